@@ -33,6 +33,32 @@ constexpr evalue_def_t wrap_type_def = evalue_member("wrap_type", evalue_int, si
 constexpr int point_bytes = 30;
 constexpr int instance_head_bytes = 36;
 
+// Instances drawn together at most: one packet stands for many small decals (a truck's tracks lay two a
+// frame), and a batch an instance left is rebuilt from few.
+constexpr int32_t batch_instances = 32;
+// Points one packet can number with its 16-bit indices.
+constexpr size_t batch_points = 65536;
+
+// Adds `instance`'s points and triangles at the end of `batch`.
+void append_to_batch(wrap_batch_t& batch, const wrap_instance_t& instance)
+{
+    const auto first = static_cast<uint16_t>(batch.positions.size());
+    if (batch.positions.empty()) {
+        batch.low = batch.high = instance.positions.front();
+    }
+    for (const vec3_t& p : instance.positions)
+        for (int axis = 0; axis < 3; ++axis) {
+            batch.low[axis] = std::min(batch.low[axis], p[axis]);
+            batch.high[axis] = std::max(batch.high[axis], p[axis]);
+        }
+    batch.positions.insert(batch.positions.end(), instance.positions.begin(), instance.positions.end());
+    batch.texcoords.insert(batch.texcoords.end(), instance.texcoords.begin(), instance.texcoords.end());
+    batch.colours.insert(batch.colours.end(), instance.colours.begin(), instance.colours.end());
+    for (const uint16_t index : instance.indices)
+        batch.indices.push_back(static_cast<uint16_t>(first + index));
+    ++batch.instance_count;
+}
+
 uint8_t colour_byte(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
 
 }  // namespace
@@ -74,6 +100,7 @@ int decals_wrap_e::destroy(int phase)
         for (wrap_instance_t& instance : instances_)
             release_instance(instance);
         instances_.clear();
+        batches_.clear();
     }
     return decal_generic_e::destroy(phase);
 }
@@ -158,7 +185,54 @@ bool decals_wrap_e::finish_instance(cd_geo_t* geometry, bool keep)
     instance.keep = keep;
     instance.geometry = geometry;
     hold_geometry(geometry);
+    batch_instance(instance);
     return true;
+}
+
+void decals_wrap_e::batch_instance(const wrap_instance_t& instance)
+{
+    if (batches_.empty() || batches_.back().geometry != instance.geometry ||
+        batches_.back().instance_count >= batch_instances ||
+        batches_.back().positions.size() + instance.positions.size() > batch_points) {
+        batches_.emplace_back();
+        batches_.back().geometry = instance.geometry;
+    }
+    wrap_batch_t& batch = batches_.back();
+    // A stale batch is made again whole before it is drawn.
+    if (batch.stale)
+        ++batch.instance_count;
+    else
+        append_to_batch(batch, instance);
+}
+
+void decals_wrap_e::unbatch_first_instance()
+{
+    if (batches_.empty())
+        return;
+    wrap_batch_t& first = batches_.front();
+    if (--first.instance_count <= 0)
+        batches_.pop_front();
+    else
+        first.stale = true;
+}
+
+void decals_wrap_e::rebuild_stale_batches()
+{
+    size_t first_instance = 0;
+    for (wrap_batch_t& batch : batches_) {
+        const auto count = static_cast<size_t>(batch.instance_count);
+        if (batch.stale) {
+            batch.positions.clear();
+            batch.texcoords.clear();
+            batch.colours.clear();
+            batch.indices.clear();
+            batch.instance_count = 0;
+            batch.stale = false;
+            for (size_t i = first_instance; i < first_instance + count && i < instances_.size(); ++i)
+                append_to_batch(batch, instances_[i]);
+        }
+        first_instance += count;
+    }
 }
 
 bool decals_wrap_e::place(const decal_hit_t& hit, const decal_params_t* params, bool keep)
@@ -214,9 +288,11 @@ bool decals_wrap_e::remove_oldest(int count)
         wrap_instance_t& front = instances_.front();
         if (moved_any && &front == first_moved)
             break;
+        unbatch_first_instance();
         if (front.keep) {
             instances_.push_back(std::move(front));
             instances_.pop_front();
+            batch_instance(instances_.back());
             if (!moved_any)
                 first_moved = &instances_.back();
             moved_any = true;
@@ -237,6 +313,7 @@ void decals_wrap_e::clear()
     for (wrap_instance_t& instance : instances_)
         release_instance(instance);
     instances_.clear();
+    batches_.clear();
 }
 
 void decals_wrap_e::release_instance(wrap_instance_t& instance)
@@ -266,17 +343,18 @@ void decals_wrap_e::draw_instances(float depth_raise, bool world_position)
     packet.primitive = gfx_triangle_list;
     packet.shader = shader_handle_;
     // Bit 0 is also the mark of packets placed in world coordinates.
-    for (const wrap_instance_t& instance : instances_) {
-        const vec3_t& at = instance.geometry->pose.position;
-        const vec3_t centre = at + instance.origin;
-        if (!api::gfx_sphere_visible(&centre.x, instance.radius))
+    rebuild_stale_batches();
+    for (const wrap_batch_t& batch : batches_) {
+        const vec3_t& at = batch.geometry->pose.position;
+        const vec3_t centre = at + (batch.low + batch.high) * 0.5f;
+        if (batch.positions.empty() || !api::gfx_sphere_visible(&centre.x, (batch.high - batch.low).length() * 0.5f))
             continue;
-        packet.vertex_count = static_cast<int32_t>(instance.positions.size());
-        packet.index_count = static_cast<int32_t>(instance.indices.size());
-        packet.positions = &instance.positions.front().x;
-        packet.texcoords = instance.texcoords.data();
-        packet.colours = instance.colours.data();
-        packet.indices = instance.indices.data();
+        packet.vertex_count = static_cast<int32_t>(batch.positions.size());
+        packet.index_count = static_cast<int32_t>(batch.indices.size());
+        packet.positions = &batch.positions.front().x;
+        packet.texcoords = batch.texcoords.data();
+        packet.colours = batch.colours.data();
+        packet.indices = batch.indices.data();
         if (world_position) {
             // Points stay relative to the geometry; the packet's position carries them into the world.
             packet.position[0] = at.x;

@@ -23,6 +23,21 @@ struct wrap_instance_t {
     std::vector<uint16_t> indices;
 };
 
+// Consecutive instances on one geometry drawn as one packet: their points joined in order (each
+// instance's indices moved past the points before it) and the box around them. A batch an instance left
+// is made again from the instances it still holds before it is drawn.
+struct wrap_batch_t {
+    cd_geo_t* geometry = nullptr;
+    int32_t instance_count = 0;
+    bool stale = false;
+    vec3_t low;
+    vec3_t high;
+    std::vector<vec3_t> positions;
+    std::vector<float> texcoords;
+    std::vector<uint32_t> colours;
+    std::vector<uint16_t> indices;
+};
+
 // Decals cut out of the triangles of the geometry they are shot at, so they follow its shape;
 // registered as "decals.wrap".
 class decals_wrap_e : public decal_generic_e {
@@ -51,6 +66,7 @@ public:
     wrap_instance_t& new_instance();
 
     const std::deque<wrap_instance_t>& instances() const { return instances_; }
+    const std::deque<wrap_batch_t>& batches() const { return batches_; }
     int points_in_use() const { return points_in_use_; }
     int block_size() const { return block_size_; }
 
@@ -87,8 +103,15 @@ protected:
 private:
     // Drops an instance's points and its geometry use.
     void release_instance(wrap_instance_t& instance);
+    // The batches follow the instances: a finished instance joins the last batch (or starts one), the
+    // first instance leaving takes its place in the first batch with it.
+    void batch_instance(const wrap_instance_t& instance);
+    void unbatch_first_instance();
+    // Makes the batches instances left again from the instances they still hold.
+    void rebuild_stale_batches();
 
     std::deque<wrap_instance_t> instances_;
+    std::deque<wrap_batch_t> batches_;
     int points_in_use_ = 0;
     int block_size_ = 0;
     c_item_t* shader_item_ = nullptr;

@@ -215,14 +215,23 @@ void env_rain_e::update(float dt, const vec3_t& centre)
     const vec3_t d = offset + fall_ * (falling_speed * dt);
     const float r = 0.9f + 0.2f * api::sys_rand();
     const int32_t drops = drop_count();
+    const vec3_t even = d * r;
+    for (int32_t drop = 0; drop < drops; ++drop)
+        move_drop(drop, drop % 2 == 0 ? even : d);
+    const vec3_t& inverse = box_.inverse();
     for (int32_t drop = 0; drop < drops; ++drop) {
-        move_drop(drop, drop % 2 == 0 ? d * r : d);
         vec3_t first = vertex(drop, 0);
-        if (hidden(drop))
-            first.y += weather_hidden_drop;
-        vec3_t shift;
-        box_.wrap(first, shift);
-        move_drop(drop, shift);
+        // Most drops are still inside the box, which the wrap would leave as they are.
+        const bool wrapped =
+            hidden(drop) || !(std::fabs(first.x * inverse.x) < 1.0f && std::fabs(first.y * inverse.y) < 1.0f &&
+                              std::fabs(first.z * inverse.z) < 1.0f);
+        if (wrapped) {
+            if (hidden(drop))
+                first.y += weather_hidden_drop;
+            vec3_t shift;
+            box_.wrap(first, shift);
+            move_drop(drop, shift);
+        }
         if (!has_dry)
             continue;
         vec3_t world = vertex(drop, 1) + centre;

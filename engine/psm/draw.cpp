@@ -65,6 +65,9 @@ void record_part(psm_t& instance, int part, const void* shader, unsigned flags, 
     drawn.shader = shader;
     drawn.shader_name = instance.shaders[index];
     drawn.lights = lights;
+    // A part off any bone is drawn from the model's own arrays, which do not change while it is loaded.
+    if (!on_bone)
+        drawn.arrays_owner = instance.model->weak_from_this().lock();
     gfx_record_model(drawn);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,8 @@ struct psm_part_store_t {
 };
 
 // A loaded model: the public psm_info_t over owned storage, its animations and its use count.
-struct psm_model_data_t : psm_info_t {
+// Held by a shared pointer, so that a draw record reading its arrays keeps them while it lives.
+struct psm_model_data_t : psm_info_t, std::enable_shared_from_this<psm_model_data_t> {
     std::string path_text;
     std::vector<psm_part_store_t> part_store;
     std::vector<std::string> bone_names;

@@ -13,8 +13,9 @@
 
 namespace {
 
-// Every live model, owned, by the address of its public record.
-std::unordered_map<const psm_info_t*, std::unique_ptr<psm_model_data_t>> models;
+// Every live model, owned, by the address of its public record (a draw record reading a model's arrays
+// holds them a little longer).
+std::unordered_map<const psm_info_t*, std::shared_ptr<psm_model_data_t>> models;
 // Models loaded from files, by path; a parsed text is not shared.
 std::map<std::string, psm_model_data_t*> by_path;
 

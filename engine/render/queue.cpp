@@ -51,6 +51,16 @@ std::unordered_map<const r_packet_decl_t*, declaration_name_t> declaration_names
 // Prototypes queued since the last flush, each holding the use the queue took.
 std::vector<r_proto_t*> queued;
 gfx_frame_record_t frame;
+// Values of one colour already in the frame's store: a model part in that colour reads the first of
+// them rather than filling its own (records only read their arrays). Emptied with the frame.
+struct colour_run_t {
+    uint32_t colour;
+    const uint32_t* values;
+    size_t count;
+};
+std::vector<colour_run_t> colour_runs;
+// Colours looked for at most (models are drawn in few).
+constexpr size_t max_colour_runs = 16;
 
 void release_queued()
 {
@@ -69,6 +79,7 @@ void reset_queue()
     declaration_names.clear();
     shaders.clear();
     frame = gfx_frame_record_t{};
+    colour_runs.clear();
 }
 
 engine_reset_registrar_t queue_reset_registrar(reset_order_devices, reset_queue);
@@ -125,6 +136,26 @@ template <typename T> void copy_array(gfx_recorded_array_t<T>& out, const T* val
     T* const copy = frame_store().take<T>(size);
     std::memcpy(copy, values, size * sizeof(T));
     out = {copy, size};
+}
+
+// `count` values of `colour` in the frame's store, shared with the records before that asked for as many
+// or fewer.
+gfx_recorded_array_t<uint32_t> colour_run(const uint32_t colour, const size_t count)
+{
+    colour_run_t* same = nullptr;
+    for (colour_run_t& run : colour_runs)
+        if (run.colour == colour) {
+            if (run.count >= count)
+                return {run.values, count};
+            same = &run;
+        }
+    uint32_t* const values = frame_store().take<uint32_t>(count);
+    std::fill(values, values + count, colour);
+    if (same)
+        *same = {colour, values, count};
+    else if (colour_runs.size() < max_colour_runs)
+        colour_runs.push_back({colour, values, count});
+    return {values, count};
 }
 
 // Empties `records` into `kept`, which keeps the list's room.
@@ -360,15 +391,23 @@ void gfx_record_model(const gfx_model_part_t& part)
         return;
     gfx_recorded_model_t record{};
     start_geometry(record.geometry);
-    copy_array(record.geometry.positions, part.positions, part.vertex_count, 3);
-    copy_array(record.geometry.normals, part.normals, part.vertex_count, 3);
-    copy_array(record.geometry.texcoords, part.uvs, part.vertex_count, 2);
-    record.shader_path = part.shader ? render_shader_path(part.shader) : part.shader_name;
     const auto vertices = static_cast<size_t>(part.vertex_count);
-    uint32_t* const colours = frame_store().take<uint32_t>(vertices);
-    std::fill(colours, colours + vertices, part.colour);
-    record.geometry.colours = {colours, vertices};
-    copy_array(record.geometry.indices, part.indices, part.index_count, 1);
+    if (part.arrays_owner) {
+        record.geometry.positions = {part.positions, vertices * 3};
+        record.geometry.normals =
+            part.normals ? gfx_recorded_array_t<float>(part.normals, vertices * 3) : gfx_recorded_array_t<float>();
+        record.geometry.texcoords =
+            part.uvs ? gfx_recorded_array_t<float>(part.uvs, vertices * 2) : gfx_recorded_array_t<float>();
+        record.geometry.indices = {part.indices, static_cast<size_t>(part.index_count)};
+        record.geometry.source = part.arrays_owner;
+    } else {
+        copy_array(record.geometry.positions, part.positions, part.vertex_count, 3);
+        copy_array(record.geometry.normals, part.normals, part.vertex_count, 3);
+        copy_array(record.geometry.texcoords, part.uvs, part.vertex_count, 2);
+        copy_array(record.geometry.indices, part.indices, part.index_count, 1);
+    }
+    record.shader_path = part.shader ? render_shader_path(part.shader) : part.shader_name;
+    record.geometry.colours = colour_run(part.colour, vertices);
     if (const r_light_t* light = first_light(part.lights)) {
         record.lit_by_light = true;
         record.light = *light;
@@ -404,6 +443,7 @@ std::string_view render_shader_path(const void* shader)
 void render_end_of_frame(gfx_frame_record_t& last)
 {
     release_queued();
+    colour_runs.clear();
     gfx_frame_record_t next;
     keep_room(next.protos, last.protos);
     keep_room(next.data, last.data);

@@ -217,7 +217,13 @@ TEST_F(psm_test, draw_records_visible_parts_with_their_shaders_and_lights)
     EXPECT_EQ(models[0].geometry.indices.size(), static_cast<size_t>(body[0].index_count));
     EXPECT_EQ(models[0].geometry.colours,
               std::vector<uint32_t>(static_cast<size_t>(body[0].vertex_count), 0xFF102030u));
+    // The record keeps the part's triangles when the model is freed before the frame is read.
+    const float* const first = &body[0].positions[0].x;
+    const std::vector<float> positions(first, first + 3 * body[0].vertex_count);
+    const std::vector<uint16_t> indices(body[0].indices, body[0].indices + body[0].index_count);
     psm_free(model);
+    EXPECT_EQ(models[0].geometry.positions, positions);
+    EXPECT_EQ(models[0].geometry.indices, indices);
 }
 
 TEST_F(psm_test, draw_records_keep_only_the_frame_being_drawn_and_the_last_one_shown)

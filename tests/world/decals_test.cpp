@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <set>
+
 #include "../frame/frame_fixture.h"
 #include "../physics/grid_mesh.h"
 #include "engine/entity_reg.h"
+#include "engine/gfx_record.h"
 #include "engine/process.h"
 #include "common/cache_lists.h"
 #include "common/decal_store.h"
@@ -15,6 +21,39 @@
 #include "world/decals_wrap_placer.h"
 
 namespace {
+
+// A triangle as its three points, relative to the geometry the decal lies on.
+using triangle_t = std::array<float, 9>;
+
+// The triangles of `instances`, and those the data records of `frame` from `first` on draw.
+std::multiset<triangle_t> triangles_of(const std::deque<wrap_instance_t>& instances)
+{
+    std::multiset<triangle_t> triangles;
+    for (const wrap_instance_t& instance : instances)
+        for (size_t i = 0; i + 2 < instance.indices.size(); i += 3) {
+            triangle_t t{};
+            for (size_t k = 0; k < 3; ++k)
+                for (int axis = 0; axis < 3; ++axis)
+                    t[k * 3 + static_cast<size_t>(axis)] = instance.positions[instance.indices[i + k]][axis];
+            triangles.insert(t);
+        }
+    return triangles;
+}
+std::multiset<triangle_t> triangles_drawn(const gfx_frame_record_t& frame, size_t first)
+{
+    std::multiset<triangle_t> triangles;
+    for (size_t d = first; d < frame.data.size(); ++d) {
+        const gfx_recorded_geometry_t& g = frame.data[d].geometry;
+        for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
+            triangle_t t{};
+            for (size_t k = 0; k < 3; ++k)
+                for (size_t axis = 0; axis < 3; ++axis)
+                    t[k * 3 + axis] = g.positions[g.indices[i + k] * 3u + axis];
+            triangles.insert(t);
+        }
+    }
+    return triangles;
+}
 
 // A world with a 1000 x 1000 ground grid in its physics and the decal cache as its store.
 class decals_test : public world_test_t {
@@ -78,6 +117,32 @@ TEST_F(decals_test, a_wrap_decal_lies_where_the_ray_meets_the_ground_cut_to_its_
     EXPECT_EQ(shoot(200.0f, 200.0f), item) << "the same script reuses its decal";
     EXPECT_EQ(decal->instances().size(), 2u);
     EXPECT_EQ(cache_list_length(2), 2);
+}
+
+TEST_F(decals_test, the_instances_on_one_ground_are_drawn_as_one_packet_that_follows_them)
+{
+    gfx_record_set_all_visible(true);
+    c_item_t* item = shoot(150.0f, 150.0f, 1);  // kept: the oldest goes round to the back
+    for (int i = 1; i < 40; ++i)
+        shoot(150.0f + 20.0f * static_cast<float>(i), 300.0f);
+    decals_wrap_e* decal = wrap(item);
+    ASSERT_EQ(decal->instances().size(), 40u);
+    // Each step: the triangles drawn are exactly those of the instances held, in a packet per batch.
+    for (int step = 0; step < 4; ++step) {
+        const size_t first = gfx_record_current().data.size();
+        decal->draw();
+        const gfx_frame_record_t& frame = gfx_record_current();
+        EXPECT_EQ(frame.data.size() - first, decal->batches().size()) << "step " << step;
+        EXPECT_LE(decal->batches().size(), 3u) << "step " << step;
+        EXPECT_EQ(triangles_drawn(frame, first), triangles_of(decal->instances())) << "step " << step;
+        ASSERT_TRUE(decal->remove_oldest(1));
+        shoot(900.0f, 150.0f + 10.0f * static_cast<float>(step));
+    }
+    EXPECT_EQ(std::count_if(decal->instances().begin(), decal->instances().end(),
+                            [](const wrap_instance_t& instance) { return instance.keep; }),
+              1)
+        << "the kept one went round, it was never removed";
+    gfx_record_set_all_visible(false);
 }
 
 TEST_F(decals_test, nothing_is_placed_for_a_missed_ray_or_a_missing_script)

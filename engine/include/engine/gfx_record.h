@@ -81,6 +81,8 @@ struct gfx_recorded_geometry_t {
     gfx_recorded_array_t<uint32_t> colours;  // 1 per vertex, empty when absent
     gfx_recorded_array_t<uint16_t> indices;
     std::shared_ptr<const gfx_record_store_t> store;
+    // What holds the arrays read in place rather than copied (a model's own), else null.
+    std::shared_ptr<const void> source;
     int vertex_count() const { return static_cast<int>(positions.size() / 3); }
 };
 
@@ -210,6 +212,9 @@ struct gfx_model_part_t {
     const void* shader = nullptr;
     std::string_view shader_name;  // a kept text (gfx_record_text)
     const void* lights = nullptr;
+    // When set, holds the positions, normals, texture coordinates and indices unchanged for as long as
+    // it lives (a loaded model's own arrays): the record reads them in place instead of copying them.
+    std::shared_ptr<const void> arrays_owner;
 };
 // Queues the triangles of a model part at the current world matrix: the model library draws its parts
 // through it, so that a painted frame shows them.
