@@ -39,6 +39,15 @@ constexpr int32_t batch_instances = 32;
 // Points one packet can number with its 16-bit indices.
 constexpr size_t batch_points = 65536;
 
+// Empties a batch's points and triangles, keeping their room.
+void clear_points(wrap_batch_t& batch)
+{
+    batch.positions.clear();
+    batch.texcoords.clear();
+    batch.colours.clear();
+    batch.indices.clear();
+}
+
 // Adds `instance`'s points and triangles at the end of `batch`.
 void append_to_batch(wrap_batch_t& batch, const wrap_instance_t& instance)
 {
@@ -119,8 +128,13 @@ void decals_wrap_e::update_block_size()
 
 wrap_instance_t& decals_wrap_e::new_instance()
 {
-    instances_.emplace_back();
-    return instances_.back();
+    // The room of the instance removed last is used again: a shadow is placed every frame.
+    wrap_instance_t& instance = instances_.emplace_back();
+    instance.positions.swap(spare_.positions);
+    instance.texcoords.swap(spare_.texcoords);
+    instance.colours.swap(spare_.colours);
+    instance.indices.swap(spare_.indices);
+    return instance;
 }
 
 decals_wrap_e::half_sizes_t decals_wrap_e::half_sizes(const decal_params_t* params, bool depth_from_size) const
@@ -194,8 +208,13 @@ void decals_wrap_e::batch_instance(const wrap_instance_t& instance)
     if (batches_.empty() || batches_.back().geometry != instance.geometry ||
         batches_.back().instance_count >= batch_instances ||
         batches_.back().positions.size() + instance.positions.size() > batch_points) {
-        batches_.emplace_back();
-        batches_.back().geometry = instance.geometry;
+        // The room of the batch emptied last is used again.
+        wrap_batch_t& fresh = batches_.emplace_back(std::move(spare_batch_));
+        spare_batch_ = wrap_batch_t{};
+        fresh.geometry = instance.geometry;
+        fresh.instance_count = 0;
+        fresh.stale = false;
+        clear_points(fresh);
     }
     wrap_batch_t& batch = batches_.back();
     // A stale batch is made again whole before it is drawn.
@@ -210,9 +229,10 @@ void decals_wrap_e::unbatch_first_instance()
     if (batches_.empty())
         return;
     wrap_batch_t& first = batches_.front();
-    if (--first.instance_count <= 0)
+    if (--first.instance_count <= 0) {
+        spare_batch_ = std::move(first);
         batches_.pop_front();
-    else
+    } else
         first.stale = true;
 }
 
@@ -222,10 +242,7 @@ void decals_wrap_e::rebuild_stale_batches()
     for (wrap_batch_t& batch : batches_) {
         const auto count = static_cast<size_t>(batch.instance_count);
         if (batch.stale) {
-            batch.positions.clear();
-            batch.texcoords.clear();
-            batch.colours.clear();
-            batch.indices.clear();
+            clear_points(batch);
             batch.instance_count = 0;
             batch.stale = false;
             for (size_t i = first_instance; i < first_instance + count && i < instances_.size(); ++i)
@@ -299,6 +316,10 @@ bool decals_wrap_e::remove_oldest(int count)
             continue;
         }
         release_instance(front);
+        spare_.positions.swap(front.positions);
+        spare_.texcoords.swap(front.texcoords);
+        spare_.colours.swap(front.colours);
+        spare_.indices.swap(front.indices);
         instances_.pop_front();
         ++removed;
     }

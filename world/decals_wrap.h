@@ -112,6 +112,9 @@ private:
 
     std::deque<wrap_instance_t> instances_;
     std::deque<wrap_batch_t> batches_;
+    // The room of the last instance and batch emptied, for the next ones.
+    wrap_instance_t spare_;
+    wrap_batch_t spare_batch_;
     int points_in_use_ = 0;
     int block_size_ = 0;
     c_item_t* shader_item_ = nullptr;

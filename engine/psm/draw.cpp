@@ -20,17 +20,17 @@ void record_part(psm_t& instance, int part, const void* shader, unsigned flags, 
     if (!records.empty() && records.front().frame < frame - 1)
         std::erase_if(records, [frame](const psm_draw_record_t& record) { return record.frame < frame - 1; });
     const psm_part_store_t& store = instance.model->part_store[index];
-    psm_draw_record_t& record =
-        records.emplace_back(psm_draw_record_t{&instance,
-                                               part,
-                                               store.drawn_name,
-                                               shader ? std::string_view() : instance.shaders[index],
-                                               shader,
-                                               flags,
-                                               colour,
-                                               lights,
-                                               frame,
-                                               {}});
+    // Made in place: the list keeps its room from frame to frame.
+    psm_draw_record_t& record = records.emplace_back();
+    record.model = &instance;
+    record.part = part;
+    record.part_name = store.drawn_name;
+    record.shader_path = shader ? std::string_view() : instance.shaders[index];
+    record.shader = shader;
+    record.flags = flags;
+    record.colour = colour;
+    record.lights = lights;
+    record.frame = frame;
     std::copy(gfx_world_matrix(), gfx_world_matrix() + 16, record.world);
     if (store.positions.empty())
         return;

@@ -221,7 +221,8 @@ void record_proto(r_proto_t* proto, const r_light_t* light)
 {
     if (!light)
         light = first_light(proto->lights());
-    gfx_recorded_proto_t record{};
+    // Made in place: the frame's list keeps its room from frame to frame.
+    gfx_recorded_proto_t& record = frame.protos.emplace_back();
     record.proto = proto;
     const r_packet_t* vertices = proto->vertex_packet(0);
     const r_packet_t* indices = proto->index_packet();
@@ -239,7 +240,6 @@ void record_proto(r_proto_t* proto, const r_light_t* light)
     read_indices(indices, record.geometry);
     record.flush = frame.flushes;
     record.place = gfx_record_place();
-    frame.protos.push_back(std::move(record));
     proto->inc_refs();
     queued.push_back(proto);
 }
@@ -339,7 +339,8 @@ ENGINE_API void gfx_cache_data(const gfx_data_t* data)
         error("gfx_cache_data: negative count (%d vertices, %d indices)", data->vertex_count, data->index_count);
         return;
     }
-    gfx_recorded_data_t record{};
+    // Made in place: the frame's list keeps its room from frame to frame.
+    gfx_recorded_data_t& record = frame.data.emplace_back();
     record.flags = data->flags;
     record.primitive = data->primitive;
     std::memcpy(record.position, data->position, sizeof record.position);
@@ -361,7 +362,6 @@ ENGINE_API void gfx_cache_data(const gfx_data_t* data)
         copy_array(g.indices, data->indices, data->index_count, 1);
     record.flush = frame.flushes;
     record.place = gfx_record_place();
-    frame.data.push_back(std::move(record));
 }
 
 ENGINE_API void gfx_sprite(const void* shader, const float* position, float size, int count,
@@ -389,7 +389,8 @@ void gfx_record_model(const gfx_model_part_t& part)
 {
     if (!part.positions || part.vertex_count <= 0 || !part.indices || part.index_count < 3)
         return;
-    gfx_recorded_model_t record{};
+    // Made in place: the frame's list keeps its room from frame to frame.
+    gfx_recorded_model_t& record = frame.models.emplace_back();
     start_geometry(record.geometry);
     const auto vertices = static_cast<size_t>(part.vertex_count);
     if (part.arrays_owner) {
@@ -414,7 +415,6 @@ void gfx_record_model(const gfx_model_part_t& part)
     }
     std::memcpy(record.world, render_world().m, sizeof record.world);
     record.place = gfx_record_place();
-    frame.models.push_back(std::move(record));
 }
 
 ENGINE_API void gfx_line_plain(uint32_t colour, const float* from, const float* to)
