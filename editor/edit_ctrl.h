@@ -274,6 +274,11 @@ public:
     void aux_edge_properties(int32_t edge);
     // The signs dialog of sign `sign`'s edge with that sign chosen.
     void sign_properties(int32_t sign);
+    // Runs the dialog of `type` (signs or used stamps) on the parts of `edge`, with `extra` as its extra
+    // argument. Such a dialog writes its choices as they are made, so an edge of the map is rebuilt when
+    // it closes, however it closed and whatever the edge dialog it was opened from does next; true when
+    // it was.
+    bool edge_parts_dialog(map_edge_t& edge, int type, uint32_t extra);
     // The "Select Stamp" dialog on the stamp the brush places.
     void select_stamp();
     // Stamps (edit_ctrl_stamps.cpp). Finds the ground cell of a built Road edge under the pointer.

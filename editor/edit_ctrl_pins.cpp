@@ -16,7 +16,7 @@ constexpr const char* icon_sign = "/shaders/editor/ico_node_sign.shd";
 constexpr const char* icon_height = "/shaders/editor/ico_height_sel.shd";
 // Half the side of a pin in reference units.
 constexpr float pin_half = 6.0f;
-// The top camera's zoom from which the pins are not drawn.
+// The top camera's zoom from which only the picked object's pin and the height target are drawn.
 constexpr float pins_zoom_limit = 0.5f;
 
 // Texture coordinates of the start marker's eight vertices.
@@ -106,7 +106,17 @@ void edit_ctrl_e::draw_pins()
         return;
     const mat4_t projection = camera->view_projection();
     pin_writer_t pins(*pins_, projection);
-    if (view_mode == edit_view_top) {
+    // Zoomed far out the pins of everything would cover the map: only what the pointer picked (and
+    // the height target) keeps its pin, so that a map maker still sees what a click takes.
+    const bool zoomed_out = view_mode == edit_view_top && camera->zoom_field() >= pins_zoom_limit;
+    if (zoomed_out) {
+        if (pointer.picked_type == edit_pick_node && nodes.valid(pointer.picked_item))
+            pins.add(icon_selected, nodes[pointer.picked_item].position);
+        else if (pointer.picked_type == edit_pick_aux_node && aux_nodes.valid(pointer.picked_item))
+            pins.add(icon_selected, aux_nodes[pointer.picked_item].position);
+        else if (pointer.picked_type >= edit_pick_sign)
+            pins.add(icon_selected, pointer.ground);
+    } else if (view_mode == edit_view_top) {
         for (int32_t s = 0; s < segment_slot_count; ++s) {
             const segment_t* const slot = segment_slot(s);
             if (!slot || !edges.valid(slot->edge_index))
@@ -141,6 +151,10 @@ void edit_ctrl_e::draw_pins()
             for (const int32_t index : seg_server->shown_freeitems)
                 if (freeitems.valid(index))
                     pins.add(icon_node, freeitems[index].position);
+        if (seg_server)
+            for (auto* board = seg_server->boards.first(); board; board = board->next())
+                if (board->value().visible && signs.valid(board->value().sign))
+                    pins.add(icon_sign, board->value().position);
         if (pointer.picked_type >= edit_pick_sign)
             pins.add(icon_selected, pointer.ground);
         for (const base_ctrl_list_t list :
@@ -180,11 +194,6 @@ void edit_ctrl_e::draw_pins()
 
 void edit_ctrl_e::flush_pins()
 {
-    editor_camera_e* const camera = current_camera();
-    if (!pins_ || !camera)
-        return;
-    // Only the top camera has a zoom: zoomed far out its pins would cover the map.
-    if (view_mode == edit_view_top && camera->zoom_field() >= pins_zoom_limit)
-        return;
-    pml_buffer_flush(*pins_, 0.0f, 0.0f);
+    if (pins_ && current_camera())
+        pml_buffer_flush(*pins_, 0.0f, 0.0f);
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "editor/dialogs/create_prop_dialog.h"
+#include "editor/dialogs/edge_index_line.h"
 #include "editor/dialogs/stamp_dialogs.h"
 #include "editor/edit_ctrl.h"
 
@@ -85,14 +86,22 @@ void edit_ctrl_e::sign_properties(const int32_t sign)
 {
     if (!signs.valid(sign) || !edges.valid(signs[sign].edge))
         return;
-    const int32_t edge = signs[sign].edge;
-    if (create_prop_dialog(&edges[edge], *this, prop_type_signs, static_cast<uint32_t>(sign) + 1) < 1)
-        return;
-    rebuild_edge(edge);
-    if (road_kind(edges[edge].kind))
+    if (edge_parts_dialog(edges[signs[sign].edge], prop_type_signs, static_cast<uint32_t>(sign) + 1))
+        pointer.picked_item = -1;
+}
+
+bool edit_ctrl_e::edge_parts_dialog(map_edge_t& edge, const int type, const uint32_t extra)
+{
+    if (create_prop_dialog(&edge, *this, type, extra) < 0)
+        return false;
+    const int32_t index = edge_index_of(*this, edge);
+    if (index == -1)
+        return false;
+    rebuild_edge(index);
+    if (road_kind(edge.kind))
         rebuild_road_slots();
     modified = true;
-    pointer.picked_item = -1;
+    return true;
 }
 
 void edit_ctrl_e::aux_edge_properties(const int32_t edge)

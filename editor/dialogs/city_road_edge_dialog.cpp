@@ -127,7 +127,7 @@ void city_road_edge_dialog_t::on_edit_button(const uint32_t id)
     if (id == 1050)
         axis_align();
     else if (id == 1051)
-        create_prop_dialog(record_, ctrl_, prop_type_signs, 0);
+        ctrl_.edge_parts_dialog(edge(), prop_type_signs, 0);
 }
 
 void city_road_edge_dialog_t::axis_align()

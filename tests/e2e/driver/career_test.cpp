@@ -20,6 +20,7 @@
 #include "drive_fixture.h"
 #include "engine/geometry.h"
 #include "engine/host.h"
+#include "engine/input_queue.h"
 #include "engine/matrix.h"
 #include "engine/psm.h"
 #include "engine/psm_record.h"
@@ -155,6 +156,10 @@ protected:
             const std::filesystem::path kept = shots_ / (name + ".png");
             std::filesystem::copy_file(newest, kept, std::filesystem::copy_options::overwrite_existing);
             std::printf("screenshot %s\n", kept.c_str());
+            // The picture comes before the key is let go: a tap of F10 right after this one (a window
+            // opened in a frame or two) would find it still down and photograph nothing.
+            while (inp_queue_pending() > 0 && game_.frame()) {
+            }
             const std::string& text = read[lines];
             return text.substr(text.find(": ") + 2);
         }
@@ -530,11 +535,11 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     EXPECT_EQ(delivered.find("GravelBrenmoorHalvik$"), std::string::npos) << "the job's panel is still shown";
     EXPECT_EQ(hud_money(delivered), money_before + pay) << delivered;
 
-    // Call 911: the window offers the roadside rescue at its price, and Cancel closes it. It holds the
-    // game's keys, the screenshot key's among them: its text is read from the frame's drawn markup.
+    // Call 911: the window offers the roadside rescue at its price, and Cancel closes it. It pauses the
+    // game, and F10 photographs it all the same.
     tap("F9");
     ASSERT_TRUE(run_until_drawn("Call 911", 120)) << drawn_text();
-    const std::string call911 = drawn_text();
+    const std::string call911 = photograph("13_call911");
     EXPECT_TRUE(shows_plainly(call911)) << call911;
     EXPECT_EQ(amounts_in(call911.substr(call911.find("Call 911"))).size(), 1u) << call911;
     ASSERT_TRUE(click_text("Cancel"));

@@ -164,6 +164,22 @@ bool drive_fixture_t::click(const int x, const int y)
     return frames(20);
 }
 
+bool drive_fixture_t::start_editor(std::string& error)
+{
+    if (!game_.start(data_root, documents_.string(), {"-edit", "-default_controls"}, error))
+        return false;
+    if (!frames(30)) {
+        error = "the editor ended at its start";
+        return false;
+    }
+    return true;
+}
+
+bool drive_fixture_t::lay_road(const int x1, const int y1, const int x2, const int y2)
+{
+    return press("e") && press("1") && click(x1, y1) && click(x2, y2) && press("esc");
+}
+
 bool drive_fixture_t::run_until_logged(const std::string& fragment, int count)
 {
     return ::run_until_logged(game_, fragment, count);

@@ -54,6 +54,12 @@ protected:
     bool type(const std::string& text);
     // Moves the pointer to pixel (x, y) of the 640 x 480 window and clicks the main button there.
     bool click(int x, int y);
+    // Starts the map editor with the default controls and lets it settle; false with `error` set when
+    // it cannot start.
+    bool start_editor(std::string& error);
+    // In the editor, lays a Road from pixel (x1, y1) to pixel (x2, y2) with the pointer ("e", "1", a
+    // click at either end, "esc").
+    bool lay_road(int x1, int y1, int x2, int y2);
     // Runs frames until a log line holds `fragment`; false when `count` frames pass first.
     bool run_until_logged(const std::string& fragment, int count);
     // The last lines the game logged.

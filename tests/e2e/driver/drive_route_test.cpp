@@ -11,6 +11,7 @@
 #include <set>
 
 #include "drive_fixture.h"
+#include "editor_steps.h"
 #include "engine/gfx_record.h"
 #include "engine/gfx_view.h"
 #include "engine/host.h"
@@ -165,15 +166,6 @@ TEST_F(drive_route_test, the_truck_driven_into_the_service_stations_lay_by_stops
         EXPECT_NE(text.find(word), std::string::npos) << "\"" << word << "\" is not drawn: " << text;
 }
 
-// The editor's top camera looks straight down from `height` over the origin with the game's vertical
-// view of 70 degrees on the 640 x 480 window: the pixel over a ground point.
-struct top_view_t {
-    float height;
-    float units_per_pixel() const { return height * std::tan(35.0f * 3.14159265f / 180.0f) / 240.0f; }
-    int x_of(const float x) const { return 320 + static_cast<int>(std::lround(x / units_per_pixel())); }
-    int y_of(const float z) const { return 240 + static_cast<int>(std::lround(z / units_per_pixel())); }
-};
-
 // A map maker builds a map in the editor with the pointer: a crossing, a road from its north arm to
 // the map's north end, a road from its south arm to a loading dock, and the start in the dock's yard;
 // saves it with its checks (the AI data names the dock), asks "g_info" for its statistics; then the
@@ -190,8 +182,7 @@ TEST_F(drive_route_test, a_map_built_in_the_editor_is_driven_from_its_dock_over_
         traders += entry.path().filename().string()[0] != '!' ? 1 : 0;
 
     std::string error;
-    ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-edit", "-default_controls"}, error)) << error;
-    ASSERT_TRUE(frames(30));
+    ASSERT_TRUE(start_editor(error)) << error;
     // Zoom out: pgup held for a tenth of a second; the pointer is then placed by the height the top
     // camera was drawn from.
     hold_key("pgup", true);
@@ -302,58 +293,6 @@ TEST_F(drive_route_test, a_map_built_in_the_editor_is_driven_from_its_dock_over_
     EXPECT_TRUE(std::filesystem::exists(game_.home() + "/screenshots/aa_00003.png"));
 }
 
-// What a map maker does in one go while a dialog runs (the dialog takes its input from the queue): an
-// input script built step by step, each step a tenth of a second after the one before.
-struct input_steps_t {
-    std::string text;
-    double at = 0.0;
-
-    input_steps_t& tap(const std::string& key)
-    {
-        text += std::to_string(at) + " press " + key + "\n" + std::to_string(at + 0.05) + " release " + key + "\n";
-        at += 0.1;
-        return *this;
-    }
-    input_steps_t& taps(const std::string& key, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            tap(key);
-        return *this;
-    }
-    // Types lower-case letters and digits.
-    input_steps_t& type(const std::string& keys)
-    {
-        for (const char c : keys)
-            tap(std::string(1, c));
-        return *this;
-    }
-    // Moves the pointer to pixel (x, y) of the 640 x 480 window, lets it rest there, and clicks.
-    input_steps_t& click(int x, int y)
-    {
-        text += std::to_string(at) + " cursor " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        at += 0.3;
-        return tap("mouse1");
-    }
-    bool queue() const { return queue_input(text); }
-};
-
-// The pixel of the middle of control (x, y, cx, cy) of a dialog cx by cy (dialog units, as its template
-// lays them out) on the 640 x 480 window: dialogs stand in the middle of the screen at two reference
-// units per dialog unit, under a caption bar of 22.
-struct dialog_layout_t {
-    int cx, cy;
-    int x_of(int x, int width) const
-    {
-        const double left = (1024.0 - cx * 2.0) / 2.0;
-        return static_cast<int>(std::lround((left + 2.0 * (x + width / 2.0)) * 640.0 / 1024.0));
-    }
-    int y_of(int y, int height) const
-    {
-        const double top = (768.0 + cy * 2.0 + 22.0) / 2.0 - 22.0;
-        return static_cast<int>(std::lround((768.0 - (top - 2.0 * (y + height / 2.0))) * 480.0 / 768.0));
-    }
-};
-
 // A map maker places every kind of item in the editor through its dialogs, with the pointer and keys
 // only: a sign on a road, a city block beside a city road, a free item, a mover, a ground stamp beside
 // the road and a map of their own imported at the pointer; saves the map; the game started on it
@@ -362,13 +301,8 @@ TEST_F(drive_route_test, items_placed_through_the_editors_dialogs_are_saved_and_
 {
     std::string error;
     // A small map to import later: one road, saved and put among the map maker's prefab maps.
-    ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-edit", "-default_controls"}, error)) << error;
-    ASSERT_TRUE(frames(30));
-    ASSERT_TRUE(press("e"));
-    ASSERT_TRUE(press("1"));
-    ASSERT_TRUE(click(200, 240));
-    ASSERT_TRUE(click(440, 240));
-    ASSERT_TRUE(press("esc"));
+    ASSERT_TRUE(start_editor(error)) << error;
+    ASSERT_TRUE(lay_road(200, 240, 440, 240));
     ASSERT_TRUE(input_steps_t{}.click(209, 11).type("piece").tap("enter").queue());
     ASSERT_TRUE(frames(90));
     const std::string home = game_.home();
@@ -377,18 +311,13 @@ TEST_F(drive_route_test, items_placed_through_the_editors_dialogs_are_saved_and_
     std::filesystem::create_directories(home + "/prefabs");
     std::filesystem::copy_file(home + "/maps/piece.mbd", home + "/prefabs/piece.mbd");
 
-    ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-edit", "-default_controls"}, error)) << error;
-    ASSERT_TRUE(frames(30));
+    ASSERT_TRUE(start_editor(error)) << error;
     gfx_camera_t camera{};
     gfx_get_camera(&camera);
     const top_view_t view{camera.position[1]};
     const float unit = view.units_per_pixel();
     // A Road down the left of the view and a City Road down the right.
-    ASSERT_TRUE(press("e"));
-    ASSERT_TRUE(press("1"));
-    ASSERT_TRUE(click(120, 80));
-    ASSERT_TRUE(click(120, 420));
-    ASSERT_TRUE(press("esc"));
+    ASSERT_TRUE(lay_road(120, 80, 120, 420));
     ASSERT_TRUE(press("e"));
     ASSERT_TRUE(press("2"));
     ASSERT_TRUE(click(540, 80));
@@ -397,18 +326,12 @@ TEST_F(drive_route_test, items_placed_through_the_editors_dialogs_are_saved_and_
 
     // A sign: the road's dialog (a click on its first node in "Item Properties"), "Edit Signs", "Add",
     // the sign moved half way along the road, a look at the two dialogs, "Close", then OK.
-    const dialog_layout_t road_dialog{370, 256};
-    const dialog_layout_t signs_dialog{320, 244};
     ASSERT_TRUE(press("p"));
     ASSERT_TRUE(input_steps_t{}
-                    .click(120, 80)
-                    .click(road_dialog.x_of(100, 60), road_dialog.y_of(210, 14))
-                    .click(signs_dialog.x_of(10, 34), signs_dialog.y_of(172, 14))
-                    .click(signs_dialog.x_of(130, 150), signs_dialog.y_of(16, 14))
-                    .taps("pgdn", 5)
+                    .add_sign_half_way(120, 80)
                     .tap("F10")
-                    .click(signs_dialog.x_of(256, 60), signs_dialog.y_of(224, 14))
-                    .click(road_dialog.x_of(150, 60), road_dialog.y_of(236, 14))
+                    .click(signs_dialog_layout.x_of(256, 60), signs_dialog_layout.y_of(224, 14))
+                    .click(road_dialog_layout.x_of(150, 60), road_dialog_layout.y_of(236, 14))
                     .queue());
     ASSERT_TRUE(frames(150));
     // A city block on the City Road's first side: its dialog, the check box, OK.

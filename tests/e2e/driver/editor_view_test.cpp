@@ -1,0 +1,149 @@
+// A map maker in the editor, with the pointer and the editor's keys only: what the editor draws of the
+// map zoomed out, and of the signs a road's dialogs leave behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "drive_fixture.h"
+#include "editor_steps.h"
+#include "engine/gfx_record.h"
+#include "engine/gfx_view.h"
+#include "engine/pml_draw.h"
+#include "engine_testing/engine_test.h"
+
+namespace {
+
+class editor_view_test : public drive_fixture_t {
+protected:
+    // The top camera as the newest frame drew it.
+    static top_view_t top_view()
+    {
+        gfx_camera_t camera{};
+        gfx_get_camera(&camera);
+        return {camera.position[1], camera.position[0], camera.position[2]};
+    }
+
+    // The pins (the editor's icons over nodes) the newest frame drew, each with its icon's shader
+    // ("" where it goes on with the icon before it) and its pixel on the window.
+    struct pin_t {
+        std::string shader;
+        float x, y;
+    };
+    static std::vector<pin_t> drawn_pins()
+    {
+        int newest = -1;
+        for (const pml_drawn_t& drawn : pml_drawn())
+            newest = std::max(newest, drawn.frame);
+        std::vector<pin_t> pins;
+        std::string icon;
+        for (const pml_drawn_t& drawn : pml_drawn()) {
+            if (drawn.frame != newest || drawn.item.id != pml_item_image)
+                continue;
+            if (drawn.item.shader.length() > 0)
+                icon = drawn.item.shader.c_str();
+            if (icon.find("/shaders/editor/ico_") != 0)
+                continue;
+            const pml_rect_t& box = drawn.item.box;
+            // The markup lays out on the 1024 x 768 reference screen, y up.
+            pins.push_back({icon, (box.left + box.right) * 0.5f * 640.0f / 1024.0f,
+                            (768.0f - (box.top + box.bottom) * 0.5f) * 480.0f / 768.0f});
+        }
+        return pins;
+    }
+
+    // The shaders of the models the newest frame drew.
+    static std::set<std::string> drawn_shaders()
+    {
+        std::set<std::string> drawn;
+        for (const gfx_recorded_model_t& model : gfx_record_last().models)
+            drawn.emplace(model.shader_path);
+        for (const gfx_recorded_proto_t& proto : gfx_record_last().protos)
+            drawn.emplace(proto.shader_path);
+        return drawn;
+    }
+
+    // Loads the sample map through the editor's Load button and its open dialog.
+    bool load_sample_map()
+    {
+        return input_steps_t{}.click(105, 11).type("mainland").tap("enter").queue() && frames(120) &&
+               !engine_log_matching("mainland.mbd successfuly loaded").empty();
+    }
+};
+
+// Zoomed far out the editor leaves its pins out, so they do not cover the map; the node under the
+// pointer still shows as selected, where it is, and no other pin is drawn.
+TEST_F(editor_view_test, zoomed_far_out_the_node_under_the_pointer_is_drawn_selected)
+{
+    std::string error;
+    ASSERT_TRUE(start_editor(error)) << error;
+    ASSERT_TRUE(load_sample_map()) << log_tail();
+    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+    // pgup held for two seconds: from zoom 0.1 to 0.9.
+    hold_key("pgup", true);
+    ASSERT_TRUE(frames(120));
+    hold_key("pgup", false);
+    ASSERT_TRUE(frames(5));
+    const top_view_t view = top_view();
+    ASSERT_GT(view.height, 200000.0f);
+    // The node standing farthest from any other in the view: no other node is under the pointer there.
+    const road_network_t& network = roads_.network();
+    const auto in_view = [&](const vec3_t& p) {
+        return view.x_of(p.x) > 40 && view.x_of(p.x) < 600 && view.y_of(p.z) > 60 && view.y_of(p.z) < 440;
+    };
+    int32_t node = -1;
+    float loneliest = 0.0f;
+    for (int32_t n = 0; n < network.nodes.count; ++n) {
+        if (!in_view(network.nodes[n].position))
+            continue;
+        float nearest = 1e30f;
+        for (int32_t other = 0; other < network.nodes.count; ++other)
+            if (other != n)
+                nearest = std::min(nearest, (network.nodes[other].position - network.nodes[n].position).length());
+        if (nearest > loneliest)
+            node = n, loneliest = nearest;
+    }
+    ASSERT_GE(node, 0);
+    const vec3_t& at = roads_.network().nodes[node].position;
+    ASSERT_TRUE(queue_input("0 cursor 600 450\n0.2 cursor " + std::to_string(view.x_of(at.x)) + " " +
+                            std::to_string(view.y_of(at.z)) + "\n"));
+    ASSERT_TRUE(frames(30));
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    const std::vector<pin_t> pins = drawn_pins();
+    ASSERT_EQ(pins.size(), 1u) << "zoomed out only the selected node's pin is drawn";
+    EXPECT_EQ(pins[0].shader, "/shaders/editor/ico_node_sel.shd");
+    EXPECT_NEAR(pins[0].x, view.x_of(at.x), 2.0f);
+    EXPECT_NEAR(pins[0].y, view.y_of(at.z), 2.0f);
+}
+
+// A sign added in the signs dialog opened from a road's dialog stays (what the signs dialog changes
+// is written at once), and is drawn, when the road's dialog is then cancelled.
+TEST_F(editor_view_test, a_sign_added_from_a_cancelled_road_dialog_is_drawn)
+{
+    std::string error;
+    ASSERT_TRUE(start_editor(error)) << error;
+    ASSERT_TRUE(lay_road(120, 80, 120, 420));
+    EXPECT_FALSE(drawn_shaders().count("/shaders/signs/board.shd"));
+    // The road's dialog (a click on its first node in "Item Properties"), "Edit Signs", "Add", the sign
+    // moved half way along the road, "Close", a look at the road's dialog, then Cancel.
+    ASSERT_TRUE(press("p"));
+    ASSERT_TRUE(input_steps_t{}
+                    .add_sign_half_way(120, 80)
+                    .click(signs_dialog_layout.x_of(256, 60), signs_dialog_layout.y_of(224, 14))
+                    .tap("F10")
+                    .click(road_dialog_layout.x_of(216, 60), road_dialog_layout.y_of(236, 14))
+                    .queue());
+    ASSERT_TRUE(frames(150));
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    EXPECT_TRUE(drawn_shaders().count("/shaders/signs/board.shd")) << "the sign's board is not drawn";
+    // Its pin, half way down the road.
+    const std::vector<pin_t> pins = drawn_pins();
+    EXPECT_TRUE(std::any_of(pins.begin(), pins.end(), [](const pin_t& pin) {
+        return pin.shader == "/shaders/editor/ico_node_sign.shd" && std::abs(pin.y - 250.0f) < 40.0f;
+    })) << "no sign pin half way down the road";
+}
+
+}  // namespace
