@@ -39,13 +39,14 @@ struct edge_walk_t {
 
 // Walks `edge` of the first polyhedron (given in the second's frame too) over `second` from its first
 // face.
-edge_walk_t walk_edge(const cd_poly_edge_t& edge, const vclip_segment_t& edge_in_second, const cd_polyhedron_t& second,
-                      const vclip_frames_t& frames, float tolerance)
+edge_walk_t walk_edge(const cd_polyhedron_t& first, const cd_poly_edge_t& edge, const vclip_segment_t& edge_in_second,
+                      const cd_polyhedron_t& second, const vclip_frames_t& frames, float tolerance)
 {
     edge_walk_t walk;
     walk.feature = &second.faces().front();
     for (int steps = 1;; ++steps) {
-        walk.answer = vclip_edge_step(edge, edge_in_second, frames, tolerance, walk.feature, walk.points);
+        walk.answer =
+            vclip_edge_step(first, edge, second, edge_in_second, frames, tolerance, walk.feature, walk.points);
         if (steps > max_steps) {
             walk.answer = vclip_apart;
             return walk;
@@ -128,10 +129,10 @@ void first_edges(const cd_polyhedron_t& first, const cd_polyhedron_t& second, co
     if (second.faces().empty())
         return;
     for (const cd_poly_edge_t& edge : first.edges()) {
-        const vec3_t tail = mult_point_matrix_fast(frames.first_to_second, *edge.tail->position);
-        const vec3_t head = mult_point_matrix_fast(frames.first_to_second, *edge.head->position);
+        const vec3_t tail = mult_point_matrix_fast(frames.first_to_second, first.tail_position(edge));
+        const vec3_t head = mult_point_matrix_fast(frames.first_to_second, first.head_position(edge));
         const vclip_segment_t edge_in_second{tail, head, head - tail};
-        const edge_walk_t walk = walk_edge(edge, edge_in_second, second, frames, tolerance);
+        const edge_walk_t walk = walk_edge(first, edge, edge_in_second, second, frames, tolerance);
         if (walk.answer != vclip_touch)
             continue;
         vec3_t normal;
