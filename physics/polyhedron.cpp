@@ -118,6 +118,8 @@ void cd_polyhedron_t::lay_out_cones()
 
 void cd_polyhedron_t::prepare()
 {
+    for (cd_poly_vertex_t& vertex : vertices_)
+        vertex.prepared_position = *vertex.position;
     for (cd_poly_face_t& face : faces_) {
         face.plane = vec4_t();
         const int n = face.vertex_count;
@@ -127,8 +129,9 @@ void cd_polyhedron_t::prepare()
         const int two_thirds = static_cast<int>(std::lround(static_cast<float>(2 * n) * 0.33333334f)) % n;
         const cd_ring_entry_t* const ring = rings_.data() + face.ring_first;
         // Rings run clockwise seen from outside; this order makes the normal point outwards.
-        points_compute_equation(*vertices_[ring[0].vertex].position, *vertices_[ring[two_thirds].vertex].position,
-                                *vertices_[ring[third].vertex].position, 0.0f, face.plane);
+        points_compute_equation(vertices_[ring[0].vertex].prepared_position,
+                                vertices_[ring[two_thirds].vertex].prepared_position,
+                                vertices_[ring[third].vertex].prepared_position, 0.0f, face.plane);
     }
     for (cd_poly_edge_t& edge : edges_) {
         const vec3_t& tail = tail_position(edge);

@@ -33,11 +33,13 @@ struct cd_cone_entry_t {
 };
 
 // A vertex: its cone (the edges that meet there, a run of the cone array) and its position in the
-// shared array.
+// shared array, with a copy of that position as the graph was last prepared: the walks read the copy,
+// next to the cone's range, rather than the shared array through the pointer.
 struct cd_poly_vertex_t : cd_feature_t {
     cd_poly_index_t cone_first = 0;
     uint16_t cone_count = 0;
     const vec3_t* position = nullptr;
+    vec3_t prepared_position;
 };
 
 // An edge between two vertices, shared by the two faces whose rings run through it in opposite ways.
@@ -93,7 +95,8 @@ public:
     // found or made so each is shared. False, with an error, on an index outside the vertex array or
     // a face that would make more features than an index can name (the faces before the bad one stay).
     bool build_faces(const int* table, uint16_t per_face, uint16_t face_count);
-    // Computes the face planes, the edge directions and the Voronoi planes from the vertex positions.
+    // Copies the vertex positions and computes from them the face planes, the edge directions and the
+    // Voronoi planes.
     void prepare();
     // Empties all lists.
     void clear();
@@ -128,9 +131,9 @@ public:
         return {rings_.data() + face.ring_first, face.vertex_count};
     }
 
-    // An edge's end positions.
-    const vec3_t& tail_position(const cd_poly_edge_t& edge) const { return *vertices_[edge.tail].position; }
-    const vec3_t& head_position(const cd_poly_edge_t& edge) const { return *vertices_[edge.head].position; }
+    // An edge's end positions, as last prepared.
+    const vec3_t& tail_position(const cd_poly_edge_t& edge) const { return vertices_[edge.tail].prepared_position; }
+    const vec3_t& head_position(const cd_poly_edge_t& edge) const { return vertices_[edge.head].prepared_position; }
 
 private:
     // The index of the record of vertex `index` of the array, made on first use.

@@ -47,9 +47,9 @@ vclip_edge_clip_t touch_at(const vec3_t& point, const vclip_touch_rule_t& rule)
 bool touches_vertex(const vec3_t& point, const cd_poly_vertex_t& vertex, const vclip_touch_rule_t& rule,
                     vclip_edge_clip_t& out)
 {
-    if ((point - *vertex.position).length_sq() > vclip_touch_epsilon)
+    if ((point - vertex.prepared_position).length_sq() > vclip_touch_epsilon)
         return false;
-    out = touch_at(*vertex.position, rule);
+    out = touch_at(vertex.prepared_position, rule);
     return true;
 }
 
@@ -72,13 +72,13 @@ vclip_edge_clip_t choose_neighbour(const vclip_segment_t& s, float lower, float 
         const vec3_t point = s.at(lower);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
-        return moved_to((point - *vertex->position).dot(s.vector) < 0.0f ? upper_neighbour : lower_neighbour);
+        return moved_to((point - vertex->prepared_position).dot(s.vector) < 0.0f ? upper_neighbour : lower_neighbour);
     }
     if (const cd_poly_vertex_t* const vertex = as_vertex(upper_neighbour)) {
         const vec3_t point = s.at(upper);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
-        return moved_to((point - *vertex->position).dot(s.vector) > 0.0f ? lower_neighbour : upper_neighbour);
+        return moved_to((point - vertex->prepared_position).dot(s.vector) > 0.0f ? lower_neighbour : upper_neighbour);
     }
     const vec4_t& plane = as_face(lower_neighbour)->plane;
     const float d = vclip_plane_value(plane, s.at(lower));
@@ -176,14 +176,14 @@ vclip_edge_clip_t vclip_clip_edge(const cd_polyhedron_t& polyhedron, const cd_po
                 const vec3_t point = s.at(end_lower);
                 if (touches_vertex(point, *end_lower_vertex, rule, out))
                     return out;
-                if ((point - *end_lower_vertex->position).dot(s.vector) > 0.0f)
+                if ((point - end_lower_vertex->prepared_position).dot(s.vector) > 0.0f)
                     return moved_to(end_lower_vertex);
             }
             if (end_upper_vertex) {
                 const vec3_t point = s.at(end_upper);
                 if (touches_vertex(point, *end_upper_vertex, rule, out))
                     return out;
-                if ((point - *end_upper_vertex->position).dot(s.vector) < 0.0f)
+                if ((point - end_upper_vertex->prepared_position).dot(s.vector) < 0.0f)
                     return moved_to(end_upper_vertex);
             }
             return moved_to(side.face);
@@ -213,7 +213,7 @@ vclip_edge_clip_t vclip_clip_edge(const cd_polyhedron_t& polyhedron, const cd_po
         const vec3_t point = s.at(lower);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
-        if ((point - *vertex->position).dot(s.vector) > 0.0f)
+        if ((point - vertex->prepared_position).dot(s.vector) > 0.0f)
             return moved_to(vertex);
     } else if (const cd_poly_face_t* const face = as_face(lower_neighbour)) {
         const float d_low = vclip_plane_value(face->plane, s.at(lower));
@@ -230,7 +230,7 @@ vclip_edge_clip_t vclip_clip_edge(const cd_polyhedron_t& polyhedron, const cd_po
         const vec3_t point = s.at(upper);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
-        if ((point - *vertex->position).dot(s.vector) < 0.0f)
+        if ((point - vertex->prepared_position).dot(s.vector) < 0.0f)
             return moved_to(vertex);
     } else if (const cd_poly_face_t* const face = as_face(upper_neighbour)) {
         const float d_low = vclip_plane_value(face->plane, s.at(lower));

@@ -95,12 +95,12 @@ void first_vertices(const cd_polyhedron_t& first, const cd_polyhedron_t& second,
     if (second.faces().empty())
         return;
     for (const cd_poly_vertex_t& vertex : first.vertices()) {
-        const vec3_t point = mult_point_matrix_fast(frames.first_to_second, *vertex.position);
+        const vec3_t point = mult_point_matrix_fast(frames.first_to_second, vertex.prepared_position);
         const point_walk_t walk = walk_point(second, point, tolerance);
         if (walk.answer != vclip_touch)
             continue;
         const vec3_t normal = mult_normal_matrix_fast(second_frame.matrix, point_normal(walk, point));
-        if (out.write(*vertex.position, walk.near, normal, 1))
+        if (out.write(vertex.prepared_position, walk.near, normal, 1))
             return;
     }
 }
@@ -112,12 +112,12 @@ void second_vertices(const cd_polyhedron_t& first, const axial_t& first_frame, c
     if (first.faces().empty())
         return;
     for (const cd_poly_vertex_t& vertex : second.vertices()) {
-        const vec3_t point = mult_point_matrix_fast(frames.second_to_first, *vertex.position);
+        const vec3_t point = mult_point_matrix_fast(frames.second_to_first, vertex.prepared_position);
         const point_walk_t walk = walk_point(first, point, tolerance);
         if (walk.answer != vclip_touch || walk.feature->type == cd_feature_t::type_vertex)
             continue;
         const vec3_t normal = mult_normal_matrix_fast(first_frame.matrix, -point_normal(walk, point));
-        if (out.write(walk.near, *vertex.position, normal, 0))
+        if (out.write(walk.near, vertex.prepared_position, normal, 0))
             return;
     }
 }

@@ -116,9 +116,9 @@ vclip_face_clip_t walk_ring(const cd_polyhedron_t& polyhedron, const cd_poly_fac
             break;
         if (!toward) {
             passed = true;
-            if (lower_vertex && (s.at(lower) - *lower_vertex->position).dot(s.vector) > 0.0f)
+            if (lower_vertex && (s.at(lower) - lower_vertex->prepared_position).dot(s.vector) > 0.0f)
                 toward = lower_vertex;
-            else if (upper_vertex && (s.at(upper) - *upper_vertex->position).dot(s.vector) < 0.0f)
+            else if (upper_vertex && (s.at(upper) - upper_vertex->prepared_position).dot(s.vector) < 0.0f)
                 toward = upper_vertex;
             else
                 return face_moved_to(&edge);

@@ -18,7 +18,7 @@ vclip_answer_t point_at_vertex(const cd_polyhedron_t& walked, const cd_poly_vert
     for (const cd_cone_entry_t& entry : walked.cone(vertex))
         if (vclip_plane_value(entry.plane, point) > 0.0f)
             return moved_to(feature_inout, &walked.edge(entry.edge));
-    near_out = *vertex.position;
+    near_out = vertex.prepared_position;
     return (point - near_out).length() < tolerance ? vclip_touch : vclip_apart;
 }
 
@@ -87,14 +87,14 @@ vclip_answer_t edge_at_vertex(const cd_polyhedron_t& walked, const cd_poly_verte
     if (clip.lower_edge && clip.lower_edge == clip.upper_edge)
         return moved_to(feature_inout, clip.lower_edge);
     if (clip.lower_edge) {
-        const vec3_t offset = s.at(clip.lower) - *vertex.position;
+        const vec3_t offset = s.at(clip.lower) - vertex.prepared_position;
         if (offset.length_sq() <= vclip_touch_epsilon)
             return vclip_apart;
         if (offset.dot(s.vector) > 0.0f)
             return moved_to(feature_inout, clip.lower_edge);
     }
     if (clip.upper_edge) {
-        const vec3_t offset = s.at(clip.upper) - *vertex.position;
+        const vec3_t offset = s.at(clip.upper) - vertex.prepared_position;
         if (offset.length_sq() > vclip_touch_epsilon && offset.dot(s.vector) < 0.0f)
             return moved_to(feature_inout, clip.upper_edge);
     }

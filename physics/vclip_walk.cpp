@@ -21,7 +21,7 @@ vec3_t carried_point(vclip_side_t& side, const cd_poly_vertex_t& vertex)
 {
     if (side.cache.feature != &vertex) {
         side.cache.feature = &vertex;
-        side.cache.point = mult_point_matrix_fast(side.from_other, *vertex.position);
+        side.cache.point = mult_point_matrix_fast(side.from_other, vertex.prepared_position);
     }
     return side.cache.point;
 }
@@ -114,9 +114,9 @@ vclip_answer_t vclip_walk_t::vertex_vertex(vclip_side_t& a, vclip_side_t& b)
             b.feature = &b.polyhedron->edge(entry.edge);
             return vclip_continue;
         }
-    a.closest = *va.position;
-    b.closest = *vb.position;
-    distance_ = (a_in_b - *vb.position).length();
+    a.closest = va.prepared_position;
+    b.closest = vb.prepared_position;
+    distance_ = (a_in_b - vb.prepared_position).length();
     return distance_ <= vclip_touch_epsilon ? vclip_touch : vclip_apart;
 }
 
@@ -149,7 +149,7 @@ vclip_answer_t vclip_walk_t::vertex_edge(vclip_side_t& v_side, vclip_side_t& e_s
         v_side.feature = clip.lower_edge;
         return vclip_continue;
     }
-    const vec3_t& position = *v.position;
+    const vec3_t& position = v.prepared_position;
     const struct {
         float fraction;
         const cd_poly_edge_t* neighbour;
@@ -202,7 +202,7 @@ vclip_answer_t vclip_walk_t::vertex_face(vclip_side_t& v_side, vclip_side_t& f_s
     const float d = vclip_plane_value(f.plane, v_in_f);
     distance_ = d;
     if (std::fabs(d) <= vclip_touch_epsilon) {
-        v_side.closest = *v.position;
+        v_side.closest = v.prepared_position;
         f_side.closest = v_in_f;
         return vclip_touch;
     }
@@ -212,14 +212,14 @@ vclip_answer_t vclip_walk_t::vertex_face(vclip_side_t& v_side, vclip_side_t& f_s
         const cd_poly_vertex_t& tail = v_polyhedron.vertex(edge.tail);
         const cd_poly_vertex_t& other_end = &tail == &v ? v_polyhedron.vertex(edge.head) : tail;
         const float end_value =
-            vclip_plane_value(f.plane, mult_point_matrix_fast(f_side.from_other, *other_end.position));
+            vclip_plane_value(f.plane, mult_point_matrix_fast(f_side.from_other, other_end.prepared_position));
         if ((d > 0.0f && end_value < d) || (d < 0.0f && end_value > d)) {
             v_side.feature = &edge;
             return vclip_continue;
         }
     }
     if (d > 0.0f) {
-        v_side.closest = *v.position;
+        v_side.closest = v.prepared_position;
         f_side.closest = v_in_f - f.plane.xyz() * d;
         return vclip_apart;
     }
@@ -239,7 +239,7 @@ vclip_answer_t vclip_walk_t::vertex_face(vclip_side_t& v_side, vclip_side_t& f_s
         f_side.feature = nearest;
         return vclip_continue;
     }
-    v_side.closest = *v.position;
+    v_side.closest = v.prepared_position;
     f_side.closest = v_in_f - nearest->plane.xyz() * nearest_value;
     return vclip_touch;
 }

@@ -91,7 +91,7 @@ TEST_F(polyhedron_test, triangle_seen_from_both_sides_shares_its_three_edges)
     EXPECT_EQ(poly.faces()[0].plane.xyz(), -poly.faces()[1].plane.xyz());
 }
 
-TEST_F(polyhedron_test, cone_and_ring_entries_carry_the_planes_of_the_vertices_last_prepared)
+TEST_F(polyhedron_test, vertices_cones_and_rings_carry_the_positions_and_planes_last_prepared)
 {
     vec3_t corners[4] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}};
     const int faces[12] = {0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 3, 2};
@@ -104,6 +104,7 @@ TEST_F(polyhedron_test, cone_and_ring_entries_carry_the_planes_of_the_vertices_l
             corners[3] = {2, 3, 20};
         poly.prepare();
         for (const cd_poly_vertex_t& vertex : poly.vertices()) {
+            EXPECT_EQ(vertex.prepared_position, *vertex.position);
             EXPECT_EQ(poly.cone(vertex).size(), 3u);
             for (const cd_cone_entry_t& entry : poly.cone(vertex)) {
                 const cd_poly_edge_t& edge = poly.edge(entry.edge);
