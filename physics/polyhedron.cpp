@@ -17,53 +17,68 @@ bool cd_polyhedron_t::build_faces(const int* table, uint16_t per_face, uint16_t 
         error("cd_polyhedron_t: no face table");
         return false;
     }
-    for (uint16_t f = 0; f < face_count; ++f) {
+    bool built = true;
+    for (uint16_t f = 0; f < face_count && built; ++f) {
         const int* const ring = table + static_cast<size_t>(f) * per_face;
-        for (uint16_t i = 0; i < per_face; ++i)
+        for (uint16_t i = 0; i < per_face && built; ++i)
             if (ring[i] < 0 || static_cast<uint32_t>(ring[i]) >= vertex_count_) {
                 error("cd_polyhedron_t: face %u names vertex %d of %u", f, ring[i], vertex_count_);
-                return false;
+                built = false;
             }
+        // Each ring step makes at most one edge, and every edge two cone entries.
+        if (built && (faces_.size() + 1 > most_entries || rings_.size() + per_face > most_entries ||
+                      2 * (edges_.size() + per_face) > most_entries)) {
+            error("cd_polyhedron_t: face %u makes more than %u features", f, most_entries);
+            built = false;
+        }
+        if (!built)
+            break;
+        const auto face_index = static_cast<cd_poly_index_t>(faces_.size());
         cd_poly_face_t& face = faces_.emplace_back();
         face.type = cd_feature_t::type_face;
         face.vertex_count = per_face;
+        face.ring_first = static_cast<cd_poly_index_t>(rings_.size());
         for (uint16_t i = 0; i < per_face; ++i) {
             const int a = ring[i];
             const int b = ring[(i + 1) % per_face];
-            const vec4_t* plane = nullptr;
-            cd_poly_edge_t* const edge = find_edge(a, b, &face, &plane);
-            face.ring.push_back({i, edge, plane, find_vertex(a)});
+            cd_ring_entry_t entry{};
+            entry.position = i;
+            entry.edge = find_edge(a, b, face_index, entry.face0_side);
+            entry.vertex = find_vertex(a);
+            rings_.push_back(entry);
         }
     }
-    return true;
+    lay_out_cones();
+    return built;
 }
 
-cd_poly_vertex_t* cd_polyhedron_t::find_vertex(int index)
+cd_poly_index_t cd_polyhedron_t::find_vertex(int index)
 {
     const vec3_t* const position = vertex_array_ + index;
-    for (cd_poly_vertex_t& vertex : vertices_)
-        if (vertex.position == position)
-            return &vertex;
+    for (size_t v = 0; v < vertices_.size(); ++v)
+        if (vertices_[v].position == position)
+            return static_cast<cd_poly_index_t>(v);
     cd_poly_vertex_t& vertex = vertices_.emplace_back();
     vertex.type = cd_feature_t::type_vertex;
     vertex.position = position;
-    return &vertex;
+    return static_cast<cd_poly_index_t>(vertices_.size() - 1);
 }
 
-cd_poly_edge_t* cd_polyhedron_t::find_edge(int a, int b, cd_poly_face_t* face, const vec4_t** face_plane)
+cd_poly_index_t cd_polyhedron_t::find_edge(int a, int b, cd_poly_index_t face, bool& face0_side_out)
 {
-    cd_poly_vertex_t* const va = find_vertex(a);
-    cd_poly_vertex_t* const vb = find_vertex(b);
-    for (cd_poly_edge_t& edge : edges_) {
+    const cd_poly_index_t va = find_vertex(a);
+    const cd_poly_index_t vb = find_vertex(b);
+    for (size_t e = 0; e < edges_.size(); ++e) {
+        cd_poly_edge_t& edge = edges_[e];
         if (edge.tail == va && edge.head == vb) {
             edge.face1 = face;
-            *face_plane = &edge.face1_plane;
-            return &edge;
+            face0_side_out = false;
+            return static_cast<cd_poly_index_t>(e);
         }
         if (edge.tail == vb && edge.head == va) {
             edge.face0 = face;
-            *face_plane = &edge.face0_plane;
-            return &edge;
+            face0_side_out = true;
+            return static_cast<cd_poly_index_t>(e);
         }
     }
     cd_poly_edge_t& edge = edges_.emplace_back();
@@ -71,29 +86,56 @@ cd_poly_edge_t* cd_polyhedron_t::find_edge(int a, int b, cd_poly_face_t* face, c
     edge.tail = va;
     edge.head = vb;
     edge.face1 = face;
-    *face_plane = &edge.face1_plane;
-    va->cone.push_back({&edge, &edge.tail_plane});
-    vb->cone.push_back({&edge, &edge.head_plane});
-    return &edge;
+    face0_side_out = false;
+    return static_cast<cd_poly_index_t>(edges_.size() - 1);
+}
+
+void cd_polyhedron_t::lay_out_cones()
+{
+    for (cd_poly_vertex_t& vertex : vertices_)
+        vertex.cone_count = 0;
+    for (const cd_poly_edge_t& edge : edges_) {
+        ++vertices_[edge.tail].cone_count;
+        ++vertices_[edge.head].cone_count;
+    }
+    cd_poly_index_t first = 0;
+    for (cd_poly_vertex_t& vertex : vertices_) {
+        vertex.cone_first = first;
+        first = static_cast<cd_poly_index_t>(first + vertex.cone_count);
+        vertex.cone_count = 0;
+    }
+    // Each vertex's edges in the order they were made, the tail's entry before the head's.
+    cones_.resize(first);
+    for (size_t e = 0; e < edges_.size(); ++e) {
+        const cd_poly_edge_t& edge = edges_[e];
+        const auto index = static_cast<cd_poly_index_t>(e);
+        cd_poly_vertex_t& tail = vertices_[edge.tail];
+        cones_[tail.cone_first + tail.cone_count++] = {edge.tail_plane, index};
+        cd_poly_vertex_t& head = vertices_[edge.head];
+        cones_[head.cone_first + head.cone_count++] = {edge.head_plane, index};
+    }
 }
 
 void cd_polyhedron_t::prepare()
 {
+    for (cd_poly_vertex_t& vertex : vertices_)
+        vertex.prepared_position = *vertex.position;
     for (cd_poly_face_t& face : faces_) {
         face.plane = vec4_t();
-        const int n = static_cast<int>(face.ring.size());
+        const int n = face.vertex_count;
         if (n < 3)
             continue;
         const int third = static_cast<int>(std::lround(static_cast<float>(n) * 0.33333334f));
         const int two_thirds = static_cast<int>(std::lround(static_cast<float>(2 * n) * 0.33333334f)) % n;
+        const cd_ring_entry_t* const ring = rings_.data() + face.ring_first;
         // Rings run clockwise seen from outside; this order makes the normal point outwards.
-        points_compute_equation(*face.ring[0].vertex->position,
-                                *face.ring[static_cast<size_t>(two_thirds)].vertex->position,
-                                *face.ring[static_cast<size_t>(third)].vertex->position, 0.0f, face.plane);
+        points_compute_equation(vertices_[ring[0].vertex].prepared_position,
+                                vertices_[ring[two_thirds].vertex].prepared_position,
+                                vertices_[ring[third].vertex].prepared_position, 0.0f, face.plane);
     }
     for (cd_poly_edge_t& edge : edges_) {
-        const vec3_t& tail = *edge.tail->position;
-        const vec3_t& head = *edge.head->position;
+        const vec3_t& tail = tail_position(edge);
+        const vec3_t& head = head_position(edge);
         edge.vector = head - tail;
         const float length = edge.vector.length();
         edge.direction = length > 0.0f ? edge.vector / length : vec3_t();
@@ -101,10 +143,16 @@ void cd_polyhedron_t::prepare()
         edge.head_plane = construct_equation(head, -edge.direction);
         edge.face0_plane = vec4_t();
         edge.face1_plane = vec4_t();
-        if (edge.face1)
-            compute_equation(tail, edge.face1->plane.xyz(), edge.direction, 0.0f, edge.face1_plane);
-        if (edge.face0)
-            compute_equation(tail, edge.direction, edge.face0->plane.xyz(), 0.0f, edge.face0_plane);
+        if (edge.face1 != cd_poly_none)
+            compute_equation(tail, faces_[edge.face1].plane.xyz(), edge.direction, 0.0f, edge.face1_plane);
+        if (edge.face0 != cd_poly_none)
+            compute_equation(tail, edge.direction, faces_[edge.face0].plane.xyz(), 0.0f, edge.face0_plane);
+    }
+    // The cone and ring entries carry copies of the planes they stand for.
+    lay_out_cones();
+    for (cd_ring_entry_t& entry : rings_) {
+        const cd_poly_edge_t& edge = edges_[entry.edge];
+        entry.plane = entry.face0_side ? edge.face0_plane : edge.face1_plane;
     }
 }
 
@@ -113,4 +161,6 @@ void cd_polyhedron_t::clear()
     faces_.clear();
     edges_.clear();
     vertices_.clear();
+    cones_.clear();
+    rings_.clear();
 }

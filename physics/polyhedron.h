@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <span>
 #include <vector>
 
 #include "engine/vec.h"
@@ -8,9 +8,16 @@
 // The feature graph of a convex solid for the closest-feature test: vertices, edges and faces, each
 // with the planes that bound its Voronoi region. Built over a vertex array that the caller owns and
 // a table of faces given as rings of vertex indices, then prepared (planes and directions).
+//
+// The graph is laid out for walks over many solids whose records are not in the caches: each kind of
+// feature lives in one array of its own, features name each other by their small index in that array,
+// and a vertex's cone and a face's ring are runs of one shared entry array that carry their Voronoi
+// planes with them, so testing a point against a feature's region reads one short run of memory.
 
-struct cd_poly_edge_t;
-struct cd_poly_face_t;
+// Index of a feature in its polyhedron's array of that kind, or of an entry in its cone or ring array.
+using cd_poly_index_t = uint16_t;
+// No feature (an edge that only one face runs through).
+constexpr cd_poly_index_t cd_poly_none = 0xffff;
 
 // What every feature record begins with, so the closest-feature test can dispatch on it.
 struct cd_feature_t {
@@ -19,25 +26,29 @@ struct cd_feature_t {
     uint32_t type;
 };
 
-// An edge at a vertex, with the edge's plane at that vertex.
+// An edge at a vertex, with the edge's plane at that vertex (a copy of the edge's own).
 struct cd_cone_entry_t {
-    cd_poly_edge_t* edge;
-    const vec4_t* plane;
+    vec4_t plane;
+    cd_poly_index_t edge;
 };
 
-// A vertex: its position in the shared array and the edges that meet there.
+// A vertex: its cone (the edges that meet there, a run of the cone array) and its position in the
+// shared array, with a copy of that position as the graph was last prepared: the walks read the copy,
+// next to the cone's range, rather than the shared array through the pointer.
 struct cd_poly_vertex_t : cd_feature_t {
+    cd_poly_index_t cone_first = 0;
+    uint16_t cone_count = 0;
     const vec3_t* position = nullptr;
-    std::vector<cd_cone_entry_t> cone;
+    vec3_t prepared_position;
 };
 
 // An edge between two vertices, shared by the two faces whose rings run through it in opposite ways.
 struct cd_poly_edge_t : cd_feature_t {
-    cd_poly_vertex_t* tail = nullptr;
-    cd_poly_vertex_t* head = nullptr;
+    cd_poly_index_t tail = cd_poly_none;
+    cd_poly_index_t head = cd_poly_none;
     // The face whose ring runs from head to tail, and the one whose ring runs from tail to head.
-    cd_poly_face_t* face0 = nullptr;
-    cd_poly_face_t* face1 = nullptr;
+    cd_poly_index_t face0 = cd_poly_none;
+    cd_poly_index_t face1 = cd_poly_none;
     // Through the tail with normal the direction; through the head with normal minus the direction.
     vec4_t tail_plane;
     vec4_t head_plane;
@@ -49,25 +60,31 @@ struct cd_poly_edge_t : cd_feature_t {
     vec3_t direction;
 };
 
-// One step of a face's ring: its position, the edge, that edge's plane for this face, and the vertex
-// the ring leaves from at this position.
+// One step of a face's ring: that edge's plane for this face (a copy of the edge's own), the position
+// in the ring, the edge, the vertex the ring leaves from at this position, and whether the plane is
+// the edge's face 0 plane (else its face 1 plane).
 struct cd_ring_entry_t {
+    vec4_t plane;
     uint16_t position;
-    cd_poly_edge_t* edge;
-    const vec4_t* plane;
-    const cd_poly_vertex_t* vertex;
+    cd_poly_index_t edge;
+    cd_poly_index_t vertex;
+    bool face0_side;
 };
 
-// A face: its plane (outward normal, distance) and its ring of edges.
+// A face: its ring of edges (a run of the ring array, as long as its vertex count) and its plane
+// (outward normal, distance).
 struct cd_poly_face_t : cd_feature_t {
     uint16_t vertex_count = 0;
+    cd_poly_index_t ring_first = 0;
     vec4_t plane;
-    std::vector<cd_ring_entry_t> ring;
 };
 
 // A convex polyhedron as a feature graph.
 class cd_polyhedron_t {
 public:
+    // Most features of one kind, and most entries in the cone or the ring array.
+    static constexpr uint32_t most_entries = cd_poly_none;
+
     cd_polyhedron_t() = default;
     cd_polyhedron_t(const cd_polyhedron_t&) = delete;
     cd_polyhedron_t& operator=(const cd_polyhedron_t&) = delete;
@@ -75,28 +92,64 @@ public:
     // Binds the shared vertex array of `count` positions (owned by the caller).
     void set_vertices(const vec3_t* vertices, uint32_t count);
     // Appends `face_count` faces of `per_face` vertex indices each, read from `table`; the edges are
-    // found or made so each is shared. False, with an error, on an index outside the vertex array
-    // (the faces before the bad one stay).
+    // found or made so each is shared. False, with an error, on an index outside the vertex array or
+    // a face that would make more features than an index can name (the faces before the bad one stay).
     bool build_faces(const int* table, uint16_t per_face, uint16_t face_count);
-    // Computes the face planes, the edge directions and the Voronoi planes from the vertex positions.
+    // Copies the vertex positions and computes from them the face planes, the edge directions and the
+    // Voronoi planes.
     void prepare();
     // Empties all lists.
     void clear();
 
-    const std::deque<cd_poly_vertex_t>& vertices() const { return vertices_; }
-    const std::deque<cd_poly_edge_t>& edges() const { return edges_; }
-    const std::deque<cd_poly_face_t>& faces() const { return faces_; }
+    const std::vector<cd_poly_vertex_t>& vertices() const { return vertices_; }
+    const std::vector<cd_poly_edge_t>& edges() const { return edges_; }
+    const std::vector<cd_poly_face_t>& faces() const { return faces_; }
+
+    // The feature at an index; the index must name one.
+    const cd_poly_vertex_t& vertex(cd_poly_index_t index) const { return vertices_[index]; }
+    const cd_poly_edge_t& edge(cd_poly_index_t index) const { return edges_[index]; }
+    const cd_poly_face_t& face(cd_poly_index_t index) const { return faces_[index]; }
+    // The face at an index, or null for none.
+    const cd_poly_face_t* face_if_any(cd_poly_index_t index) const
+    {
+        return index == cd_poly_none ? nullptr : &faces_[index];
+    }
+    // The index of one of this polyhedron's faces.
+    cd_poly_index_t index_of(const cd_poly_face_t& face) const
+    {
+        return static_cast<cd_poly_index_t>(&face - faces_.data());
+    }
+
+    // The edges at a vertex, each with its plane there.
+    std::span<const cd_cone_entry_t> cone(const cd_poly_vertex_t& vertex) const
+    {
+        return {cones_.data() + vertex.cone_first, vertex.cone_count};
+    }
+    // The steps of a face's ring, in ring order.
+    std::span<const cd_ring_entry_t> ring(const cd_poly_face_t& face) const
+    {
+        return {rings_.data() + face.ring_first, face.vertex_count};
+    }
+
+    // An edge's end positions, as last prepared.
+    const vec3_t& tail_position(const cd_poly_edge_t& edge) const { return vertices_[edge.tail].prepared_position; }
+    const vec3_t& head_position(const cd_poly_edge_t& edge) const { return vertices_[edge.head].prepared_position; }
 
 private:
-    // The record of vertex `index`, made on first use.
-    cd_poly_vertex_t* find_vertex(int index);
-    // The edge between vertices a and b (made when missing) with `face` recorded on the side its ring
-    // runs; gives the edge's plane for that face.
-    cd_poly_edge_t* find_edge(int a, int b, cd_poly_face_t* face, const vec4_t** face_plane);
+    // The index of the record of vertex `index` of the array, made on first use.
+    cd_poly_index_t find_vertex(int index);
+    // The edge between vertices a and b (made when missing) with face `face` recorded on the side its
+    // ring runs; `face0_side_out` says which side that is.
+    cd_poly_index_t find_edge(int a, int b, cd_poly_index_t face, bool& face0_side_out);
+    // Lays out every vertex's cone as one run of the cone array, in the order its edges were made,
+    // with the edges' planes at that vertex.
+    void lay_out_cones();
 
-    std::deque<cd_poly_vertex_t> vertices_;
-    std::deque<cd_poly_edge_t> edges_;
-    std::deque<cd_poly_face_t> faces_;
+    std::vector<cd_poly_vertex_t> vertices_;
+    std::vector<cd_poly_edge_t> edges_;
+    std::vector<cd_poly_face_t> faces_;
+    std::vector<cd_cone_entry_t> cones_;
+    std::vector<cd_ring_entry_t> rings_;
     const vec3_t* vertex_array_ = nullptr;
     uint32_t vertex_count_ = 0;
 };

@@ -47,9 +47,9 @@ vclip_edge_clip_t touch_at(const vec3_t& point, const vclip_touch_rule_t& rule)
 bool touches_vertex(const vec3_t& point, const cd_poly_vertex_t& vertex, const vclip_touch_rule_t& rule,
                     vclip_edge_clip_t& out)
 {
-    if ((point - *vertex.position).length_sq() > vclip_touch_epsilon)
+    if ((point - vertex.prepared_position).length_sq() > vclip_touch_epsilon)
         return false;
-    out = touch_at(*vertex.position, rule);
+    out = touch_at(vertex.prepared_position, rule);
     return true;
 }
 
@@ -72,13 +72,13 @@ vclip_edge_clip_t choose_neighbour(const vclip_segment_t& s, float lower, float 
         const vec3_t point = s.at(lower);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
-        return moved_to((point - *vertex->position).dot(s.vector) < 0.0f ? upper_neighbour : lower_neighbour);
+        return moved_to((point - vertex->prepared_position).dot(s.vector) < 0.0f ? upper_neighbour : lower_neighbour);
     }
     if (const cd_poly_vertex_t* const vertex = as_vertex(upper_neighbour)) {
         const vec3_t point = s.at(upper);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
-        return moved_to((point - *vertex->position).dot(s.vector) > 0.0f ? lower_neighbour : upper_neighbour);
+        return moved_to((point - vertex->prepared_position).dot(s.vector) > 0.0f ? lower_neighbour : upper_neighbour);
     }
     const vec4_t& plane = as_face(lower_neighbour)->plane;
     const float d = vclip_plane_value(plane, s.at(lower));
@@ -93,21 +93,23 @@ vclip_edge_clip_t choose_neighbour(const vclip_segment_t& s, float lower, float 
 
 }  // namespace
 
-vclip_cone_clip_t vclip_clip_cone(const cd_poly_vertex_t& vertex, const vclip_segment_t& segment)
+vclip_cone_clip_t vclip_clip_cone(const cd_polyhedron_t& polyhedron, const cd_poly_vertex_t& vertex,
+                                  const vclip_segment_t& segment)
 {
     vclip_cone_clip_t clip;
-    for (const cd_cone_entry_t& entry : vertex.cone) {
-        const float t = vclip_plane_value(*entry.plane, segment.tail);
-        const float h = vclip_plane_value(*entry.plane, segment.head);
+    for (const cd_cone_entry_t& entry : polyhedron.cone(vertex)) {
+        const cd_poly_edge_t* const edge = &polyhedron.edge(entry.edge);
+        const float t = vclip_plane_value(entry.plane, segment.tail);
+        const float h = vclip_plane_value(entry.plane, segment.head);
         if (t > 0.0f && h > 0.0f) {
-            clip.lower_edge = clip.upper_edge = entry.edge;
+            clip.lower_edge = clip.upper_edge = edge;
             break;
         }
         if (t > 0.0f) {
             const float fraction = t / (t - h);
             if (fraction > clip.lower) {
                 clip.lower = fraction;
-                clip.lower_edge = entry.edge;
+                clip.lower_edge = edge;
                 if (clip.lower > clip.upper)
                     break;
             }
@@ -115,7 +117,7 @@ vclip_cone_clip_t vclip_clip_cone(const cd_poly_vertex_t& vertex, const vclip_se
             const float fraction = t / (t - h);
             if (fraction < clip.upper) {
                 clip.upper = fraction;
-                clip.upper_edge = entry.edge;
+                clip.upper_edge = edge;
                 if (clip.upper < clip.lower)
                     break;
             }
@@ -124,8 +126,8 @@ vclip_cone_clip_t vclip_clip_cone(const cd_poly_vertex_t& vertex, const vclip_se
     return clip;
 }
 
-vclip_edge_clip_t vclip_clip_edge(const cd_poly_edge_t& region, const vclip_segment_t& s,
-                                  const vclip_touch_rule_t& rule)
+vclip_edge_clip_t vclip_clip_edge(const cd_polyhedron_t& polyhedron, const cd_poly_edge_t& region,
+                                  const vclip_segment_t& s, const vclip_touch_rule_t& rule)
 {
     float lower = 0.0f;
     float upper = 1.0f;
@@ -133,7 +135,8 @@ vclip_edge_clip_t vclip_clip_edge(const cd_poly_edge_t& region, const vclip_segm
     const cd_feature_t* upper_neighbour = nullptr;
 
     // The planes at the region edge's ends: beyond them lie its vertices.
-    const vclip_end_plane_t ends[2] = {{&region.tail_plane, region.tail}, {&region.head_plane, region.head}};
+    const vclip_end_plane_t ends[2] = {{&region.tail_plane, &polyhedron.vertex(region.tail)},
+                                       {&region.head_plane, &polyhedron.vertex(region.head)}};
     for (const vclip_end_plane_t& end : ends) {
         const float a = vclip_plane_value(*end.plane, s.tail);
         const float b = vclip_plane_value(*end.plane, s.head);
@@ -160,7 +163,8 @@ vclip_edge_clip_t vclip_clip_edge(const cd_poly_edge_t& region, const vclip_segm
 
     // The planes against its faces: beyond them lie the faces.
     vclip_edge_clip_t out;
-    const side_plane_t sides[2] = {{&region.face0_plane, region.face0}, {&region.face1_plane, region.face1}};
+    const side_plane_t sides[2] = {{&region.face0_plane, polyhedron.face_if_any(region.face0)},
+                                   {&region.face1_plane, polyhedron.face_if_any(region.face1)}};
     for (const side_plane_t& side : sides) {
         if (!side.face)
             continue;
@@ -172,14 +176,14 @@ vclip_edge_clip_t vclip_clip_edge(const cd_poly_edge_t& region, const vclip_segm
                 const vec3_t point = s.at(end_lower);
                 if (touches_vertex(point, *end_lower_vertex, rule, out))
                     return out;
-                if ((point - *end_lower_vertex->position).dot(s.vector) > 0.0f)
+                if ((point - end_lower_vertex->prepared_position).dot(s.vector) > 0.0f)
                     return moved_to(end_lower_vertex);
             }
             if (end_upper_vertex) {
                 const vec3_t point = s.at(end_upper);
                 if (touches_vertex(point, *end_upper_vertex, rule, out))
                     return out;
-                if ((point - *end_upper_vertex->position).dot(s.vector) < 0.0f)
+                if ((point - end_upper_vertex->prepared_position).dot(s.vector) < 0.0f)
                     return moved_to(end_upper_vertex);
             }
             return moved_to(side.face);
@@ -209,7 +213,7 @@ vclip_edge_clip_t vclip_clip_edge(const cd_poly_edge_t& region, const vclip_segm
         const vec3_t point = s.at(lower);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
-        if ((point - *vertex->position).dot(s.vector) > 0.0f)
+        if ((point - vertex->prepared_position).dot(s.vector) > 0.0f)
             return moved_to(vertex);
     } else if (const cd_poly_face_t* const face = as_face(lower_neighbour)) {
         const float d_low = vclip_plane_value(face->plane, s.at(lower));
@@ -226,7 +230,7 @@ vclip_edge_clip_t vclip_clip_edge(const cd_poly_edge_t& region, const vclip_segm
         const vec3_t point = s.at(upper);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
-        if ((point - *vertex->position).dot(s.vector) < 0.0f)
+        if ((point - vertex->prepared_position).dot(s.vector) < 0.0f)
             return moved_to(vertex);
     } else if (const cd_poly_face_t* const face = as_face(upper_neighbour)) {
         const float d_low = vclip_plane_value(face->plane, s.at(lower));
@@ -242,27 +246,27 @@ vclip_edge_clip_t vclip_clip_edge(const cd_poly_edge_t& region, const vclip_segm
     return {};
 }
 
-vec3_t vclip_edge_point_near_line(const cd_poly_edge_t& edge, const vclip_segment_t& other,
-                                  const vec3_t& other_direction)
+vec3_t vclip_edge_point_near_line(const cd_polyhedron_t& polyhedron, const cd_poly_edge_t& edge,
+                                  const vclip_segment_t& other, const vec3_t& other_direction)
 {
-    const vec3_t& tail = *edge.tail->position;
+    const vec3_t& tail = polyhedron.tail_position(edge);
     const vec3_t m = edge.direction.cross(other_direction).cross(other.vector);
     const float denominator = m.dot(edge.vector);
     if (denominator == 0.0f) {
         const float from_tail = (other.tail - tail).dot(edge.direction);
         const float from_head = (other.head - tail).dot(edge.direction);
-        return from_tail * from_head > 0.0f ? *edge.head->position : tail;
+        return from_tail * from_head > 0.0f ? polyhedron.head_position(edge) : tail;
     }
     const float t = (other.tail - tail).dot(m) / denominator;
     if (t < 0.0f)
         return tail;
     if (t > 1.0f)
-        return *edge.head->position;
+        return polyhedron.head_position(edge);
     return tail + edge.vector * t;
 }
 
-vec3_t vclip_project_on_line(const cd_poly_edge_t& edge, const vec3_t& point)
+vec3_t vclip_project_on_line(const cd_polyhedron_t& polyhedron, const cd_poly_edge_t& edge, const vec3_t& point)
 {
-    const vec3_t& tail = *edge.tail->position;
+    const vec3_t& tail = polyhedron.tail_position(edge);
     return tail + edge.direction * (edge.direction.dot(point) - edge.direction.dot(tail));
 }

@@ -40,8 +40,9 @@ struct vclip_cone_clip_t {
     const cd_poly_edge_t* upper_edge = nullptr;
 };
 
-// Clips `segment` (in the vertex's frame) against the planes of the vertex's cone.
-vclip_cone_clip_t vclip_clip_cone(const cd_poly_vertex_t& vertex, const vclip_segment_t& segment);
+// Clips `segment` (in the vertex's frame) against the planes of the cone of `vertex` of `polyhedron`.
+vclip_cone_clip_t vclip_clip_cone(const cd_polyhedron_t& polyhedron, const cd_poly_vertex_t& vertex,
+                                  const vclip_segment_t& segment);
 
 // How touches are told while clipping an edge against an edge's region: the walk ends at a touch
 // within 1e-6 and gives the touching point; the contact step answers "apart" there instead and
@@ -63,10 +64,10 @@ struct vclip_edge_clip_t {
     vec3_t point;
 };
 
-// Clips `segment` (in the frame of `region`) against the region of the edge `region`: its two vertex
-// planes, then its two face planes, choosing the neighbour the walk moves to.
-vclip_edge_clip_t vclip_clip_edge(const cd_poly_edge_t& region, const vclip_segment_t& segment,
-                                  const vclip_touch_rule_t& rule);
+// Clips `segment` (in the frame of `region`) against the region of the edge `region` of `polyhedron`:
+// its two vertex planes, then its two face planes, choosing the neighbour the walk moves to.
+vclip_edge_clip_t vclip_clip_edge(const cd_polyhedron_t& polyhedron, const cd_poly_edge_t& region,
+                                  const vclip_segment_t& segment, const vclip_touch_rule_t& rule);
 
 // Outcome of clipping an edge against a face's region.
 struct vclip_face_clip_t {
@@ -83,14 +84,16 @@ struct vclip_face_clip_t {
     vec3_t face_point;
 };
 
-// Clips `segment` (in the face's frame) against the face's region; when it misses, walks the face's
-// ring to the boundary feature it passes nearest to.
-vclip_face_clip_t vclip_clip_face(const cd_poly_face_t& face, const vclip_segment_t& segment);
+// Clips `segment` (in the face's frame) against the region of `face` of `polyhedron`; when it misses,
+// walks the face's ring to the boundary feature it passes nearest to.
+vclip_face_clip_t vclip_clip_face(const cd_polyhedron_t& polyhedron, const cd_poly_face_t& face,
+                                  const vclip_segment_t& segment);
 
-// The point of `edge` (own frame) nearest to the line of `other` (an edge given in `edge`'s frame with
-// its unit direction), clamped to the edge's ends; for parallel lines one of the ends.
-vec3_t vclip_edge_point_near_line(const cd_poly_edge_t& edge, const vclip_segment_t& other,
-                                  const vec3_t& other_direction);
+// The point of `edge` of `polyhedron` (own frame) nearest to the line of `other` (an edge given in
+// `edge`'s frame with its unit direction), clamped to the edge's ends; for parallel lines one of the
+// ends.
+vec3_t vclip_edge_point_near_line(const cd_polyhedron_t& polyhedron, const cd_poly_edge_t& edge,
+                                  const vclip_segment_t& other, const vec3_t& other_direction);
 
-// `point` dropped onto the line of `edge` (own frame), not clamped to its ends.
-vec3_t vclip_project_on_line(const cd_poly_edge_t& edge, const vec3_t& point);
+// `point` dropped onto the line of `edge` of `polyhedron` (own frame), not clamped to its ends.
+vec3_t vclip_project_on_line(const cd_polyhedron_t& polyhedron, const cd_poly_edge_t& edge, const vec3_t& point);

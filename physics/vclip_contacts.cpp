@@ -39,13 +39,14 @@ struct edge_walk_t {
 
 // Walks `edge` of the first polyhedron (given in the second's frame too) over `second` from its first
 // face.
-edge_walk_t walk_edge(const cd_poly_edge_t& edge, const vclip_segment_t& edge_in_second, const cd_polyhedron_t& second,
-                      const vclip_frames_t& frames, float tolerance)
+edge_walk_t walk_edge(const cd_polyhedron_t& first, const cd_poly_edge_t& edge, const vclip_segment_t& edge_in_second,
+                      const cd_polyhedron_t& second, const vclip_frames_t& frames, float tolerance)
 {
     edge_walk_t walk;
     walk.feature = &second.faces().front();
     for (int steps = 1;; ++steps) {
-        walk.answer = vclip_edge_step(edge, edge_in_second, frames, tolerance, walk.feature, walk.points);
+        walk.answer =
+            vclip_edge_step(first, edge, second, edge_in_second, frames, tolerance, walk.feature, walk.points);
         if (steps > max_steps) {
             walk.answer = vclip_apart;
             return walk;
@@ -94,12 +95,12 @@ void first_vertices(const cd_polyhedron_t& first, const cd_polyhedron_t& second,
     if (second.faces().empty())
         return;
     for (const cd_poly_vertex_t& vertex : first.vertices()) {
-        const vec3_t point = mult_point_matrix_fast(frames.first_to_second, *vertex.position);
+        const vec3_t point = mult_point_matrix_fast(frames.first_to_second, vertex.prepared_position);
         const point_walk_t walk = walk_point(second, point, tolerance);
         if (walk.answer != vclip_touch)
             continue;
         const vec3_t normal = mult_normal_matrix_fast(second_frame.matrix, point_normal(walk, point));
-        if (out.write(*vertex.position, walk.near, normal, 1))
+        if (out.write(vertex.prepared_position, walk.near, normal, 1))
             return;
     }
 }
@@ -111,12 +112,12 @@ void second_vertices(const cd_polyhedron_t& first, const axial_t& first_frame, c
     if (first.faces().empty())
         return;
     for (const cd_poly_vertex_t& vertex : second.vertices()) {
-        const vec3_t point = mult_point_matrix_fast(frames.second_to_first, *vertex.position);
+        const vec3_t point = mult_point_matrix_fast(frames.second_to_first, vertex.prepared_position);
         const point_walk_t walk = walk_point(first, point, tolerance);
         if (walk.answer != vclip_touch || walk.feature->type == cd_feature_t::type_vertex)
             continue;
         const vec3_t normal = mult_normal_matrix_fast(first_frame.matrix, -point_normal(walk, point));
-        if (out.write(walk.near, *vertex.position, normal, 0))
+        if (out.write(walk.near, vertex.prepared_position, normal, 0))
             return;
     }
 }
@@ -128,10 +129,10 @@ void first_edges(const cd_polyhedron_t& first, const cd_polyhedron_t& second, co
     if (second.faces().empty())
         return;
     for (const cd_poly_edge_t& edge : first.edges()) {
-        const vec3_t tail = mult_point_matrix_fast(frames.first_to_second, *edge.tail->position);
-        const vec3_t head = mult_point_matrix_fast(frames.first_to_second, *edge.head->position);
+        const vec3_t tail = mult_point_matrix_fast(frames.first_to_second, first.tail_position(edge));
+        const vec3_t head = mult_point_matrix_fast(frames.first_to_second, first.head_position(edge));
         const vclip_segment_t edge_in_second{tail, head, head - tail};
-        const edge_walk_t walk = walk_edge(edge, edge_in_second, second, frames, tolerance);
+        const edge_walk_t walk = walk_edge(first, edge, edge_in_second, second, frames, tolerance);
         if (walk.answer != vclip_touch)
             continue;
         vec3_t normal;

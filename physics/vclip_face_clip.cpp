@@ -13,8 +13,8 @@ struct ring_cut_t {
 // How the ring plane of `entry` cuts the segment.
 ring_cut_t cut_by(const cd_ring_entry_t& entry, const vclip_segment_t& s)
 {
-    const float t = vclip_plane_value(*entry.plane, s.tail);
-    const float h = vclip_plane_value(*entry.plane, s.head);
+    const float t = vclip_plane_value(entry.plane, s.tail);
+    const float h = vclip_plane_value(entry.plane, s.head);
     if (t > 0.0f && h > 0.0f)
         return {ring_cut_t::both, 0.0f};
     if (t > 0.0f)
@@ -43,28 +43,33 @@ vclip_face_clip_t edge_end(vclip_face_clip_t::kind_t kind)
 
 // The walk along the face's boundary stops at ring entry `current`: the face becomes the vertex that
 // entry shares with the entry visited before it when that is its predecessor, else with its successor.
-vclip_face_clip_t stop_at(const cd_poly_face_t& face, int current, int previous)
+vclip_face_clip_t stop_at(const cd_polyhedron_t& polyhedron, const cd_poly_face_t& face, int current, int previous)
 {
-    const int n = static_cast<int>(face.ring.size());
-    const cd_poly_edge_t& edge = *face.ring[static_cast<size_t>(current)].edge;
-    const bool face1 = edge.face1 == &face;
+    const int n = face.vertex_count;
+    const cd_poly_edge_t& edge = polyhedron.edge(polyhedron.ring(face)[static_cast<size_t>(current)].edge);
+    const bool face1 = edge.face1 == polyhedron.index_of(face);
     const bool from_predecessor = previous == (current + n - 1) % n;
     if (from_predecessor)
-        return face_moved_to(face1 ? edge.tail : edge.head);
-    return face_moved_to(face1 ? edge.head : edge.tail);
+        return face_moved_to(&polyhedron.vertex(face1 ? edge.tail : edge.head));
+    return face_moved_to(&polyhedron.vertex(face1 ? edge.head : edge.tail));
 }
 
 // The edge misses the face's region: walks the ring from entry `current` to the boundary feature
 // (ring edge or vertex) the edge passes nearest to.
-vclip_face_clip_t walk_ring(const cd_poly_face_t& face, const vclip_segment_t& s, int current)
+vclip_face_clip_t walk_ring(const cd_polyhedron_t& polyhedron, const cd_poly_face_t& face, const vclip_segment_t& s,
+                            int current)
 {
-    const int n = static_cast<int>(face.ring.size());
+    const std::span<const cd_ring_entry_t> ring = polyhedron.ring(face);
+    const cd_poly_index_t face_index = polyhedron.index_of(face);
+    const int n = face.vertex_count;
     int previous = -1;
     bool passed = false;
     // A convex face is walked round at most once; the bound only guards against rounding.
     for (int visits = 0; visits < n; ++visits) {
-        const cd_ring_entry_t& entry = face.ring[static_cast<size_t>(current)];
-        const cd_poly_edge_t& edge = *entry.edge;
+        const cd_ring_entry_t& entry = ring[static_cast<size_t>(current)];
+        const cd_poly_edge_t& edge = polyhedron.edge(entry.edge);
+        const cd_poly_vertex_t* const tail = &polyhedron.vertex(edge.tail);
+        const cd_poly_vertex_t* const head = &polyhedron.vertex(edge.head);
         const ring_cut_t cut = cut_by(entry, s);
         if (cut.kind == ring_cut_t::neither)
             break;
@@ -75,7 +80,7 @@ vclip_face_clip_t walk_ring(const cd_poly_face_t& face, const vclip_segment_t& s
         const cd_poly_vertex_t* upper_vertex = nullptr;
         const cd_poly_vertex_t* toward = nullptr;
         bool stop = false;
-        const vclip_end_plane_t ends[2] = {{&edge.tail_plane, edge.tail}, {&edge.head_plane, edge.head}};
+        const vclip_end_plane_t ends[2] = {{&edge.tail_plane, tail}, {&edge.head_plane, head}};
         for (const vclip_end_plane_t& end : ends) {
             const float a = vclip_plane_value(*end.plane, s.tail);
             const float b = vclip_plane_value(*end.plane, s.head);
@@ -111,29 +116,29 @@ vclip_face_clip_t walk_ring(const cd_poly_face_t& face, const vclip_segment_t& s
             break;
         if (!toward) {
             passed = true;
-            if (lower_vertex && (s.at(lower) - *lower_vertex->position).dot(s.vector) > 0.0f)
+            if (lower_vertex && (s.at(lower) - lower_vertex->prepared_position).dot(s.vector) > 0.0f)
                 toward = lower_vertex;
-            else if (upper_vertex && (s.at(upper) - *upper_vertex->position).dot(s.vector) < 0.0f)
+            else if (upper_vertex && (s.at(upper) - upper_vertex->prepared_position).dot(s.vector) < 0.0f)
                 toward = upper_vertex;
             else
                 return face_moved_to(&edge);
         }
         // The ring runs tail to head through an edge of which this face is face 1, head to tail
         // through one of which it is face 0.
-        const bool forward = (toward == edge.head) == (edge.face1 == &face);
+        const bool forward = (toward == head) == (edge.face1 == face_index);
         const int next = forward ? (current + 1) % n : (current + n - 1) % n;
         if (next == previous)
             break;
         previous = current;
         current = next;
     }
-    return stop_at(face, current, previous);
+    return stop_at(polyhedron, face, current, previous);
 }
 
 // The edge meets the face's region over [lower, upper]: either it crosses the face's plane there, or
 // the walk moves toward the side where the edge comes nearer the plane.
-vclip_face_clip_t over_face(const cd_poly_face_t& face, const vclip_segment_t& s, float lower, float upper,
-                            int lower_entry, int upper_entry)
+vclip_face_clip_t over_face(const cd_polyhedron_t& polyhedron, const cd_poly_face_t& face, const vclip_segment_t& s,
+                            float lower, float upper, int lower_entry, int upper_entry)
 {
     const float dt = vclip_plane_value(face.plane, s.tail);
     const float dh = vclip_plane_value(face.plane, s.head);
@@ -150,24 +155,28 @@ vclip_face_clip_t over_face(const cd_poly_face_t& face, const vclip_segment_t& s
     }
     const bool upper_side = (d_low > 0.0f && dt > dh) || d_low == 0.0f || (d_low < 0.0f && dt < dh);
     if (upper_side)
-        return upper_entry >= 0 ? face_moved_to(face.ring[static_cast<size_t>(upper_entry)].edge)
-                                : edge_end(vclip_face_clip_t::edge_head);
-    return lower_entry >= 0 ? face_moved_to(face.ring[static_cast<size_t>(lower_entry)].edge)
-                            : edge_end(vclip_face_clip_t::edge_tail);
+        return upper_entry >= 0
+                   ? face_moved_to(&polyhedron.edge(polyhedron.ring(face)[static_cast<size_t>(upper_entry)].edge))
+                   : edge_end(vclip_face_clip_t::edge_head);
+    return lower_entry >= 0
+               ? face_moved_to(&polyhedron.edge(polyhedron.ring(face)[static_cast<size_t>(lower_entry)].edge))
+               : edge_end(vclip_face_clip_t::edge_tail);
 }
 
 }  // namespace
 
-vclip_face_clip_t vclip_clip_face(const cd_poly_face_t& face, const vclip_segment_t& s)
+vclip_face_clip_t vclip_clip_face(const cd_polyhedron_t& polyhedron, const cd_poly_face_t& face,
+                                  const vclip_segment_t& s)
 {
+    const std::span<const cd_ring_entry_t> ring = polyhedron.ring(face);
     float lower = 0.0f;
     float upper = 1.0f;
     int lower_entry = -1;
     int upper_entry = -1;
     int excluding = -1;
-    const int n = static_cast<int>(face.ring.size());
+    const int n = face.vertex_count;
     for (int i = 0; i < n; ++i) {
-        const ring_cut_t cut = cut_by(face.ring[static_cast<size_t>(i)], s);
+        const ring_cut_t cut = cut_by(ring[static_cast<size_t>(i)], s);
         if (cut.kind == ring_cut_t::both) {
             excluding = i;
         } else if (cut.kind == ring_cut_t::tail_only && cut.fraction > lower) {
@@ -179,7 +188,7 @@ vclip_face_clip_t vclip_clip_face(const cd_poly_face_t& face, const vclip_segmen
         }
     }
     if (excluding < 0 && lower <= upper)
-        return over_face(face, s, lower, upper, lower_entry, upper_entry);
+        return over_face(polyhedron, face, s, lower, upper, lower_entry, upper_entry);
     const int start = excluding >= 0 ? excluding : (lower > 1.0f - upper ? lower_entry : upper_entry);
-    return walk_ring(face, s, start);
+    return walk_ring(polyhedron, face, s, start);
 }

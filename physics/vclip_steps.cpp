@@ -12,31 +12,31 @@ vclip_answer_t moved_to(const cd_feature_t*& feature_inout, const cd_feature_t* 
 }
 
 // A point against a vertex: on into a cone edge it lies beyond, else the vertex.
-vclip_answer_t point_at_vertex(const cd_poly_vertex_t& vertex, const vec3_t& point, float tolerance,
-                               const cd_feature_t*& feature_inout, vec3_t& near_out)
+vclip_answer_t point_at_vertex(const cd_polyhedron_t& walked, const cd_poly_vertex_t& vertex, const vec3_t& point,
+                               float tolerance, const cd_feature_t*& feature_inout, vec3_t& near_out)
 {
-    for (const cd_cone_entry_t& entry : vertex.cone)
-        if (vclip_plane_value(*entry.plane, point) > 0.0f)
-            return moved_to(feature_inout, entry.edge);
-    near_out = *vertex.position;
+    for (const cd_cone_entry_t& entry : walked.cone(vertex))
+        if (vclip_plane_value(entry.plane, point) > 0.0f)
+            return moved_to(feature_inout, &walked.edge(entry.edge));
+    near_out = vertex.prepared_position;
     return (point - near_out).length() < tolerance ? vclip_touch : vclip_apart;
 }
 
 // A point against an edge: on to an end or a face whose plane it lies below, else its projection.
-vclip_answer_t point_at_edge(const cd_poly_edge_t& edge, const vec3_t& point, float tolerance,
-                             const cd_feature_t*& feature_inout, vec3_t& near_out)
+vclip_answer_t point_at_edge(const cd_polyhedron_t& walked, const cd_poly_edge_t& edge, const vec3_t& point,
+                             float tolerance, const cd_feature_t*& feature_inout, vec3_t& near_out)
 {
     const struct {
         const vec4_t* plane;
         const cd_feature_t* beyond;
-    } planes[4] = {{&edge.tail_plane, edge.tail},
-                   {&edge.head_plane, edge.head},
-                   {&edge.face0_plane, edge.face0},
-                   {&edge.face1_plane, edge.face1}};
+    } planes[4] = {{&edge.tail_plane, &walked.vertex(edge.tail)},
+                   {&edge.head_plane, &walked.vertex(edge.head)},
+                   {&edge.face0_plane, walked.face_if_any(edge.face0)},
+                   {&edge.face1_plane, walked.face_if_any(edge.face1)}};
     for (const auto& plane : planes)
         if (vclip_plane_value(*plane.plane, point) < 0.0f)
             return moved_to(feature_inout, plane.beyond);
-    near_out = vclip_project_on_line(edge, point);
+    near_out = vclip_project_on_line(walked, edge, point);
     return (point - near_out).length() < tolerance ? vclip_touch : vclip_apart;
 }
 
@@ -47,15 +47,15 @@ vclip_answer_t point_at_face(const cd_polyhedron_t& walked, const cd_poly_face_t
 {
     const cd_ring_entry_t* beyond = nullptr;
     float farthest = 0.0f;
-    for (const cd_ring_entry_t& entry : face.ring) {
-        const float value = vclip_plane_value(*entry.plane, point);
+    for (const cd_ring_entry_t& entry : walked.ring(face)) {
+        const float value = vclip_plane_value(entry.plane, point);
         if (value > farthest) {
             farthest = value;
             beyond = &entry;
         }
     }
     if (beyond)
-        return moved_to(feature_inout, beyond->edge);
+        return moved_to(feature_inout, &walked.edge(beyond->edge));
     const float d = vclip_plane_value(face.plane, point);
     if (std::fabs(d) < tolerance) {
         near_out = point;
@@ -80,21 +80,21 @@ vclip_answer_t point_at_face(const cd_polyhedron_t& walked, const cd_poly_face_t
 }
 
 // An edge against a vertex: on into the cone edge the edge passes nearer to; never touching.
-vclip_answer_t edge_at_vertex(const cd_poly_vertex_t& vertex, const vclip_segment_t& s,
+vclip_answer_t edge_at_vertex(const cd_polyhedron_t& walked, const cd_poly_vertex_t& vertex, const vclip_segment_t& s,
                               const cd_feature_t*& feature_inout)
 {
-    const vclip_cone_clip_t clip = vclip_clip_cone(vertex, s);
+    const vclip_cone_clip_t clip = vclip_clip_cone(walked, vertex, s);
     if (clip.lower_edge && clip.lower_edge == clip.upper_edge)
         return moved_to(feature_inout, clip.lower_edge);
     if (clip.lower_edge) {
-        const vec3_t offset = s.at(clip.lower) - *vertex.position;
+        const vec3_t offset = s.at(clip.lower) - vertex.prepared_position;
         if (offset.length_sq() <= vclip_touch_epsilon)
             return vclip_apart;
         if (offset.dot(s.vector) > 0.0f)
             return moved_to(feature_inout, clip.lower_edge);
     }
     if (clip.upper_edge) {
-        const vec3_t offset = s.at(clip.upper) - *vertex.position;
+        const vec3_t offset = s.at(clip.upper) - vertex.prepared_position;
         if (offset.length_sq() > vclip_touch_epsilon && offset.dot(s.vector) < 0.0f)
             return moved_to(feature_inout, clip.upper_edge);
     }
@@ -102,31 +102,32 @@ vclip_answer_t edge_at_vertex(const cd_poly_vertex_t& vertex, const vclip_segmen
 }
 
 // An edge against an edge: clipped against its region, then the nearest points of the two lines.
-vclip_answer_t edge_at_edge(const cd_poly_edge_t& edge, const cd_poly_edge_t& walked_edge, const vclip_segment_t& s,
-                            const vclip_frames_t& frames, float tolerance, const cd_feature_t*& feature_inout,
-                            vclip_step_points_t& points_out)
+vclip_answer_t edge_at_edge(const cd_polyhedron_t& first, const cd_poly_edge_t& edge, const cd_polyhedron_t& walked,
+                            const cd_poly_edge_t& walked_edge, const vclip_segment_t& s, const vclip_frames_t& frames,
+                            float tolerance, const cd_feature_t*& feature_inout, vclip_step_points_t& points_out)
 {
-    const vclip_edge_clip_t clip = vclip_clip_edge(walked_edge, s, {false, tolerance});
+    const vclip_edge_clip_t clip = vclip_clip_edge(walked, walked_edge, s, {false, tolerance});
     if (clip.kind == vclip_edge_clip_t::moved)
         return moved_to(feature_inout, clip.feature);
     if (clip.kind != vclip_edge_clip_t::passed)
         return vclip_apart;
-    const vec3_t tail = mult_point_matrix_fast(frames.second_to_first, *walked_edge.tail->position);
-    const vec3_t head = mult_point_matrix_fast(frames.second_to_first, *walked_edge.head->position);
+    const vec3_t tail = mult_point_matrix_fast(frames.second_to_first, walked.tail_position(walked_edge));
+    const vec3_t head = mult_point_matrix_fast(frames.second_to_first, walked.head_position(walked_edge));
     const vclip_segment_t walked_in_first{tail, head, head - tail};
     const vec3_t direction = mult_normal_matrix_fast(frames.second_to_first, walked_edge.direction);
-    points_out.on_first = vclip_edge_point_near_line(edge, walked_in_first, direction);
+    points_out.on_first = vclip_edge_point_near_line(first, edge, walked_in_first, direction);
     const vec3_t on_first_in_second = mult_point_matrix_fast(frames.first_to_second, points_out.on_first);
-    points_out.on_second = vclip_project_on_line(walked_edge, on_first_in_second);
+    points_out.on_second = vclip_project_on_line(walked, walked_edge, on_first_in_second);
     return (on_first_in_second - points_out.on_second).length() < tolerance ? vclip_touch : vclip_apart;
 }
 
 // An edge against a face: touching where the part over the face crosses its plane; the edge never
 // gives way to one of its ends, which ends the walk apart instead.
-vclip_answer_t edge_at_face(const cd_poly_edge_t& edge, const cd_poly_face_t& face, const vclip_segment_t& s,
-                            const cd_feature_t*& feature_inout, vclip_step_points_t& points_out)
+vclip_answer_t edge_at_face(const cd_polyhedron_t& first, const cd_poly_edge_t& edge, const cd_polyhedron_t& walked,
+                            const cd_poly_face_t& face, const vclip_segment_t& s, const cd_feature_t*& feature_inout,
+                            vclip_step_points_t& points_out)
 {
-    const vclip_face_clip_t clip = vclip_clip_face(face, s);
+    const vclip_face_clip_t clip = vclip_clip_face(walked, face, s);
     switch (clip.kind) {
     case vclip_face_clip_t::moved:
         return moved_to(feature_inout, clip.feature);
@@ -136,7 +137,7 @@ vclip_answer_t edge_at_face(const cd_poly_edge_t& edge, const cd_poly_face_t& fa
     case vclip_face_clip_t::crossing:
         break;
     }
-    points_out.on_first = *edge.tail->position + edge.vector * clip.fraction;
+    points_out.on_first = first.tail_position(edge) + edge.vector * clip.fraction;
     points_out.on_second = clip.face_point;
     return vclip_touch;
 }
@@ -153,29 +154,30 @@ vclip_answer_t vclip_point_step(const cd_polyhedron_t& walked, const vec3_t& poi
 {
     switch (feature_inout->type) {
     case cd_feature_t::type_vertex:
-        return point_at_vertex(*static_cast<const cd_poly_vertex_t*>(feature_inout), point, tolerance, feature_inout,
-                               near_out);
+        return point_at_vertex(walked, *static_cast<const cd_poly_vertex_t*>(feature_inout), point, tolerance,
+                               feature_inout, near_out);
     case cd_feature_t::type_edge:
-        return point_at_edge(*static_cast<const cd_poly_edge_t*>(feature_inout), point, tolerance, feature_inout,
-                             near_out);
+        return point_at_edge(walked, *static_cast<const cd_poly_edge_t*>(feature_inout), point, tolerance,
+                             feature_inout, near_out);
     default:
         return point_at_face(walked, *static_cast<const cd_poly_face_t*>(feature_inout), point, tolerance,
                              feature_inout, near_out);
     }
 }
 
-vclip_answer_t vclip_edge_step(const cd_poly_edge_t& edge, const vclip_segment_t& edge_in_second,
-                               const vclip_frames_t& frames, float tolerance, const cd_feature_t*& feature_inout,
-                               vclip_step_points_t& points_out)
+vclip_answer_t vclip_edge_step(const cd_polyhedron_t& first, const cd_poly_edge_t& edge, const cd_polyhedron_t& second,
+                               const vclip_segment_t& edge_in_second, const vclip_frames_t& frames, float tolerance,
+                               const cd_feature_t*& feature_inout, vclip_step_points_t& points_out)
 {
     switch (feature_inout->type) {
     case cd_feature_t::type_vertex:
-        return edge_at_vertex(*static_cast<const cd_poly_vertex_t*>(feature_inout), edge_in_second, feature_inout);
+        return edge_at_vertex(second, *static_cast<const cd_poly_vertex_t*>(feature_inout), edge_in_second,
+                              feature_inout);
     case cd_feature_t::type_edge:
-        return edge_at_edge(edge, *static_cast<const cd_poly_edge_t*>(feature_inout), edge_in_second, frames, tolerance,
-                            feature_inout, points_out);
+        return edge_at_edge(first, edge, second, *static_cast<const cd_poly_edge_t*>(feature_inout), edge_in_second,
+                            frames, tolerance, feature_inout, points_out);
     default:
-        return edge_at_face(edge, *static_cast<const cd_poly_face_t*>(feature_inout), edge_in_second, feature_inout,
-                            points_out);
+        return edge_at_face(first, edge, second, *static_cast<const cd_poly_face_t*>(feature_inout), edge_in_second,
+                            feature_inout, points_out);
     }
 }

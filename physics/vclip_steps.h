@@ -30,10 +30,10 @@ struct vclip_step_points_t {
 vclip_answer_t vclip_point_step(const cd_polyhedron_t& walked, const vec3_t& point, float tolerance,
                                 const cd_feature_t*& feature_inout, vec3_t& near_out);
 
-// One step of the walk of `edge` (of the first polyhedron) over the features of the second: moves the
-// second's feature to a neighbour, or ends: touching when the edge crosses a face or passes within
-// `tolerance` of an edge (with both points), else apart. The edge never changes. `edge_in_second` is
-// the edge in the second's frame.
-vclip_answer_t vclip_edge_step(const cd_poly_edge_t& edge, const vclip_segment_t& edge_in_second,
-                               const vclip_frames_t& frames, float tolerance, const cd_feature_t*& feature_inout,
-                               vclip_step_points_t& points_out);
+// One step of the walk of `edge` (of `first`) over the features of `second`: moves the second's
+// feature to a neighbour, or ends: touching when the edge crosses a face or passes within `tolerance`
+// of an edge (with both points), else apart. The edge never changes. `edge_in_second` is the edge in
+// the second's frame.
+vclip_answer_t vclip_edge_step(const cd_polyhedron_t& first, const cd_poly_edge_t& edge, const cd_polyhedron_t& second,
+                               const vclip_segment_t& edge_in_second, const vclip_frames_t& frames, float tolerance,
+                               const cd_feature_t*& feature_inout, vclip_step_points_t& points_out);

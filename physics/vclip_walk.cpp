@@ -21,18 +21,18 @@ vec3_t carried_point(vclip_side_t& side, const cd_poly_vertex_t& vertex)
 {
     if (side.cache.feature != &vertex) {
         side.cache.feature = &vertex;
-        side.cache.point = mult_point_matrix_fast(side.from_other, *vertex.position);
+        side.cache.point = mult_point_matrix_fast(side.from_other, vertex.prepared_position);
     }
     return side.cache.point;
 }
 
-// `edge` of the other polyhedron in `side`'s frame, the same way.
-vclip_segment_t carried_edge(vclip_side_t& side, const cd_poly_edge_t& edge)
+// `edge` of the other polyhedron (`other`) in `side`'s frame, the same way.
+vclip_segment_t carried_edge(vclip_side_t& side, const cd_polyhedron_t& other, const cd_poly_edge_t& edge)
 {
     if (side.cache.feature != &edge) {
         side.cache.feature = &edge;
-        side.cache.tail = mult_point_matrix_fast(side.from_other, *edge.tail->position);
-        side.cache.head = mult_point_matrix_fast(side.from_other, *edge.head->position);
+        side.cache.tail = mult_point_matrix_fast(side.from_other, other.tail_position(edge));
+        side.cache.head = mult_point_matrix_fast(side.from_other, other.head_position(edge));
         side.cache.vector = side.cache.head - side.cache.tail;
     }
     return {side.cache.tail, side.cache.head, side.cache.vector};
@@ -90,10 +90,11 @@ vclip_answer_t vclip_walk_t::run_handler()
     // Two faces tell nothing about where the closest points lie: the first face gives way to an edge
     // of its ring (or, for a face without a ring, to its polyhedron's first vertex).
     const cd_poly_face_t& face = face_of(first_.feature);
-    if (face.ring.empty())
-        first_.feature = &first_.polyhedron->vertices().front();
+    const cd_polyhedron_t& polyhedron = *first_.polyhedron;
+    if (face.vertex_count == 0)
+        first_.feature = &polyhedron.vertices().front();
     else
-        first_.feature = face.ring.front().edge;
+        first_.feature = &polyhedron.edge(polyhedron.ring(face).front().edge);
     return vclip_continue;
 }
 
@@ -102,25 +103,27 @@ vclip_answer_t vclip_walk_t::vertex_vertex(vclip_side_t& a, vclip_side_t& b)
     const cd_poly_vertex_t& va = vertex_of(a.feature);
     const cd_poly_vertex_t& vb = vertex_of(b.feature);
     const vec3_t b_in_a = carried_point(a, vb);
-    for (const cd_cone_entry_t& entry : va.cone)
-        if (vclip_plane_value(*entry.plane, b_in_a) > 0.0f) {
-            a.feature = entry.edge;
+    for (const cd_cone_entry_t& entry : a.polyhedron->cone(va))
+        if (vclip_plane_value(entry.plane, b_in_a) > 0.0f) {
+            a.feature = &a.polyhedron->edge(entry.edge);
             return vclip_continue;
         }
     const vec3_t a_in_b = carried_point(b, va);
-    for (const cd_cone_entry_t& entry : vb.cone)
-        if (vclip_plane_value(*entry.plane, a_in_b) > 0.0f) {
-            b.feature = entry.edge;
+    for (const cd_cone_entry_t& entry : b.polyhedron->cone(vb))
+        if (vclip_plane_value(entry.plane, a_in_b) > 0.0f) {
+            b.feature = &b.polyhedron->edge(entry.edge);
             return vclip_continue;
         }
-    a.closest = *va.position;
-    b.closest = *vb.position;
-    distance_ = (a_in_b - *vb.position).length();
+    a.closest = va.prepared_position;
+    b.closest = vb.prepared_position;
+    distance_ = (a_in_b - vb.prepared_position).length();
     return distance_ <= vclip_touch_epsilon ? vclip_touch : vclip_apart;
 }
 
 vclip_answer_t vclip_walk_t::vertex_edge(vclip_side_t& v_side, vclip_side_t& e_side)
 {
+    const cd_polyhedron_t& v_polyhedron = *v_side.polyhedron;
+    const cd_polyhedron_t& e_polyhedron = *e_side.polyhedron;
     const cd_poly_vertex_t& v = vertex_of(v_side.feature);
     const cd_poly_edge_t& e = edge_of(e_side.feature);
 
@@ -129,8 +132,10 @@ vclip_answer_t vclip_walk_t::vertex_edge(vclip_side_t& v_side, vclip_side_t& e_s
     const struct {
         const vec4_t* plane;
         const cd_feature_t* beyond;
-    } planes[4] = {
-        {&e.tail_plane, e.tail}, {&e.head_plane, e.head}, {&e.face0_plane, e.face0}, {&e.face1_plane, e.face1}};
+    } planes[4] = {{&e.tail_plane, &e_polyhedron.vertex(e.tail)},
+                   {&e.head_plane, &e_polyhedron.vertex(e.head)},
+                   {&e.face0_plane, e_polyhedron.face_if_any(e.face0)},
+                   {&e.face1_plane, e_polyhedron.face_if_any(e.face1)}};
     for (const auto& plane : planes)
         if (vclip_plane_value(*plane.plane, v_in_e) < 0.0f) {
             e_side.feature = plane.beyond;
@@ -138,13 +143,13 @@ vclip_answer_t vclip_walk_t::vertex_edge(vclip_side_t& v_side, vclip_side_t& e_s
         }
 
     // The edge against the vertex's region.
-    const vclip_segment_t e_in_v = carried_edge(v_side, e);
-    const vclip_cone_clip_t clip = vclip_clip_cone(v, e_in_v);
+    const vclip_segment_t e_in_v = carried_edge(v_side, e_polyhedron, e);
+    const vclip_cone_clip_t clip = vclip_clip_cone(v_polyhedron, v, e_in_v);
     if (clip.lower_edge && clip.lower_edge == clip.upper_edge) {
         v_side.feature = clip.lower_edge;
         return vclip_continue;
     }
-    const vec3_t& position = *v.position;
+    const vec3_t& position = v.prepared_position;
     const struct {
         float fraction;
         const cd_poly_edge_t* neighbour;
@@ -166,13 +171,15 @@ vclip_answer_t vclip_walk_t::vertex_edge(vclip_side_t& v_side, vclip_side_t& e_s
         }
     }
     v_side.closest = position;
-    e_side.closest = vclip_project_on_line(e, v_in_e);
+    e_side.closest = vclip_project_on_line(e_polyhedron, e, v_in_e);
     distance_ = (v_in_e - e_side.closest).length();
     return vclip_apart;
 }
 
 vclip_answer_t vclip_walk_t::vertex_face(vclip_side_t& v_side, vclip_side_t& f_side)
 {
+    const cd_polyhedron_t& v_polyhedron = *v_side.polyhedron;
+    const cd_polyhedron_t& f_polyhedron = *f_side.polyhedron;
     const cd_poly_vertex_t& v = vertex_of(v_side.feature);
     const cd_poly_face_t& f = face_of(f_side.feature);
     const vec3_t v_in_f = carried_point(f_side, v);
@@ -180,37 +187,39 @@ vclip_answer_t vclip_walk_t::vertex_face(vclip_side_t& v_side, vclip_side_t& f_s
     // Beyond the face's outline: the ring edge whose plane the vertex lies farthest beyond.
     const cd_ring_entry_t* beyond = nullptr;
     float farthest = 0.0f;
-    for (const cd_ring_entry_t& entry : f.ring) {
-        const float value = vclip_plane_value(*entry.plane, v_in_f);
+    for (const cd_ring_entry_t& entry : f_polyhedron.ring(f)) {
+        const float value = vclip_plane_value(entry.plane, v_in_f);
         if (value > farthest) {
             farthest = value;
             beyond = &entry;
         }
     }
     if (beyond) {
-        f_side.feature = beyond->edge;
+        f_side.feature = &f_polyhedron.edge(beyond->edge);
         return vclip_continue;
     }
 
     const float d = vclip_plane_value(f.plane, v_in_f);
     distance_ = d;
     if (std::fabs(d) <= vclip_touch_epsilon) {
-        v_side.closest = *v.position;
+        v_side.closest = v.prepared_position;
         f_side.closest = v_in_f;
         return vclip_touch;
     }
     // An edge of the vertex that leads nearer the face's plane takes over.
-    for (const cd_cone_entry_t& entry : v.cone) {
-        const cd_poly_vertex_t& other_end = entry.edge->tail == &v ? *entry.edge->head : *entry.edge->tail;
+    for (const cd_cone_entry_t& entry : v_polyhedron.cone(v)) {
+        const cd_poly_edge_t& edge = v_polyhedron.edge(entry.edge);
+        const cd_poly_vertex_t& tail = v_polyhedron.vertex(edge.tail);
+        const cd_poly_vertex_t& other_end = &tail == &v ? v_polyhedron.vertex(edge.head) : tail;
         const float end_value =
-            vclip_plane_value(f.plane, mult_point_matrix_fast(f_side.from_other, *other_end.position));
+            vclip_plane_value(f.plane, mult_point_matrix_fast(f_side.from_other, other_end.prepared_position));
         if ((d > 0.0f && end_value < d) || (d < 0.0f && end_value > d)) {
-            v_side.feature = entry.edge;
+            v_side.feature = &edge;
             return vclip_continue;
         }
     }
     if (d > 0.0f) {
-        v_side.closest = *v.position;
+        v_side.closest = v.prepared_position;
         f_side.closest = v_in_f - f.plane.xyz() * d;
         return vclip_apart;
     }
@@ -219,7 +228,7 @@ vclip_answer_t vclip_walk_t::vertex_face(vclip_side_t& v_side, vclip_side_t& f_s
     // with none, the vertex is inside, nearest to the face it lies least deep under.
     const cd_poly_face_t* nearest = &f;
     float nearest_value = d;
-    for (const cd_poly_face_t& face : f_side.polyhedron->faces()) {
+    for (const cd_poly_face_t& face : f_polyhedron.faces()) {
         const float value = vclip_plane_value(face.plane, v_in_f);
         if (value > nearest_value) {
             nearest_value = value;
@@ -230,19 +239,21 @@ vclip_answer_t vclip_walk_t::vertex_face(vclip_side_t& v_side, vclip_side_t& f_s
         f_side.feature = nearest;
         return vclip_continue;
     }
-    v_side.closest = *v.position;
+    v_side.closest = v.prepared_position;
     f_side.closest = v_in_f - nearest->plane.xyz() * nearest_value;
     return vclip_touch;
 }
 
 vclip_answer_t vclip_walk_t::edge_edge()
 {
+    const cd_polyhedron_t& e_polyhedron = *first_.polyhedron;
+    const cd_polyhedron_t& g_polyhedron = *second_.polyhedron;
     const cd_poly_edge_t& e = edge_of(first_.feature);
     const cd_poly_edge_t& g = edge_of(second_.feature);
     const vclip_touch_rule_t rule{true, 0.0f};
 
-    const vclip_segment_t e_in_g = carried_edge(second_, e);
-    vclip_edge_clip_t clip = vclip_clip_edge(g, e_in_g, rule);
+    const vclip_segment_t e_in_g = carried_edge(second_, e_polyhedron, e);
+    vclip_edge_clip_t clip = vclip_clip_edge(g_polyhedron, g, e_in_g, rule);
     if (clip.kind == vclip_edge_clip_t::moved) {
         second_.feature = clip.feature;
         return vclip_continue;
@@ -253,8 +264,8 @@ vclip_answer_t vclip_walk_t::edge_edge()
         return vclip_touch;
     }
 
-    const vclip_segment_t g_in_e = carried_edge(first_, g);
-    clip = vclip_clip_edge(e, g_in_e, rule);
+    const vclip_segment_t g_in_e = carried_edge(first_, g_polyhedron, g);
+    clip = vclip_clip_edge(e_polyhedron, e, g_in_e, rule);
     if (clip.kind == vclip_edge_clip_t::moved) {
         first_.feature = clip.feature;
         return vclip_continue;
@@ -266,19 +277,21 @@ vclip_answer_t vclip_walk_t::edge_edge()
     }
 
     // Each edge lies in the other's region: the nearest points of the two lines.
-    first_.closest = vclip_edge_point_near_line(e, g_in_e, mult_normal_matrix_fast(first_.from_other, g.direction));
+    first_.closest =
+        vclip_edge_point_near_line(e_polyhedron, e, g_in_e, mult_normal_matrix_fast(first_.from_other, g.direction));
     const vec3_t point_in_g = mult_point_matrix_fast(second_.from_other, first_.closest);
-    second_.closest = vclip_project_on_line(g, point_in_g);
+    second_.closest = vclip_project_on_line(g_polyhedron, g, point_in_g);
     distance_ = (point_in_g - second_.closest).length();
     return vclip_apart;
 }
 
 vclip_answer_t vclip_walk_t::edge_face(vclip_side_t& e_side, vclip_side_t& f_side)
 {
+    const cd_polyhedron_t& e_polyhedron = *e_side.polyhedron;
     const cd_poly_edge_t& e = edge_of(e_side.feature);
     const cd_poly_face_t& f = face_of(f_side.feature);
-    const vclip_segment_t e_in_f = carried_edge(f_side, e);
-    const vclip_face_clip_t clip = vclip_clip_face(f, e_in_f);
+    const vclip_segment_t e_in_f = carried_edge(f_side, e_polyhedron, e);
+    const vclip_face_clip_t clip = vclip_clip_face(*f_side.polyhedron, f, e_in_f);
     switch (clip.kind) {
     case vclip_face_clip_t::moved:
         f_side.feature = clip.feature;
@@ -287,7 +300,7 @@ vclip_answer_t vclip_walk_t::edge_face(vclip_side_t& e_side, vclip_side_t& f_sid
     case vclip_face_clip_t::edge_head: {
         // The end vertex's position in the face's frame is already known.
         const bool tail = clip.kind == vclip_face_clip_t::edge_tail;
-        e_side.feature = tail ? e.tail : e.head;
+        e_side.feature = &e_polyhedron.vertex(tail ? e.tail : e.head);
         f_side.cache.feature = e_side.feature;
         f_side.cache.point = tail ? f_side.cache.tail : f_side.cache.head;
         return vclip_continue;
@@ -296,7 +309,7 @@ vclip_answer_t vclip_walk_t::edge_face(vclip_side_t& e_side, vclip_side_t& f_sid
         break;
     }
     distance_ = clip.depth;
-    e_side.closest = *e.tail->position + e.vector * clip.fraction;
+    e_side.closest = e_polyhedron.tail_position(e) + e.vector * clip.fraction;
     f_side.closest = clip.face_point;
     return vclip_touch;
 }

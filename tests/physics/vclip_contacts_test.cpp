@@ -40,9 +40,10 @@ protected:
                                     const cd_feature_t* feature, float tolerance, vclip_step_points_t& points)
     {
         const vclip_frames_t frames = vclip_frames_t::between(a.frame, b.frame);
-        const vec3_t tail = mult_point_matrix_fast(frames.first_to_second, *edge.tail->position);
-        const vec3_t head = mult_point_matrix_fast(frames.first_to_second, *edge.head->position);
-        return vclip_edge_step(edge, {tail, head, head - tail}, frames, tolerance, feature, points);
+        const vec3_t tail = mult_point_matrix_fast(frames.first_to_second, a.polyhedron().tail_position(edge));
+        const vec3_t head = mult_point_matrix_fast(frames.first_to_second, a.polyhedron().head_position(edge));
+        return vclip_edge_step(a.polyhedron(), edge, b.polyhedron(), {tail, head, head - tail}, frames, tolerance,
+                               feature, points);
     }
 };
 
@@ -162,11 +163,12 @@ TEST_F(vclip_contacts_test, edge_against_face_touches_only_where_it_crosses_the_
         const cd_feature_t* feature = top;
         vclip_step_points_t points;
         const vclip_frames_t frames = vclip_frames_t::between(tilted.frame, cube.frame);
-        const vec3_t tail = mult_point_matrix_fast(frames.first_to_second, *edge.tail->position);
-        const vec3_t head = mult_point_matrix_fast(frames.first_to_second, *edge.head->position);
+        const vec3_t tail = mult_point_matrix_fast(frames.first_to_second, tilted.polyhedron().tail_position(edge));
+        const vec3_t head = mult_point_matrix_fast(frames.first_to_second, tilted.polyhedron().head_position(edge));
         vclip_answer_t answer = vclip_continue;
         for (int step = 0; step < 100 && answer == vclip_continue; ++step)
-            answer = vclip_edge_step(edge, {tail, head, head - tail}, frames, 1000.0f, feature, points);
+            answer = vclip_edge_step(tilted.polyhedron(), edge, cube.polyhedron(), {tail, head, head - tail}, frames,
+                                     1000.0f, feature, points);
         EXPECT_NE(answer, vclip_touch);
     }
 }

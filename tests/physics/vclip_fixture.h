@@ -28,7 +28,8 @@ struct placed_box_t {
         const cd_poly_edge_t* best = nullptr;
         float best_error = 1e30f;
         for (const cd_poly_edge_t& edge : polyhedron().edges()) {
-            const vec3_t tail = to_world(*edge.tail->position), head = to_world(*edge.head->position);
+            const vec3_t tail = to_world(polyhedron().tail_position(edge)),
+                         head = to_world(polyhedron().head_position(edge));
             const float error =
                 std::min((tail - a).length() + (head - b).length(), (tail - b).length() + (head - a).length());
             if (error < best_error) {
@@ -111,10 +112,10 @@ inline float segment_distance(const vec3_t& p0, const vec3_t& p1, const vec3_t& 
 inline float box_distance(const placed_box_t& a, const placed_box_t& b)
 {
     for (const cd_poly_edge_t& e : a.polyhedron().edges())
-        if (b.segment_meets(a.to_world(*e.tail->position), a.to_world(*e.head->position)))
+        if (b.segment_meets(a.to_world(a.polyhedron().tail_position(e)), a.to_world(a.polyhedron().head_position(e))))
             return 0.0f;
     for (const cd_poly_edge_t& e : b.polyhedron().edges())
-        if (a.segment_meets(b.to_world(*e.tail->position), b.to_world(*e.head->position)))
+        if (a.segment_meets(b.to_world(b.polyhedron().tail_position(e)), b.to_world(b.polyhedron().head_position(e))))
             return 0.0f;
     float best = 1e30f;
     for (const cd_poly_vertex_t& vertex : a.polyhedron().vertices())
@@ -123,7 +124,9 @@ inline float box_distance(const placed_box_t& a, const placed_box_t& b)
         best = std::min(best, a.distance_to(b.to_world(*vertex.position)));
     for (const cd_poly_edge_t& e : a.polyhedron().edges())
         for (const cd_poly_edge_t& g : b.polyhedron().edges())
-            best = std::min(best, segment_distance(a.to_world(*e.tail->position), a.to_world(*e.head->position),
-                                                   b.to_world(*g.tail->position), b.to_world(*g.head->position)));
+            best = std::min(best, segment_distance(a.to_world(a.polyhedron().tail_position(e)),
+                                                   a.to_world(a.polyhedron().head_position(e)),
+                                                   b.to_world(b.polyhedron().tail_position(g)),
+                                                   b.to_world(b.polyhedron().head_position(g))));
     return best;
 }

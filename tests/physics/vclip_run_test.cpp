@@ -181,12 +181,12 @@ TEST_F(vclip_run_test, edge_above_a_face_and_parallel_to_it_gives_way_to_its_tai
     const cd_poly_face_t* const top = cube.face_toward({0, 1, 0});
     vclip_walk_t walk(slab.polyhedron(), slab.frame, cube.polyhedron(), cube.frame, edge, top);
     EXPECT_EQ(walk.step(), vclip_continue);
-    EXPECT_EQ(walk.first_feature(), edge->tail);
+    EXPECT_EQ(walk.first_feature(), &slab.polyhedron().vertex(edge->tail));
     EXPECT_EQ(walk.second_feature(), top);
     // Met the other way round, the roles swap and the same edge still gives way.
     vclip_walk_t swapped(cube.polyhedron(), cube.frame, slab.polyhedron(), slab.frame, top, edge);
     EXPECT_EQ(swapped.step(), vclip_continue);
-    EXPECT_EQ(swapped.second_feature(), edge->tail);
+    EXPECT_EQ(swapped.second_feature(), &slab.polyhedron().vertex(edge->tail));
 }
 
 TEST_F(vclip_run_test, two_faces_as_the_start_pair_still_walk_to_the_distance)
