@@ -15,6 +15,7 @@
 
 #include "engine/mem.h"
 #include "engine/random.h"
+#include "physics/bv_pack.h"
 #include "physics/bv_tree.h"
 #include "physics/cd_geo.h"
 #include "physics/tri_query.h"
@@ -59,6 +60,7 @@ public:
         }
         size_t size = 0;
         root_ = builder.build(&size, &block_);
+        pack_.build(root_);
     }
     ~grid_geo_t() override { mem_sys_free(block_); }
 
@@ -67,6 +69,7 @@ public:
         *handle = 0;
         return root_;
     }
+    const cd_bvpack_t* get_pack(const cd_bvnode_t* root) override { return root == pack_.root() ? &pack_ : nullptr; }
     void release_tree(uint32_t) override {}
     void get_item(cd_item_t& item, int) override
     {
@@ -91,6 +94,7 @@ public:
 private:
     cd_bvnode_t* root_ = nullptr;
     void* block_ = nullptr;
+    cd_bvpack_t pack_;
     cd_sphere_t sphere_;
 };
 

@@ -10,6 +10,7 @@
 #include "physics/phys_state.h"
 
 class body_callback_t;
+class cd_bvpack_t;
 class cd_polyhedron_t;
 struct contact_owner_t;
 class phys_body_t;
@@ -41,6 +42,9 @@ public:
     virtual cd_bvnode_t* get_tree_in_box(uint32_t* handle, const vec3_t& corner_a, const vec3_t& corner_b);
     // Root of the whole item tree, or null; the handle goes back to release_tree.
     virtual cd_bvnode_t* get_tree(uint32_t* handle) = 0;
+    // A compact copy of the tree under `root` (as get_tree_in_box or get_tree gave it) kept for walks, or
+    // null; by default none.
+    virtual const cd_bvpack_t* get_pack(const cd_bvnode_t* root);
     // Gives back a tree obtained from get_tree_in_box or get_tree.
     virtual void release_tree(uint32_t handle) = 0;
     // The geometry's convex polyhedron, or null.

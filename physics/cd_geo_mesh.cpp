@@ -46,6 +46,7 @@ void cd_geo_mesh_t::build_begin(uint8_t copy_vertices)
         return;
     }
     root_ = nullptr;
+    pack_.clear();
     mem_sys_free(tree_block_);
     tree_block_ = nullptr;
     free_copies();
@@ -157,6 +158,7 @@ void cd_geo_mesh_t::build_end(float threshold, uint16_t leaf_size)
     }
     size_t size = 0;
     root_ = builder.build(&size, &tree_block_);
+    pack_.build(root_);
     if (root_) {
         cd_bvnode_t widened = *root_;
         widened.bounds.widen(bounds_margin);
@@ -191,6 +193,11 @@ cd_bvnode_t* cd_geo_mesh_t::write_leaf(const cd_bvgroup_t& group, void* owner, c
     }
     node->bounds.widen(leaf_margin);
     return node;
+}
+
+const cd_bvpack_t* cd_geo_mesh_t::get_pack(const cd_bvnode_t* root)
+{
+    return root && root == pack_.root() ? &pack_ : nullptr;
 }
 
 cd_bvnode_t* cd_geo_mesh_t::get_tree(uint32_t* handle)
@@ -280,5 +287,6 @@ void cd_geo_mesh_t::set_rotation(quat_t rotation)
     if (!root_)
         return;
     refit_node(root_);
+    pack_.build(root_);
     derive_bounds(*root_, local_bounds_, sphere_);
 }

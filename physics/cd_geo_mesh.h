@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "physics/bv_pack.h"
 #include "physics/cd_geo.h"
 
 // One source mesh of a triangle-soup geometry: its vertices, three 16-bit indices per triangle and
@@ -58,6 +59,8 @@ public:
                             const uint32_t* user_words, uint32_t user_word_count);
 
     cd_bvnode_t* get_tree(uint32_t* handle) override;
+    // The walks' compact copy of the tree, made at build_end and again at every refit.
+    const cd_bvpack_t* get_pack(const cd_bvnode_t* root) override;
     void release_tree(uint32_t handle) override;
     // Fills the triangle's fields; an id naming no triangle gets nothing (vertex count 0, request 0).
     void get_item(cd_item_t& item, int redirect) override;
@@ -84,6 +87,7 @@ private:
 
     cd_bvnode_t* root_ = nullptr;
     void* tree_block_ = nullptr;
+    cd_bvpack_t pack_;
     cd_mesh_record_t* meshes_ = nullptr;
     uint32_t count_ = 0;
     uint32_t capacity_ = 0;

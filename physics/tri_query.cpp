@@ -46,7 +46,7 @@ void cd_tri_query_t::start(cd_geo_t* geometry, const vec3_t& corner_a, const vec
     cd_bvnode_t* const root = geometry->get_tree_in_box(&handle_, a, b);
     tree_held_ = true;
     if (root)
-        gather(root);
+        gather(root, geometry->get_pack(root));
 }
 
 template <typename enters_t> void cd_tri_query_t::walk(const cd_bvnode_t* root, const enters_t& enters)
@@ -62,7 +62,7 @@ template <typename enters_t> void cd_tri_query_t::walk(const cd_bvnode_t* root, 
     size_t top = 0;
     const cd_bvnode_t* node = root;
     for (;;) {
-        if (enters(*node)) {
+        if (enters(node->bounds)) {
             if (!node->leaf()) {
                 // The first child lies past the whole second subtree: fetch it while that is walked.
                 __builtin_prefetch(node->first);
@@ -83,17 +83,25 @@ template <typename enters_t> void cd_tri_query_t::walk(const cd_bvnode_t* root, 
     std::reverse(leaves_.begin() + static_cast<std::ptrdiff_t>(found_before), leaves_.end());
 }
 
-void cd_tri_query_t::gather(const cd_bvnode_t* root)
+void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
 {
     // Copies, so that the walk's stores cannot make the compiler read them again for every node.
     const cd_bounds_t bound = bound_;
     const cd_segment_slabs_t slabs = slabs_;
-    if (mode_ == mode_segment)
-        walk(root, [&bound, &slabs](const cd_bvnode_t& node) {
-            return node.bounds.overlaps(bound) && slabs.crosses(node.bounds);
-        });
-    else
-        walk(root, [&bound](const cd_bvnode_t& node) { return node.bounds.overlaps(bound); });
+    const auto crosses = [&bound, &slabs](const cd_bounds_t& bounds) {
+        return bounds.overlaps(bound) && slabs.crosses(bounds);
+    };
+    const auto overlaps = [&bound](const cd_bounds_t& bounds) { return bounds.overlaps(bound); };
+    if (pack && pack->root() == root) {
+        if (mode_ == mode_segment)
+            pack->walk_segment(bound, slabs, pack_pending_, leaves_);
+        else
+            pack->walk_box(bound, pack_pending_, leaves_);
+    } else if (mode_ == mode_segment) {
+        walk(root, crosses);
+    } else {
+        walk(root, overlaps);
+    }
 }
 
 bool cd_tri_query_t::advance(uint32_t* id)

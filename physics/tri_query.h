@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/vec.h"
+#include "physics/bv_pack.h"
 #include "physics/bv_tree.h"
 #include "physics/cd_item.h"
 #include "physics/cd_segment_slabs.h"
@@ -47,10 +48,11 @@ public:
 private:
     // Sets the query bound and walks the geometry's tree into the leaf list.
     void start(cd_geo_t* geometry, const vec3_t& corner_a, const vec3_t& corner_b, uint16_t mode);
-    // Collects the leaves whose bounds meet the query (and the segment in mode 4).
-    void gather(const cd_bvnode_t* root);
-    // Depth-first walk from `root` that lists, first child's leaves before second's, every leaf `enters`
-    // accepts, descending into every inner node it accepts.
+    // Collects the leaves whose bounds meet the query (and the segment in mode 4), through the compact
+    // copy of the tree when the geometry keeps one.
+    void gather(const cd_bvnode_t* root, const cd_bvpack_t* pack);
+    // Depth-first walk from `root` that lists, first child's leaves before second's, every leaf whose
+    // bound `enters` accepts, descending into every inner node whose bound it accepts.
     template <typename enters_t> void walk(const cd_bvnode_t* root, const enters_t& enters);
     // Moves to the next item of the leaf list; false at the end.
     bool advance(uint32_t* id);
@@ -65,6 +67,8 @@ private:
     std::vector<const cd_bvnode_t*> leaves_;
     // Children waiting while the walk descends; kept between queries so a walk seldom allocates.
     std::vector<const cd_bvnode_t*> pending_;
+    // The same for walks of a geometry's compact copy of its tree.
+    std::vector<uint32_t> pack_pending_;
     size_t current_ = 0;
     int index_ = 0;
     cd_bounds_t bound_ = cd_bounds_make_empty();

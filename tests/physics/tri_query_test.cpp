@@ -7,6 +7,7 @@
 
 #include "engine_testing/engine_test.h"
 #include "grid_mesh.h"
+#include "tree_walks.h"
 #include "physics/tri_tests.h"
 
 namespace {
@@ -83,20 +84,6 @@ TEST_F(tri_query_test, axis_aligned_segment_in_the_mesh_plane_misses_without_nan
     EXPECT_TRUE(query.leaves().empty());
 }
 
-// The leaves a plain recursive walk, first child before second, finds for `enters`.
-template <typename enters_t>
-void reference_leaves(const cd_bvnode_t* node, const enters_t& enters, std::vector<const cd_bvnode_t*>& out)
-{
-    if (!enters(*node))
-        return;
-    if (node->leaf()) {
-        out.push_back(node);
-        return;
-    }
-    reference_leaves(node->first, enters, out);
-    reference_leaves(node->second, enters, out);
-}
-
 TEST_F(tri_query_test, walks_list_leaves_in_first_child_order)
 {
     grid_mesh_t mesh(16, 12, 100.0f, 0.0f, 1);
@@ -112,7 +99,7 @@ TEST_F(tri_query_test, walks_list_leaves_in_first_child_order)
     box.add_box(box_low, box_high);
     std::vector<const cd_bvnode_t*> expected;
     reference_leaves(
-        root, [&](const cd_bvnode_t& node) { return node.bounds.overlaps(box); }, expected);
+        root, [&](const cd_bounds_t& bounds) { return bounds.overlaps(box); }, expected);
     EXPECT_GT(expected.size(), 20u);
     EXPECT_EQ(query.leaves(), expected);
 
@@ -124,22 +111,12 @@ TEST_F(tri_query_test, walks_list_leaves_in_first_child_order)
     expected.clear();
     reference_leaves(
         root,
-        [&](const cd_bvnode_t& node) {
-            return node.bounds.overlaps(ray_box) && cd_segment_bounds_test(node.bounds, start, end - start);
+        [&](const cd_bounds_t& bounds) {
+            return bounds.overlaps(ray_box) && cd_segment_bounds_test(bounds, start, end - start);
         },
         expected);
     EXPECT_GT(expected.size(), 10u);
     EXPECT_EQ(query.leaves(), expected);
-}
-
-// Split that peels the item with the lowest centre on x off every group: a tree as deep as it is wide.
-bool peel_lowest(float& value, int& axis, uint32_t, const vec3_t&, const vec3_t&, void*, cd_bvtree_t& tree)
-{
-    axis = 0;
-    value = tree.current_items()[0].centre.x;
-    for (const cd_bvitem_t& item : tree.current_items())
-        value = std::min(value, item.centre.x);
-    return true;
 }
 
 // A row of small triangles along x in a tree built with peel_lowest.

@@ -1,0 +1,224 @@
+#include "physics/bv_pack.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/check.h"
+
+namespace {
+
+// True when no value of the bound is NaN: the vector and the scalar tests then agree on every bound.
+bool ordered_bound(const cd_bounds_t& bounds)
+{
+    for (int axis = 0; axis < cd_bound_axes; ++axis)
+        if (std::isnan(bounds.minimum[axis]) || std::isnan(bounds.maximum[axis]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void cd_bvpack_t::clear()
+{
+    nodes_.clear();
+    leaves_.clear();
+    root_ = nullptr;
+}
+
+int cd_bvpack_t::children_of(const cd_bvnode_t* node, const cd_bvnode_t* out[width])
+{
+    if (node->leaf()) {
+        out[0] = node;
+        return 1;
+    }
+    int count = 0;
+    for (const cd_bvnode_t* child : {node->first, node->second}) {
+        if (child->leaf()) {
+            out[count++] = child;
+        } else {
+            out[count++] = child->first;
+            out[count++] = child->second;
+        }
+    }
+    return count;
+}
+
+cd_bounds_t cd_bvpack_t::child_bounds(const node_t& node, int child)
+{
+    cd_bounds_t bounds;
+    for (int axis = 0; axis < cd_bound_axes; ++axis) {
+        bounds.minimum[axis] = node.low[axis][child];
+        bounds.maximum[axis] = node.high[axis][child];
+    }
+    return bounds;
+}
+
+bool cd_bvpack_t::build(const cd_bvnode_t* root)
+{
+    clear();
+    if (!root)
+        return false;
+    // The walk skips every other level, so a bound anywhere in the tree must be fit to copy.
+    std::vector<const cd_bvnode_t*> pending{root};
+    while (!pending.empty()) {
+        const cd_bvnode_t* const node = pending.back();
+        pending.pop_back();
+        if (!ordered_bound(node->bounds))
+            return false;
+        if (!node->leaf()) {
+            pending.push_back(node->first);
+            pending.push_back(node->second);
+        }
+    }
+    // Each copy node in the order it was made, with the tree node it stands for; a node for a leaf root
+    // holds that leaf as its one child.
+    std::vector<const cd_bvnode_t*> sources{root};
+    nodes_.emplace_back();
+    for (size_t index = 0; index < sources.size(); ++index) {
+        const cd_bvnode_t* children[width];
+        const int count = children_of(sources[index], children);
+        node_t node{};
+        node.count = static_cast<uint32_t>(count);
+        for (int k = 0; k < width; ++k) {
+            // Unused lanes copy the first child; the walk masks them out.
+            const cd_bvnode_t* const child = children[k < count ? k : 0];
+            if (sources.size() >= leaf_mark || leaves_.size() >= leaf_mark) {
+                clear();
+                return false;
+            }
+            for (int axis = 0; axis < cd_bound_axes; ++axis) {
+                node.low[axis][k] = child->bounds.minimum[axis];
+                node.high[axis][k] = child->bounds.maximum[axis];
+            }
+            if (k >= count)
+                continue;
+            if (child->leaf()) {
+                node.child[k] = leaf_mark | static_cast<uint32_t>(leaves_.size());
+                leaves_.push_back(child);
+            } else {
+                node.child[k] = static_cast<uint32_t>(sources.size());
+                sources.push_back(child);
+            }
+        }
+        nodes_[index] = node;
+        nodes_.resize(sources.size());
+    }
+    root_ = root;
+    return true;
+}
+
+template <typename test_t>
+void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::vector<const cd_bvnode_t*>& out) const
+{
+    if (nodes_.empty())
+        return;
+    if (pending.size() < 64)
+        pending.resize(64);
+    uint32_t* stack = pending.data();
+    size_t top = 0;
+    stack[top++] = 0;
+    const node_t* const nodes = nodes_.data();
+    while (top > 0) {
+        const uint32_t ref = stack[--top];
+        if (ref & leaf_mark) {
+            const cd_bvnode_t* const leaf = leaves_[ref & ~leaf_mark];
+            // The caller reads the leaf's ids next; the walk has not touched the leaf itself.
+            __builtin_prefetch(reinterpret_cast<const char*>(leaf) + cd_bvnode_count_offset);
+            out.push_back(leaf);
+            continue;
+        }
+        const node_t& node = nodes[ref];
+        uint32_t mask = test(node) & ((1u << node.count) - 1u);
+        if (!mask)
+            continue;
+        if (top + width > pending.size()) {
+            pending.resize(pending.size() * 2);
+            stack = pending.data();
+        }
+        // The last child goes first onto the stack, so the first comes off first.
+        while (mask) {
+            const int k = 31 - __builtin_clz(mask);
+            mask &= ~(1u << k);
+            stack[top++] = node.child[k];
+        }
+    }
+}
+
+void cd_bvpack_t::walk_box(const cd_bounds_t& bound, std::vector<uint32_t>& pending,
+                           std::vector<const cd_bvnode_t*>& out) const
+{
+#if defined(__SSE2__)
+    __m128 low[cd_bound_axes], high[cd_bound_axes];
+    for (int axis = 0; axis < cd_bound_axes; ++axis) {
+        low[axis] = _mm_set1_ps(bound.minimum[axis]);
+        high[axis] = _mm_set1_ps(bound.maximum[axis]);
+    }
+    const auto test = [&](const node_t& node) {
+        __m128 apart = _mm_setzero_ps();
+        for (int axis = 0; axis < cd_bound_axes; ++axis)
+            apart = _mm_or_ps(apart, _mm_or_ps(_mm_cmpgt_ps(_mm_load_ps(node.low[axis]), high[axis]),
+                                               _mm_cmpgt_ps(low[axis], _mm_load_ps(node.high[axis]))));
+        return static_cast<uint32_t>(_mm_movemask_ps(apart) ^ 0xF);
+    };
+#else
+    const auto test = [&](const node_t& node) {
+        uint32_t mask = 0;
+        for (int k = 0; k < width; ++k)
+            mask |= static_cast<uint32_t>(child_bounds(node, k).overlaps(bound)) << k;
+        return mask;
+    };
+#endif
+    walk(test, pending, out);
+}
+
+void cd_bvpack_t::walk_segment(const cd_bounds_t& bound, const cd_segment_slabs_t& slabs,
+                               std::vector<uint32_t>& pending, std::vector<const cd_bvnode_t*>& out) const
+{
+#if defined(__SSE2__)
+    // The same operations, lane by lane, as cd_bounds_t::overlaps and cd_segment_slabs_t::crosses on one
+    // bound, so every child gets the answer those give: min and max are exact, and each t is one
+    // subtraction and one product either way.
+    __m128 low[cd_bound_axes], high[cd_bound_axes], origin[cd_bound_axes], inverse[cd_bound_axes];
+    for (int axis = 0; axis < cd_bound_axes; ++axis) {
+        low[axis] = _mm_set1_ps(bound.minimum[axis]);
+        high[axis] = _mm_set1_ps(bound.maximum[axis]);
+        origin[axis] = _mm_set1_ps(slabs.origin[axis]);
+        inverse[axis] = _mm_set1_ps(slabs.inverse[axis]);
+    }
+    const auto test = [&](const node_t& node) {
+        __m128 outside = _mm_setzero_ps();
+        __m128 enter = _mm_setzero_ps(), leave = _mm_set1_ps(1.0f);
+        for (int axis = 0; axis < cd_bound_axes; ++axis) {
+            const __m128 node_low = _mm_load_ps(node.low[axis]), node_high = _mm_load_ps(node.high[axis]);
+            outside =
+                _mm_or_ps(outside, _mm_or_ps(_mm_cmpgt_ps(node_low, high[axis]), _mm_cmpgt_ps(low[axis], node_high)));
+            outside = _mm_or_ps(outside, _mm_cmpgt_ps(node_low, node_high));
+            if (slabs.still[axis]) {
+                outside = _mm_or_ps(
+                    outside, _mm_or_ps(_mm_cmplt_ps(origin[axis], node_low), _mm_cmpgt_ps(origin[axis], node_high)));
+                continue;
+            }
+            const __m128 t0 = _mm_mul_ps(_mm_sub_ps(node_low, origin[axis]), inverse[axis]);
+            const __m128 t1 = _mm_mul_ps(_mm_sub_ps(node_high, origin[axis]), inverse[axis]);
+            enter = _mm_max_ps(enter, _mm_min_ps(t1, t0));
+            leave = _mm_min_ps(leave, _mm_max_ps(t1, t0));
+        }
+        outside = _mm_or_ps(outside, _mm_cmpgt_ps(enter, leave));
+        return static_cast<uint32_t>(_mm_movemask_ps(outside) ^ 0xF);
+    };
+#else
+    const auto test = [&](const node_t& node) {
+        uint32_t mask = 0;
+        for (int k = 0; k < width; ++k) {
+            const cd_bounds_t child = child_bounds(node, k);
+            mask |= static_cast<uint32_t>(child.overlaps(bound) && slabs.crosses(child)) << k;
+        }
+        return mask;
+    };
+#endif
+    walk(test, pending, out);
+}
