@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/gfx_packet_holder.h"
 #include "engine/gfx_render.h"
 #include "common/engine_api.h"
 #include "road/base_ctrl.h"
@@ -36,6 +37,13 @@ const float* uvs_of(void* owner, const int element) { return packet_layer(owner,
 const float* centre_of(void* owner, const int element) { return &packet_layer(owner, element).centre.x; }
 int index_count_of(void* owner, const int element) { return packet_layer(owner, element).index_count; }
 const uint16_t* indices_of(void* owner, const int element) { return packet_layer(owner, element).indices; }
+// The piece's block holds the layer's arrays until the slot is built again, which takes other blocks
+// while a record holds this one.
+std::shared_ptr<const void> block_of(void* owner, const int element)
+{
+    const auto* slot = static_cast<const segment_t*>(owner);
+    return slot->piece_held(element / slot->layer_count);
+}
 
 // How the renderer reads a built edge's vertices and indices: lit by their normals, or coloured by the
 // environment.
@@ -106,6 +114,7 @@ bool segment_t::allocate(base_ctrl_e& controller, const int32_t pieces, const in
         piece.block = controller.segment_blocks.take();
         if (!piece.block)
             return false;
+        piece.held = controller.segment_blocks.hold(piece.block);
         ++piece_count;
     }
     return true;
@@ -119,6 +128,10 @@ void segment_t::set_up_layer(const int32_t piece, const int32_t layer, const gfx
     if (at.vertex_packet && at.coloured != coloured)
         drop_packet(at.vertex_packet);
     at.coloured = coloured;
+    // The recorder reads the arrays in place from the piece's block; the coloured layers' vertices are
+    // copied, as their colours change with the environment.
+    gfx_packet_set_holder(&segment_vertex_decl, block_of);
+    gfx_packet_set_holder(&segment_index_decl, block_of);
     if (!at.index_packet)
         at.index_packet = api::gfx_alloc_packet(&segment_index_decl, this, element);
     if (!at.vertex_packet)

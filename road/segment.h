@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/random.h"
@@ -42,9 +43,11 @@ struct segment_layer_t {
     r_packet_t* vertex_packet = nullptr;
 };
 
-// One piece of a built edge: its pool block and its bounds on five axes.
+// One piece of a built edge: its pool block (and a use of it that the renderer's records share, so that
+// a record reads the piece's arrays in place) and its bounds on five axes.
 struct segment_piece_t {
     void* block = nullptr;
+    std::shared_ptr<const void> held;
     cd_bounds_t bounds;
 };
 
@@ -110,6 +113,8 @@ public:
 
     // The layer of piece `piece` and layer `layer`.
     segment_layer_t& layer_at(int32_t piece, int32_t layer) { return layers_[piece * layer_count + layer]; }
+    // The use of piece `piece`'s block the renderer's records hold.
+    const std::shared_ptr<const void>& piece_held(int32_t piece) const { return pieces_[piece].held; }
     const segment_layer_t& layer_at(int32_t piece, int32_t layer) const { return layers_[piece * layer_count + layer]; }
     const segment_piece_t& piece_at(int32_t piece) const { return pieces_[piece]; }
 

@@ -1,6 +1,7 @@
 #include "world/map_packets.h"
 
 #include "engine/cache.h"
+#include "engine/gfx_packet_holder.h"
 #include "world/world_map_files.h"
 
 namespace {
@@ -51,6 +52,19 @@ const uint16_t* indices(void* owner, int element)
     return mesh && !mesh->indices.empty() ? mesh->indices.data() : nullptr;
 }
 
+// The chunk's meshes keep their arrays unchanged while they are loaded (mapping the chunk again writes
+// the same light-map colours) and hand them on to the chunk's keeper when freed.
+std::shared_ptr<const void> chunk_holder(void* owner, int)
+{
+    auto* item = static_cast<c_item_t*>(owner);
+    auto* chunk = item ? static_cast<geometry_chunk_t*>(item->object) : nullptr;
+    if (!chunk)
+        return nullptr;
+    if (!chunk->kept_meshes)
+        chunk->kept_meshes = std::make_shared<std::vector<map_mesh_t>>();
+    return chunk->kept_meshes;
+}
+
 }  // namespace
 
 const r_packet_decl_t map_vpd_vertex = {"map_vpd_vertex", vertex_count, positions, nullptr, nullptr,
@@ -58,3 +72,10 @@ const r_packet_decl_t map_vpd_vertex = {"map_vpd_vertex", vertex_count, position
 const r_packet_decl_t map_vpd_lmap = {"map_vpd_lmap", vertex_count, positions, nullptr, nullptr,
                                       nullptr,        centre,       nullptr,   nullptr};
 const r_packet_decl_t map_ipd = {"map_ipd", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, index_count, indices};
+
+void map_packets_read_in_place()
+{
+    gfx_packet_set_holder(&map_vpd_vertex, chunk_holder);
+    gfx_packet_set_holder(&map_vpd_lmap, chunk_holder);
+    gfx_packet_set_holder(&map_ipd, chunk_holder);
+}

@@ -7,3 +7,6 @@
 extern const r_packet_decl_t map_vpd_vertex;
 extern const r_packet_decl_t map_vpd_lmap;
 extern const r_packet_decl_t map_ipd;
+// Lets the recorder read the three declarations' arrays in place, holding the chunk's meshes (called
+// where the packets are made).
+void map_packets_read_in_place();

@@ -199,6 +199,7 @@ geometry_chunk_t* world_map_e::map_chunk(uint32_t chunk)
         if (!(target.flags & map_mesh_t::flag_lightmap))
             lightmap_colour_vertices(group, target);
     }
+    map_packets_read_in_place();
     for (uint32_t mesh = 0; mesh < meshes->meshes.size(); ++mesh) {
         const bool lit = meshes->meshes[mesh].flags & map_mesh_t::flag_lightmap;
         r_packet_t* vertices = api::gfx_alloc_packet(lit ? &map_vpd_lmap : &map_vpd_vertex, geometry, 0);

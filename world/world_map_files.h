@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "engine/vec.h"
@@ -79,6 +80,10 @@ struct map_mesh_t {
 // "mesh%04x.gdt": the meshes of one chunk.
 struct geometry_chunk_t {
     std::vector<map_mesh_t> meshes;
+    // Made when the renderer first reads the meshes' arrays in place; its records hold a use of it. The
+    // meshes move into it when the chunk is freed (their arrays stay where they are), so a record kept
+    // longer still reads them.
+    std::shared_ptr<std::vector<map_mesh_t>> kept_meshes;
 };
 
 // The magic that opens a geometry chunk.

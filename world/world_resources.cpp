@@ -176,10 +176,14 @@ void* gdt_load(c_item_t* item)
 
 void gdt_free(c_item_t* item)
 {
-    if (auto* chunk = static_cast<geometry_chunk_t*>(item->object))
+    if (auto* chunk = static_cast<geometry_chunk_t*>(item->object)) {
         for (map_mesh_t& mesh : chunk->meshes)
             if (mesh.shader)
                 api::ci_dec_refs(mesh.shader);
+        // The arrays the renderer's records still read go on with their last record.
+        if (chunk->kept_meshes)
+            *chunk->kept_meshes = std::move(chunk->meshes);
+    }
     free_record<geometry_chunk_t>(item);
 }
 

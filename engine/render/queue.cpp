@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/cache.h"
+#include "engine/gfx_packet_holder.h"
 #include "engine/gfx_record.h"
 #include "engine/gfx_render.h"
 #include "engine/shader_resource.h"
@@ -48,6 +49,13 @@ struct declaration_name_t {
     std::string_view text;
 };
 std::unordered_map<const r_packet_decl_t*, declaration_name_t> declaration_names;
+// The declarations whose packets' arrays are read in place, with their holders: kept over resets, as
+// the declarations are their owners' for the life of the process.
+std::unordered_map<const r_packet_decl_t*, r_packet_holder_t>& packet_holders()
+{
+    static std::unordered_map<const r_packet_decl_t*, r_packet_holder_t> holders;
+    return holders;
+}
 // Prototypes queued since the last flush, each holding the use the queue took.
 std::vector<r_proto_t*> queued;
 gfx_frame_record_t frame;
@@ -179,7 +187,26 @@ std::string_view declaration_name(const r_packet_t* packet)
     return known.text;
 }
 
-// Reads a packet's arrays through its declaration.
+// Points `out` at `count` elements of `width` values a packet's owner holds in place, or empties it when
+// there are none.
+template <typename T> void hold_array(gfx_recorded_array_t<T>& out, const T* values, const int count, const int width)
+{
+    out = values && count > 0 ? gfx_recorded_array_t<T>(values, static_cast<size_t>(count) * static_cast<size_t>(width))
+                              : gfx_recorded_array_t<T>();
+}
+
+// The use a packet's owner gives of what keeps its arrays, or null when it gives none.
+std::shared_ptr<const void> packet_holder(const r_packet_t* packet)
+{
+    const auto& holders = packet_holders();
+    if (holders.empty())
+        return nullptr;
+    const auto found = holders.find(packet->declaration());
+    return found == holders.end() ? nullptr : found->second(packet->owner(), packet->element());
+}
+
+// Reads a packet's arrays through its declaration: in place when its owner holds them for the record,
+// else copied.
 void read_vertices(const r_packet_t* packet, gfx_recorded_geometry_t& out)
 {
     if (!packet)
@@ -190,19 +217,40 @@ void read_vertices(const r_packet_t* packet, gfx_recorded_geometry_t& out)
     const int count = d->vertex_count ? d->vertex_count(owner, element) : 0;
     if (count <= 0)
         return;
-    copy_array(out.positions, d->positions ? d->positions(owner, element) : nullptr, count, 3);
-    copy_array(out.normals, d->normals ? d->normals(owner, element) : nullptr, count, 3);
-    copy_array(out.texcoords, d->texcoords ? d->texcoords(owner, element) : nullptr, count, 2);
-    copy_array(out.colours, d->colours ? d->colours(owner, element) : nullptr, count, 1);
+    const float* positions = d->positions ? d->positions(owner, element) : nullptr;
+    const float* normals = d->normals ? d->normals(owner, element) : nullptr;
+    const float* texcoords = d->texcoords ? d->texcoords(owner, element) : nullptr;
+    const uint32_t* colours = d->colours ? d->colours(owner, element) : nullptr;
+    if (std::shared_ptr<const void> holder = packet_holder(packet)) {
+        hold_array(out.positions, positions, count, 3);
+        hold_array(out.normals, normals, count, 3);
+        hold_array(out.texcoords, texcoords, count, 2);
+        hold_array(out.colours, colours, count, 1);
+        out.source = std::move(holder);
+        return;
+    }
+    copy_array(out.positions, positions, count, 3);
+    copy_array(out.normals, normals, count, 3);
+    copy_array(out.texcoords, texcoords, count, 2);
+    copy_array(out.colours, colours, count, 1);
 }
 
+// Reads a packet's indices: in place when its owner holds them and the vertices were read from the same
+// holder or copied (a record keeps one holder), else copied.
 void read_indices(const r_packet_t* packet, gfx_recorded_geometry_t& out)
 {
     if (!packet)
         return;
     const r_packet_decl_t* d = packet->declaration();
     const int count = d->index_count ? d->index_count(packet->owner(), packet->element()) : 0;
-    copy_array(out.indices, d->indices ? d->indices(packet->owner(), packet->element()) : nullptr, count, 1);
+    const uint16_t* indices = d->indices ? d->indices(packet->owner(), packet->element()) : nullptr;
+    std::shared_ptr<const void> holder = packet_holder(packet);
+    if (holder && (!out.source || out.source == holder)) {
+        hold_array(out.indices, indices, count, 1);
+        out.source = std::move(holder);
+        return;
+    }
+    copy_array(out.indices, indices, count, 1);
 }
 
 // The first light of an engine light list (items holding an r_light_t each), or null.
@@ -427,6 +475,16 @@ ENGINE_API void gfx_line_plain(uint32_t colour, const float* from, const float* 
     render_point(render_world(), to, line.to);
     line.place = gfx_record_place();
     frame.lines.push_back(line);
+}
+
+void gfx_packet_set_holder(const r_packet_decl_t* declaration, const r_packet_holder_t holder)
+{
+    if (!declaration)
+        return;
+    if (holder)
+        packet_holders()[declaration] = holder;
+    else
+        packet_holders().erase(declaration);
 }
 
 gfx_frame_record_t& render_frame() { return frame; }

@@ -1,7 +1,9 @@
+#include <memory>
 #include <vector>
 
 #include "engine/cache.h"
 #include "engine/gfx.h"
+#include "engine/gfx_packet_holder.h"
 #include "engine/gfx_record.h"
 #include "engine_testing/engine_test.h"
 
@@ -40,6 +42,10 @@ const r_packet_decl_t index_declaration = {
     [](void*, int) { return 6; },
     [](void* owner, int) -> const uint16_t* { return slot(owner).indices; },
 };
+
+// The quad the holder below hands the recorder a use of, while the quad's owner keeps it.
+std::shared_ptr<quad_slot_t> held_quad;
+std::shared_ptr<const void> hold_quad(void*, int) { return held_quad; }
 
 using gfx_render_test = engine_test_t;
 
@@ -83,6 +89,39 @@ TEST_F(gfx_render_test, a_queued_prototype_is_read_back_with_its_vertices_and_in
 
     gfx_free_packet(vertices);
     gfx_free_packet(indices);
+}
+
+TEST_F(gfx_render_test, arrays_an_owner_holds_are_read_in_place_and_outlive_the_owner_in_a_kept_record)
+{
+    held_quad = std::make_shared<quad_slot_t>();
+    const quad_slot_t* quad = held_quad.get();
+    r_packet_t* vertices = gfx_alloc_packet(&vertex_declaration, held_quad.get(), 0);
+    r_packet_t* indices = gfx_alloc_packet(&index_declaration, held_quad.get(), 0);
+    r_proto_t* proto = gfx_alloc_proto(1);
+    proto->set_vertex_packet(0, vertices);
+    proto->set_index_packet(indices);
+    gfx_packet_set_holder(&vertex_declaration, hold_quad);
+    gfx_packet_set_holder(&index_declaration, hold_quad);
+    gfx_queue_proto(proto);
+    gfx_packet_set_holder(&vertex_declaration, nullptr);
+    gfx_packet_set_holder(&index_declaration, nullptr);
+    if (proto->dec_refs() == 0)
+        gfx_free_proto(proto);
+    ASSERT_EQ(gfx_record_current().protos.size(), 1u);
+    const gfx_recorded_proto_t kept = gfx_record_current().protos[0];
+    EXPECT_EQ(kept.geometry.positions.data(), quad->positions);
+    EXPECT_EQ(kept.geometry.indices.data(), quad->indices);
+
+    // The owner lets go of the quad and the frames move on: the kept record still reads it whole.
+    gfx_path_flush();
+    gfx_free_packet(vertices);
+    gfx_free_packet(indices);
+    held_quad.reset();
+    for (int frame = 0; frame < 3; ++frame)
+        gfx_swapbuffers();
+    const quad_slot_t fresh;
+    EXPECT_EQ(kept.geometry.positions, std::vector<float>(fresh.positions, fresh.positions + 12));
+    EXPECT_EQ(kept.geometry.indices, std::vector<uint16_t>(fresh.indices, fresh.indices + 6));
 }
 
 TEST_F(gfx_render_test, a_prototype_refuses_a_vertex_packet_beyond_its_count)

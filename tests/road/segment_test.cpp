@@ -226,6 +226,30 @@ TEST_F(segment_test, a_shown_slot_queues_one_prototype_per_filled_layer)
     slot.release(ctrl);
 }
 
+TEST_F(segment_test, a_record_reads_a_piece_in_place_and_keeps_it_while_the_slot_builds_another_edge)
+{
+    const int32_t first = road_edge({0, 0, 0}, {0, 0, -3000});
+    const int32_t second = road_edge({5000, 0, 0}, {5000, 0, -3000});
+    segment_t slot;
+    ASSERT_TRUE(slot.build(ctrl, ctrl.edges[first], false));
+    slot.draw(nullptr, nullptr);
+    ASSERT_FALSE(gfx_record_current().protos.empty());
+    const gfx_recorded_proto_t kept = gfx_record_current().protos[0];
+    const segment_layer_t& road = slot.layer_at(0, 0);
+    EXPECT_EQ(kept.geometry.positions.data(), &road.positions->x);
+    EXPECT_EQ(kept.geometry.indices.data(), road.indices);
+    const std::vector<float> drawn = kept.geometry.positions;
+    // The slot builds the other edge and lets everything go, over frames: the pool hands out another
+    // block while the record holds the first, so what it read stays as it was drawn.
+    ASSERT_TRUE(slot.build(ctrl, ctrl.edges[second], false));
+    EXPECT_NE(&slot.layer_at(0, 0).positions->x, kept.geometry.positions.data());
+    slot.release(ctrl);
+    for (int frame = 0; frame < 3; ++frame)
+        gfx_swapbuffers();
+    EXPECT_EQ(kept.geometry.positions, drawn);
+    EXPECT_EQ(ctrl.segment_blocks.live(), 0u);
+}
+
 }  // namespace
 
 namespace {

@@ -209,6 +209,29 @@ TEST_F(world_map_test, without_a_visibility_tree_every_flagged_mesh_is_drawn_onc
     EXPECT_EQ(map_->meshes_drawn(), 4u);
 }
 
+TEST_F(world_map_test, a_kept_record_reads_a_mesh_in_place_and_keeps_it_after_its_chunk_is_freed)
+{
+    write_ground("ground", 800.0f);
+    ASSERT_EQ(load("ground"), 0);
+    map_->visit();
+    ASSERT_FALSE(gfx_record_current().protos.empty());
+    const gfx_recorded_proto_t kept = gfx_record_current().protos[0];
+    const map_mesh_t* mesh = map_->global_mesh(0);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(kept.geometry.positions.data(), &mesh->positions[0].x);
+    EXPECT_EQ(kept.geometry.indices.data(), mesh->indices.data());
+    const std::vector<float> drawn = kept.geometry.positions;
+    const std::vector<uint16_t> drawn_indices = kept.geometry.indices;
+    remove(map_->collision());
+    map_->destroy(0);
+    map_.reset();
+    mm_mem_free_all(-1);  // the chunk's item loses its memory
+    for (int frame = 0; frame < 3; ++frame)
+        gfx_swapbuffers();
+    EXPECT_EQ(kept.geometry.positions, drawn);
+    EXPECT_EQ(kept.geometry.indices, drawn_indices);
+}
+
 TEST_F(world_map_test, a_second_map_of_the_same_directory_owns_the_files_the_cache_kept)
 {
     write_ground("ground", 800.0f);

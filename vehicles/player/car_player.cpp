@@ -1,6 +1,7 @@
 #include "vehicles/player/car_player.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -497,8 +498,10 @@ void car_player_e::hud_show(int32_t id, bool shown, bool job) const
 void car_player_e::hud_value(int32_t id, float value) const
 {
     if (ui_view_t* const view = hud_view(id)) {
+        // The shortest text that reads back as the same float (set every frame: cheaper than printf).
         char text[32];
-        std::snprintf(text, sizeof text, "%.9g", value);
+        const auto written = std::to_chars(text, text + sizeof text - 1, value);
+        *written.ptr = '\0';
         evalue_set(view, "value", 0, text);
     }
 }
