@@ -450,6 +450,20 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     ASSERT_TRUE(loaded);
     tracker = *loaded;
     EXPECT_LT(ground_distance(tracker.pose().position, saved_at), 100.0f);
+    // Through the truck's intro the trailer stands hitched at the truck, along it, from the first frame
+    // drawn: the rig was saved standing straight.
+    int intro_frames = 0;
+    for (; intro_frames < 600 && engine_log_matching("<car_player_e> the drive starts").empty(); ++intro_frames) {
+        ASSERT_TRUE(game_.frame());
+        tracker.update();
+        const truck_pose_t pose = tracker.pose();
+        bool along = false;
+        for (const drawn_trailer_t& trailer : drawn_trailers())
+            along = along || (ground_distance(trailer.kingpin, pose.position) < 200.0f &&
+                              trailer.forward.dot(pose.forward) > 0.99f);
+        ASSERT_TRUE(along) << "intro frame " << intro_frames << ": the trailer is not drawn hitched along the truck";
+    }
+    EXPECT_GT(intro_frames, 60) << "the intro's frames were not looked at";
     // The view from behind the truck once its intro has played.
     ASSERT_TRUE(run_until_logged("<car_player_e> the drive starts", 3000)) << log_tail();
     tap("2");
