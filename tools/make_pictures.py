@@ -92,11 +92,14 @@ class Picture:
 def font_sheet(ascent, descent, advance):
     """The glyph sheet of a font: 16 x 16 cells, character c in column c % 16 and row c // 16, each cell
     twice the font's advance and line height, white dots on a clear ground. A dot is two pixels wide
-    and three high, so the seven rows of a glyph stand on the base line about two thirds of a line high."""
+    and three high, so the seven rows of a glyph stand on the base line about two thirds of a line high.
+    The clear ground is white too: drawn smaller than the sheet, a stroke one dot wide is blended with
+    the ground around it, and a black ground would darken it as well as thin it, until a narrow letter
+    (an "l", a "v") fades into the panel behind it."""
     scale = 2
     dot_w, dot_h = 2, 3
     cell_w, cell_h = advance * scale, (ascent + descent) * scale
-    sheet = Picture(16 * cell_w, 16 * cell_h)
+    sheet = Picture(16 * cell_w, 16 * cell_h, fill=(255, 255, 255, 0))
     white = (255, 255, 255, 255)
     for char, text in GLYPHS.items():
         words = text.split()

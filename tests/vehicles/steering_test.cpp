@@ -157,8 +157,11 @@ TEST_F(towing_test, the_hitch_loads_the_truck_with_the_cargo_and_the_unhitch_unl
         held_player_e* const truck = towing_truck(70000.0f, 190000.0f - 20000.0f * weight, weight);
         ASSERT_NE(truck->body, nullptr);
         EXPECT_FLOAT_EQ(truck->body->mass, 3000.0f + 3000.0f * weight) << "cargo weight " << weight;
+        // As hard to turn as it is heavy: a loaded truck standing still is not spun by its wheels.
+        const float loaded_turn = truck->body->inertia[1][1] / truck->body->mass;
         truck->detach_trailer(true);
         EXPECT_FLOAT_EQ(truck->body->mass, 3000.0f);
+        EXPECT_FLOAT_EQ(truck->body->inertia[1][1] / truck->body->mass, loaded_turn) << "cargo weight " << weight;
     }
 }
 

@@ -363,18 +363,32 @@ TEST_F(trailer_test, the_job_label_is_drawn_over_the_trailer_between_its_nose_an
         if (std::string(rows[i].type_name).rfind("ui.", 0) == 0 && !entity_find_type(rows[i].type_name))
             entity_register(&rows[i]);
     ui_init();
-    // Each sample make, turned a quarter, faded in and seen by the camera at the origin from 30 m or less.
+    // Each sample make, turned a quarter, faded in and seen by the camera at the origin from 35 m or less.
     quat_t turned;
     turned.set({0.0f, 1.0f, 0.0f}, 90.0f);
     std::vector<car_trailor_e*> trailers;
     for (const char* make : {"boxvan", "flatbed"}) {
         trailers.push_back(add(std::make_unique<car_trailor_e>()));
         trailers.back()->economy_link = economy_->handle();
-        const float x = trailers.size() == 1 ? 2000.0f : -2000.0f;
-        ASSERT_TRUE(trailers.back()->setup_cargo(make, 0, 1.0f, 2.0f, {x, 300.0f, 2000.0f}, turned, 3, 4, 7,
+        const float x = trailers.size() == 1 ? 1000.0f : -1000.0f;
+        ASSERT_TRUE(trailers.back()->setup_cargo(make, 0, 1.0f, 2.0f, {x, 300.0f, -3000.0f}, turned, 3, 4, 7,
                                                  {0.0f, 0.0f, 0.0f}, 0));
     }
+    // One more behind the camera, near enough to be read were it in view.
+    auto* const behind = add(std::make_unique<car_trailor_e>());
+    behind->economy_link = economy_->handle();
+    ASSERT_TRUE(
+        behind->setup_cargo("boxvan", 0, 1.0f, 2.0f, {0.0f, 300.0f, 3000.0f}, turned, 3, 5, 7, {0.0f, 0.0f, 0.0f}, 0));
     run_seconds(3.0f);
+    // Faded in, each is put back where it was set up: with no ground under them they fell meanwhile.
+    for (car_trailor_e* const trailer : trailers)
+        trailer->place_at(trailer->spawn_position, turned);
+    behind->place_at(behind->spawn_position, turned);
+    // Its label would stand behind the camera: it is not drawn at all, rather than somewhere on the screen.
+    api::gfx_camera_reset();
+    ui_draw3d_clear();
+    behind->draw();
+    EXPECT_TRUE(ui_draw3d_record().empty());
     for (car_trailor_e* const trailer : trailers) {
         const char* const make = trailer->make_name;
         api::gfx_camera_reset();

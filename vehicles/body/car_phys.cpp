@@ -176,8 +176,17 @@ void car_phys_e::set_transform(const vec3_t& where, const quat_t& turn)
 
 void car_phys_e::set_mass(float mass)
 {
-    if (body)
-        body->set_mass(mass);
+    if (!body || mass <= 0.0f)
+        return;
+    // The body turns as hard to turn as it is heavy: a mass raised without its inertia lets the wheels'
+    // forces, which grow with the mass, spin a truck that stands under a heavy load.
+    const float scale = body->mass > 0.0f ? mass / body->mass : 1.0f;
+    body->set_mass(mass);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            body->inertia[i][j] *= scale;
+            body->inverse_inertia[i][j] /= scale;
+        }
 }
 
 void car_phys_e::drive_point(vec3_t& out) const

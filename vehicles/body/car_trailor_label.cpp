@@ -97,6 +97,10 @@ void car_trailor_e::draw()
         return;
     // Over the trailer, whatever its length: the box's middle is where the make's bounds put it.
     const vec3_t anchor = where + get_orientation().rotate(box_centre + label_offset);
+    // A sign whose foot is out of sight is not put up: seen from beside its trailer, a label near the
+    // camera would fill a corner of the screen, over the HUD's dials.
+    if (!api::gfx_sphere_visible(&anchor.x, 0.0f))
+        return;
     if (!job_label_shown) {
         ui_wshow(job_window, 0);
         job_label_shown = true;

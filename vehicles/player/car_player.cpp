@@ -548,8 +548,7 @@ void car_player_e::attach_trailer()
     trailer->towing_truck = handle();
     trailer->attach();
     // The rig weighs the truck and the trailer's cargo.
-    if (body)
-        body->set_mass(trailer->get_cargo_value() + player_mass);
+    set_mass(trailer->get_cargo_value() + player_mass);
     if (trailer->job_index >= 0) {
         char route[512] = "";
         show_suggested_route(trailer->job_index, route, sizeof route);
@@ -581,10 +580,9 @@ void car_player_e::detach_trailer(bool by_player)
     hitched_trailer.release();
     hitched_trailer = {};
     // The truck leaves the trailer with a push along its heading, as the coupling lets go.
-    if (body) {
+    if (body)
         body->current->linear_velocity += heading * 150.0f;
-        body->set_mass(player_mass);
-    }
+    set_mass(player_mass);
 }
 
 void car_player_e::show_suggested_route(int32_t job, char* out_text, size_t out_size) const

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "drive_fixture.h"
@@ -22,8 +23,11 @@
 #include "engine/host.h"
 #include "engine/input_queue.h"
 #include "engine/matrix.h"
+#include "engine/picture_file.h"
+#include "engine/pml_draw.h"
 #include "engine/psm.h"
 #include "engine/psm_record.h"
+#include "engine/ui_draw3d.h"
 #include "engine_testing/engine_test.h"
 #include "route_driver.h"
 
@@ -68,6 +72,82 @@ std::vector<drawn_trailer_t> drawn_trailers()
         }
     }
     return found;
+}
+
+// The job labels the newest frame drew in the world whose foot (the point the label stands on) lies
+// outside the view it was drawn in: behind the camera or off the screen's edges.
+int labels_standing_out_of_view()
+{
+    const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();
+    int newest = -1;
+    for (const ui_draw3d_t& draw : draws)
+        newest = std::max(newest, draw.frame);
+    int out = 0;
+    for (const ui_draw3d_t& draw : draws) {
+        if (draw.frame != newest)
+            continue;
+        // The camera matrix: column vectors stored row by row; the camera looks down its -Z.
+        const float* m = draw.place.camera;
+        const vec3_t& p = draw.origin;
+        const float x = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
+        const float y = m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7];
+        const float ahead = -(m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]);
+        const gfx_view_t& view = draw.place.view;
+        const float tangent_y = std::tan(view.fov * 0.5f * 3.14159265f / 180.0f);
+        const float width = view.rect[2] - view.rect[0];
+        const float height = view.rect[3] - view.rect[1];
+        const float tangent_x = height > 0.0f ? tangent_y * width / height : tangent_y;
+        if (ahead <= view.near_plane || std::fabs(x) > tangent_x * ahead || std::fabs(y) > tangent_y * ahead)
+            ++out;
+    }
+    return out;
+}
+
+// The faintest letter of `word` as the newest frame drew it and the screenshot `shot` shows it: the
+// least, over the word's letters, of how much the brightest pixel in a letter's box stands out of the
+// darkest one there (0 to 255); -1 when the frame drew no such word. The markup's boxes are in the
+// 1024 x 768 reference screen, y up.
+int faintest_letter(const std::string& word, const std::filesystem::path& shot)
+{
+    std::ifstream file(shot, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    picture_t picture;
+    if (!picture_decode(bytes, shot.string(), picture))
+        return -1;
+    std::vector<const pml_drawn_t*> items;
+    int newest = -1;
+    for (const pml_drawn_t& drawn : pml_drawn())
+        newest = std::max(newest, drawn.frame);
+    for (const pml_drawn_t& drawn : pml_drawn())
+        if (drawn.frame == newest)
+            items.push_back(&drawn);
+    for (size_t first = 0; first + word.size() <= items.size(); ++first) {
+        bool same = true;
+        for (size_t i = 0; i < word.size() && same; ++i)
+            same = items[first + i]->item.id == static_cast<unsigned char>(word[i]);
+        if (!same)
+            continue;
+        const float sx = static_cast<float>(picture.width) / 1024.0f;
+        const float sy = static_cast<float>(picture.height) / 768.0f;
+        int faintest = 255;
+        for (size_t i = 0; i < word.size(); ++i) {
+            const pml_rect_t& box = items[first + i]->item.box;
+            int low = 255, high = 0;
+            for (int y = static_cast<int>((768.0f - box.top) * sy); y < static_cast<int>((768.0f - box.bottom) * sy);
+                 ++y)
+                for (int x = static_cast<int>(box.left * sx); x < static_cast<int>(box.right * sx); ++x) {
+                    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+                        continue;
+                    const uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * picture.width + x) * 4];
+                    const int grey = (p[0] + p[1] + p[2]) / 3;
+                    low = std::min(low, grey);
+                    high = std::max(high, grey);
+                }
+            faintest = std::min(faintest, high - low);
+        }
+        return faintest;
+    }
+    return -1;
 }
 
 // The amounts of money ("$12,345", "-$80") a text shows, in order.
@@ -319,9 +399,10 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     drive(route, tracker, 600.0f, "Brenmoor to Tarsk Quarry's back gate");
     ASSERT_FALSE(HasFatalFailure());
     stand(tracker, 30);
-    // The dock's window lists its jobs: gravel for Halvik.
-    const std::string at_gate = photograph("04_quarry_gate");
-    EXPECT_NE(at_gate.find("GravelBrenmoorHalvik$"), std::string::npos) << at_gate;
+    // The yard's waiting trailers stand out of sight from the gate, their labels with them: none is put
+    // on the screen where its trailer is not.
+    photograph("04_quarry_gate");
+    EXPECT_EQ(labels_standing_out_of_view(), 0);
 
     // The trailer waiting nearest ahead, facing the way the truck drives: the truck pulls up on its line
     // ahead of its nose and backs under it, a player's hand on the hitch key as the kingpin comes.
@@ -358,6 +439,9 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     EXPECT_TRUE(shows_plainly(hitched));
     const size_t job = hitched.find("GravelBrenmoorHalvik$");
     ASSERT_NE(job, std::string::npos) << "the job's panel is not shown: " << hitched;
+    // Every letter of the panel's small text shows on the screen, the narrow ones as well.
+    for (const char* word : {"Gravel", "Brenmoor", "Halvik"})
+        EXPECT_GE(faintest_letter(word, shots_ / "06_hitched.png"), 80) << word;
     EXPECT_NE(hitched.find("#0 %", job), std::string::npos) << hitched;
     const long pay = amounts_in(hitched.substr(job)).at(0);
     EXPECT_GT(pay, 0);
@@ -455,6 +539,20 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     ASSERT_TRUE(loaded);
     tracker = *loaded;
     EXPECT_LT(ground_distance(tracker.pose().position, saved_at), 100.0f);
+    // Through the truck's intro the trailer stands hitched at the truck, along it, from the first frame
+    // drawn: the rig was saved standing straight.
+    int intro_frames = 0;
+    for (; intro_frames < 600 && engine_log_matching("<car_player_e> the drive starts").empty(); ++intro_frames) {
+        ASSERT_TRUE(game_.frame());
+        tracker.update();
+        const truck_pose_t pose = tracker.pose();
+        bool along = false;
+        for (const drawn_trailer_t& trailer : drawn_trailers())
+            along = along || (ground_distance(trailer.kingpin, pose.position) < 200.0f &&
+                              trailer.forward.dot(pose.forward) > 0.99f);
+        ASSERT_TRUE(along) << "intro frame " << intro_frames << ": the trailer is not drawn hitched along the truck";
+    }
+    EXPECT_GT(intro_frames, 60) << "the intro's frames were not looked at";
     // The view from behind the truck once its intro has played.
     ASSERT_TRUE(run_until_logged("<car_player_e> the drive starts", 3000)) << log_tail();
     tap("2");
@@ -518,6 +616,8 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     stand(tracker, 60);
     const std::string arrived = photograph("11_halvik");
     EXPECT_TRUE(shows_plainly(arrived));
+    // The trailers waiting in the yard beside the truck show their labels only where they stand in view.
+    EXPECT_EQ(labels_standing_out_of_view(), 0);
     EXPECT_TRUE(towing(tracker)) << "the trailer was lost on the way";
     const size_t panel = arrived.find("GravelBrenmoorHalvik$");
     ASSERT_NE(panel, std::string::npos) << arrived;
