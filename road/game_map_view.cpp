@@ -25,6 +25,9 @@ constexpr float view_z_high = 320000.0f;
 
 void game_map_view_t::open_window()
 {
+    // A new world starts its lookups afresh: where an earlier world's truck was last looked up says
+    // nothing of this one, and a new game played after another must run as it would on its own.
+    remembered_truck_position = vec3_t{};
     // Hidden until the map key shows it.
     window_ = ui_winsert("gameui_map", "map", 0x24, "/ui/gmap.esc", false);
     component_ = nullptr;

@@ -57,7 +57,8 @@ public:
     const map_view_state_t& saved() const { return state_; }
     void restore(const map_view_state_t& state);
 
-    // The truck position the city lookup last ran at, shared by every game world.
+    // The truck position the city lookup last ran at, shared by the game worlds; a new world's map view
+    // sets it back to the origin when it opens its window.
     static vec3_t remembered_truck_position;
 
 private:
