@@ -93,6 +93,15 @@ void inp_queue_events(const std::vector<inp_event_t>& events)
 
 size_t inp_queue_pending() { return queue.size(); }
 
+double inp_queue_release_due(const uint32_t code)
+{
+    // The queue is in due order: the last match is the latest.
+    for (auto q = queue.rbegin(); q != queue.rend(); ++q)
+        if (q->event.kind == inp_event_kind_t::release && q->event.code == code)
+            return q->due - present;
+    return -1.0;
+}
+
 void inp_run_frame(double seconds)
 {
     changes.swap(carried);

@@ -36,6 +36,9 @@ struct inp_event_t {
 void inp_queue_events(const std::vector<inp_event_t>& events);
 // Number of events not applied yet.
 size_t inp_queue_pending();
+// Seconds from the queue's present time until the last queued release of trigger `code` is due;
+// negative when none is queued.
+double inp_queue_release_due(uint32_t code);
 
 // The start of one frame: applies every queued event due by the queue's present time, in time order
 // (events of equal time in the order queued), then moves the time on by `seconds`.

@@ -21,7 +21,6 @@
 #include "drive_fixture.h"
 #include "engine/geometry.h"
 #include "engine/host.h"
-#include "engine/input_queue.h"
 #include "engine/matrix.h"
 #include "engine/picture_file.h"
 #include "engine/pml_draw.h"
@@ -236,10 +235,6 @@ protected:
             const std::filesystem::path kept = shots_ / (name + ".png");
             std::filesystem::copy_file(newest, kept, std::filesystem::copy_options::overwrite_existing);
             std::printf("screenshot %s\n", kept.c_str());
-            // The picture comes before the key is let go: a tap of F10 right after this one (a window
-            // opened in a frame or two) would find it still down and photograph nothing.
-            while (inp_queue_pending() > 0 && game_.frame()) {
-            }
             const std::string& text = read[lines];
             return text.substr(text.find(": ") + 2);
         }

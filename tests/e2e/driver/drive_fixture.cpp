@@ -79,7 +79,19 @@ void drive_fixture_t::TearDown()
     std::filesystem::remove_all(documents_, ignored);
 }
 
-void tap_key(const char* key) { queue_input(std::string("0 press ") + key + "\n0.1 release " + key + "\n"); }
+void tap_key(const char* key)
+{
+    std::vector<inp_event_t> events;
+    if (!inp_script_parse(std::string("0 press ") + key + "\n0.1 release " + key + "\n", "test input", events))
+        return;
+    // A key an earlier tap still holds is pressed again only after that tap lets it go, a frame later,
+    // so that the game sees it up and then down: pressed while down, the press would be lost.
+    const double release = inp_queue_release_due(events.front().code);
+    if (release >= 0.0)
+        for (inp_event_t& event : events)
+            event.time += release + host_settings().frame_seconds;
+    inp_queue_events(events);
+}
 
 bool run_frames(game_session_t& game, const int count)
 {

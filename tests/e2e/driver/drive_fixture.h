@@ -25,9 +25,10 @@ struct def_file_t {
 bool queue_input(const std::string& script);
 
 // What the fixture below does for a game, for the programs that play one without a test fixture:
-// a player's tap of `key`; `count` frames of `game` (false when the game ended); frames until a log line
-// holds `fragment` (false when `count` frames pass first or the game ends); the last lines the game
-// logged; a tracker of the truck where the game last placed it (null before it did).
+// a player's tap of `key` (after the release of an earlier tap of it still to come); `count` frames of
+// `game` (false when the game ended); frames until a log line holds `fragment` (false when `count`
+// frames pass first or the game ends); the last lines the game logged; a tracker of the truck where
+// the game last placed it (null before it did).
 void tap_key(const char* key);
 bool run_frames(game_session_t& game, int count);
 bool run_until_logged(game_session_t& game, const std::string& fragment, int count);
@@ -43,7 +44,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Presses and releases a key, as a player's tap; presses or lets go of a key.
+    // Presses and releases a key, as a player's tap (a key an earlier tap still holds is let go first);
+    // presses or lets go of a key.
     static void tap(const char* key);
     static void hold_key(const char* key, bool down);
     // Runs `count` frames; false when the game ended.
