@@ -186,7 +186,7 @@ TEST_F(psm_test, draw_records_visible_parts_with_their_shaders_and_lights)
 
     psm_clear_draw_records();
     psm_draw(model, 1, 0xFF102030u);
-    const auto& drawn = psm_draw_records();
+    std::vector<psm_draw_record_t> drawn = psm_draw_records();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].part_name, "body");
     EXPECT_EQ(drawn[0].shader_path, "/shaders/cab.shd");
@@ -199,6 +199,7 @@ TEST_F(psm_test, draw_records_visible_parts_with_their_shaders_and_lights)
     // One part on request, hidden or not, with the caller's shader handle.
     static const int sign_shader = 0;
     psm_draw_part(model, 1, &sign_shader, 0, 0xFFFFFFFFu);
+    drawn = psm_draw_records();
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[2].part, 1);
     EXPECT_EQ(drawn[2].shader, &sign_shader);
@@ -206,7 +207,7 @@ TEST_F(psm_test, draw_records_visible_parts_with_their_shaders_and_lights)
 
     EXPECT_FALSE(psm_set_shader(model, 3, "/shaders/none.shd"));
     psm_draw_part(model, 3, nullptr, 0, 0);
-    EXPECT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(psm_draw_records().size(), 3u);
 
     // Every part drawn that has triangles (not the lamp's points) is queued to the renderer with them,
     // in the colour asked for.
