@@ -243,6 +243,27 @@ TEST_F(psm_test, draw_records_keep_only_the_frame_being_drawn_and_the_last_one_s
     psm_free(model);
 }
 
+TEST_F(psm_test, a_clear_hides_only_the_parts_drawn_before_it)
+{
+    psm_t* const model = load_cab();
+    ASSERT_NE(model, nullptr);
+    psm_draw_part(model, 0, nullptr, 0, 1);
+    psm_draw_part(model, 2, nullptr, 0, 2);  // the lamp: points, no triangles
+    psm_clear_draw_records();
+    psm_draw_part(model, 1, nullptr, 0, 3);
+    psm_draw_part(model, 2, nullptr, 0, 4);
+    gfx_swapbuffers();
+    psm_draw_part(model, 0, nullptr, 0, 5);
+    std::vector<unsigned> colours;
+    for (const psm_draw_record_t& record : psm_draw_records())
+        colours.push_back(record.colour);
+    EXPECT_EQ(colours, (std::vector<unsigned>{3, 4, 5}));
+    gfx_swapbuffers();
+    gfx_swapbuffers();
+    EXPECT_TRUE(psm_draw_records().empty());
+    psm_free(model);
+}
+
 TEST_F(psm_test, model_data_is_shared_by_path_and_counted)
 {
     psm_t* const first = load_cab();
