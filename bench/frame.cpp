@@ -202,15 +202,15 @@ constexpr float fill_radius = 40000.0f;
 // The traffic's cars topped up to every slot: roads near the truck take the cars it removed.
 class traffic_top_up_t {
 public:
-    size_t run(const vec3_t& viewer)
+    void run(const vec3_t& viewer)
     {
         const held_part_t<traffic_e> held(get_game_bridge() ? get_game_bridge()->traffic() : entity_handle_t{});
         traffic_e* const traffic = held.get();
         if (!traffic)
-            return 0;
+            return;
         const held_part_t<game_ctrl_e> controller(traffic->controller_link);
         if (!controller.get())
-            return traffic->spawned.size();
+            return;
         game_ctrl_e& ctrl = *controller.get();
         roads_.clear();
         for (size_t r = 0; r < traffic->roads.size(); ++r)
@@ -220,13 +220,36 @@ public:
                     roads_.push_back({static_cast<int32_t>(r), edge});
         traffic_fill(*traffic, ctrl, roads_, random_, traffic->clock,
                      [&viewer](const vec3_t& p) { return (p - viewer).length_sq() < fill_radius * fill_radius; });
-        return traffic->spawned.size();
     }
 
 private:
     std::vector<traffic_fill_road_t> roads_;
     std::mt19937 random_{7};
 };
+
+// The traffic draws a car within this distance of its viewer (cm).
+constexpr float car_drawn_distance = 35000.0f;
+
+// The traffic's spawned cars, and those of them within the distance it draws a car at.
+struct car_count_t {
+    size_t spawned = 0;
+    size_t in_sight = 0;
+};
+
+car_count_t count_cars()
+{
+    const held_part_t<traffic_e> held(get_game_bridge() ? get_game_bridge()->traffic() : entity_handle_t{});
+    const traffic_e* const traffic = held.get();
+    car_count_t count;
+    if (!traffic)
+        return count;
+    count.spawned = traffic->spawned.size();
+    for (const int32_t car : traffic->spawned)
+        if ((traffic->cars[static_cast<size_t>(car)].route.position - traffic->viewer_position).length_sq() <
+            car_drawn_distance * car_drawn_distance)
+            ++count.in_sight;
+    return count;
+}
 
 vec3_t truck_position()
 {
@@ -271,20 +294,27 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
     }
     const vec3_t start = truck_position();
     double cars = 0.0;
+    double cars_in_sight = 0.0;
     for (auto _ : state) {
         if (!game.frame()) {
             state.SkipWithError("the game ended");
             return;
         }
         state.PauseTiming();
-        cars += static_cast<double>(full_traffic ? top_up.run(truck_position()) : 0);
+        if (full_traffic)
+            top_up.run(truck_position());
+        // The cars the next frame starts with.
+        const car_count_t count = count_cars();
+        cars += static_cast<double>(count.spawned);
+        cars_in_sight += static_cast<double>(count.in_sight);
         state.ResumeTiming();
     }
     const vec3_t end = truck_position();
     const auto frames = static_cast<double>(state.iterations());
-    // The counters say the world was the one asked for: the cars spawned each frame, and how far the
-    // truck drove (m) while it was timed.
+    // The counters say the world was the one asked for: the cars spawned each frame, those within the
+    // distance a car is drawn at, and how far the truck drove (m) while it was timed.
     state.counters["cars"] = frames > 0.0 ? cars / frames : 0.0;
+    state.counters["cars_in_sight"] = frames > 0.0 ? cars_in_sight / frames : 0.0;
     state.counters["truck_m"] = (end - start).length() / 100.0f;
 }
 

@@ -271,6 +271,9 @@ void world_map_e::visit()
     ++frame_;
     if (chunks_.empty())
         return;
+    // The world's lights, found once for every mesh the visit draws.
+    const auto* services = dynamic_cast<const world_services_t*>(owning_process(*this));
+    lights_ = services ? &services->light_items() : nullptr;
     const auto* tree = vtree_ ? static_cast<const visibility_tree_t*>(c_item_lock(vtree_)) : nullptr;
     if (tree) {
         gfx_camera_t camera{};
@@ -351,8 +354,7 @@ void world_map_e::draw_mesh(uint32_t chunk, uint32_t index, const map_mesh_t& me
     proto->set_shader(mesh.shader ? mesh.shader->object : nullptr);
     if (mesh.lightmap && mesh.lightmap->item && (mesh.flags & map_mesh_t::flag_lightmap))
         proto->set_lmap(mesh.lightmap->item);
-    const auto* services = dynamic_cast<const world_services_t*>(owning_process(*this));
-    const std::vector<c_item_t*>* lights = services ? &services->light_items() : nullptr;
+    const std::vector<c_item_t*>* const lights = lights_;
     const int mode = api::gfx_path_get_current();
     if (mode == 1 && lights && !lights->empty())
         proto->set_lights(lights);

@@ -105,6 +105,8 @@ private:
 
     map_index_t index_;
     std::vector<chunk_t> chunks_;
+    // The world's lights the meshes of the current visit are lit by, null outside a world.
+    const std::vector<c_item_t*>* lights_ = nullptr;
     c_item_t* vtree_ = nullptr;
     map_e* collision_ = nullptr;
     uint32_t frame_ = 0;

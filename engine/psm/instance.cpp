@@ -63,6 +63,7 @@ ENGINE_API psm_t* psm_alloc(const char* path, int reserved0, int reserved1, unsi
         return nullptr;
     auto instance = std::make_unique<psm_t>();
     instance->model = model;
+    instance->shared_model = model->weak_from_this().lock();
     instance->behavior = std::move(behavior);
     instance->flags = flags;
     instance->visible.assign(static_cast<size_t>(model->part_count), true);

@@ -31,6 +31,9 @@ struct psm_bone_pose_t {
 // An instance of a model (the public handle is a pointer to it).
 struct psm_t {
     psm_model_data_t* model = nullptr;  // holds one use of it
+    // A shared use of the model's data (null when nothing shares it), which a draw record reading the
+    // data's arrays in place copies: cheaper than asking the data for a use at every part drawn.
+    std::shared_ptr<const void> shared_model;
     unsigned flags = 0;
     bool is_static = false;
     std::vector<bool> visible;                         // per part

@@ -1,5 +1,5 @@
 #include "engine/reset.h"
-#include "engine/psm_record.h"
+#include "draw_records.h"
 #include "instance.h"
 #include "model_registry.h"
 
@@ -10,7 +10,7 @@ void psm_reset()
 {
     psm_instances_reset();
     psm_models_reset();
-    psm_clear_draw_records();
+    psm_forget_draw_records();
 }
 
 // After the entities (which free their models) and before the resource cache.

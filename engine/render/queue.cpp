@@ -433,10 +433,10 @@ ENGINE_API void gfx_sprite(const void* shader, const float* position, float size
     frame.sprites.push_back(std::move(record));
 }
 
-void gfx_record_model(const gfx_model_part_t& part)
+bool gfx_record_model(const gfx_model_part_t& part)
 {
     if (!part.positions || part.vertex_count <= 0 || !part.indices || part.index_count < 3)
-        return;
+        return false;
     // Made in place: the frame's list keeps its room from frame to frame.
     gfx_recorded_model_t& record = frame.models.emplace_back();
     start_geometry(record.geometry);
@@ -455,14 +455,16 @@ void gfx_record_model(const gfx_model_part_t& part)
         copy_array(record.geometry.texcoords, part.uvs, part.vertex_count, 2);
         copy_array(record.geometry.indices, part.indices, part.index_count, 1);
     }
-    record.shader_path = part.shader ? render_shader_path(part.shader) : part.shader_name;
-    record.geometry.colours = colour_run(part.colour, vertices);
-    if (const r_light_t* light = first_light(part.lights)) {
+    record.shader_path = part.call.shader ? render_shader_path(part.call.shader) : part.shader_name;
+    record.geometry.colours = colour_run(part.call.colour, vertices);
+    if (const r_light_t* light = first_light(part.call.lights)) {
         record.lit_by_light = true;
         record.light = *light;
     }
     std::memcpy(record.world, render_world().m, sizeof record.world);
     record.place = gfx_record_place();
+    record.call = part.call;
+    return true;
 }
 
 ENGINE_API void gfx_line_plain(uint32_t colour, const float* from, const float* to)

@@ -256,7 +256,7 @@ TEST_F(gfx_paint_test, an_immediate_record_drawn_with_the_world_hides_nothing_dr
     wall.vertex_count = 4;
     wall.indices = indices;
     wall.index_count = 6;
-    wall.colour = 0xff00ff00u;
+    wall.call.colour = 0xff00ff00u;
     gfx_record_model(wall);
     gfx_end_frame();
     gfx_try_capture();
@@ -290,7 +290,7 @@ TEST_F(gfx_paint_test, a_model_part_is_painted_in_its_colour_where_its_world_mat
     wall.vertex_count = 4;
     wall.indices = indices;
     wall.index_count = 6;
-    wall.colour = 0xff00ff00u;
+    wall.call.colour = 0xff00ff00u;
     gfx_record_model(wall);
     gfx_pop();
     gfx_end_frame();
@@ -346,8 +346,8 @@ TEST_F(gfx_paint_test, a_model_or_prototype_with_a_light_list_is_lit_by_its_firs
     wall.vertex_count = 4;
     wall.indices = indices;
     wall.index_count = 6;
-    wall.colour = 0xff00ff00u;
-    wall.lights = &lights;
+    wall.call.colour = 0xff00ff00u;
+    wall.call.lights = &lights;
     gfx_record_model(wall);
     gfx_pop();
     gfx_end_frame();
@@ -393,7 +393,7 @@ TEST_F(gfx_paint_test, the_clear_corners_of_a_sprite_hide_nothing_drawn_behind_i
     wall.vertex_count = 4;
     wall.indices = indices;
     wall.index_count = 6;
-    wall.colour = 0xffff0000u;
+    wall.call.colour = 0xffff0000u;
     gfx_record_model(wall);
     gfx_end_frame();
     gfx_try_capture();

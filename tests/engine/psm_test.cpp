@@ -186,7 +186,7 @@ TEST_F(psm_test, draw_records_visible_parts_with_their_shaders_and_lights)
 
     psm_clear_draw_records();
     psm_draw(model, 1, 0xFF102030u);
-    const auto& drawn = psm_draw_records();
+    std::vector<psm_draw_record_t> drawn = psm_draw_records();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].part_name, "body");
     EXPECT_EQ(drawn[0].shader_path, "/shaders/cab.shd");
@@ -199,6 +199,7 @@ TEST_F(psm_test, draw_records_visible_parts_with_their_shaders_and_lights)
     // One part on request, hidden or not, with the caller's shader handle.
     static const int sign_shader = 0;
     psm_draw_part(model, 1, &sign_shader, 0, 0xFFFFFFFFu);
+    drawn = psm_draw_records();
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[2].part, 1);
     EXPECT_EQ(drawn[2].shader, &sign_shader);
@@ -206,7 +207,7 @@ TEST_F(psm_test, draw_records_visible_parts_with_their_shaders_and_lights)
 
     EXPECT_FALSE(psm_set_shader(model, 3, "/shaders/none.shd"));
     psm_draw_part(model, 3, nullptr, 0, 0);
-    EXPECT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(psm_draw_records().size(), 3u);
 
     // Every part drawn that has triangles (not the lamp's points) is queued to the renderer with them,
     // in the colour asked for.
@@ -239,6 +240,27 @@ TEST_F(psm_test, draw_records_keep_only_the_frame_being_drawn_and_the_last_one_s
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn.front().frame, 19);
     EXPECT_EQ(drawn.back().frame, 20);
+    psm_free(model);
+}
+
+TEST_F(psm_test, a_clear_hides_only_the_parts_drawn_before_it)
+{
+    psm_t* const model = load_cab();
+    ASSERT_NE(model, nullptr);
+    psm_draw_part(model, 0, nullptr, 0, 1);
+    psm_draw_part(model, 2, nullptr, 0, 2);  // the lamp: points, no triangles
+    psm_clear_draw_records();
+    psm_draw_part(model, 1, nullptr, 0, 3);
+    psm_draw_part(model, 2, nullptr, 0, 4);
+    gfx_swapbuffers();
+    psm_draw_part(model, 0, nullptr, 0, 5);
+    std::vector<unsigned> colours;
+    for (const psm_draw_record_t& record : psm_draw_records())
+        colours.push_back(record.colour);
+    EXPECT_EQ(colours, (std::vector<unsigned>{3, 4, 5}));
+    gfx_swapbuffers();
+    gfx_swapbuffers();
+    EXPECT_TRUE(psm_draw_records().empty());
     psm_free(model);
 }
 

@@ -124,9 +124,9 @@ TEST_F(seg_draw_objects_test, vegetation_is_shaded_once_by_its_lit_colour)
     tree->value().visible = 1;
     server.draw_objects(true);
     const psm_t* const model = server.veg_models[0].model;
-    const auto drawn = std::find_if(psm_draw_records().begin(), psm_draw_records().end(),
-                                    [model](const psm_draw_record_t& record) { return record.model == model; });
-    ASSERT_NE(drawn, psm_draw_records().end());
+    const std::vector<psm_draw_record_t>& records = psm_draw_records();
+    const auto drawn = std::ranges::find(records, model, &psm_draw_record_t::model);
+    ASSERT_NE(drawn, records.end());
     EXPECT_EQ(drawn->colour, 0xFF333333u);
     EXPECT_EQ(drawn->lights, nullptr);
     EXPECT_EQ(seg_server_light_callback(server.tr_lights[0].model, &server), &lights.list);

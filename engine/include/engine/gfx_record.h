@@ -11,6 +11,8 @@
 #include "engine/gfx_render.h"
 #include "engine/gfx_view.h"
 
+struct psm_t;
+
 // Test control and read-back of the headless renderer: what a frame queued, the state of the
 // stacks, and switches a test scripts the device with. Host side only (not exported).
 
@@ -141,9 +143,23 @@ struct gfx_recorded_sprites_t {
     gfx_recorded_place_t place;
 };
 
+// Which part of which model the model library was asked to draw, and how: the instance and part, the
+// part's name (a kept text), the flags and colour asked for, the shader handle given (null for the part's
+// own shader) and what the model's light callback answered (null without one).
+struct gfx_model_call_t {
+    const psm_t* model = nullptr;
+    int part = 0;
+    std::string_view part_name;
+    const void* shader = nullptr;
+    unsigned flags = 0;
+    uint32_t colour = 0xFFFFFFFFu;
+    const void* lights = nullptr;
+};
+
 // A model part the model library drew: its triangles in the model's frame, all in one colour, textured
 // by its shader's picture where the part has texture coordinates, lit by the model's first light when
-// its light callback gave it a light list.
+// its light callback gave it a light list. The one record of the part: the model library's own draw
+// records are read from it.
 struct gfx_recorded_model_t {
     // Positions, normals, texture coordinates and indices, the colour on every vertex.
     gfx_recorded_geometry_t geometry;
@@ -152,6 +168,7 @@ struct gfx_recorded_model_t {
     bool lit_by_light = false;
     r_light_t light;
     gfx_recorded_place_t place;
+    gfx_model_call_t call;
 };
 
 // A gfx_line_plain call: the end points in the world (the world matrix applied).
@@ -198,9 +215,9 @@ int gfx_record_frames();
 int gfx_record_next_order();
 // The next place in the frame's drawing order, with the camera and view in force (3-D windows).
 gfx_recorded_place_t gfx_record_place();
-// A model part handed to gfx_record_model: its arrays (normals and texture coordinates may be null), its
-// colour (0xAARRGGBB), its shader (a loaded shader object, else the shader's file name, or neither) and
-// the light list its model is lit by (null: unlit).
+// A model part handed to gfx_record_model: its arrays (normals and texture coordinates may be null), the
+// call that drew it (its colour is 0xAARRGGBB, its shader a loaded shader object or null, its lights the
+// light list its model is lit by, null: unlit) and the shader's file name when the call gave no shader.
 struct gfx_model_part_t {
     const float* positions = nullptr;  // 3 per vertex
     const float* normals = nullptr;    // 3 per vertex
@@ -208,17 +225,15 @@ struct gfx_model_part_t {
     int vertex_count = 0;
     const uint16_t* indices = nullptr;
     int index_count = 0;
-    uint32_t colour = 0xFFFFFFFFu;
-    const void* shader = nullptr;
+    gfx_model_call_t call;
     std::string_view shader_name;  // a kept text (gfx_record_text)
-    const void* lights = nullptr;
     // When set, holds the positions, normals, texture coordinates and indices unchanged for as long as
     // it lives (a loaded model's own arrays): the record reads them in place instead of copying them.
     std::shared_ptr<const void> arrays_owner;
 };
 // Queues the triangles of a model part at the current world matrix: the model library draws its parts
-// through it, so that a painted frame shows them.
-void gfx_record_model(const gfx_model_part_t& part);
+// through it, so that a painted frame shows them. False (nothing queued) for a part without triangles.
+bool gfx_record_model(const gfx_model_part_t& part);
 // Marks what is queued between the two calls as drawn by a UI window (nested calls count): its
 // immediate records lie in the reference screen whatever their flags say, unless a view was pushed
 // since the window began (a mirror draws the world through its own view).

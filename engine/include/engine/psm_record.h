@@ -6,7 +6,8 @@
 
 // What the headless model library drew: one record per part of psm_draw and psm_draw_part, in call
 // order, for tests to read. Emptied by engine_reset() and psm_clear_draw_records(); only the parts of the
-// graphics frame being drawn and the last one shown are kept, so a long run stays flat.
+// graphics frame being drawn and the last one shown are kept, so a long run stays flat. A part with
+// triangles is recorded once, by the graphics recorder (gfx_record.h), and its draw record read from there.
 
 // One drawn part.
 struct psm_draw_record_t {
@@ -23,6 +24,7 @@ struct psm_draw_record_t {
     float world[16];     // the world matrix it was drawn with
 };
 
-// Every part drawn since the last clear (of the last two frames), oldest first.
+// Every part drawn since the last clear (of the last two frames), oldest first: read afresh at each call,
+// the list answered stays as it was until the next one.
 const std::vector<psm_draw_record_t>& psm_draw_records();
 void psm_clear_draw_records();
