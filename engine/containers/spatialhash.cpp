@@ -1,6 +1,7 @@
 #include "engine/spatialhash.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/check.h"
@@ -60,13 +61,40 @@ bool segment_touches(const float from[3], const float to[3], const spatial_box_t
     return true;
 }
 
-int cell_index(float coordinate, float cell)
+// Below this many cells from the origin a quotient's floor taken through the reciprocal is corrected
+// exactly; farther out it is taken by dividing.
+constexpr double exact_cells = 1 << 24;
+
+// See spatial_cell_of. The product with the reciprocal is within a few units of the 53rd bit of the
+// quotient, so its floor is the cell or one of its neighbours. Below 2^24 cells the coordinate (a
+// float), the cell (a float) and n * cell for |n| <= 2^24 + 1 (at most 49 significant bits) are exact
+// doubles, so comparing them corrects the floor to the true floor of the quotient. Dividing gives the
+// same: a float that is not a multiple of the cell lies at least 2^-25 of a cell from every multiple,
+// far more than the division's rounding (2^-29 of a cell there), so its rounded quotient has the same
+// floor.
+inline int cell_of(float coordinate, float cell, double inverse)
 {
-    const double index = std::floor(static_cast<double>(coordinate) / cell);
-    return static_cast<int>(std::clamp(index, -max_cell_index, max_cell_index));
+    const double x = coordinate;
+    const double size = cell;
+    const double quotient = x * inverse;
+    if (std::fabs(quotient) < exact_cells) {
+        auto index = static_cast<int>(quotient);
+        if (index > quotient)
+            --index;
+        const double start = index * size;
+        if (start > x)
+            --index;
+        else if (start + size <= x)
+            ++index;
+        return index;
+    }
+    // Not a number never comes here: boxes are checked first.
+    return static_cast<int>(std::clamp(std::floor(x / size), -max_cell_index, max_cell_index));
 }
 
 }  // namespace
+
+int spatial_cell_of(float coordinate, float cell, double inverse) { return cell_of(coordinate, cell, inverse); }
 
 size_t spatialhash_t::cell_hash_t::operator()(const cell_key_t& k) const
 {
@@ -74,6 +102,83 @@ size_t spatialhash_t::cell_hash_t::operator()(const cell_key_t& k) const
     const auto y = static_cast<uint64_t>(static_cast<uint32_t>(k.y));
     const auto z = static_cast<uint64_t>(static_cast<uint32_t>(k.z));
     return static_cast<size_t>((x * 73856093u) ^ (y * 19349663u) ^ (z * 83492791u));
+}
+
+size_t spatialhash_t::cell_table_t::home(const cell_key_t& key) const
+{
+    // The cell hash spreads its bits over the high half; the multiplication brings them to the top.
+    const uint64_t mixed = static_cast<uint64_t>(cell_hash_t{}(key)) * 0x9e3779b97f4a7c15ull;
+    return static_cast<size_t>(mixed >> (64 - std::countr_zero(slots_.size())));
+}
+
+const spatialhash_t::cell_list_t* spatialhash_t::cell_table_t::find(const cell_key_t& key) const
+{
+    if (count_ == 0)
+        return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = home(key);; i = (i + 1) & mask) {
+        const slot_t& slot = slots_[i];
+        if (!slot.used)
+            return nullptr;
+        if (slot.key == key)
+            return &slot.list;
+    }
+}
+
+spatialhash_t::cell_list_t& spatialhash_t::cell_table_t::get(const cell_key_t& key)
+{
+    if (2 * (count_ + 1) > slots_.size())
+        grow();
+    const size_t mask = slots_.size() - 1;
+    size_t i = home(key);
+    for (; slots_[i].used; i = (i + 1) & mask) {
+        if (slots_[i].key == key)
+            return slots_[i].list;
+    }
+    slots_[i].key = key;
+    slots_[i].used = true;
+    ++count_;
+    return slots_[i].list;
+}
+
+void spatialhash_t::cell_table_t::drop(const cell_key_t& key)
+{
+    const size_t mask = slots_.size() - 1;
+    size_t hole = home(key);
+    while (!(slots_[hole].key == key)) {
+        kv_assert(slots_[hole].used);
+        hole = (hole + 1) & mask;
+    }
+    kv_assert(slots_[hole].used && slots_[hole].list.empty());
+    // Close the hole by moving back each later slot of the run that may live there, so that every cell
+    // stays reachable from its home without a free slot between.
+    for (size_t next = (hole + 1) & mask; slots_[next].used; next = (next + 1) & mask) {
+        const size_t wanted = home(slots_[next].key);
+        const bool may_move = hole <= next ? wanted <= hole || wanted > next : wanted <= hole && wanted > next;
+        if (may_move) {
+            std::swap(slots_[hole], slots_[next]);
+            hole = next;
+        }
+    }
+    slots_[hole].used = false;
+    --count_;
+}
+
+void spatialhash_t::cell_table_t::clear()
+{
+    slots_.clear();
+    count_ = 0;
+}
+
+void spatialhash_t::cell_table_t::grow()
+{
+    std::vector<slot_t> old(std::max<size_t>(16, 2 * slots_.size()));
+    old.swap(slots_);
+    count_ = 0;
+    for (slot_t& slot : old) {
+        if (slot.used)
+            get(slot.key).swap(slot.list);
+    }
 }
 
 spatialhash_t::spatialhash_t(float cell_size, float min_cell_size, int levels, float level_ratio)
@@ -84,26 +189,29 @@ spatialhash_t::spatialhash_t(float cell_size, float min_cell_size, int levels, f
     if (!good) {
         error("spatialhash_t: bad parameters (%g, %g, %d, %g); using one level of %g cells", cell_size, min_cell_size,
               levels, level_ratio, std::isfinite(cell_size) && cell_size > 0.0f ? cell_size : 64.0);
-        levels_.push_back({std::isfinite(cell_size) && cell_size > 0.0f ? cell_size : 64.0f, {}});
+        add_level(std::isfinite(cell_size) && cell_size > 0.0f ? cell_size : 64.0f);
         return;
     }
     for (int i = coarse_levels; i > 0; --i)
-        levels_.push_back({std::ldexp(cell_size, i), {}});
+        add_level(std::ldexp(cell_size, i));
     float cell = cell_size;
     for (int i = 0; i < levels; ++i) {
-        levels_.push_back({cell, {}});
+        add_level(cell);
         const float next = std::max(cell / level_ratio, min_cell_size);
         if (next >= cell)
             break;
         cell = next;
     }
+    kv_assert(levels_.size() <= 32);  // one bit each in `occupied_`
 }
+
+void spatialhash_t::add_level(float cell) { levels_.push_back({cell, 1.0 / static_cast<double>(cell), {}, {}}); }
 
 void spatialhash_t::cell_range(const level_t& level, const spatial_box_t& box, int lo[3], int hi[3]) const
 {
     for (int a = 0; a < 3; ++a) {
-        lo[a] = cell_index(box.min[a], level.cell);
-        hi[a] = cell_index(box.max[a], level.cell);
+        lo[a] = cell_of(box.min[a], level.cell, level.inverse);
+        hi[a] = cell_of(box.max[a], level.cell, level.inverse);
     }
 }
 
@@ -116,8 +224,9 @@ int spatialhash_t::level_of(const spatial_box_t& box) const
     return level;
 }
 
-void spatialhash_t::place(record_t& record)
+void spatialhash_t::place(uint32_t slot)
 {
+    record_t& record = records_[slot];
     const spatial_box_t& box = record.box;
     const int level = level_of(box);
     record.level = level;
@@ -127,41 +236,53 @@ void spatialhash_t::place(record_t& record)
         cells *= static_cast<double>(record.hi[a]) - record.lo[a] + 1.0;
     record.oversize = cells > max_cells_per_item;
     if (record.oversize) {
-        oversize_.push_back(&record);
+        oversize_.push_back(slot);
         return;
     }
-    auto& grid = levels_[level].cells;
+    level_t& grid = levels_[level];
     for (int x = record.lo[0]; x <= record.hi[0]; ++x)
         for (int y = record.lo[1]; y <= record.hi[1]; ++y)
-            for (int z = record.lo[2]; z <= record.hi[2]; ++z)
-                grid[{x, y, z}].push_back(&record);
+            for (int z = record.lo[2]; z <= record.hi[2]; ++z) {
+                const cell_key_t key{x, y, z};
+                cell_list_t& list = grid.cells.get(key);
+                if (list.empty())
+                    grid.walk.insert(key);
+                list.push_back(slot);
+            }
+    occupied_ |= 1u << level;
 }
 
-void spatialhash_t::unplace(record_t& record)
+void spatialhash_t::unplace(uint32_t slot)
 {
     // place() entered the record once in the aside list, or once in every cell of its range, and
     // nothing else adds or drops it: each list it is taken from holds it, and each cell exists.
-    auto drop = [&record](std::vector<record_t*>& list) {
-        auto it = std::find(list.begin(), list.end(), &record);
+    auto drop = [slot](cell_list_t& list) {
+        auto it = std::find(list.begin(), list.end(), slot);
         kv_assert(it != list.end());
         *it = list.back();
         list.pop_back();
-        kv_assert(std::find(list.begin(), list.end(), &record) == list.end());
+        kv_assert(std::find(list.begin(), list.end(), slot) == list.end());
     };
+    const record_t& record = records_[slot];
     if (record.oversize) {
         drop(oversize_);
         return;
     }
-    auto& grid = levels_[record.level].cells;
+    level_t& grid = levels_[record.level];
     for (int x = record.lo[0]; x <= record.hi[0]; ++x)
         for (int y = record.lo[1]; y <= record.hi[1]; ++y)
             for (int z = record.lo[2]; z <= record.hi[2]; ++z) {
-                auto cell = grid.find({x, y, z});
-                kv_assert(cell != grid.end());
-                drop(cell->second);
-                if (cell->second.empty())
-                    grid.erase(cell);
+                const cell_key_t key{x, y, z};
+                cell_list_t* const list = grid.cells.find(key);
+                kv_assert(list);
+                drop(*list);
+                if (list->empty()) {
+                    grid.cells.drop(key);
+                    grid.walk.erase(key);
+                }
             }
+    if (grid.cells.size() == 0)
+        occupied_ &= ~(1u << record.level);
 }
 
 bool spatialhash_t::insert(void* item, const spatial_box_t& box)
@@ -170,29 +291,37 @@ bool spatialhash_t::insert(void* item, const spatial_box_t& box)
         error("spatialhash_t: item %p has no valid box", item);
         return false;
     }
-    auto [it, added] = records_.try_emplace(item, record_t{item, box, 0, {}, {}, false, 0});
-    if (!added) {
+    const uint32_t slot = free_.empty() ? static_cast<uint32_t>(records_.size()) : free_.back();
+    if (!places_.try_emplace(item, slot).second) {
         error("spatialhash_t: item %p is already in", item);
         return false;
     }
-    place(it->second);
+    const record_t record{box, 0, item, 0, {}, {}, false};
+    if (free_.empty()) {
+        records_.push_back(record);
+    } else {
+        free_.pop_back();
+        records_[slot] = record;
+    }
+    place(slot);
     return true;
 }
 
 bool spatialhash_t::remove(void* item)
 {
-    auto it = records_.find(item);
-    if (it == records_.end())
+    auto it = places_.find(item);
+    if (it == places_.end())
         return false;
     unplace(it->second);
-    records_.erase(it);
+    free_.push_back(it->second);
+    places_.erase(it);
     return true;
 }
 
 bool spatialhash_t::update(void* item, const spatial_box_t& box)
 {
-    auto it = records_.find(item);
-    if (it == records_.end()) {
+    auto it = places_.find(item);
+    if (it == places_.end()) {
         error("spatialhash_t: update of item %p that is not in", item);
         return false;
     }
@@ -200,7 +329,8 @@ bool spatialhash_t::update(void* item, const spatial_box_t& box)
         error("spatialhash_t: item %p has no valid box", item);
         return false;
     }
-    record_t& record = it->second;
+    const uint32_t slot = it->second;
+    record_t& record = records_[slot];
     // A moving item mostly stays in the cells it was in: then only its box changes.
     if (!record.oversize && level_of(box) == record.level) {
         int lo[3], hi[3];
@@ -210,32 +340,37 @@ bool spatialhash_t::update(void* item, const spatial_box_t& box)
             return true;
         }
     }
-    unplace(record);
+    unplace(slot);
     record.box = box;
-    place(record);
+    place(slot);
     return true;
 }
 
 void spatialhash_t::clear()
 {
-    for (level_t& level : levels_)
+    for (level_t& level : levels_) {
         level.cells.clear();
+        level.walk.clear();
+    }
+    occupied_ = 0;
     oversize_.clear();
     records_.clear();
+    free_.clear();
+    places_.clear();
 }
 
 const spatial_box_t* spatialhash_t::box_of(void* item) const
 {
-    auto it = records_.find(item);
-    return it == records_.end() ? nullptr : &it->second.box;
+    auto it = places_.find(item);
+    return it == places_.end() ? nullptr : &records_[it->second].box;
 }
 
 uint32_t spatialhash_t::next_stamp()
 {
     if (++stamp_ == 0) {
         // The stamps went round: forget the old ones so no item counts as already visited.
-        for (auto& entry : records_)
-            entry.second.stamp = 0;
+        for (record_t& record : records_)
+            record.stamp = 0;
         stamp_ = 1;
     }
     return stamp_;
@@ -244,15 +379,16 @@ uint32_t spatialhash_t::next_stamp()
 template <typename F> void spatialhash_t::visit_candidates(const spatial_box_t& box, F&& visit)
 {
     const uint32_t stamp = next_stamp();
-    auto offer = [&](record_t* record) {
-        if (record->stamp == stamp)
+    auto offer = [&](uint32_t slot) {
+        record_t& record = records_[slot];
+        if (record.stamp == stamp)
             return;
-        record->stamp = stamp;
-        visit(*record);
+        record.stamp = stamp;
+        visit(record);
     };
-    for (const level_t& level : levels_) {
-        if (level.cells.empty())
-            continue;
+    // Levels from the coarsest, as the order of the items handed out follows it.
+    for (uint32_t levels = occupied_; levels != 0; levels &= levels - 1) {
+        const level_t& level = levels_[static_cast<size_t>(std::countr_zero(levels))];
         int lo[3], hi[3];
         cell_range(level, box, lo, hi);
         double cells = 1.0;
@@ -263,15 +399,16 @@ template <typename F> void spatialhash_t::visit_candidates(const spatial_box_t& 
             for (int x = lo[0]; x <= hi[0]; ++x)
                 for (int y = lo[1]; y <= hi[1]; ++y)
                     for (int z = lo[2]; z <= hi[2]; ++z) {
-                        auto cell = level.cells.find({x, y, z});
-                        if (cell != level.cells.end())
-                            std::for_each(cell->second.begin(), cell->second.end(), offer);
+                        if (const cell_list_t* list = level.cells.find({x, y, z}))
+                            std::for_each(list->begin(), list->end(), offer);
                     }
         } else {
-            for (const auto& [key, list] : level.cells) {
+            for (const cell_key_t& key : level.walk) {
                 if (key.x >= lo[0] && key.x <= hi[0] && key.y >= lo[1] && key.y <= hi[1] && key.z >= lo[2] &&
-                    key.z <= hi[2])
-                    std::for_each(list.begin(), list.end(), offer);
+                    key.z <= hi[2]) {
+                    const cell_list_t* const list = level.cells.find(key);
+                    std::for_each(list->begin(), list->end(), offer);
+                }
             }
         }
     }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/spatialhash.h"
@@ -30,7 +32,7 @@ std::vector<int> sorted_ids(const std::vector<void*>& found, const int* base)
 class spatialhash_test : public engine_test_t {
 protected:
     spatialhash_t hash_{200.0f, 8.0f, 4, 3.0f};
-    int items_[8] = {};
+    int items_[12] = {};
     void* item(int i) { return &items_[i]; }
 
     std::vector<int> in_box(const spatial_box_t& b)
@@ -149,6 +151,106 @@ TEST(spatialhash, bad_parameters_still_give_a_working_hash)
     ASSERT_TRUE(hash.insert(&a, spatial_box_t{{0, 0, 0}, {1, 1, 1}}));
     std::vector<void*> found;
     EXPECT_EQ(hash.query(spatial_box_t{{0.5f, 0.5f, 0.5f}, {3, 3, 3}}, found), 1u);
+}
+
+// The cells taken through the reciprocal are those that dividing gave: around every multiple of the
+// cell (exact borders and their float neighbours), on both sides of zero, near the range where the
+// quotient is taken by dividing again, and over random floats of every size.
+TEST(spatialhash, cells_through_the_reciprocal_are_the_cells_of_the_division)
+{
+    auto divided = [](float x, float cell) {
+        const double index = std::floor(static_cast<double>(x) / cell);
+        return static_cast<int>(std::clamp(index, -double(1 << 30), double(1 << 30)));
+    };
+    // The physics' cells, odd and extreme ones, and one whose reciprocal times itself rounds below 1.
+    std::vector<float> cells = {8.0f, 200.0f / 9.0f, 200.0f / 3.0f, 0.1f, 3.0f, 1e-3f, 1e-30f, 7e30f, 0x1.f29804p+9f};
+    for (int i = 0; i <= 10; ++i)
+        cells.push_back(std::ldexp(200.0f, i));
+    const double multiples[] = {0,   1,        2,        3,        7,        100,        1023,       4096, 65535, 1e6,
+                                8e6, 16777215, 16777216, 16777217, 33554431, 1073741823, 1073741824, 3e9,  1e12,  1e20};
+    uint32_t bits = 12345;
+    for (const float cell : cells) {
+        SCOPED_TRACE(cell);
+        const double inverse = 1.0 / cell;
+        auto check = [&](float x) { ASSERT_EQ(spatial_cell_of(x, cell, inverse), divided(x, cell)) << x; };
+        for (const double n : multiples) {
+            for (const double sign : {1.0, -1.0}) {
+                const float border = static_cast<float>(sign * n * cell);
+                float below = border;
+                float above = border;
+                for (int step = 0; step < 4; ++step) {
+                    check(below);
+                    check(above);
+                    below = std::nextafter(below, -INFINITY);
+                    above = std::nextafter(above, INFINITY);
+                }
+            }
+        }
+        for (const float x : {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-38f, FLT_MAX, -FLT_MAX, INFINITY, -INFINITY})
+            check(x);
+        for (int i = 0; i < 20000; ++i) {
+            bits = bits * 1664525u + 1013904223u;
+            float x;
+            std::memcpy(&x, &bits, sizeof x);
+            if (std::isfinite(x))
+                check(x);
+        }
+    }
+}
+
+// The order in which a query hands out its items is what the physics' contacts follow, so it must
+// not change with the hash's inner layout: these orders were taken from the plain map of cells.
+TEST_F(spatialhash_test, queries_hand_out_items_in_a_fixed_order)
+{
+    const spatial_box_t entered[] = {
+        cube(0, 0, 0, 1),                        // small, on the corner of cells
+        cube(-10, 3, -7, 2),                     // small, in negative cells
+        box(-650, 0, -150, 650, 120, 150),       // truck-sized
+        box(-400, 0, -400, 400, 400, 400),       // exactly on coarse borders
+        box(-1600, -1, -3, 0, 1, 3),             // ends on a border
+        cube(399.5f, 0, 0, 0.25f),               // just below a border
+        cube(-400, -400, -400, 0),               // a point on a border
+        box(-15000, -10, -5000, 15000, 0, 5000)  // the road
+    };
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(hash_.insert(item(i), entered[i]));
+    // Three in one cell and one across it, then moves that keep some lists and reorder others.
+    ASSERT_TRUE(hash_.insert(item(8), cube(4, 4, 4, 1)));
+    ASSERT_TRUE(hash_.insert(item(9), cube(5, 5, 5, 1)));
+    ASSERT_TRUE(hash_.insert(item(10), cube(6, 6, 6, 1)));
+    ASSERT_TRUE(hash_.insert(item(11), box(-3, 2, 2, 3, 3, 3)));
+    ASSERT_TRUE(hash_.remove(item(8)));
+    ASSERT_TRUE(hash_.remove(item(1)));
+    ASSERT_TRUE(hash_.update(item(0), cube(200, 0, 0, 1)));
+    ASSERT_TRUE(hash_.insert(item(1), cube(-200, 0, 0, 3)));
+    ASSERT_TRUE(hash_.update(item(2), box(-600, 0, -150, 700, 120, 150)));
+    const struct {
+        spatial_box_t query;
+        std::vector<int> expected;
+    } cases[] = {
+        {cube(0, 0, 0, 0.5f), {7, 4, 2, 3}},
+        {cube(200, 0, 0, 0.5f), {7, 2, 3, 0}},
+        {cube(-200, 0, 0, 10), {7, 4, 2, 3, 1}},
+        {box(-400, -400, -400, 400, 400, 400), {7, 4, 2, 3, 1, 0, 5, 11, 6, 10, 9}},
+        {box(-1e6f, -1e6f, -1e6f, 1e6f, 1e6f, 1e6f), {7, 4, 2, 3, 1, 0, 5, 11, 6, 10, 9}},
+        {box(-2000, -5, -500, 2000, 5, 500), {7, 4, 2, 3, 1, 0, 5, 11, 10, 9}},
+        {cube(399.75f, 0, 0, 0.25f), {7, 2, 3, 5}},
+        {box(-401, -401, -401, -400, -400, -400), {6}},
+        {box(0, -1, 0, 0, 1, 0), {7, 4, 2, 3}},
+        {box(-12000, -20, -3000, -11000, 20, 3000), {7}},
+        {box(-8, 0, 0, 8, 8, 8), {7, 2, 4, 3, 11, 10, 9}},
+        {box(-100, -100, -100, 100, 100, 100), {7, 4, 2, 3, 11, 10, 9}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const auto& c = cases[i];
+        std::vector<void*> found;
+        hash_.query(c.query, found);
+        std::vector<int> ids;
+        for (void* p : found)
+            ids.push_back(static_cast<int>(static_cast<int*>(p) - items_));
+        EXPECT_EQ(ids, c.expected);
+    }
 }
 
 }  // namespace

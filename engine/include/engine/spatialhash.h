@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Axis-aligned box of the spatial hash: minimum and maximum corner (x, y, z).
@@ -35,9 +36,9 @@ public:
     void clear();
 
     // True when the item is in.
-    bool contains(void* item) const { return records_.count(item) != 0; }
+    bool contains(void* item) const { return places_.count(item) != 0; }
     // Number of items in.
-    size_t count() const { return records_.size(); }
+    size_t count() const { return places_.size(); }
     // The box an item was entered with, or null when it is not in.
     const spatial_box_t* box_of(void* item) const;
 
@@ -48,15 +49,15 @@ public:
     size_t query_ray(const float from[3], const float to[3], std::vector<void*>& out);
 
 private:
-    // One item and where it lives.
+    // One item and where it lives; what a query reads comes first.
     struct record_t {
-        void* item;
         spatial_box_t box;
+        uint32_t stamp;
+        void* item;
         int level;
         int lo[3];
         int hi[3];
         bool oversize;
-        uint32_t stamp;
     };
     // Cell address on one level.
     struct cell_key_t {
@@ -66,23 +67,64 @@ private:
     struct cell_hash_t {
         size_t operator()(const cell_key_t& k) const;
     };
-    // One grid of the hierarchy.
+    // The items of one cell (places in `records_`), in the order they were entered.
+    using cell_list_t = std::vector<uint32_t>;
+    // A level's cells with their lists, open-addressed (linear probing) so that a query's look-ups
+    // touch one array. A cell is in while its list holds an item.
+    class cell_table_t {
+    public:
+        const cell_list_t* find(const cell_key_t& key) const;
+        cell_list_t* find(const cell_key_t& key)
+        {
+            return const_cast<cell_list_t*>(static_cast<const cell_table_t&>(*this).find(key));
+        }
+        // The list of the cell, entered empty when it was not in.
+        cell_list_t& get(const cell_key_t& key);
+        // Takes out the cell, which is in and whose list is empty.
+        void drop(const cell_key_t& key);
+        size_t size() const { return count_; }
+        void clear();
+
+    private:
+        struct slot_t {
+            cell_key_t key;
+            bool used;
+            cell_list_t list;
+        };
+        size_t home(const cell_key_t& key) const;
+        void grow();
+        std::vector<slot_t> slots_;  // a power of two of them, at most half in use
+        size_t count_ = 0;
+    };
+    // One grid of the hierarchy. A query wider than the level's cells walks them in the order of
+    // `walk`, a hashed set entered and emptied as the cells are: the order such queries have always
+    // handed their items out in, which the physics' contacts follow.
     struct level_t {
         float cell;
-        std::unordered_map<cell_key_t, std::vector<record_t*>, cell_hash_t> cells;
+        double inverse;  // 1 / cell
+        cell_table_t cells;
+        std::unordered_set<cell_key_t, cell_hash_t> walk;
     };
 
+    void add_level(float cell);
     // The level an item of this box lives on: the finest whose cells are at least its largest side.
     int level_of(const spatial_box_t& box) const;
-    void place(record_t& record);
-    void unplace(record_t& record);
+    void place(uint32_t slot);
+    void unplace(uint32_t slot);
     void cell_range(const level_t& level, const spatial_box_t& box, int lo[3], int hi[3]) const;
     uint32_t next_stamp();
     // Calls `visit` once for every item of a cell that overlaps `box` (the candidates of a query).
     template <typename F> void visit_candidates(const spatial_box_t& box, F&& visit);
 
     std::vector<level_t> levels_;
-    std::unordered_map<void*, record_t> records_;
-    std::vector<record_t*> oversize_;
+    uint32_t occupied_ = 0;          // a bit per level that holds cells
+    std::vector<record_t> records_;  // items' records, kept together; freed places are reused
+    std::vector<uint32_t> free_;
+    std::unordered_map<void*, uint32_t> places_;  // item -> place in `records_`
+    std::vector<uint32_t> oversize_;
     uint32_t stamp_ = 0;
 };
+
+// The cell of `coordinate` on a grid of `cell`-sized cells (the floor of their quotient, kept within
+// +-2^30), given `inverse` = 1 / cell; exactly the cell that dividing would give.
+int spatial_cell_of(float coordinate, float cell, double inverse);
