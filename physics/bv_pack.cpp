@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,6 +26,8 @@ bool ordered_bound(const cd_bounds_t& bounds)
 void cd_bvpack_t::clear()
 {
     nodes_.clear();
+    ids_.clear();
+    leaf_starts_.clear();
     leaves_.clear();
     root_ = nullptr;
 }
@@ -57,6 +60,26 @@ cd_bounds_t cd_bvpack_t::child_bounds(const node_t& node, int child)
     return bounds;
 }
 
+bool cd_bvpack_t::add_leaf(const cd_bvnode_t* leaf, uint32_t* ref)
+{
+    const size_t start = ids_.size();
+    if (start + 1 + leaf->count() >= leaf_mark)
+        return false;
+    ids_.push_back(leaf->count());
+    ids_.insert(ids_.end(), leaf->ids(), leaf->ids() + leaf->count());
+    leaf_starts_.push_back(static_cast<uint32_t>(start));
+    leaves_.push_back(leaf);
+    *ref = leaf_mark | static_cast<uint32_t>(start);
+    return true;
+}
+
+const cd_bvnode_t* cd_bvpack_t::leaf_node(uint32_t leaf) const
+{
+    const auto found = std::lower_bound(leaf_starts_.begin(), leaf_starts_.end(), leaf);
+    kv_assert(found != leaf_starts_.end() && *found == leaf);
+    return leaves_[static_cast<size_t>(found - leaf_starts_.begin())];
+}
+
 bool cd_bvpack_t::build(const cd_bvnode_t* root)
 {
     clear();
@@ -74,45 +97,49 @@ bool cd_bvpack_t::build(const cd_bvnode_t* root)
             pending.push_back(node->second);
         }
     }
-    // Each copy node in the order it was made, with the tree node it stands for; a node for a leaf root
-    // holds that leaf as its one child.
-    std::vector<const cd_bvnode_t*> sources{root};
-    nodes_.emplace_back();
-    for (size_t index = 0; index < sources.size(); ++index) {
+    // Nodes are laid out in the order a walk meets them, each node's first inner child right after it and
+    // its leaves' ids after those of the leaves met before: a walk then mostly reads forward. Each entry
+    // is a tree node still to copy and the child slot (node index times width plus lane; none for the
+    // root) that will name its copy; a node for a leaf root holds that leaf as its one child.
+    std::vector<std::pair<const cd_bvnode_t*, uint64_t>> queue{{root, ~uint64_t{0}}};
+    while (!queue.empty()) {
+        const auto [source, slot] = queue.back();
+        queue.pop_back();
+        if (nodes_.size() >= leaf_mark) {
+            clear();
+            return false;
+        }
+        const uint32_t index = static_cast<uint32_t>(nodes_.size());
+        if (slot != ~uint64_t{0})
+            nodes_[slot / width].child[slot % width] = index;
+        nodes_.emplace_back();
         const cd_bvnode_t* children[width];
-        const int count = children_of(sources[index], children);
-        node_t node{};
+        const int count = children_of(source, children);
+        node_t& node = nodes_.back();
         node.count = static_cast<uint32_t>(count);
         for (int k = 0; k < width; ++k) {
             // Unused lanes copy the first child; the walk masks them out.
             const cd_bvnode_t* const child = children[k < count ? k : 0];
-            if (sources.size() >= leaf_mark || leaves_.size() >= leaf_mark) {
-                clear();
-                return false;
-            }
             for (int axis = 0; axis < cd_bound_axes; ++axis) {
                 node.low[axis][k] = child->bounds.minimum[axis];
                 node.high[axis][k] = child->bounds.maximum[axis];
             }
-            if (k >= count)
-                continue;
-            if (child->leaf()) {
-                node.child[k] = leaf_mark | static_cast<uint32_t>(leaves_.size());
-                leaves_.push_back(child);
-            } else {
-                node.child[k] = static_cast<uint32_t>(sources.size());
-                sources.push_back(child);
+            if (k < count && child->leaf() && !add_leaf(child, &node.child[k])) {
+                clear();
+                return false;
             }
         }
-        nodes_[index] = node;
-        nodes_.resize(sources.size());
+        // The last inner child goes first onto the queue, so the first is copied next.
+        for (int k = count - 1; k >= 0; --k)
+            if (!children[k]->leaf())
+                queue.emplace_back(children[k], uint64_t{index} * width + static_cast<uint64_t>(k));
     }
     root_ = root;
     return true;
 }
 
 template <typename test_t>
-void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::vector<const cd_bvnode_t*>& out) const
+void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::vector<uint32_t>& out) const
 {
     if (nodes_.empty())
         return;
@@ -125,9 +152,9 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
     while (top > 0) {
         const uint32_t ref = stack[--top];
         if (ref & leaf_mark) {
-            const cd_bvnode_t* const leaf = leaves_[ref & ~leaf_mark];
-            // The caller reads the leaf's ids next; the walk has not touched the leaf itself.
-            __builtin_prefetch(reinterpret_cast<const char*>(leaf) + cd_bvnode_count_offset);
+            const uint32_t leaf = ref & ~leaf_mark;
+            // The caller reads the leaf's ids next; the walk has not touched them.
+            __builtin_prefetch(&ids_[leaf]);
             out.push_back(leaf);
             continue;
         }
@@ -148,8 +175,7 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
     }
 }
 
-void cd_bvpack_t::walk_box(const cd_bounds_t& bound, std::vector<uint32_t>& pending,
-                           std::vector<const cd_bvnode_t*>& out) const
+void cd_bvpack_t::walk_box(const cd_bounds_t& bound, std::vector<uint32_t>& pending, std::vector<uint32_t>& out) const
 {
 #if defined(__SSE2__)
     __m128 low[cd_bound_axes], high[cd_bound_axes];
@@ -176,7 +202,7 @@ void cd_bvpack_t::walk_box(const cd_bounds_t& bound, std::vector<uint32_t>& pend
 }
 
 void cd_bvpack_t::walk_segment(const cd_bounds_t& bound, const cd_segment_slabs_t& slabs,
-                               std::vector<uint32_t>& pending, std::vector<const cd_bvnode_t*>& out) const
+                               std::vector<uint32_t>& pending, std::vector<uint32_t>& out) const
 {
 #if defined(__SSE2__)
     // The same operations, lane by lane, as cd_bounds_t::overlaps and cd_segment_slabs_t::crosses on one

@@ -75,6 +75,29 @@ struct cd_bounds_t {
             apart |= (minimum[axis] > other.maximum[axis]) | (other.minimum[axis] > maximum[axis]);
         return !apart;
     }
+    // The same answer as set_triangle(a, b, c) followed by overlaps_by_axis(*this), with nothing stored:
+    // the box query judges most of its candidates by their corners this way.
+    bool overlaps_triangle(const vec3_t& a, const vec3_t& b, const vec3_t& c) const
+    {
+#if defined(__SSE2__)
+        // x, y, z and u of each corner in one register; the minima and maxima taken in the order (and
+        // with the operand order, which decides NaNs) of std::min and std::max over the three corners.
+        const __m128 pa = _mm_setr_ps(a.x, a.y, a.z, (a.x + a.z) / 2.0f);
+        const __m128 pb = _mm_setr_ps(b.x, b.y, b.z, (b.x + b.z) / 2.0f);
+        const __m128 pc = _mm_setr_ps(c.x, c.y, c.z, (c.x + c.z) / 2.0f);
+        const __m128 low = _mm_min_ps(pc, _mm_min_ps(pb, pa));
+        const __m128 high = _mm_max_ps(pc, _mm_max_ps(pb, pa));
+        const __m128 apart =
+            _mm_or_ps(_mm_cmpgt_ps(low, _mm_loadu_ps(maximum)), _mm_cmpgt_ps(_mm_loadu_ps(minimum), high));
+        const float va = (a.x - a.z) / 2.0f, vb = (b.x - b.z) / 2.0f, vc = (c.x - c.z) / 2.0f;
+        const float v_low = std::min({va, vb, vc}), v_high = std::max({va, vb, vc});
+        return (_mm_movemask_ps(apart) == 0) & !(v_low > maximum[4]) & !(minimum[4] > v_high);
+#else
+        cd_bounds_t triangle;
+        triangle.set_triangle(a, b, c);
+        return triangle.overlaps_by_axis(*this);
+#endif
+    }
     // True when the minimum of x lies above its maximum (nothing was added).
     bool empty() const { return minimum[0] > maximum[0]; }
 };

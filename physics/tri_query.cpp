@@ -93,10 +93,11 @@ void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
     };
     const auto overlaps = [&bound](const cd_bounds_t& bounds) { return bounds.overlaps(bound); };
     if (pack && pack->root() == root) {
+        pack_ = pack;
         if (mode_ == mode_segment)
-            pack->walk_segment(bound, slabs, pack_pending_, leaves_);
+            pack->walk_segment(bound, slabs, pack_pending_, pack_leaves_);
         else
-            pack->walk_box(bound, pack_pending_, leaves_);
+            pack->walk_box(bound, pack_pending_, pack_leaves_);
     } else if (mode_ == mode_segment) {
         walk(root, crosses);
     } else {
@@ -104,18 +105,46 @@ void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
     }
 }
 
-bool cd_tri_query_t::advance(uint32_t* id)
+std::vector<const cd_bvnode_t*> cd_tri_query_t::leaves() const
 {
-    while (current_ < leaves_.size()) {
-        const cd_bvnode_t* const leaf = leaves_[current_];
-        if (index_ < leaf->count()) {
-            *id = leaf->ids()[index_++];
-            return true;
-        }
-        ++current_;
-        index_ = 0;
+    if (!pack_)
+        return leaves_;
+    std::vector<const cd_bvnode_t*> nodes;
+    nodes.reserve(pack_leaves_.size());
+    for (const uint32_t leaf : pack_leaves_)
+        nodes.push_back(pack_->leaf_node(leaf));
+    return nodes;
+}
+
+bool cd_tri_query_t::next_leaf()
+{
+    if (pack_) {
+        if (current_ == pack_leaves_.size())
+            return false;
+        const uint32_t leaf = pack_leaves_[current_++];
+        run_count_ = pack_->leaf_count(leaf);
+        run_next_ = pack_->leaf_ids(leaf);
+        // The leaf after this one is read next; the walk found its place long ago.
+        if (current_ < pack_leaves_.size())
+            __builtin_prefetch(pack_->leaf_ids(pack_leaves_[current_]));
+    } else {
+        if (current_ == leaves_.size())
+            return false;
+        const cd_bvnode_t* const leaf = leaves_[current_++];
+        run_count_ = leaf->count();
+        run_next_ = leaf->ids();
     }
-    return false;
+    run_end_ = run_next_ + run_count_;
+    return true;
+}
+
+inline bool cd_tri_query_t::advance(uint32_t* id)
+{
+    while (run_next_ == run_end_)
+        if (!next_leaf())
+            return false;
+    *id = *run_next_++;
+    return true;
 }
 
 void cd_tri_query_t::fill(cd_item_t& item, uint32_t id, uint32_t request)
@@ -136,16 +165,28 @@ bool cd_tri_query_t::next(cd_item_t& item)
     case mode_box:
     case mode_box_again:
         while (advance(&id)) {
-            if (leaves_[current_]->count() == 1) {
+            // An item alone in its leaf is judged by the leaf's bound.
+            if (run_count_ == 1) {
                 fill(item, id, request);
                 return true;
             }
-            // The caller's item serves as the probe: one fetch both judges the item and hands it out.
-            fill(item, id, request | cd_item_t::request_bounds);
-            if (!item.bounds.overlaps_by_axis(bound_))
+            // The caller's item serves as the probe: one fetch both judges the item and hands it out. A
+            // triangle's bound is its corners', judged from them without being stored; any other item is
+            // fetched again with its bound, and one that has none is passed over.
+            fill(item, id, request | cd_item_t::request_vertices);
+            constexpr uint32_t vertices = cd_item_t::request_vertices, bounds = cd_item_t::request_bounds;
+            if (item.kind == cd_item_t::kind_triangle && item.vertex_count == 3 && (item.request & vertices)) {
+                if (!bound_.overlaps_triangle(*item.vertex[0], *item.vertex[1], *item.vertex[2]))
+                    continue;
+                if (!(request & vertices))
+                    item.request &= ~vertices;
+                return true;
+            }
+            fill(item, id, request | bounds);
+            if (!(item.request & bounds) || !item.bounds.overlaps_by_axis(bound_))
                 continue;
-            if (!(request & cd_item_t::request_bounds))
-                item.request &= ~static_cast<uint32_t>(cd_item_t::request_bounds);
+            if (!(request & bounds))
+                item.request &= ~bounds;
             return true;
         }
         item.request = request;
@@ -188,7 +229,10 @@ void cd_tri_query_t::clear()
     active_ = false;
     mode_ = mode_idle;
     leaves_.clear();
+    pack_ = nullptr;
+    pack_leaves_.clear();
     current_ = 0;
-    index_ = 0;
+    run_next_ = run_end_ = nullptr;
+    run_count_ = 0;
     done_ = false;
 }

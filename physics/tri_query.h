@@ -43,7 +43,7 @@ public:
     // Fraction along the segment of the last item a segment query handed out.
     float fraction() const { return fraction_; }
     // The leaves the walk found, in walk order.
-    const std::vector<const cd_bvnode_t*>& leaves() const { return leaves_; }
+    std::vector<const cd_bvnode_t*> leaves() const;
 
 private:
     // Sets the query bound and walks the geometry's tree into the leaf list.
@@ -54,8 +54,10 @@ private:
     // Depth-first walk from `root` that lists, first child's leaves before second's, every leaf whose
     // bound `enters` accepts, descending into every inner node whose bound it accepts.
     template <typename enters_t> void walk(const cd_bvnode_t* root, const enters_t& enters);
-    // Moves to the next item of the leaf list; false at the end.
+    // Moves to the next item of the found leaves; false at the end.
     bool advance(uint32_t* id);
+    // Starts handing out the next found leaf's items; false when none is left.
+    bool next_leaf();
     // Fills `item` for `id` with the requested fields.
     void fill(cd_item_t& item, uint32_t id, uint32_t request);
 
@@ -64,13 +66,19 @@ private:
     uint16_t mode_ = mode_idle;
     bool tree_held_ = false;
     uint32_t handle_ = 0;
+    // The leaves found: the tree's nodes, or their places in the geometry's copy when it was walked.
     std::vector<const cd_bvnode_t*> leaves_;
+    const cd_bvpack_t* pack_ = nullptr;
+    std::vector<uint32_t> pack_leaves_;
     // Children waiting while the walk descends; kept between queries so a walk seldom allocates.
     std::vector<const cd_bvnode_t*> pending_;
     // The same for walks of a geometry's compact copy of its tree.
     std::vector<uint32_t> pack_pending_;
+    // The next found leaf to read, and the ids of the one being handed out.
     size_t current_ = 0;
-    int index_ = 0;
+    const uint32_t* run_next_ = nullptr;
+    const uint32_t* run_end_ = nullptr;
+    uint32_t run_count_ = 0;
     cd_bounds_t bound_ = cd_bounds_make_empty();
     vec3_t segment_start_;
     vec3_t segment_end_;

@@ -40,6 +40,19 @@ struct soup_tree_t {
     void* block = nullptr;
 };
 
+// The tree's nodes of the leaves a walk found; each must carry the ids its node holds.
+std::vector<const cd_bvnode_t*> found_nodes(const cd_bvpack_t& pack, const std::vector<uint32_t>& found)
+{
+    std::vector<const cd_bvnode_t*> nodes;
+    for (const uint32_t leaf : found) {
+        const cd_bvnode_t* const node = pack.leaf_node(leaf);
+        const std::vector<uint32_t> kept(pack.leaf_ids(leaf), pack.leaf_ids(leaf) + pack.leaf_count(leaf));
+        EXPECT_EQ(kept, std::vector<uint32_t>(node->ids(), node->ids() + node->count()));
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
 TEST_F(bv_pack_test, walks_find_exactly_the_linked_walks_leaves_in_their_order)
 {
     const triangle_soup_t soup(400, 3000.0f, 17);
@@ -89,11 +102,12 @@ TEST_F(bv_pack_test, walks_find_exactly_the_linked_walks_leaves_in_their_order)
             }
             const cd_bounds_t bound = box_bounds(a, b);
             const cd_segment_slabs_t slabs(a, b - a);
-            std::vector<const cd_bvnode_t*> expected, walked;
+            std::vector<const cd_bvnode_t*> expected;
+            std::vector<uint32_t> walked;
             reference_leaves(
                 tree.root, [&](const cd_bounds_t& bounds) { return bounds.overlaps(bound); }, expected);
             pack.walk_box(bound, pending, walked);
-            EXPECT_EQ(walked, expected) << "box " << q;
+            EXPECT_EQ(found_nodes(pack, walked), expected) << "box " << q;
             found += expected.size();
 
             expected.clear();
@@ -102,7 +116,7 @@ TEST_F(bv_pack_test, walks_find_exactly_the_linked_walks_leaves_in_their_order)
                 tree.root, [&](const cd_bounds_t& bounds) { return bounds.overlaps(bound) && slabs.crosses(bounds); },
                 expected);
             pack.walk_segment(bound, slabs, pending, walked);
-            EXPECT_EQ(walked, expected) << "segment " << q;
+            EXPECT_EQ(found_nodes(pack, walked), expected) << "segment " << q;
             found += expected.size();
         }
         // The queries must meet leaves, or the comparison proves nothing.
@@ -118,9 +132,9 @@ TEST_F(bv_pack_test, a_lone_leaf_is_judged_like_any_other)
     cd_bvpack_t pack;
     ASSERT_TRUE(pack.build(tree.root));
     std::vector<uint32_t> pending;
-    std::vector<const cd_bvnode_t*> walked;
+    std::vector<uint32_t> walked;
     pack.walk_box(box_bounds({-500, -500, -500}, {500, 500, 500}), pending, walked);
-    EXPECT_EQ(walked, std::vector<const cd_bvnode_t*>{tree.root});
+    EXPECT_EQ(found_nodes(pack, walked), std::vector<const cd_bvnode_t*>{tree.root});
     walked.clear();
     pack.walk_box(box_bounds({900, 900, 900}, {1000, 1000, 1000}), pending, walked);
     EXPECT_TRUE(walked.empty());

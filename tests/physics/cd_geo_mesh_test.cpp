@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/geometry.h"
 #include "engine/mem.h"
 #include "engine_testing/engine_test.h"
 #include "physics/tri_tests.h"
+#include "tree_walks.h"
 #include "triangle_soup.h"
 
 namespace {
@@ -97,6 +99,83 @@ TEST_F(cd_geo_mesh_test, box_and_segment_queries_equal_brute_force_over_every_tr
         }
         EXPECT_GT(boxed, 40u);
         EXPECT_GT(crossed, 15u);
+    }
+}
+
+// What a box query must hand out, in order: the items of the leaves a plain recursive walk finds, an item
+// alone in its leaf as it is, any other only when the bound the geometry gives for it overlaps the box.
+std::vector<uint32_t> plain_box_ids(cd_geo_t& geometry, const vec3_t& a, const vec3_t& b)
+{
+    const cd_bounds_t box = box_bounds(a, b);
+    uint32_t handle = 0;
+    const cd_bvnode_t* const root = geometry.get_tree(&handle);
+    geometry.release_tree(handle);
+    std::vector<const cd_bvnode_t*> leaves;
+    reference_leaves(
+        root, [&](const cd_bounds_t& bounds) { return bounds.overlaps(box); }, leaves);
+    std::vector<uint32_t> ids;
+    for (const cd_bvnode_t* leaf : leaves)
+        for (uint16_t i = 0; i < leaf->count(); ++i) {
+            const uint32_t id = leaf->ids()[i];
+            if (leaf->count() == 1 || fetch(geometry, id, cd_item_t::request_bounds).bounds.overlaps_by_axis(box))
+                ids.push_back(id);
+        }
+    return ids;
+}
+
+TEST_F(cd_geo_mesh_test, box_queries_hand_out_what_a_plain_walk_gives_in_its_order)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct box_case_t {
+        const char* name;
+        vec3_t a, b;
+    };
+    const box_case_t boxes[] = {
+        {"small", {300, 300, 300}, {700, 500, 650}},
+        {"corners swapped", {1200, 900, 1300}, {600, 400, 800}},
+        {"touching nothing", {5000, 5000, 5000}, {5100, 5100, 5100}},
+        {"below everything", {0, -900, 0}, {2000, -300, 2000}},
+        {"the whole mesh", {-500, -500, -500}, {2500, 2500, 2500}},
+        {"endless", {-inf, -inf, -inf}, {inf, inf, inf}},
+        {"a point", {1000, 1000, 1000}, {1000, 1000, 1000}},
+        {"flat", {200, 1000, 200}, {1800, 1000, 1800}},
+        {"a line", {0, 800, 900}, {2000, 800, 900}},
+        {"not a number", {nan, 300, 300}, {700, 500, 650}},
+        {"all not a number", {nan, nan, nan}, {nan, nan, nan}},
+    };
+    struct leaf_settings_t {
+        float threshold;
+        uint16_t leaf_size;
+    };
+    for (const leaf_settings_t settings : {leaf_settings_t{0.0f, 1}, {0.0f, 2}, {0.0f, 5}, {600.0f, 16}}) {
+        two_soups_t fixture(settings.threshold, settings.leaf_size);
+        uint32_t handle = 0;
+        ASSERT_NE(fixture.mesh.get_pack(fixture.mesh.get_tree(&handle)), nullptr);
+        fixture.mesh.release_tree(handle);
+        for (const box_case_t& c : boxes) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.name << ", leaf size " << settings.leaf_size << ", threshold " << settings.threshold);
+            const std::vector<uint32_t> expected = plain_box_ids(fixture.mesh, c.a, c.b);
+            // The fields asked for, and only those, come back with every item.
+            for (const uint32_t request : {uint32_t{cd_item_t::request_vertices}, uint32_t{cd_item_t::request_bounds},
+                                           uint32_t{cd_item_t::request_material}}) {
+                cd_tri_query_t query;
+                query.begin(&fixture.mesh, c.a, c.b);
+                std::vector<uint32_t> ids;
+                cd_item_t item;
+                item.request = request;
+                while (query.next(item)) {
+                    ids.push_back(item.id);
+                    EXPECT_EQ(item.request, request & ~static_cast<uint32_t>(cd_item_t::request_material));
+                    item.request = request;
+                }
+                EXPECT_EQ(ids, expected) << "request " << request;
+            }
+        }
+        // The table must both find and miss triangles, or it proves nothing.
+        EXPECT_EQ(plain_box_ids(fixture.mesh, {5000, 5000, 5000}, {5100, 5100, 5100}).size(), 0u);
+        EXPECT_EQ(plain_box_ids(fixture.mesh, {-500, -500, -500}, {2500, 2500, 2500}).size(), 240u);
     }
 }
 
