@@ -1,6 +1,7 @@
 #include "physics/vclip_walk.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/check.h"
 
@@ -38,6 +39,26 @@ vclip_segment_t carried_edge(vclip_side_t& side, const cd_polyhedron_t& other, c
     return {side.cache.tail, side.cache.head, side.cache.vector};
 }
 
+// Four floats in one register: a row of a matrix.
+typedef float row_t __attribute__((vector_size(16)));
+
+// The product `to_own` `from_other` as far as a walk reads it: a walk only carries points and
+// directions between rigid frames, so the last row is never read and is left zero. A row of the
+// product is the rows of `from_other` scaled and summed in one pass, each element summed in the order
+// of the full product, so the walk's answers do not change.
+inline void set_carrying_frame(mat4_t& out, const mat4_t& to_own, const mat4_t& from_other)
+{
+    row_t rows[4];
+    std::memcpy(rows, from_other.m, sizeof rows);
+    for (int i = 0; i < 3; ++i) {
+        row_t sum = row_t{} + to_own.m[i][0] * rows[0];
+        sum += to_own.m[i][1] * rows[1];
+        sum += to_own.m[i][2] * rows[2];
+        sum += to_own.m[i][3] * rows[3];
+        std::memcpy(out.m[i], &sum, sizeof sum);
+    }
+}
+
 }  // namespace
 
 vclip_walk_t::vclip_walk_t(const cd_polyhedron_t& first, const axial_t& first_frame, const cd_polyhedron_t& second,
@@ -45,10 +66,10 @@ vclip_walk_t::vclip_walk_t(const cd_polyhedron_t& first, const axial_t& first_fr
                            const cd_feature_t* second_feature)
 {
     first_.polyhedron = &first;
-    first_.from_other = first_frame.inverse * second_frame.matrix;
+    set_carrying_frame(first_.from_other, first_frame.inverse, second_frame.matrix);
     first_.feature = first_feature;
     second_.polyhedron = &second;
-    second_.from_other = second_frame.inverse * first_frame.matrix;
+    set_carrying_frame(second_.from_other, second_frame.inverse, first_frame.matrix);
     second_.feature = second_feature;
 }
 
