@@ -110,9 +110,9 @@ void cd_polyhedron_t::lay_out_cones()
         const cd_poly_edge_t& edge = edges_[e];
         const auto index = static_cast<cd_poly_index_t>(e);
         cd_poly_vertex_t& tail = vertices_[edge.tail];
-        cones_[tail.cone_first + tail.cone_count++] = {edge.tail_plane, index};
+        cones_[tail.cone_first + tail.cone_count++] = {edge.tail_plane, index, edge.head};
         cd_poly_vertex_t& head = vertices_[edge.head];
-        cones_[head.cone_first + head.cone_count++] = {edge.head_plane, index};
+        cones_[head.cone_first + head.cone_count++] = {edge.head_plane, index, edge.tail};
     }
 }
 

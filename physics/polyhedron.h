@@ -26,10 +26,12 @@ struct cd_feature_t {
     uint32_t type;
 };
 
-// An edge at a vertex, with the edge's plane at that vertex (a copy of the edge's own).
+// An edge at a vertex, with the edge's plane at that vertex (a copy of the edge's own) and the edge's
+// other end, so a walk that looks along the edge finds that vertex without reading the edge.
 struct cd_cone_entry_t {
     vec4_t plane;
     cd_poly_index_t edge;
+    cd_poly_index_t other_end;
 };
 
 // A vertex: its cone (the edges that meet there, a run of the cone array) and its position in the

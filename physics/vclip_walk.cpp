@@ -229,13 +229,11 @@ vclip_answer_t vclip_walk_t::vertex_face(vclip_side_t& v_side, vclip_side_t& f_s
     }
     // An edge of the vertex that leads nearer the face's plane takes over.
     for (const cd_cone_entry_t& entry : v_polyhedron.cone(v)) {
-        const cd_poly_edge_t& edge = v_polyhedron.edge(entry.edge);
-        const cd_poly_vertex_t& tail = v_polyhedron.vertex(edge.tail);
-        const cd_poly_vertex_t& other_end = &tail == &v ? v_polyhedron.vertex(edge.head) : tail;
+        const cd_poly_vertex_t& other_end = v_polyhedron.vertex(entry.other_end);
         const float end_value =
             vclip_plane_value(f.plane, mult_point_matrix_fast(f_side.from_other, other_end.prepared_position));
         if ((d > 0.0f && end_value < d) || (d < 0.0f && end_value > d)) {
-            v_side.feature = &edge;
+            v_side.feature = &v_polyhedron.edge(entry.edge);
             return vclip_continue;
         }
     }
