@@ -149,19 +149,22 @@ vclip_answer_t vclip_walk_t::vertex_edge(vclip_side_t& v_side, vclip_side_t& e_s
     const cd_poly_edge_t& e = edge_of(e_side.feature);
 
     // The vertex against the edge's region.
+    // The feature beyond a plane is found only once the vertex lies beyond it: most steps that get
+    // here pass all four.
     const vec3_t v_in_e = carried_point(e_side, v);
-    const struct {
-        const vec4_t* plane;
-        const cd_feature_t* beyond;
-    } planes[4] = {{&e.tail_plane, &e_polyhedron.vertex(e.tail)},
-                   {&e.head_plane, &e_polyhedron.vertex(e.head)},
-                   {&e.face0_plane, e_polyhedron.face_if_any(e.face0)},
-                   {&e.face1_plane, e_polyhedron.face_if_any(e.face1)}};
-    for (const auto& plane : planes)
-        if (vclip_plane_value(*plane.plane, v_in_e) < 0.0f) {
-            e_side.feature = plane.beyond;
-            return vclip_continue;
-        }
+    const cd_feature_t* beyond = nullptr;
+    if (vclip_plane_value(e.tail_plane, v_in_e) < 0.0f)
+        beyond = &e_polyhedron.vertex(e.tail);
+    else if (vclip_plane_value(e.head_plane, v_in_e) < 0.0f)
+        beyond = &e_polyhedron.vertex(e.head);
+    else if (vclip_plane_value(e.face0_plane, v_in_e) < 0.0f)
+        beyond = e_polyhedron.face_if_any(e.face0);
+    else if (vclip_plane_value(e.face1_plane, v_in_e) < 0.0f)
+        beyond = e_polyhedron.face_if_any(e.face1);
+    if (beyond) {
+        e_side.feature = beyond;
+        return vclip_continue;
+    }
 
     // The edge against the vertex's region.
     const vclip_segment_t e_in_v = carried_edge(v_side, e_polyhedron, e);
