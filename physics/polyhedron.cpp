@@ -1,6 +1,8 @@
 #include "physics/polyhedron.h"
 
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "engine/geometry.h"
 #include "engine/log.h"
@@ -49,6 +51,7 @@ bool cd_polyhedron_t::build_faces(const int* table, uint16_t per_face, uint16_t 
         }
     }
     lay_out_cones();
+    pack();
     return built;
 }
 
@@ -110,9 +113,9 @@ void cd_polyhedron_t::lay_out_cones()
         const cd_poly_edge_t& edge = edges_[e];
         const auto index = static_cast<cd_poly_index_t>(e);
         cd_poly_vertex_t& tail = vertices_[edge.tail];
-        cones_[tail.cone_first + tail.cone_count++] = {edge.tail_plane, index};
+        cones_[tail.cone_first + tail.cone_count++] = {edge.tail_plane, index, edge.head};
         cd_poly_vertex_t& head = vertices_[edge.head];
-        cones_[head.cone_first + head.cone_count++] = {edge.head_plane, index};
+        cones_[head.cone_first + head.cone_count++] = {edge.head_plane, index, edge.tail};
     }
 }
 
@@ -134,8 +137,8 @@ void cd_polyhedron_t::prepare()
                                 vertices_[ring[third].vertex].prepared_position, 0.0f, face.plane);
     }
     for (cd_poly_edge_t& edge : edges_) {
-        const vec3_t& tail = tail_position(edge);
-        const vec3_t& head = head_position(edge);
+        const vec3_t& tail = vertices_[edge.tail].prepared_position;
+        const vec3_t& head = vertices_[edge.head].prepared_position;
         edge.vector = head - tail;
         const float length = edge.vector.length();
         edge.direction = length > 0.0f ? edge.vector / length : vec3_t();
@@ -154,6 +157,7 @@ void cd_polyhedron_t::prepare()
         const cd_poly_edge_t& edge = edges_[entry.edge];
         entry.plane = entry.face0_side ? edge.face0_plane : edge.face1_plane;
     }
+    pack();
 }
 
 void cd_polyhedron_t::clear()
@@ -163,4 +167,46 @@ void cd_polyhedron_t::clear()
     vertices_.clear();
     cones_.clear();
     rings_.clear();
+    pack();
+}
+
+namespace {
+
+// Where an array of `count` records of `record_t` starts in a block, after the ones placed before.
+template <typename record_t> size_t place(size_t& end, size_t count)
+{
+    const size_t start = (end + alignof(record_t) - 1) / alignof(record_t) * alignof(record_t);
+    end = start + sizeof(record_t) * count;
+    return start;
+}
+
+// Copies `from` into the block at `offset`, answering the copy.
+template <typename record_t>
+const record_t* copy_into(std::byte* block, size_t offset, const std::vector<record_t>& from)
+{
+    auto* const at = reinterpret_cast<record_t*>(block + offset);
+    std::uninitialized_copy(from.begin(), from.end(), at);
+    return std::launder(at);
+}
+
+}  // namespace
+
+void cd_polyhedron_t::pack()
+{
+    size_t end = 0;
+    const size_t vertices_at = place<cd_poly_vertex_t>(end, vertices_.size());
+    const size_t edges_at = place<cd_poly_edge_t>(end, edges_.size());
+    const size_t faces_at = place<cd_poly_face_t>(end, faces_.size());
+    const size_t cones_at = place<cd_cone_entry_t>(end, cones_.size());
+    const size_t rings_at = place<cd_ring_entry_t>(end, rings_.size());
+    if (end != packed_.size || !packed_.block) {
+        packed_.block = std::make_unique_for_overwrite<std::byte[]>(end ? end : 1);
+        packed_.size = end;
+    }
+    std::byte* const block = packed_.block.get();
+    packed_.vertices = copy_into(block, vertices_at, vertices_);
+    packed_.edges = copy_into(block, edges_at, edges_);
+    packed_.faces = copy_into(block, faces_at, faces_);
+    packed_.cones = copy_into(block, cones_at, cones_);
+    packed_.rings = copy_into(block, rings_at, rings_);
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -12,7 +14,9 @@
 // The graph is laid out for walks over many solids whose records are not in the caches: each kind of
 // feature lives in one array of its own, features name each other by their small index in that array,
 // and a vertex's cone and a face's ring are runs of one shared entry array that carry their Voronoi
-// planes with them, so testing a point against a feature's region reads one short run of memory.
+// planes with them, so testing a point against a feature's region reads one short run of memory. The
+// five arrays the walks read lie together in one block per polyhedron, so a walk over a solid touches
+// few memory pages.
 
 // Index of a feature in its polyhedron's array of that kind, or of an entry in its cone or ring array.
 using cd_poly_index_t = uint16_t;
@@ -26,10 +30,12 @@ struct cd_feature_t {
     uint32_t type;
 };
 
-// An edge at a vertex, with the edge's plane at that vertex (a copy of the edge's own).
+// An edge at a vertex, with the edge's plane at that vertex (a copy of the edge's own) and the edge's
+// other end, so a walk that looks along the edge finds that vertex without reading the edge.
 struct cd_cone_entry_t {
     vec4_t plane;
     cd_poly_index_t edge;
+    cd_poly_index_t other_end;
 };
 
 // A vertex: its cone (the edges that meet there, a run of the cone array) and its position in the
@@ -101,39 +107,39 @@ public:
     // Empties all lists.
     void clear();
 
-    const std::vector<cd_poly_vertex_t>& vertices() const { return vertices_; }
-    const std::vector<cd_poly_edge_t>& edges() const { return edges_; }
-    const std::vector<cd_poly_face_t>& faces() const { return faces_; }
+    std::span<const cd_poly_vertex_t> vertices() const { return {packed_.vertices, vertices_.size()}; }
+    std::span<const cd_poly_edge_t> edges() const { return {packed_.edges, edges_.size()}; }
+    std::span<const cd_poly_face_t> faces() const { return {packed_.faces, faces_.size()}; }
 
     // The feature at an index; the index must name one.
-    const cd_poly_vertex_t& vertex(cd_poly_index_t index) const { return vertices_[index]; }
-    const cd_poly_edge_t& edge(cd_poly_index_t index) const { return edges_[index]; }
-    const cd_poly_face_t& face(cd_poly_index_t index) const { return faces_[index]; }
+    const cd_poly_vertex_t& vertex(cd_poly_index_t index) const { return packed_.vertices[index]; }
+    const cd_poly_edge_t& edge(cd_poly_index_t index) const { return packed_.edges[index]; }
+    const cd_poly_face_t& face(cd_poly_index_t index) const { return packed_.faces[index]; }
     // The face at an index, or null for none.
     const cd_poly_face_t* face_if_any(cd_poly_index_t index) const
     {
-        return index == cd_poly_none ? nullptr : &faces_[index];
+        return index == cd_poly_none ? nullptr : &packed_.faces[index];
     }
     // The index of one of this polyhedron's faces.
     cd_poly_index_t index_of(const cd_poly_face_t& face) const
     {
-        return static_cast<cd_poly_index_t>(&face - faces_.data());
+        return static_cast<cd_poly_index_t>(&face - packed_.faces);
     }
 
     // The edges at a vertex, each with its plane there.
     std::span<const cd_cone_entry_t> cone(const cd_poly_vertex_t& vertex) const
     {
-        return {cones_.data() + vertex.cone_first, vertex.cone_count};
+        return {packed_.cones + vertex.cone_first, vertex.cone_count};
     }
     // The steps of a face's ring, in ring order.
     std::span<const cd_ring_entry_t> ring(const cd_poly_face_t& face) const
     {
-        return {rings_.data() + face.ring_first, face.vertex_count};
+        return {packed_.rings + face.ring_first, face.vertex_count};
     }
 
     // An edge's end positions, as last prepared.
-    const vec3_t& tail_position(const cd_poly_edge_t& edge) const { return vertices_[edge.tail].prepared_position; }
-    const vec3_t& head_position(const cd_poly_edge_t& edge) const { return vertices_[edge.head].prepared_position; }
+    const vec3_t& tail_position(const cd_poly_edge_t& edge) const { return vertex(edge.tail).prepared_position; }
+    const vec3_t& head_position(const cd_poly_edge_t& edge) const { return vertex(edge.head).prepared_position; }
 
 private:
     // The index of the record of vertex `index` of the array, made on first use.
@@ -144,7 +150,11 @@ private:
     // Lays out every vertex's cone as one run of the cone array, in the order its edges were made,
     // with the edges' planes at that vertex.
     void lay_out_cones();
+    // Copies the five arrays into the packed block, keeping the block (and so every feature's
+    // address) when their sizes have not changed.
+    void pack();
 
+    // The arrays as built and prepared.
     std::vector<cd_poly_vertex_t> vertices_;
     std::vector<cd_poly_edge_t> edges_;
     std::vector<cd_poly_face_t> faces_;
@@ -152,4 +162,16 @@ private:
     std::vector<cd_ring_entry_t> rings_;
     const vec3_t* vertex_array_ = nullptr;
     uint32_t vertex_count_ = 0;
+
+    // Their copies as the walks read them, one after another in one block.
+    struct packed_t {
+        std::unique_ptr<std::byte[]> block;
+        size_t size = 0;
+        const cd_poly_vertex_t* vertices = nullptr;
+        const cd_poly_edge_t* edges = nullptr;
+        const cd_poly_face_t* faces = nullptr;
+        const cd_cone_entry_t* cones = nullptr;
+        const cd_ring_entry_t* rings = nullptr;
+    };
+    packed_t packed_;
 };

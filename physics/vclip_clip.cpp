@@ -12,18 +12,17 @@ struct side_plane_t {
     const cd_poly_face_t* face;
 };
 
-// The feature as a vertex, or null when it is none.
-const cd_poly_vertex_t* as_vertex(const cd_feature_t* feature)
-{
-    return feature && feature->type == cd_feature_t::type_vertex ? static_cast<const cd_poly_vertex_t*>(feature)
-                                                                 : nullptr;
-}
+// A neighbour found beyond one end of the clipped part: a vertex or a face of the region's edge. Its
+// kind is kept as the clipping learns it, so telling a vertex from a face reads no record.
+struct neighbour_t {
+    const cd_poly_vertex_t* vertex = nullptr;
+    const cd_poly_face_t* face = nullptr;
 
-// The feature as a face, or null when it is none.
-const cd_poly_face_t* as_face(const cd_feature_t* feature)
-{
-    return feature && feature->type == cd_feature_t::type_face ? static_cast<const cd_poly_face_t*>(feature) : nullptr;
-}
+    const cd_feature_t* feature() const
+    {
+        return vertex ? static_cast<const cd_feature_t*>(vertex) : static_cast<const cd_feature_t*>(face);
+    }
+};
 
 // The region's edge gives way to `feature`.
 vclip_edge_clip_t moved_to(const cd_feature_t* feature)
@@ -63,32 +62,34 @@ bool walk_touches_face(float d, const vclip_touch_rule_t& rule)
 // The clipped part of the segment is empty after a face plane moved a bound: picks the neighbour the
 // closest points lie toward.
 vclip_edge_clip_t choose_neighbour(const vclip_segment_t& s, float lower, float upper,
-                                   const cd_feature_t* lower_neighbour, const cd_feature_t* upper_neighbour,
+                                   const neighbour_t& lower_neighbour, const neighbour_t& upper_neighbour,
                                    const vclip_touch_rule_t& rule)
 {
-    kv_assert(lower_neighbour && upper_neighbour);
+    kv_assert(lower_neighbour.feature() && upper_neighbour.feature());
     vclip_edge_clip_t out;
-    if (const cd_poly_vertex_t* const vertex = as_vertex(lower_neighbour)) {
+    if (const cd_poly_vertex_t* const vertex = lower_neighbour.vertex) {
         const vec3_t point = s.at(lower);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
-        return moved_to((point - vertex->prepared_position).dot(s.vector) < 0.0f ? upper_neighbour : lower_neighbour);
+        return moved_to((point - vertex->prepared_position).dot(s.vector) < 0.0f ? upper_neighbour.feature()
+                                                                                 : lower_neighbour.feature());
     }
-    if (const cd_poly_vertex_t* const vertex = as_vertex(upper_neighbour)) {
+    if (const cd_poly_vertex_t* const vertex = upper_neighbour.vertex) {
         const vec3_t point = s.at(upper);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
-        return moved_to((point - vertex->prepared_position).dot(s.vector) > 0.0f ? lower_neighbour : upper_neighbour);
+        return moved_to((point - vertex->prepared_position).dot(s.vector) > 0.0f ? lower_neighbour.feature()
+                                                                                 : upper_neighbour.feature());
     }
-    const vec4_t& plane = as_face(lower_neighbour)->plane;
+    const vec4_t& plane = lower_neighbour.face->plane;
     const float d = vclip_plane_value(plane, s.at(lower));
     if (rule.walk ? std::fabs(d) <= vclip_touch_epsilon : d < rule.tolerance)
         return touch_at(s.at(lower), rule);
     const float dt = vclip_plane_value(plane, s.tail);
     const float dh = vclip_plane_value(plane, s.head);
     if (d > 0.0f)
-        return moved_to(dt < dh ? lower_neighbour : upper_neighbour);
-    return moved_to(dt > dh ? lower_neighbour : upper_neighbour);
+        return moved_to(dt < dh ? lower_neighbour.feature() : upper_neighbour.feature());
+    return moved_to(dt > dh ? lower_neighbour.feature() : upper_neighbour.feature());
 }
 
 }  // namespace
@@ -131,8 +132,8 @@ vclip_edge_clip_t vclip_clip_edge(const cd_polyhedron_t& polyhedron, const cd_po
 {
     float lower = 0.0f;
     float upper = 1.0f;
-    const cd_feature_t* lower_neighbour = nullptr;
-    const cd_feature_t* upper_neighbour = nullptr;
+    neighbour_t lower_neighbour;
+    neighbour_t upper_neighbour;
 
     // The planes at the region edge's ends: beyond them lie its vertices.
     const vclip_end_plane_t ends[2] = {{&region.tail_plane, &polyhedron.vertex(region.tail)},
@@ -146,20 +147,20 @@ vclip_edge_clip_t vclip_clip_edge(const cd_polyhedron_t& polyhedron, const cd_po
             const float fraction = a / (a - b);
             if (fraction > lower) {
                 lower = fraction;
-                lower_neighbour = end.vertex;
+                lower_neighbour.vertex = end.vertex;
             }
         } else if (b < 0.0f) {
             const float fraction = a / (a - b);
             if (fraction < upper) {
                 upper = fraction;
-                upper_neighbour = end.vertex;
+                upper_neighbour.vertex = end.vertex;
             }
         }
     }
     const float end_lower = lower;
     const float end_upper = upper;
-    const cd_poly_vertex_t* const end_lower_vertex = as_vertex(lower_neighbour);
-    const cd_poly_vertex_t* const end_upper_vertex = as_vertex(upper_neighbour);
+    const cd_poly_vertex_t* const end_lower_vertex = lower_neighbour.vertex;
+    const cd_poly_vertex_t* const end_upper_vertex = upper_neighbour.vertex;
 
     // The planes against its faces: beyond them lie the faces.
     vclip_edge_clip_t out;
@@ -193,14 +194,14 @@ vclip_edge_clip_t vclip_clip_edge(const cd_polyhedron_t& polyhedron, const cd_po
             const float fraction = a / (a - b);
             if (fraction > lower) {
                 lower = fraction;
-                lower_neighbour = side.face;
+                lower_neighbour = {nullptr, side.face};
                 moved = true;
             }
         } else if (b < 0.0f) {
             const float fraction = a / (a - b);
             if (fraction < upper) {
                 upper = fraction;
-                upper_neighbour = side.face;
+                upper_neighbour = {nullptr, side.face};
                 moved = true;
             }
         }
@@ -209,13 +210,13 @@ vclip_edge_clip_t vclip_clip_edge(const cd_polyhedron_t& polyhedron, const cd_po
     }
 
     // The clipped part is not empty: a neighbour the edge comes nearer to toward its end takes over.
-    if (const cd_poly_vertex_t* const vertex = as_vertex(lower_neighbour)) {
+    if (const cd_poly_vertex_t* const vertex = lower_neighbour.vertex) {
         const vec3_t point = s.at(lower);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
         if ((point - vertex->prepared_position).dot(s.vector) > 0.0f)
             return moved_to(vertex);
-    } else if (const cd_poly_face_t* const face = as_face(lower_neighbour)) {
+    } else if (const cd_poly_face_t* const face = lower_neighbour.face) {
         const float d_low = vclip_plane_value(face->plane, s.at(lower));
         const float d_high = vclip_plane_value(face->plane, s.at(upper));
         if (walk_touches_face(d_low, rule))
@@ -226,13 +227,13 @@ vclip_edge_clip_t vclip_clip_edge(const cd_polyhedron_t& polyhedron, const cd_po
             return moved_to(face);
         }
     }
-    if (const cd_poly_vertex_t* const vertex = as_vertex(upper_neighbour)) {
+    if (const cd_poly_vertex_t* const vertex = upper_neighbour.vertex) {
         const vec3_t point = s.at(upper);
         if (touches_vertex(point, *vertex, rule, out))
             return out;
         if ((point - vertex->prepared_position).dot(s.vector) < 0.0f)
             return moved_to(vertex);
-    } else if (const cd_poly_face_t* const face = as_face(upper_neighbour)) {
+    } else if (const cd_poly_face_t* const face = upper_neighbour.face) {
         const float d_low = vclip_plane_value(face->plane, s.at(lower));
         const float d_high = vclip_plane_value(face->plane, s.at(upper));
         if (walk_touches_face(d_high, rule))

@@ -10,8 +10,8 @@ struct ring_cut_t {
     float fraction = 0.0f;
 };
 
-// How the ring plane of `entry` cuts the segment.
-ring_cut_t cut_by(const cd_ring_entry_t& entry, const vclip_segment_t& s)
+// How the ring plane of `entry` cuts the segment. Inline: a face step runs it on every ring entry.
+inline ring_cut_t cut_by(const cd_ring_entry_t& entry, const vclip_segment_t& s)
 {
     const float t = vclip_plane_value(entry.plane, s.tail);
     const float h = vclip_plane_value(entry.plane, s.head);

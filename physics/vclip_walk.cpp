@@ -1,6 +1,7 @@
 #include "physics/vclip_walk.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/check.h"
 
@@ -38,6 +39,26 @@ vclip_segment_t carried_edge(vclip_side_t& side, const cd_polyhedron_t& other, c
     return {side.cache.tail, side.cache.head, side.cache.vector};
 }
 
+// Four floats in one register: a row of a matrix.
+typedef float row_t __attribute__((vector_size(16)));
+
+// The product `to_own` `from_other` as far as a walk reads it: a walk only carries points and
+// directions between rigid frames, so the last row is never read and is left zero. A row of the
+// product is the rows of `from_other` scaled and summed in one pass, each element summed in the order
+// of the full product, so the walk's answers do not change.
+inline void set_carrying_frame(mat4_t& out, const mat4_t& to_own, const mat4_t& from_other)
+{
+    row_t rows[4];
+    std::memcpy(rows, from_other.m, sizeof rows);
+    for (int i = 0; i < 3; ++i) {
+        row_t sum = row_t{} + to_own.m[i][0] * rows[0];
+        sum += to_own.m[i][1] * rows[1];
+        sum += to_own.m[i][2] * rows[2];
+        sum += to_own.m[i][3] * rows[3];
+        std::memcpy(out.m[i], &sum, sizeof sum);
+    }
+}
+
 }  // namespace
 
 vclip_walk_t::vclip_walk_t(const cd_polyhedron_t& first, const axial_t& first_frame, const cd_polyhedron_t& second,
@@ -45,10 +66,10 @@ vclip_walk_t::vclip_walk_t(const cd_polyhedron_t& first, const axial_t& first_fr
                            const cd_feature_t* second_feature)
 {
     first_.polyhedron = &first;
-    first_.from_other = first_frame.inverse * second_frame.matrix;
+    set_carrying_frame(first_.from_other, first_frame.inverse, second_frame.matrix);
     first_.feature = first_feature;
     second_.polyhedron = &second;
-    second_.from_other = second_frame.inverse * first_frame.matrix;
+    set_carrying_frame(second_.from_other, second_frame.inverse, first_frame.matrix);
     second_.feature = second_feature;
 }
 
@@ -128,19 +149,22 @@ vclip_answer_t vclip_walk_t::vertex_edge(vclip_side_t& v_side, vclip_side_t& e_s
     const cd_poly_edge_t& e = edge_of(e_side.feature);
 
     // The vertex against the edge's region.
+    // The feature beyond a plane is found only once the vertex lies beyond it: most steps that get
+    // here pass all four.
     const vec3_t v_in_e = carried_point(e_side, v);
-    const struct {
-        const vec4_t* plane;
-        const cd_feature_t* beyond;
-    } planes[4] = {{&e.tail_plane, &e_polyhedron.vertex(e.tail)},
-                   {&e.head_plane, &e_polyhedron.vertex(e.head)},
-                   {&e.face0_plane, e_polyhedron.face_if_any(e.face0)},
-                   {&e.face1_plane, e_polyhedron.face_if_any(e.face1)}};
-    for (const auto& plane : planes)
-        if (vclip_plane_value(*plane.plane, v_in_e) < 0.0f) {
-            e_side.feature = plane.beyond;
-            return vclip_continue;
-        }
+    const cd_feature_t* beyond = nullptr;
+    if (vclip_plane_value(e.tail_plane, v_in_e) < 0.0f)
+        beyond = &e_polyhedron.vertex(e.tail);
+    else if (vclip_plane_value(e.head_plane, v_in_e) < 0.0f)
+        beyond = &e_polyhedron.vertex(e.head);
+    else if (vclip_plane_value(e.face0_plane, v_in_e) < 0.0f)
+        beyond = e_polyhedron.face_if_any(e.face0);
+    else if (vclip_plane_value(e.face1_plane, v_in_e) < 0.0f)
+        beyond = e_polyhedron.face_if_any(e.face1);
+    if (beyond) {
+        e_side.feature = beyond;
+        return vclip_continue;
+    }
 
     // The edge against the vertex's region.
     const vclip_segment_t e_in_v = carried_edge(v_side, e_polyhedron, e);
@@ -208,13 +232,11 @@ vclip_answer_t vclip_walk_t::vertex_face(vclip_side_t& v_side, vclip_side_t& f_s
     }
     // An edge of the vertex that leads nearer the face's plane takes over.
     for (const cd_cone_entry_t& entry : v_polyhedron.cone(v)) {
-        const cd_poly_edge_t& edge = v_polyhedron.edge(entry.edge);
-        const cd_poly_vertex_t& tail = v_polyhedron.vertex(edge.tail);
-        const cd_poly_vertex_t& other_end = &tail == &v ? v_polyhedron.vertex(edge.head) : tail;
+        const cd_poly_vertex_t& other_end = v_polyhedron.vertex(entry.other_end);
         const float end_value =
             vclip_plane_value(f.plane, mult_point_matrix_fast(f_side.from_other, other_end.prepared_position));
         if ((d > 0.0f && end_value < d) || (d < 0.0f && end_value > d)) {
-            v_side.feature = &edge;
+            v_side.feature = &v_polyhedron.edge(entry.edge);
             return vclip_continue;
         }
     }
