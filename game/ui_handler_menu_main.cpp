@@ -54,15 +54,20 @@ bool ui_handler_menu_main_t::handle(ui_view_t* view, const int code, void* param
     ui_handler_game_base_t::handle(view, code, param);
     if (code != ui_action_pressed || !view)
         return false;
+    // The game's name belongs to the main menu: every page opened from it has a title of its own in
+    // that place, which the name would run into (the load page's), or show through (the panels').
     switch (view->id) {
     case new_game_id:
         menu_open(*this, "menu", "newgame", 0, "/ui/mnewgame.esc");
+        background_overlay(false);
         return true;
     case load_id:
         menu_open(*this, "menu", "load", 1, "/ui/mload.esc");
+        background_overlay(false);
         return true;
     case options_id:
         menu_open(*this, "optionsmenu", "optionsbase", 0, "/ui/options/moptionsbase.esc");
+        background_overlay(false);
         return true;
     case credits_id:
         menu_open(*this, "menu", "credits", 2, "/ui/mcredits.esc");
