@@ -4,11 +4,12 @@
 # first press opens the console; the load page shows its own title without the game's name over it; the
 # showroom names every paint and its turn switch, and reads no missing file on the way; in the new game
 # that follows, the jukebox shows all four of its player keys, the previous-track key among them, and
-# the markup of no key is refused. A damaged file of text looks leaves the menu up.
+# the markup of no key is refused; the in-game menu's save page, like the load page, shows its title
+# alone. A damaged file of text looks leaves the menu up.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P menu_pages_case.cmake
 file(REMOVE_RECURSE "${HOME}")
 set(drawn "${HOME}/drawn.txt")
-execute_process(COMMAND "${KAVRENTA}" --frames 1380 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+execute_process(COMMAND "${KAVRENTA}" --frames 1620 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
                         --drawn-text "${drawn}" -default_controls
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 0)
@@ -18,21 +19,22 @@ if(out MATCHES "cannot read [^\n]*|<pml_buffer_t> [^\n]*")
   message(FATAL_ERROR "the run read a missing file or refused a text: ${CMAKE_MATCH_0}")
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/check_screenshot.cmake")
-foreach(shot 0 1 2 3 4)
+foreach(shot 0 1 2 3 4 5)
   check_screenshot("${HOME}/Kavrenta/screenshots/aa_0000${shot}.png" "${out}")
 endforeach()
 
 file(STRINGS "${drawn}" lines REGEX "^frame [0-9]+: ")
 list(LENGTH lines count)
-if(NOT count EQUAL 5)
-  message(FATAL_ERROR "expected the texts of five frames in ${drawn}, found:\n${lines}")
+if(NOT count EQUAL 6)
+  message(FATAL_ERROR "expected the texts of six frames in ${drawn}, found:\n${lines}")
 endif()
 list(GET lines 0 menu)
 list(GET lines 1 console)
 list(GET lines 2 load)
 list(GET lines 3 showroom)
 list(GET lines 4 jukebox)
-foreach(name menu console load showroom jukebox)
+list(GET lines 5 save)
+foreach(name menu console load showroom jukebox save)
   if(${name} MATCHES "%[0-9]|@@")
     message(FATAL_ERROR "the ${name} frame shows a place mark or a raw text key:\n${${name}}")
   endif()
@@ -45,6 +47,9 @@ if(NOT console MATCHES "ver\\. 1\\.10")
 endif()
 if(NOT load MATCHES "Load game" OR load MATCHES "Kavrenta")
   message(FATAL_ERROR "the load page's title is not alone in its place:\n${load}")
+endif()
+if(NOT save MATCHES "Save game##X" OR save MATCHES "Kavrenta")
+  message(FATAL_ERROR "the in-game save page's title is not alone in its place:\n${save}")
 endif()
 foreach(expected "Factory paint" "Stripes" "#Turn#")
   string(FIND "${showroom}" "${expected}" at)
