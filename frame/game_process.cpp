@@ -510,6 +510,9 @@ void game_process_t::command_menu()
     api::snd_set_current_tag(20);
     api::snd_enable_tag(20, 0);
     make_world()->spawn_menu();
+    // The menu covers the whole screen: a console left open under it would show only as a faint log
+    // through the menu's panels, and the console key's first press would seem to do nothing.
+    hide_console();
 }
 
 void game_process_t::command_game_menu()

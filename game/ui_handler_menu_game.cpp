@@ -43,6 +43,7 @@ void ui_handler_menu_game_t::on_wshow()
             ui_wshow(background, 0);
             ui_wshow(window, 0);
         }
+    menu_background_overlay(true);
     ui_handler_game_base_t::on_wshow();
     game_keys_bind();
     api::snd_disable_tag(game_sound_tag);
@@ -93,18 +94,22 @@ bool ui_handler_menu_game_t::handle(ui_view_t* view, const int code, void* param
     case new_game_id:
         game_keys_unbind();
         menu_open(*this, "menu", "newgame", 0, "/ui/mnewgame.esc");
+        menu_background_overlay(false);
         return true;
     case load_id:
         game_keys_unbind();
         menu_open(*this, "menu", "load", 1, "/ui/mload.esc");
+        menu_background_overlay(false);
         return true;
     case save_id:
         game_keys_unbind();
         menu_open(*this, "menu", "save", 1, "/ui/msave.esc");
+        menu_background_overlay(false);
         return true;
     case options_id:
         game_keys_unbind();
         menu_open(*this, "optionsmenu", "optionsbase", 0, "/ui/options/moptionsbase.esc");
+        menu_background_overlay(false);
         return true;
     case resume_id:
         api::cmd_execute("game_menu");

@@ -15,16 +15,15 @@ constexpr const char* web_pages[] = {"https://kavrenta.example/", "https://kavre
 // The show command "maximised" of the shell.
 constexpr int show_maximised = 3;
 
-// Shows or hides the background's overlay.
-void background_overlay(const bool on)
+}  // namespace
+
+c_item_t* menu_background_window() { return menu_window("menu_bgr", "background", 48, "/ui/mbackground.esc"); }
+
+void menu_background_overlay(const bool on)
 {
     if (auto* background = dynamic_cast<ui_handler_mbackground_t*>(window_handler(menu_background_window())))
         background->set_overlay_visible(on);
 }
-
-}  // namespace
-
-c_item_t* menu_background_window() { return menu_window("menu_bgr", "background", 48, "/ui/mbackground.esc"); }
 
 void menu_open_web_page(const bool second)
 {
@@ -37,7 +36,7 @@ void ui_handler_menu_main_t::on_wshow()
     c_item_t* background = menu_background_window();
     if (background && show_flag == 0)
         ui_wshow(background, 0);
-    background_overlay(true);
+    menu_background_overlay(true);
     ui_handler_game_base_t::on_wshow();
 }
 
@@ -57,16 +56,19 @@ bool ui_handler_menu_main_t::handle(ui_view_t* view, const int code, void* param
     switch (view->id) {
     case new_game_id:
         menu_open(*this, "menu", "newgame", 0, "/ui/mnewgame.esc");
+        menu_background_overlay(false);
         return true;
     case load_id:
         menu_open(*this, "menu", "load", 1, "/ui/mload.esc");
+        menu_background_overlay(false);
         return true;
     case options_id:
         menu_open(*this, "optionsmenu", "optionsbase", 0, "/ui/options/moptionsbase.esc");
+        menu_background_overlay(false);
         return true;
     case credits_id:
         menu_open(*this, "menu", "credits", 2, "/ui/mcredits.esc");
-        background_overlay(false);
+        menu_background_overlay(false);
         return true;
     case quit_id:
         api::cmd_execute("quit");

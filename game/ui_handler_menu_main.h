@@ -28,5 +28,9 @@ public:
 
 // The menu background window of the current world, found or inserted; null without a world.
 c_item_t* menu_background_window();
+// Shows or hides the game's name over the menu background. A menu shows it; every page opened from a
+// menu hides it, since each has a title of its own in that place, which the name would run into (the
+// load and save pages') or show through (the panels').
+void menu_background_overlay(bool on);
 // The maker's web pages the menus open.
 void menu_open_web_page(bool second);

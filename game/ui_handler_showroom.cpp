@@ -27,9 +27,19 @@
 
 namespace {
 
-// The first object of a definition file (any name), or a value of it; empty when missing.
+// True when `path` names a file: a make's folder may hold shared pictures without a description.
+bool file_exists(const std::string& path)
+{
+    vfs_stat_t info{};
+    return api::vfs_stat(path.c_str(), &info) == 0 && (info.mode & vfs_mode_type_mask) == vfs_mode_file;
+}
+
+// The first object of a definition file (any name), or a value of it; empty when missing. A folder
+// without the file is not one of the browsed items, so its absence is no error worth a log line.
 std::string def_value(const std::string& path, const char* object, const char* key)
 {
+    if (!file_exists(path))
+        return "";
     const std::unique_ptr<def_pool_t> pool = def_pool_t::load(path.c_str());
     const def_obj_t* found = pool ? pool->find(object) : nullptr;
     const char* value = found ? found->get_value(key) : nullptr;

@@ -230,12 +230,14 @@ def truck_description(name):
 
 
 # What the truck shop shows of a make's standard parts: its part group ("shop_type"), a name and the
-# figures; the other standard parts are not sold ("none").
+# figures; the other standard parts are not sold ("none"). The standard paint is not sold either but is
+# named, since the showroom lists every paint of a make by its name.
 SHOP_STANDARD = {
     "engine": "    shop_type = engine\n    name = \"Standard engine\"\n",
     "transmission": "    shop_type = transmission\n    name = \"Standard gearbox\"\n",
     "brakes": "    shop_type = brakes\n    name = \"Drum brakes\"\n",
     "wheels": "    shop_type = pneu\n    name = \"Road tyres\"\n",
+    "paint": "    shop_type = none\n    name = \"Factory paint\"\n",
 }
 
 

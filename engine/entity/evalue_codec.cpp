@@ -214,6 +214,13 @@ bool evalue_parse(const evalue_def_t* def, const char* text, void* element, std:
         return fail(why, bad + " (not one of the choices)");
     case evalue_text_choice: {
         int index = 0;
+        // An empty list is one whose source could not be read (its owner says so): no name can be
+        // checked against it, so any name takes the first entry and the owner shows its default
+        // rather than the whole script failing over it.
+        if (!def->text_choices()->name) {
+            *static_cast<int32_t*>(element) = 0;
+            return true;
+        }
         for (const evalue_text_choice_t* choice = def->text_choices(); choice->name; ++choice, ++index)
             if (strcasecmp(choice->name, text) == 0 || (choice->value && strcmp(choice->value, text) == 0)) {
                 *static_cast<int32_t*>(element) = index;

@@ -11,10 +11,13 @@ namespace {
 
 const evalue_choice_t weather_choices[] = {{"clear", 0}, {"rain", 5}, {"snow", 9}, {nullptr, 0}};
 
+// False stands for a font list whose file could not be read: no choices at all.
+bool fonts_readable = true;
+
 const evalue_text_choice_t* font_choices()
 {
     static const evalue_text_choice_t choices[] = {{"small", "fnt_sml"}, {"big", "fnt_big"}, {nullptr, nullptr}};
-    return choices;
+    return fonts_readable ? choices : choices + 2;
 }
 
 // An entity with one property of every kind; the first four share one status byte.
@@ -164,6 +167,17 @@ TEST_F(evalue_test, bad_text_is_refused_with_a_reason_and_changes_nothing)
     EXPECT_EQ(why, "no property \"missing\"");
     EXPECT_FALSE(evalue_set(&entity_, "count", 1, "1", &why));
     EXPECT_EQ(why, "property \"count\": no element 1");
+}
+
+TEST_F(evalue_test, a_name_from_an_unreadable_choice_list_takes_the_first_entry)
+{
+    ASSERT_TRUE(evalue_set(&entity_, "font", 0, "big"));
+    fonts_readable = false;
+    std::string why;
+    const bool set = evalue_set(&entity_, "font", 0, "huge", &why);
+    fonts_readable = true;
+    EXPECT_TRUE(set) << why;
+    EXPECT_EQ(entity_.font, 0);
 }
 
 TEST_F(evalue_test, setting_a_value_raises_the_changed_mark_once)

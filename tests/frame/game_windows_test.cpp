@@ -45,15 +45,20 @@ TEST_F(game_windows_test, no_console_window_or_key_without_g_console)
     EXPECT_NE(ui_pget(0), nullptr);  // the pointer is there either way
 }
 
-TEST_F(game_windows_test, console_window_is_hidden_when_a_game_starts)
+TEST_F(game_windows_test, console_window_is_hidden_when_the_menu_or_a_game_starts)
 {
     api::cmd_execute("set g_console 1");
     game_process_t* game = start();
     ASSERT_NE(game->console_window(), nullptr);
-    EXPECT_TRUE(visible(game->console_window()));
+    // The menu covers the whole screen: the console waits under it for its key, not open and unseen.
+    EXPECT_FALSE(visible(game->console_window()));
     ASSERT_NE(bind_get("`"), nullptr);
+    api::cmd_execute("ui t console:system_02");
+    ASSERT_TRUE(visible(game->console_window()));
     api::cmd_execute("menu");
-    EXPECT_TRUE(visible(game->console_window()));
+    EXPECT_FALSE(visible(game->console_window()));
+    api::cmd_execute("ui t console:system_02");
+    ASSERT_TRUE(visible(game->console_window()));
     api::cmd_execute("map xyz");
     EXPECT_FALSE(visible(game->console_window()));
 }
