@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/log.h"
-#include "engine/quat.h"
 
 namespace {
 
@@ -58,23 +57,6 @@ void matrix_set_translate(mat4_t& out, const vec3_t& offset)
     out.m[0][3] = offset.x;
     out.m[1][3] = offset.y;
     out.m[2][3] = offset.z;
-}
-
-void matrix_set_quat(mat4_t& out, const quat_t& q)
-{
-    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    out = mat4_t::identity();
-    out.m[0][0] = 1.0f - 2.0f * (yy + zz);
-    out.m[0][1] = 2.0f * (xy - wz);
-    out.m[0][2] = 2.0f * (xz + wy);
-    out.m[1][0] = 2.0f * (xy + wz);
-    out.m[1][1] = 1.0f - 2.0f * (xx + zz);
-    out.m[1][2] = 2.0f * (yz - wx);
-    out.m[2][0] = 2.0f * (xz - wy);
-    out.m[2][1] = 2.0f * (yz + wx);
-    out.m[2][2] = 1.0f - 2.0f * (xx + yy);
 }
 
 void matrix_set_mirror(mat4_t& out, const vec3_t& normal)

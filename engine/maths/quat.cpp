@@ -61,48 +61,10 @@ vec3_t quat_t::get_ypr() const
             static_cast<float>(g * degrees_per_radian)};
 }
 
-void quat_t::get_matrix(mat4_t& out_matrix) const { matrix_set_quat(out_matrix, *this); }
-
-void quat_t::get_matrix_pair(mat4_t& out_matrix, mat4_t& out_inverse) const
-{
-    matrix_set_quat(out_matrix, *this);
-    // A rotation's inverse is its transpose.
-    out_inverse = out_matrix.transposed();
-}
-
-quat_t quat_t::operator*(const quat_t& b) const
-{
-    return {w * b.x + x * b.w + y * b.z - z * b.y, w * b.y + y * b.w + z * b.x - x * b.z,
-            w * b.z + z * b.w + x * b.y - y * b.x, w * b.w - x * b.x - y * b.y - z * b.z};
-}
-
-float quat_t::normalize()
-{
-    const float length = std::sqrt(x * x + y * y + z * z + w * w);
-    if (!(length > 0.0f)) {
-        *this = quat_t{};
-        return 0.0f;
-    }
-    x /= length;
-    y /= length;
-    z /= length;
-    w /= length;
-    return length;
-}
-
-bool quat_t::is_zero() const { return x * x + y * y + z * z <= 1e-12f; }
-
 float quat_t::get_rotation_rad() const
 {
     const float v = std::sqrt(x * x + y * y + z * z);
     return 2.0f * std::atan2(v, std::fabs(w));
-}
-
-vec3_t quat_t::rotate(const vec3_t& v) const
-{
-    const vec3_t u{x, y, z};
-    const vec3_t t = u.cross(v) * 2.0f;
-    return v + t * w + u.cross(t);
 }
 
 quat_t quat_t::get_delta(const quat_t& from, const quat_t& to) { return to * from.conjugate(); }

@@ -53,8 +53,6 @@ using mat4_t = mat_sq_t<float, 4>;
 
 static_assert(sizeof(mat4_t) == 64, "a 4 x 4 matrix is sixteen packed floats");
 
-struct quat_t;
-
 // Sets `out` to the identity.
 void matrix_set_identity(mat4_t& out);
 // Sets `out` to the rotation of an angle triple in degrees (a0, a1, a2): a0 turns about X, a1 about
@@ -63,8 +61,6 @@ void matrix_set_identity(mat4_t& out);
 void matrix_set_rotate(mat4_t& out, const vec3_t& angles_degrees);
 // Sets `out` to the translation by `offset`.
 void matrix_set_translate(mat4_t& out, const vec3_t& offset);
-// Sets `out` to the rotation of a unit quaternion.
-void matrix_set_quat(mat4_t& out, const quat_t& rotation);
 // Sets `out` to the mirror across the plane through the origin with normal `normal` (any length;
 // a zero normal gives the identity).
 void matrix_set_mirror(mat4_t& out, const vec3_t& normal);

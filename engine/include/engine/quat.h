@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "engine/matrix.h"
 #include "engine/vec.h"
 
@@ -46,3 +48,62 @@ struct quat_t {
 };
 
 static_assert(sizeof(quat_t) == 16, "a quaternion is four packed floats");
+
+// Sets `out` to the rotation of a unit quaternion.
+inline void matrix_set_quat(mat4_t& out, const quat_t& q)
+{
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    out = mat4_t::identity();
+    out.m[0][0] = 1.0f - 2.0f * (yy + zz);
+    out.m[0][1] = 2.0f * (xy - wz);
+    out.m[0][2] = 2.0f * (xz + wy);
+    out.m[1][0] = 2.0f * (xy + wz);
+    out.m[1][1] = 1.0f - 2.0f * (xx + zz);
+    out.m[1][2] = 2.0f * (yz - wx);
+    out.m[2][0] = 2.0f * (xz - wy);
+    out.m[2][1] = 2.0f * (yz + wx);
+    out.m[2][2] = 1.0f - 2.0f * (xx + yy);
+}
+
+// The turns, products and matrices below run for every body and wheel of every physics step: they
+// are inline so that the step's inner loops do not call out for a dozen multiplications.
+
+inline void quat_t::get_matrix(mat4_t& out_matrix) const { matrix_set_quat(out_matrix, *this); }
+
+inline void quat_t::get_matrix_pair(mat4_t& out_matrix, mat4_t& out_inverse) const
+{
+    matrix_set_quat(out_matrix, *this);
+    // A rotation's inverse is its transpose.
+    out_inverse = out_matrix.transposed();
+}
+
+inline quat_t quat_t::operator*(const quat_t& b) const
+{
+    return {w * b.x + x * b.w + y * b.z - z * b.y, w * b.y + y * b.w + z * b.x - x * b.z,
+            w * b.z + z * b.w + x * b.y - y * b.x, w * b.w - x * b.x - y * b.y - z * b.z};
+}
+
+inline float quat_t::normalize()
+{
+    const float length = std::sqrt(x * x + y * y + z * z + w * w);
+    if (!(length > 0.0f)) {
+        *this = quat_t{};
+        return 0.0f;
+    }
+    x /= length;
+    y /= length;
+    z /= length;
+    w /= length;
+    return length;
+}
+
+inline bool quat_t::is_zero() const { return x * x + y * y + z * z <= 1e-12f; }
+
+inline vec3_t quat_t::rotate(const vec3_t& v) const
+{
+    const vec3_t u{x, y, z};
+    const vec3_t t = u.cross(v) * 2.0f;
+    return v + t * w + u.cross(t);
+}
