@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/cached_cast.h"
 #include "engine/entity.h"
 #include "engine/entity_handle.h"
 
@@ -58,7 +59,7 @@ public:
     explicit held_part_t(entity_handle_t handle) : handle_(handle), held_(handle.add_use())
     {
         if (held_)
-            part_ = dynamic_cast<interface_t*>(handle.resolve());
+            part_ = cached_cast<interface_t>(handle.resolve());
     }
     ~held_part_t()
     {

@@ -10,6 +10,7 @@
 #include "engine/ui.h"
 #include "common/cache_lists.h"
 #include "physics/contact_filters.h"
+#include "common/cached_cast.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "common/object_e.h"
@@ -85,7 +86,7 @@ void world_process_t::draw_view()
 void world_process_t::draw_scene(const entity_handle_t& camera, bool main_view)
 {
     if (camera.add_use()) {
-        if (auto* object = dynamic_cast<object_e*>(camera.resolve())) {
+        if (auto* object = cached_cast<object_e>(camera.resolve())) {
             if (main_view)
                 api::gfx_camera_reset();
             mat4_t matrix, inverse;

@@ -10,6 +10,7 @@
 #include "engine/snd.h"
 #include "engine/ui.h"
 #include "common/bridge_parts.h"
+#include "common/cached_cast.h"
 #include "common/cvar_value.h"
 #include "common/engine_api.h"
 #include "common/position_report.h"
@@ -390,7 +391,7 @@ int32_t game_ctrl_e::edge_of_contact(const cd_geo_t* geometry, const uint32_t it
 
 bool game_ctrl_e::find_ground(const vec3_t& point, vec3_t& out_point)
 {
-    auto* const scene = dynamic_cast<scene_proc_t*>(owning_process(*this));
+    auto* const scene = cached_cast<scene_proc_t>(owning_process(*this));
     if (!scene)
         return false;
     const phys_contact_t* const hit =

@@ -9,6 +9,7 @@
 #include "engine/reset.h"
 #include "common/cache_lists.h"
 #include "physics/scene_proc.h"
+#include "common/cached_cast.h"
 #include "common/engine_api.h"
 #include "physics/physproc.h"
 #include "world/decal_generic.h"
@@ -22,7 +23,7 @@ const engine_reset_registrar_t reset_cache(reset_order_processes + 1, [] { the_c
 decal_generic_e* decal_of(const c_item_t* item)
 {
     return item && item->kind == ci_kind_entity && item->object
-               ? dynamic_cast<decal_generic_e*>(static_cast<entity_t*>(item->object))
+               ? cached_cast<decal_generic_e>(static_cast<entity_t*>(item->object))
                : nullptr;
 }
 
@@ -72,7 +73,7 @@ c_item_t* decal_cache_t::find(const std::string& key) const
 c_item_t* decal_cache_t::place(vprocess_t* process, const vec3_t& start, const vec3_t& end, const phys_pair_t& filter,
                                const char* script, const decal_params_t& params, int flags, float size)
 {
-    auto* world = dynamic_cast<scene_proc_t*>(process);
+    auto* world = cached_cast<scene_proc_t>(process);
     if (!world || !script)
         return nullptr;
     const phys_contact_t* contact = world->physics().ray_cast(start, end, &filter, nullptr, 0, 0);
@@ -115,7 +116,7 @@ c_item_t* decal_cache_t::lookup(scene_proc_t* world, const decal_hit_t& hit, con
             api::warning("decal script %s cannot be loaded", script);
             return nullptr;
         }
-        decal_generic_e* decal = dynamic_cast<decal_generic_e*>(block->root());
+        decal_generic_e* decal = cached_cast<decal_generic_e>(block->root());
         if (!decal || !decal->item()) {
             api::warning("decal script %s does not make a decal", script);
             world->destroy_eblock(block);

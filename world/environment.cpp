@@ -9,6 +9,7 @@
 #include "engine/def_pool.h"
 #include "engine/entity_proc.h"
 #include "engine/evalue.h"
+#include "common/cached_cast.h"
 #include "common/cvar_value.h"
 #include "common/def_count.h"
 #include "common/engine_api.h"
@@ -27,10 +28,7 @@ constexpr evalue_def_t start_hour_def = evalue_member("start_hour", evalue_int, 
 const level_list_t environment_init_list(&entity_t::init_list, {-10, 0, 10});
 
 // The world services of the process an entity lives in, or null.
-world_services_t* services_of(const entity_t& entity)
-{
-    return dynamic_cast<world_services_t*>(owning_process(entity));
-}
+world_services_t* services_of(const entity_t& entity) { return cached_cast<world_services_t>(owning_process(entity)); }
 
 // The game controller of the world as the environment reads it, held for the caller's use.
 held_part_t<environment_ctrl_t> held_ctrl()

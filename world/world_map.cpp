@@ -8,6 +8,7 @@
 #include "engine/gfx_render.h"
 #include "engine/gfx_view.h"
 #include "common/c_item_ops.h"
+#include "common/cached_cast.h"
 #include "common/engine_api.h"
 #include "common/world_services.h"
 #include "physics/scene_proc.h"
@@ -25,7 +26,7 @@ const level_list_t world_map_init_list(&object_e::object_init_list, {-10});
 
 physproc_t* physics_of(const entity_t& entity)
 {
-    auto* scene = dynamic_cast<scene_proc_t*>(owning_process(entity));
+    auto* scene = cached_cast<scene_proc_t>(owning_process(entity));
     return scene ? &scene->physics() : nullptr;
 }
 
@@ -272,7 +273,7 @@ void world_map_e::visit()
     if (chunks_.empty())
         return;
     // The world's lights, found once for every mesh the visit draws.
-    const auto* services = dynamic_cast<const world_services_t*>(owning_process(*this));
+    const auto* services = cached_cast<const world_services_t>(owning_process(*this));
     lights_ = services ? &services->light_items() : nullptr;
     const auto* tree = vtree_ ? static_cast<const visibility_tree_t*>(c_item_lock(vtree_)) : nullptr;
     if (tree) {

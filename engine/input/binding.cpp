@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,6 +25,32 @@ struct binding_entry_t {
 
 std::vector<std::unique_ptr<binding_entry_t>> bindings;  // in the order they were added
 uint32_t next_id = 1;
+
+// The bindings of each impulse (their contexts and triggers, which a binding keeps for its life), in
+// the order they were added: the game asks whether an impulse is held many times a frame, while the
+// bindings change only when keys are bound. Made again from `bindings` at the first question after a
+// change.
+struct impulse_binding_t {
+    int context;
+    const inp_trigger_t* trigger;
+};
+std::array<std::vector<impulse_binding_t>, inp_impulse_count> impulse_bindings;
+bool impulse_bindings_stale = true;
+
+const std::vector<impulse_binding_t>& bindings_of(int impulse)
+{
+    if (impulse_bindings_stale) {
+        for (std::vector<impulse_binding_t>& list : impulse_bindings)
+            list.clear();
+        for (const auto& entry : bindings) {
+            const bind_t& b = entry->record;
+            if (b.impulse >= 0 && b.impulse < inp_impulse_count)
+                impulse_bindings[static_cast<size_t>(b.impulse)].push_back({b.context, b.trigger});
+        }
+        impulse_bindings_stale = false;
+    }
+    return impulse_bindings[static_cast<size_t>(impulse)];
+}
 
 // The impulse whose alias is `name`, or -1.
 int impulse_named(const char* name)
@@ -67,6 +94,7 @@ binding_entry_t* add_entry(const char* call, const char* key, int impulse, const
         entry->record.command = entry->command.c_str();
     }
     bindings.push_back(std::move(entry));
+    impulse_bindings_stale = true;
     return bindings.back().get();
 }
 
@@ -79,12 +107,14 @@ template <typename predicate_t> int remove_where(predicate_t matches)
 {
     const size_t before = bindings.size();
     std::erase_if(bindings, [&](const auto& entry) { return matches(entry->record); });
+    impulse_bindings_stale = impulse_bindings_stale || bindings.size() != before;
     return static_cast<int>(before - bindings.size());
 }
 
 void bindings_reset()
 {
     bindings.clear();
+    impulse_bindings_stale = true;
     next_id = 1;
 }
 
@@ -104,11 +134,11 @@ bool input_bindings_fire(const inp_trigger_t& trigger)
 
 bool input_bindings_hold(int impulse, int context)
 {
-    for (const auto& entry : bindings) {
-        const bind_t& b = entry->record;
-        if (b.impulse == impulse && b.context == context && b.trigger->value > 0.0f)
+    if (impulse < 0 || impulse >= inp_impulse_count)
+        return false;
+    for (const impulse_binding_t& b : bindings_of(impulse))
+        if (b.context == context && b.trigger->value > 0.0f)
             return true;
-    }
     return false;
 }
 

@@ -157,6 +157,15 @@ TEST_F(input_bindings_test, held_key_drives_its_impulse_only_in_its_context)
     press(0x02, false);
     EXPECT_EQ(inp_impulse_value(130, 0), 0.0f);
     EXPECT_EQ(inp_impulse_value(170, 2), 0.0f);
+
+    // A binding added or removed while its key is held counts from the next question on.
+    press(0x02, true);
+    ASSERT_TRUE(bind_add_imp("1", alias(140), 0, 1));
+    EXPECT_EQ(inp_impulse_value(140, 0), 1.0f);
+    EXPECT_EQ(bind_del_impulsealias(alias(130), 0), 1);
+    EXPECT_EQ(inp_impulse_value(130, 0), 0.0f);
+    EXPECT_EQ(inp_impulse_value(140, 0), 1.0f);
+    press(0x02, false);
 }
 
 TEST_F(input_bindings_test, pressed_key_runs_its_commands_once_per_press)

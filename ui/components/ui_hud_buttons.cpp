@@ -1,5 +1,6 @@
 #include "ui/components/ui_hud_buttons.h"
 
+#include "common/cached_cast.h"
 #include "ui/components/ui_comp_button.h"
 
 namespace {
@@ -9,7 +10,7 @@ class button_presser_t : public hud_buttons_t {
 public:
     bool set_pressed(ui_view_t* view, bool pressed) override
     {
-        auto* const button = dynamic_cast<ui_comp_button_t*>(view);
+        auto* const button = cached_cast<ui_comp_button_t>(view);
         if (!button)
             return false;
         button->set_pressed(pressed);

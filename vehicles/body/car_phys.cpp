@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/bridge_parts.h"
+#include "common/cached_cast.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "physics/scene_proc.h"
@@ -69,7 +70,7 @@ physproc_t* car_phys_e::physics() const
 {
     // Through the block as well: a block's destroy phases run after its process let the entities go,
     // and the body must still leave the physics then.
-    auto* const scene = dynamic_cast<scene_proc_t*>(owning_process(*this));
+    auto* const scene = cached_cast<scene_proc_t>(owning_process(*this));
     return scene ? &scene->physics() : nullptr;
 }
 

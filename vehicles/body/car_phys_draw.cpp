@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "common/cached_cast.h"
 #include "common/cvar_value.h"
 #include "common/decal_request.h"
 #include "common/engine_api.h"
@@ -79,7 +80,7 @@ void car_phys_e::pre_draw()
 
 void car_phys_e::place_decal(const char* script, const vec3_t& centre, const float length, const float width)
 {
-    auto* const world = dynamic_cast<world_services_t*>(process());
+    auto* const world = cached_cast<world_services_t>(process());
     if (!world)
         return;
     decal_request_t request{};

@@ -8,6 +8,7 @@
 #include "engine/geometry.h"
 #include "engine/psm.h"
 #include "common/bridge_parts.h"
+#include "common/cached_cast.h"
 #include "common/game_settings.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
@@ -101,7 +102,7 @@ void car_trailor_e::set_damage(float amount)
 {
     car_phys_e::set_damage(amount * damage_factor);
     if (towing_truck.add_use()) {
-        if (auto* const truck = dynamic_cast<trailer_tower_t*>(towing_truck.resolve()))
+        if (auto* const truck = cached_cast<trailer_tower_t>(towing_truck.resolve()))
             truck->set_trailer_damage_text(static_cast<int32_t>(std::lround(damage * 100.0f)));
         towing_truck.release();
     }
@@ -268,7 +269,7 @@ void car_trailor_e::apply_forces()
     }
     if (towing_truck.is_null() || !towing_truck.add_use())
         return;
-    if (auto* const truck = dynamic_cast<car_phys_e*>(towing_truck.resolve())) {
+    if (auto* const truck = cached_cast<car_phys_e>(towing_truck.resolve())) {
         lights = truck->get_lights();
         hitch_step(*truck);
         if (body && body->current) {
@@ -300,7 +301,7 @@ void car_trailor_e::unhitched_step(float dt)
 {
     if (!player_link.add_use())
         return;
-    auto* const player = dynamic_cast<car_phys_e*>(player_link.resolve());
+    auto* const player = cached_cast<car_phys_e>(player_link.resolve());
     if (!player) {
         player_link.release();
         return;

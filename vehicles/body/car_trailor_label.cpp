@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/cached_cast.h"
 #include "engine/cache.h"
 #include "engine/gfx_view.h"
 #include "engine/ui.h"
@@ -76,7 +77,7 @@ void car_trailor_e::draw()
     if (!body || destroy_requested)
         return;
     if (towing_truck.add_use()) {
-        const auto* const truck = dynamic_cast<const car_phys_e*>(towing_truck.resolve());
+        const auto* const truck = cached_cast<const car_phys_e>(towing_truck.resolve());
         const bool hidden = truck && hides_trailer(truck->camera_mode);
         towing_truck.release();
         if (hidden)

@@ -17,6 +17,7 @@
 #include "engine/ui_view.h"
 #include "engine/ui_window.h"
 #include "common/c_item_ops.h"
+#include "common/cached_cast.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "common/game_settings.h"
@@ -435,18 +436,18 @@ void car_player_e::show_hud(bool shown)
 game_ctrl_e* car_player_e::game_ctrl() const
 {
     // The controller lives as long as the world; the truck does not outlive it.
-    return dynamic_cast<game_ctrl_e*>(controller_link.resolve());
+    return cached_cast<game_ctrl_e>(controller_link.resolve());
 }
 
 int32_t car_player_e::rain_level() const
 {
-    const auto* const environment = dynamic_cast<const environment_e*>(environment_link.resolve());
+    const auto* const environment = cached_cast<const environment_e>(environment_link.resolve());
     return environment ? environment->get_rain_level() : 0;
 }
 
 int32_t car_player_e::snow_level() const
 {
-    const auto* const environment = dynamic_cast<const environment_e*>(environment_link.resolve());
+    const auto* const environment = cached_cast<const environment_e>(environment_link.resolve());
     return environment ? environment->get_snow_level() : 0;
 }
 
@@ -625,25 +626,25 @@ void car_player_e::begin_trailer_reattach()
 
 int32_t car_player_e::get_trailer_job() const
 {
-    const auto* const trailer = dynamic_cast<const car_trailor_e*>(hitched_trailer.resolve());
+    const auto* const trailer = cached_cast<const car_trailor_e>(hitched_trailer.resolve());
     return trailer ? trailer->job_index : -1;
 }
 
 void car_player_e::get_trailer_damage(float& out) const
 {
-    if (const auto* const trailer = dynamic_cast<const car_phys_e*>(hitched_trailer.resolve()))
+    if (const auto* const trailer = cached_cast<const car_phys_e>(hitched_trailer.resolve()))
         out = trailer->damage;
 }
 
 void car_player_e::get_trailer_position(vec3_t& out) const
 {
-    if (const auto* const trailer = dynamic_cast<const car_phys_e*>(hitched_trailer.resolve()))
+    if (const auto* const trailer = cached_cast<const car_phys_e>(hitched_trailer.resolve()))
         out = trailer->get_position();
 }
 
 void car_player_e::get_trailer_orientation(quat_t& out) const
 {
-    if (const auto* const trailer = dynamic_cast<const car_phys_e*>(hitched_trailer.resolve()))
+    if (const auto* const trailer = cached_cast<const car_phys_e>(hitched_trailer.resolve()))
         out = trailer->get_orientation();
 }
 

@@ -2,6 +2,7 @@
 // ruts on soft ground. Each mark is a short decal strip from where the wheel's track last ended.
 #include <cmath>
 
+#include "common/cached_cast.h"
 #include "common/decal_request.h"
 #include "common/world_services.h"
 #include "engine/entity_proc.h"
@@ -51,7 +52,7 @@ void car_player_e::update_tyre_tracks(const bool hard_ground)
         return;
     track_distance = 0.0f;
 
-    auto* const world = dynamic_cast<world_services_t*>(process());
+    auto* const world = cached_cast<world_services_t>(process());
     const int sides[2] = {left_rear_wheel, right_rear_wheel};
     for (int side = 0; side < 2; ++side) {
         const car_wheel_t& wheel = wheels[sides[side]];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/cached_cast.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "engine/eblock.h"
@@ -234,7 +235,7 @@ bool traffic_e::car_pose(const int32_t car, vec3_t& out_position, quat_t& out_ro
 
 physproc_t* traffic_e::physics() const
 {
-    auto* const scene = dynamic_cast<scene_proc_t*>(process());
+    auto* const scene = cached_cast<scene_proc_t>(process());
     return scene ? &scene->physics() : nullptr;
 }
 

@@ -2,6 +2,7 @@
 // on the road ahead.
 #include <algorithm>
 
+#include "common/cached_cast.h"
 #include "common/decal_request.h"
 #include "common/game_settings.h"
 #include "common/world_services.h"
@@ -49,7 +50,7 @@ uint32_t traffic_e::decal_colour(const float viewer_distance)
 void traffic_e::place_car_decal(const char* script, const vec3_t& centre, const vec3_t& heading, const float length,
                                 const float width, const uint32_t colour)
 {
-    auto* const world = dynamic_cast<world_services_t*>(process());
+    auto* const world = cached_cast<world_services_t>(process());
     if (!world)
         return;
     decal_request_t request{};

@@ -77,6 +77,10 @@ public:
     r_proto_t(const r_proto_t&) = delete;
     r_proto_t& operator=(const r_proto_t&) = delete;
 
+    // Makes the prototype as new for `vertex_packets` packets, keeping its room for them when it is
+    // large enough (the engine hands prototypes given back out again).
+    void renew(int vertex_packets);
+
     void inc_refs() { ++refs_; }
     // Gives one use back and answers the uses left; the caller frees the prototype at 0.
     int dec_refs() { return refs_ > 0 ? --refs_ : 0; }
@@ -108,8 +112,9 @@ public:
     const void* light_effects() const { return light_effects_; }
 
 private:
-    int vertex_packet_count_;
-    r_packet_t** vertex_packets_;
+    int vertex_packet_count_ = 0;
+    int vertex_packet_room_ = 0;
+    r_packet_t** vertex_packets_ = nullptr;
     r_packet_t* index_packet_ = nullptr;
     const void* shader_ = nullptr;
     const void* lmap_ = nullptr;
