@@ -152,10 +152,7 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
     while (top > 0) {
         const uint32_t ref = stack[--top];
         if (ref & leaf_mark) {
-            const uint32_t leaf = ref & ~leaf_mark;
-            // The caller reads the leaf's ids next; the walk has not touched them.
-            __builtin_prefetch(&ids_[leaf]);
-            out.push_back(leaf);
+            out.push_back(ref & ~leaf_mark);
             continue;
         }
         const node_t& node = nodes[ref];
@@ -170,7 +167,18 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
         while (mask) {
             const int k = 31 - __builtin_clz(mask);
             mask &= ~(1u << k);
-            stack[top++] = node.child[k];
+            const uint32_t child = node.child[k];
+            // What a pushed child leads to is read soon (a node when it comes off the stack, a leaf's ids by
+            // the caller): asking for it now lets the reads of several children overlap the walk.
+            if (child & leaf_mark) {
+                __builtin_prefetch(&ids_[child & ~leaf_mark]);
+            } else {
+                const char* const line = reinterpret_cast<const char*>(&nodes[child]);
+                __builtin_prefetch(line);
+                __builtin_prefetch(line + 64);
+                __builtin_prefetch(line + 128);
+            }
+            stack[top++] = child;
         }
     }
 }
