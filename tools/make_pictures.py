@@ -320,7 +320,7 @@ def main():
     # The big font's sheet holds the same glyphs: its cells are drawn at the big font's size.
     write(data_dir, "fonts/big.png", font_sheet(m["ascent"], m["descent"], m["advance"]), shader=False)
     write(data_dir, "ui/pics/console.png", panel(256, 96, (24, 32, 56, 230), (12, 16, 32, 230), 2, (96, 128, 184, 255)))
-    write(data_dir, "ui/pics/panel.png", panel(128, 128, (60, 72, 96, 240), (30, 36, 52, 240), 3, (200, 160, 60, 255)))
+    write(data_dir, "ui/pics/panel.png", panel(256, 256, (60, 72, 96, 240), (30, 36, 52, 240), 3, (200, 160, 60, 255)))
     write(data_dir, "ui/pics/needle.png", panel(8, 64, (240, 60, 40, 255), (200, 40, 30, 255), 1, (255, 255, 255, 255)))
     write(data_dir, "ui/pics/dial.png", dial(128, 6, (230, 230, 230, 220)))
     write(data_dir, "ui/pics/button.png", panel(128, 32, (70, 120, 70, 255), (40, 80, 40, 255), 2, (220, 230, 220, 255)))

@@ -13,8 +13,9 @@
 
 namespace {
 
-// Modes the headless devices offer, in the order gfx_mode_get walks them; refresh 0 is the default rate.
-constexpr gfx_mode_t offered_mode(int width, int height, int bits, int refresh = 0)
+// Modes the headless devices offer, in the order gfx_mode_get walks them. Each names the rate a screen
+// shows it at, as a real display's modes do; 0 is only what a caller asks for to get the default rate.
+constexpr gfx_mode_t offered_mode(int width, int height, int bits, int refresh = 60)
 {
     gfx_mode_t mode{};
     mode.width = width;
@@ -23,14 +24,14 @@ constexpr gfx_mode_t offered_mode(int width, int height, int bits, int refresh =
     mode.refresh = refresh;
     return mode;
 }
-// The "gl" device and driver: every size in both depths, two of them also at 75 Hz.
+// The "gl" device and driver: every size in both depths at 60 Hz, two of them also at 75 Hz.
 constexpr gfx_mode_t gl_modes[] = {
     offered_mode(640, 480, 16),      offered_mode(640, 480, 32),   offered_mode(800, 600, 16),
     offered_mode(800, 600, 32),      offered_mode(1024, 768, 16),  offered_mode(1024, 768, 32),
     offered_mode(1280, 1024, 32),    offered_mode(1920, 1080, 32), offered_mode(800, 600, 32, 75),
     offered_mode(1024, 768, 32, 75),
 };
-// The "soft" device: a software fallback with two small 16-bit modes.
+// The "soft" device: a software fallback with two small 16-bit modes at 60 Hz.
 constexpr gfx_mode_t soft_modes[] = {offered_mode(640, 480, 16), offered_mode(800, 600, 16)};
 
 // One adapter (device or driver) with the modes it offers.

@@ -41,8 +41,8 @@ foreach(expected "New game" "Load game" "Quit")
   endif()
 endforeach()
 # The typed name replaced the preset; scenarios by name; faces and colours as pictures (#), not file
-# names or hex codes.
-foreach(expected "Driver's name#kit" "The first million" "Free mode" "Coast start" "Halvik" "Hard")
+# names or hex codes; the levels by the words the competition page gives them.
+foreach(expected "Driver's name#kit" "The first million" "Free mode" "Coast start" "Halvik" "Level#Easy#Medium#Hard")
   string(FIND "${form}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the new game window does not show \"${expected}\":\n${form}")

@@ -4,6 +4,7 @@
 # 800 x 600 back, goes back to the main menu and drives a new game with "i". A second run without the
 # default controls must start at 1024 x 768 with the lowered volume and drive a new game with "i", which
 # "/config.cfg" kept.
+# The graphics page names the screen's refresh rate.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DFIRST=... -DSECOND=... -P options_case.cmake
 file(REMOVE_RECURSE "${HOME}")
 set(config "${HOME}/Kavrenta/config.cfg")
@@ -32,10 +33,15 @@ function(check_drive run out)
 endfunction()
 
 execute_process(COMMAND "${KAVRENTA}" --frames 4900 --input "${FIRST}" --data "${DATA}" --home "${HOME}"
-                        -default_controls
+                        --drawn-text "${HOME}/drawn.txt" -default_controls
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the first run failed (${status}):\n${out}")
+endif()
+# The graphics page (the first shot) names the rate the screen runs at, never "0 Hz".
+file(STRINGS "${HOME}/drawn.txt" graphics REGEX "^frame [0-9]+: " LIMIT_COUNT 1)
+if(NOT graphics MATCHES "Refresh rate" OR NOT graphics MATCHES "#60 Hz#" OR graphics MATCHES "#0 Hz")
+  message(FATAL_ERROR "the graphics page does not show the screen's rate:\n${graphics}")
 endif()
 if(out MATCHES "cannot read /ui/options|cannot read /ui/dialog")
   message(FATAL_ERROR "an options window did not load:\n${out}")

@@ -56,7 +56,7 @@ TEST_F(common_proc_test, a_mode_of_width_and_height_alone_keeps_the_default_dept
     EXPECT_EQ(gfx_record_mode()->width, 800);
 }
 
-TEST_F(common_proc_test, a_mode_not_offered_falls_back_to_640x480x16_at_the_default_refresh)
+TEST_F(common_proc_test, a_mode_not_offered_falls_back_to_640x480x16_at_that_modes_own_refresh)
 {
     cvar_set_or_keep("r_mode", "700x500x32x75");
     cvar_set_or_keep("r_fullscreen", "1");
@@ -66,7 +66,7 @@ TEST_F(common_proc_test, a_mode_not_offered_falls_back_to_640x480x16_at_the_defa
     EXPECT_EQ(mode.width, 640);
     EXPECT_EQ(mode.height, 480);
     EXPECT_EQ(mode.bits, 16);
-    EXPECT_EQ(mode.refresh, 0);
+    EXPECT_EQ(mode.refresh, 60) << "the rate asked for went with the mode not offered";
     EXPECT_EQ(mode.fullscreen_request, 1);
 }
 

@@ -288,6 +288,11 @@ TEST_F(ui_comp_area_map_test, the_map_is_drawn_from_above_with_the_arrow_at_the_
         if (drawn.item.id > 0 && drawn.item.id < 256)
             shown += static_cast<char>(drawn.item.id);
     EXPECT_NE(shown.find("Brenmoor"), std::string::npos) << "spelt as its definition spells it: " << shown;
+    // The arrow covers the pins at the truck but not the names: the truck's own city stays readable.
+    for (const pml_drawn_t& drawn : pml_drawn()) {
+        const bool letter = drawn.item.id > 0 && drawn.item.id < 256;
+        EXPECT_EQ(drawn.order > arrows[0].place.order, letter) << (letter ? "a letter" : drawn.item.shader.c_str());
+    }
 
     // Without the city bit the names go but the pins stay.
     map_->set_label_filter(area_label_gas, 0xff00ff00u);
@@ -295,6 +300,32 @@ TEST_F(ui_comp_area_map_test, the_map_is_drawn_from_above_with_the_arrow_at_the_
     map_->draw_map(&ctrl_, &economy_, &economy_, {0.0f, 0.0f, 0.0f}, quat_t());
     EXPECT_EQ(map_->label_texts().count(), 0u);
     EXPECT_EQ(map_->icon_items().count(), 2u);
+}
+
+// A city just inside the map's left edge: its pin would stand half outside the map and is not drawn,
+// and nothing the map draws leaves its rectangle (the window's frame lies around it).
+TEST_F(ui_comp_area_map_test, pins_that_would_spill_over_the_maps_edge_are_not_drawn)
+{
+    city_area_t cities[2] = {{-5000.0f, 5000.0f, 5000.0f, -5000.0f, 0.0f, {}, 0.0f},
+                             {-826000.0f, -822000.0f, 2000.0f, -2000.0f, 0.0f, {}, 0.0f}};
+    ctrl_.seg_server->cities = cities;
+    ctrl_.seg_server->city_count = 2;
+    map_->set_map_view(1, 0, 890000.0f);
+    pml_draw_clear();
+    map_->draw_map(&ctrl_, &economy_, &economy_, {0.0f, 0.0f, 0.0f}, quat_t());
+    ASSERT_EQ(map_->icon_items().count(), 2u) << "both pins are laid out";
+    int city_pins = 0;
+    std::string shown;
+    for (const pml_drawn_t& drawn : pml_drawn()) {
+        city_pins += drawn.item.shader == "/shaders/ui/map/city_pin.shd" ? 1 : 0;
+        if (drawn.item.id > 0 && drawn.item.id < 256)
+            shown += static_cast<char>(drawn.item.id);
+        const pml_rect_t& box = drawn.item.box;
+        EXPECT_TRUE(box.left >= 0.0f && box.right <= 1024.0f && box.bottom >= 0.0f && box.top <= 768.0f)
+            << drawn.item.id << " at " << box.left << " " << box.right << " " << box.top << " " << box.bottom;
+    }
+    EXPECT_EQ(city_pins, 1) << "the pin at the middle only";
+    EXPECT_NE(shown.find("Halvik"), std::string::npos) << "the edge city's name fits: " << shown;
 }
 
 // A road hazard shows its icon at its edge's first node with the road signs, and not without them.

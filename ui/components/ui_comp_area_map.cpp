@@ -171,7 +171,6 @@ void ui_comp_area_map_t::draw_map(const base_ctrl_e* ctrl, const ctrl_economy_t*
     api::gfx_view_pop();
 
     pml_buffer_flush(icon_items_, 0.0f, 0.0f);
-    pml_buffer_flush(label_texts_, 0.0f, 0.0f);
 
     api::gfx_view_push(&view);
     api::gfx_camera_push();
@@ -181,6 +180,10 @@ void ui_comp_area_map_t::draw_map(const base_ctrl_e* ctrl, const ctrl_economy_t*
     api::gfx_pop();
     api::gfx_camera_pop();
     api::gfx_view_pop();
+
+    // The names go over the arrow: the arrow stands on the truck's own city, whose name would
+    // otherwise be hidden under it just where the player looks for it.
+    pml_buffer_flush(label_texts_, 0.0f, 0.0f);
 }
 
 void ui_comp_area_map_t::draw_arrow(const vec3_t& truck, const quat_t& turn)

@@ -77,8 +77,8 @@ public:
     // Phase 0: the shaders and the view's size; destroy gives the shaders back and empties the map.
     int init(int phase) override;
     int destroy(int phase) override;
-    // Roads, then icons and labels, then the GPS arrow, while the view is visible: draw_map with the
-    // world's base controller, economy and player's truck.
+    // Roads, then icons, then the GPS arrow, then the labels, while the view is visible: draw_map with
+    // the world's base controller, economy and player's truck.
     void draw() override;
     // The same with the parts given (any may be null), the truck at `truck` turned by `turn`.
     void draw_map(const base_ctrl_e* ctrl, const ctrl_economy_t* names, const area_map_economy_t* economy,

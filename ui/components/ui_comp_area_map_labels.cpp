@@ -37,6 +37,18 @@ const char* const marker_icons[8] = {
     "/shaders/ui/map/dealer_ico.shd",  "/shaders/ui/map/weigh_ico.shd",
 };
 
+// Hides every item of `buffer` that does not lie wholly inside `area`: the map's pins and names are cut
+// at its edge as its roads are, so that none spills onto the window's frame around it.
+void hide_outside(pml_buffer_t& buffer, const pml_rect_t& area)
+{
+    for (size_t i = 0; i < buffer.count(); ++i) {
+        pml_item_t& item = buffer.item(i);
+        if (item.box.left < area.left || item.box.right > area.right || item.box.top > area.top ||
+            item.box.bottom < area.bottom)
+            item.flags |= pml_item_hidden;
+    }
+}
+
 // The label bit a marker kind's icon is shown by; 0 for kinds this view draws no icon for. A road
 // hazard is news about the road: it shows with the road signs.
 uint32_t icon_bit(const int32_t kind)
@@ -120,6 +132,8 @@ void ui_comp_area_map_t::rebuild_labels(const base_ctrl_e* ctrl, const ctrl_econ
     add_marker_labels(ctrl, economy);
     pml_buffer_get(label_texts_, false);
     pml_reset();
+    hide_outside(icon_items_, label_rect_);
+    hide_outside(label_texts_, label_rect_);
 }
 
 void ui_comp_area_map_t::add_city_labels(const base_ctrl_e& ctrl, const ctrl_economy_t* names)

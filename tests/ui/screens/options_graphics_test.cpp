@@ -61,7 +61,7 @@ TEST_F(graphics_page_test, the_lists_offer_the_modes_of_the_depth_and_refresh_sh
     show_mode("800x600x32x75");
     EXPECT_EQ(rows(list(30)), (std::vector<std::string>{"800 x 600", "1024 x 768"})) << "32-bit modes at 75 Hz";
     EXPECT_EQ(selected(list(30)), "800 x 600");
-    EXPECT_EQ(rows(list(32)), (std::vector<std::string>{"0 Hz", "75 Hz"}));
+    EXPECT_EQ(rows(list(32)), (std::vector<std::string>{"60 Hz", "75 Hz"})) << "each mode by its own rate";
     EXPECT_EQ(selected(list(32)), "75 Hz");
     EXPECT_TRUE(pressed("menu", "options1", 41));
     EXPECT_TRUE(pressed("menu", "options1", 51));
@@ -69,7 +69,9 @@ TEST_F(graphics_page_test, the_lists_offer_the_modes_of_the_depth_and_refresh_sh
     show_mode("640x480x16x0", "1");
     EXPECT_EQ(rows(list(30)), (std::vector<std::string>{"640 x 480", "800 x 600", "1024 x 768"}))
         << "every 16-bit size once, whatever its rates";
-    EXPECT_EQ(selected(list(32)), "0 Hz");
+    EXPECT_EQ(rows(list(32)), (std::vector<std::string>{"60 Hz"}));
+    EXPECT_EQ(selected(list(32)), "60 Hz") << "the default rate shows as the size's first, never as 0 Hz";
+    EXPECT_EQ(graphics_->current.refresh, 0) << "and the page still asks for the default";
     EXPECT_TRUE(pressed("menu", "options1", 40));
     EXPECT_TRUE(pressed("menu", "options1", 50));
 

@@ -310,8 +310,11 @@ void ui_handler_menu_options1_t::select_current_mode()
     char rate_text[32];
     std::snprintf(rate_text, sizeof rate_text, "%d Hz", current.refresh);
     page_select_row(*this, refresh_list_id, text_key(rate_text));
+    // The default rate (0) is no row of its own: the size's first rate stands for it and the record
+    // keeps asking for the default, so that apply sees no change the player did not make.
     const ui_comp_list_t* rates = page_list(*this, refresh_list_id);
-    if (rates && rates->selection >= 0 && std::strcmp(rates->item_text_at(rates->selection), rate_text) != 0 &&
+    if (current.refresh > 0 && rates && rates->selection >= 0 &&
+        std::strcmp(rates->item_text_at(rates->selection), rate_text) != 0 &&
         api::gfx_mode_get(current_device(), static_cast<int>(rates->item_data_at(rates->selection)), &shown))
         current.refresh = shown.refresh;
     page_press(*this, current.is32 ? bits32_id : bits16_id);
