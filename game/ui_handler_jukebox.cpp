@@ -10,6 +10,7 @@
 #include "engine/ui_event.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
+#include "common/impulses.h"
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
 #include "game/game_keys.h"
@@ -55,6 +56,7 @@ void ui_handler_jukebox_t::on_wshow()
     }
     jukebox_fill_tracks();
     jukebox_refresh();
+    close_key.arm(impulse_jukebox);
 }
 
 void ui_handler_jukebox_t::on_whide()
@@ -166,9 +168,13 @@ void ui_handler_jukebox_t::handler()
 bool ui_handler_jukebox_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == ui_key_escape) {
-        ui_whide(window);
-        return true;
+    if ((code == ui_action_key_down || code == ui_action_key_up) && param) {
+        const uint32_t key = static_cast<const ui_key_param_t*>(param)->key;
+        if ((code == ui_action_key_up && key == ui_key_escape) || close_key.closes(code, key)) {
+            ui_whide(window);
+            return true;
+        }
+        return false;
     }
     if (!view)
         return false;

@@ -1,13 +1,15 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/components/ui_close_key.h"
 #include "ui/components/ui_handler_game_base.h"
 
 class game_ctrl_e;
 
 // The jukebox ("ui.handler.jukebox", "/ui/jukebox.esc"): a music player over the game controller's
 // tracks: choose, play, stop, previous and next, and seek in the playing track with its position and
-// length shown. It pauses a running game while shown and takes the in-game keys away.
+// length shown. It pauses a running game while shown and takes the in-game keys away; Escape or the
+// jukebox key, pressed again, closes it.
 class ui_handler_jukebox_t : public ui_handler_game_base_t {
 public:
     // Ids of the window's components.
@@ -23,13 +25,14 @@ public:
     const char* get_default_name() const override { return "ui.handler.jukebox"; }
     virtual const char* get_type_name() const { return "ui.handler.jukebox"; }
 
-    // Pauses a running game, takes the keys away and lists the tracks.
+    // Pauses a running game, takes the keys away and lists the tracks; notes the jukebox key.
     void on_wshow() override;
     // Gives the keys back and resumes the game when the jukebox paused it.
     void on_whide() override;
     // Per frame: the shown position follows the track (or the dragged slider); a new track refreshes.
     void handler() override;
-    // The buttons, the slider's grab and release, Escape, and the list's selection and activation.
+    // The buttons, the slider's grab and release, Escape and the jukebox key's second press, and the
+    // list's selection and activation.
     bool handle(ui_view_t* view, int code, void* param) override;
 
     // Lists the controller's tracks by file name without its extension.
@@ -46,6 +49,7 @@ public:
     uint32_t stream_length_sec = 0;
     uint8_t follow = 1;
     uint8_t paused_by_jukebox = 1;
+    ui_close_key_t close_key;  // the jukebox key, which closes it again
 
 protected:
     // The game controller of the current world, or null.

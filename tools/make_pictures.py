@@ -204,24 +204,29 @@ def face(size, skin, hair, shirt):
     return picture
 
 
-def dial(width, ticks, colour):
-    """The lower half of a gauge's dial: a ring from the left end through the bottom to the right end,
-    with `ticks` marks spread evenly along it, the needle's pivot at the middle of the top edge."""
+def dial(width, ticks, colour, sweep=180):
+    """A gauge's dial: a ring swept `sweep` degrees about the straight-down direction, half to each side
+    (the needle hangs down from its pivot at the middle of the swing), with `ticks` marks spread evenly
+    along it. Up to a half turn the picture is the lower half of a circle with the pivot at the middle of
+    its top edge; a wider sweep needs the whole circle, with the pivot at its centre."""
     import math
-    height = width // 2
-    picture = Picture(width, height)
     centre = width / 2.0
+    pivot = 0.0 if sweep <= 180 else centre
+    height = width // 2 if sweep <= 180 else width
+    half = math.radians(sweep) / 2.0
+    picture = Picture(width, height)
     outer = centre - 1.0
     for y in range(height):
         for x in range(width):
-            r = math.hypot(x + 0.5 - centre, y + 0.5)
-            if outer - 3.0 <= r <= outer:
+            dx, dy = x + 0.5 - centre, y + 0.5 - pivot
+            r = math.hypot(dx, dy)
+            if outer - 3.0 <= r <= outer and abs(math.atan2(dx, dy)) <= half + 1e-9:
                 picture.set(x, y, colour)
     for k in range(ticks):
-        angle = math.pi - k * math.pi / (ticks - 1)
+        angle = -half + k * 2.0 * half / (ticks - 1)
         for step in range(10):
             r = outer - 3.0 - step
-            x, y = int(centre + r * math.cos(angle)), int(r * math.sin(angle))
+            x, y = int(centre + r * math.sin(angle)), int(pivot + r * math.cos(angle))
             if 0 <= x < width and 0 <= y < height:
                 picture.rect(x - 1, y, 2, 2, colour)
     return picture
@@ -323,6 +328,8 @@ def main():
     write(data_dir, "ui/pics/panel.png", panel(256, 256, (60, 72, 96, 240), (30, 36, 52, 240), 3, (200, 160, 60, 255)))
     write(data_dir, "ui/pics/needle.png", panel(8, 64, (240, 60, 40, 255), (200, 40, 30, 255), 1, (255, 255, 255, 255)))
     write(data_dir, "ui/pics/dial.png", dial(128, 6, (230, 230, 230, 220)))
+    # The dashboard's speed and engine-speed needles swing two thirds of a turn.
+    write(data_dir, "ui/pics/dial_wide.png", dial(128, 9, (230, 230, 230, 220), 240))
     write(data_dir, "ui/pics/button.png", panel(128, 32, (70, 120, 70, 255), (40, 80, 40, 255), 2, (220, 230, 220, 255)))
     write(data_dir, "shaders/2d/uidefault.png", panel(16, 16, (255, 255, 255, 255), (224, 224, 224, 255), 1,
                                                     (255, 255, 255, 255)))

@@ -1,5 +1,7 @@
 #include <strings.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "engine/gfx_record.h"
@@ -92,7 +94,7 @@ unsigned modulate(unsigned color, unsigned by)
     return out;
 }
 
-void draw_items(const std::vector<pml_item_t>& items, float dx, float dy)
+void draw_items(std::span<const pml_item_t> items, float dx, float dy)
 {
     for (const pml_item_t& item : items) {
         if (item.is_hidden())
@@ -185,6 +187,13 @@ bool pml_get_bounds(const char* text, pml_rect_t& out)
 
 void pml_buffer_flush(const pml_buffer_t& buffer, float dx, float dy) { draw_items(buffer.items(), dx, dy); }
 void pml_bin_flush(const pml_bin_buffer_t& buffer, float dx, float dy) { draw_items(buffer.items(), dx, dy); }
+void pml_bin_flush(const pml_bin_buffer_t& buffer, size_t first, size_t last, float dx, float dy)
+{
+    const std::vector<pml_item_t>& items = buffer.items();
+    last = std::min(last, items.size());
+    if (first < last)
+        draw_items(std::span<const pml_item_t>(items).subspan(first, last - first), dx, dy);
+}
 void pml_colormod(unsigned color) { state.colormod = color; }
 
 const std::vector<pml_drawn_t>& pml_drawn() { return state.drawn; }

@@ -1,5 +1,7 @@
 #include "engine/ui_window.h"
 
+#include <algorithm>
+
 #include "engine/cache.h"
 #include "engine/gfx_record.h"
 #include "engine/ui_action.h"
@@ -101,17 +103,31 @@ void ui_window_t::invalidate_layers()
 
 namespace {
 
-// Asks every visible markup view of `group`'s tree on `layer` to copy its markup in.
-void precache_layer(ui_group_t* group, int layer)
+// Calls `visit(view, shown)` for every view of `group`'s tree in tree order (a group before its
+// children); `shown` tells whether the view and every group above it are visible.
+template <typename visit_t> void walk_views(ui_group_t* group, const bool shown, visit_t&& visit)
 {
     for (ui_view_t* child : group->children) {
-        if (!child->visible)
-            continue;
-        if ((child->class_flags & ui_class_markup) && child->layer == layer)
-            child->pml_precache();
+        const bool child_shown = shown && child->visible;
+        visit(child, child_shown);
         if (child->is_group())
-            precache_layer(static_cast<ui_group_t*>(child), layer);
+            walk_views(static_cast<ui_group_t*>(child), child_shown, visit);
     }
+}
+
+// Compiles `entry`'s layer: every visible markup view of the layer copies its markup in, in tree order,
+// and every view that is not a group marks where it stands.
+void precache_layer(ui_group_t* window, ui_layer_entry_t& entry)
+{
+    entry.marks.clear();
+    walk_views(window, true, [&entry](ui_view_t* view, const bool shown) {
+        if (view->layer != entry.key)
+            return;
+        if (shown && (view->class_flags & ui_class_markup))
+            view->pml_precache();
+        if (!view->is_group())
+            entry.marks.push_back(entry.buffer.items().size());
+    });
 }
 
 }  // namespace
@@ -124,7 +140,7 @@ void ui_window_t::precache_layers()
         entry.buffer.clear();
         entry.rebuild = false;
         entry.created = false;
-        precache_layer(this, entry.key);
+        precache_layer(this, entry);
     }
     current_target = nullptr;
 }
@@ -132,8 +148,36 @@ void ui_window_t::precache_layers()
 void ui_window_t::draw_layers()
 {
     gfx_record_ui_begin();
+    // The layers that hold markup, and those of views that draw themselves without any.
+    draw_keys_.clear();
     for (const ui_layer_entry_t& entry : layer_buffers)
-        pml_bin_flush(entry.buffer, 0.0f, 0.0f);
-    draw();
+        draw_keys_.push_back(entry.key);
+    walk_views(this, true, [this](const ui_view_t* view, bool) {
+        if (!view->is_group() && std::find(draw_keys_.begin(), draw_keys_.end(), view->layer) == draw_keys_.end())
+            draw_keys_.push_back(view->layer);
+    });
+    std::sort(draw_keys_.begin(), draw_keys_.end());
+    for (const int32_t key : draw_keys_) {
+        const ui_layer_entry_t* entry = layer_entry(key, false);
+        size_t flushed = 0;
+        size_t next = 0;
+        const auto flush_to = [entry, &flushed](const size_t end) {
+            if (entry && end > flushed) {
+                pml_bin_flush(entry->buffer, flushed, end, 0.0f, 0.0f);
+                flushed = end;
+            }
+        };
+        walk_views(this, true, [&](ui_view_t* view, const bool shown) {
+            if (view->is_group() || view->layer != key)
+                return;
+            // A view added since the layer was compiled has no mark; it draws over what came before.
+            if (entry && next < entry->marks.size())
+                flush_to(entry->marks[next]);
+            ++next;
+            if (shown)
+                view->draw();
+        });
+        flush_to(entry ? entry->buffer.items().size() : 0);
+    }
     gfx_record_ui_end();
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/cache.h"
+#include "engine/pml_draw.h"
 #include "common/c_item_ops.h"
+#include "ui_drawn.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -127,6 +129,42 @@ TEST_F(ui_window_layer_test, precaching_copies_the_markup_into_the_layer_and_cle
     EXPECT_EQ(entry->buffer.items()[0].id, 'A');
     EXPECT_EQ(window->current_target, nullptr);
     EXPECT_EQ(window_item->locks, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing order of the character `code` the markup drew last, or -1.
+int drawn_order_of(const char code)
+{
+    const std::vector<pml_drawn_t>& drawn = pml_drawn();
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it)
+        if (it->item.id == code)
+            return it->order;
+    return -1;
+}
+
+TEST_F(ui_window_layer_test, a_layer_draws_its_views_in_the_scripts_order_and_a_higher_layer_over_it)
+{
+    // A text, a needle that draws itself, a text after it, and a text of layer 1 listed before them all.
+    ASSERT_NE(make_window("    entity ui.comp.text { rect = 0 100 700 600; text = \"C\"; layer = 1; }\n"
+                          "    entity ui.comp.text { rect = 0 100 600 500; text = \"A\"; }\n"
+                          "    entity ui.comp.gauge { rect = 100 200 300 200; shader = \"/shaders/hud/needle.shd\"; }\n"
+                          "    entity ui.comp.text { rect = 0 100 500 400; text = \"B\"; }\n"),
+              nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        // The second frame draws from the layers compiled in the first.
+        const size_t mark = ui_drawn_mark();
+        frame();
+        const std::vector<gfx_recorded_data_t> needles = ui_drawn_with("/shaders/hud/needle.shd", mark);
+        ASSERT_EQ(needles.size(), 1u);
+        const int needle = needles[0].place.order;
+        EXPECT_LT(drawn_order_of('A'), needle) << "a text listed before the needle lies under it";
+        EXPECT_GT(drawn_order_of('B'), needle) << "a text listed after the needle is drawn over it";
+        EXPECT_GT(drawn_order_of('C'), drawn_order_of('B')) << "layer 1 comes over layer 0";
+        EXPECT_GE(drawn_order_of('A'), 0);
+    }
 }
 
 }  // namespace

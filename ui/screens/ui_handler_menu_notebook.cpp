@@ -1,9 +1,7 @@
 #include "ui/screens/ui_handler_menu_notebook.h"
 
-#include "engine/bind.h"
 #include "engine/cache.h"
 #include "engine/evalue.h"
-#include "engine/input.h"
 #include "engine/ui.h"
 #include "engine/ui_action.h"
 #include "common/engine_api.h"
@@ -36,14 +34,6 @@ constexpr notebook_page_t notebook_pages[ui_handler_menu_notebook_t::page_count]
     {"roadmap", "/ui/notebook/roadmap.esc"},
 };
 
-// The trigger code of the first key bound to the notebook impulse; all bits set when none is.
-uint32_t notebook_key_code()
-{
-    const inp_impulse_t* impulse = api::inp_impulse_get(ui_handler_menu_notebook_t::notebook_impulse);
-    const bind_t* binding = impulse ? api::inp_trigger_impulsealias(impulse->name, 0, nullptr) : nullptr;
-    return static_cast<uint32_t>(api::inp_trigger_ptr2code(binding));
-}
-
 }  // namespace
 
 void ui_handler_menu_notebook_t::on_wcreate()
@@ -54,9 +44,7 @@ void ui_handler_menu_notebook_t::on_wcreate()
     dealer = -1;
     for (int k = 0; k < page_count; ++k)
         pages[k] = menu_window("notebook", notebook_pages[k].name, 0, notebook_pages[k].script);
-    close_key = 0;
-    close_key_released = 0;
-    close_key_repressed = 0;
+    close_key = {};
     world_paused_before = 0;
 }
 
@@ -88,9 +76,7 @@ void ui_handler_menu_notebook_t::on_wshow()
     current_world_pause(true, true);
     current_world_allow_pause(false);
     menu_music_play(music_path);
-    close_key = notebook_key_code();
-    close_key_released = 0;
-    close_key_repressed = 0;
+    close_key.arm(notebook_impulse);
 }
 
 void ui_handler_menu_notebook_t::on_whide()
@@ -146,23 +132,11 @@ bool ui_handler_menu_notebook_t::handle(ui_view_t* view, const int code, void* p
     if ((code != ui_action_key_down && code != ui_action_key_up) || !param)
         return false;
     const uint32_t key = static_cast<const ui_key_param_t*>(param)->key;
-    if (code == ui_action_key_down) {
-        if (key == close_key && close_key_released)
-            close_key_repressed = 1;
-        return false;
-    }
-    if (key == escape_key) {
+    if (code == ui_action_key_up && key == escape_key) {
         close();
         return true;
     }
-    if (key != close_key)
-        return false;
-    // The release of the press that opened the notebook is not a request to close it.
-    if (!close_key_released) {
-        close_key_released = 1;
-        return false;
-    }
-    if (!close_key_repressed)
+    if (!close_key.closes(code, key))
         return false;
     close();
     return true;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "common/notebook_host.h"
+#include "ui/components/ui_close_key.h"
 #include "ui/components/ui_handler_game_base.h"
 
 struct c_item_t;
@@ -47,9 +48,7 @@ public:
     int32_t truck_slot = -1;           // selected slot of the company's trucks, 0 to 7; -1 none
     c_item_t* pages[page_count] = {};  // page windows by index (kept by the bridge); null when missing
     int32_t current_page = -1;         // page last shown; -1 until one has been
-    uint32_t close_key = 0;            // trigger code of the notebook key when the notebook was shown
-    uint8_t close_key_released = 0;    // the press that opened the notebook has been released
-    uint8_t close_key_repressed = 0;   // the key went down again after that release
+    ui_close_key_t close_key;          // the notebook key, which closes it again
     int32_t dealer = -1;               // dealer of the station the player stopped at; -1 none
     uint8_t world_paused_before = 0;   // the world was paused (by the player) when the notebook opened
 

@@ -123,5 +123,7 @@ constexpr size_t pml_result_capacity = 8192;
 // Draws a compiled markup at (dx, dy), or a compiled layer, with the current colour modulation.
 void pml_buffer_flush(const pml_buffer_t& buffer, float dx, float dy);
 void pml_bin_flush(const pml_bin_buffer_t& buffer, float dx, float dy);
+// Draws the items `first` to `last` (not included) of a compiled layer; a range past its end is cut.
+void pml_bin_flush(const pml_bin_buffer_t& buffer, size_t first, size_t last, float dx, float dy);
 // Sets the colour (0xAABBGGRR) every drawn item is multiplied by; 0xFFFFFFFF draws unchanged.
 void pml_colormod(unsigned color);

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <list>
+#include <vector>
 
 #include "engine/dstring.h"
 #include "engine/pml.h"
@@ -12,6 +14,9 @@ struct ui_layer_entry_t {
     bool created = true;  // set with `rebuild` when the entry is made
     uint32_t word = 0;
     int32_t key = 0;  // the layer
+    // For each view of the layer that is not a group, in tree order: how many items of `buffer` the
+    // views before it (and its own markup) had put there, so that it draws between them and the rest.
+    std::vector<size_t> marks;
 };
 
 // A window: the root group of a tree built from a UI script, with its handler, per-layer compiled
@@ -45,7 +50,9 @@ public:
     void invalidate_layers();
     // Rebuilds every layer whose rebuild flag is set from the views of that layer, in tree order.
     void precache_layers();
-    // Draws every layer in key order, then each visible view's own `draw`.
+    // Draws the layers in key order. Within a layer the views draw in the order of the tree: each
+    // visible view's own `draw` comes after the markup of the views before it and under that of the
+    // views after it, so a script lists its window from the back to the front.
     void draw_layers();
 
     dstring_t group_name;  // the names given to ui_winsert
@@ -61,4 +68,7 @@ public:
     ui_view_t* hover_view = nullptr;  // the view under the pointer
     bool drawn_in_3d = false;         // drawn with ui_wdraw3d rather than in the 2-D pass
     bool preview = false;             // shown for layout work: components show sample values
+
+private:
+    std::vector<int32_t> draw_keys_;  // the layers drawn, kept to spare an allocation each frame
 };

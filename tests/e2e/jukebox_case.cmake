@@ -1,0 +1,36 @@
+# The jukebox of a game, played by input only (INPUT): its key opens it, listing the music folder's
+# tracks by their titles, and the key's second press closes it. Both frames are photographed (F10) and
+# the host writes down what each drew (--drawn-text).
+# cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -P jukebox_case.cmake
+file(REMOVE_RECURSE "${HOME}")
+set(drawn "${HOME}/drawn.txt")
+execute_process(COMMAND "${KAVRENTA}" --frames 720 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+                        --drawn-text "${drawn}" -map mainland -default_controls
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the run failed (${status}):\n${out}")
+endif()
+file(STRINGS "${drawn}" lines)
+list(LENGTH lines count)
+if(NOT count EQUAL 4)
+  message(FATAL_ERROR "expected the texts and models of two frames in ${drawn}, found:\n${lines}")
+endif()
+list(GET lines 0 open)
+list(GET lines 2 closed)
+foreach(title "Faster than Wind" "Halvik Night" "Morning Sun" "Ridgeway Morning" "Thousand Miles of Wonders")
+  string(FIND "${open}" "${title}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the jukebox does not list \"${title}\":\n${open}")
+  endif()
+endforeach()
+if(open MATCHES "_|[0-9][0-9]_|\\.ogg")
+  message(FATAL_ERROR "the jukebox lists a file name rather than a title (${CMAKE_MATCH_0}):\n${open}")
+endif()
+string(FIND "${closed}" "Ridgeway Morning" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the jukebox key's second press left the jukebox open:\n${closed}")
+endif()
+string(FIND "${closed}" "Prestige" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the game's HUD does not show once the jukebox closes:\n${closed}")
+endif()
