@@ -211,6 +211,10 @@ uint32_t economy_bridge_world_t::restore_towed_trailer(const trailer_order_t& or
     if (!trailer)
         return 0;
     trailer->restore_damage(damage);
+    // Saved hitched, the trailer is hitched again before the first frame draws it.
+    const held_part_t<car_player_e> truck(ctrl_.bridge ? ctrl_.bridge->avatar() : entity_handle_t{});
+    if (truck.get())
+        truck.get()->hitch_restored_trailer(trailer->handle());
     return trailer->handle().word();
 }
 

@@ -624,6 +624,16 @@ void car_player_e::begin_trailer_reattach()
     reattach_timer = 0.0f;
 }
 
+void car_player_e::hitch_restored_trailer(entity_handle_t trailer)
+{
+    // The load runs once the truck's block is in the world, so its build and place need not wait for
+    // its first frame. Should the hitch fail, the re-hitch window tries again as the trailer offers itself.
+    if (!set_up)
+        first_frame_setup();
+    offer_trailer(trailer);
+    attach_trailer();
+}
+
 int32_t car_player_e::get_trailer_job() const
 {
     const auto* const trailer = cached_cast<const car_trailor_e>(hitched_trailer.resolve());

@@ -185,6 +185,9 @@ public:
     // Has the job HUD show job `job`'s suggested route, its pager text (maybe none) left in `out_text`.
     void show_suggested_route(int32_t job, char* out_text, size_t out_size) const;
     void begin_trailer_reattach();
+    // Hitches `trailer`, restored by a load where it stood hitched to this truck, at once: the truck is
+    // set up now rather than in its first frame, so no frame draws the trailer standing apart.
+    void hitch_restored_trailer(entity_handle_t trailer);
     int32_t get_trailer_job() const;
     void get_trailer_damage(float& out) const;
     void get_trailer_position(vec3_t& out) const;

@@ -34,11 +34,13 @@ namespace {
 
 float ground_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// A trailer the newest frame drew: where its kingpin (its base model's "hook" bone) is and which way
-// it faces.
+// A trailer the newest frame drew: where its kingpin (its base model's "hook" bone) is, which way it
+// faces (along the ground, and with its pitch), and whether its landing legs (the part "feet") were drawn.
 struct drawn_trailer_t {
     vec3_t kingpin;
     vec3_t forward;
+    vec3_t axis;
+    bool legs = false;
 };
 
 std::vector<drawn_trailer_t> drawn_trailers()
@@ -47,7 +49,8 @@ std::vector<drawn_trailer_t> drawn_trailers()
     int newest = -1;
     for (const psm_draw_record_t& record : records)
         newest = std::max(newest, record.frame);
-    std::vector<drawn_trailer_t> found;
+    // Each view draws the trailer part by part: one entry per model and view's matrix.
+    std::vector<std::pair<const psm_draw_record_t*, drawn_trailer_t>> found;
     for (const psm_draw_record_t& record : records) {
         if (record.frame != newest)
             continue;
@@ -57,6 +60,14 @@ std::vector<drawn_trailer_t> drawn_trailers()
         const std::string path = info->path;
         if (path.rfind("/makes/trailer/", 0) != 0 || path.find("/acc/base/") == std::string::npos)
             continue;
+        const auto same = std::find_if(found.begin(), found.end(), [&](const auto& entry) {
+            return entry.first->model == record.model &&
+                   std::equal(record.world, record.world + 16, entry.first->world);
+        });
+        if (same != found.end()) {
+            same->second.legs = same->second.legs || record.part_name == "feet";
+            continue;
+        }
         for (int b = 0; b < info->bone_count; ++b) {
             if (std::string(info->bones[b].name) != "hook")
                 continue;
@@ -64,13 +75,19 @@ std::vector<drawn_trailer_t> drawn_trailers()
             const mat4_t& hook = info->bones[b].global;
             const float* w = record.world;
             const vec3_t local{hook[0][3], hook[1][3], hook[2][3]};
-            found.push_back({{w[0] * local.x + w[1] * local.y + w[2] * local.z + w[3],
-                              w[4] * local.x + w[5] * local.y + w[6] * local.z + w[7],
-                              w[8] * local.x + w[9] * local.y + w[10] * local.z + w[11]},
-                             vec3_t{-w[2], 0.0f, -w[10]}.normalized()});
+            found.push_back({&record,
+                             {{w[0] * local.x + w[1] * local.y + w[2] * local.z + w[3],
+                               w[4] * local.x + w[5] * local.y + w[6] * local.z + w[7],
+                               w[8] * local.x + w[9] * local.y + w[10] * local.z + w[11]},
+                              vec3_t{-w[2], 0.0f, -w[10]}.normalized(),
+                              vec3_t{-w[2], -w[6], -w[10]}.normalized(),
+                              record.part_name == "feet"}});
         }
     }
-    return found;
+    std::vector<drawn_trailer_t> trailers;
+    for (const auto& entry : found)
+        trailers.push_back(entry.second);
+    return trailers;
 }
 
 // The job labels the newest frame drew in the world whose foot (the point the label stands on) lies
@@ -496,6 +513,12 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     const std::string half = photograph("08_half_way");
     EXPECT_TRUE(towing(tracker)) << "the trailer was lost on the way";
     EXPECT_NE(half.find("GravelBrenmoorHalvik$"), std::string::npos) << half;
+    // The rig as it is saved: the trailer's axis, pitch and all.
+    vec3_t saved_trailer_axis;
+    for (const drawn_trailer_t& trailer : drawn_trailers())
+        if (ground_distance(trailer.kingpin, tracker.pose().position) < 200.0f)
+            saved_trailer_axis = trailer.axis;
+    ASSERT_GT(saved_trailer_axis.length_sq(), 0.5f) << "no trailer drawn at the truck before saving";
 
     // Half way the player saves the game from the in-game menu, under a name typed into the save menu's
     // name line, and quits.
@@ -523,31 +546,43 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     ASSERT_TRUE(click_text("Load game"));
     ASSERT_TRUE(run_until_drawn("half_way", 600)) << drawn_text();
     ASSERT_TRUE(click_text("half_way"));
-    ASSERT_TRUE(click_text("Load", true));
+    // The click is only queued: every frame from the one that loads the game on is looked at.
+    ASSERT_TRUE(click_text("Load", true, 0));
     ASSERT_TRUE(run_until_logged("placed at", 3000)) << log_tail();
-    // The HUD's clock shows from the loaded game's first frames, while the truck's intro plays.
-    ASSERT_TRUE(frames(2));
-    EXPECT_NE(drawn_text().find(" : "), std::string::npos) << drawn_text();
     const vec3_t saved_at = tracker.pose().position;
     const vec3_t saved_heading = tracker.pose().forward;
     const std::unique_ptr<truck_tracker_t> loaded = placed_truck();
     ASSERT_TRUE(loaded);
     tracker = *loaded;
-    EXPECT_LT(ground_distance(tracker.pose().position, saved_at), 100.0f);
-    // Through the truck's intro the trailer stands hitched at the truck, along it, from the first frame
-    // drawn: the rig was saved standing straight.
+    // From the first frame that draws the loaded game and through the truck's intro, the trailer stands
+    // hitched as it was saved: its kingpin on the truck's fifth wheel (the truck's origin), its landing
+    // legs up, and its axis, pitch and all, where it was.
     int intro_frames = 0;
     for (; intro_frames < 600 && engine_log_matching("<car_player_e> the drive starts").empty(); ++intro_frames) {
-        ASSERT_TRUE(game_.frame());
-        tracker.update();
+        ASSERT_TRUE(tracker.update()) << "intro frame " << intro_frames << " draws no truck";
         const truck_pose_t pose = tracker.pose();
-        bool along = false;
-        for (const drawn_trailer_t& trailer : drawn_trailers())
-            along = along || (ground_distance(trailer.kingpin, pose.position) < 200.0f &&
-                              trailer.forward.dot(pose.forward) > 0.99f);
-        ASSERT_TRUE(along) << "intro frame " << intro_frames << ": the trailer is not drawn hitched along the truck";
+        const std::vector<drawn_trailer_t> trailers = drawn_trailers();
+        const auto hitched = std::find_if(trailers.begin(), trailers.end(), [&](const drawn_trailer_t& trailer) {
+            return ground_distance(trailer.kingpin, pose.position) < 25.0f &&
+                   std::fabs(trailer.kingpin.y - pose.position.y) < 40.0f;
+        });
+        ASSERT_NE(hitched, trailers.end())
+            << "intro frame " << intro_frames << ": no trailer's kingpin drawn at the fifth wheel";
+        EXPECT_FALSE(hitched->legs) << "intro frame " << intro_frames << ": the trailer stands on its legs";
+        EXPECT_GT(hitched->axis.dot(saved_trailer_axis), std::cos(1.5f * 3.14159265f / 180.0f))
+            << "intro frame " << intro_frames << ": the trailer stands at an angle it was not saved at";
+        if (HasFailure())
+            return;
+        // The HUD's clock shows from the loaded game's first frames, while the truck's intro plays.
+        if (intro_frames == 2) {
+            EXPECT_NE(drawn_text().find(" : "), std::string::npos) << drawn_text();
+        }
+        if (intro_frames == 30)
+            photograph("09_intro");
+        ASSERT_TRUE(game_.frame());
     }
     EXPECT_GT(intro_frames, 60) << "the intro's frames were not looked at";
+    EXPECT_LT(ground_distance(tracker.pose().position, saved_at), 100.0f);
     // The view from behind the truck once its intro has played.
     ASSERT_TRUE(run_until_logged("<car_player_e> the drive starts", 3000)) << log_tail();
     tap("2");

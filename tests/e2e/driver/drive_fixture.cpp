@@ -168,12 +168,12 @@ bool drive_fixture_t::type(const std::string& text)
     return true;
 }
 
-bool drive_fixture_t::click(const int x, const int y)
+bool drive_fixture_t::click(const int x, const int y, const int after)
 {
     if (!queue_input("0 cursor " + std::to_string(x) + " " + std::to_string(y) +
                      "\n0.1 press mouse1\n0.15 release mouse1\n"))
         return false;
-    return frames(20);
+    return frames(after);
 }
 
 bool drive_fixture_t::start_editor(std::string& error)
@@ -226,7 +226,7 @@ bool drive_fixture_t::run_until_drawn(const std::string& text, int count)
     return drawn_text().find(text) != std::string::npos;
 }
 
-bool drive_fixture_t::click_text(const std::string& text, const bool whole)
+bool drive_fixture_t::click_text(const std::string& text, const bool whole, const int after)
 {
     const std::vector<const pml_drawn_t*> items = newest_drawn();
     const std::string line = text_of(items);
@@ -247,7 +247,7 @@ bool drive_fixture_t::click_text(const std::string& text, const bool whole)
     const float x = (first.left + last.right) * 0.5f;
     const float y = (first.top + first.bottom) * 0.5f;
     return click(static_cast<int>(std::lround(x * 640.0f / 1024.0f)),
-                 static_cast<int>(std::lround((768.0f - y) * 480.0f / 768.0f)));
+                 static_cast<int>(std::lround((768.0f - y) * 480.0f / 768.0f)), after);
 }
 
 std::unique_ptr<truck_tracker_t> drive_fixture_t::placed_truck(std::string* make) { return placed_truck_tracker(make); }

@@ -54,8 +54,9 @@ protected:
     bool press(const char* key);
     // Types `text` (lower-case letters, digits and "_") as a player would.
     bool type(const std::string& text);
-    // Moves the pointer to pixel (x, y) of the 640 x 480 window and clicks the main button there.
-    bool click(int x, int y);
+    // Moves the pointer to pixel (x, y) of the 640 x 480 window and clicks the main button there, then
+    // runs `after` frames (with none the click is only queued, for a test that looks at each frame).
+    bool click(int x, int y, int after = 20);
     // Starts the map editor with the default controls and lets it settle; false with `error` set when
     // it cannot start.
     bool start_editor(std::string& error);
@@ -76,7 +77,8 @@ protected:
     bool run_until_drawn(const std::string& text, int count);
     // Clicks the middle of the first place the newest frame drew `text`; false when it drew none. A
     // `whole` label stands alone between pictures or the frame's ends (a button's "Load", not "Load game").
-    bool click_text(const std::string& text, bool whole = false);
+    // `after` as for click.
+    bool click_text(const std::string& text, bool whole = false, int after = 20);
 
     // A tracker of the player's truck from where the game last said it placed it ("<car_player_e> MAKE
     // placed at X Y Z"), its make in `make` when asked; null before the game placed it.
