@@ -37,17 +37,17 @@ bool cd_polyhedron_t::build_faces(const int* table, uint16_t per_face, uint16_t 
             break;
         const auto face_index = static_cast<cd_poly_index_t>(faces_.size());
         cd_poly_face_t& face = faces_.emplace_back();
-        face.type = cd_feature_t::type_face;
         face.vertex_count = per_face;
         face.ring_first = static_cast<cd_poly_index_t>(rings_.size());
         for (uint16_t i = 0; i < per_face; ++i) {
             const int a = ring[i];
             const int b = ring[(i + 1) % per_face];
+            ring_step_t step{};
             cd_ring_entry_t entry{};
-            entry.position = i;
-            entry.edge = find_edge(a, b, face_index, entry.face0_side);
-            entry.vertex = find_vertex(a);
+            entry.edge = find_edge(a, b, face_index, step.face0_side);
+            step.vertex = find_vertex(a);
             rings_.push_back(entry);
+            ring_steps_.push_back(step);
         }
     }
     lay_out_cones();
@@ -58,12 +58,11 @@ bool cd_polyhedron_t::build_faces(const int* table, uint16_t per_face, uint16_t 
 cd_poly_index_t cd_polyhedron_t::find_vertex(int index)
 {
     const vec3_t* const position = vertex_array_ + index;
-    for (size_t v = 0; v < vertices_.size(); ++v)
-        if (vertices_[v].position == position)
+    for (size_t v = 0; v < vertex_sources_.size(); ++v)
+        if (vertex_sources_[v] == position)
             return static_cast<cd_poly_index_t>(v);
-    cd_poly_vertex_t& vertex = vertices_.emplace_back();
-    vertex.type = cd_feature_t::type_vertex;
-    vertex.position = position;
+    vertices_.emplace_back();
+    vertex_sources_.push_back(position);
     return static_cast<cd_poly_index_t>(vertices_.size() - 1);
 }
 
@@ -85,7 +84,6 @@ cd_poly_index_t cd_polyhedron_t::find_edge(int a, int b, cd_poly_index_t face, b
         }
     }
     cd_poly_edge_t& edge = edges_.emplace_back();
-    edge.type = cd_feature_t::type_edge;
     edge.tail = va;
     edge.head = vb;
     edge.face1 = face;
@@ -113,16 +111,16 @@ void cd_polyhedron_t::lay_out_cones()
         const cd_poly_edge_t& edge = edges_[e];
         const auto index = static_cast<cd_poly_index_t>(e);
         cd_poly_vertex_t& tail = vertices_[edge.tail];
-        cones_[tail.cone_first + tail.cone_count++] = {edge.tail_plane, index, edge.head};
+        cones_[tail.cone_first + tail.cone_count++] = {edge.tail_plane(), index, edge.head};
         cd_poly_vertex_t& head = vertices_[edge.head];
-        cones_[head.cone_first + head.cone_count++] = {edge.head_plane, index, edge.tail};
+        cones_[head.cone_first + head.cone_count++] = {edge.head_plane(), index, edge.tail};
     }
 }
 
 void cd_polyhedron_t::prepare()
 {
-    for (cd_poly_vertex_t& vertex : vertices_)
-        vertex.prepared_position = *vertex.position;
+    for (size_t v = 0; v < vertices_.size(); ++v)
+        vertices_[v].prepared_position = *vertex_sources_[v];
     for (cd_poly_face_t& face : faces_) {
         face.plane = vec4_t();
         const int n = face.vertex_count;
@@ -130,7 +128,7 @@ void cd_polyhedron_t::prepare()
             continue;
         const int third = static_cast<int>(std::lround(static_cast<float>(n) * 0.33333334f));
         const int two_thirds = static_cast<int>(std::lround(static_cast<float>(2 * n) * 0.33333334f)) % n;
-        const cd_ring_entry_t* const ring = rings_.data() + face.ring_first;
+        const ring_step_t* const ring = ring_steps_.data() + face.ring_first;
         // Rings run clockwise seen from outside; this order makes the normal point outwards.
         points_compute_equation(vertices_[ring[0].vertex].prepared_position,
                                 vertices_[ring[two_thirds].vertex].prepared_position,
@@ -139,11 +137,11 @@ void cd_polyhedron_t::prepare()
     for (cd_poly_edge_t& edge : edges_) {
         const vec3_t& tail = vertices_[edge.tail].prepared_position;
         const vec3_t& head = vertices_[edge.head].prepared_position;
-        edge.vector = head - tail;
-        const float length = edge.vector.length();
-        edge.direction = length > 0.0f ? edge.vector / length : vec3_t();
-        edge.tail_plane = construct_equation(tail, edge.direction);
-        edge.head_plane = construct_equation(head, -edge.direction);
+        const vec3_t vector = head - tail;
+        const float length = vector.length();
+        edge.direction = length > 0.0f ? vector / length : vec3_t();
+        edge.tail_offset = construct_equation(tail, edge.direction).w;
+        edge.head_offset = construct_equation(head, -edge.direction).w;
         edge.face0_plane = vec4_t();
         edge.face1_plane = vec4_t();
         if (edge.face1 != cd_poly_none)
@@ -153,9 +151,9 @@ void cd_polyhedron_t::prepare()
     }
     // The cone and ring entries carry copies of the planes they stand for.
     lay_out_cones();
-    for (cd_ring_entry_t& entry : rings_) {
-        const cd_poly_edge_t& edge = edges_[entry.edge];
-        entry.plane = entry.face0_side ? edge.face0_plane : edge.face1_plane;
+    for (size_t r = 0; r < rings_.size(); ++r) {
+        const cd_poly_edge_t& edge = edges_[rings_[r].edge];
+        rings_[r].plane = ring_steps_[r].face0_side ? edge.face0_plane : edge.face1_plane;
     }
     pack();
 }
@@ -167,6 +165,8 @@ void cd_polyhedron_t::clear()
     vertices_.clear();
     cones_.clear();
     rings_.clear();
+    vertex_sources_.clear();
+    ring_steps_.clear();
     pack();
 }
 
@@ -209,4 +209,7 @@ void cd_polyhedron_t::pack()
     packed_.faces = copy_into(block, faces_at, faces_);
     packed_.cones = copy_into(block, cones_at, cones_);
     packed_.rings = copy_into(block, rings_at, rings_);
+    packed_.vertex_count = static_cast<uint16_t>(vertices_.size());
+    packed_.edge_count = static_cast<uint16_t>(edges_.size());
+    packed_.face_count = static_cast<uint16_t>(faces_.size());
 }
