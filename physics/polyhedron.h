@@ -49,8 +49,9 @@ struct cd_poly_vertex_t : cd_feature_t {
 
 // An edge between two vertices, shared by the two faces whose rings run through it in opposite ways.
 // Its region is closed at the ends by the plane through the tail with normal the direction and the
-// plane through the head with normal minus the direction; only their offsets are kept.
-struct cd_poly_edge_t : cd_feature_t {
+// plane through the head with normal minus the direction; only their offsets are kept. The record
+// fills one cache line, where the block's alignment puts it: an edge's step reads it whole.
+struct alignas(64) cd_poly_edge_t : cd_feature_t {
     cd_poly_index_t tail = cd_poly_none;
     cd_poly_index_t head = cd_poly_none;
     // The face whose ring runs from head to tail, and the one whose ring runs from tail to head.
@@ -160,49 +161,66 @@ public:
     vec3_t edge_vector(const cd_poly_edge_t& edge) const { return head_position(edge) - tail_position(edge); }
 
 private:
-    // The five arrays as the walks read them, one after another in one block (vertices, edges, faces,
-    // cone entries, ring entries). First in the object, so a walk finds them in one read.
-    struct packed_t {
-        const cd_poly_vertex_t* vertices = nullptr;
-        const cd_poly_edge_t* edges = nullptr;
-        const cd_poly_face_t* faces = nullptr;
-        const cd_cone_entry_t* cones = nullptr;
-        const cd_ring_entry_t* rings = nullptr;
-        uint16_t vertex_count = 0;
-        uint16_t edge_count = 0;
-        uint16_t face_count = 0;
-        std::unique_ptr<std::byte[]> block;
-        size_t size = 0;
-    };
-    packed_t packed_;
-
-    // The index of the record of vertex `index` of the array, made on first use.
-    cd_poly_index_t find_vertex(int index);
-    // The edge between vertices a and b (made when missing) with face `face` recorded on the side its
-    // ring runs; `face0_side_out` says which side that is.
-    cd_poly_index_t find_edge(int a, int b, cd_poly_index_t face, bool& face0_side_out);
-    // Lays out every vertex's cone as one run of the cone array, in the order its edges were made,
-    // with the edges' planes at that vertex.
-    void lay_out_cones();
-    // Copies the five arrays into the packed block, keeping the block (and so every feature's
-    // address) when their sizes have not changed.
-    void pack();
-
-    // The arrays the walks read, as built and prepared.
-    std::vector<cd_poly_vertex_t> vertices_;
-    std::vector<cd_poly_edge_t> edges_;
-    std::vector<cd_poly_face_t> faces_;
-    std::vector<cd_cone_entry_t> cones_;
-    std::vector<cd_ring_entry_t> rings_;
-    // What only building and preparing read: each vertex's place in the caller's array, and for each
-    // ring entry the vertex the ring leaves from there and whether its plane is the edge's face 0 plane
-    // (else its face 1 plane).
+    // What only building and preparing read of a ring entry: the vertex the ring leaves from there, and
+    // whether its plane is the edge's face 0 plane (else its face 1 plane).
     struct ring_step_t {
         cd_poly_index_t vertex;
         bool face0_side;
     };
-    std::vector<const vec3_t*> vertex_sources_;
-    std::vector<ring_step_t> ring_steps_;
+
+    // The polyhedron's arrays, one after another in one block: the five the walks read (vertices,
+    // edges, faces, cone entries, ring entries), then what only preparing reads (each vertex's place in
+    // the caller's array, each ring entry's step). The block is all the polyhedron keeps, so the blocks
+    // of polyhedra made one after another lie close together. First in the object, so a walk finds
+    // the arrays in one read.
+    struct packed_t {
+        cd_poly_vertex_t* vertices = nullptr;
+        cd_poly_edge_t* edges = nullptr;
+        cd_poly_face_t* faces = nullptr;
+        cd_cone_entry_t* cones = nullptr;
+        cd_ring_entry_t* rings = nullptr;
+        const vec3_t** sources = nullptr;
+        ring_step_t* steps = nullptr;
+        uint16_t vertex_count = 0;
+        uint16_t edge_count = 0;
+        uint16_t face_count = 0;
+        uint16_t ring_count = 0;
+        // Frees a block made with the edge records' alignment.
+        struct free_block_t {
+            void operator()(std::byte* block) const;
+        };
+        std::unique_ptr<std::byte[], free_block_t> block;
+        size_t size = 0;
+    };
+    packed_t packed_;
+
+    // The same arrays while faces are added: taken out of the block, grown, and laid back into it.
+    struct arrays_t {
+        std::vector<cd_poly_vertex_t> vertices;
+        std::vector<cd_poly_edge_t> edges;
+        std::vector<cd_poly_face_t> faces;
+        std::vector<cd_cone_entry_t> cones;
+        std::vector<cd_ring_entry_t> rings;
+        std::vector<const vec3_t*> sources;
+        std::vector<ring_step_t> steps;
+    };
+
+    // The arrays of the block, as growable copies.
+    arrays_t unpacked() const;
+    // The index of the record of `position` (a place in the caller's array), made on first use.
+    static cd_poly_index_t find_vertex(arrays_t& arrays, const vec3_t* position);
+    // The edge between the vertices at places a and b (made when missing) with face `face` recorded
+    // on the side its ring runs; `face0_side_out` says which side that is.
+    static cd_poly_index_t find_edge(arrays_t& arrays, const vec3_t* a, const vec3_t* b, cd_poly_index_t face,
+                                     bool& face0_side_out);
+    // Lays out every vertex's cone as one run of `cones` (two entries an edge), in the order its edges
+    // were made, with the edges' planes at that vertex.
+    static void lay_out_cones(std::span<cd_poly_vertex_t> vertices, std::span<const cd_poly_edge_t> edges,
+                              std::span<cd_cone_entry_t> cones);
+    // Copies the arrays into the block, keeping the block (and so every feature's address) when their
+    // sizes have not changed.
+    void pack(const arrays_t& arrays);
+
     const vec3_t* vertex_array_ = nullptr;
     uint32_t vertex_count_ = 0;
 };
