@@ -15,9 +15,9 @@
 // feature lives in one array of its own, features name each other by their small index in that array,
 // and a vertex's cone and a face's ring are runs of one shared entry array that carry their Voronoi
 // planes with them, so testing a point against a feature's region reads one short run of memory. The
-// records hold only what the walks read (what only building needs is kept beside them), and the five
-// arrays lie together in one block per polyhedron, so a walk over a solid touches few cache lines and
-// memory pages.
+// records hold only what the walks read, and the five arrays lie together in one block per polyhedron
+// (followed by what only preparing reads), so a walk over a solid touches few cache lines and memory
+// pages.
 
 // Index of a feature in its polyhedron's array of that kind, or of an entry in its cone or ring array.
 using cd_poly_index_t = uint16_t;
