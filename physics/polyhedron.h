@@ -15,66 +15,67 @@
 // feature lives in one array of its own, features name each other by their small index in that array,
 // and a vertex's cone and a face's ring are runs of one shared entry array that carry their Voronoi
 // planes with them, so testing a point against a feature's region reads one short run of memory. The
-// five arrays the walks read lie together in one block per polyhedron, so a walk over a solid touches
-// few memory pages.
+// records hold only what the walks read, and the five arrays lie together in one block per polyhedron
+// (followed by what only preparing reads), so a walk over a solid touches few cache lines and memory
+// pages.
 
 // Index of a feature in its polyhedron's array of that kind, or of an entry in its cone or ring array.
 using cd_poly_index_t = uint16_t;
 // No feature (an edge that only one face runs through).
 constexpr cd_poly_index_t cd_poly_none = 0xffff;
 
-// What every feature record begins with, so the closest-feature test can dispatch on it.
+// What every feature record is, so a walk can hold any of them. A record carries no type: the array
+// it lies in tells its kind (cd_polyhedron_t::type_of), which keeps the records small.
 struct cd_feature_t {
     // Feature types.
     enum type_t : uint32_t { type_vertex = 1, type_edge = 2, type_face = 3 };
-    uint32_t type;
 };
 
-// An edge at a vertex, with the edge's plane at that vertex (a copy of the edge's own) and the edge's
-// other end, so a walk that looks along the edge finds that vertex without reading the edge.
+// An edge at a vertex, with the edge's plane at that vertex and the edge's other end, so a walk that
+// looks along the edge finds that vertex without reading the edge.
 struct cd_cone_entry_t {
     vec4_t plane;
     cd_poly_index_t edge;
     cd_poly_index_t other_end;
 };
 
-// A vertex: its cone (the edges that meet there, a run of the cone array) and its position in the
-// shared array, with a copy of that position as the graph was last prepared: the walks read the copy,
-// next to the cone's range, rather than the shared array through the pointer.
+// A vertex: its position as the graph was last prepared (a copy of the caller's array) and its cone
+// (the edges that meet there, a run of the cone array).
 struct cd_poly_vertex_t : cd_feature_t {
+    vec3_t prepared_position;
     cd_poly_index_t cone_first = 0;
     uint16_t cone_count = 0;
-    const vec3_t* position = nullptr;
-    vec3_t prepared_position;
 };
 
 // An edge between two vertices, shared by the two faces whose rings run through it in opposite ways.
-struct cd_poly_edge_t : cd_feature_t {
+// Its region is closed at the ends by the plane through the tail with normal the direction and the
+// plane through the head with normal minus the direction; only their offsets are kept. The record
+// fills one cache line, where the block's alignment puts it: an edge's step reads it whole.
+struct alignas(64) cd_poly_edge_t : cd_feature_t {
     cd_poly_index_t tail = cd_poly_none;
     cd_poly_index_t head = cd_poly_none;
     // The face whose ring runs from head to tail, and the one whose ring runs from tail to head.
     cd_poly_index_t face0 = cd_poly_none;
     cd_poly_index_t face1 = cd_poly_none;
-    // Through the tail with normal the direction; through the head with normal minus the direction.
-    vec4_t tail_plane;
-    vec4_t head_plane;
+    // The unit vector of head - tail (zero for a zero-length edge).
+    vec3_t direction;
+    // The end planes' offsets: -direction . tail and direction . head.
+    float tail_offset = 0.0f;
+    float head_offset = 0.0f;
     // Through the edge with normal direction x (normal of face 0), and (normal of face 1) x direction.
     vec4_t face0_plane;
     vec4_t face1_plane;
-    // head - tail, and its unit vector (zero for a zero-length edge).
-    vec3_t vector;
-    vec3_t direction;
+
+    // The plane through the tail, and the one through the head.
+    vec4_t tail_plane() const { return {direction, tail_offset}; }
+    vec4_t head_plane() const { return {-direction, head_offset}; }
 };
 
-// One step of a face's ring: that edge's plane for this face (a copy of the edge's own), the position
-// in the ring, the edge, the vertex the ring leaves from at this position, and whether the plane is
-// the edge's face 0 plane (else its face 1 plane).
+// One step of a face's ring: that edge's plane for this face (a copy of the edge's face 0 or face 1
+// plane) and the edge.
 struct cd_ring_entry_t {
     vec4_t plane;
-    uint16_t position;
     cd_poly_index_t edge;
-    cd_poly_index_t vertex;
-    bool face0_side;
 };
 
 // A face: its ring of edges (a run of the ring array, as long as its vertex count) and its plane
@@ -107,9 +108,26 @@ public:
     // Empties all lists.
     void clear();
 
-    std::span<const cd_poly_vertex_t> vertices() const { return {packed_.vertices, vertices_.size()}; }
-    std::span<const cd_poly_edge_t> edges() const { return {packed_.edges, edges_.size()}; }
-    std::span<const cd_poly_face_t> faces() const { return {packed_.faces, faces_.size()}; }
+    std::span<const cd_poly_vertex_t> vertices() const { return {packed_.vertices, packed_.vertex_count}; }
+    std::span<const cd_poly_edge_t> edges() const { return {packed_.edges, packed_.edge_count}; }
+    std::span<const cd_poly_face_t> faces() const { return {packed_.faces, packed_.face_count}; }
+
+    // The type of one of this polyhedron's features, told by the array it lies in.
+    cd_feature_t::type_t type_of(const cd_feature_t* feature) const
+    {
+        const auto at = reinterpret_cast<uintptr_t>(feature);
+        if (at < reinterpret_cast<uintptr_t>(packed_.edges))
+            return cd_feature_t::type_vertex;
+        return at < reinterpret_cast<uintptr_t>(packed_.faces) ? cd_feature_t::type_edge : cd_feature_t::type_face;
+    }
+
+    // Whether `feature` is one of this polyhedron's features.
+    bool holds(const cd_feature_t* feature) const
+    {
+        const auto at = reinterpret_cast<uintptr_t>(feature);
+        return at >= reinterpret_cast<uintptr_t>(packed_.vertices) &&
+               at < reinterpret_cast<uintptr_t>(packed_.faces + packed_.face_count);
+    }
 
     // The feature at an index; the index must name one.
     const cd_poly_vertex_t& vertex(cd_poly_index_t index) const { return packed_.vertices[index]; }
@@ -137,41 +155,72 @@ public:
         return {packed_.rings + face.ring_first, face.vertex_count};
     }
 
-    // An edge's end positions, as last prepared.
+    // An edge's end positions and head - tail, as last prepared.
     const vec3_t& tail_position(const cd_poly_edge_t& edge) const { return vertex(edge.tail).prepared_position; }
     const vec3_t& head_position(const cd_poly_edge_t& edge) const { return vertex(edge.head).prepared_position; }
+    vec3_t edge_vector(const cd_poly_edge_t& edge) const { return head_position(edge) - tail_position(edge); }
 
 private:
-    // The index of the record of vertex `index` of the array, made on first use.
-    cd_poly_index_t find_vertex(int index);
-    // The edge between vertices a and b (made when missing) with face `face` recorded on the side its
-    // ring runs; `face0_side_out` says which side that is.
-    cd_poly_index_t find_edge(int a, int b, cd_poly_index_t face, bool& face0_side_out);
-    // Lays out every vertex's cone as one run of the cone array, in the order its edges were made,
-    // with the edges' planes at that vertex.
-    void lay_out_cones();
-    // Copies the five arrays into the packed block, keeping the block (and so every feature's
-    // address) when their sizes have not changed.
-    void pack();
+    // What only building and preparing read of a ring entry: the vertex the ring leaves from there, and
+    // whether its plane is the edge's face 0 plane (else its face 1 plane).
+    struct ring_step_t {
+        cd_poly_index_t vertex;
+        bool face0_side;
+    };
 
-    // The arrays as built and prepared.
-    std::vector<cd_poly_vertex_t> vertices_;
-    std::vector<cd_poly_edge_t> edges_;
-    std::vector<cd_poly_face_t> faces_;
-    std::vector<cd_cone_entry_t> cones_;
-    std::vector<cd_ring_entry_t> rings_;
-    const vec3_t* vertex_array_ = nullptr;
-    uint32_t vertex_count_ = 0;
-
-    // Their copies as the walks read them, one after another in one block.
+    // The polyhedron's arrays, one after another in one block: the five the walks read (vertices,
+    // edges, faces, cone entries, ring entries), then what only preparing reads (each vertex's place in
+    // the caller's array, each ring entry's step). The block is all the polyhedron keeps, so the blocks
+    // of polyhedra made one after another lie close together. First in the object, so a walk finds
+    // the arrays in one read.
     struct packed_t {
-        std::unique_ptr<std::byte[]> block;
+        cd_poly_vertex_t* vertices = nullptr;
+        cd_poly_edge_t* edges = nullptr;
+        cd_poly_face_t* faces = nullptr;
+        cd_cone_entry_t* cones = nullptr;
+        cd_ring_entry_t* rings = nullptr;
+        const vec3_t** sources = nullptr;
+        ring_step_t* steps = nullptr;
+        uint16_t vertex_count = 0;
+        uint16_t edge_count = 0;
+        uint16_t face_count = 0;
+        uint16_t ring_count = 0;
+        // Frees a block made with the edge records' alignment.
+        struct free_block_t {
+            void operator()(std::byte* block) const;
+        };
+        std::unique_ptr<std::byte[], free_block_t> block;
         size_t size = 0;
-        const cd_poly_vertex_t* vertices = nullptr;
-        const cd_poly_edge_t* edges = nullptr;
-        const cd_poly_face_t* faces = nullptr;
-        const cd_cone_entry_t* cones = nullptr;
-        const cd_ring_entry_t* rings = nullptr;
     };
     packed_t packed_;
+
+    // The same arrays while faces are added: taken out of the block, grown, and laid back into it.
+    struct arrays_t {
+        std::vector<cd_poly_vertex_t> vertices;
+        std::vector<cd_poly_edge_t> edges;
+        std::vector<cd_poly_face_t> faces;
+        std::vector<cd_cone_entry_t> cones;
+        std::vector<cd_ring_entry_t> rings;
+        std::vector<const vec3_t*> sources;
+        std::vector<ring_step_t> steps;
+    };
+
+    // The arrays of the block, as growable copies.
+    arrays_t unpacked() const;
+    // The index of the record of `position` (a place in the caller's array), made on first use.
+    static cd_poly_index_t find_vertex(arrays_t& arrays, const vec3_t* position);
+    // The edge between the vertices at places a and b (made when missing) with face `face` recorded
+    // on the side its ring runs; `face0_side_out` says which side that is.
+    static cd_poly_index_t find_edge(arrays_t& arrays, const vec3_t* a, const vec3_t* b, cd_poly_index_t face,
+                                     bool& face0_side_out);
+    // Lays out every vertex's cone as one run of `cones` (two entries an edge), in the order its edges
+    // were made, with the edges' planes at that vertex.
+    static void lay_out_cones(std::span<cd_poly_vertex_t> vertices, std::span<const cd_poly_edge_t> edges,
+                              std::span<cd_cone_entry_t> cones);
+    // Copies the arrays into the block, keeping the block (and so every feature's address) when their
+    // sizes have not changed.
+    void pack(const arrays_t& arrays);
+
+    const vec3_t* vertex_array_ = nullptr;
+    uint32_t vertex_count_ = 0;
 };

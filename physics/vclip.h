@@ -24,8 +24,9 @@ struct vclip_contact_t {
 constexpr float vclip_failed = -1.0f;
 
 // Walks the two feature graphs from the given pair until each feature lies in the other's Voronoi
-// region. A null feature starts from its polyhedron's first vertex; on return the features hold the
-// final pair, to be passed in again next time (a slowly moving pair then ends in one or two steps).
+// region. A null feature starts from its polyhedron's first vertex, any other must be one of its
+// polyhedron's own; on return the features hold the final pair, to be passed in again next time with
+// the same polyhedra (a slowly moving pair then ends in one or two steps).
 // Answers the distance (at most 1e-6 when the polyhedra touch or interpenetrate, and then possibly
 // negative) and writes the closest point of each polyhedron in its own frame. Answers -1 with an
 // error when the walk does not end within 100 steps or a polyhedron has no vertex.

@@ -136,11 +136,11 @@ vclip_edge_clip_t vclip_clip_edge(const cd_polyhedron_t& polyhedron, const cd_po
     neighbour_t upper_neighbour;
 
     // The planes at the region edge's ends: beyond them lie its vertices.
-    const vclip_end_plane_t ends[2] = {{&region.tail_plane, &polyhedron.vertex(region.tail)},
-                                       {&region.head_plane, &polyhedron.vertex(region.head)}};
+    const vclip_end_plane_t ends[2] = {{region.tail_plane(), &polyhedron.vertex(region.tail)},
+                                       {region.head_plane(), &polyhedron.vertex(region.head)}};
     for (const vclip_end_plane_t& end : ends) {
-        const float a = vclip_plane_value(*end.plane, s.tail);
-        const float b = vclip_plane_value(*end.plane, s.head);
+        const float a = vclip_plane_value(end.plane, s.tail);
+        const float b = vclip_plane_value(end.plane, s.head);
         if (a < 0.0f && b < 0.0f)
             return moved_to(end.vertex);
         if (a < 0.0f) {
@@ -251,8 +251,9 @@ vec3_t vclip_edge_point_near_line(const cd_polyhedron_t& polyhedron, const cd_po
                                   const vclip_segment_t& other, const vec3_t& other_direction)
 {
     const vec3_t& tail = polyhedron.tail_position(edge);
+    const vec3_t vector = polyhedron.edge_vector(edge);
     const vec3_t m = edge.direction.cross(other_direction).cross(other.vector);
-    const float denominator = m.dot(edge.vector);
+    const float denominator = m.dot(vector);
     if (denominator == 0.0f) {
         const float from_tail = (other.tail - tail).dot(edge.direction);
         const float from_head = (other.head - tail).dot(edge.direction);
@@ -263,7 +264,7 @@ vec3_t vclip_edge_point_near_line(const cd_polyhedron_t& polyhedron, const cd_po
         return tail;
     if (t > 1.0f)
         return polyhedron.head_position(edge);
-    return tail + edge.vector * t;
+    return tail + vector * t;
 }
 
 vec3_t vclip_project_on_line(const cd_polyhedron_t& polyhedron, const cd_poly_edge_t& edge, const vec3_t& point)

@@ -27,7 +27,7 @@ struct vclip_segment_t {
 
 // One of the two planes that close an edge's region at its ends, with the vertex beyond it.
 struct vclip_end_plane_t {
-    const vec4_t* plane;
+    vec4_t plane;
     const cd_poly_vertex_t* vertex;
 };
 

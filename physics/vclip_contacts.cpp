@@ -56,10 +56,11 @@ edge_walk_t walk_edge(const cd_polyhedron_t& first, const cd_poly_edge_t& edge, 
     }
 }
 
-// The normal of a point's contact, pointing from the feature the walk ended on toward the point.
-vec3_t point_normal(const point_walk_t& walk, const vec3_t& point)
+// The normal of a point's contact, pointing from the feature of `walked` the walk ended on toward the
+// point.
+vec3_t point_normal(const cd_polyhedron_t& walked, const point_walk_t& walk, const vec3_t& point)
 {
-    if (walk.feature->type == cd_feature_t::type_face)
+    if (walked.type_of(walk.feature) == cd_feature_t::type_face)
         return static_cast<const cd_poly_face_t*>(walk.feature)->plane.xyz();
     return (point - walk.near).normalized();
 }
@@ -99,7 +100,7 @@ void first_vertices(const cd_polyhedron_t& first, const cd_polyhedron_t& second,
         const point_walk_t walk = walk_point(second, point, tolerance);
         if (walk.answer != vclip_touch)
             continue;
-        const vec3_t normal = mult_normal_matrix_fast(second_frame.matrix, point_normal(walk, point));
+        const vec3_t normal = mult_normal_matrix_fast(second_frame.matrix, point_normal(second, walk, point));
         if (out.write(vertex.prepared_position, walk.near, normal, 1))
             return;
     }
@@ -114,9 +115,9 @@ void second_vertices(const cd_polyhedron_t& first, const axial_t& first_frame, c
     for (const cd_poly_vertex_t& vertex : second.vertices()) {
         const vec3_t point = mult_point_matrix_fast(frames.second_to_first, vertex.prepared_position);
         const point_walk_t walk = walk_point(first, point, tolerance);
-        if (walk.answer != vclip_touch || walk.feature->type == cd_feature_t::type_vertex)
+        if (walk.answer != vclip_touch || first.type_of(walk.feature) == cd_feature_t::type_vertex)
             continue;
-        const vec3_t normal = mult_normal_matrix_fast(first_frame.matrix, -point_normal(walk, point));
+        const vec3_t normal = mult_normal_matrix_fast(first_frame.matrix, -point_normal(first, walk, point));
         if (out.write(walk.near, vertex.prepared_position, normal, 0))
             return;
     }
@@ -136,7 +137,7 @@ void first_edges(const cd_polyhedron_t& first, const cd_polyhedron_t& second, co
         if (walk.answer != vclip_touch)
             continue;
         vec3_t normal;
-        if (walk.feature->type == cd_feature_t::type_face)
+        if (second.type_of(walk.feature) == cd_feature_t::type_face)
             normal = static_cast<const cd_poly_face_t*>(walk.feature)->plane.xyz();
         else
             normal = (mult_point_matrix_fast(frames.first_to_second, walk.points.on_first) - walk.points.on_second)

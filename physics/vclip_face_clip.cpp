@@ -80,10 +80,10 @@ vclip_face_clip_t walk_ring(const cd_polyhedron_t& polyhedron, const cd_poly_fac
         const cd_poly_vertex_t* upper_vertex = nullptr;
         const cd_poly_vertex_t* toward = nullptr;
         bool stop = false;
-        const vclip_end_plane_t ends[2] = {{&edge.tail_plane, tail}, {&edge.head_plane, head}};
+        const vclip_end_plane_t ends[2] = {{edge.tail_plane(), tail}, {edge.head_plane(), head}};
         for (const vclip_end_plane_t& end : ends) {
-            const float a = vclip_plane_value(*end.plane, s.tail);
-            const float b = vclip_plane_value(*end.plane, s.head);
+            const float a = vclip_plane_value(end.plane, s.tail);
+            const float b = vclip_plane_value(end.plane, s.head);
             if (a < 0.0f && b < 0.0f) {
                 toward = end.vertex;
                 break;

@@ -27,14 +27,14 @@ vclip_answer_t point_at_edge(const cd_polyhedron_t& walked, const cd_poly_edge_t
                              float tolerance, const cd_feature_t*& feature_inout, vec3_t& near_out)
 {
     const struct {
-        const vec4_t* plane;
+        vec4_t plane;
         const cd_feature_t* beyond;
-    } planes[4] = {{&edge.tail_plane, &walked.vertex(edge.tail)},
-                   {&edge.head_plane, &walked.vertex(edge.head)},
-                   {&edge.face0_plane, walked.face_if_any(edge.face0)},
-                   {&edge.face1_plane, walked.face_if_any(edge.face1)}};
+    } planes[4] = {{edge.tail_plane(), &walked.vertex(edge.tail)},
+                   {edge.head_plane(), &walked.vertex(edge.head)},
+                   {edge.face0_plane, walked.face_if_any(edge.face0)},
+                   {edge.face1_plane, walked.face_if_any(edge.face1)}};
     for (const auto& plane : planes)
-        if (vclip_plane_value(*plane.plane, point) < 0.0f)
+        if (vclip_plane_value(plane.plane, point) < 0.0f)
             return moved_to(feature_inout, plane.beyond);
     near_out = vclip_project_on_line(walked, edge, point);
     return (point - near_out).length() < tolerance ? vclip_touch : vclip_apart;
@@ -137,7 +137,7 @@ vclip_answer_t edge_at_face(const cd_polyhedron_t& first, const cd_poly_edge_t& 
     case vclip_face_clip_t::crossing:
         break;
     }
-    points_out.on_first = first.tail_position(edge) + edge.vector * clip.fraction;
+    points_out.on_first = first.tail_position(edge) + first.edge_vector(edge) * clip.fraction;
     points_out.on_second = clip.face_point;
     return vclip_touch;
 }
@@ -152,7 +152,7 @@ vclip_frames_t vclip_frames_t::between(const axial_t& first_frame, const axial_t
 vclip_answer_t vclip_point_step(const cd_polyhedron_t& walked, const vec3_t& point, float tolerance,
                                 const cd_feature_t*& feature_inout, vec3_t& near_out)
 {
-    switch (feature_inout->type) {
+    switch (walked.type_of(feature_inout)) {
     case cd_feature_t::type_vertex:
         return point_at_vertex(walked, *static_cast<const cd_poly_vertex_t*>(feature_inout), point, tolerance,
                                feature_inout, near_out);
@@ -169,7 +169,7 @@ vclip_answer_t vclip_edge_step(const cd_polyhedron_t& first, const cd_poly_edge_
                                const vclip_segment_t& edge_in_second, const vclip_frames_t& frames, float tolerance,
                                const cd_feature_t*& feature_inout, vclip_step_points_t& points_out)
 {
-    switch (feature_inout->type) {
+    switch (second.type_of(feature_inout)) {
     case cd_feature_t::type_vertex:
         return edge_at_vertex(second, *static_cast<const cd_poly_vertex_t*>(feature_inout), edge_in_second,
                               feature_inout);

@@ -71,6 +71,7 @@ vclip_walk_t::vclip_walk_t(const cd_polyhedron_t& first, const axial_t& first_fr
     second_.polyhedron = &second;
     set_carrying_frame(second_.from_other, second_frame.inverse, first_frame.matrix);
     second_.feature = second_feature;
+    kv_assert(first.holds(first_feature) && second.holds(second_feature));
 }
 
 vclip_answer_t vclip_walk_t::step()
@@ -88,8 +89,8 @@ vclip_answer_t vclip_walk_t::step()
 vclip_answer_t vclip_walk_t::run_handler()
 {
     using feature_t = cd_feature_t;
-    const uint32_t a = first_.feature->type;
-    const uint32_t b = second_.feature->type;
+    const uint32_t a = first_.polyhedron->type_of(first_.feature);
+    const uint32_t b = second_.polyhedron->type_of(second_.feature);
     if (a == feature_t::type_vertex) {
         if (b == feature_t::type_vertex)
             return vertex_vertex(first_, second_);
@@ -153,9 +154,9 @@ vclip_answer_t vclip_walk_t::vertex_edge(vclip_side_t& v_side, vclip_side_t& e_s
     // here pass all four.
     const vec3_t v_in_e = carried_point(e_side, v);
     const cd_feature_t* beyond = nullptr;
-    if (vclip_plane_value(e.tail_plane, v_in_e) < 0.0f)
+    if (vclip_plane_value(e.tail_plane(), v_in_e) < 0.0f)
         beyond = &e_polyhedron.vertex(e.tail);
-    else if (vclip_plane_value(e.head_plane, v_in_e) < 0.0f)
+    else if (vclip_plane_value(e.head_plane(), v_in_e) < 0.0f)
         beyond = &e_polyhedron.vertex(e.head);
     else if (vclip_plane_value(e.face0_plane, v_in_e) < 0.0f)
         beyond = e_polyhedron.face_if_any(e.face0);
@@ -331,7 +332,7 @@ vclip_answer_t vclip_walk_t::edge_face(vclip_side_t& e_side, vclip_side_t& f_sid
         break;
     }
     distance_ = clip.depth;
-    e_side.closest = e_polyhedron.tail_position(e) + e.vector * clip.fraction;
+    e_side.closest = e_polyhedron.tail_position(e) + e_polyhedron.edge_vector(e) * clip.fraction;
     f_side.closest = clip.face_point;
     return vclip_touch;
 }

@@ -185,7 +185,7 @@ TEST_F(cd_geo_box_test, local_frame_moves_the_polyhedron_and_the_corners)
     cd_geo_box_t box({20, 20, 20}, &frame, 1, 2);
     EXPECT_TRUE(box.rotated());
     EXPECT_EQ(box.corners()[6], vec3_t(10, 60, 10));
-    EXPECT_EQ(*box.get_polyhedron()->vertices().front().position, vec3_t(-10, 40, -10));
+    EXPECT_EQ(box.get_polyhedron()->vertices().front().prepared_position, vec3_t(-10, 40, -10));
     EXPECT_FLOAT_EQ(box.get_sphere()->centre.y, 50.0f);
 }
 

@@ -11,6 +11,14 @@ namespace {
 
 using polyhedron_test = engine_test_t;
 
+// The vertex a face's ring leaves from at `entry`: the ring runs head to tail through an edge of which
+// the face is face 0.
+const vec3_t& leaving_vertex(const cd_polyhedron_t& poly, const cd_poly_face_t& face, const cd_ring_entry_t& entry)
+{
+    const cd_poly_edge_t& edge = poly.edge(entry.edge);
+    return edge.face0 == poly.index_of(face) ? poly.head_position(edge) : poly.tail_position(edge);
+}
+
 TEST_F(polyhedron_test, box_has_8_vertices_12_shared_edges_and_6_outward_faces)
 {
     cd_geo_box_t box({200, 100, 400}, nullptr, -1, -1);
@@ -19,28 +27,29 @@ TEST_F(polyhedron_test, box_has_8_vertices_12_shared_edges_and_6_outward_faces)
     EXPECT_EQ(poly.edges().size(), 12u);
     ASSERT_EQ(poly.faces().size(), 6u);
     for (const cd_poly_vertex_t& vertex : poly.vertices()) {
-        EXPECT_EQ(vertex.type, cd_feature_t::type_vertex);
+        EXPECT_EQ(poly.type_of(&vertex), cd_feature_t::type_vertex);
         EXPECT_EQ(poly.cone(vertex).size(), 3u);
     }
     for (const cd_poly_edge_t& edge : poly.edges()) {
-        EXPECT_EQ(edge.type, cd_feature_t::type_edge);
+        EXPECT_EQ(poly.type_of(&edge), cd_feature_t::type_edge);
         ASSERT_NE(edge.face0, cd_poly_none);
         ASSERT_NE(edge.face1, cd_poly_none);
         EXPECT_NE(edge.face0, edge.face1);
         EXPECT_FLOAT_EQ(edge.direction.length(), 1.0f);
         // The Voronoi planes at the ends hold the edge between them.
-        EXPECT_FLOAT_EQ(edge.tail_plane.xyz().dot(poly.head_position(edge)) + edge.tail_plane.w, edge.vector.length());
-        EXPECT_FLOAT_EQ(edge.head_plane.xyz().dot(poly.tail_position(edge)) + edge.head_plane.w, edge.vector.length());
+        const float length = poly.edge_vector(edge).length();
+        EXPECT_FLOAT_EQ(edge.tail_plane().xyz().dot(poly.head_position(edge)) + edge.tail_plane().w, length);
+        EXPECT_FLOAT_EQ(edge.head_plane().xyz().dot(poly.tail_position(edge)) + edge.head_plane().w, length);
     }
     for (const cd_poly_face_t& face : poly.faces()) {
-        EXPECT_EQ(face.type, cd_feature_t::type_face);
+        EXPECT_EQ(poly.type_of(&face), cd_feature_t::type_face);
         EXPECT_EQ(face.vertex_count, 4);
         ASSERT_EQ(poly.ring(face).size(), 4u);
         // Outward: the centre lies behind the plane, every corner of the face on it.
         EXPECT_LT(face.plane.w, 0.0f);
         EXPECT_FLOAT_EQ(face.plane.xyz().length(), 1.0f);
         for (const cd_ring_entry_t& entry : poly.ring(face))
-            EXPECT_FLOAT_EQ(face.plane.xyz().dot(*poly.vertex(entry.vertex).position) + face.plane.w, 0.0f);
+            EXPECT_FLOAT_EQ(face.plane.xyz().dot(leaving_vertex(poly, face, entry)) + face.plane.w, 0.0f);
     }
     // The first face (0, 3, 2, 1) is the bottom one.
     EXPECT_EQ(poly.faces().front().plane, vec4_t(0, -1, 0, -50));
@@ -55,7 +64,7 @@ TEST_F(polyhedron_test, face_planes_of_an_edge_face_away_from_both_faces_into_it
         for (const cd_poly_index_t face : {edge.face0, edge.face1}) {
             vec3_t centre;
             for (const cd_ring_entry_t& entry : poly.ring(poly.face(face)))
-                centre += *poly.vertex(entry.vertex).position * 0.25f;
+                centre += leaving_vertex(poly, poly.face(face), entry) * 0.25f;
             const vec4_t& plane = face == edge.face0 ? edge.face0_plane : edge.face1_plane;
             EXPECT_LT(plane.xyz().dot(centre) + plane.w, -0.5f);
         }
@@ -103,19 +112,22 @@ TEST_F(polyhedron_test, vertices_cones_and_rings_carry_the_positions_and_planes_
         if (moved)
             corners[3] = {2, 3, 20};
         poly.prepare();
-        for (const cd_poly_vertex_t& vertex : poly.vertices()) {
-            EXPECT_EQ(vertex.prepared_position, *vertex.position);
+        for (size_t v = 0; v < poly.vertices().size(); ++v) {
+            const cd_poly_vertex_t& vertex = poly.vertices()[v];
+            EXPECT_EQ(vertex.prepared_position, corners[v]);
             EXPECT_EQ(poly.cone(vertex).size(), 3u);
             for (const cd_cone_entry_t& entry : poly.cone(vertex)) {
                 const cd_poly_edge_t& edge = poly.edge(entry.edge);
-                EXPECT_EQ(entry.plane, &poly.vertex(edge.tail) == &vertex ? edge.tail_plane : edge.head_plane);
+                EXPECT_EQ(entry.plane, &poly.vertex(edge.tail) == &vertex ? edge.tail_plane() : edge.head_plane());
+                EXPECT_EQ(&poly.vertex(entry.other_end),
+                          &poly.vertex(edge.tail) == &vertex ? &poly.vertex(edge.head) : &poly.vertex(edge.tail));
             }
         }
         for (const cd_poly_face_t& face : poly.faces())
             for (const cd_ring_entry_t& entry : poly.ring(face)) {
                 const cd_poly_edge_t& edge = poly.edge(entry.edge);
                 EXPECT_EQ(entry.plane, edge.face0 == poly.index_of(face) ? edge.face0_plane : edge.face1_plane);
-                EXPECT_FLOAT_EQ(face.plane.xyz().dot(*poly.vertex(entry.vertex).position) + face.plane.w, 0.0f);
+                EXPECT_FLOAT_EQ(face.plane.xyz().dot(leaving_vertex(poly, face, entry)) + face.plane.w, 0.0f);
             }
     }
 }

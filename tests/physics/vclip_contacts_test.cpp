@@ -194,7 +194,7 @@ TEST_F(vclip_contacts_test, edge_against_a_vertex_never_touches)
     const placed_box_t cube({100, 100, 100}, {0, 0, 0});
     const cd_poly_vertex_t* corner = nullptr;
     for (const cd_poly_vertex_t& vertex : cube.polyhedron().vertices())
-        if (*vertex.position == vec3_t(50, 50, 50))
+        if (vertex.prepared_position == vec3_t(50, 50, 50))
             corner = &vertex;
     ASSERT_NE(corner, nullptr);
     // Edges of a small box placed through, beside and away from the corner.

@@ -119,9 +119,9 @@ inline float box_distance(const placed_box_t& a, const placed_box_t& b)
             return 0.0f;
     float best = 1e30f;
     for (const cd_poly_vertex_t& vertex : a.polyhedron().vertices())
-        best = std::min(best, b.distance_to(a.to_world(*vertex.position)));
+        best = std::min(best, b.distance_to(a.to_world(vertex.prepared_position)));
     for (const cd_poly_vertex_t& vertex : b.polyhedron().vertices())
-        best = std::min(best, a.distance_to(b.to_world(*vertex.position)));
+        best = std::min(best, a.distance_to(b.to_world(vertex.prepared_position)));
     for (const cd_poly_edge_t& e : a.polyhedron().edges())
         for (const cd_poly_edge_t& g : b.polyhedron().edges())
             best = std::min(best, segment_distance(a.to_world(a.polyhedron().tail_position(e)),

@@ -112,7 +112,7 @@ TEST_F(vclip_run_test, random_boxes_match_the_brute_force_distance_and_a_small_m
         const vec3_t position(uniform(-300, 300), uniform(-300, 300), uniform(-300, 300));
         const vec3_t angles(uniform(-180, 180), uniform(-180, 180), uniform(-180, 180));
         const vec3_t dimensions(uniform(20, 200), uniform(20, 200), uniform(20, 200));
-        const placed_box_t b(dimensions, position, angles);
+        placed_box_t b(dimensions, position, angles);
         const float expected = box_distance(a, b);
         SCOPED_TRACE(round);
         first_feature_ = second_feature_ = nullptr;
@@ -130,9 +130,11 @@ TEST_F(vclip_run_test, random_boxes_match_the_brute_force_distance_and_a_small_m
         EXPECT_NEAR((a.to_world(first_point_) - b.to_world(second_point_)).length(), distance, 1e-2f);
 
         // Nudged a little, the pair found last time ends the walk in at most two steps.
-        const placed_box_t moved(dimensions, position + vec3_t(0.5f, -0.25f, 0.25f), angles + vec3_t(0.3f, 0, 0));
-        EXPECT_LE(steps_to_end(a, moved), 2);
-        EXPECT_NEAR(run(a, moved), box_distance(a, moved), 1e-3f * expected + 1e-3f);
+        b.frame = axial_t();
+        b.frame.translate(position + vec3_t(0.5f, -0.25f, 0.25f));
+        b.frame.rotate(angles + vec3_t(0.3f, 0, 0));
+        EXPECT_LE(steps_to_end(a, b), 2);
+        EXPECT_NEAR(run(a, b), box_distance(a, b), 1e-3f * expected + 1e-3f);
     }
     EXPECT_GT(compared, 200);
     EXPECT_GT(meeting, 10);
