@@ -224,4 +224,29 @@ TEST_F(editor_view_test, the_help_window_lists_the_keys_without_overlapping_line
     EXPECT_EQ(overlapping, 0) << "characters of the key list drawn over one another";
 }
 
+// A fence laid as a chain of aux items stays drawn whole: each piece laid rebuilds the one before it,
+// which keeps its place on the screen and the pins of its ends.
+TEST_F(editor_view_test, every_piece_of_an_aux_chain_stays_drawn_as_the_chain_grows)
+{
+    std::string error;
+    ASSERT_TRUE(start_editor(error)) << error;
+    const int xs[] = {120, 250, 380, 510};
+    const int ys[] = {150, 200, 150, 200};
+    ASSERT_TRUE(press("e") && press("7"));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(click(xs[i], ys[i]));
+    ASSERT_TRUE(press("esc"));
+    ASSERT_TRUE(queue_input("0 cursor 320 440\n"));
+    ASSERT_TRUE(frames(10));
+    const std::vector<pin_t> pins = drawn_pins();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(std::any_of(pins.begin(), pins.end(),
+                                [&](const pin_t& pin) {
+                                    return std::abs(pin.x - static_cast<float>(xs[i])) < 3.0f &&
+                                           std::abs(pin.y - static_cast<float>(ys[i])) < 3.0f;
+                                }))
+            << "no pin at the chain's node " << i << " (" << xs[i] << ", " << ys[i] << "), of " << pins.size()
+            << " pins";
+}
+
 }  // namespace
