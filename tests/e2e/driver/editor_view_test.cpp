@@ -12,6 +12,7 @@
 #include "engine/gfx_record.h"
 #include "engine/gfx_view.h"
 #include "engine/pml_draw.h"
+#include "engine/win32_record.h"
 #include "engine_testing/engine_test.h"
 
 namespace {
@@ -247,6 +248,23 @@ TEST_F(editor_view_test, every_piece_of_an_aux_chain_stays_drawn_as_the_chain_gr
                                 }))
             << "no pin at the chain's node " << i << " (" << xs[i] << ", " << ys[i] << "), of " << pins.size()
             << " pins";
+}
+
+// The tool bar's Properties button opens the defaults of the next edge of the chosen kind: the Road's,
+// then, with City Road chosen in the sub-mode list, the City Road's.
+TEST_F(editor_view_test, the_properties_button_opens_the_defaults_of_the_chosen_road_kind)
+{
+    std::string error;
+    ASSERT_TRUE(start_editor(error)) << error;
+    ASSERT_TRUE(click_text("Properties", true)) << drawn_text();
+    ASSERT_TRUE(frames(10));
+    ASSERT_EQ(win32_dialogs().size(), 1u);
+    EXPECT_EQ(win32_dialogs()[0].caption, "Road Edge Properties");
+    ASSERT_TRUE(press("2"));
+    ASSERT_TRUE(click_text("Properties", true)) << drawn_text();
+    ASSERT_TRUE(frames(10));
+    ASSERT_EQ(win32_dialogs().size(), 2u);
+    EXPECT_EQ(win32_dialogs()[1].caption, "City Road Edge Properties");
 }
 
 }  // namespace
