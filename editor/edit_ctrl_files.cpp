@@ -121,13 +121,15 @@ bool edit_ctrl_e::write_trailer(const char* path, const int32_t map_size)
     const int file = api::vfs_open(path, open_update, file_mode);
     if (file < 0)
         return false;
+    // The stored view is the top camera's place and zoom, also while the map maker flies the free
+    // camera (which has no zoom): the next load places the top camera with it.
     vec3_t camera_position{};
     float zoom = 0.0f;
-    if (editor_camera_e* camera = current_camera()) {
+    auto* const top = dynamic_cast<editor_camera_top_e*>(top_camera_.resolve());
+    if (editor_camera_e* const camera = top ? top : current_camera())
         camera_position = camera->get_position();
-        if (auto* top = dynamic_cast<editor_camera_top_e*>(camera))
-            zoom = top->zoom;
-    }
+    if (top)
+        zoom = top->zoom;
     bool written = api::vfs_seek(file, map_size, 0) == map_size &&
                    api::vfs_write(file, editor_trailer_magic, editor_trailer_magic_size) == editor_trailer_magic_size;
     for (const float value : {camera_position.x, camera_position.y, camera_position.z, zoom})

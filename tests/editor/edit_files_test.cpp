@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/win32_record.h"
+#include "editor/editor_camera_free.h"
 #include "editor/editor_camera_top.h"
 #include "editor_fixture.h"
 
@@ -109,6 +110,32 @@ TEST_F(edit_files, a_maps_stored_view_places_the_top_camera_unless_it_is_damaged
             EXPECT_FALSE(engine_log_matching("the editor's view stored in /maps/view.mbd is damaged").empty());
         }
     }
+    ctrl.set_view_mode(edit_view_none);
+}
+
+// Saved while the map maker flies the free camera, a map keeps the top camera's view: loaded again, the
+// top camera stands where it stood, at its zoom.
+TEST_F(edit_files, a_map_saved_from_the_free_camera_keeps_the_top_cameras_view)
+{
+    auto top = std::make_unique<editor_camera_top_e>();
+    top->init(0);
+    auto free = std::make_unique<editor_camera_free_e>();
+    free->init(0);
+    ctrl.register_camera(*top);
+    ctrl.register_camera(*free);
+    road(node(0.0f, 0.0f), node(1000.0f, 0.0f));
+    top->zoom = 0.5f;
+    top->set_position(vec3_t(3000.0f, 0.0f, -4000.0f));
+    ctrl.set_view_mode(edit_view_free);
+    free->set_position(vec3_t(9000.0f, 500.0f, 9000.0f));
+    ASSERT_TRUE(ctrl.save("town.mbd", false));
+    ctrl.set_view_mode(edit_view_top);
+    top->zoom = 0.1f;
+    top->set_position(vec3_t(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(ctrl.load("town.mbd"));
+    EXPECT_FLOAT_EQ(top->get_position().x, 3000.0f);
+    EXPECT_FLOAT_EQ(top->get_position().z, -4000.0f);
+    EXPECT_FLOAT_EQ(top->zoom, 0.5f);
     ctrl.set_view_mode(edit_view_none);
 }
 
