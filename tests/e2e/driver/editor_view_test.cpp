@@ -251,7 +251,7 @@ TEST_F(editor_view_test, every_piece_of_an_aux_chain_stays_drawn_as_the_chain_gr
 }
 
 // The tool bar's Properties button opens the defaults of the next edge of the chosen kind: the Road's,
-// then, with City Road chosen in the sub-mode list, the City Road's.
+// then, with City Road chosen by its key, the City Road's; Esc cancels the dialog and changes no mode.
 TEST_F(editor_view_test, the_properties_button_opens_the_defaults_of_the_chosen_road_kind)
 {
     std::string error;
@@ -265,6 +265,14 @@ TEST_F(editor_view_test, the_properties_button_opens_the_defaults_of_the_chosen_
     ASSERT_TRUE(frames(10));
     ASSERT_EQ(win32_dialogs().size(), 2u);
     EXPECT_EQ(win32_dialogs()[1].caption, "City Road Edge Properties");
+
+    // Esc cancels the dialog and nothing more: the editor stays in "New Item", the Esc key's mode.
+    ASSERT_TRUE(press("e"));
+    ASSERT_TRUE(input_steps_t{}.click(254, 11).tap("esc").queue());
+    ASSERT_TRUE(frames(40));
+    ASSERT_EQ(win32_dialogs().size(), 3u);
+    EXPECT_EQ(win32_dialogs()[2].result, 0) << "the dialog was not cancelled";
+    EXPECT_NE(drawn_text().find("#New Item#City Road"), std::string::npos) << drawn_text();
 }
 
 }  // namespace
