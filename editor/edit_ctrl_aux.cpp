@@ -47,10 +47,18 @@ void edit_ctrl_e::rebuild_aux_edge(const int32_t edge_index)
     edge.bounds.set_empty();
     aux_segment_t* const held = aux_segment_slot(edge.segment_slot);
     aux_segment_t& slot = held ? *held : own_aux_segment_;
-    if (slot.build(*this, edge))
+    const bool built = slot.build(*this, edge);
+    if (built)
         slot.update_bounds(edge.bounds);
-    if (!held)
+    if (!held) {
         own_aux_segment_.release(*this);
+    } else if (built) {
+        // A build starts from an emptied slot: the slot is still this edge's, and still shown.
+        held->aux_edge = edge_index;
+        held->visible = 1;
+    } else {
+        edge.segment_slot = -1;
+    }
     if (edge.bounds.minimum[0] > edge.bounds.maximum[0]) {
         for (const vec3_t& p : {start.position, end.position})
             edge.bounds.add_point(p.x, p.y, p.z);

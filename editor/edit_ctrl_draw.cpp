@@ -55,14 +55,20 @@ uint32_t station_colour(const int32_t type)
 void edit_ctrl_e::draw()
 {
     draw_background();
+    bool pinned = false;
     if (item_tree()) {
         draw_city_outline();
         cd_bounds_t volume;
         if (view_volume(volume)) {
             draw_pins();
+            pinned = true;
             draw_roads(volume);
         }
     }
+    // The HUD shows the pins until they are drawn again: those of a map that New emptied, or that a
+    // failed load left empty, must go with it.
+    if (!pinned && pins_)
+        pins_->reset();
     draw_create_guides();
     draw_create_preview();
     editor_camera_e* const camera = current_camera();

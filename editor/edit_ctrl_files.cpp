@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -23,6 +24,9 @@ constexpr unsigned open_create = 0x101;
 constexpr unsigned open_update = 0x109;
 // Longest file name the dialogs give.
 constexpr size_t file_name_bytes = 128;
+// Farthest a camera place in a map file may lie from the origin on each axis (10000 km): beyond it,
+// or not a number, the trailer is damaged and would leave the map maker looking at nothing.
+constexpr float farthest_trailer_place = 1.0e9f;
 
 // Reads the whole file at `path`; false when it cannot be opened.
 bool read_file(const char* path, std::vector<uint8_t>& out)
@@ -117,13 +121,15 @@ bool edit_ctrl_e::write_trailer(const char* path, const int32_t map_size)
     const int file = api::vfs_open(path, open_update, file_mode);
     if (file < 0)
         return false;
+    // The stored view is the top camera's place and zoom, also while the map maker flies the free
+    // camera (which has no zoom): the next load places the top camera with it.
     vec3_t camera_position{};
     float zoom = 0.0f;
-    if (editor_camera_e* camera = current_camera()) {
+    auto* const top = dynamic_cast<editor_camera_top_e*>(top_camera_.resolve());
+    if (editor_camera_e* const camera = top ? top : current_camera())
         camera_position = camera->get_position();
-        if (auto* top = dynamic_cast<editor_camera_top_e*>(camera))
-            zoom = top->zoom;
-    }
+    if (top)
+        zoom = top->zoom;
     bool written = api::vfs_seek(file, map_size, 0) == map_size &&
                    api::vfs_write(file, editor_trailer_magic, editor_trailer_magic_size) == editor_trailer_magic_size;
     for (const float value : {camera_position.x, camera_position.y, camera_position.z, zoom})
@@ -147,6 +153,11 @@ bool edit_ctrl_e::read_trailer(const char* path, const int32_t map_size)
     api::vfs_close(file);
     if (!found)
         return false;
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(std::fabs(values[axis]) <= farthest_trailer_place)) {
+            api::warning("<edit_ctrl_e> the editor's view stored in %s is damaged; the camera stays where it is", path);
+            return false;
+        }
     // The trailer's place and zoom belong to the top camera.
     auto* top = dynamic_cast<editor_camera_top_e*>(top_camera_.resolve());
     if (top) {

@@ -97,6 +97,9 @@ bool ui_handler_editor_hud_t::handle(ui_view_t* view, const int code, void* para
             case editor_hud_save_checked:
                 ctrl->save(nullptr, true);
                 break;
+            case editor_hud_properties:
+                ctrl->edit_properties();
+                break;
             case editor_hud_preview:
                 ctrl->preview();
                 break;

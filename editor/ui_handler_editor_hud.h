@@ -10,6 +10,7 @@ enum editor_hud_id_t : int32_t {
     editor_hud_load = 20,
     editor_hud_save = 30,
     editor_hud_save_checked = 35,
+    editor_hud_properties = 40,
     editor_hud_preview = 50,
     editor_hud_help = 60,
     editor_hud_quit = 70,

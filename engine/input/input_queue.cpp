@@ -30,6 +30,8 @@ void set_trigger(uint32_t code, bool down)
     if (!trigger || (trigger->value > 0.0f) == down)
         return;
     trigger->value = down ? 1.0f : 0.0f;
+    if (!down)
+        input_state().loop_held.erase(code);
     const size_t change = changes.size();
     changes.push_back({code, down});
     if (code >= inp_code_mouse_first && code < inp_code_mouse_first + inp_code_mouse_count) {
@@ -135,6 +137,8 @@ void inp_carry_changes(const std::vector<inp_change_t>& taken)
     for (const inp_change_t& change : net)
         if (!change.down)
             carried.push_back(change);
+        else
+            input_state().loop_held.insert(change.code);
 }
 
 static engine_reset_registrar_t input_queue_reset_registrar(reset_order_devices, queue_reset);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,9 @@ struct input_state_t {
     inp_cursor_t cursor{};
     int active = 0;
     int mouse_state = 0;
+    // Triggers pressed in a modal loop and still held after it: the loop's until they go up, so no
+    // impulse binding reports them held (the key that closed a dialog does not act again in the game).
+    std::set<uint32_t> loop_held;
     float mouse_sensitivity = 1.0f;
     bool devices_ready = false;
 };

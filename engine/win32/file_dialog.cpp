@@ -35,8 +35,16 @@ bool type_name(std::string& out)
 {
     bool shift = false;
     out.clear();
+    std::vector<inp_change_t> taken;
+    // What the dialog took is its own: the game sees none of it (Esc or Enter still held when the
+    // dialog closes does not act again), only the release of a button held into it.
+    const auto closing = [&](const bool chosen) {
+        inp_carry_changes(taken);
+        return chosen;
+    };
     while (inp_queue_pending() > 0) {
         inp_run_frame(dialog_step);
+        taken.insert(taken.end(), inp_frame_changes().begin(), inp_frame_changes().end());
         for (const inp_change_t& change : inp_frame_changes()) {
             if (change.code == key_left_shift || change.code == key_right_shift) {
                 shift = change.down;
@@ -45,10 +53,10 @@ bool type_name(std::string& out)
             if (!change.down)
                 continue;
             if (change.code == key_escape)
-                return false;
+                return closing(false);
             if (change.code == key_enter || change.code == key_num_enter) {
                 if (!out.empty())
-                    return true;
+                    return closing(true);
                 continue;
             }
             if (change.code == key_backspace) {
@@ -60,7 +68,7 @@ bool type_name(std::string& out)
                 out += c;
         }
     }
-    return false;
+    return closing(false);
 }
 
 BOOL run_dialog(OPENFILENAMEA* dialog, const bool open)

@@ -1,9 +1,14 @@
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/win32_record.h"
+#include "editor/editor_camera_free.h"
+#include "editor/editor_camera_top.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -59,6 +64,79 @@ TEST_F(edit_files, a_saved_map_is_its_data_and_a_28_byte_trailer_beside_its_ai_d
     ASSERT_TRUE(ctrl.load("town.mbd"));
     EXPECT_EQ(ctrl.edges.count, 1);
     EXPECT_EQ(ctrl.nodes.count, 2);
+}
+
+// The view a saved map keeps is where the top camera goes when the map is loaded again; a damaged view
+// (not a number, or beyond any map) leaves the camera where it is, and the map loads all the same.
+TEST_F(edit_files, a_maps_stored_view_places_the_top_camera_unless_it_is_damaged)
+{
+    // Made after the engine's reset, so that its handle lives.
+    auto camera = std::make_unique<editor_camera_top_e>();
+    camera->init(0);
+    ctrl.register_camera(*camera);
+    ctrl.set_view_mode(edit_view_top);
+    road(node(0.0f, 0.0f), node(1000.0f, 0.0f));
+    camera->zoom = 0.5f;
+    camera->set_position(vec3_t(3000.0f, 0.0f, -4000.0f));
+    ASSERT_TRUE(ctrl.save("town.mbd", false));
+    const std::vector<char> saved = file_bytes(home_ / "maps" / "town.mbd");
+    const size_t view_at = saved.size() - 16;
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float x, z;
+        bool placed;
+    } cases[] = {{500.0f, 700.0f, true},
+                 {nan, 700.0f, false},
+                 {500.0f, 1.0e30f, false},
+                 {-std::numeric_limits<float>::infinity(), 0.0f, false}};
+    for (const auto& view : cases) {
+        std::vector<char> bytes = saved;
+        std::memcpy(&bytes[view_at], &view.x, 4);
+        std::memcpy(&bytes[view_at + 8], &view.z, 4);
+        std::ofstream(home_ / "maps" / "view.mbd", std::ios::binary).write(bytes.data(), bytes.size());
+        camera->zoom = 0.1f;
+        camera->set_position(vec3_t(-100.0f, 0.0f, 200.0f));
+        ASSERT_TRUE(ctrl.load("view.mbd")) << view.x << " " << view.z;
+        EXPECT_EQ(ctrl.edges.count, 1);
+        const vec3_t at = camera->get_position();
+        if (view.placed) {
+            EXPECT_FLOAT_EQ(at.x, view.x);
+            EXPECT_FLOAT_EQ(at.z, view.z);
+            EXPECT_FLOAT_EQ(camera->zoom, 0.5f);
+        } else {
+            EXPECT_FLOAT_EQ(at.x, -100.0f) << view.x << " " << view.z;
+            EXPECT_FLOAT_EQ(at.z, 200.0f) << view.x << " " << view.z;
+            EXPECT_FALSE(engine_log_matching("the editor's view stored in /maps/view.mbd is damaged").empty());
+        }
+    }
+    ctrl.set_view_mode(edit_view_none);
+}
+
+// Saved while the map maker flies the free camera, a map keeps the top camera's view: loaded again, the
+// top camera stands where it stood, at its zoom.
+TEST_F(edit_files, a_map_saved_from_the_free_camera_keeps_the_top_cameras_view)
+{
+    auto top = std::make_unique<editor_camera_top_e>();
+    top->init(0);
+    auto free = std::make_unique<editor_camera_free_e>();
+    free->init(0);
+    ctrl.register_camera(*top);
+    ctrl.register_camera(*free);
+    road(node(0.0f, 0.0f), node(1000.0f, 0.0f));
+    top->zoom = 0.5f;
+    top->set_position(vec3_t(3000.0f, 0.0f, -4000.0f));
+    ctrl.set_view_mode(edit_view_free);
+    free->set_position(vec3_t(9000.0f, 500.0f, 9000.0f));
+    ASSERT_TRUE(ctrl.save("town.mbd", false));
+    ctrl.set_view_mode(edit_view_top);
+    top->zoom = 0.1f;
+    top->set_position(vec3_t(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(ctrl.load("town.mbd"));
+    EXPECT_FLOAT_EQ(top->get_position().x, 3000.0f);
+    EXPECT_FLOAT_EQ(top->get_position().z, -4000.0f);
+    EXPECT_FLOAT_EQ(top->zoom, 0.5f);
+    ctrl.set_view_mode(edit_view_none);
 }
 
 TEST_F(edit_files, a_failed_save_keeps_the_map_marked_and_new_and_quit_do_not_go_on)

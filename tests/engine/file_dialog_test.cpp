@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/bind.h"
+#include "engine/input.h"
 #include "engine/input_queue.h"
 #include "engine/win32_record.h"
 #include "engine_testing/engine_test.h"
@@ -53,6 +55,26 @@ TEST_F(file_dialog_test, a_name_typed_on_the_keyboard_with_backspace_and_enter_i
     EXPECT_STREQ(buffers.file, "C:\\game\\maps\\town.mbd");
     ASSERT_EQ(win32_file_dialogs().size(), 1u);
     EXPECT_FALSE(win32_file_dialogs()[0].open);
+}
+
+// The Enter that chose the name is the dialog's: still held when the dialog closes, it drives no
+// impulse bound to it.
+TEST_F(file_dialog_test, the_key_that_closes_the_dialog_does_not_act_again)
+{
+    ASSERT_TRUE(bind_add_imp("enter", inp_impulse_get(57)->name, 1, 0));
+    // t, o, enter, its release coming after the dialog.
+    type_keys({0x14, 0x18});
+    inp_event_t enter;
+    enter.time = 0.1;
+    enter.code = 0x1C;
+    inp_event_t up = enter;
+    up.kind = inp_event_kind_t::release;
+    up.time = 0.5;
+    inp_queue_events({enter, up});
+    dialog_buffers_t buffers;
+    ASSERT_EQ(GetSaveFileNameA(&buffers.dialog), TRUE);
+    EXPECT_STREQ(buffers.title, "to.mbd");
+    EXPECT_EQ(inp_impulse_value(57, 1), 0.0f);
 }
 
 TEST_F(file_dialog_test, esc_an_input_that_runs_out_and_a_name_too_long_cancel)

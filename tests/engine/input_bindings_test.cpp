@@ -168,6 +168,33 @@ TEST_F(input_bindings_test, held_key_drives_its_impulse_only_in_its_context)
     press(0x02, false);
 }
 
+// A key pressed inside a modal loop (a dialog box taking the input itself) was the loop's: still held
+// after the loop, it drives no impulse until it is let go and pressed again; a key held into the loop
+// and let go in it is handed on as let go.
+TEST_F(input_bindings_test, a_key_pressed_in_a_modal_loop_drives_no_impulse_until_pressed_again)
+{
+    ASSERT_TRUE(bind_add_imp("esc", alias(57), 1, 0));
+    ASSERT_TRUE(bind_add_imp("1", alias(130), 1, 0));
+    press(0x02, true);
+    // The loop: "1" let go, Esc pressed (it closes the dialog), Esc still held when the loop ends.
+    press(0x02, false);
+    std::vector<inp_change_t> taken = inp_frame_changes();
+    press(0x01, true);
+    taken.insert(taken.end(), inp_frame_changes().begin(), inp_frame_changes().end());
+    inp_carry_changes(taken);
+    EXPECT_EQ(inp_impulse_value(57, 1), 0.0f) << "the key that closed the dialog acts again";
+    EXPECT_EQ(inp_impulse_value(130, 1), 0.0f);
+    inp_run_frame(0.0);
+    ASSERT_EQ(inp_frame_changes().size(), 1u);
+    EXPECT_EQ(inp_frame_changes()[0].code, 0x02u);
+    EXPECT_FALSE(inp_frame_changes()[0].down);
+    EXPECT_EQ(inp_impulse_value(57, 1), 0.0f);
+    press(0x01, false);
+    press(0x01, true);
+    EXPECT_EQ(inp_impulse_value(57, 1), 1.0f);
+    press(0x01, false);
+}
+
 TEST_F(input_bindings_test, pressed_key_runs_its_commands_once_per_press)
 {
     commands_run.clear();
