@@ -138,6 +138,13 @@ bool cd_bvpack_t::build(const cd_bvnode_t* root)
     return true;
 }
 
+void cd_bvpack_t::prefetch_node(const node_t& node)
+{
+    const char* const line = reinterpret_cast<const char*>(&node);
+    for (size_t offset = 0; offset < sizeof(node_t); offset += 64)
+        __builtin_prefetch(line + offset);
+}
+
 template <typename test_t>
 void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::vector<uint32_t>& out) const
 {
@@ -149,6 +156,7 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
     size_t top = 0;
     stack[top++] = 0;
     const node_t* const nodes = nodes_.data();
+    const size_t count = nodes_.size();
     while (top > 0) {
         const uint32_t ref = stack[--top];
         if (ref & leaf_mark) {
@@ -156,6 +164,10 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
             continue;
         }
         const node_t& node = nodes[ref];
+        // The node after this one is its first inner child, which the walk most often enters next: asking
+        // for it before this node's test lets the two reads overlap instead of each waiting for the last.
+        if (ref + 1 < count)
+            prefetch_node(nodes[ref + 1]);
         uint32_t mask = test(node) & ((1u << node.count) - 1u);
         if (!mask)
             continue;
@@ -170,14 +182,10 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
             const uint32_t child = node.child[k];
             // What a pushed child leads to is read soon (a node when it comes off the stack, a leaf's ids by
             // the caller): asking for it now lets the reads of several children overlap the walk.
-            if (child & leaf_mark) {
+            if (child & leaf_mark)
                 __builtin_prefetch(&ids_[child & ~leaf_mark]);
-            } else {
-                const char* const line = reinterpret_cast<const char*>(&nodes[child]);
-                __builtin_prefetch(line);
-                __builtin_prefetch(line + 64);
-                __builtin_prefetch(line + 128);
-            }
+            else
+                prefetch_node(nodes[child]);
             stack[top++] = child;
         }
     }

@@ -63,6 +63,8 @@ private:
     static cd_bounds_t child_bounds(const node_t& node, int child);
     // Appends a leaf's count and ids to ids_; false when the copy cannot name its place.
     bool add_leaf(const cd_bvnode_t* leaf, uint32_t* ref);
+    // Asks for every cache line of a node the walk will soon read.
+    static void prefetch_node(const node_t& node);
     template <typename test_t>
     void walk(const test_t& test, std::vector<uint32_t>& pending, std::vector<uint32_t>& out) const;
 

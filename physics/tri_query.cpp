@@ -38,7 +38,9 @@ void cd_tri_query_t::start(cd_geo_t* geometry, const vec3_t& corner_a, const vec
     segment_start_ = a;
     segment_end_ = b;
     segment_vector_ = b - a;
-    slabs_ = cd_segment_slabs_t(segment_start_, segment_vector_);
+    // Only a segment walk reads the slabs; their divisions would be wasted on every box query.
+    if (mode == mode_segment)
+        slabs_ = cd_segment_slabs_t(segment_start_, segment_vector_);
     const float low[3] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
     const float high[3] = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
     bound_.set_empty();

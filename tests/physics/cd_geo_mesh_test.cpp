@@ -179,6 +179,65 @@ TEST_F(cd_geo_mesh_test, box_queries_hand_out_what_a_plain_walk_gives_in_its_ord
     }
 }
 
+TEST_F(cd_geo_mesh_test, boxes_touching_node_bounds_exactly_find_what_a_plain_walk_finds)
+{
+    // Closed tests keep a node whose face the box only touches; the next float out must leave it. Nodes
+    // at several depths (the root's halves, their first halves, a leaf) are touched from each side.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const uint16_t leaf_size : {uint16_t{1}, uint16_t{3}}) {
+        two_soups_t fixture(0.0f, leaf_size);
+        uint32_t handle = 0;
+        const cd_bvnode_t* const root = fixture.mesh.get_tree(&handle);
+        fixture.mesh.release_tree(handle);
+        ASSERT_TRUE(root && !root->leaf());
+        std::vector<const cd_bvnode_t*> nodes = {root->first, root->second};
+        for (const cd_bvnode_t* node = root->first; !node->leaf();) {
+            node = node->first;
+            nodes.push_back(node);
+        }
+        for (const cd_bvnode_t* node : nodes) {
+            const vec3_t low(node->bounds.minimum[0], node->bounds.minimum[1], node->bounds.minimum[2]);
+            const vec3_t high(node->bounds.maximum[0], node->bounds.maximum[1], node->bounds.maximum[2]);
+            for (int axis = 0; axis < 3; ++axis) {
+                for (const bool above : {false, true}) {
+                    // A slab 50 thick lying against the node's face, outside it.
+                    const float face = above ? high[axis] : low[axis];
+                    for (const bool apart : {false, true}) {
+                        vec3_t a = low, b = high;
+                        const float edge = apart ? std::nextafter(face, above ? inf : -inf) : face;
+                        a[axis] = edge;
+                        b[axis] = edge + (above ? 50.0f : -50.0f);
+                        SCOPED_TRACE(::testing::Message()
+                                     << "leaf size " << leaf_size << ", axis " << axis << (above ? " above" : " below")
+                                     << (apart ? ", one float apart" : ", touching"));
+                        const cd_bounds_t box = box_bounds(a, b);
+                        std::vector<const cd_bvnode_t*> expected;
+                        reference_leaves(
+                            root, [&](const cd_bounds_t& bounds) { return bounds.overlaps(box); }, expected);
+                        cd_tri_query_t query;
+                        query.begin(&fixture.mesh, a, b);
+                        EXPECT_EQ(query.leaves(), expected);
+                        std::vector<uint32_t> ids;
+                        cd_item_t item;
+                        item.request = cd_item_t::request_vertices;
+                        while (query.next(item)) {
+                            ids.push_back(item.id);
+                            item.request = cd_item_t::request_vertices;
+                        }
+                        EXPECT_EQ(ids, plain_box_ids(fixture.mesh, a, b));
+                        // The touched node keeps leaves (one of them reaches its face) and the one a float
+                        // away none, so the comparison covers the closed ends.
+                        std::vector<const cd_bvnode_t*> under;
+                        reference_leaves(
+                            node, [&](const cd_bounds_t& bounds) { return bounds.overlaps(box); }, under);
+                        EXPECT_EQ(under.empty(), apart);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(cd_geo_mesh_test, items_name_the_callers_triangles_with_their_materials_and_user_words)
 {
     const vec3_t vertices[4] = {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}, {100, 0, 100}};
