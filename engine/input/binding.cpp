@@ -137,7 +137,7 @@ bool input_bindings_hold(int impulse, int context)
     if (impulse < 0 || impulse >= inp_impulse_count)
         return false;
     for (const impulse_binding_t& b : bindings_of(impulse))
-        if (b.context == context && b.trigger->value > 0.0f)
+        if (b.context == context && b.trigger->value > 0.0f && !input_state().typed[b.trigger->code])
             return true;
     return false;
 }

@@ -30,6 +30,7 @@ void set_trigger(uint32_t code, bool down)
     if (!trigger || (trigger->value > 0.0f) == down)
         return;
     trigger->value = down ? 1.0f : 0.0f;
+    input_state().typed[code] = false;
     const size_t change = changes.size();
     changes.push_back({code, down});
     if (code >= inp_code_mouse_first && code < inp_code_mouse_first + inp_code_mouse_count) {

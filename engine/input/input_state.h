@@ -27,6 +27,9 @@ struct input_state_t {
     std::array<inp_trigger_t, input_code_limit> triggers{};  // unnamed entries are no trigger
     std::array<inp_impulse_t, inp_impulse_count> impulses{};
     std::map<std::pair<int, int>, float> direct_values;  // (impulse, context) -> value
+    // Keys whose press a text line took (typed into it): held, they feed no impulse until released, so
+    // that a command typed into the console does not also drive the truck.
+    std::array<bool, input_code_limit> typed{};
     std::vector<input_joystick_t> joysticks;
     std::vector<inp_force_effect_t> force_effects;
     inp_cursor_t cursor{};
@@ -52,5 +55,7 @@ void input_joystick_refresh(int joystick);
 
 // Runs the command bindings of a trigger that went down; true when there was any.
 bool input_bindings_fire(const inp_trigger_t& trigger);
-// True when a binding of `impulse` in `context` has its trigger held.
+// Marks the held key `code` as typed into a text line: it feeds no impulse until it is released.
+void input_trigger_typed(uint32_t code);
+// True when a binding of `impulse` in `context` has its trigger held (and not typed into a text line).
 bool input_bindings_hold(int impulse, int context);
