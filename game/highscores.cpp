@@ -142,6 +142,10 @@ void gameover_highscores(ui_comp_list_t& list, const economy_ctrl_e* economy, co
     } else {
         entries = highscore_rows_read(*city);
     }
+    // Fastest first, so that the places numbered below run from the top of the sorted list down (made-up
+    // rivals come in random order, and an edited table in any) and a won game's time finds its place.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const highscore_entry_t& a, const highscore_entry_t& b) { return a.time < b.time; });
     int player_row = -1;
     if (won) {
         const auto place = std::find_if(entries.begin(), entries.end(),
