@@ -108,7 +108,10 @@ void gameover_highscores(ui_comp_list_t& list, const economy_ctrl_e* economy, co
         return;
     const std::string scenario = scenario_value;
     const std::string path = "/highscores/" + scenario;
-    std::unique_ptr<def_pool_t> pool = def_pool_t::load(path.c_str());
+    // A scenario's first game finds no table yet, which is no fault to report: look before loading.
+    vfs_stat_t info{};
+    std::unique_ptr<def_pool_t> pool =
+        api::vfs_stat(path.c_str(), &info) == 0 ? def_pool_t::load(path.c_str()) : nullptr;
     bool dirty = false;
     if (!pool) {
         // A new table with an object for every city of the scenario's location.

@@ -8,6 +8,7 @@
 #include "engine/def_obj.h"
 #include "engine/def_pool.h"
 #include "common/game_context.h"
+#include "engine_testing/engine_test.h"
 #include "game_flow_fixture.h"
 #include "ui/components/ui_comp_list.h"
 
@@ -49,6 +50,7 @@ TEST_F(highscores_test, a_city_missing_from_the_table_gets_the_same_rivals_every
 {
     gameover_highscores(*list_, nullptr, false, 0.0f, "");
     ASSERT_EQ(list_->count(), 10) << "the headquarters city is added to the table";
+    EXPECT_TRUE(engine_log_matching("cannot read /highscores/").empty()) << "a first game's missing table is no fault";
     const std::string first = rows();
     gameover_highscores(*list_, nullptr, false, 0.0f, "");
     EXPECT_EQ(rows(), first) << "the table is read back, enciphered";
