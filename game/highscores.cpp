@@ -108,7 +108,10 @@ void gameover_highscores(ui_comp_list_t& list, const economy_ctrl_e* economy, co
         return;
     const std::string scenario = scenario_value;
     const std::string path = "/highscores/" + scenario;
-    std::unique_ptr<def_pool_t> pool = def_pool_t::load(path.c_str());
+    // A scenario's first game finds no table yet, which is no fault to report: look before loading.
+    vfs_stat_t info{};
+    std::unique_ptr<def_pool_t> pool =
+        api::vfs_stat(path.c_str(), &info) == 0 ? def_pool_t::load(path.c_str()) : nullptr;
     bool dirty = false;
     if (!pool) {
         // A new table with an object for every city of the scenario's location.
@@ -142,6 +145,10 @@ void gameover_highscores(ui_comp_list_t& list, const economy_ctrl_e* economy, co
     } else {
         entries = highscore_rows_read(*city);
     }
+    // Fastest first, so that the places numbered below run from the top of the sorted list down (made-up
+    // rivals come in random order, and an edited table in any) and a won game's time finds its place.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const highscore_entry_t& a, const highscore_entry_t& b) { return a.time < b.time; });
     int player_row = -1;
     if (won) {
         const auto place = std::find_if(entries.begin(), entries.end(),

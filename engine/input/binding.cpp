@@ -136,9 +136,8 @@ bool input_bindings_hold(int impulse, int context)
 {
     if (impulse < 0 || impulse >= inp_impulse_count)
         return false;
-    const std::set<uint32_t>& loop_held = input_state().loop_held;
     for (const impulse_binding_t& b : bindings_of(impulse))
-        if (b.context == context && b.trigger->value > 0.0f && !loop_held.count(b.trigger->code))
+        if (b.context == context && b.trigger->value > 0.0f && !input_state().claimed[b.trigger->code])
             return true;
     return false;
 }

@@ -30,8 +30,7 @@ void set_trigger(uint32_t code, bool down)
     if (!trigger || (trigger->value > 0.0f) == down)
         return;
     trigger->value = down ? 1.0f : 0.0f;
-    if (!down)
-        input_state().loop_held.erase(code);
+    input_state().claimed[code] = false;
     const size_t change = changes.size();
     changes.push_back({code, down});
     if (code >= inp_code_mouse_first && code < inp_code_mouse_first + inp_code_mouse_count) {
@@ -138,7 +137,7 @@ void inp_carry_changes(const std::vector<inp_change_t>& taken)
         if (!change.down)
             carried.push_back(change);
         else
-            input_state().loop_held.insert(change.code);
+            input_state().claimed[change.code] = true;
 }
 
 static engine_reset_registrar_t input_queue_reset_registrar(reset_order_devices, queue_reset);

@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,14 +27,16 @@ struct input_state_t {
     std::array<inp_trigger_t, input_code_limit> triggers{};  // unnamed entries are no trigger
     std::array<inp_impulse_t, inp_impulse_count> impulses{};
     std::map<std::pair<int, int>, float> direct_values;  // (impulse, context) -> value
+    // Keys whose press something other than the game's bindings took (typed into a text line, or pressed
+    // in a modal loop and still held after it): held, they feed no impulse until released, so a command
+    // typed into the console does not also drive the truck and the key that closed a dialog does not act
+    // again in the game.
+    std::array<bool, input_code_limit> claimed{};
     std::vector<input_joystick_t> joysticks;
     std::vector<inp_force_effect_t> force_effects;
     inp_cursor_t cursor{};
     int active = 0;
     int mouse_state = 0;
-    // Triggers pressed in a modal loop and still held after it: the loop's until they go up, so no
-    // impulse binding reports them held (the key that closed a dialog does not act again in the game).
-    std::set<uint32_t> loop_held;
     float mouse_sensitivity = 1.0f;
     bool devices_ready = false;
 };
@@ -56,5 +57,7 @@ void input_joystick_refresh(int joystick);
 
 // Runs the command bindings of a trigger that went down; true when there was any.
 bool input_bindings_fire(const inp_trigger_t& trigger);
-// True when a binding of `impulse` in `context` has its trigger held.
+// Marks the held key `code` as typed into a text line: it feeds no impulse until it is released.
+void input_trigger_typed(uint32_t code);
+// True when a binding of `impulse` in `context` has its trigger held (and its press not taken elsewhere).
 bool input_bindings_hold(int impulse, int context);

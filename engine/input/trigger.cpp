@@ -37,6 +37,12 @@ inp_trigger_t* input_trigger_at(uint32_t code)
     return trigger.name[0] ? &trigger : nullptr;
 }
 
+void input_trigger_typed(uint32_t code)
+{
+    if (code < input_code_limit)
+        input_state().claimed[code] = true;
+}
+
 inp_trigger_t* input_trigger_named(const char* name)
 {
     if (!name || !*name)

@@ -67,10 +67,13 @@ bool offer(ui_window_t* window, ui_event_t* event, bool& taken)
         return target->handle_event(event);
     }
     ui_view_t* target = window->focus_view ? window->focus_view : window;
-    if (target->handle_event(event))
-        return true;
+    const bool key = event->type == ui_event_key;  // a view that uses the event consumes it
     // What the focused view leaves goes to the window itself (window-wide keys such as scrolling).
-    return target != window && !event->consumed() && window->handle_event(event);
+    const bool used =
+        target->handle_event(event) || (target != window && !event->consumed() && window->handle_event(event));
+    if (used && key && target != window && (target->class_flags & ui_class_input))
+        ui_system().typed = true;
+    return used;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "engine/input_queue.h"
 #include "engine/reset.h"
 #include "engine/ui.h"
+#include "../input/input_state.h"
 #include "../input/key_names.h"
+#include "ui_system.h"
 
 namespace {
 
@@ -125,6 +127,11 @@ void ui_dispatch_input_frame()
         } else {
             continue;
         }
+        const bool key_down = event.type == ui_event_key && event.down;
+        ui_system().typed = false;
         ui_dispatch_event(&event);
+        // A key typed into a text line is the text's, not the game's: held, it drives no impulse.
+        if (key_down && ui_system().typed)
+            input_trigger_typed(change.code);
     }
 }

@@ -19,7 +19,8 @@ struct ui_system_t {
     bool initialised = false;
     std::vector<ui_slot_t> windows;  // back to front (shown windows move to the front)
     ui_window_t* splash = nullptr;
-    int busy = 0;  // depth of frame passes and event dispatches under way
+    int busy = 0;        // depth of frame passes and event dispatches under way
+    bool typed = false;  // a window's focused text line (or the window holding it) used a key event
 };
 
 ui_system_t& ui_system();

@@ -2,19 +2,8 @@
 # tracks by their titles, and the key's second press closes it. Both frames are photographed (F10) and
 # the host writes down what each drew (--drawn-text).
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -P jukebox_case.cmake
-file(REMOVE_RECURSE "${HOME}")
-set(drawn "${HOME}/drawn.txt")
-execute_process(COMMAND "${KAVRENTA}" --frames 720 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-                        --drawn-text "${drawn}" -map mainland -default_controls
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the run failed (${status}):\n${out}")
-endif()
-file(STRINGS "${drawn}" lines)
-list(LENGTH lines count)
-if(NOT count EQUAL 4)
-  message(FATAL_ERROR "expected the texts and models of two frames in ${drawn}, found:\n${lines}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/photographed_run.cmake")
+photographed_run(720 2 lines)
 list(GET lines 0 open)
 list(GET lines 2 closed)
 foreach(title "Faster than Wind" "Halvik Night" "Morning Sun" "Ridgeway Morning" "Thousand Miles of Wonders")

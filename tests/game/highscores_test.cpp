@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/def_obj.h"
 #include "engine/def_pool.h"
 #include "common/game_context.h"
+#include "engine_testing/engine_test.h"
 #include "game_flow_fixture.h"
 #include "ui/components/ui_comp_list.h"
 
@@ -48,11 +50,18 @@ TEST_F(highscores_test, a_city_missing_from_the_table_gets_the_same_rivals_every
 {
     gameover_highscores(*list_, nullptr, false, 0.0f, "");
     ASSERT_EQ(list_->count(), 10) << "the headquarters city is added to the table";
+    EXPECT_TRUE(engine_log_matching("cannot read /highscores/").empty()) << "a first game's missing table is no fault";
     const std::string first = rows();
     gameover_highscores(*list_, nullptr, false, 0.0f, "");
     EXPECT_EQ(rows(), first) << "the table is read back, enciphered";
     for (int i = 1; i < list_->count(); ++i)
         EXPECT_LE(std::stof(list_->item_text_at(i - 1)), std::stof(list_->item_text_at(i))) << "fastest first";
+    // The places are numbered down the list as it is shown.
+    for (int i = 0; i < list_->count(); ++i) {
+        char place[16];
+        std::snprintf(place, sizeof place, "#%02d|", i + 1);
+        EXPECT_NE(std::string(list_->item_pml_at(i)).find(place), std::string::npos) << list_->item_pml_at(i);
+    }
     EXPECT_GE(std::stof(list_->item_text_at(0)), 1200.0f - 1200.0f * 0.17f);
 }
 

@@ -676,6 +676,21 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     ASSERT_TRUE(frames(30));
     EXPECT_EQ(drawn_text().find("Call 911"), std::string::npos) << "the call-911 window stays open";
     EXPECT_TRUE(engine_log_matching("gcall911").empty()) << log_tail();
+
+    // The notebook's economy page books the delivery: one job, its pay as the company's income and the
+    // driver's, and its haul score, which counts more than the miles driven and is not called miles.
+    tap("n");
+    ASSERT_TRUE(run_until_drawn("Economy", 120)) << drawn_text();
+    ASSERT_TRUE(click_text("Economy", true));
+    ASSERT_TRUE(run_until_drawn("Jobs delivered", 120)) << drawn_text();
+    const std::string books = photograph("14_economy");
+    EXPECT_TRUE(shows_plainly(books)) << books;
+    EXPECT_EQ(books.find("Miles"), std::string::npos) << books;
+    EXPECT_NE(books.find("Jobs delivered1"), std::string::npos) << books;
+    const size_t income = books.find("Income, all jobs");
+    ASSERT_NE(income, std::string::npos) << books;
+    EXPECT_EQ(amounts_in(books.substr(income)).at(0), pay) << books;
+    EXPECT_EQ(amounts_in(books.substr(books.find("Account"))).at(0), money_before + pay) << books;
 }
 
 }  // namespace
