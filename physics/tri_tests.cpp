@@ -247,6 +247,12 @@ bool cd_tri_tri_coplanar(const vec3_t& normal, const vec3_t& a0, const vec3_t& a
 
 bool cd_tri_box_test(const vec3_t& a, const vec3_t& b, const vec3_t& c, const vec3_t& half)
 {
+    // The box's own axes first: they are the cheapest, and most triangles a tree hands out for a box are
+    // told apart by them. Every axis is a separate test, so their order does not change the answer.
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::min({a[axis], b[axis], c[axis]}) > half[axis] || std::max({a[axis], b[axis], c[axis]}) < -half[axis])
+            return false;
+    }
     const vec3_t edges[3] = {(b - a), (c - b), (a - c)};
     for (int box_axis = 0; box_axis < 3; ++box_axis) {
         vec3_t unit;
@@ -254,10 +260,6 @@ bool cd_tri_box_test(const vec3_t& a, const vec3_t& b, const vec3_t& c, const ve
         for (const vec3_t& edge : edges)
             if (separated_on(unit.cross(edge), a, b, c, half))
                 return false;
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::min({a[axis], b[axis], c[axis]}) > half[axis] || std::max({a[axis], b[axis], c[axis]}) < -half[axis])
-            return false;
     }
     return plane_meets_box(edges[0].cross(edges[1]), a, half);
 }
