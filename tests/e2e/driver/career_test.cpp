@@ -521,7 +521,8 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     ASSERT_GT(saved_trailer_axis.length_sq(), 0.5f) << "no trailer drawn at the truck before saving";
 
     // Half way the player saves the game from the in-game menu, under a name typed into the save menu's
-    // name line, and quits.
+    // name line, and quits. The menu's pages hide the truck: it was last drawn here.
+    const vec3_t saved_at = tracker.pose().position;
     tap("esc");
     ASSERT_TRUE(run_until_drawn("Save game", 120)) << drawn_text();
     ASSERT_TRUE(click_text("Save game"));
@@ -530,9 +531,6 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     ASSERT_TRUE(click(320, 350));
     ASSERT_TRUE(type("half_way"));
     ASSERT_TRUE(press("enter"));
-    // Where the truck was last drawn as the game was saved.
-    tracker.update();
-    const vec3_t saved_at = tracker.pose().position;
     ASSERT_TRUE(run_until_drawn("Quit", 120)) << drawn_text();
     EXPECT_TRUE(std::filesystem::exists(game_.home() + "/saves/half_way.sav"));
     ASSERT_TRUE(click_text("Quit", true));
