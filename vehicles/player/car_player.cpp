@@ -223,6 +223,7 @@ void car_player_e::restore_place(const vec3_t& where, const quat_t& turn)
     start_place = where;
     restored_turn = turn;
     place_restored = 1;
+    restored_height_pending = 1;
     if (body)
         place_at_start();
 }
@@ -292,10 +293,11 @@ bool car_player_e::place_on_ground(int mode)
 
 bool car_player_e::put_down()
 {
-    if (!place_restored)
+    if (!restored_height_pending)
         return place_on_ground(0);
     // A saved place is where the truck stood on its wheels: it is kept to the centimetre. Dropped from
     // 80 above the road instead, the truck would hover over it while its intro holds it still.
+    restored_height_pending = 0;
     put_still(start_place, get_orientation());
     mark_placed();
     return true;

@@ -327,7 +327,8 @@ private:
     void apply_hud_flags();
     // The truck's start place: a saved game's place, else the game controller's, then put down there.
     void place_at_start();
-    // A saved game's place is kept as it is; any other is dropped onto the ground (place_on_ground).
+    // A saved game's place is kept as it is the first time; any other is dropped onto the ground
+    // (place_on_ground).
     bool put_down();
     // The position history and landing points start afresh where the truck now stands.
     void mark_placed();
@@ -342,6 +343,9 @@ private:
     uint8_t waiting_for_ground = 0;
     vec3_t start_place;
     uint8_t place_restored = 0;
+    // Set from a save game's place until the truck is put down there; a later start place (a truck
+    // built anew) is dropped onto the ground again, as its wheels need not be those saved.
+    uint8_t restored_height_pending = 0;
     quat_t restored_turn;
 
     // Trailer re-hitch window after a load.
