@@ -114,6 +114,38 @@ TEST_F(car_phys_draw_test, a_truck_draws_its_models_and_wheels_with_its_paint_an
     }
 }
 
+// The body is drawn on its wheels from the moment it is placed: the wheel rays of the new place are cast
+// there and then, not at its first physics step (till which a new vehicle's drawn wheels lift it 48).
+TEST_F(car_phys_draw_test, a_vehicle_is_drawn_on_its_wheels_where_it_is_placed_before_its_first_physics_step)
+{
+    test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
+    truck->models[1].model = small_model("placed_chassis");
+    ASSERT_NE(truck->models[1].model, nullptr);
+    const auto drawn_height = [&] {
+        psm_clear_draw_records();
+        truck->draw();
+        for (const psm_draw_record_t& record : psm_draw_records())
+            if (record.model == truck->models[1].model)
+                return record.world[7];
+        ADD_FAILURE() << "no chassis drawn";
+        return 0.0f;
+    };
+    // Dropped onto the road, its springs hang long: the body is drawn where it is.
+    const float dropped_spring = truck->front_visual[0];
+    EXPECT_GT(dropped_spring, 55.0f);
+    EXPECT_NEAR(drawn_height(), truck->get_position().y, 0.01f);
+
+    // Put down lower, on springs 40 long, the front is drawn raised by what they lack of 55; and put
+    // back up, not at all.
+    for (const float spring : {40.0f, dropped_spring}) {
+        const vec3_t place = truck->get_position() + vec3_t(300.0f, spring - truck->front_visual[0], 0.0f);
+        truck->set_transform(place, truck->get_orientation());
+        EXPECT_NEAR(truck->front_visual[0], spring, 0.5f);
+        EXPECT_NEAR(truck->front_visual[1], spring, 0.5f);
+        EXPECT_NEAR(drawn_height(), place.y + std::max(55.0f - spring, 0.0f), 0.5f) << spring;
+    }
+}
+
 // A light's flares glow only while its light is on, and then from everywhere at full brightness: the
 // camera looks down -z, and a headlight facing -z shows to it as well as a tail light facing +z.
 TEST_F(car_phys_draw_test, a_light_shows_all_its_flares_while_it_is_on_whichever_way_they_face)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "player_fixture.h"
 #include "common/game_settings.h"
 #include "physics/phys_body.h"
@@ -194,6 +196,37 @@ TEST_F(player_scene_test, leaving_a_trailer_pushes_the_truck_along_its_heading_a
 }  // namespace
 
 namespace {
+
+// A saved game's truck was saved standing on its wheels: it is put back there to the centimetre, not
+// dropped from above the road, and the intro that holds it still holds it there.
+TEST_F(player_scene_test, a_saved_place_puts_the_truck_exactly_there_on_its_wheels_through_the_intro)
+{
+    car_player_e* truck = player();
+    truck->engine_state = car_truck_e::engine_off;
+    frames(150);
+    const vec3_t saved = truck->get_position();
+    quat_t turn;
+    turn.set(vec3_t(0.0f, 1.0f, 0.0f), 17.0f);
+    truck->set_transform(saved + vec3_t(0.0f, 200.0f, 3000.0f), quat_t());
+    truck->body->current->linear_velocity = {0.0f, 0.0f, -900.0f};
+
+    truck->restore_place(saved, turn);
+    EXPECT_NEAR((truck->get_position() - saved).length(), 0.0f, 1e-3f);
+    const vec3_t forward = truck->get_orientation().rotate({0.0f, 0.0f, -1.0f});
+    EXPECT_GT(forward.dot(turn.rotate({0.0f, 0.0f, -1.0f})), 0.9999f);
+    EXPECT_EQ(truck->body->current->linear_velocity.length_sq(), 0.0f);
+    for (int i = 0; i < car_player_e::history_size; ++i)
+        EXPECT_EQ(truck->history_position[i], truck->get_position());
+    EXPECT_EQ(truck->wheels_in_contact, 4) << "its wheels find the road where it is put";
+
+    truck->scenes().start_intro();
+    for (int i = 0; i < 150; ++i) {
+        frames(1);
+        ASSERT_NEAR(truck->get_position().y, saved.y, 1.0f) << "intro frame " << i;
+        const vec3_t off = truck->get_position() - saved;
+        ASSERT_LT(std::hypot(off.x, off.z), 1.0f) << "intro frame " << i;
+    }
+}
 
 TEST_F(player_scene_test, reset_to_road_puts_truck_and_trailer_three_entries_back_and_refills_the_history)
 {

@@ -21,11 +21,16 @@ protected:
     }
 
     // Moves the truck `metres` forward from where it stands, sliding sideways at `slip` m/s, and lays
-    // the tracks of that frame.
-    void drive(float metres, float slip, bool hard_ground)
+    // the tracks of that frame; the rear wheels find `rear_ground` (left, right) there when given, in place
+    // of what their rays found at the new place.
+    void drive(float metres, float slip, bool hard_ground, const int32_t* rear_ground = nullptr)
     {
         const vec3_t here = truck->get_position();
         truck->set_transform(here + vec3_t(0.0f, 0.0f, -metres * 100.0f), truck->get_orientation());
+        if (rear_ground) {
+            truck->wheels[2].ground_kind = rear_ground[0];
+            truck->wheels[3].ground_kind = rear_ground[1];
+        }
         truck->body->current->linear_velocity = truck->vector_to_world({slip * 100.0f, 0.0f, 0.0f});
         truck->update_tyre_tracks(hard_ground);
     }
@@ -71,9 +76,8 @@ TEST_F(tyre_tracks_test, off_the_road_each_rut_follows_the_ground_under_its_own_
     } const cases[] = {{1, 1, 1, 1}, {4, 1, 0, 1}, {1, 4, 1, 0}};
     for (const case_t& test : cases) {
         decals.placements.clear();
-        truck->wheels[2].ground_kind = test.left_ground;
-        truck->wheels[3].ground_kind = test.right_ground;
-        drive(1.0f, 0.0f, false);
+        const int32_t rear_ground[] = {test.left_ground, test.right_ground};
+        drive(1.0f, 0.0f, false, rear_ground);
         size_t left = 0, right = 0;
         for (const auto& rut : decals.of(ruts))
             ++(rut.start.x < truck->get_position().x ? left : right);

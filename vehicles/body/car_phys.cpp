@@ -173,6 +173,7 @@ void car_phys_e::set_transform(const vec3_t& where, const quat_t& turn)
         body->next = geometry->pose;
     if (physproc_t* const world = physics())
         phys_update_geom(world, geometry);
+    sense_ground_where_placed();
 }
 
 void car_phys_e::set_mass(float mass)
@@ -444,5 +445,6 @@ bool car_phys_e::place_on_ground(int mode)
     position = placed;
     reference_position = placed;
     phys_update_geom(world, geometry);
+    sense_ground_where_placed();
     return true;
 }

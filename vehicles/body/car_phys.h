@@ -128,7 +128,8 @@ public:
     // The body's position (0 without one).
     vec3_t get_position() const;
     quat_t get_orientation() const;
-    // Puts the body at a place; the orientation is normalised and the matrices rebuilt.
+    // Puts the body at a place; the orientation is normalised and the matrices rebuilt, and the wheels'
+    // rays are cast there at once.
     void set_transform(const vec3_t& where, const quat_t& turn);
     // Puts the body at a place at rest (no linear or angular speed), its geometry moved with it.
     void put_still(const vec3_t& where, const quat_t& turn);
@@ -256,6 +257,9 @@ private:
     // Steps 1 to 4 of the wheel contacts: the rays and the visual offsets. The last hit stays in
     // `last_hit`.
     void sense_ground(const phys_contact_t** last_hit);
+    // The rays of a vehicle just placed: its drawn wheels and front rise follow the last rays, which until
+    // its next physics step would still be those of where it stood before (a new vehicle's lift it up 48).
+    void sense_ground_where_placed();
     // The road edge under the last hit: grip, weather state and the economy's current road.
     void sense_road(const phys_contact_t* hit);
     void apply_damping_and_grip(float dt);

@@ -147,6 +147,14 @@ void car_phys_e::sense_ground(const phys_contact_t** last_hit)
     }
 }
 
+void car_phys_e::sense_ground_where_placed()
+{
+    if (wheels_off || !body || !geometry || !physics())
+        return;
+    const phys_contact_t* last_hit = nullptr;
+    sense_ground(&last_hit);
+}
+
 void car_phys_e::sense_road(const phys_contact_t* hit)
 {
     held_part_t<vehicle_roads_t> roads(controller_link);

@@ -223,11 +223,9 @@ void car_player_e::restore_place(const vec3_t& where, const quat_t& turn)
     start_place = where;
     restored_turn = turn;
     place_restored = 1;
-    if (!body)
-        return;
-    set_transform(where, turn);
-    if (ground_below())
-        place_on_ground(0);
+    restored_height_pending = 1;
+    if (body)
+        place_at_start();
 }
 
 void car_player_e::place_at_start()
@@ -249,7 +247,7 @@ void car_player_e::place_at_start()
         api::warning("<car_player_e> nothing to stand on below the start place (%.0f %.0f %.0f); the truck waits "
                      "there",
                      where.x, where.y, where.z);
-    } else if (!place_on_ground(0)) {
+    } else if (!put_down()) {
         api::warning("<car_player_e> the start place is taken by another vehicle");
     }
     api::message("<car_player_e> %s placed at %.0f %.0f %.0f", make_name, where.x, where.y, where.z);
@@ -276,7 +274,7 @@ void car_player_e::wait_for_ground()
     if (!ground_below())
         return;
     waiting_for_ground = 0;
-    place_on_ground(0);
+    put_down();
     api::message("<car_player_e> ground below the start place: the truck is down");
 }
 
@@ -289,11 +287,28 @@ void car_player_e::create_body(int mode)
 bool car_player_e::place_on_ground(int mode)
 {
     const bool placed = car_phys_e::place_on_ground(mode);
+    mark_placed();
+    return placed;
+}
+
+bool car_player_e::put_down()
+{
+    if (!restored_height_pending)
+        return place_on_ground(0);
+    // A saved place is where the truck stood on its wheels: it is kept to the centimetre. Dropped from
+    // 80 above the road instead, the truck would hover over it while its intro holds it still.
+    restored_height_pending = 0;
+    put_still(start_place, get_orientation());
+    mark_placed();
+    return true;
+}
+
+void car_player_e::mark_placed()
+{
     reset_history();
     for (vec3_t& point : landing_points)
         point = get_position();
     previous_body_position = get_position();
-    return placed;
 }
 
 void car_player_e::apply_forces()

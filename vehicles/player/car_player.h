@@ -139,14 +139,14 @@ public:
     // after it the truck is built again at once and stays where it stands, or with `keep_position`
     // false goes back to its start place.
     void rebuild(const char* make, const char (*accessories)[32], int count, uint32_t colour, bool keep_position);
-    // Puts the truck where a save game left it: at once when it has its body, else in its first frame
-    // instead of the start place.
+    // Puts the truck exactly where a save game left it, on its wheels: at once when it has its body,
+    // else in its first frame instead of the start place.
     void restore_place(const vec3_t& where, const quat_t& turn);
     // The first frame: the build from "truck_build", the body and the start place.
     void first_frame_setup();
     // Something solid lies up to 30 m below the truck.
     bool ground_below() const;
-    // Holds the truck at its start place until the ground below exists, then drops it there.
+    // Holds the truck at its start place until the ground below exists, then puts it down there.
     void wait_for_ground();
 
     // pager_owner_t: a line on the main HUD's pager; `with_sound` plays the pager sound.
@@ -325,8 +325,13 @@ private:
     void shake_force(int kind_index) const;
     void insert_huds();
     void apply_hud_flags();
-    // The truck's start place from the game controller, then dropped onto the ground.
+    // The truck's start place: a saved game's place, else the game controller's, then put down there.
     void place_at_start();
+    // A saved game's place is kept as it is the first time; any other is dropped onto the ground
+    // (place_on_ground).
+    bool put_down();
+    // The position history and landing points start afresh where the truck now stands.
+    void mark_placed();
     // Tells the economy when the truck enters or leaves a loading dock's yard (car_player_dock.cpp).
     void track_dock();
     void road_direction_check(float dt);
@@ -338,6 +343,9 @@ private:
     uint8_t waiting_for_ground = 0;
     vec3_t start_place;
     uint8_t place_restored = 0;
+    // Set from a save game's place until the truck is put down there; a later start place (a truck
+    // built anew) is dropped onto the ground again, as its wheels need not be those saved.
+    uint8_t restored_height_pending = 0;
     quat_t restored_turn;
 
     // Trailer re-hitch window after a load.

@@ -521,7 +521,8 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     ASSERT_GT(saved_trailer_axis.length_sq(), 0.5f) << "no trailer drawn at the truck before saving";
 
     // Half way the player saves the game from the in-game menu, under a name typed into the save menu's
-    // name line, and quits.
+    // name line, and quits. The menu's pages hide the truck: it was last drawn here.
+    const vec3_t saved_at = tracker.pose().position;
     tap("esc");
     ASSERT_TRUE(run_until_drawn("Save game", 120)) << drawn_text();
     ASSERT_TRUE(click_text("Save game"));
@@ -549,18 +550,22 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     // The click is only queued: every frame from the one that loads the game on is looked at.
     ASSERT_TRUE(click_text("Load", true, 0));
     ASSERT_TRUE(run_until_logged("placed at", 3000)) << log_tail();
-    const vec3_t saved_at = tracker.pose().position;
     const vec3_t saved_heading = tracker.pose().forward;
     const std::unique_ptr<truck_tracker_t> loaded = placed_truck();
     ASSERT_TRUE(loaded);
     tracker = *loaded;
-    // From the first frame that draws the loaded game and through the truck's intro, the trailer stands
-    // hitched as it was saved: its kingpin on the truck's fifth wheel (the truck's origin), its landing
-    // legs up, and its axis, pitch and all, where it was.
+    // From the first frame that draws the loaded game and through the truck's intro, the truck stands on
+    // its wheels where it was drawn as the game was saved, to a centimetre or two and at its height, and
+    // the trailer stands hitched as it was saved: its kingpin on the truck's fifth wheel (the truck's
+    // origin), its landing legs up, and its axis, pitch and all, where it was.
     int intro_frames = 0;
     for (; intro_frames < 600 && engine_log_matching("<car_player_e> the drive starts").empty(); ++intro_frames) {
         ASSERT_TRUE(tracker.update()) << "intro frame " << intro_frames << " draws no truck";
         const truck_pose_t pose = tracker.pose();
+        EXPECT_LT(ground_distance(pose.position, saved_at), 2.0f)
+            << "intro frame " << intro_frames << ": the truck is drawn away from where it was saved";
+        EXPECT_NEAR(pose.position.y, saved_at.y, 2.0f)
+            << "intro frame " << intro_frames << ": the truck is drawn above or below where it was saved";
         const std::vector<drawn_trailer_t> trailers = drawn_trailers();
         const auto hitched = std::find_if(trailers.begin(), trailers.end(), [&](const drawn_trailer_t& trailer) {
             return ground_distance(trailer.kingpin, pose.position) < 25.0f &&
