@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -163,3 +165,60 @@ TEST(segment_bounds_test, slabs_with_zero_and_tiny_direction_components)
 }
 
 }  // namespace
+
+// The box test written out plainly: the box's axes by the corners' coordinates, the nine edge axes as
+// whole cross products, then the triangle's plane; the test under test takes shortcuts that must not
+// change its answer.
+static bool plain_tri_box_test(const vec3_t& a, const vec3_t& b, const vec3_t& c, const vec3_t& half)
+{
+    const vec3_t edges[3] = {(b - a), (c - b), (a - c)};
+    const auto separated = [&](const vec3_t& axis) {
+        const float p0 = axis.dot(a), p1 = axis.dot(b), p2 = axis.dot(c);
+        const float radius = half[0] * std::fabs(axis[0]) + half[1] * std::fabs(axis[1]) + half[2] * std::fabs(axis[2]);
+        return std::min({p0, p1, p2}) > radius || std::max({p0, p1, p2}) < -radius;
+    };
+    for (int box_axis = 0; box_axis < 3; ++box_axis) {
+        vec3_t unit;
+        unit[box_axis] = 1.0f;
+        if (std::min({a[box_axis], b[box_axis], c[box_axis]}) > half[box_axis] ||
+            std::max({a[box_axis], b[box_axis], c[box_axis]}) < -half[box_axis])
+            return false;
+        for (const vec3_t& edge : edges)
+            if (separated(unit.cross(edge)))
+                return false;
+    }
+    const vec3_t normal = edges[0].cross(edges[1]);
+    vec3_t nearest, farthest;
+    for (int q = 0; q < 3; ++q) {
+        nearest[q] = (normal[q] > 0.0f ? -half[q] : half[q]) - a[q];
+        farthest[q] = (normal[q] > 0.0f ? half[q] : -half[q]) - a[q];
+    }
+    return !(normal.dot(nearest) > 0.0f) && normal.dot(farthest) >= 0.0f;
+}
+
+TEST(tri_box_test, gives_the_plain_thirteen_axes_answer_for_every_triangle)
+{
+    // Corners near a unit box, on its faces, with zeros of both signs, and some not finite.
+    const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> near(-2.5f, 2.5f);
+    std::uniform_int_distribution<int> pick(0, 39);
+    const auto coordinate = [&] {
+        const int k = pick(random);
+        return k < 9 ? specials[k] : (k < 20 ? std::round(near(random) * 2) / 2 : near(random));
+    };
+    int hits = 0, misses = 0;
+    for (int n = 0; n < 200000; ++n) {
+        vec3_t corner[3], half(1, 1, 1);
+        for (vec3_t& v : corner)
+            v = vec3_t(coordinate(), coordinate(), coordinate());
+        if (n % 16 == 0)
+            half = vec3_t(std::fabs(coordinate()), 1, 0.5f);
+        const bool expected = plain_tri_box_test(corner[0], corner[1], corner[2], half);
+        ASSERT_EQ(cd_tri_box_test(corner[0], corner[1], corner[2], half), expected) << "triangle " << n;
+        (expected ? hits : misses)++;
+    }
+    EXPECT_GT(hits, 10000);
+    EXPECT_GT(misses, 10000);
+}
