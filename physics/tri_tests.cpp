@@ -137,10 +137,7 @@ bool all_finite(const vec3_t (&edges)[3], const vec3_t& half)
 
 // One component of a projection onto a box axis crossed with an edge: the two terms the cross product's
 // zero component leaves.
-float cross_term(float axis_a, float v_a, float axis_b, float v_b)
-{
-    return axis_a * v_a + axis_b * v_b;
-}
+float cross_term(float axis_a, float v_a, float axis_b, float v_b) { return axis_a * v_a + axis_b * v_b; }
 
 // `separated_on` for the three axes (1,0,0) x edge, (0,1,0) x edge and (0,0,1) x edge, all inputs finite,
 // without the products by the cross products' zero components: with finite numbers such a product is a

@@ -199,8 +199,15 @@ static bool plain_tri_box_test(const vec3_t& a, const vec3_t& b, const vec3_t& c
 TEST(tri_box_test, gives_the_plain_thirteen_axes_answer_for_every_triangle)
 {
     // Corners near a unit box, on its faces, with zeros of both signs, and some not finite.
-    const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              1.0f,
+                              -1.0f,
+                              1e30f,
+                              -1e30f,
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> near(-2.5f, 2.5f);
     std::uniform_int_distribution<int> pick(0, 39);
