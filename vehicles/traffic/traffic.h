@@ -305,6 +305,8 @@ private:
     physproc_t* physics() const;
     // Removes a car from the road: model, slot and lane list.
     void remove_car(int32_t car);
+    // The car pass over every lane list of one road (by its slot in `roads`) that holds a car.
+    void walk_road(size_t road);
     // The car pass over one lane list from its first car.
     void walk_lane(int32_t first);
     // Steps one car; false when it was removed (the walk of its list ends).

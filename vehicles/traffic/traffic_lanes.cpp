@@ -65,7 +65,7 @@ void traffic_e::lane_link(route_cursor_t& cursor, const int32_t road_id, const i
     if (last != -1)
         cars[static_cast<size_t>(last)].follower = car;
     else
-        road->first_car[direction][lane] = car;
+        road->set_first_car(direction, lane, car);
     last = car;
     c.road_slot = static_cast<int32_t>(road - roads.begin());
     c.direction = direction;
@@ -93,7 +93,7 @@ bool traffic_e::lane_unlink(route_cursor_t& cursor)
     traffic_road_t& road = roads[static_cast<size_t>(c.road_slot)];
     if (road.first_car[c.direction][lane] != car)
         return false;
-    road.first_car[c.direction][lane] = c.follower;
+    road.set_first_car(c.direction, lane, c.follower);
     if (c.follower != -1)
         cars[static_cast<size_t>(c.follower)].leader = -1;
     if (road.last_car[c.direction][lane] == car)
@@ -113,7 +113,7 @@ void traffic_e::unlink_car(const int32_t car)
     if (c.road_slot >= 0 && c.road_slot < static_cast<int32_t>(roads.size()) && valid_list(c.direction, lane)) {
         traffic_road_t& road = roads[static_cast<size_t>(c.road_slot)];
         if (road.first_car[c.direction][lane] == car)
-            road.first_car[c.direction][lane] = c.follower;
+            road.set_first_car(c.direction, lane, c.follower);
         if (road.last_car[c.direction][lane] == car)
             road.last_car[c.direction][lane] = c.leader;
         if (road.car_count > 0)
@@ -170,7 +170,7 @@ bool traffic_e::insert_into_lane(const int32_t car, const int32_t road_slot, con
     if (road_slot < 0 || road_slot >= static_cast<int32_t>(roads.size()) || !valid_list(direction, lane))
         return false;
     traffic_road_t& road = roads[static_cast<size_t>(road_slot)];
-    int32_t& first = road.first_car[direction][lane];
+    const int32_t first = road.first_car[direction][lane];
     int32_t& last = road.last_car[direction][lane];
     // The place among the cars on the same edge: in front of the first one that is not further along,
     // else behind the last of them; with none on its edge, next to the nearest car found on the edges
@@ -216,7 +216,7 @@ bool traffic_e::insert_into_lane(const int32_t car, const int32_t road_slot, con
     if (c.leader != -1)
         cars[static_cast<size_t>(c.leader)].follower = car;
     else
-        first = car;
+        road.set_first_car(direction, lane, car);
     if (c.follower != -1)
         cars[static_cast<size_t>(c.follower)].leader = car;
     else

@@ -8,6 +8,14 @@ void traffic_road_t::clear_lanes()
         for (int l = 0; l < lanes; ++l)
             first_car[d][l] = last_car[d][l] = -1;
     car_count = 0;
+    lists_in_use = 0;
+}
+
+void traffic_road_t::set_first_car(const int direction, const int lane, const int32_t car)
+{
+    first_car[direction][lane] = car;
+    const auto bit = static_cast<uint16_t>(1u << list_bit(direction, lane));
+    lists_in_use = static_cast<uint16_t>(car != -1 ? lists_in_use | bit : lists_in_use & ~bit);
 }
 
 bool traffic_road_t::has_cars() const

@@ -10,6 +10,10 @@ struct traffic_road_t {
 
     // Empties every lane list.
     void clear_lanes();
+    // Makes `car` the front-most car of one lane list (-1: the list is empty), keeping `lists_in_use`.
+    void set_first_car(int direction, int lane, int32_t car);
+    // The bit of one lane list in `lists_in_use`: lanes in turn, each with its directions.
+    static constexpr int list_bit(int direction, int lane) { return lane * directions + direction; }
     // Whether any lane list still holds a car.
     bool has_cars() const;
     // Whether `edge` is among the road's edges.
@@ -25,6 +29,9 @@ struct traffic_road_t {
     // Per direction and lane the front-most and rear-most car of that lane list, -1 when empty.
     int32_t first_car[directions][lanes] = {};
     int32_t last_car[directions][lanes] = {};
+    // One bit (`list_bit`) for each lane list whose front is a car: the frame's walk visits only these, so
+    // a road without cars costs it nothing.
+    uint16_t lists_in_use = 0;
     // Cars linked to the road.
     uint8_t car_count = 0;
     // 1 once no registration holds the road; the one-second road step removes it when no car is left.

@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 
 #include "common/engine_api.h"
@@ -130,9 +131,7 @@ void traffic_e::step(const double now, const float dt)
 
     ai_truck.stepped = false;
     for (size_t r = 0; r < roads.size(); ++r)
-        for (int lane = 0; lane < traffic_road_t::lanes; ++lane)
-            for (int direction = 0; direction < traffic_road_t::directions; ++direction)
-                walk_lane(roads[r].first_car[direction][lane]);
+        walk_road(r);
     move_ai_truck_off_lanes();
 
     const float interval = day_spawn_interval * (dark ? night_spawn_factor : 1.0f);
@@ -150,6 +149,20 @@ void traffic_e::step(const double now, const float dt)
     if (blink_timer > blink_period)
         blink_timer = 0.0f;
     spawn_timer += dt;
+}
+
+void traffic_e::walk_road(const size_t road)
+{
+    // The lists in turn, each list's front read as its turn comes (a car an earlier list hands on to a
+    // later one is walked there), skipping the lists that hold no car.
+    constexpr int lists = traffic_road_t::lanes * traffic_road_t::directions;
+    for (int list = 0; list < lists; ++list) {
+        const unsigned later = static_cast<unsigned>(roads[road].lists_in_use) >> list;
+        if (later == 0)
+            return;
+        list += std::countr_zero(later);
+        walk_lane(roads[road].first_car[list % traffic_road_t::directions][list / traffic_road_t::directions]);
+    }
 }
 
 void traffic_e::walk_lane(int32_t car)
