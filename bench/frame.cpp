@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <sched.h>
 
 #include <array>
 #include <cmath>
@@ -316,15 +317,25 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
     state.counters["cars"] = frames > 0.0 ? cars / frames : 0.0;
     state.counters["cars_in_sight"] = frames > 0.0 ? cars_in_sight / frames : 0.0;
     state.counters["truck_m"] = (end - start).length() / 100.0f;
+    // The cores the process may run on: the painted rows' CPU time is spread over them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    state.counters["cores"] = sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
 }
 
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_frame, grid_full_traffic, "grid", true, false)->Iterations(1500)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_frame, sample_map, "mainland", false, false)->Iterations(1500)->Unit(benchmark::kMicrosecond);
+// Software painting runs on threads of its own: the painted rows time the wall clock (the Time column)
+// and the whole process's CPU (the CPU column), not the main thread alone.
 BENCHMARK_CAPTURE(BM_frame, grid_full_traffic_painted, "grid", true, true)
     ->Iterations(300)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_frame, sample_map_painted, "mainland", false, true)
     ->Iterations(300)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
