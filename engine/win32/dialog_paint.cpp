@@ -15,6 +15,9 @@ constexpr float border = 3.0f;
 // Lines at least a pixel wide on the smallest screen (640 pixels across the 1024 reference units).
 constexpr float line = 2.0f;
 
+// The first row of a list begins this far below the list's top edge.
+constexpr float list_inset = 2.0f;
+
 // Colours, 0xAABBGGRR.
 constexpr unsigned face = 0xFFC0C0C0;
 constexpr unsigned white = 0xFFFFFFFF;
@@ -66,6 +69,14 @@ struct canvas_t {
         return width;
     }
 };
+
+// The first row a list `height` reference units high shows: the rows scroll so that the selected one
+// stays in sight.
+int list_first_row(const dialog_control_t& list, const float height)
+{
+    const int shown = std::max(1, static_cast<int>((height - list_inset) / pml_font_get(0).line_height()));
+    return std::max(0, list.selected - shown + 1);
+}
 
 void paint_control(canvas_t& canvas, const dialog_control_t& control, const dialog_place_t& place, bool focused)
 {
@@ -135,8 +146,9 @@ void paint_control(canvas_t& canvas, const dialog_control_t& control, const dial
     case dlg_list: {
         canvas.box(left, top, right, bottom, shadow);
         canvas.box(left + line, top - line, right - line, bottom + line, control.enabled ? white : face);
-        float y = top - 2.0f;
-        for (size_t row = 0; row < control.rows.size() && y - text_line >= bottom; ++row, y -= text_line) {
+        float y = top - list_inset;
+        for (auto row = static_cast<size_t>(list_first_row(control, top - bottom));
+             row < control.rows.size() && y - text_line >= bottom; ++row, y -= text_line) {
             const bool selected = static_cast<int>(row) == control.selected;
             if (selected)
                 canvas.box(left + 2.0f, y, right - 2.0f, y - text_line, focused ? title_blue : grey_text);
@@ -159,6 +171,14 @@ void paint_control(canvas_t& canvas, const dialog_control_t& control, const dial
 }
 
 }  // namespace
+
+int dialog_list_row_at(const dialog_control_t& list, const float scale, const float depth)
+{
+    const float below_first = depth - list_inset;
+    if (below_first < 0.0f)
+        return -1;
+    return list_first_row(list, list.cy * scale) + static_cast<int>(below_first / pml_font_get(0).line_height());
+}
 
 dialog_place_t dialog_place(const dialog_window_t& dialog)
 {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ void type_keys(const std::vector<uint32_t>& codes)
 }
 
 struct dialog_buffers_t {
-    char file[64] = "";
+    char file[256] = "";
     char title[32] = "";
     OPENFILENAMEA dialog;
     dialog_buffers_t()
@@ -89,6 +90,22 @@ TEST_F(file_dialog_test, esc_an_input_that_runs_out_and_a_name_too_long_cancel)
     EXPECT_STREQ(buffers.title, "");
     ASSERT_EQ(win32_file_dialogs().size(), 3u);
     EXPECT_EQ(win32_file_dialogs()[2].answer, "");
+}
+
+// The dialog lists the maps of its folder in name order, and no other file; Tab reaches the list, whose
+// arrows put a map's name on the name line.
+TEST_F(file_dialog_test, the_folders_maps_are_listed_and_picked_with_the_arrows)
+{
+    for (const char* name : {"maps/b.mbd", "maps/ab.txt", "maps/a.mbd"})
+        write_data_file(name, "x");
+    std::string folder = (data_root_ / "maps").string() + "/";
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    dialog_buffers_t buffers;
+    buffers.dialog.lpstrInitialDir = folder.c_str();
+    // Tab, Down twice, Enter.
+    type_keys({0x0F, 0xD0, 0xD0, 0x1C});
+    ASSERT_EQ(GetOpenFileNameA(&buffers.dialog), TRUE);
+    EXPECT_STREQ(buffers.title, "b.mbd");
 }
 
 }  // namespace
