@@ -288,10 +288,10 @@ void edit_ctrl_e::draw_create_preview()
         preview_built_ = preview_segment_.build(*this, edge, true);
         --nodes.count;
         preview_at_ = pointer.ground;
-        if (!preview_built_)
-            return;
     }
-    preview_segment_.draw(nullptr, static_model_lights());
+    // A junction whose pieces cannot be built still shows where its nodes would stand.
+    if (preview_built_)
+        preview_segment_.draw(nullptr, static_model_lights());
     vec3_t positions[4];
     vec3_t directions[4];
     const int32_t count = prefab_layout(*source, pointer.ground, positions, directions);

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <map>
 
+#include "engine/gfx_record.h"
 #include "engine/gfx_view.h"
 #include "engine/input.h"
 #include "engine/matrix.h"
@@ -118,6 +120,44 @@ TEST_F(pointer_editing, a_new_aux_node_takes_the_remembered_height_and_a_chained
     EXPECT_FLOAT_EQ(ctrl.aux_nodes[0].position.y, 50.0f);
     EXPECT_FLOAT_EQ(ctrl.aux_nodes[1].position.y, 50.0f);
     EXPECT_FLOAT_EQ(ctrl.aux_nodes[2].position.y, 80.0f);
+}
+
+// Before the first press of a junction the pointer shows it: a marker at each of its nodes, the node
+// where it begins in its own colour (or in the picked colour on a picked node), each with a line along
+// the node's direction.
+TEST_F(pointer_editing, the_junction_under_the_pointer_shows_a_marker_and_a_direction_at_each_node)
+{
+    add_cross_prefab(100.0f);
+    ctrl.set_mode(edit_mode_new_item);
+    ctrl.set_sub_mode(edit_sub_cross);
+    // The lines drawn from the `from`th on, counted by colour.
+    const auto lines_by_colour = [](const size_t from) {
+        std::map<uint32_t, int> counts;
+        const std::vector<gfx_recorded_line_t>& lines = gfx_record_current().lines;
+        for (size_t i = from; i < lines.size(); ++i)
+            ++counts[lines[i].colour];
+        return counts;
+    };
+    ctrl.pointer.ground = vec3_t(1000.0f, 0.0f, 0.0f);
+    ctrl.draw();
+    // Two diagonals and a direction line per node: the origin, and three arms.
+    EXPECT_EQ(lines_by_colour(0), (std::map<uint32_t, int>{{0xFFF05050u, 3}, {0xFFE010E0u, 9}}));
+    // The origin's direction line starts 15 above the pointer's ground point and runs 300 along its
+    // direction, the first of the table, east.
+    bool east = false;
+    for (const gfx_recorded_line_t& line : gfx_record_current().lines)
+        east = east || (line.colour == 0xFFF05050u &&
+                        vec3_t(line.from[0], line.from[1], line.from[2]) == vec3_t(1000.0f, 15.0f, 0.0f) &&
+                        vec3_t(line.to[0], line.to[1], line.to[2]) == vec3_t(1300.0f, 15.0f, 0.0f));
+    EXPECT_TRUE(east);
+
+    // On a picked node, the origin's marker takes the picked colour.
+    const int32_t picked = node(1000.0f, 0.0f);
+    ctrl.pointer.picked_type = edit_pick_node;
+    ctrl.pointer.picked_item = picked;
+    const size_t drawn = gfx_record_current().lines.size();
+    ctrl.draw();
+    EXPECT_EQ(lines_by_colour(drawn), (std::map<uint32_t, int>{{0xFF6464FFu, 3}, {0xFFE010E0u, 9}}));
 }
 
 }  // namespace
