@@ -206,6 +206,8 @@ public:
     // A node between a junction and a road takes the junction's arm direction (turned to the side the
     // junction is on), so that the road leaves the arm straight.
     void align_to_prefab(int32_t node);
+    // True when `node` joins a road to a junction (a road edge on one side, a prefab edge on the other).
+    bool road_meets_junction(int32_t node) const;
     float compute_curve_length(const map_node_t& start, const map_node_t& end) const;
     // Signs (edit_ctrl_signs.cpp). The signs of an edge stand in one run of the sign array from its
     // first sign. Adds a sign at the end of `edge`'s run: its index, -1 when none could be added.

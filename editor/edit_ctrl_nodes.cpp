@@ -64,6 +64,15 @@ vec3_t edit_ctrl_e::prefab_node_direction(const map_edge_t& edge, const int32_t 
     return p.x >= 0.0f ? vec3_t(-1.0f, 0.0f, 0.0f) : vec3_t(1.0f, 0.0f, 0.0f);
 }
 
+bool edit_ctrl_e::road_meets_junction(const int32_t node) const
+{
+    if (!nodes.valid(node))
+        return false;
+    const map_node_t& record = nodes[node];
+    return edges.valid(record.links[0]) && edges.valid(record.links[1]) &&
+           road_kind(record.link_kinds[0]) != road_kind(record.link_kinds[1]);
+}
+
 void edit_ctrl_e::align_to_prefab(const int32_t node)
 {
     if (!nodes.valid(node))
@@ -307,6 +316,9 @@ bool edit_ctrl_e::join_nodes(int32_t dropped, int32_t target, int32_t* out_edge)
             for (const int32_t n : edges[moved].nodes)
                 if (nodes.valid(n) && n != kept)
                     nodes[n].position.y += height_difference;
+        } else if (road_meets_junction(kept)) {
+            // A road end dropped on a junction's arm leaves the arm straight, as a road drawn to it does.
+            align_to_prefab(kept);
         }
     }
     if (out_edge)

@@ -93,6 +93,28 @@ TEST_F(pointer_editing, a_crossing_dropped_with_two_arms_on_two_road_ends_joins_
     EXPECT_EQ(ctrl.pointer.held, -1);
 }
 
+TEST_F(pointer_editing, a_road_end_dropped_on_a_junctions_arm_leaves_the_arm_straight)
+{
+    add_cross_prefab(100.0f);
+    const int32_t road_end = node(-500.0f, -100.0f);
+    road(node(-900.0f, -100.0f), road_end);
+    ctrl.sub_mode = edit_sub_cross;
+    const int32_t cross = ctrl.create_edge(node(0.0f, 0.0f), -1);
+    show_all();
+    // The west arm stands at (-100, -100).
+    ctrl.set_mode(edit_mode_move);
+    move_to(seen(vec3_t(-500.0f, 0.0f, -100.0f)));
+    ctrl.on_button_down(1, 0);
+    move_to(seen(vec3_t(-300.0f, 0.0f, -100.0f)));
+    move_to(seen(vec3_t(-100.0f, 0.0f, -100.0f)));
+    ctrl.on_button_up(1);
+    ASSERT_EQ(ctrl.nodes.count, 5);
+    const map_node_t& arm = ctrl.nodes[ctrl.edges[cross].nodes[3]];
+    EXPECT_EQ(arm.links[0], 0);
+    // The road arrives from the west: the arm points east, into the crossing.
+    EXPECT_EQ(arm.direction, vec3_t(1.0f, 0.0f, 0.0f));
+}
+
 TEST_F(pointer_editing, a_new_aux_node_takes_the_remembered_height_and_a_chained_one_keeps_its_own)
 {
     ctrl.set_mode(edit_mode_new_item);
