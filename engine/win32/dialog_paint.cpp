@@ -15,6 +15,8 @@ constexpr float border = 3.0f;
 // Lines at least a pixel wide on the smallest screen (640 pixels across the 1024 reference units).
 constexpr float line = 2.0f;
 
+// The caret of an edit the user types into.
+constexpr float caret_width = 2.0f;
 // The first row of a list begins this far below the list's top edge.
 constexpr float list_inset = 2.0f;
 
@@ -133,10 +135,22 @@ void paint_control(canvas_t& canvas, const dialog_control_t& control, const dial
         if (control.kind == dlg_combo)
             shown = control.selected >= 0 ? control.rows[static_cast<size_t>(control.selected)].first : "";
         const float text_right = control.kind == dlg_combo ? right - 16.0f : right - 3.0f;
-        if (focused)
+        // While the user types into an edit, its text ends at a caret, and a text too long for the
+        // field shows its end, where the typing goes on.
+        const bool typing = focused && control.kind == dlg_edit && !control.replace_on_type;
+        if (typing)
+            while (!shown.empty() && left + 3.0f + canvas.text_width(shown) + caret_width > text_right)
+                shown.erase(0, 1);
+        // Focused otherwise, the whole text is selected: the next key typed replaces it.
+        const bool selected = focused && !typing;
+        if (selected)
             canvas.box(left + 2.0f, top - 2.0f, std::min(text_right, left + 4.0f + canvas.text_width(shown)),
                        top - height + 2.0f, title_blue);
-        canvas.text(shown, left + 3.0f, top - 3.0f, text_right, focused ? white : ink);
+        canvas.text(shown, left + 3.0f, top - 3.0f, text_right, selected ? white : ink);
+        if (typing) {
+            const float caret = left + 3.0f + canvas.text_width(shown);
+            canvas.box(caret, top - 2.0f, caret + caret_width, top - height + 2.0f, black);
+        }
         if (control.kind == dlg_combo) {
             canvas.box(right - 15.0f, top - line, right - line, top - height + line, face);
             canvas.box(right - 11.0f, top - height * 0.5f + 2.0f, right - 5.0f, top - height * 0.5f - 2.0f, ink);
