@@ -177,6 +177,9 @@ public:
     // Joins node `dropped` into `target`; the edge that moved to the kept node in `out_edge`. False
     // when both begin an edge or one has no free side.
     bool join_nodes(int32_t dropped, int32_t target, int32_t* out_edge);
+    // A held node released on `target`: joins it, then every other node of the edges it carried that
+    // now lies on a further node (a junction dropped with two arms on two road ends joins both).
+    void join_dropped_node(int32_t held, int32_t target);
     void split_node();
     void split_aux_node();
     void move_node(int32_t node, const vec3_t& point);
@@ -196,10 +199,15 @@ public:
     // Places the prefab of edge `edge` (the current default when -1) with its origin at `origin`; a new
     // prefab's nodes are written into `nodes`.
     void place_prefab(int32_t origin, int32_t (&nodes)[4], int32_t edge);
+    // Where the nodes of `edge`'s prefab lie, in node-slot order, with its origin node at `origin`, and
+    // the directions a new prefab's nodes take; the number of nodes (at most 4, 0 without a prefab).
+    int32_t prefab_layout(map_edge_t& edge, const vec3_t& origin, vec3_t (&positions)[4], vec3_t (&directions)[4]);
     vec3_t prefab_node_direction(const map_edge_t& edge, int32_t slot);
     // A node between a junction and a road takes the junction's arm direction (turned to the side the
     // junction is on), so that the road leaves the arm straight.
     void align_to_prefab(int32_t node);
+    // True when `node` joins a road to a junction (a road edge on one side, a prefab edge on the other).
+    bool road_meets_junction(int32_t node) const;
     float compute_curve_length(const map_node_t& start, const map_node_t& end) const;
     // Signs (edit_ctrl_signs.cpp). The signs of an edge stand in one run of the sign array from its
     // first sign. Adds a sign at the end of `edge`'s run: its index, -1 when none could be added.
@@ -335,6 +343,8 @@ public:
 private:
     // A press in "New Item" mode: by sub-mode, a node and an edge, an aux edge or a prefab.
     void create_at_pointer();
+    // Moves the system pointer onto the screen point where `point` is seen.
+    void put_system_pointer_on(const vec3_t& point);
     // Phases of init.
     int init_early();
     void init_cameras();
@@ -348,9 +358,12 @@ private:
     bool view_volume(cd_bounds_t& out_box) const;
     void draw_city_outline();
     void draw_create_guides();
-    // In "New Item" mode with a junction sub-mode and no edge begun, the default junction built at the
-    // ground point and its outline; the build is kept while the point and the default stay.
+    // In "New Item" mode with no edge begun, the default edge of the sub-mode at the ground point: a
+    // junction built there, and the markers of its nodes; the build is kept while the point and the
+    // default stay.
     void draw_create_preview();
+    // A node's marker: a cross of 20 x 20 and a line along its direction, both raised above the node.
+    void draw_node_marker(const vec3_t& position, const vec3_t& direction, uint32_t colour);
     void release_preview();
     void draw_misc_shapes();
     // In stamp mode, the cell under the pointer and the cells of its road's stamps.

@@ -23,11 +23,14 @@ constexpr uint32_t stamp_cell_colour = 0xFFFFFFFF;
 constexpr uint32_t stamp_colour = 0xFF2010FF;
 // The top camera's zoom from which the editor objects are left out.
 constexpr float objects_zoom_limit = 0.35f;
-// The previewed junction's origin marker: a cross of 20 x 20 raised 15, in the colour of a node where
-// an edge begins.
-constexpr uint32_t preview_begin_colour = 0xFFF05050;
-constexpr float preview_raise = 15.0f;
-constexpr float preview_marker = 10.0f;
+// Node markers of the previewed edge: a node, a node where an edge begins, the node under the pointer.
+constexpr uint32_t marker_colour = 0xFFE010E0;
+constexpr uint32_t marker_begin_colour = 0xFFF05050;
+constexpr uint32_t marker_picked_colour = 0xFF6464FF;
+// Markers stand this far above their node: a cross of twice the half size and a direction line.
+constexpr float marker_raise = 15.0f;
+constexpr float marker_half_size = 10.0f;
+constexpr float marker_direction_length = 300.0f;
 
 void line(const uint32_t colour, const vec3_t& from, const vec3_t& to) { api::gfx_line_plain(colour, &from.x, &to.x); }
 
@@ -239,14 +242,32 @@ void edit_ctrl_e::release_preview()
     preview_built_ = false;
 }
 
+void edit_ctrl_e::draw_node_marker(const vec3_t& position, const vec3_t& direction, const uint32_t colour)
+{
+    const vec3_t at = position + vec3_t(0.0f, marker_raise, 0.0f);
+    line(colour, at + vec3_t(-marker_half_size, 0.0f, -marker_half_size),
+         at + vec3_t(marker_half_size, 0.0f, marker_half_size));
+    line(colour, at + vec3_t(marker_half_size, 0.0f, -marker_half_size),
+         at + vec3_t(-marker_half_size, 0.0f, marker_half_size));
+    if (direction.length() > 0.0f)
+        line(colour, at, at + direction * marker_direction_length);
+}
+
 void edit_ctrl_e::draw_create_preview()
 {
-    const bool junction = sub_mode == edit_sub_fork || sub_mode == edit_sub_cross || sub_mode == edit_sub_prefab;
     map_edge_t* const source =
-        mode == edit_mode_new_item && pointer.create_state == 0 && junction ? get_default_edge(nullptr) : nullptr;
-    if (!source) {
-        if (preview_built_)
-            release_preview();
+        mode == edit_mode_new_item && pointer.create_state == 0 ? get_default_edge(nullptr) : nullptr;
+    const bool junction = source && map_edge_kind_is_prefab(source->kind);
+    if (!junction && preview_built_)
+        release_preview();
+    if (!source)
+        return;
+    // The edge begins at the node under the pointer when one is picked (the ground point sits on it).
+    const bool on_picked_node = pointer.picked_type == edit_pick_node && nodes.valid(pointer.picked_item) &&
+                                nodes[pointer.picked_item].position == pointer.ground;
+    if (!junction) {
+        // A road's preview is its first node, where the next press begins it.
+        draw_node_marker(pointer.ground, vec3_t{}, on_picked_node ? marker_picked_colour : marker_colour);
         return;
     }
     const bool same = preview_built_ && preview_at_ == pointer.ground &&
@@ -267,13 +288,16 @@ void edit_ctrl_e::draw_create_preview()
         preview_built_ = preview_segment_.build(*this, edge, true);
         --nodes.count;
         preview_at_ = pointer.ground;
-        if (!preview_built_)
-            return;
     }
-    preview_segment_.draw(nullptr, static_model_lights());
-    const vec3_t at = pointer.ground + vec3_t(0.0f, preview_raise, 0.0f);
-    line(preview_begin_colour, at + vec3_t(-preview_marker, 0.0f, -preview_marker),
-         at + vec3_t(preview_marker, 0.0f, preview_marker));
-    line(preview_begin_colour, at + vec3_t(preview_marker, 0.0f, -preview_marker),
-         at + vec3_t(-preview_marker, 0.0f, preview_marker));
+    // A junction whose pieces cannot be built still shows where its nodes would stand.
+    if (preview_built_)
+        preview_segment_.draw(nullptr, static_model_lights());
+    vec3_t positions[4];
+    vec3_t directions[4];
+    const int32_t count = prefab_layout(*source, pointer.ground, positions, directions);
+    // The origin node begins the junction's edge; the arms are plain nodes.
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t colour = i == 0 ? (on_picked_node ? marker_picked_colour : marker_begin_colour) : marker_colour;
+        draw_node_marker(positions[i], directions[i], colour);
+    }
 }

@@ -64,6 +64,15 @@ vec3_t edit_ctrl_e::prefab_node_direction(const map_edge_t& edge, const int32_t 
     return p.x >= 0.0f ? vec3_t(-1.0f, 0.0f, 0.0f) : vec3_t(1.0f, 0.0f, 0.0f);
 }
 
+bool edit_ctrl_e::road_meets_junction(const int32_t node) const
+{
+    if (!nodes.valid(node))
+        return false;
+    const map_node_t& record = nodes[node];
+    return edges.valid(record.links[0]) && edges.valid(record.links[1]) &&
+           road_kind(record.link_kinds[0]) != road_kind(record.link_kinds[1]);
+}
+
 void edit_ctrl_e::align_to_prefab(const int32_t node)
 {
     if (!nodes.valid(node))
@@ -83,36 +92,46 @@ void edit_ctrl_e::align_to_prefab(const int32_t node)
     }
 }
 
+int32_t edit_ctrl_e::prefab_layout(map_edge_t& edge, const vec3_t& origin, vec3_t (&positions)[4],
+                                   vec3_t (&directions)[4])
+{
+    const prefab_t* const prefab = get_prefab_def(edge, nullptr);
+    const int32_t n = prefab ? std::min(static_cast<int32_t>(prefab->nodes.size()), 4) : 0;
+    if (n == 0)
+        return 0;
+    const int32_t o = edge.centre_word >= 0 && edge.centre_word < n ? edge.centre_word : 0;
+    const uint32_t q = edge.flags & 3u;
+    const vec3_t anchor = prefab_turn(prefab->nodes[static_cast<size_t>(o)].position, q);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t k = (o + i) % n;
+        positions[i] = origin + prefab_turn(prefab->nodes[static_cast<size_t>(k)].position, q) - anchor;
+        directions[i] = prefab_turn(prefab_directions[k], q);
+    }
+    return n;
+}
+
 void edit_ctrl_e::place_prefab(const int32_t origin, int32_t (&list)[4], const int32_t edge_index)
 {
     map_edge_t* const edge = edge_index == -1 ? get_default_edge(nullptr) : &edges[edge_index];
     if (!edge || !nodes.valid(origin))
         return;
     nodes[origin].flags |= 1u;
-    const prefab_t* const prefab = get_prefab_def(*edge, nullptr);
-    const int32_t n = prefab ? std::min(static_cast<int32_t>(prefab->nodes.size()), 4) : 0;
     list[0] = origin;
-    if (n == 0)
-        return;
-    const int32_t o = edge->centre_word >= 0 && edge->centre_word < n ? edge->centre_word : 0;
-    const uint32_t q = edge->flags & 3u;
-    const vec3_t anchor = prefab_turn(prefab->nodes[static_cast<size_t>(o)].position, q);
-    const vec3_t origin_position = nodes[origin].position;
+    vec3_t positions[4];
+    vec3_t directions[4];
+    const int32_t n = prefab_layout(*edge, nodes[origin].position, positions, directions);
     for (int32_t i = 1; i < n; ++i) {
-        const int32_t k = (o + i) % n;
-        const vec3_t position =
-            origin_position + prefab_turn(prefab->nodes[static_cast<size_t>(k)].position, q) - anchor;
         if (edge_index == -1) {
-            list[i] = add_node(position);
+            list[i] = add_node(positions[i]);
         } else if (nodes.valid(edge->nodes[i])) {
-            nodes[edge->nodes[i]].position = position;
+            nodes[edge->nodes[i]].position = positions[i];
             list[i] = edge->nodes[i];
         }
     }
     if (edge_index == -1)
         for (int32_t i = 0; i < n; ++i)
             if (nodes.valid(list[i]))
-                nodes[list[i]].direction = prefab_turn(prefab_directions[(o + i) % n], q);
+                nodes[list[i]].direction = directions[i];
 }
 
 // The nodes of the prefab edges around `node`, found by following prefab edges from node to node.
@@ -297,12 +316,37 @@ bool edit_ctrl_e::join_nodes(int32_t dropped, int32_t target, int32_t* out_edge)
             for (const int32_t n : edges[moved].nodes)
                 if (nodes.valid(n) && n != kept)
                     nodes[n].position.y += height_difference;
+        } else if (road_meets_junction(kept)) {
+            // A road end dropped on a junction's arm leaves the arm straight, as a road drawn to it does.
+            align_to_prefab(kept);
         }
     }
     if (out_edge)
         *out_edge = moved;
     update_roads_at_node(kept);
     return true;
+}
+
+void edit_ctrl_e::join_dropped_node(const int32_t held, const int32_t target)
+{
+    if (!nodes.valid(held))
+        return;
+    // Joining removes nodes, never edges: the carried edges keep their numbers throughout.
+    std::vector<int32_t> carried;
+    for (const int32_t link : nodes[held].links)
+        if (edges.valid(link))
+            carried.push_back(link);
+    if (!join_nodes(held, target, nullptr))
+        return;
+    for (const int32_t edge : carried)
+        for (int32_t slot = 0; slot < 4; ++slot) {
+            const int32_t node = edges[edge].nodes[slot];
+            if (!nodes.valid(node))
+                continue;
+            const int32_t under = find_node_at(nodes[node].position, node);
+            if (under != -1)
+                join_nodes(node, under, nullptr);
+        }
 }
 
 void edit_ctrl_e::split_node()

@@ -1,7 +1,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/gfx_view.h"
 #include "engine/input.h"
+#include "engine/matrix.h"
 #include "common/engine_api.h"
 #include "editor/edit_ctrl.h"
 #include "editor/editor_camera.h"
@@ -46,6 +48,10 @@ void edit_ctrl_e::on_button_down(const uint32_t button, const uint8_t modifiers)
             pointer.held = pointer.picked_item;
         } else if (pointer.picked_type == edit_pick_node || pointer.picked_type == edit_pick_aux_node) {
             pointer.held = pointer.picked_item;
+        }
+        if (pointer.held != -1)
+            put_system_pointer_on(pointer.ground);
+        if (pointer.picked_type == edit_pick_node || pointer.picked_type == edit_pick_aux_node) {
             if (modifiers & split_modifiers) {
                 if (pointer.picked_type == edit_pick_node)
                     split_node();
@@ -168,16 +174,20 @@ void edit_ctrl_e::create_at_pointer()
         const int32_t node = add_aux_node(pointer.ground);
         if (node < 0)
             return;
+        map_aux_node_t& record = aux_nodes[node];
         if (pointer.create_state == 0) {
             if (!can_begin_aux_edge(node))
                 return;
-            aux_nodes[node].position.y = pointer.ground.y = static_cast<float>(aux_node_height);
+            // A node that already continues a chain keeps its height.
+            if (record.links[0] == -1)
+                record.position.y = pointer.ground.y = static_cast<float>(aux_node_height);
             pointer.held = node;
             pointer.create_state = 1;
             return;
         }
         if (can_end_aux_edge(node)) {
-            aux_nodes[node].position.y = static_cast<float>(aux_node_height);
+            if (record.links[1] == -1)
+                record.position.y = pointer.ground.y = static_cast<float>(aux_node_height);
             create_aux_edge(pointer.held, node);
         }
         pointer.held = node;
@@ -202,6 +212,22 @@ void edit_ctrl_e::create_at_pointer()
         pointer.held = -1;
         pointer.create_state = 0;
     }
+}
+
+void edit_ctrl_e::put_system_pointer_on(const vec3_t& point)
+{
+    editor_camera_e* const camera = current_camera();
+    if (!camera || !api::inp_cursor_info_set || !api::gfx_get_params)
+        return;
+    gfx_params_t params{};
+    api::gfx_get_params(&params);
+    const vec3_t seen = mult_point_matrix(camera->view_projection(), point);
+    if (params.width <= 0 || params.height <= 0 || !std::isfinite(seen.x) || !std::isfinite(seen.y))
+        return;
+    // Normalised x and y run -1 to 1 with y up; the system pointer counts pixels from the top left.
+    const float x = (seen.x + 1.0f) * 0.5f * static_cast<float>(params.width);
+    const float y = (1.0f - seen.y) * 0.5f * static_cast<float>(params.height);
+    api::inp_cursor_info_set(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
 void edit_ctrl_e::on_pointer_move(const float x, const float y, vec3_t& out_point)
@@ -313,7 +339,7 @@ void edit_ctrl_e::on_button_up(const uint32_t button)
         if (pointer.picked_type == edit_pick_node && nodes.valid(pointer.held)) {
             const int32_t target = find_node_at(pointer.ground, pointer.held);
             if (target != -1)
-                join_nodes(pointer.held, target, nullptr);
+                join_dropped_node(pointer.held, target);
             else
                 update_roads_at_node(pointer.held);
         } else if (pointer.picked_type == edit_pick_free_item) {

@@ -246,6 +246,8 @@ void pointer_down(dialog_window_t& dialog)
         control.replace_on_type = true;
         if (control.kind == dlg_push || control.kind == dlg_check || control.kind == dlg_radio)
             press_button(&control);
+        else if (control.kind == dlg_list)
+            pick_row(&control, dialog_list_row_at(control, place.scale, (y - control.y) * place.scale));
         return;
     }
 }
@@ -293,6 +295,23 @@ void run_loop(dialog_window_t& dialog)
     inp_carry_changes(taken);
 }
 
+// Runs `dialog` until it ends: its procedure initialises it, the first control that takes the focus
+// has it, a queued user (when `scripted`) acts, then the dialog takes the queued input.
+INT_PTR run_modal(dialog_window_t& dialog, const LPARAM param, const bool scripted)
+{
+    running.push_back(&dialog);
+    dialog.procedure(&dialog, WM_INITDIALOG, 0, param);
+    move_focus(dialog, 1);
+    if (scripted && !dialog.ended && !users.empty()) {
+        const std::function<void(HWND)> act = std::move(users.front());
+        users.pop_front();
+        act(&dialog);
+    }
+    run_loop(dialog);
+    running.pop_back();
+    return dialog.result;
+}
+
 const dlg_template_t* find_template(HINSTANCE module, int id)
 {
     for (const registered_t& entry : templates)
@@ -304,6 +323,8 @@ const dlg_template_t* find_template(HINSTANCE module, int id)
 }  // namespace
 
 const std::vector<dialog_window_t*>& dialog_running() { return running; }
+
+INT_PTR dialog_run_modal(dialog_window_t& dialog, const LPARAM param) { return run_modal(dialog, param, false); }
 
 ENGINE_API BOOL dlg_register_templates(HINSTANCE module, const dlg_template_t* list, int count)
 {
@@ -346,20 +367,10 @@ ENGINE_API INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR template_name, HWND,
         control->enabled = !(item.style & dlg_disabled);
         dialog.controls.push_back(std::move(control));
     }
-    running.push_back(&dialog);
     const size_t run = runs.size();
-    runs.push_back({id, dialog.caption, static_cast<int>(running.size()) - 1, 0});
-    procedure(&dialog, WM_INITDIALOG, 0, param);
-    move_focus(dialog, 1);
-    if (!dialog.ended && !users.empty()) {
-        const std::function<void(HWND)> act = std::move(users.front());
-        users.pop_front();
-        act(&dialog);
-    }
-    run_loop(dialog);
-    running.pop_back();
-    runs[run].result = dialog.result;
-    return dialog.result;
+    runs.push_back({id, dialog.caption, static_cast<int>(running.size()), 0});
+    runs[run].result = run_modal(dialog, param, true);
+    return runs[run].result;
 }
 
 ENGINE_API BOOL EndDialog(HWND window, INT_PTR result)

@@ -15,6 +15,11 @@ constexpr float border = 3.0f;
 // Lines at least a pixel wide on the smallest screen (640 pixels across the 1024 reference units).
 constexpr float line = 2.0f;
 
+// The caret of an edit the user types into.
+constexpr float caret_width = 2.0f;
+// The first row of a list begins this far below the list's top edge.
+constexpr float list_inset = 2.0f;
+
 // Colours, 0xAABBGGRR.
 constexpr unsigned face = 0xFFC0C0C0;
 constexpr unsigned white = 0xFFFFFFFF;
@@ -66,6 +71,14 @@ struct canvas_t {
         return width;
     }
 };
+
+// The first row a list `height` reference units high shows: the rows scroll so that the selected one
+// stays in sight.
+int list_first_row(const dialog_control_t& list, const float height)
+{
+    const int shown = std::max(1, static_cast<int>((height - list_inset) / pml_font_get(0).line_height()));
+    return std::max(0, list.selected - shown + 1);
+}
 
 void paint_control(canvas_t& canvas, const dialog_control_t& control, const dialog_place_t& place, bool focused)
 {
@@ -122,10 +135,22 @@ void paint_control(canvas_t& canvas, const dialog_control_t& control, const dial
         if (control.kind == dlg_combo)
             shown = control.selected >= 0 ? control.rows[static_cast<size_t>(control.selected)].first : "";
         const float text_right = control.kind == dlg_combo ? right - 16.0f : right - 3.0f;
-        if (focused)
+        // While the user types into an edit, its text ends at a caret, and a text too long for the
+        // field shows its end, where the typing goes on.
+        const bool typing = focused && control.kind == dlg_edit && !control.replace_on_type;
+        if (typing)
+            while (!shown.empty() && left + 3.0f + canvas.text_width(shown) + caret_width > text_right)
+                shown.erase(0, 1);
+        // Focused otherwise, the whole text is selected: the next key typed replaces it.
+        const bool selected = focused && !typing;
+        if (selected)
             canvas.box(left + 2.0f, top - 2.0f, std::min(text_right, left + 4.0f + canvas.text_width(shown)),
                        top - height + 2.0f, title_blue);
-        canvas.text(shown, left + 3.0f, top - 3.0f, text_right, focused ? white : ink);
+        canvas.text(shown, left + 3.0f, top - 3.0f, text_right, selected ? white : ink);
+        if (typing) {
+            const float caret = left + 3.0f + canvas.text_width(shown);
+            canvas.box(caret, top - 2.0f, caret + caret_width, top - height + 2.0f, black);
+        }
         if (control.kind == dlg_combo) {
             canvas.box(right - 15.0f, top - line, right - line, top - height + line, face);
             canvas.box(right - 11.0f, top - height * 0.5f + 2.0f, right - 5.0f, top - height * 0.5f - 2.0f, ink);
@@ -135,8 +160,9 @@ void paint_control(canvas_t& canvas, const dialog_control_t& control, const dial
     case dlg_list: {
         canvas.box(left, top, right, bottom, shadow);
         canvas.box(left + line, top - line, right - line, bottom + line, control.enabled ? white : face);
-        float y = top - 2.0f;
-        for (size_t row = 0; row < control.rows.size() && y - text_line >= bottom; ++row, y -= text_line) {
+        float y = top - list_inset;
+        for (auto row = static_cast<size_t>(list_first_row(control, top - bottom));
+             row < control.rows.size() && y - text_line >= bottom; ++row, y -= text_line) {
             const bool selected = static_cast<int>(row) == control.selected;
             if (selected)
                 canvas.box(left + 2.0f, y, right - 2.0f, y - text_line, focused ? title_blue : grey_text);
@@ -159,6 +185,14 @@ void paint_control(canvas_t& canvas, const dialog_control_t& control, const dial
 }
 
 }  // namespace
+
+int dialog_list_row_at(const dialog_control_t& list, const float scale, const float depth)
+{
+    const float below_first = depth - list_inset;
+    if (below_first < 0.0f)
+        return -1;
+    return list_first_row(list, list.cy * scale) + static_cast<int>(below_first / pml_font_get(0).line_height());
+}
 
 dialog_place_t dialog_place(const dialog_window_t& dialog)
 {

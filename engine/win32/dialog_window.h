@@ -45,6 +45,16 @@ struct dialog_window_t {
 // The running dialogs, innermost last.
 const std::vector<dialog_window_t*>& dialog_running();
 
+// Runs a dialog built in place (its caption, size, controls and procedure set) modally on the queued
+// input, as DialogBoxParamA runs a template's: Tab, arrows, Enter, Esc, typing and the pointer; no
+// scripted answer is given to it. The result its procedure ended it with (IDCANCEL when the input
+// runs out).
+INT_PTR dialog_run_modal(dialog_window_t& dialog, LPARAM param);
+
+// The row of a list drawn `depth` reference units below the list's top edge, at `scale` reference
+// units per dialog unit (-1 above its first row).
+int dialog_list_row_at(const dialog_control_t& list, float scale, float depth);
+
 // Draws the running dialogs over the frame being recorded, outermost first (markup items in the
 // reference screen).
 void dialog_paint_running();

@@ -1,13 +1,18 @@
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "engine/input_queue.h"
 #include "engine/log.h"
 #include "engine/reset.h"
+#include "engine/win32.h"
 #include "engine/win32_record.h"
-#include "../input/key_names.h"
+#include "dialog_window.h"
 
 namespace {
 
@@ -19,56 +24,120 @@ engine_reset_registrar_t file_dialog_reset_registrar(reset_order_devices + 33, [
     answers.clear();
 });
 
-// Key codes the dialog reacts to.
-constexpr uint32_t key_escape = 0x01;
-constexpr uint32_t key_backspace = 0x0E;
-constexpr uint32_t key_enter = 0x1C;
-constexpr uint32_t key_num_enter = 0x9C;
-constexpr uint32_t key_left_shift = 0x2A;
-constexpr uint32_t key_right_shift = 0x36;
-// Seconds of input the dialog takes per step of its loop.
-constexpr double dialog_step = 1.0 / 60.0;
+// Control ids of the file dialog.
+constexpr int id_name = 100;
+constexpr int id_files = 101;
 
-// The name the user types: the queued input, step by step, until Enter (true) or Esc (false); false
-// too when the input runs out.
-bool type_name(std::string& out)
+// True when `a` and `b` spell the same letters in any case.
+bool same_letters(const std::string& a, const std::string& b)
 {
-    bool shift = false;
-    out.clear();
-    std::vector<inp_change_t> taken;
-    // What the dialog took is its own: the game sees none of it (Esc or Enter still held when the
-    // dialog closes does not act again), only the release of a button held into it.
-    const auto closing = [&](const bool chosen) {
-        inp_carry_changes(taken);
-        return chosen;
-    };
-    while (inp_queue_pending() > 0) {
-        inp_run_frame(dialog_step);
-        taken.insert(taken.end(), inp_frame_changes().begin(), inp_frame_changes().end());
-        for (const inp_change_t& change : inp_frame_changes()) {
-            if (change.code == key_left_shift || change.code == key_right_shift) {
-                shift = change.down;
-                continue;
-            }
-            if (!change.down)
-                continue;
-            if (change.code == key_escape)
-                return closing(false);
-            if (change.code == key_enter || change.code == key_num_enter) {
-                if (!out.empty())
-                    return closing(true);
-                continue;
-            }
-            if (change.code == key_backspace) {
-                if (!out.empty())
-                    out.pop_back();
-                continue;
-            }
-            if (const char c = key_character(change.code, shift))
-                out += c;
-        }
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const unsigned char x, const unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// Names of the files in the dialog's folder (a Windows path) that the default extension fits, in name
+// order; every file when the dialog has no default extension.
+std::vector<std::string> folder_files(const std::string& folder, const std::string& extension)
+{
+    std::string unix_folder = folder;
+    std::replace(unix_folder.begin(), unix_folder.end(), '\\', '/');
+    std::vector<std::string> names;
+    if (unix_folder.empty())
+        return names;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator it(unix_folder, failed), end; !failed && it != end; it.increment(failed)) {
+        if (!it->is_regular_file(failed))
+            continue;
+        const std::filesystem::path& path = it->path();
+        if (extension.empty() || same_letters(path.extension().string(), "." + extension))
+            names.push_back(path.filename().string());
     }
-    return closing(false);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The last folder of a Windows path, as the dialog names the place it looks in.
+std::string folder_name(const std::string& folder)
+{
+    std::string name = folder;
+    while (!name.empty() && (name.back() == '\\' || name.back() == '/'))
+        name.pop_back();
+    const size_t slash = name.find_last_of("\\/");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+dialog_control_t* control_with_id(dialog_window_t& dialog, const int id)
+{
+    for (const auto& control : dialog.controls)
+        if (control->id == id)
+            return control.get();
+    return nullptr;
+}
+
+// OK takes the name on the name line (nothing while it is empty), Cancel ends the dialog, a file picked
+// in the list goes onto the name line.
+INT_PTR file_dialog_procedure(HWND window, UINT message, WPARAM wparam, LPARAM)
+{
+    auto* const dialog = static_cast<dialog_window_t*>(window);
+    if (message != WM_COMMAND)
+        return FALSE;
+    dialog_control_t* const name = control_with_id(*dialog, id_name);
+    switch (LOWORD(wparam)) {
+    case IDOK:
+        if (!name->text.empty())
+            EndDialog(window, IDOK);
+        return TRUE;
+    case IDCANCEL:
+        EndDialog(window, IDCANCEL);
+        return TRUE;
+    case id_files:
+        if (HIWORD(wparam) == LBN_SELCHANGE) {
+            const dialog_control_t* const files = control_with_id(*dialog, id_files);
+            name->text = files->rows[static_cast<size_t>(files->selected)].first;
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void add_control(dialog_window_t& dialog, const dlg_control_kind_t kind, const int id, const short x, const short y,
+                 const short cx, const short cy, std::string text)
+{
+    auto control = std::make_unique<dialog_control_t>();
+    control->dialog = &dialog;
+    control->kind = kind;
+    control->id = id;
+    control->x = x;
+    control->y = y;
+    control->cx = cx;
+    control->cy = cy;
+    control->text = std::move(text);
+    dialog.controls.push_back(std::move(control));
+}
+
+// The dialog on the screen: a title, the folder's files, the name line, OK and Cancel. The name line
+// has the focus first, so the user types the name at once; Tab reaches the list, whose arrows and
+// pointer put a file's name on the line. True with the name when the user chose one.
+bool type_name(const OPENFILENAMEA& request, const bool open, std::string& out)
+{
+    const std::string folder = request.lpstrInitialDir ? request.lpstrInitialDir : "";
+    dialog_window_t dialog;
+    dialog.caption = open ? "Open" : "Save As";
+    dialog.cx = 220;
+    dialog.cy = 150;
+    dialog.procedure = file_dialog_procedure;
+    add_control(dialog, dlg_edit, id_name, 52, 110, 162, 13, "");
+    add_control(dialog, dlg_static, 0xFFFF, 6, 6, 208, 10, "Look in: " + folder_name(folder));
+    add_control(dialog, dlg_list, id_files, 6, 18, 208, 86, "");
+    add_control(dialog, dlg_static, 0xFFFF, 6, 112, 44, 10, "File name:");
+    add_control(dialog, dlg_push, IDOK, 108, 130, 50, 14, open ? "Open" : "Save");
+    add_control(dialog, dlg_push, IDCANCEL, 164, 130, 50, 14, "Cancel");
+    for (std::string& file : folder_files(folder, request.lpstrDefExt ? request.lpstrDefExt : ""))
+        control_with_id(dialog, id_files)->rows.emplace_back(std::move(file), 0);
+    const bool chosen = dialog_run_modal(dialog, 0) == IDOK;
+    out = chosen ? control_with_id(dialog, id_name)->text : "";
+    return chosen;
 }
 
 BOOL run_dialog(OPENFILENAMEA* dialog, const bool open)
@@ -82,7 +151,7 @@ BOOL run_dialog(OPENFILENAMEA* dialog, const bool open)
         answers.pop_front();
         chosen = !name.empty();
     } else {
-        chosen = type_name(name);
+        chosen = type_name(*dialog, open, name);
     }
     // The folder a typed path names is the dialog's business; the title is the name alone.
     const size_t slash = name.find_last_of("/\\");

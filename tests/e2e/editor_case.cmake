@@ -1,11 +1,13 @@
 # Runs the editor ("-edit" with the default controls) in a fresh home with an input script in which a
 # map maker builds a map and saves it as NAME through the save dialog, then checks the run's output
 # (EXPECT), the files beside the map (the map data ending in the editor's 28-byte trailer, the AI data
-# and the route table of a map without loading docks, 8 bytes each) and the screenshot's PIXELS
+# and the route table of a map without loading docks, 8 bytes each) and the last screenshot's PIXELS
 # ("X,Y=RRGGBB;...", tests/e2e/check_picture.py); with EDGE_WORD ("EDGE,WORD=VALUE"), the saved map read
-# back must hold VALUE in that word of that edge (tests/e2e/map_edge_word.py).
+# back must hold VALUE in that word of that edge (tests/e2e/map_edge_word.py). With DRIVE (the program
+# tests/e2e/driver/edited_map_drive_main.cpp builds), the game is then started on the saved map and the
+# truck driven from the map's start along its road to the road's end.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DNAME=... -DEXPECT=... [-DPIXELS=...] [-DFRAMES=n]
-#       [-DEDGE_WORD=...] -P editor_case.cmake
+#       [-DEDGE_WORD=...] [-DDRIVE=...] -P editor_case.cmake
 file(REMOVE_RECURSE "${HOME}")
 if(NOT DEFINED FRAMES)
   set(FRAMES 420)
@@ -48,5 +50,16 @@ if(EDGE_WORD)
     message(FATAL_ERROR "${NAME}.mbd holds \"${stored}\" where ${EDGE_WORD} was expected")
   endif()
 endif()
-set(shot "${HOME}/Kavrenta/screenshots/aa_00000.png")
+# The last screenshot the run took.
+file(GLOB shots "${HOME}/Kavrenta/screenshots/aa_*.png")
+list(SORT shots)
+list(POP_BACK shots shot)
 include("${CMAKE_CURRENT_LIST_DIR}/check_pixels.cmake")
+if(DRIVE)
+  execute_process(COMMAND "${DRIVE}" "${DATA}" "${HOME}" "${NAME}" RESULT_VARIABLE status OUTPUT_VARIABLE out
+                  ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the drive on ${NAME}.mbd failed (${status}):\n${out}")
+  endif()
+  message(STATUS "${out}")
+endif()

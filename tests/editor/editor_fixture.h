@@ -1,10 +1,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/win32_record.h"
 #include "engine_testing/engine_test.h"
 #include "common/engine_api.h"
+#include "road/prefab.h"
 #include "editor/edit_ctrl.h"
+#include "editor/editor_camera_top.h"
 
 // What control `id` of a running dialog shows (a failed expectation when it has none).
 inline win32_control_t dialog_control(HWND dialog, int id)
@@ -41,5 +45,32 @@ protected:
         return ctrl.create_edge(a, b);
     }
 
+    // Makes a top camera, 2500 above the origin, the current camera.
+    void use_top_camera()
+    {
+        // Made after the engine's reset, so that its handle lives.
+        camera = std::make_unique<editor_camera_top_e>();
+        camera->init(0);
+        ctrl.register_camera(*camera);
+        ctrl.set_view_mode(edit_view_top);
+        ASSERT_EQ(ctrl.current_camera(), camera.get());
+    }
+    // Gives the segment server one Cross prefab, four arms `arm` from its centre (south, east, north,
+    // west in prefab order), one curve per arm, and one empty Fork.
+    void add_cross_prefab(const float arm)
+    {
+        prefab_t cross;
+        for (const vec3_t& p :
+             {vec3_t(0.0f, 0.0f, arm), vec3_t(arm, 0.0f, 0.0f), vec3_t(0.0f, 0.0f, -arm), vec3_t(-arm, 0.0f, 0.0f)}) {
+            prefab_node_t node;
+            node.position = p;
+            cross.nodes.push_back(node);
+        }
+        cross.curves.resize(4);
+        ctrl.seg_server->prefab_table[seg_crosses].push_back(cross);
+        ctrl.seg_server->prefab_table[seg_forks].emplace_back();
+    }
+
+    std::unique_ptr<editor_camera_top_e> camera;
     edit_ctrl_e ctrl;
 };

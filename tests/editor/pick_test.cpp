@@ -1,6 +1,3 @@
-#include <memory>
-
-#include "editor/editor_camera_top.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -12,12 +9,7 @@ protected:
     void SetUp() override
     {
         editor_test_t::SetUp();
-        // Made after the engine's reset, so that its handle lives.
-        camera = std::make_unique<editor_camera_top_e>();
-        camera->init(0);
-        ctrl.register_camera(*camera);
-        ctrl.set_view_mode(edit_view_top);
-        ASSERT_EQ(ctrl.current_camera(), camera.get());
+        use_top_camera();
         a = node(0.0f, 0.0f);
         b = node(5.0f, 0.0f);
         edge = road(a, b);
@@ -29,7 +21,6 @@ protected:
         editor_test_t::TearDown();
     }
 
-    std::unique_ptr<editor_camera_top_e> camera;
     int32_t a = -1, b = -1, edge = -1;
 };
 

@@ -1,4 +1,3 @@
-#include "road/prefab.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -10,16 +9,7 @@ protected:
     void SetUp() override
     {
         editor_test_t::SetUp();
-        prefab_t cross;
-        for (const vec3_t& p : {vec3_t(0.0f, 0.0f, 1000.0f), vec3_t(1000.0f, 0.0f, 0.0f), vec3_t(0.0f, 0.0f, -1000.0f),
-                                vec3_t(-1000.0f, 0.0f, 0.0f)}) {
-            prefab_node_t node;
-            node.position = p;
-            cross.nodes.push_back(node);
-        }
-        cross.curves.resize(4);
-        ctrl.seg_server->prefab_table[seg_crosses].push_back(cross);
-        ctrl.seg_server->prefab_table[seg_forks].emplace_back();
+        add_cross_prefab(1000.0f);
     }
 };
 

@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/bind.h"
+#include "engine/gfx_frame.h"
+#include "engine/host.h"
 #include "engine/input.h"
 #include "engine/input_queue.h"
 #include "engine/win32_record.h"
@@ -31,7 +35,7 @@ void type_keys(const std::vector<uint32_t>& codes)
 }
 
 struct dialog_buffers_t {
-    char file[64] = "";
+    char file[256] = "";
     char title[32] = "";
     OPENFILENAMEA dialog;
     dialog_buffers_t()
@@ -89,6 +93,56 @@ TEST_F(file_dialog_test, esc_an_input_that_runs_out_and_a_name_too_long_cancel)
     EXPECT_STREQ(buffers.title, "");
     ASSERT_EQ(win32_file_dialogs().size(), 3u);
     EXPECT_EQ(win32_file_dialogs()[2].answer, "");
+}
+
+// The dialog lists the maps of its folder in name order, and no other file; Tab reaches the list, whose
+// arrows put a map's name on the name line.
+TEST_F(file_dialog_test, the_folders_maps_are_listed_and_picked_with_the_arrows)
+{
+    for (const char* name : {"maps/b.mbd", "maps/ab.txt", "maps/a.mbd"})
+        write_data_file(name, "x");
+    std::string folder = (data_root_ / "maps").string() + "/";
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    dialog_buffers_t buffers;
+    buffers.dialog.lpstrInitialDir = folder.c_str();
+    // Tab, Down twice, Enter.
+    type_keys({0x0F, 0xD0, 0xD0, 0x1C});
+    ASSERT_EQ(GetOpenFileNameA(&buffers.dialog), TRUE);
+    EXPECT_STREQ(buffers.title, "b.mbd");
+}
+
+// The dialog is drawn over the screen: a screenshot taken while the user types shows its title, the
+// folder and its maps, the name typed so far and the buttons.
+TEST_F(file_dialog_test, the_dialog_shows_its_title_the_folders_maps_the_typed_name_and_its_buttons)
+{
+    write_data_file("maps/harbour.mbd", "x");
+    std::string folder = (data_root_ / "maps").string() + "/";
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    dialog_buffers_t buffers;
+    buffers.dialog.lpstrInitialDir = folder.c_str();
+    const std::string drawn = (home_ / "drawn.txt").string();
+    host_settings().drawn_text = drawn;
+    gfx_screen_capture([](uint16_t, uint16_t, const uint8_t*) {});
+    // t, o, w, n pressed at once, in the dialog's first step, when the screenshot is taken; then the
+    // input runs out.
+    std::vector<inp_event_t> events;
+    for (const uint32_t code : {0x14u, 0x18u, 0x11u, 0x31u}) {
+        inp_event_t down;
+        down.code = code;
+        inp_event_t up = down;
+        up.kind = inp_event_kind_t::release;
+        up.time = 0.1;
+        events.push_back(down);
+        events.push_back(up);
+    }
+    inp_queue_events(events);
+    EXPECT_EQ(GetSaveFileNameA(&buffers.dialog), FALSE);
+    host_settings().drawn_text.clear();
+    std::ifstream file(drawn);
+    std::string text;
+    ASSERT_TRUE(std::getline(file, text)) << "no screenshot was taken";
+    for (const char* shown : {"Save As", "Look in: maps", "harbour.mbd", "File name:", "town", "Save", "Cancel"})
+        EXPECT_NE(text.find(shown), std::string::npos) << "\"" << shown << "\" is not drawn: " << text;
 }
 
 }  // namespace
