@@ -21,7 +21,9 @@
 #include "physics/contact_filters.h"
 #include "world/owning_process.h"
 #include "common/view_params.h"
+#include "common/world_view.h"
 #include "road/game_clock.h"
+#include "road/view_bounds.h"
 
 namespace {
 
@@ -410,18 +412,21 @@ void game_ctrl_e::draw()
         if (road_geo_t* const road = road_collision_.geometry())
             road->debug_draw();
     }
-    gfx_camera_t camera{};
-    if (!api::gfx_get_camera)
-        return;
-    api::gfx_get_camera(&camera);
-    camera_position = vec3_t(camera.position[0], camera.position[1], camera.position[2]);
-    // The road network is built and drawn within reach of the camera.
-    const float reach = game_ctrl_road_reach;
-    const float low[3] = {camera.position[0] - reach, camera.position[1] - reach, camera.position[2] - reach};
-    const float high[3] = {camera.position[0] + reach, camera.position[1] + reach, camera.position[2] + reach};
+    // A mirror's camera is not the player's: the bug report and the cut planes keep the main view's.
+    if (!drawing_secondary_view() && api::gfx_get_camera) {
+        gfx_camera_t camera{};
+        api::gfx_get_camera(&camera);
+        camera_position = vec3_t(camera.position[0], camera.position[1], camera.position[2]);
+    }
+    // The road network is built and drawn where the view sees; nothing without an item tree.
     cd_bounds_t box;
     box.set_empty();
-    box.add_box(low, high);
+    const float* const camera_frame = api::gfx_camera_inverse ? api::gfx_camera_inverse() : nullptr;
+    if (item_tree() && camera_frame && api::gfx_view_get) {
+        gfx_view_t view;
+        api::gfx_view_get(&view);
+        box = view_frustum_bounds(camera_frame, view);
+    }
     draw_roads(box);
     if (seg_server) {
         seg_server->draw_objects(night != 0);

@@ -58,3 +58,20 @@ box_outline_t box_helper_e::outline() const
     out.colour = channel(draw_color.x) | channel(draw_color.y) << 8 | channel(draw_color.z) << 16;
     return out;
 }
+
+int box_helper_e::edit_draw(edit_draw_cmd_t* command, float* points, int)
+{
+    if (!command || !points)
+        return 0;
+    const box_outline_t box = outline();
+    command->kind = edit_draw_segments;
+    command->reserved = 0;
+    command->segment_count = static_cast<int32_t>(box.points.size() / 2);
+    command->colour = box.colour;
+    for (const vec3_t& point : box.points) {
+        *points++ = point.x;
+        *points++ = point.y;
+        *points++ = point.z;
+    }
+    return 1;
+}

@@ -39,4 +39,7 @@ public:
     // The box's outline: corners from position - size / 2 to position + size / 2, the colour's
     // channels limited to 0..255.
     box_outline_t outline() const;
+    // The outline as one command of twelve segments in the box's colour; `points` takes the 24 corner
+    // positions. Answers 1, or 0 without a command or points to fill.
+    int edit_draw(edit_draw_cmd_t* command, float* points, int state) override;
 };

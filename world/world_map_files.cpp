@@ -125,7 +125,7 @@ bool geometry_chunk_parse(const uint8_t* data, size_t size, uint32_t texture_cou
     if (!in.read_bytes(magic, sizeof magic))
         return fail(why, "the file is cut short before its magic");
     if (std::memcmp(magic, geometry_magic, sizeof magic) != 0)
-        return fail(why, "wrong magic: not a map chunk of this version");
+        return fail(why, "wrong map version !");
     // The smallest mesh record: eight words and the two counts.
     constexpr size_t mesh_head = 4 * 10;
     uint32_t mesh_count = 0;

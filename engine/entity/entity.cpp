@@ -24,7 +24,7 @@ bool entity_base_t::copy_from(const entity_base_t* source)
     return true;
 }
 
-int entity_base_t::edit_draw(edit_draw_cmd_t*, const float*, int) { return 0; }
+int entity_base_t::edit_draw(edit_draw_cmd_t*, float*, int) { return 0; }
 bool entity_base_t::edit_val_changed(const char*, int, const char*) { return false; }
 bool entity_base_t::edit_check_me(char*, size_t) { return false; }
 bool entity_base_t::edit_get_camera(float*) { return false; }

@@ -378,6 +378,7 @@ void economy_ctrl_e::load_scenario()
             return;
         }
         if (!def_has_object(path, "scenario")) {
+            api::error("Cannot read scenarios.def!");
             api::error("<economy_ctrl_e> %s holds no \"scenario\" object; the career starts without its set-up", path);
             return;
         }

@@ -191,6 +191,7 @@ TEST_F(economy_rules_test, a_scenario_without_its_object_or_with_numbers_past_th
     economy_ctrl_e without;
     load(without);
     without.load_scenario();
+    EXPECT_TRUE(engine_log_has("Cannot read scenarios.def!"));
     EXPECT_TRUE(engine_log_has(
         "<economy_ctrl_e> /defs/scenarios/other.def holds no \"scenario\" object; the career starts without its set-up"));
     EXPECT_EQ(without.companies[0].money, 0);

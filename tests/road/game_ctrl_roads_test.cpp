@@ -1,6 +1,8 @@
 #include <algorithm>
 
+#include "common/world_view.h"
 #include "engine/gfx_record.h"
+#include "engine/gfx_view.h"
 #include "game_ctrl_fixture.h"
 #include "road/map_file.h"
 #include "road/road_section.h"
@@ -73,6 +75,66 @@ TEST_F(game_ctrl_roads_test, the_draw_streams_the_road_near_the_camera_into_pack
     EXPECT_EQ(road_packets, 2);  // the road surface and the terrain strips
     EXPECT_EQ(ctrl.edges[0].segment_slot, 0);
     EXPECT_FALSE(parts->roads.empty());
+    ctrl.destroy(0);
+    ctrl.destroy(10);
+}
+
+// Puts the camera at `position`, turned `yaw` degrees about the vertical (0 looks down -z, 180 down +z).
+void place_camera(const vec3_t& position, const float yaw)
+{
+    const float c = std::cos(yaw * 0.017453292f);
+    const float s = std::sin(yaw * 0.017453292f);
+    const float frame[16] = {c, 0, s, position.x, 0, 1, 0, position.y, -s, 0, c, position.z, 0, 0, 0, 1};
+    const vec3_t moved(-(c * position.x - s * position.z), -position.y, -(s * position.x + c * position.z));
+    const float matrix[16] = {c, 0, -s, moved.x, 0, 1, 0, moved.y, s, 0, c, moved.z, 0, 0, 0, 1};
+    gfx_camera_load(matrix, frame);
+}
+
+// The road packets the newest frame queued.
+long road_packets()
+{
+    const std::vector<gfx_recorded_proto_t>& protos = gfx_record_current().protos;
+    return std::count_if(protos.begin(), protos.end(), [](const gfx_recorded_proto_t& proto) {
+        return proto.vertex_declaration == "segment_vpd_vertex";
+    });
+}
+
+TEST_F(game_ctrl_roads_test, the_draw_builds_the_road_the_view_looks_at_not_one_behind_it_and_a_mirror_keeps_the_camera)
+{
+    write_one_road_map();
+    bridge->set_map_path("one_road");
+    game_ctrl_e ctrl;
+    ASSERT_EQ(init_ctrl(ctrl), 0);
+    ctrl.seg_server->road_defs.push_back(flat_road_def());
+    // 10 m beyond the road's start, looking away from it: the road lies behind the view.
+    place_camera({0.0f, 200.0f, 1000.0f}, 180.0f);
+    long drawn = road_packets();
+    ctrl.draw();
+    EXPECT_EQ(road_packets(), drawn);
+    EXPECT_EQ(ctrl.edges[0].segment_slot, -1) << "nothing is built behind the view";
+    vec3_t seen;
+    ctrl.get_camera_pos(seen);
+    EXPECT_FLOAT_EQ(seen.z, 1000.0f);
+
+    // A mirror on the same spot looks back along the road: it draws it, and the camera stays the
+    // main view's.
+    set_drawing_secondary_view(true);
+    place_camera({0.0f, 200.0f, 1000.0f}, 0.0f);
+    ctrl.draw();
+    set_drawing_secondary_view(false);
+    EXPECT_GT(road_packets(), drawn);
+    ctrl.get_camera_pos(seen);
+    EXPECT_FLOAT_EQ(seen.z, 1000.0f);
+
+    // 300 m off to the side, looking towards the road: it lies beyond the far plane. The main view's
+    // camera is taken.
+    place_camera({30000.0f, 200.0f, -2500.0f}, 90.0f);
+    drawn = road_packets();
+    ctrl.draw();
+    EXPECT_EQ(road_packets(), drawn);
+    ctrl.get_camera_pos(seen);
+    EXPECT_FLOAT_EQ(seen.x, 30000.0f);
+    gfx_camera_reset();
     ctrl.destroy(0);
     ctrl.destroy(10);
 }

@@ -18,7 +18,7 @@
 namespace {
 
 // A straight open road 30 cm above a flat ground 1 km wide, as the world's ground lies under the roads,
-// with its collision in the truck's world: road triangles of the road kind, skirts beside it.
+// with its collision in the truck's world: road triangles of the road kind, skirts with their walls beside it.
 class verge_test : public vehicle_test_t {
 protected:
     static constexpr float road_x = 50000.0f;
@@ -83,20 +83,30 @@ protected:
         return std::atan2(-forward.x, -forward.z);
     }
 
-    // One frame of a driver holding 6 m/s and steering towards heading `wanted` (radians). Records the
-    // ground kinds under the wheels and the slowest speed once under way.
-    void drive_towards(test_truck_e& truck, const float wanted)
+    // One frame of a driver holding `speed` m/s (backwards when negative, in reverse gear) and steering
+    // towards heading `wanted` (radians). Records the ground kinds under the wheels and how high the truck
+    // rose above the road.
+    void drive_towards(test_truck_e& truck, const float wanted, const float speed = 4.0f)
     {
-        const float speed = forward_speed(truck) * 0.01f;
-        truck.controls.throttle = speed < 6.0f ? 1.0f : 0.0f;
-        const float error = std::remainder(wanted - yaw(truck), 2.0f * static_cast<float>(M_PI));
+        const float now = forward_speed(truck) * 0.01f;
+        truck.controls.throttle = std::fabs(now) < std::fabs(speed) ? 1.0f : 0.0f;
+        float error = std::remainder(wanted - yaw(truck), 2.0f * static_cast<float>(M_PI));
+        if (speed < 0.0f)
+            error = -error;
         truck.controls.steering = std::clamp(error * 60.0f, -25.0f, 25.0f);
         run(1);
         for (const car_wheel_t& wheel : truck.wheels)
             if (wheel.in_contact)
                 kinds_.insert(wheel.ground_kind);
-        if (under_way_)
-            slowest_ = std::min(slowest_, forward_speed(truck) * 0.01f);
+        highest_ = std::max(highest_, truck.get_position().y);
+    }
+
+    // Puts the truck's gearbox in reverse (`backwards`) or back in first gear under the automatic.
+    static void reverse(test_truck_e& truck, const bool backwards)
+    {
+        truck.automatic = backwards ? 0 : 1;
+        truck.gear = truck.selected_gear = backwards ? 0 : 1;
+        truck.current_ratio = truck.ratios[truck.gear];
     }
 
     // True when all four wheels stand on the road.
@@ -107,8 +117,8 @@ protected:
         });
     }
 
-    // Drives off the road to the right until 30 m from its middle, over the verge onto the ground, and
-    // back onto the road under input; the verge and the ground slow the truck but never stop it.
+    // Drives off the road to the right at 45 degrees, over the verge, until the wall on the skirt holds
+    // the truck a few metres out; backs away from it and drives back onto the road under input.
     void leave_and_come_back()
     {
         test_truck_e* truck = truck_at({road_x + 175.0f, road_y + 300.0f, 185000.0f});
@@ -117,26 +127,35 @@ protected:
         for (int i = 0; i < 150; ++i)
             drive_towards(*truck, 0.0f);
         ASSERT_TRUE(on_road(*truck));
-        under_way_ = true;
+        highest_ = truck->get_position().y;
+        const float on_road_height = highest_;
 
-        // Off to the right, over the skirt, until the truck is 30 m from the road's middle.
-        int frames = 0;
-        for (; frames < 1500 && truck->get_position().x < road_x + 3000.0f; ++frames)
+        // Off to the right for ten seconds: unheld, the truck would be 28 m out. Held, it scrapes along
+        // the wall.
+        float farthest = 0.0f;
+        for (int frame = 0; frame < 500; ++frame) {
             drive_towards(*truck, -quarter);
-        ASSERT_GE(truck->get_position().x, road_x + 3000.0f) << "the truck never got past the verge";
+            farthest = std::max(farthest, truck->get_position().x - road_x);
+        }
+        EXPECT_GT(farthest, flat_road::half_width + 300.0f) << "the truck left the road over the verge";
+        EXPECT_LT(farthest, flat_road::half_width + 900.0f) << "the wall 8 m beyond the road's edge held it";
         EXPECT_TRUE(kinds_.count(road_coll_skirt)) << "it crossed the verge";
-        EXPECT_TRUE(kinds_.count(0)) << "it stood on the ground beyond";
+        EXPECT_FALSE(kinds_.count(road_coll_wall)) << "no wheel stands on the wall";
+        // The sample bank rises 80 cm beside the road; the truck climbs that, and nothing more.
+        EXPECT_LT(highest_ - on_road_height, 100.0f) << "the wall never lifts it";
 
-        // Back to the road and along it again.
-        for (frames = 0; frames < 1500 && truck->get_position().x > road_x + 100.0f; ++frames)
+        // Back away from the wall, then forwards onto the road and along it again.
+        reverse(*truck, true);
+        for (int frame = 0; frame < 200; ++frame)
+            drive_towards(*truck, 0.0f, -2.0f);
+        reverse(*truck, false);
+        for (int frame = 0; frame < 1500 && truck->get_position().x > road_x + 100.0f; ++frame)
             drive_towards(*truck, quarter);
-        for (int i = 0; i < 150; ++i)
+        for (int i = 0; i < 250; ++i)
             drive_towards(*truck, 0.0f);
         EXPECT_LT(std::fabs(truck->get_position().x - road_x), flat_road::half_width) << "back on the road";
         EXPECT_TRUE(on_road(*truck));
         EXPECT_NEAR(truck->get_position().y, road_y + 100.0f, 100.0f) << "on the road's surface";
-        EXPECT_GT(slowest_, 2.0f) << "the verge and the grass slow the truck but never stop it";
-        EXPECT_EQ(truck->car_phys_e::damage, 0.0f);
         EXPECT_FALSE(truck->wrecked);
     }
 
@@ -144,22 +163,21 @@ protected:
     std::unique_ptr<base_ctrl_e> ctrl_;
     std::unique_ptr<road_geo_t> road_;
     std::set<int32_t> kinds_;
-    bool under_way_ = false;
-    float slowest_ = 1e9f;
+    float highest_ = -1e9f;
 };
 
-TEST_F(verge_test, a_truck_leaves_the_road_over_the_verge_onto_the_grass_and_comes_back_under_input)
+TEST_F(verge_test, a_truck_leaves_the_road_over_the_verge_is_held_by_the_wall_and_comes_back_under_input)
 {
     leave_and_come_back();
 }
 
-// The same road between the sample map's banks: the truck crosses the bank onto the ground and back.
+// The same road between the sample map's banks: the truck crosses the bank to the wall and back.
 class banked_verge_test : public verge_test {
 protected:
     banked_verge_test() { banked_ = true; }
 };
 
-TEST_F(banked_verge_test, a_truck_leaves_a_road_over_the_sample_bank_onto_the_grass_and_comes_back_under_input)
+TEST_F(banked_verge_test, a_truck_leaves_a_road_over_the_sample_bank_to_the_wall_and_comes_back_under_input)
 {
     leave_and_come_back();
 }

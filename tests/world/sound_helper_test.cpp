@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include "../frame/frame_fixture.h"
 #include "world/box_helper.h"
 #include "world/plain_sound.h"
@@ -88,6 +91,52 @@ TEST_F(sound_helper_test, a_box_helper_outlines_its_cube_and_a_flat_one_a_rectan
         EXPECT_EQ(p.y, 0.0f);
     EXPECT_EQ(flat.colour, 255u | 0u << 8 | 10u << 16) << "channels limited to a byte";
     EXPECT_STREQ(box.get_default_name(), "dummy_box");
+}
+
+TEST_F(sound_helper_test, the_editor_draws_a_placed_box_helper_as_twelve_segments_along_its_edges_in_its_colour)
+{
+    box_helper_e box;
+    box.position = {1000.0f, 20.0f, -300.0f};
+    box.size = {200.0f, 40.0f, 60.0f};
+    box.draw_color = {255.0f, 0.0f, 64.0f};
+    entity_base_t& entity = box;
+    edit_draw_cmd_t command;
+    command.reserved = 7;
+    float points[24 * 3];
+    ASSERT_EQ(entity.edit_draw(&command, points, 0), 1);
+    EXPECT_EQ(command.kind, edit_draw_segments);
+    EXPECT_EQ(command.reserved, 0);
+    EXPECT_EQ(command.segment_count, 12);
+    EXPECT_EQ(command.colour, 255u | 64u << 16);
+    // Each segment joins two corners that differ along one axis by the box's size there; the twelve
+    // are the box's twelve edges, four along each axis.
+    const float low[3] = {900.0f, 0.0f, -330.0f};
+    const float size[3] = {200.0f, 40.0f, 60.0f};
+    std::set<std::tuple<float, float, float, float, float, float>> edges;
+    int along[3] = {};
+    for (int s = 0; s < 12; ++s) {
+        const float* a = points + s * 6;
+        const float* b = a + 3;
+        int axes = 0;
+        for (int c = 0; c < 3; ++c) {
+            for (const float end : {a[c], b[c]})
+                EXPECT_TRUE(end == low[c] || end == low[c] + size[c]) << "segment " << s << " axis " << c;
+            if (a[c] != b[c]) {
+                ++axes;
+                ++along[c];
+                EXPECT_EQ(std::fabs(a[c] - b[c]), size[c]);
+            }
+        }
+        EXPECT_EQ(axes, 1) << "segment " << s;
+        const auto from = std::make_tuple(a[0], a[1], a[2]);
+        const auto to = std::make_tuple(b[0], b[1], b[2]);
+        edges.insert(from < to ? std::tuple_cat(from, to) : std::tuple_cat(to, from));
+    }
+    EXPECT_EQ(edges.size(), 12u);
+    EXPECT_EQ(along[0], 4);
+    EXPECT_EQ(along[1], 4);
+    EXPECT_EQ(along[2], 4);
+    EXPECT_EQ(entity.edit_draw(&command, nullptr, 0), 0) << "nothing to fill";
 }
 
 }  // namespace

@@ -376,7 +376,7 @@ TEST_F(world_map_test, a_refused_chunk_file_is_reported_once_with_its_reason_and
          "bad texture count: larger than the file holds (cut short?)"},
         {"cut chunk", "mesh0000.gdt", "gdt", "the file is cut short before its magic"},
         {"chunk of another kind", "mesh0000.gdt", "something else entirely",
-         "wrong magic: not a map chunk of this version"},
+         "[/maps/damaged/mesh0000.gdt] wrong map version !"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,8 +11,20 @@ class eblock_t;
 class entity_proc_t;
 class mbio_t;
 struct entity_reg_t;
-// An editor draw command, filled by `edit_draw` (laid out by the editor).
-struct edit_draw_cmd_t;
+// Kinds of editor draw commands.
+enum : int32_t {
+    // Line segments: two points each.
+    edit_draw_segments = 1,
+};
+
+// An editor draw command, filled by `edit_draw`: what to draw, a word kept zero, how many segments of
+// its points there are and their colour (red + green x 256 + blue x 65536).
+struct edit_draw_cmd_t {
+    int32_t kind = 0;
+    int32_t reserved = 0;
+    int32_t segment_count = 0;
+    uint32_t colour = 0;
+};
 
 // The editor's view of an entity: its editable values, its default name, copying, and the hooks the
 // map editor calls. Every hook has a do-nothing default.
@@ -33,8 +45,9 @@ public:
     // Editor hooks. Those answering int answer 0 when all is well.
     virtual int edit_init() { return 0; }
     virtual int edit_post_init() { return 0; }
-    // Fills one draw command for the editor's 2-D view; answers how many it filled.
-    virtual int edit_draw(edit_draw_cmd_t* command, const float* points, int state);
+    // Fills one draw command for the editor's view and its `points` (three floats each); answers how
+    // many commands it filled.
+    virtual int edit_draw(edit_draw_cmd_t* command, float* points, int state);
     virtual int edit_draw_3d() { return 0; }
     virtual int edit_draw_icon() { return 0; }
     // The editor changed property `name` (element `index`) to `value`; true when the entity stored a

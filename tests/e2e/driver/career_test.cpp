@@ -32,8 +32,6 @@
 
 namespace {
 
-float ground_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 // A trailer the newest frame drew: where its kingpin (its base model's "hook" bone) is, which way it
 // faces (along the ground, and with its pitch), and whether its landing legs (the part "feet") were drawn.
 struct drawn_trailer_t {
@@ -199,18 +197,6 @@ bool shows_plainly(const std::string& text)
     return !text.empty();
 }
 
-// A straight line of route points from `from` to `to`, about a metre apart, on edge `edge`.
-std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, const int32_t edge)
-{
-    std::vector<route_point_t> out;
-    const int steps = std::max(1, static_cast<int>(ground_distance(from, to) / 100.0f));
-    for (int i = 1; i <= steps; ++i) {
-        const vec3_t at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
-        out.push_back({at, at, 3000.0f, edge});
-    }
-    return out;
-}
-
 class career_test : public drive_fixture_t {
 protected:
     // The junction whose bounds hold `where`, -1 when none does.
@@ -266,29 +252,6 @@ protected:
             ASSERT_TRUE(game_.frame());
             tracker.update();
         }
-    }
-
-    // Follows `line` at a walking pace (at most `top_speed` m/s forwards), forwards or backing, until
-    // `done` holds for the truck (or, without one, until the truck stands at the line's end); at most
-    // `seconds`. The keys are let go then.
-    void manoeuvre(const std::vector<route_point_t>& line, truck_tracker_t& tracker, const bool backwards,
-                   const float seconds, const std::function<bool(const truck_pose_t&)>& done,
-                   const float top_speed = 3.0f)
-    {
-        route_driver_t::settings_t settings;
-        settings.backwards = backwards;
-        settings.top_speed = backwards ? 1.0f : top_speed;
-        route_driver_t driver(line, settings);
-        const float dt = static_cast<float>(game_.frame_seconds());
-        const auto finished = [&] { return done ? done(tracker.pose()) : driver.arrived(); };
-        for (int i = 0; i < static_cast<int>(seconds / dt) && !finished(); ++i) {
-            ASSERT_TRUE(game_.frame());
-            ASSERT_TRUE(tracker.update());
-            driver.step(tracker.pose(), dt);
-        }
-        driver.release_keys();
-        ASSERT_TRUE(finished()) << "the manoeuvre did not end, at " << tracker.pose().position.x << " "
-                                << tracker.pose().position.z;
     }
 
     // The junction the node `node` is an arm of, -1 when none.

@@ -27,6 +27,19 @@ def_file_t::def_file_t(const std::string& path, const char* name)
     object = pool ? pool->find(name) : nullptr;
 }
 
+float ground_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, const int32_t edge)
+{
+    std::vector<route_point_t> out;
+    const int steps = std::max(1, static_cast<int>(ground_distance(from, to) / 100.0f));
+    for (int i = 1; i <= steps; ++i) {
+        const vec3_t at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+        out.push_back({at, at, 3000.0f, edge});
+    }
+    return out;
+}
+
 bool queue_input(const std::string& script)
 {
     std::vector<inp_event_t> events;
@@ -323,4 +336,40 @@ void drive_fixture_t::drive(std::vector<route_point_t> route, truck_tracker_t& t
     EXPECT_TRUE(driver.arrived()) << leg << ": not there after " << seconds << " s, at point " << driver.nearest_index()
                                   << " of " << driver.route().size();
     std::printf("%s: the truck kept within %.0f cm of the road's middle\n", leg, worst);
+}
+
+void drive_fixture_t::manoeuvre(const std::vector<route_point_t>& line, truck_tracker_t& tracker, const bool backwards,
+                                const float seconds, const std::function<bool(const truck_pose_t&)>& done,
+                                const float top_speed)
+{
+    route_driver_t::settings_t settings;
+    settings.backwards = backwards;
+    settings.top_speed = backwards ? 1.0f : top_speed;
+    route_driver_t driver(line, settings);
+    const float dt = static_cast<float>(game_.frame_seconds());
+    const auto finished = [&] { return done ? done(tracker.pose()) : driver.arrived(); };
+    for (int i = 0; i < static_cast<int>(seconds / dt) && !finished(); ++i) {
+        ASSERT_TRUE(game_.frame());
+        ASSERT_TRUE(tracker.update());
+        driver.step(tracker.pose(), dt);
+    }
+    driver.release_keys();
+    ASSERT_TRUE(finished()) << "the manoeuvre did not end, at " << tracker.pose().position.x << " "
+                            << tracker.pose().position.z;
+}
+
+void drive_fixture_t::start_sample_game()
+{
+    std::string error;
+    ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-map", "mainland", "-default_controls"}, error)) << error;
+    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+}
+
+void drive_fixture_t::follow_placed_truck(std::unique_ptr<truck_tracker_t>& out_tracker)
+{
+    ASSERT_TRUE(run_until_logged("<car_player_e> the drive starts", 3000)) << log_tail();
+    out_tracker = placed_truck();
+    ASSERT_TRUE(out_tracker) << log_tail();
+    tap("2");
+    ASSERT_TRUE(frames(10));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ bool run_until_logged(game_session_t& game, const std::string& fragment, int cou
 std::string logged_tail();
 std::unique_ptr<truck_tracker_t> placed_truck_tracker(std::string* make = nullptr);
 
+// The distance of `a` from `b` in the ground plane.
+float ground_distance(const vec3_t& a, const vec3_t& b);
+// A straight line of route points from `from` to `to`, about a metre apart, on edge `edge`.
+std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, int32_t edge);
+
 // A game run in the test's process on the sample data, played with a player's hands: keys, the pointer
 // and a closed-loop driver on the arrow keys. The game's documents folder is the test's own.
 class drive_fixture_t : public ::testing::Test {
@@ -57,6 +63,12 @@ protected:
     // Moves the pointer to pixel (x, y) of the 640 x 480 window and clicks the main button there, then
     // runs `after` frames (with none the click is only queued, for a test that looks at each frame).
     bool click(int x, int y, int after = 20);
+    // Starts a free game on the sample map ("-map mainland") with the default controls and reads the
+    // map's roads; fails the test when either fails.
+    void start_sample_game();
+    // Runs the game until the drive starts and tracks the truck from where the game placed it, seen
+    // from behind (the camera key "2"); fails the test when the truck is not placed.
+    void follow_placed_truck(std::unique_ptr<truck_tracker_t>& out_tracker);
     // Starts the map editor with the default controls and lets it settle; false with `error` set when
     // it cannot start.
     bool start_editor(std::string& error);
@@ -91,6 +103,11 @@ protected:
     bool on_junction(const vec3_t& where) const;
     // Drives `route` to its end; every frame the truck must be on the road's surface. At most `seconds`.
     void drive(std::vector<route_point_t> route, truck_tracker_t& tracker, float seconds, const char* leg);
+    // Follows `line` at a walking pace (at most `top_speed` m/s forwards), forwards or backing, until
+    // `done` holds for the truck (or, without one, until the truck stands at the line's end); at most
+    // `seconds`. The keys are let go then.
+    void manoeuvre(const std::vector<route_point_t>& line, truck_tracker_t& tracker, bool backwards, float seconds,
+                   const std::function<bool(const truck_pose_t&)>& done, float top_speed = 3.0f);
 
     std::filesystem::path documents_;
     game_session_t game_;

@@ -72,23 +72,17 @@ protected:
 
 TEST_F(drive_route_test, the_truck_drives_from_brenmoor_by_tarsk_quarry_to_halvik_on_the_road)
 {
-    std::string error;
-    ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-map", "mainland", "-default_controls"}, error)) << error;
     // The map is read with the module's own reader, which reports through the engine the module bound.
-    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+    ASSERT_NO_FATAL_FAILURE(start_sample_game());
     const int32_t quarry = dock_of("tarsk_quarry.def");
     ASSERT_GE(quarry, 0) << "the map has Tarsk Quarry's dock";
     const int32_t halvik = dock_of("lumen_foods.def");
     ASSERT_GE(halvik, 0) << "the map has Halvik's dock";
 
-    ASSERT_TRUE(run_until_logged("<car_player_e> the drive starts", 3000)) << log_tail();
-    const std::unique_ptr<truck_tracker_t> tracker = placed_truck();
-    ASSERT_TRUE(tracker) << log_tail();
-    const vec3_t start = tracker->pose().position;
     // The view from behind the truck.
-    tap("2");
-    for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(game_.frame());
+    std::unique_ptr<truck_tracker_t> tracker;
+    ASSERT_NO_FATAL_FAILURE(follow_placed_truck(tracker));
+    const vec3_t start = tracker->pose().position;
 
     // The truck starts on Brenmoor's south street facing north: the route runs from the street's far end
     // behind it, across the crossing and up the north road to Tarsk Quarry's dock.
@@ -120,24 +114,18 @@ TEST_F(drive_route_test, the_truck_drives_from_brenmoor_by_tarsk_quarry_to_halvi
 // the station's window opens and is drawn.
 TEST_F(drive_route_test, the_truck_driven_into_the_service_stations_lay_by_stops_and_the_window_opens)
 {
-    std::string error;
-    ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-map", "mainland", "-default_controls"}, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(start_sample_game());
     // What the screenshot's frame draws is written down, as the host's --drawn-text does.
     const std::string drawn = (documents_ / "drawn.txt").string();
     host_settings().drawn_text = drawn;
-    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
     const int32_t station = prefab_edge("/prefabs/station_service.pmd");
     ASSERT_GE(station, 0) << "the map lays the service station into a road";
     const def_file_t station_def(data_root + "/prefabs/station_service.def", "station_service");
     ASSERT_TRUE(station_def.object);
     vec3_t service_point;
     ASSERT_TRUE(read_point(station_def.object->get_value("service_station0"), service_point));
-
-    ASSERT_TRUE(run_until_logged("<car_player_e> the drive starts", 3000)) << log_tail();
-    const std::unique_ptr<truck_tracker_t> tracker = placed_truck();
-    ASSERT_TRUE(tracker) << log_tail();
-    tap("2");
-    ASSERT_TRUE(frames(10));
+    std::unique_ptr<truck_tracker_t> tracker;
+    ASSERT_NO_FATAL_FAILURE(follow_placed_truck(tracker));
 
     // From the south street's far end behind the truck to the station's entry, then along its lane
     // and into the lay-by beside the service point.

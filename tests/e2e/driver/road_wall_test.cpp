@@ -1,0 +1,135 @@
+// The player's truck, driven with the default keys by the closed-loop driver, leaves the sample map's
+// north road over the verge, is held by the wall on the skirt a few metres out, backs away from it and
+// drives back onto the road.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "drive_fixture.h"
+#include "route_driver.h"
+
+namespace {
+
+class road_wall_test : public drive_fixture_t {
+protected:
+    // How far `where` lies across the road's middle line at route point `at` of `route` (cm, ground plane).
+    static float across(const std::vector<route_point_t>& route, const size_t at, const vec3_t& where)
+    {
+        const vec3_t& a = route[at].middle;
+        const vec3_t& b = route[at + 1].middle;
+        const float length = ground_distance(a, b);
+        return std::fabs((b.x - a.x) * (where.z - a.z) - (b.z - a.z) * (where.x - a.x)) / length;
+    }
+
+    // The route point of `route` nearest `where`, from `first` on.
+    static size_t nearest(const std::vector<route_point_t>& route, const size_t first, const vec3_t& where)
+    {
+        size_t best = first;
+        for (size_t i = first; i + 1 < route.size(); ++i)
+            if (ground_distance(route[i].middle, where) < ground_distance(route[best].middle, where))
+                best = i;
+        return best;
+    }
+};
+
+TEST_F(road_wall_test, a_truck_driven_off_an_open_road_is_held_by_the_wall_a_few_metres_out_and_comes_back)
+{
+    ASSERT_NO_FATAL_FAILURE(start_sample_game());
+    const int32_t quarry = dock_of("tarsk_quarry.def");
+    ASSERT_GE(quarry, 0);
+    std::unique_ptr<truck_tracker_t> tracker;
+    ASSERT_NO_FATAL_FAILURE(follow_placed_truck(tracker));
+
+    // Out of Brenmoor onto the north road, the way to Tarsk Quarry.
+    std::vector<route_point_t> route;
+    const vec3_t behind = tracker->pose().position - tracker->pose().forward * 10000.0f;
+    ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), quarry, 400.0f, route));
+    const road_network_t& network = roads_.network();
+    // The first stretch of open road 70 points (about 280 m) long; the truck leaves it 40 m in.
+    size_t off = 0;
+    for (size_t run = 0; off < route.size() && run < 70; ++off)
+        run = network.edges[route[off].edge].kind == map_edge_road ? run + 1 : 0;
+    ASSERT_LT(off, route.size()) << "the way has a long open road";
+    off -= 60;
+    drive(std::vector<route_point_t>(route.begin(), route.begin() + static_cast<std::ptrdiff_t>(off) + 1), *tracker,
+          300.0f, "onto the north road");
+    if (HasFatalFailure())
+        return;
+
+    // Off to the right at a walking pace: a line bending from the lane to 20 m beyond the road's edge.
+    const float half_width = route[off].half_width;
+    std::vector<route_point_t> off_road;
+    for (size_t k = 1; k <= 30; ++k) {
+        route_point_t point = route[off + k];
+        const vec3_t right = (point.lane - point.middle).normalized();
+        const float lane = ground_distance(point.lane, point.middle);
+        const float blend = std::min(1.0f, static_cast<float>(k) / 6.0f);
+        point.lane = point.middle + right * (lane + (half_width + 2000.0f - lane) * blend);
+        off_road.push_back(point);
+    }
+    route_driver_t::settings_t slow;
+    slow.top_speed = 4.0f;
+    route_driver_t driver(off_road, slow);
+    const float dt = static_cast<float>(game_.frame_seconds());
+    float farthest = 0.0f;
+    float highest = 0.0f;
+    // Frames the truck has spent beyond the road's edge on the verge, pressing on towards the line 20 m
+    // out: held by the wall, it scrapes along it.
+    int out_there = 0;
+    for (int i = 0; i < static_cast<int>(30.0f / dt) && out_there * dt < 4.0f; ++i) {
+        ASSERT_TRUE(game_.frame());
+        ASSERT_TRUE(tracker->update());
+        driver.step(tracker->pose(), dt);
+        const vec3_t where = tracker->pose().position;
+        const size_t at = nearest(route, off, where);
+        const float out = across(route, at, where);
+        farthest = std::max(farthest, out);
+        highest = std::max(highest, where.y - route[at].middle.y);
+        out_there += out > half_width + 200.0f ? 1 : 0;
+    }
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    driver.release_keys();
+    std::printf("the wall held the truck %.0f cm from the road's middle (its surface reaches %.0f)\n", farthest,
+                half_width);
+    EXPECT_GE(out_there * dt, 4.0f) << "the truck left the road over the verge";
+    EXPECT_LT(farthest, half_width + 900.0f) << "the wall 8 m beyond the road's edge held it";
+    EXPECT_LT(highest, 250.0f) << "nothing lifted it";
+
+    // Back away from the wall towards the lane 30 m behind until the truck stands on the road, then
+    // forwards onto the lane and along the road, on its surface all the way.
+    const vec3_t held_at = tracker->pose().position;
+    const size_t beside = nearest(route, off, held_at);
+    const route_point_t& back_to = route[std::max(off, beside - 8)];
+    const auto on_road = [&](const truck_pose_t& pose, const float margin) {
+        return across(route, nearest(route, off, pose.position), pose.position) < half_width - margin;
+    };
+    manoeuvre(line_between(held_at, back_to.lane, back_to.edge), *tracker, true, 90.0f,
+              [&](const truck_pose_t& pose) { return on_road(pose, 100.0f); });
+    if (HasFatalFailure())
+        return;
+    const size_t rejoin = nearest(route, off, tracker->pose().position) + 3;
+    ASSERT_LT(rejoin + 40, route.size());
+    const std::vector<route_point_t> onward(route.begin() + static_cast<std::ptrdiff_t>(rejoin),
+                                            route.begin() + static_cast<std::ptrdiff_t>(rejoin) + 40);
+    manoeuvre(route_driver_t::lead_in(tracker->pose(), onward, 1500.0f), *tracker, false, 60.0f,
+              [&](const truck_pose_t& pose) {
+                  const route_point_t& at = route[nearest(route, off, pose.position)];
+                  const vec3_t along = (route[rejoin + 1].middle - route[rejoin].middle).normalized();
+                  return on_road(pose, 50.0f) && ground_distance(pose.position, at.lane) < 100.0f &&
+                         pose.forward.dot(along) > 0.97f;
+              });
+    if (HasFatalFailure())
+        return;
+    const size_t now = nearest(route, off, tracker->pose().position) + 2;
+    ASSERT_LT(now + 20, route.size());
+    drive(std::vector<route_point_t>(route.begin() + static_cast<std::ptrdiff_t>(now),
+                                     route.begin() + static_cast<std::ptrdiff_t>(now) + 20),
+          *tracker, 120.0f, "back along the north road");
+    keep_screenshots("road_wall");
+}
+
+}  // namespace
