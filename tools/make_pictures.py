@@ -266,6 +266,32 @@ def board(width, height, ground, border, mark):
     return picture
 
 
+def lettering(picture, lines, dot, colour):
+    """Writes `lines` on `picture` in the glyphs above, each dot `dot` pixels square, every line centred
+    and the block of lines in the middle."""
+    advance, line_height = 6 * dot, 9 * dot
+    top = (picture.height - line_height * len(lines) + 2 * dot) // 2
+    for line in lines:
+        left = (picture.width - advance * len(line) + dot) // 2
+        for char in line:
+            words = GLYPHS.get(char, "").split()
+            lowered = bool(words) and words[0] == "g"
+            rows = [int(w, 16) for w in (words[1:] if lowered else words)]
+            for row, bits in enumerate(rows):
+                for column in range(5):
+                    if bits & (16 >> column):
+                        picture.rect(left + column * dot, top + (row + (2 if lowered else 0)) * dot, dot, dot, colour)
+            left += advance
+        top += line_height
+
+
+def name_board(width, height, ground, border, ink, lines):
+    """A trader's board: its name in large letters on a coloured ground inside a border."""
+    picture = panel(width, height, ground, ground, 3, border)
+    lettering(picture, lines, 2, ink)
+    return picture
+
+
 def arrow(size, ground, colour, direction):
     """A direction board's arrow: a shaft and a head pointing left, right or straight on (up)."""
     picture = Picture(size, size, ground)
@@ -462,12 +488,11 @@ def main():
     write(data_dir, "shaders/signs/road_highway.png", board(32, 16, (30, 120, 60, 255), (240, 240, 240, 255),
                                                             (240, 240, 240, 255)))
     write(data_dir, "shaders/labels/blank.png", board(64, 32, (230, 230, 230, 255), (60, 60, 60, 255), (230, 230, 230, 255)))
-    write(data_dir, "shaders/labels/greywell_timber.png", board(64, 32, (120, 80, 40, 255), (230, 220, 200, 255),
-                                                                (230, 220, 200, 255)))
-    write(data_dir, "shaders/labels/lumen_foods.png", board(64, 32, (200, 60, 40, 255), (250, 240, 220, 255),
-                                                            (250, 240, 220, 255)))
-    write(data_dir, "shaders/labels/tarsk_quarry.png", board(64, 32, (110, 110, 120, 255), (240, 200, 60, 255),
-                                                             (240, 200, 60, 255)))
+    # The traders' boards, over their docks' yards and wherever the game shows a trader: its name.
+    for name, lines, ground, ink in (("greywell_timber", ("Greywell", "Timber"), (120, 80, 40, 255), (240, 228, 200, 255)),
+                                     ("lumen_foods", ("Lumen", "Foods"), (190, 56, 40, 255), (252, 244, 224, 255)),
+                                     ("tarsk_quarry", ("Tarsk", "Quarry"), (96, 96, 108, 255), (244, 204, 60, 255))):
+        write(data_dir, "shaders/labels/%s.png" % name, name_board(128, 64, ground, ink, ink, lines))
 
     # The map editor: the start-position box, the background map and the icon pins.
     write(data_dir, "shaders/editor/startpos.png", panel(16, 16, (240, 200, 40, 200), (200, 150, 20, 200), 1,

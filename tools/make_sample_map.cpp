@@ -336,8 +336,12 @@ void build(road_network_t& network)
         block.texcoords[i][1] = corners[i].z / 1000.0f;
     }
     block.seed = 7;
+    // The quarry yard's gate stands open at its mouth: its bar swung back along the right-hand edge of
+    // the road in, solid, so that no truck drives through it.
     map_freeitem_t& yard_gate = network.freeitems[network.add_freeitem()];
-    yard_gate.position = {62500.0f, 100.0f, -82000.0f};
+    yard_gate.position = network.nodes[quarry].position + vec3_t(900.0f, 0.0f, -300.0f);
+    yard_gate.rotation = {0.0f, 90.0f, 0.0f};
+    yard_gate.flags = 1;
     yard_gate.bounds.set_empty();
     yard_gate.bounds.add_point(yard_gate.position.x, yard_gate.position.y, yard_gate.position.z);
     yard_gate.bounds.widen(400.0f);

@@ -1,5 +1,6 @@
 #include "engine/ui_draw3d.h"
 
+#include "engine/gfx_view.h"
 #include "engine/pml.h"
 #include "engine/pml_draw.h"
 #include "engine/reset.h"
@@ -20,14 +21,23 @@ void ui_wdraw3d(c_item_t* item, const vec_t<float, 3>& origin, const vec_t<float
     ui_window_t* window = ui_item_window(item);
     if (!window || !window->visible)
         return;
+    // The quad is given in the space the world matrix places, as a model's parts are: a sign's board
+    // names its point in the sign model's own frame.
+    const float* const world = gfx_world_matrix();
+    const auto placed = [world](const vec_t<float, 3>& v, const float w) {
+        return vec_t<float, 3>(world[0] * v[0] + world[1] * v[1] + world[2] * v[2] + world[3] * w,
+                               world[4] * v[0] + world[5] * v[1] + world[6] * v[2] + world[7] * w,
+                               world[8] * v[0] + world[9] * v[1] + world[10] * v[2] + world[11] * w);
+    };
     window->drawn_in_3d = true;
     const size_t before = pml_drawn().size();
     const gfx_recorded_place_t place = gfx_record_place();
     pml_colormod(color);
     window->draw_layers();
     pml_colormod(0xFFFFFFFF);
-    draws.push_back({window, origin, x_axis, y_axis, facing, color, static_cast<int>(pml_drawn().size() - before),
-                     gfx_record_frames(), place, gfx_record_next_order()});
+    draws.push_back({window, placed(origin, 1.0f), placed(x_axis, 0.0f), placed(y_axis, 0.0f), facing, color,
+                     static_cast<int>(pml_drawn().size() - before), gfx_record_frames(), place,
+                     gfx_record_next_order()});
 }
 
 const std::vector<ui_draw3d_t>& ui_draw3d_record() { return draws; }

@@ -65,7 +65,8 @@ economy_ctrl_e::economy_ctrl_e()
     jobs.push_back(job_t{-1, -1, -1, 0.0f, 0});
     bridge_world_ = new economy_bridge_world_t(*this);
     world_ = bridge_world_;
-    entity_flags |= 2;
+    // Drawn by its world: the target marker at the player's destination.
+    type_flags |= 2;
 }
 
 economy_ctrl_e::~economy_ctrl_e() { delete bridge_world_; }

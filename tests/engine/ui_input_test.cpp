@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,33 @@ TEST_F(ui_input_test, window_drawn_in_3d_leaves_the_2d_pass)
     pml_draw_clear();
     ui_process();
     EXPECT_TRUE(pml_drawn().empty());
+}
+
+TEST_F(ui_input_test, a_window_drawn_in_3d_stands_where_the_world_matrix_places_its_quad)
+{
+    // A sign turned a quarter about the vertical and moved 10 m along x: its board's point and axes,
+    // given in the sign's own frame, are placed and turned with it.
+    gfx_push();
+    const float offset[3] = {1000.0f, 0.0f, 0.0f};
+    gfx_translate(offset);
+    const float turn[3] = {0.0f, 90.0f, 0.0f};
+    gfx_rotate(turn);
+    ui_wdraw3d(window_, {0.0f, 100.0f, 50.0f}, {600.0f, 0.0f, 0.0f}, {0.0f, 480.0f, 0.0f}, false, 0xFFFFFFFF);
+    gfx_pop();
+    ASSERT_EQ(ui_draw3d_record().size(), 1u);
+    const ui_draw3d_t& draw = ui_draw3d_record()[0];
+    const vec_t<float, 3> x_turned = draw.x_axis;
+    EXPECT_NEAR(draw.origin[1], 100.0f, 0.01f);
+    EXPECT_NEAR((draw.origin - vec_t<float, 3>(1000.0f, 100.0f, 0.0f)).length(), 50.0f, 0.01f);
+    EXPECT_NEAR(x_turned.length(), 600.0f, 0.01f);
+    EXPECT_NEAR(x_turned[1], 0.0f, 0.01f);
+    EXPECT_NEAR(std::fabs(x_turned[2]), 600.0f, 0.01f) << "the board's width turns with the sign";
+    EXPECT_NEAR(draw.y_axis[1], 480.0f, 0.01f);
+    // Without a transform the quad stays where it is given.
+    ui_draw3d_clear();
+    ui_wdraw3d(window_, {5.0f, 100.0f, 7.0f}, {600.0f, 0.0f, 0.0f}, {0.0f, 480.0f, 0.0f}, false, 0xFFFFFFFF);
+    ASSERT_EQ(ui_draw3d_record().size(), 1u);
+    EXPECT_EQ(ui_draw3d_record()[0].origin, (vec_t<float, 3>(5.0f, 100.0f, 7.0f)));
 }
 
 TEST_F(ui_input_test, recache_renders_every_layer_again)

@@ -11,6 +11,7 @@
 #include "engine/process.h"
 #include "frame/client_proc.h"
 #include "frame/client_proc_profile.h"
+#include "game/economy_ctrl.h"
 #include "frame_fixture.h"
 
 namespace {
@@ -97,6 +98,14 @@ TEST_F(client_draw_test, type_flags_choose_the_lists_and_each_listed_entity_is_d
     client_->draw();
     EXPECT_EQ(both->draws, 1) << "a removed entity is no longer drawn";
     client_->entity_insert(both);  // back for the teardown
+}
+
+TEST_F(client_draw_test, the_economy_is_drawn_with_its_world_so_that_its_target_marker_shows)
+{
+    economy_ctrl_e economy;
+    client_->entity_insert(&economy);
+    EXPECT_EQ(client_->draw_count(), 1);
+    client_->entity_remove(&economy);
 }
 
 TEST_F(client_draw_test, the_draw_profile_reports_only_when_asked)

@@ -355,7 +355,7 @@ TEST_F(trailer_test, an_unhitched_trailer_sleeps_two_seconds_after_it_is_placed)
     EXPECT_TRUE(trailer->body->body_flags & phys_body_t::body_held);
 }
 
-TEST_F(trailer_test, the_job_label_is_drawn_over_the_trailer_between_its_nose_and_its_tail)
+TEST_F(trailer_test, the_job_label_stands_7_m_up_and_10_m_ahead_of_the_trailers_middle_on_an_11_5_by_10_m_quad)
 {
     // The UI runs, so that each trailer makes its label window from the sample "/ui/job.esc".
     const entity_reg_t* const rows = entity_type_rows();
@@ -374,36 +374,24 @@ TEST_F(trailer_test, the_job_label_is_drawn_over_the_trailer_between_its_nose_an
         ASSERT_TRUE(trailers.back()->setup_cargo(make, 0, 1.0f, 2.0f, {x, 300.0f, -3000.0f}, turned, 3, 4, 7,
                                                  {0.0f, 0.0f, 0.0f}, 0));
     }
-    // One more behind the camera, near enough to be read were it in view.
-    auto* const behind = add(std::make_unique<car_trailor_e>());
-    behind->economy_link = economy_->handle();
-    ASSERT_TRUE(
-        behind->setup_cargo("boxvan", 0, 1.0f, 2.0f, {0.0f, 300.0f, 3000.0f}, turned, 3, 5, 7, {0.0f, 0.0f, 0.0f}, 0));
     run_seconds(3.0f);
     // Faded in, each is put back where it was set up: with no ground under them they fell meanwhile.
     for (car_trailor_e* const trailer : trailers)
         trailer->place_at(trailer->spawn_position, turned);
-    behind->place_at(behind->spawn_position, turned);
-    // Its label would stand behind the camera: it is not drawn at all, rather than somewhere on the screen.
-    api::gfx_camera_reset();
-    ui_draw3d_clear();
-    behind->draw();
-    EXPECT_TRUE(ui_draw3d_record().empty());
     for (car_trailor_e* const trailer : trailers) {
         const char* const make = trailer->make_name;
         api::gfx_camera_reset();
         ui_draw3d_clear();
         trailer->draw();
         ASSERT_EQ(ui_draw3d_record().size(), 1u) << make;
-        const vec3_t at = ui_draw3d_record()[0].origin;
-        const vec3_t local = trailer->vector_to_local(at - trailer->get_position());
-        // The label's bottom edge: over the roof of the taller make (its box 360 above the deck's foot)
-        // and within the trailer's length, which its box's bounds give.
-        EXPECT_GT(local.y, 360.0f) << make;
+        const ui_draw3d_t& label = ui_draw3d_record()[0];
+        const vec3_t local = trailer->vector_to_local(label.origin - trailer->get_position());
         EXPECT_NEAR(local.x, 0.0f, 1.0f) << make;
-        EXPECT_GT(local.z, trailer->box_centre.z - trailer->box_length * 0.5f) << make << ": ahead of the nose";
-        EXPECT_LT(local.z, trailer->box_centre.z + trailer->box_length * 0.5f) << make << ": behind the tail";
-        EXPECT_LT(std::fabs(local.z - trailer->box_centre.z), 1.0f) << make << ": over the middle";
+        EXPECT_NEAR(local.y, 700.0f, 1.0f) << make;
+        EXPECT_NEAR(local.z, -1000.0f, 1.0f) << make;
+        EXPECT_EQ(label.x_axis, vec3_t(1150.0f, 0.0f, 0.0f)) << make;
+        EXPECT_EQ(label.y_axis, vec3_t(0.0f, 1000.0f, 0.0f)) << make;
+        EXPECT_TRUE(label.facing) << make;
         // A mirror's view of the world leaves the label out.
         ui_draw3d_clear();
         set_drawing_secondary_view(true);

@@ -1,7 +1,9 @@
 #include "ui/screens/ui_handler_dialog_color.h"
 
+#include "engine/cache.h"
 #include "engine/ui.h"
 #include "engine/ui_action.h"
+#include "engine/ui_window.h"
 #include "common/game_bridge.h"
 #include "game/menu_shared.h"
 #include "ui/screens/dialog_keys.h"
@@ -95,6 +97,16 @@ void ui_handler_dialog_color_t::cancel()
 {
     if (ui_handler_screen_trucks_t* const page = shop())
         page->cancel_paint();
+}
+
+void ui_handler_dialog_color_t::dismiss()
+{
+    const auto* const shown =
+        window && (window->class_flags & ui_class_window) ? static_cast<const ui_window_t*>(window->object) : nullptr;
+    if (!shown || !shown->visible)
+        return;
+    cancel();
+    ui_whide(window);
 }
 
 void ui_handler_dialog_color_t::preview()

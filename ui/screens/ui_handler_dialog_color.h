@@ -35,6 +35,9 @@ public:
     static uint32_t picker_word(uint32_t rgb);
     static uint32_t paint_rgb(uint32_t picker_word);
 
+    // Closes the dialog as Cancel does when it is open: the window it was opened over goes away.
+    void dismiss();
+
     int32_t target = target_trucks;
 
 private:

@@ -17,8 +17,9 @@ namespace {
 constexpr unsigned job_window_flags = 128;
 // Radius (cm) of the sphere the trailer is drawn within when any of it is in view.
 constexpr float drawn_radius = 2000.0f;
-// How high the label stands over the middle of the trailer's box (its own frame), and the quad it spans.
-const vec3_t label_offset(0.0f, 700.0f, 0.0f);
+// Where the label stands in the trailer's own frame (7 m up, 10 m towards its front), and the quad it
+// spans.
+const vec3_t label_offset(0.0f, 700.0f, -1000.0f);
 const vec3_t label_x_axis(1150.0f, 0.0f, 0.0f);
 const vec3_t label_y_axis(0.0f, 1000.0f, 0.0f);
 // The label's colour while the player's camera is the top view.
@@ -96,12 +97,7 @@ void car_trailor_e::draw()
     const uint32_t colour = job_label_colour((eye - where).length_sq());
     if (colour == 0)
         return;
-    // Over the trailer, whatever its length: the box's middle is where the make's bounds put it.
-    const vec3_t anchor = where + get_orientation().rotate(box_centre + label_offset);
-    // A sign whose foot is out of sight is not put up: seen from beside its trailer, a label near the
-    // camera would fill a corner of the screen, over the HUD's dials.
-    if (!api::gfx_sphere_visible(&anchor.x, 0.0f))
-        return;
+    const vec3_t anchor = where + get_orientation().rotate(label_offset);
     if (!job_label_shown) {
         ui_wshow(job_window, 0);
         job_label_shown = true;

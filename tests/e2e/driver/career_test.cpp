@@ -88,32 +88,27 @@ std::vector<drawn_trailer_t> drawn_trailers()
     return trailers;
 }
 
-// The job labels the newest frame drew in the world whose foot (the point the label stands on) lies
-// outside the view it was drawn in: behind the camera or off the screen's edges.
-int labels_standing_out_of_view()
+// The job labels the newest frame drew in the world after the first of the screen's own markup (the
+// HUD's): a label drawn after it would lie over the HUD wherever its quad reaches.
+int labels_drawn_over_the_hud()
 {
     const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();
     int newest = -1;
-    for (const ui_draw3d_t& draw : draws)
-        newest = std::max(newest, draw.frame);
+    for (const pml_drawn_t& drawn : pml_drawn())
+        newest = std::max(newest, drawn.frame);
+    const auto in_a_label = [&](const pml_drawn_t& drawn) {
+        return std::any_of(draws.begin(), draws.end(), [&](const ui_draw3d_t& draw) {
+            return draw.frame == drawn.frame && drawn.order > draw.place.order && drawn.order < draw.end_order;
+        });
+    };
+    int first_on_screen = -1;
+    for (const pml_drawn_t& drawn : pml_drawn())
+        if (drawn.frame == newest && !in_a_label(drawn) && (first_on_screen == -1 || drawn.order < first_on_screen))
+            first_on_screen = drawn.order;
     int out = 0;
-    for (const ui_draw3d_t& draw : draws) {
-        if (draw.frame != newest)
-            continue;
-        // The camera matrix: column vectors stored row by row; the camera looks down its -Z.
-        const float* m = draw.place.camera;
-        const vec3_t& p = draw.origin;
-        const float x = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
-        const float y = m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7];
-        const float ahead = -(m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]);
-        const gfx_view_t& view = draw.place.view;
-        const float tangent_y = std::tan(view.fov * 0.5f * 3.14159265f / 180.0f);
-        const float width = view.rect[2] - view.rect[0];
-        const float height = view.rect[3] - view.rect[1];
-        const float tangent_x = height > 0.0f ? tangent_y * width / height : tangent_y;
-        if (ahead <= view.near_plane || std::fabs(x) > tangent_x * ahead || std::fabs(y) > tangent_y * ahead)
+    for (const ui_draw3d_t& draw : draws)
+        if (draw.frame == newest && draw.items > 0 && first_on_screen != -1 && draw.end_order > first_on_screen)
             ++out;
-    }
     return out;
 }
 
@@ -374,10 +369,9 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     drive(route, tracker, 600.0f, "Brenmoor to Tarsk Quarry's back gate");
     ASSERT_FALSE(HasFatalFailure());
     stand(tracker, 30);
-    // The yard's waiting trailers stand out of sight from the gate, their labels with them: none is put
-    // on the screen where its trailer is not.
+    // The yard's waiting trailers show their labels under the HUD, never over it.
     photograph("04_quarry_gate");
-    EXPECT_EQ(labels_standing_out_of_view(), 0);
+    EXPECT_EQ(labels_drawn_over_the_hud(), 0);
 
     // The trailer waiting nearest ahead, facing the way the truck drives: the truck pulls up on its line
     // ahead of its nose and backs under it, a player's hand on the hitch key as the kingpin comes.
@@ -614,8 +608,8 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     stand(tracker, 60);
     const std::string arrived = photograph("11_halvik");
     EXPECT_TRUE(shows_plainly(arrived));
-    // The trailers waiting in the yard beside the truck show their labels only where they stand in view.
-    EXPECT_EQ(labels_standing_out_of_view(), 0);
+    // The trailers waiting in the yard beside the truck show their labels under the HUD.
+    EXPECT_EQ(labels_drawn_over_the_hud(), 0);
     EXPECT_TRUE(towing(tracker)) << "the trailer was lost on the way";
     const size_t panel = arrived.find("GravelBrenmoorHalvik$");
     ASSERT_NE(panel, std::string::npos) << arrived;

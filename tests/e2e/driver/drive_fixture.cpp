@@ -228,6 +228,15 @@ void drive_fixture_t::keep_screenshots(const std::string& under) const
 
 std::string drive_fixture_t::drawn_text() { return text_of(newest_drawn()); }
 
+std::vector<std::string> drive_fixture_t::drawn_pictures()
+{
+    std::vector<std::string> pictures;
+    for (const pml_drawn_t* drawn : newest_drawn())
+        if (drawn->item.id == pml_item_image)
+            pictures.emplace_back(drawn->item.shader.c_str());
+    return pictures;
+}
+
 bool drive_fixture_t::run_until_drawn(const std::string& text, int count)
 {
     for (int i = 0; i < count; ++i) {

@@ -85,6 +85,8 @@ protected:
 
     // The characters the markup drew in the newest frame, in drawing order (each picture as '#').
     static std::string drawn_text();
+    // The pictures the markup drew in the newest frame, by their shader paths, in drawing order.
+    static std::vector<std::string> drawn_pictures();
     // Runs frames until the newest frame drew `text`; false when `count` frames pass first.
     bool run_until_drawn(const std::string& text, int count);
     // Clicks the middle of the first place the newest frame drew `text`; false when it drew none. A

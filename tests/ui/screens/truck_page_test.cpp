@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/ui_action.h"
@@ -89,7 +90,10 @@ protected:
 
 TEST_F(truck_page_test, the_driven_truck_cannot_be_sold_nor_given_another_driver)
 {
+    // The player drives it, under the name given to the new game, whichever driver's face was taken.
+    std::snprintf(economy->companies[0].name, sizeof economy->companies[0].name, "Kit");
     select_slot(0);
+    EXPECT_EQ(value("trucks", 61), "Kit");
     for (const int id : {70, 71, 130})
         EXPECT_FALSE(component("trucks", id)->active) << id;
     select_slot(2);
@@ -175,6 +179,24 @@ TEST_F(truck_page_test, without_the_trucks_page_the_colour_dialog_only_hides)
     ASSERT_TRUE(click(dialog, 20));
     frames(1);
     EXPECT_FALSE(shown(dialog));
+    EXPECT_EQ(economy->trucks[2].colour, 0x102030u);
+}
+
+// The notebook hides its page as it closes (and as another tab is chosen).
+TEST_F(truck_page_test, hiding_the_page_closes_the_colour_dialog_and_drops_the_colour_tried)
+{
+    economy->trucks[2].colour = 0x102030;
+    select_slot(2);
+    c_item_t* const dialog = open_paint();
+    ASSERT_TRUE(shown(dialog));
+    picker()->set_color(ui_handler_dialog_color_t::picker_word(0x00C000));
+    picker()->picked = 1;
+    frames(1);
+    ASSERT_EQ(view_paint() & 0xFFFFFFu, 0x00C000u);
+    ui_whide(page_item("trucks"));
+    frames(1);
+    EXPECT_FALSE(shown(dialog));
+    EXPECT_EQ(view_paint() & 0xFFFFFFu, 0x102030u);
     EXPECT_EQ(economy->trucks[2].colour, 0x102030u);
 }
 

@@ -22,6 +22,7 @@
 #include "ui/screens/notebook/shop_lines.h"
 #include "ui/screens/notebook/truck_shop.h"
 #include "ui/screens/options/options_controls.h"
+#include "ui/screens/ui_handler_dialog_color.h"
 #include "ui/screens/ui_handler_dialog_driver.h"
 #include "vehicles/player/car_player.h"
 
@@ -85,6 +86,12 @@ void ui_handler_screen_trucks_t::on_whide()
     pending = company_truck_t{};
     pending.owner = -1;
     pending_stock = -1;
+    // The paint dialog belongs to this page: it goes with it, the stored paint shown again.
+    game_bridge_t* const bridge = get_game_bridge();
+    if (auto* const dialog = dynamic_cast<ui_handler_dialog_color_t*>(
+            bridge ? window_handler(bridge->find_window("dialog", "color")) : nullptr);
+        dialog && dialog->target == ui_handler_dialog_color_t::target_trucks)
+        dialog->dismiss();
     ui_handler_game_base_t::on_whide();
 }
 
@@ -265,8 +272,14 @@ void ui_handler_screen_trucks_t::show_driver(const company_truck_t& truck, const
     char text[640];
     std::snprintf(text, sizeof text, "<img src=/shaders/ui/icons/driver/%s>", images);
     set_text(driver_image, text);
-    driver_def_string(driver.name, "name", text, sizeof text);
-    set_text(driver_name, text);
+    // The player drives the own truck: it carries the name the player gave, as the other pages show it,
+    // not the name of the driver whose face the player took.
+    if (shown_slot == 0)
+        std::snprintf(text, sizeof text, "%.*s", static_cast<int>(sizeof books->companies[0].name),
+                      books->companies[0].name);
+    else
+        driver_def_string(driver.name, "name", text, sizeof text);
+    set_text(driver_name, text[0] ? text : " ");
     int32_t source = 0;
     if (shown_slot >= 1) {
         set_money_text(driver_salary, driver.salary);
