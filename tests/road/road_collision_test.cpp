@@ -74,6 +74,41 @@ TEST_F(road_collision_test, a_road_edge_gets_its_surface_and_a_skirt_with_a_wall
     EXPECT_EQ(ctrl.segment_blocks.live(), 0u);
 }
 
+TEST_F(road_collision_test, no_wall_stands_within_10_m_of_a_yard_beside_the_road_and_the_rest_stay)
+{
+    const int32_t road = road_edge({0, 0, 0}, {0, 0, -9000}, 2, 2);
+    // A yard (a prefab's paved area) from 6 m to 40 m right of the road's edge, 30 m to 50 m along it.
+    const int32_t yard = ctrl.add_edge();
+    map_edge_t& edge = ctrl.edges[yard];
+    edge.kind = map_edge_prefab;
+    edge.definition = -1;
+    edge.nodes[0] = edge.nodes[1] = edge.nodes[2] = edge.nodes[3] = -1;
+    edge.bounds.set_empty();
+    const float low[3] = {half_width + 600.0f, -100.0f, -5000.0f};
+    const float high[3] = {half_width + 4000.0f, 100.0f, -3000.0f};
+    edge.bounds.add_box(low, high);
+    ctrl.build_item_tree();
+    road_coll_seg_t slot;
+    ASSERT_TRUE(slot.build_edge(ctrl, ctrl.edges[road]));
+    ASSERT_EQ(slot.piece_count, 1);
+    const road_coll_piece_t& piece = slot.piece(0);
+    int32_t walls[2] = {};
+    for (uint32_t t = 0; t < piece.index_count / 3; ++t) {
+        if (piece.materials[t] != road_coll_wall)
+            continue;
+        const vec3_t& foot = piece.vertices[piece.indices[t * 3]];
+        ++walls[foot.x > 0.0f ? 1 : 0];
+        if (foot.x > 0.0f) {
+            EXPECT_TRUE(foot.z > -3000.0f + 1000.0f || foot.z < -5000.0f - 1000.0f)
+                << "a wall by the yard at " << foot.z;
+        }
+    }
+    EXPECT_EQ(walls[0], 2 * 9) << "the far side is walled all along";
+    // Steps 1, 8 and 9 (of 9, each 10 m) lie farther than 10 m from the yard; their walls stay.
+    EXPECT_EQ(walls[1], 2 * 3);
+    slot.release(ctrl);
+}
+
 TEST_F(road_collision_test, prefab_and_city_road_collision_keep_their_materials_and_refuse_what_does_not_fit)
 {
     prefab_t prefab;
