@@ -7,6 +7,7 @@
 
 #include "engine/gfx_frame.h"
 #include "engine/gfx_record.h"
+#include "engine/gfx_window.h"
 #include "engine/host.h"
 #include "engine/log.h"
 #include "engine/pml_draw.h"
@@ -137,10 +138,29 @@ ENGINE_API void gfx_swap_clear(uint32_t flags, uint32_t colour)
     state.swap_clear = {flags, colour, 0};
 }
 
+// Shows the frame being drawn in the host's window: painted once (a capture of it may have painted it
+// already), copied onto the window's framebuffer and swapped in.
+void present_in_window(gfx_window_t& window)
+{
+    int width = 0;
+    int height = 0;
+    render_screen_size(width, height);
+    std::vector<uint8_t> pixels;
+    if (state.painted_frame != state.frames && !paint_current_frame(width, height, pixels))
+        return;
+    int to_width = 0;
+    int to_height = 0;
+    window.drawable_size(to_width, to_height);
+    gl_target_show(width, height, to_width, to_height);
+    window.swap();
+}
+
 ENGINE_API void gfx_swapbuffers()
 {
-    // Drawing every frame (--draw) keeps the painter busy; otherwise only captured frames are painted.
-    if (host_settings().draw && state.painted_frame != state.frames) {
+    if (gfx_window_t* window = render_window()) {
+        present_in_window(*window);
+    } else if (host_settings().draw && state.painted_frame != state.frames) {
+        // Drawing every frame (--draw) keeps the painter busy; otherwise only captured frames are painted.
         int width = 0;
         int height = 0;
         render_screen_size(width, height);
@@ -216,5 +236,6 @@ int gfx_record_frames() { return state.frames; }
 
 int gfx_record_paints() { return state.paints; }
 bool gfx_record_capture_pending() { return state.capture != nullptr; }
+bool gfx_paint_with_current_context() { return gl_context_adopt_current(); }
 bool gfx_record_can_paint() { return gl_context_ready(); }
 void gfx_record_forbid_painting(bool forbidden) { gl_context_forbid(forbidden); }
