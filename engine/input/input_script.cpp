@@ -209,7 +209,8 @@ std::string inp_script_line(const inp_event_t& event, const double time)
     switch (event.kind) {
     case inp_event_kind_t::press:
     case inp_event_kind_t::release:
-        return line + (event.kind == inp_event_kind_t::press ? "press " : "release ") + quote_word(key_name_of(event.code));
+        return line + (event.kind == inp_event_kind_t::press ? "press " : "release ") +
+               quote_word(key_name_of(event.code));
     case inp_event_kind_t::impulse:
         return line + formatted("impulse %d %.9g %d", event.impulse, static_cast<double>(event.value), event.context);
     case inp_event_kind_t::axis:

@@ -10,7 +10,7 @@
 namespace {
 
 // Names of a game controller's axes, in SDL's order, which is the order the game numbers them.
-constexpr const char* controller_axis_names[] = {"Left stick X", "Left stick Y", "Right stick X",
+constexpr const char* controller_axis_names[] = {"Left stick X",  "Left stick Y", "Right stick X",
                                                  "Right stick Y", "Left trigger", "Right trigger"};
 
 // The mouse button index (its bit in the button mask) of an SDL button: left, right, middle, then
@@ -193,7 +193,8 @@ void sdl_input_t::plug(const int device_index, std::vector<inp_event_t>& out)
     opened.instance = SDL_JoystickInstanceID(opened.joystick);
     if (number_of(opened.instance) >= 0)
         return;  // already ours (SDL names the devices present at start twice)
-    const char* name = opened.controller ? SDL_GameControllerName(opened.controller) : SDL_JoystickName(opened.joystick);
+    const char* name =
+        opened.controller ? SDL_GameControllerName(opened.controller) : SDL_JoystickName(opened.joystick);
     opened.name = name && *name ? std::string(name).substr(0, sizeof(inp_device_t::name) - 1) : "Joystick";
     // The same controller plugged in again takes its number back, with its bindings.
     for (pad_t& pad : pads_) {
@@ -241,8 +242,7 @@ void sdl_input_t::unplug(const SDL_JoystickID instance, std::vector<inp_event_t>
     pad.instance = -1;
 }
 
-void sdl_input_t::button(const SDL_JoystickID instance, const int index, const bool down,
-                         std::vector<inp_event_t>& out)
+void sdl_input_t::button(const SDL_JoystickID instance, const int index, const bool down, std::vector<inp_event_t>& out)
 {
     const int number = number_of(instance);
     if (number < 0 || index < 0 || index >= static_cast<int>(inp_code_joy_button_count))
@@ -258,8 +258,7 @@ void sdl_input_t::button(const SDL_JoystickID instance, const int index, const b
     out.push_back(trigger_event(code, down));
 }
 
-void sdl_input_t::axis(const SDL_JoystickID instance, const int index, const float value,
-                       std::vector<inp_event_t>& out)
+void sdl_input_t::axis(const SDL_JoystickID instance, const int index, const float value, std::vector<inp_event_t>& out)
 {
     const int number = number_of(instance);
     if (number < 0 || index < 0 || index >= pads_[static_cast<size_t>(number)].axes)

@@ -53,6 +53,6 @@ private:
     void hat(SDL_JoystickID instance, uint8_t value, std::vector<inp_event_t>& out);
 
     const sdl_window_t* window_;
-    std::vector<pad_t> pads_;          // by the game's joystick number
-    std::set<uint32_t> keys_held_;     // keyboard and mouse triggers held
+    std::vector<pad_t> pads_;       // by the game's joystick number
+    std::set<uint32_t> keys_held_;  // keyboard and mouse triggers held
 };
