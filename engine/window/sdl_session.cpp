@@ -55,5 +55,6 @@ sdl_session_t::~sdl_session_t()
     gfx_use_window(nullptr, true);
     input_.close();
     window_.close();
-    SDL_QuitSubSystem(sdl_parts);
+    // All of SDL: the host is its only user, and its desktop-bus connection goes with it.
+    SDL_Quit();
 }
