@@ -210,6 +210,9 @@ void gl_target_read(int width, int height, std::vector<uint8_t>& rgb)
 
 bool gl_context_adopt_current()
 {
+    // The target's objects belonged to the context before (a window closed and opened again).
+    state.framebuffer = state.colour = state.depth = 0;
+    state.width = state.height = 0;
     state.tried = true;
     state.ready = epoxy_gl_version() >= 33;
     if (!state.ready)
