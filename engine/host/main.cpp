@@ -281,6 +281,10 @@ int main(int argc, char** argv)
     std::unique_ptr<sdl_session_t> window;
     if (!open_window(options, window))
         return 1;
+    // A player's frames last what the wall clock says, so the game's seconds are the player's even when
+    // the machine cannot keep up; --record writes them down, so the session still replays exactly.
+    if (window)
+        host_settings().realtime = true;
     inp_recorder_t recorder;
     if (!options.record.empty() && !recorder.open(options.record))
         return 1;

@@ -72,10 +72,28 @@ void sdl_input_t::close()
 
 bool sdl_input_t::poll(std::vector<inp_event_t>& out)
 {
+    // A tap quicker than a frame still holds its key down for one frame: the game reads most keys as
+    // held, once a frame, and would miss it.
+    out.insert(out.end(), deferred_.begin(), deferred_.end());
+    deferred_.clear();
+    const size_t first = out.size();
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         quit = read(event, out) || quit;
+    std::vector<uint32_t> pressed;
+    for (size_t i = first; i < out.size();) {
+        const inp_event_t& event = out[i];
+        const bool in_this_frame = std::find(pressed.begin(), pressed.end(), event.code) != pressed.end();
+        if (event.kind == inp_event_kind_t::press) {
+            pressed.push_back(event.code);
+        } else if (event.kind == inp_event_kind_t::release && in_this_frame) {
+            deferred_.push_back(event);
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
     return quit;
 }
 

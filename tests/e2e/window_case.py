@@ -244,7 +244,7 @@ def main():
         key("a")
         time.sleep(0.5)
         hold("Up", True)
-        time.sleep(3)
+        time.sleep(1)
         hold("Right", True)
         time.sleep(3)
         window_rgb(env, window, os.path.join(work, "turning_window.png"))
