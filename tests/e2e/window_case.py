@@ -3,7 +3,8 @@
 (xdotool) sent to `kavrenta --video sdl`, the window's pixels read back from the X server (ImageMagick's
 import). The main menu's F10 screenshot must show what the window shows; a new game is started by
 clicks; the truck is driven with the keys, Right held for a while; the game is saved from the in-game
-menu and the window closed as a window manager closes it. The session, recorded with --record, must
+menu and the window closed as a window manager closes it. A display with an OpenGL older than 3.3
+is refused with the reason. The session, recorded with --record, must
 replay headless to a byte-identical save and the same end, and without its Right presses the truck
 must end to the left of where Right took it.
 
@@ -190,6 +191,16 @@ def main():
     game_env = dict(env, ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"])))
     game = None
     try:
+        # A display whose OpenGL is too old for the painter (Mesa told to offer 3.0): the window asked for
+        # is refused with the reason, and nothing starts.
+        old_gl = subprocess.run([kavrenta, "--video", "sdl", "--frames", "2", "--data", data, "--home",
+                                 os.path.join(work, "old_gl_home")], env=dict(game_env, MESA_GL_VERSION_OVERRIDE="3.0"),
+                                capture_output=True, text=True)
+        if old_gl.returncode == 0:
+            print("window case: this OpenGL does not take Mesa's version override; the old-OpenGL case is not run")
+        elif old_gl.returncode != 1 or "--video sdl: the window has no OpenGL 3.3 core context" not in old_gl.stderr:
+            fail("an OpenGL older than 3.3 was not refused with its reason (%d):\n%s" % (old_gl.returncode,
+                                                                                        old_gl.stderr))
         game = subprocess.Popen([kavrenta, "--video", "sdl", "--record", session, "--data", data, "--home", home,
                                  "-default_controls"], env=game_env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                 text=True)
