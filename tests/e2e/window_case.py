@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Plays the game in a real window: an X server of its own (Xvfb), real X key and pointer events
 (xdotool) sent to `kavrenta --video sdl`, the window's pixels read back from the X server (ImageMagick's
-import). The main menu's F10 screenshot must show what the window shows; a new game is started by
-clicks; the truck is driven with the keys, Right held for a while; the game is saved from the in-game
+import). The main menu's F10 screenshot must show what the window shows; the window is made smaller
+and a new game is started by clicks on the stretched picture; the truck is driven with the keys, Right held for a while; the game is saved from the in-game
 menu and the window closed as a window manager closes it. A display with an OpenGL older than 3.3
 is refused with the reason. The session, recorded with --record, must
 replay headless to a byte-identical save and the same end, and without its Right presses the truck
@@ -216,7 +216,12 @@ def main():
         def hold(name, down):
             run(["xdotool", "keydown" if down else "keyup", name], env)
 
+        shown_size = [1024, 768]
+
         def click(x, y):
+            """Clicks the point (x, y) of the 1024 x 768 frame where the window shows it now."""
+            x = x * shown_size[0] // 1024
+            y = y * shown_size[1] // 768
             run(["xdotool", "mousemove", "--window", window, str(x), str(y)], env)
             time.sleep(0.3)
             run(["xdotool", "click", "1"], env)
@@ -245,6 +250,11 @@ def main():
         if alike < 0.97:
             fail("the F10 screenshot and the window differ: %.1f%% of the pixels alike" % (alike * 100), log)
 
+        # The player makes the window smaller: the picture is stretched to it, the pointer still finds the
+        # buttons, and the game goes on.
+        run(["xdotool", "windowsize", window, "800", "600"], env)
+        shown_size[:] = [800, 600]
+        time.sleep(1)
         # "New game", then "Start" in the new game window.
         click(512, 227)
         time.sleep(2)
