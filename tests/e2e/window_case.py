@@ -300,6 +300,11 @@ def main():
         frames = re.search(r"kavrenta: (\d+) frames;[^\n]*the run ended: the window was closed", text)
         if not frames:
             fail("the game did not end by the window's closing", log)
+        # Closed as "quit" ends the game: the settings written back, the game's own among them.
+        with open(os.path.join(home, "Kavrenta", "config.cfg")) as kept:
+            settings = kept.read()
+        if 'set r_mode "1024x768x32x0"' not in settings or "set g_traffic " not in settings:
+            fail("closing the window did not keep the settings:\n" + settings, log)
         placed = re.search(r"placed at (-?\d+) (-?\d+) (-?\d+)", text)
         turned = ended_at(text)
         if not placed or not turned:
