@@ -54,8 +54,9 @@ void fill_with_clear_colour(int width, int height, std::vector<uint8_t>& pixels)
     }
 }
 
-// Paints the frame being recorded, once a frame; false when there is nothing to paint with.
-bool paint_current_frame(int width, int height, std::vector<uint8_t>& pixels)
+// Paints the frame being recorded, once a frame, reading it back into `pixels` unless null; false when
+// there is nothing to paint with.
+bool paint_current_frame(int width, int height, std::vector<uint8_t>* pixels)
 {
     if (!frame_paint(render_frame(), state.frames, width, height, pixels))
         return false;
@@ -145,8 +146,7 @@ void present_in_window(gfx_window_t& window)
     int width = 0;
     int height = 0;
     render_screen_size(width, height);
-    std::vector<uint8_t> pixels;
-    if (state.painted_frame != state.frames && !paint_current_frame(width, height, pixels))
+    if (state.painted_frame != state.frames && !paint_current_frame(width, height, nullptr))
         return;
     int to_width = 0;
     int to_height = 0;
@@ -164,8 +164,7 @@ ENGINE_API void gfx_swapbuffers()
         int width = 0;
         int height = 0;
         render_screen_size(width, height);
-        std::vector<uint8_t> pixels;
-        paint_current_frame(width, height, pixels);
+        paint_current_frame(width, height, nullptr);
     }
     render_end_of_frame(state.last);
     ++state.frames;
@@ -198,10 +197,10 @@ bool capture(const bool shown_frame, const size_t overlay_from)
     std::vector<uint8_t> pixels;
     bool painted = false;
     if (shown_frame) {
-        painted = frame_paint(record, frame, width, height, pixels, overlay_from);
+        painted = frame_paint(record, frame, width, height, &pixels, overlay_from);
         state.paints += painted ? 1 : 0;
     } else {
-        painted = paint_current_frame(width, height, pixels);
+        painted = paint_current_frame(width, height, &pixels);
     }
     if (!painted)
         fill_with_clear_colour(width, height, pixels);
