@@ -163,6 +163,10 @@ private:
             return fail("a joystick name has 1 to %zu characters", sizeof(inp_device_t::name) - 1);
         for (size_t i = 3; i < words.size(); ++i)
             event.axis_names.push_back(words[i].text);
+        // An escaped NUL would cut the name where the devices keep it as text.
+        for (size_t i = 2; i < words.size(); ++i)
+            if (words[i].text.find('\0') != std::string::npos)
+                return fail("a joystick or axis name holds a NUL character");
         return true;
     }
 

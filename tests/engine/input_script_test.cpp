@@ -139,6 +139,7 @@ TEST_F(input_script_test, bad_script_names_file_and_line_and_queues_nothing)
         {"0 press esc /* never closed\n", "test.inp:1: unterminated comment"},
         {"0 press esc\n0 press\0 esc\n"s, "test.inp:2: unexpected NUL character"},
         {"0 frame_time 11\n", "test.inp:1: the frame time 11 is outside 0 to 10"},
+        {"0 joystick \"Pad \\\0\"\n"s, "test.inp:1: a joystick or axis name holds a NUL character"},
         {"0 frame_time\n", "test.inp:1: \"frame_time\" takes 1 to 1 arguments, not 0"},
     };
     for (const case_t& c : cases) {
