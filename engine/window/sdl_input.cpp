@@ -84,15 +84,21 @@ bool sdl_input_t::poll(std::vector<inp_event_t>& out)
     std::vector<uint32_t> pressed;
     for (size_t i = first; i < out.size();) {
         const inp_event_t& event = out[i];
-        const bool in_this_frame = std::find(pressed.begin(), pressed.end(), event.code) != pressed.end();
-        if (event.kind == inp_event_kind_t::press) {
-            pressed.push_back(event.code);
-        } else if (event.kind == inp_event_kind_t::release && in_this_frame) {
+        const auto deferred = std::find_if(deferred_.begin(), deferred_.end(),
+                                           [&](const inp_event_t& release) { return release.code == event.code; });
+        if (event.kind == inp_event_kind_t::press && deferred != deferred_.end()) {
+            // Let go of and pressed again within the frame: held on, as if never let go.
+            deferred_.erase(deferred);
+        } else if (event.kind == inp_event_kind_t::release &&
+                   std::find(pressed.begin(), pressed.end(), event.code) != pressed.end()) {
             deferred_.push_back(event);
-            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            if (event.kind == inp_event_kind_t::press)
+                pressed.push_back(event.code);
+            ++i;
             continue;
         }
-        ++i;
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return quit;
 }
@@ -209,8 +215,14 @@ void sdl_input_t::plug(const int device_index, std::vector<inp_event_t>& out)
         return;
     }
     opened.instance = SDL_JoystickInstanceID(opened.joystick);
-    if (number_of(opened.instance) >= 0)
-        return;  // already ours (SDL names the devices present at start twice)
+    if (number_of(opened.instance) >= 0) {
+        // Already ours (SDL names the devices present at start twice): the second opening goes.
+        if (opened.controller)
+            SDL_GameControllerClose(opened.controller);
+        else
+            SDL_JoystickClose(opened.joystick);
+        return;
+    }
     const char* name =
         opened.controller ? SDL_GameControllerName(opened.controller) : SDL_JoystickName(opened.joystick);
     opened.name = name && *name ? std::string(name).substr(0, sizeof(inp_device_t::name) - 1) : "Joystick";

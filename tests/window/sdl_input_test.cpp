@@ -57,6 +57,12 @@ TEST_F(sdl_input_test, a_tap_within_one_frame_is_held_for_that_frame)
     key(SDL_SCANCODE_RIGHT, false);
     EXPECT_EQ(poll(), (lines_t{"0 release \"a\"", "0 release \"right\""}));
     EXPECT_EQ(poll(), lines_t{});
+    // Tapped and pressed again within one frame, then held: pressed once, never let go.
+    key(SDL_SCANCODE_B, true);
+    key(SDL_SCANCODE_B, false);
+    key(SDL_SCANCODE_B, true);
+    EXPECT_EQ(poll(), lines_t{"0 press \"b\""});
+    EXPECT_EQ(poll(), lines_t{});
 }
 
 TEST_F(sdl_input_test, keys_held_are_let_go_when_the_window_loses_the_keyboard)
