@@ -1,7 +1,8 @@
 // Microseconds of a whole game frame: the module run in this process as the host runs it (the engine
 // reset, DLL_register, DLL_game_init, then one engine frame of 0.02 s at a time), with the headless
-// graphics recorder, unpainted and painted (off-screen, where EGL is). Two worlds: a generated grid of
-// lit crossings large enough for the full traffic (127 cars kept spawned around the player's truck,
+// graphics recorder, unpainted and painted (off-screen, where EGL is), and painted into the host's
+// window at 1024 x 768 (where a display is); in the window also the frames from a key to its effect. Two worlds: a
+// generated grid of lit crossings large enough for the full traffic (127 cars kept spawned around the player's truck,
 // which drives north along a road with its throttle held, streaming and the mirrors on), and the sample
 // map as "kavrenta -map mainland" starts it. Before the timing a world runs its frames of loading and
 // settling; the cars the traffic removes are put back between frames, outside the timing.
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@
 #include "engine/input_queue.h"
 #include "engine/input_script.h"
 #include "engine/log.h"
+#include "engine/pml_draw.h"
 #include "engine/process.h"
 #include "engine/ui.h"
 #include "engine/vfs.h"
@@ -38,6 +42,7 @@
 #include "road/map_file.h"
 #include "road/road_network.h"
 #include "../tools/sample_map_builder.h"
+#include "sdl_session.h"
 #include "traffic_fill.h"
 #include "vehicles/body/car_phys.h"
 
@@ -141,21 +146,35 @@ void* engine_library()
     return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
 }
 
-// The game started on `map` with a documents folder of its own, shut down as the host does.
+// Where a frame goes: recorded only, painted off-screen, or painted and shown in the host's window.
+enum class shown_t { recorded, painted, window };
+
+// The game started on `map` with a documents folder of its own, shut down as the host does. In the
+// window the mode is 1024 x 768.
 class game_run_t {
 public:
-    game_run_t(const char* map, const bool painted)
+    game_run_t(const char* map, const shown_t shown)
         : documents_(std::filesystem::temp_directory_path() / ("kavrenta-bench-frame-" + std::to_string(getpid())))
     {
+        std::string problem;
+        if (shown == shown_t::window && !(window_ = sdl_session_t::start(true, problem))) {
+            problem_ = "no window: " + problem;
+            return;
+        }
         engine_reset_families();
         log_set_capture(false);
         log_set_echo(std::getenv("KAVRENTA_BENCH_LOG") != nullptr);
         host_settings().data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
         host_settings().documents = documents_.string();
         host_settings().home.clear();
-        host_settings().draw = painted;
+        host_settings().draw = shown == shown_t::painted;
         cdl_set({"kavrenta", "-map", map, "-default_controls"});
+        if (window_) {
+            std::filesystem::create_directories(documents_ / "Kavrenta");
+            std::ofstream(documents_ / "Kavrenta" / "config.cfg") << "set r_mode \"1024x768x32x0\"\n";
+        }
         void* const engine = engine_library();
+        problem_ = "the game did not start";
         if (!engine || !vfs_init_from_host() || !DLL_register(engine))
             return;
         // The map is made with the engine bound, where the game's home will read it.
@@ -163,6 +182,7 @@ public:
             return;
         DLL_game_init();
         running_ = true;
+        problem_.clear();
     }
     ~game_run_t()
     {
@@ -178,7 +198,18 @@ public:
     game_run_t& operator=(const game_run_t&) = delete;
 
     bool running() const { return running_; }
-    bool frame() { return running_ && engine_run_frame(host_settings().frame_seconds) > 0 && !host_quit_requested(); }
+    // Why the game is not running.
+    const std::string& problem() const { return problem_; }
+    // One frame, after the window's input reached the input queue as the host hands it on.
+    bool frame()
+    {
+        if (window_) {
+            std::vector<inp_event_t> events;
+            window_->poll(events);
+            inp_queue_events(events);
+        }
+        return running_ && engine_run_frame(host_settings().frame_seconds) > 0 && !host_quit_requested();
+    }
 
     // Presses a key and keeps it held.
     static void press(const char* key)
@@ -189,8 +220,10 @@ public:
     }
 
 private:
+    std::unique_ptr<sdl_session_t> window_;
     std::filesystem::path documents_;
     bool running_ = false;
+    std::string problem_;
 };
 
 // Frames the world may take to load and show its intro before the drive starts, and frames of driving
@@ -258,18 +291,10 @@ vec3_t truck_position()
     return truck.get() ? truck.get()->get_position() : vec3_t{};
 }
 
-void BM_frame(benchmark::State& state, const char* map, const bool full_traffic, const bool painted)
+// Starts the game's drive: frames until the intro is over, the throttle held, frames of driving.
+// False when the drive did not start.
+bool start_driving(game_run_t& game, const bool full_traffic, traffic_top_up_t& top_up)
 {
-    game_run_t game(map, painted);
-    if (!game.running()) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    if (painted && !gfx_record_can_paint()) {
-        state.SkipWithError("no frame can be painted here (no EGL)");
-        return;
-    }
-    traffic_top_up_t top_up;
     // The throttle is held once the drive starts: the intro ignores the keys.
     log_set_capture(true);
     bool started = false;
@@ -289,7 +314,22 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
     }
     log_set_capture(false);
     log_clear_capture();
-    if (!started) {
+    return started;
+}
+
+void BM_frame(benchmark::State& state, const char* map, const bool full_traffic, const shown_t shown)
+{
+    game_run_t game(map, shown);
+    if (!game.running()) {
+        state.SkipWithError(game.problem().c_str());
+        return;
+    }
+    if (shown != shown_t::recorded && !gfx_record_can_paint()) {
+        state.SkipWithError("no frame can be painted here (no EGL)");
+        return;
+    }
+    traffic_top_up_t top_up;
+    if (!start_driving(game, full_traffic, top_up)) {
         state.SkipWithError("the drive did not start");
         return;
     }
@@ -323,19 +363,83 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
     state.counters["cores"] = sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
 }
 
+// True when the newest frame's markup drew `text`.
+bool newest_frame_drew(const std::string& text)
+{
+    const int newest = gfx_record_frames() - 1;
+    std::string drawn;
+    for (const pml_drawn_t& item : pml_drawn())
+        if (item.frame == newest && item.item.id != pml_item_image)
+            drawn += static_cast<char>(item.item.id);
+    return drawn.find(text) != std::string::npos;
+}
+
+// A key as SDL reports it from the window.
+void push_key(const SDL_Scancode key, const bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = key;
+    SDL_PushEvent(&event);
+}
+
+// Frames from a key that SDL reports in the window to the first frame that shows its effect: Escape
+// on the sample map, the game's menu ("Back to the road") drawn, then Escape again, the menu gone. One iteration
+// is one such key; the counter `frames` is their mean.
+void BM_key_to_effect(benchmark::State& state)
+{
+    game_run_t game("mainland", shown_t::window);
+    if (!game.running()) {
+        state.SkipWithError(game.problem().c_str());
+        return;
+    }
+    traffic_top_up_t top_up;
+    if (!start_driving(game, false, top_up)) {
+        state.SkipWithError("the drive did not start");
+        return;
+    }
+    double frames = 0.0;
+    bool open = false;
+    for (auto _ : state) {
+        push_key(SDL_SCANCODE_ESCAPE, true);
+        push_key(SDL_SCANCODE_ESCAPE, false);
+        open = !open;
+        int count = 0;
+        do {
+            if (!game.frame() || ++count > 120) {
+                state.SkipWithError("the key showed no effect in 120 frames");
+                return;
+            }
+        } while (newest_frame_drew("Back to the road") != open);
+        frames += count;
+    }
+    state.counters["frames"] = state.iterations() > 0 ? frames / static_cast<double>(state.iterations()) : 0.0;
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_frame, grid_full_traffic, "grid", true, false)->Iterations(1500)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_frame, sample_map, "mainland", false, false)->Iterations(1500)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_frame, grid_full_traffic, "grid", true, shown_t::recorded)
+    ->Iterations(1500)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_frame, sample_map, "mainland", false, shown_t::recorded)
+    ->Iterations(1500)
+    ->Unit(benchmark::kMicrosecond);
 // Software painting runs on threads of its own: the painted rows time the wall clock (the Time column)
 // and the whole process's CPU (the CPU column), not the main thread alone.
-BENCHMARK_CAPTURE(BM_frame, grid_full_traffic_painted, "grid", true, true)
+BENCHMARK_CAPTURE(BM_frame, grid_full_traffic_painted, "grid", true, shown_t::painted)
     ->Iterations(300)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_frame, sample_map_painted, "mainland", false, true)
+BENCHMARK_CAPTURE(BM_frame, sample_map_painted, "mainland", false, shown_t::painted)
     ->Iterations(300)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_frame, sample_map_full_traffic_window, "mainland", true, shown_t::window)
+    ->Iterations(300)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_key_to_effect)->Iterations(10);

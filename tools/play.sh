@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds what playing needs (the release host, the engine, the model library and the module) and plays
-# the sample game on data/ headless, then says how the run ended.
+# the sample game: in a window until the player quits when there is a display, else headless on the
+# sample map for 600 frames; then says how the run ended.
 # Extra arguments go to the host (for example --frames 600 -map mainland); -default_controls is added.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,7 +10,13 @@ cd "$root"
 cmake --preset release >/dev/null
 # The host, the module and the model library (the engine library comes with them): no tests or benchmarks.
 cmake --build --preset release --target kavrenta game psm
-if (($# == 0)); then set -- --frames 600 -map mainland; fi
+if (($# == 0)); then
+  if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+    set -- --video sdl
+  else
+    set -- --frames 600 -map mainland
+  fi
+fi
 # The default keys are bound, so that a new player drives at once (README.md lists them).
 if [[ " $* " != *" -default_controls "* ]]; then set -- "$@" -default_controls; fi
 command=("$root/build/release/bin/kavrenta" --data "$root/data" "$@")

@@ -71,6 +71,8 @@ const char* host_usage()
            "  --draw          paint every frame, not only those a screenshot is taken of\n"
            "  --seed N        seed of the random source (default 1)\n"
            "  --input FILE    scripted input\n"
+           "  --video sdl|headless  a window (the default with a display and no --frames) or none\n"
+           "  --record FILE   write what the player did as an input script that --input replays\n"
            "  --drawn-text FILE  append the text each screenshot's frame drew to FILE\n"
            "  -h, --help      this text\n"
            "  --version       the host's version\n"
@@ -95,7 +97,8 @@ bool parse_host_options(int argc, char** argv, host_options_t& options, std::str
         } else if (option == "--draw") {
             settings.draw = true;
         } else if (option == "--frames" || option == "--data" || option == "--home" || option == "--dt" ||
-                   option == "--seed" || option == "--input" || option == "--drawn-text") {
+                   option == "--seed" || option == "--input" || option == "--drawn-text" || option == "--video" ||
+                   option == "--record") {
             if (!has_value) {
                 problem = option + " needs a value";
                 return false;
@@ -126,6 +129,14 @@ bool parse_host_options(int argc, char** argv, host_options_t& options, std::str
                 settings.documents = text;
             } else if (option == "--drawn-text") {
                 settings.drawn_text = text;
+            } else if (option == "--video") {
+                if (std::string(text) != "sdl" && std::string(text) != "headless") {
+                    problem = std::string("--video ") + text + " is neither sdl nor headless";
+                    return false;
+                }
+                options.video = text;
+            } else if (option == "--record") {
+                options.record = text;
             } else {
                 settings.input_script = text;
             }

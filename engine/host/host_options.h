@@ -7,6 +7,8 @@ struct host_options_t {
     long frames = -1;  // -1 runs until quit
     bool help = false;
     bool version = false;
+    std::string video;                          // --video: "sdl", "headless", or empty to choose by the display
+    std::string record;                         // --record FILE: the session's input written as a script
     std::vector<std::string> module_arguments;  // argument 0 is the program name
 };
 

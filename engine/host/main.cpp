@@ -1,10 +1,12 @@
-// kavrenta: the headless engine host. Loads the game module, hands it the engine, runs frames.
+// kavrenta: the engine host. Loads the game module, hands it the engine, runs frames headless or in a
+// window.
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <climits>
 #include <cstdio>
@@ -18,12 +20,15 @@
 #include "engine/command_line.h"
 #include "engine/frame.h"
 #include "engine/host.h"
+#include "engine/input_queue.h"
+#include "engine/input_record.h"
 #include "engine/input_script.h"
 #include "engine/log.h"
 #include "engine/process.h"
 #include "engine/ui.h"
 #include "engine/vfs.h"
 #include "host_options.h"
+#include "sdl_session.h"
 
 namespace {
 
@@ -108,7 +113,7 @@ bool holds_game_data(const std::string& root)
 }
 
 // How a run of frames ended.
-enum class run_end_t { frame_budget, quit, no_process, signal };
+enum class run_end_t { frame_budget, quit, no_process, signal, window_closed };
 
 const char* run_end_name(run_end_t end)
 {
@@ -121,18 +126,42 @@ const char* run_end_name(run_end_t end)
         return "the game ended (no process was left)";
     case run_end_t::signal:
         return stop_signal == SIGINT ? "SIGINT" : "SIGTERM";
+    case run_end_t::window_closed:
+        return "the window was closed";
     }
     return "";
 }
 
-// Runs frames until the frame budget is spent, "quit" is asked for, no process is left or a stop signal
-// came. A run with a budget and the fixed frame time goes as fast as the machine allows; a run with
-// --realtime or without a budget waits for the wall clock between frames, never spinning a core.
-run_end_t run_frames(const host_options_t& options, long& frames_run)
+// The window and the recorder of a run, either absent.
+struct run_devices_t {
+    sdl_session_t* window = nullptr;
+    inp_recorder_t* recorder = nullptr;
+};
+
+// Hands what the player did in the window to the input queue (and the recorder); true when the window
+// was closed.
+bool take_window_input(const run_devices_t& devices)
+{
+    if (!devices.window)
+        return false;
+    std::vector<inp_event_t> events;
+    const bool closed = devices.window->poll(events);
+    if (devices.recorder)
+        devices.recorder->events(events, inp_queue_present());
+    inp_queue_events(events);
+    return closed;
+}
+
+// Runs frames until the frame budget is spent, "quit" is asked for, no process is left, the window is
+// closed or a stop signal came. A run with a budget and the fixed frame time goes as fast as the
+// machine allows; a run with --realtime, in a window or without a budget waits for the wall clock
+// between frames, never spinning a core. A frame lasts the fixed frame time (or the wall clock's with
+// --realtime) unless the input script gives the frame times it was recorded with.
+run_end_t run_frames(const host_options_t& options, const run_devices_t& devices, long& frames_run)
 {
     using clock = std::chrono::steady_clock;
     const double period = host_settings().frame_seconds;
-    const bool paced = host_settings().realtime || options.frames < 0;
+    const bool paced = host_settings().realtime || options.frames < 0 || devices.window;
     // A zero frame time (--dt 0) still waits a default frame between frames rather than spin.
     const double wait = period > 0.0 ? period : 1.0 / 60.0;
     const auto step = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(wait));
@@ -152,12 +181,20 @@ run_end_t run_frames(const host_options_t& options, long& frames_run)
             else if (now - due > step)
                 due = now;  // far behind (a slow frame, a debugger): start afresh instead of racing to catch up
         }
+        if (take_window_input(devices)) {
+            // Closing the window ends the game as "quit" does: the settings are kept.
+            cmd_execute("quit");
+            return run_end_t::window_closed;
+        }
         double seconds = period;
         if (host_settings().realtime) {
             const auto now = clock::now();
             seconds = std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        seconds = inp_queue_frame_seconds(seconds);
+        if (devices.recorder)
+            devices.recorder->frame(inp_queue_present(), seconds);
         const int processes = engine_run_frame(seconds);
         ++frames_run;
         if (host_quit_requested())
@@ -166,6 +203,26 @@ run_end_t run_frames(const host_options_t& options, long& frames_run)
             return stop_signal ? run_end_t::signal : run_end_t::no_process;
     }
     return run_end_t::frame_budget;
+}
+
+// Opens the window when the run asks for one or a display is there for it (a run with a frame budget
+// stays headless unless --video sdl asks). False when the window was asked for and cannot be had.
+bool open_window(const host_options_t& options, std::unique_ptr<sdl_session_t>& session)
+{
+    const bool forced = options.video == "sdl";
+    const bool wanted = forced || (options.video.empty() && options.frames < 0 && sdl_display_named());
+    if (!wanted)
+        return true;
+    std::string problem;
+    session = sdl_session_t::start(forced, problem);
+    if (session)
+        return true;
+    if (forced) {
+        fprintf(stderr, "kavrenta: --video sdl: %s\n", problem.c_str());
+        return false;
+    }
+    fprintf(stderr, "kavrenta: no window (%s): running headless\n", problem.c_str());
+    return true;
 }
 
 }  // namespace
@@ -221,13 +278,25 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    std::unique_ptr<sdl_session_t> window;
+    if (!open_window(options, window))
+        return 1;
+    // A player's frames last what the wall clock says, so the game's seconds are the player's even when
+    // the machine cannot keep up; --record writes them down, so the session still replays exactly.
+    if (window)
+        host_settings().realtime = true;
+    inp_recorder_t recorder;
+    if (!options.record.empty() && !recorder.open(options.record))
+        return 1;
+
     if (!vfs_init_from_host())
         return 1;
     exports.dll_register(engine);
     exports.game_init();
     long frames_run = 0;
-    const run_end_t end = run_frames(options, frames_run);
+    const run_end_t end = run_frames(options, {window.get(), options.record.empty() ? nullptr : &recorder}, frames_run);
     exports.shutdown();
+    const bool recorded = recorder.close();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     fprintf(stderr, "kavrenta: %ld frames; peak memory %ld KB; the run ended: %s\n", frames_run, usage.ru_maxrss,
@@ -235,5 +304,6 @@ int main(int argc, char** argv)
     process_terminate_all();
     // Windows the game left open (the mini console, say) go with the engine.
     ui_shutdown();
-    return 0;
+    window.reset();
+    return recorded ? 0 : 1;
 }

@@ -20,6 +20,7 @@ struct queued_event_t {
 
 std::vector<queued_event_t> queue;  // sorted by due time, stable
 double present = 0.0;
+double frame_seconds = -1.0;  // the frame time a script gave, negative while none did
 std::vector<inp_change_t> changes;
 // Changes a modal loop took that the next frame hands on (see inp_carry_changes).
 std::vector<inp_change_t> carried;
@@ -69,6 +70,8 @@ void apply(const inp_event_t& event)
     case inp_event_kind_t::joystick:
         inp_joy_attach(event.name, event.axis_names);
         break;
+    case inp_event_kind_t::frame_time:
+        break;  // taken by inp_queue_frame_seconds before the frame runs
     }
 }
 
@@ -78,6 +81,7 @@ void queue_reset()
     changes.clear();
     carried.clear();
     present = 0.0;
+    frame_seconds = -1.0;
 }
 
 }  // namespace
@@ -93,6 +97,21 @@ void inp_queue_events(const std::vector<inp_event_t>& events)
 }
 
 size_t inp_queue_pending() { return queue.size(); }
+
+double inp_queue_present() { return present; }
+
+double inp_queue_frame_seconds(const double fallback)
+{
+    for (auto q = queue.begin(); q != queue.end() && q->due <= present + time_tolerance;) {
+        if (q->event.kind != inp_event_kind_t::frame_time) {
+            ++q;
+            continue;
+        }
+        frame_seconds = q->event.seconds;
+        q = queue.erase(q);
+    }
+    return frame_seconds >= 0.0 ? frame_seconds : fallback;
+}
 
 double inp_queue_release_due(const uint32_t code)
 {

@@ -9,7 +9,9 @@
 
 #include "engine/log.h"
 #include "engine/scanner.h"
+#include "../console/command_text.h"
 #include "input_state.h"
+#include "key_names.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ constexpr std::streamoff max_script_bytes = 16 << 20;
 constexpr double max_event_time = 1e6;
 // Limit of pointer coordinates.
 constexpr int64_t max_cursor = 1000000;
+// Longest frame time a script may give, in seconds (as the host's --dt).
+constexpr double max_frame_seconds = 10.0;
 
 // One line's words (tokens).
 using words_t = std::vector<token_t>;
@@ -102,6 +106,8 @@ private:
             return read_cursor(words, event);
         if (action == "joystick")
             return read_joystick(words, event);
+        if (action == "frame_time")
+            return read_frame_time(words, event);
         return fail("unknown action \"%s\"", action.c_str());
     }
 
@@ -157,7 +163,17 @@ private:
             return fail("a joystick name has 1 to %zu characters", sizeof(inp_device_t::name) - 1);
         for (size_t i = 3; i < words.size(); ++i)
             event.axis_names.push_back(words[i].text);
+        // An escaped NUL would cut the name where the devices keep it as text.
+        for (size_t i = 2; i < words.size(); ++i)
+            if (words[i].text.find('\0') != std::string::npos)
+                return fail("a joystick or axis name holds a NUL character");
         return true;
+    }
+
+    bool read_frame_time(const words_t& words, inp_event_t& event)
+    {
+        event.kind = inp_event_kind_t::frame_time;
+        return count(words, 1, 1) && number(words[2], "the frame time", event.seconds, 0.0, max_frame_seconds);
     }
 
     scanner_t scanner_;
@@ -173,6 +189,47 @@ bool inp_script_parse(std::string_view text, const std::string& source, std::vec
         return false;
     events.insert(events.end(), read.begin(), read.end());
     return true;
+}
+
+namespace {
+
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...)
+{
+    char text[128];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+}  // namespace
+
+std::string inp_script_line(const inp_event_t& event, const double time)
+{
+    // Seventeen digits read back to the very time and value, so a replay sums to the same moments.
+    std::string line = formatted("%.17g ", time);
+    switch (event.kind) {
+    case inp_event_kind_t::press:
+    case inp_event_kind_t::release:
+        return line + (event.kind == inp_event_kind_t::press ? "press " : "release ") +
+               quote_word(key_name_of(event.code));
+    case inp_event_kind_t::impulse:
+        return line + formatted("impulse %d %.9g %d", event.impulse, static_cast<double>(event.value), event.context);
+    case inp_event_kind_t::axis:
+        return line + formatted("axis %d %d %.9g", event.joystick, event.axis, static_cast<double>(event.value));
+    case inp_event_kind_t::cursor:
+        return line + formatted("cursor %d %d", event.x, event.y);
+    case inp_event_kind_t::joystick:
+        line += "joystick " + quote_word(event.name);
+        for (const std::string& axis : event.axis_names)
+            line += " " + quote_word(axis);
+        return line;
+    case inp_event_kind_t::frame_time:
+        return line + formatted("frame_time %.17g", event.seconds);
+    }
+    return line;
 }
 
 bool inp_script_load(const std::string& path)

@@ -6,6 +6,7 @@
 
 #include "engine/gfx_device.h"
 #include "engine/gfx_record.h"
+#include "engine/gfx_window.h"
 #include "engine/log.h"
 #include "engine/reset.h"
 #include "engine/scanner.h"
@@ -34,23 +35,35 @@ constexpr gfx_mode_t gl_modes[] = {
 // The "soft" device: a software fallback with two small 16-bit modes at 60 Hz.
 constexpr gfx_mode_t soft_modes[] = {offered_mode(640, 480, 16), offered_mode(800, 600, 16)};
 
-// One adapter (device or driver) with the modes it offers.
+// One adapter (device or driver) with the modes it offers; a windowed one shows its mode in the host's
+// window.
 struct adapter_t {
     std::unique_ptr<gfx_device_t> device;
-    const gfx_mode_t* modes;
-    int mode_count;
+    std::vector<gfx_mode_t> modes;
+    bool windowed = false;
+    int mode_count() const { return static_cast<int>(modes.size()); }
 };
 
 template <size_t count>
 adapter_t make_adapter(const char* name, const char* description, const gfx_mode_t (&modes)[count])
 {
-    return {std::make_unique<gfx_device_t>(name, description), modes, static_cast<int>(count)};
+    return {std::make_unique<gfx_device_t>(name, description), {modes, modes + count}};
+}
+
+adapter_t make_window_adapter(gfx_window_t& window)
+{
+    return {std::make_unique<gfx_device_t>("gl", "OpenGL in a window"), window.modes(), true};
 }
 
 std::vector<adapter_t> devices;
 // The drivers the stand-in offers: one, "gl", with the same modes as the "gl" device.
 std::vector<adapter_t> drivers;
 gfx_device_t* mode_device = nullptr;
+bool mode_windowed = false;
+// The host's window, kept over resets (the host owns it), and whether the headless device is offered
+// beside it (not when the player forced the window).
+gfx_window_t* host_window = nullptr;
+bool offer_headless = true;
 gfx_mode_t current_mode{};
 int failures_to_inject = 0;
 int hw_flushes = 0;
@@ -67,7 +80,7 @@ const adapter_t* adapter_of(const gfx_device_t* device)
 
 bool offers(const adapter_t& adapter, const gfx_mode_t& mode)
 {
-    for (int i = 0; i < adapter.mode_count; ++i) {
+    for (int i = 0; i < adapter.mode_count(); ++i) {
         const gfx_mode_t& offered = adapter.modes[i];
         if (offered.width == mode.width && offered.height == mode.height && offered.bits == mode.bits)
             return true;
@@ -80,6 +93,7 @@ void reset_devices()
     devices.clear();
     drivers.clear();
     mode_device = nullptr;
+    mode_windowed = false;
     current_mode = gfx_mode_t{};
     failures_to_inject = 0;
     hw_flushes = 0;
@@ -162,6 +176,16 @@ gfx_device_setting* gfx_device_t::find_setting(const char* name)
 
 ENGINE_API void gfx_init_devices()
 {
+    if (host_window) {
+        if (devices.empty()) {
+            devices.push_back(make_window_adapter(*host_window));
+            if (offer_headless)
+                devices.push_back(make_adapter("headless", "off-screen recording device", gl_modes));
+        }
+        if (drivers.empty())
+            drivers.push_back(make_window_adapter(*host_window));
+        return;
+    }
     if (devices.empty()) {
         devices.push_back(make_adapter("gl", "headless recording device", gl_modes));
         devices.push_back(make_adapter("soft", "headless software device", soft_modes));
@@ -174,6 +198,8 @@ ENGINE_API void gfx_shutdown_devices()
 {
     if (mode_device)
         gfx_mode_shutdown(mode_device);
+    if (host_window)
+        host_window->close();
     devices.clear();
     drivers.clear();
 }
@@ -199,15 +225,15 @@ ENGINE_API gfx_device_t* gfx_driver_get(int index)
 ENGINE_API int gfx_mode_count(gfx_device_t* device)
 {
     const adapter_t* adapter = adapter_of(device);
-    return adapter ? adapter->mode_count : 0;
+    return adapter ? adapter->mode_count() : 0;
 }
 
 ENGINE_API bool gfx_mode_get(gfx_device_t* device, int index, gfx_mode_t* out)
 {
     const adapter_t* adapter = adapter_of(device);
-    if (!adapter || !out || index < 0 || index >= adapter->mode_count)
+    if (!adapter || !out || index < 0 || index >= adapter->mode_count())
         return false;
-    *out = adapter->modes[index];
+    *out = adapter->modes[static_cast<size_t>(index)];
     return true;
 }
 
@@ -228,7 +254,10 @@ ENGINE_API bool gfx_mode_init(gfx_device_t* device, const gfx_mode_t* mode)
               mode->refresh);
         return false;
     }
+    if (adapter->windowed && !host_window->show(*mode))
+        return false;
     mode_device = device;
+    mode_windowed = adapter->windowed;
     current_mode = *mode;
     return true;
 }
@@ -237,6 +266,7 @@ ENGINE_API void gfx_mode_shutdown(gfx_device_t* device)
 {
     if (device && device == mode_device) {
         mode_device = nullptr;
+        mode_windowed = false;
         current_mode = gfx_mode_t{};
     }
 }
@@ -248,6 +278,14 @@ void render_screen_size(int& width, int& height)
     width = mode_device ? current_mode.width : 640;
     height = mode_device ? current_mode.height : 480;
 }
+
+void gfx_use_window(gfx_window_t* window, bool headless_too)
+{
+    host_window = window;
+    offer_headless = headless_too;
+}
+bool gfx_window_in_use() { return mode_windowed && host_window; }
+gfx_window_t* render_window() { return gfx_window_in_use() ? host_window : nullptr; }
 
 void gfx_record_fail_mode_inits(int count) { failures_to_inject = count > 0 ? count : 0; }
 const gfx_mode_t* gfx_record_mode() { return mode_device ? &current_mode : nullptr; }

@@ -7,6 +7,7 @@
 
 #include "engine/gfx_frame.h"
 #include "engine/gfx_record.h"
+#include "engine/gfx_window.h"
 #include "engine/host.h"
 #include "engine/log.h"
 #include "engine/pml_draw.h"
@@ -53,8 +54,9 @@ void fill_with_clear_colour(int width, int height, std::vector<uint8_t>& pixels)
     }
 }
 
-// Paints the frame being recorded, once a frame; false when there is nothing to paint with.
-bool paint_current_frame(int width, int height, std::vector<uint8_t>& pixels)
+// Paints the frame being recorded, once a frame, reading it back into `pixels` unless null; false when
+// there is nothing to paint with.
+bool paint_current_frame(int width, int height, std::vector<uint8_t>* pixels)
 {
     if (!frame_paint(render_frame(), state.frames, width, height, pixels))
         return false;
@@ -137,15 +139,32 @@ ENGINE_API void gfx_swap_clear(uint32_t flags, uint32_t colour)
     state.swap_clear = {flags, colour, 0};
 }
 
+// Shows the frame being drawn in the host's window: painted once (a capture of it may have painted it
+// already), copied onto the window's framebuffer and swapped in.
+void present_in_window(gfx_window_t& window)
+{
+    int width = 0;
+    int height = 0;
+    render_screen_size(width, height);
+    if (state.painted_frame != state.frames && !paint_current_frame(width, height, nullptr))
+        return;
+    int to_width = 0;
+    int to_height = 0;
+    window.drawable_size(to_width, to_height);
+    gl_target_show(width, height, to_width, to_height);
+    window.swap();
+}
+
 ENGINE_API void gfx_swapbuffers()
 {
-    // Drawing every frame (--draw) keeps the painter busy; otherwise only captured frames are painted.
-    if (host_settings().draw && state.painted_frame != state.frames) {
+    if (gfx_window_t* window = render_window()) {
+        present_in_window(*window);
+    } else if (host_settings().draw && state.painted_frame != state.frames) {
+        // Drawing every frame (--draw) keeps the painter busy; otherwise only captured frames are painted.
         int width = 0;
         int height = 0;
         render_screen_size(width, height);
-        std::vector<uint8_t> pixels;
-        paint_current_frame(width, height, pixels);
+        paint_current_frame(width, height, nullptr);
     }
     render_end_of_frame(state.last);
     ++state.frames;
@@ -178,10 +197,10 @@ bool capture(const bool shown_frame, const size_t overlay_from)
     std::vector<uint8_t> pixels;
     bool painted = false;
     if (shown_frame) {
-        painted = frame_paint(record, frame, width, height, pixels, overlay_from);
+        painted = frame_paint(record, frame, width, height, &pixels, overlay_from);
         state.paints += painted ? 1 : 0;
     } else {
-        painted = paint_current_frame(width, height, pixels);
+        painted = paint_current_frame(width, height, &pixels);
     }
     if (!painted)
         fill_with_clear_colour(width, height, pixels);
@@ -216,5 +235,6 @@ int gfx_record_frames() { return state.frames; }
 
 int gfx_record_paints() { return state.paints; }
 bool gfx_record_capture_pending() { return state.capture != nullptr; }
+bool gfx_paint_with_current_context() { return gl_context_adopt_current(); }
 bool gfx_record_can_paint() { return gl_context_ready(); }
 void gfx_record_forbid_painting(bool forbidden) { gl_context_forbid(forbidden); }

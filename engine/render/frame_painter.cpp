@@ -446,7 +446,7 @@ std::vector<paint_step_t> steps_of(const gfx_frame_record_t& frame, int frame_nu
 
 }  // namespace
 
-bool frame_paint(const gfx_frame_record_t& frame, int frame_number, int width, int height, std::vector<uint8_t>& rgb,
+bool frame_paint(const gfx_frame_record_t& frame, int frame_number, int width, int height, std::vector<uint8_t>* rgb,
                  const size_t overlay_from)
 {
     if (!gl_target_bind(width, height))
@@ -482,6 +482,7 @@ bool frame_paint(const gfx_frame_record_t& frame, int frame_number, int width, i
         }
     }
     painter.flush();
-    gl_target_read(width, height, rgb);
+    if (rgb)
+        gl_target_read(width, height, *rgb);
     return true;
 }

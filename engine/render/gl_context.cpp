@@ -208,6 +208,29 @@ void gl_target_read(int width, int height, std::vector<uint8_t>& rgb)
     }
 }
 
+bool gl_context_adopt_current()
+{
+    // The target's objects belonged to the context before (a window closed and opened again).
+    state.framebuffer = state.colour = state.depth = 0;
+    state.width = state.height = 0;
+    state.tried = true;
+    state.ready = epoxy_gl_version() >= 33;
+    if (!state.ready)
+        report_missing("the window's context is not OpenGL 3.3");
+    return state.ready;
+}
+
+void gl_target_show(int width, int height, int to_width, int to_height)
+{
+    if (!state.ready || !state.framebuffer || to_width <= 0 || to_height <= 0)
+        return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, to_width, to_height, GL_COLOR_BUFFER_BIT,
+                      width == to_width && height == to_height ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+}
+
 void gl_context_forbid(bool forbidden)
 {
     state.forbidden = forbidden;

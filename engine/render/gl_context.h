@@ -16,5 +16,12 @@ bool gl_target_bind(int width, int height);
 // Reads the bound target back as top-down rows of RGB bytes.
 void gl_target_read(int width, int height, std::vector<uint8_t>& rgb);
 
+// Takes the context current on this thread (a window's) as the painter's; false when it is no OpenGL 3.3.
+bool gl_context_adopt_current();
+
+// Copies the off-screen target of `width` x `height` onto the current context's own framebuffer of
+// `to_width` x `to_height`, stretched to fit it.
+void gl_target_show(int width, int height, int to_width, int to_height);
+
 // For tests: behave as a machine without EGL (true) or try again (false).
 void gl_context_forbid(bool forbidden);

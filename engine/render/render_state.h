@@ -8,6 +8,9 @@
 
 // Screen size of the current mode (640 x 480 while no mode is set).
 void render_screen_size(int& width, int& height);
+// The host's window while the mode in use is shown in it, else null.
+class gfx_window_t;
+gfx_window_t* render_window();
 // Top of the world matrix stack.
 const render_matrix_t& render_world();
 // The frame being recorded.

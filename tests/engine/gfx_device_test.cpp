@@ -1,7 +1,9 @@
 #include <cstring>
+#include <vector>
 
 #include "engine/gfx.h"
 #include "engine/gfx_record.h"
+#include "engine/gfx_window.h"
 #include "engine_testing/engine_test.h"
 
 namespace {
@@ -134,6 +136,107 @@ TEST_F(gfx_device_test, settings_cross_as_text_clamped_and_ignore_writes_while_u
     EXPECT_EQ(device_->setting(device_->setting_count()), nullptr);
     gfx_hw_flush();
     EXPECT_EQ(gfx_record_hw_flushes(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A window that records what it was asked and refuses the sizes it is told to.
+class recording_window_t final : public gfx_window_t {
+public:
+    std::vector<gfx_mode_t> modes() const override
+    {
+        gfx_mode_t small{};
+        small.width = 800;
+        small.height = 600;
+        small.bits = 32;
+        small.refresh = 60;
+        gfx_mode_t large = small;
+        large.width = 1920;
+        large.height = 1080;
+        return {small, large};
+    }
+    bool show(const gfx_mode_t& mode) override
+    {
+        shown.push_back(mode);
+        return mode.width != refused_width;
+    }
+    void drawable_size(int& width, int& height) const override
+    {
+        width = shown.empty() ? 0 : shown.back().width;
+        height = shown.empty() ? 0 : shown.back().height;
+    }
+    void swap() override {}
+    void close() override { ++closes; }
+
+    std::vector<gfx_mode_t> shown;
+    int refused_width = 0;
+    int closes = 0;
+};
+
+class gfx_window_test : public engine_test_t {
+protected:
+    void SetUp() override
+    {
+        engine_test_t::SetUp();
+        gfx_shutdown_devices();
+    }
+    void TearDown() override
+    {
+        gfx_shutdown_devices();
+        gfx_use_window(nullptr, true);
+        engine_test_t::TearDown();
+    }
+    recording_window_t window_;
+};
+
+// With a window the device "gl" is the window, its modes the display's; the headless device stays
+// beside it unless the player forced the window.
+TEST_F(gfx_window_test, the_window_is_the_device_gl_with_the_displays_modes)
+{
+    for (const bool headless_too : {true, false}) {
+        gfx_shutdown_devices();
+        gfx_use_window(&window_, headless_too);
+        gfx_init_devices();
+        ASSERT_EQ(gfx_device_count(), headless_too ? 2 : 1);
+        EXPECT_STREQ(gfx_device_get(0)->name(), "gl");
+        EXPECT_EQ(gfx_mode_count(gfx_device_get(0)), 2);
+        if (headless_too) {
+            EXPECT_STREQ(gfx_device_get(1)->name(), "headless");
+        }
+        ASSERT_EQ(gfx_driver_count(), 1);
+        EXPECT_EQ(gfx_mode_count(gfx_driver_get(0)), 2);
+    }
+}
+
+// Setting a mode shows the window at it; a mode the window cannot show fails as a device's refusal
+// does and leaves no mode set; a mode of the headless device leaves the window alone.
+TEST_F(gfx_window_test, a_mode_is_shown_in_the_window_or_refused)
+{
+    gfx_use_window(&window_, true);
+    gfx_init_devices();
+    gfx_device_t* const shown_in_window = gfx_device_get(0);
+    gfx_mode_t mode{};
+    ASSERT_TRUE(gfx_mode_get(shown_in_window, 1, &mode));
+    ASSERT_TRUE(gfx_mode_init(shown_in_window, &mode));
+    ASSERT_EQ(window_.shown.size(), 1u);
+    EXPECT_EQ(window_.shown[0].width, 1920);
+    EXPECT_TRUE(gfx_window_in_use());
+
+    window_.refused_width = 800;
+    ASSERT_TRUE(gfx_mode_get(shown_in_window, 0, &mode));
+    gfx_mode_shutdown(shown_in_window);
+    EXPECT_FALSE(gfx_mode_init(shown_in_window, &mode));
+    EXPECT_EQ(gfx_record_mode(), nullptr);
+    EXPECT_FALSE(gfx_window_in_use());
+
+    ASSERT_TRUE(gfx_mode_get(gfx_device_get(1), 0, &mode));
+    ASSERT_TRUE(gfx_mode_init(gfx_device_get(1), &mode));
+    EXPECT_EQ(window_.shown.size(), 2u);
+    EXPECT_FALSE(gfx_window_in_use());
+    gfx_shutdown_devices();
+    EXPECT_EQ(window_.closes, 1);
 }
 
 }  // namespace

@@ -138,6 +138,9 @@ TEST_F(input_script_test, bad_script_names_file_and_line_and_queues_nothing)
         {"0 press \"1\n", "test.inp:1: unterminated string"},
         {"0 press esc /* never closed\n", "test.inp:1: unterminated comment"},
         {"0 press esc\n0 press\0 esc\n"s, "test.inp:2: unexpected NUL character"},
+        {"0 frame_time 11\n", "test.inp:1: the frame time 11 is outside 0 to 10"},
+        {"0 joystick \"Pad \\\0\"\n"s, "test.inp:1: a joystick or axis name holds a NUL character"},
+        {"0 frame_time\n", "test.inp:1: \"frame_time\" takes 1 to 1 arguments, not 0"},
     };
     for (const case_t& c : cases) {
         log_clear_capture();
@@ -162,6 +165,84 @@ TEST_F(input_script_test, script_file_is_loaded_whole_or_not_at_all)
 
     EXPECT_FALSE(inp_script_load((data_root_ / "missing.inp").string()));
     EXPECT_FALSE(engine_log_matching("missing.inp: cannot open it").empty());
+}
+
+// A recorded session is written line by line and must read back to the very events and times, or a
+// replay would part from the session it replays.
+TEST_F(input_script_test, written_lines_read_back_to_the_same_events)
+{
+    std::vector<inp_event_t> written(7);
+    written[0].kind = inp_event_kind_t::frame_time;
+    written[0].seconds = 1.0 / 60.0;
+    written[1].kind = inp_event_kind_t::press;
+    written[1].code = 0x2B;  // the backslash key, whose name needs an escape
+    written[2].kind = inp_event_kind_t::release;
+    written[2].code = inp_code_mouse_first + 1;
+    written[3].kind = inp_event_kind_t::joystick;
+    written[3].name = "Pad \"X\" \\ 2";
+    written[3].axis_names = {"Left stick X", "Right trigger"};
+    written[4].kind = inp_event_kind_t::axis;
+    written[4].joystick = 0;
+    written[4].axis = 1;
+    written[4].value = 1.0f / 3.0f;
+    written[5].kind = inp_event_kind_t::cursor;
+    written[5].x = 1023;
+    written[5].y = -4;
+    written[6].kind = inp_event_kind_t::impulse;
+    written[6].impulse = 100;
+    written[6].value = 0.1f;
+    written[6].context = -2;
+    // Times summed from sixtieths, as the host's frames sum them: not short decimals.
+    std::string text;
+    double time = 0.0;
+    std::vector<double> times;
+    for (size_t i = 0; i < written.size(); ++i) {
+        times.push_back(time);
+        text += inp_script_line(written[i], time) + "\n";
+        time += 1.0 / 60.0;
+    }
+    std::vector<inp_event_t> read;
+    ASSERT_TRUE(inp_script_parse(text, "record.inp", read)) << text;
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(read[i].time, times[i]);
+        EXPECT_EQ(read[i].kind, written[i].kind);
+        EXPECT_EQ(read[i].code, written[i].code);
+        EXPECT_EQ(read[i].seconds, written[i].seconds);
+        EXPECT_EQ(read[i].name, written[i].name);
+        EXPECT_EQ(read[i].axis_names, written[i].axis_names);
+        EXPECT_EQ(read[i].value, written[i].value);
+        EXPECT_EQ(read[i].joystick, written[i].joystick);
+        EXPECT_EQ(read[i].axis, written[i].axis);
+        EXPECT_EQ(read[i].x, written[i].x);
+        EXPECT_EQ(read[i].y, written[i].y);
+        EXPECT_EQ(read[i].impulse, written[i].impulse);
+        EXPECT_EQ(read[i].context, written[i].context);
+    }
+}
+
+// The frame times of a recorded session hold from the frame they are due on until the next one.
+TEST_F(input_script_test, frame_times_hold_from_their_frame_on)
+{
+    ASSERT_TRUE(queue_script("0 frame_time 0.02\n0.06 frame_time 0.05\n0.06 press esc\n"));
+    std::vector<double> lengths;
+    for (int i = 0; i < 5; ++i) {
+        const double seconds = inp_queue_frame_seconds(0.25);
+        lengths.push_back(seconds);
+        inp_run_frame(seconds);
+    }
+    EXPECT_EQ(lengths, (std::vector<double>{0.02, 0.02, 0.02, 0.05, 0.05}));
+    // The key due with the second frame time still came; the frame times are not applied as input.
+    EXPECT_EQ(inp_trigger(0x01)->value, 1.0f);
+    EXPECT_EQ(inp_queue_pending(), 0u);
+}
+
+// Without a recorded frame time the host's own holds.
+TEST_F(input_script_test, without_frame_times_the_hosts_own_hold)
+{
+    ASSERT_TRUE(queue_script("0 press esc\n"));
+    EXPECT_EQ(inp_queue_frame_seconds(0.25), 0.25);
 }
 
 }  // namespace

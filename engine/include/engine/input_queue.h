@@ -8,12 +8,13 @@
 
 // What one input event does.
 enum class inp_event_kind_t {
-    press,     // a trigger goes down
-    release,   // a trigger goes up
-    impulse,   // an impulse takes a value in a binding context (0 ends it)
-    axis,      // a joystick axis takes a raw value
-    cursor,    // the pointer moves
-    joystick,  // a joystick is attached
+    press,       // a trigger goes down
+    release,     // a trigger goes up
+    impulse,     // an impulse takes a value in a binding context (0 ends it)
+    axis,        // a joystick axis takes a raw value
+    cursor,      // the pointer moves
+    joystick,    // a joystick is attached
+    frame_time,  // frames last `seconds` from here on (a recorded session's frame times)
 };
 
 // One timed input event.
@@ -25,8 +26,9 @@ struct inp_event_t {
     int context = 0;
     int joystick = 0;  // axis: joystick number and axis
     int axis = 0;
-    float value = 0.0f;  // impulse, axis
-    int x = 0;           // cursor
+    float value = 0.0f;    // impulse, axis
+    double seconds = 0.0;  // frame_time
+    int x = 0;             // cursor
     int y = 0;
     std::string name;                     // joystick: its name
     std::vector<std::string> axis_names;  // joystick: its axes in order (at most inp_joy_axis_count)
@@ -39,6 +41,12 @@ size_t inp_queue_pending();
 // Seconds from the queue's present time until the last queued release of trigger `code` is due;
 // negative when none is queued.
 double inp_queue_release_due(uint32_t code);
+
+// Seconds since the first frame, as the queue counts them (the time an event queued now is due).
+double inp_queue_present();
+// The length of the frame about to run: the latest frame time a due frame_time event gave (taken out of
+// the queue), else the last one given, else `fallback`.
+double inp_queue_frame_seconds(double fallback);
 
 // The start of one frame: applies every queued event due by the queue's present time, in time order
 // (events of equal time in the order queued), then moves the time on by `seconds`.

@@ -1,0 +1,60 @@
+#include "sdl_session.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/gfx_window.h"
+
+namespace {
+
+constexpr uint32_t sdl_parts = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
+
+bool named(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+}  // namespace
+
+bool sdl_display_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
+
+std::unique_ptr<sdl_session_t> sdl_session_t::start(const bool forced, std::string& problem)
+{
+    if (!sdl_display_named()) {
+        problem = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(sdl_parts) != 0) {
+        problem = std::string("the display cannot be opened: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (SDL_GetNumVideoDisplays() < 1 || SDL_GetNumDisplayModes(0) < 1) {
+        problem = "the display offers no video mode";
+        SDL_QuitSubSystem(sdl_parts);
+        return nullptr;
+    }
+    std::unique_ptr<sdl_session_t> session(new sdl_session_t());
+    // Frames are painted with the window's OpenGL: without it the window would stay black.
+    if (!session->window_.open(problem)) {
+        session.reset();
+        return nullptr;
+    }
+    if (!gfx_paint_with_current_context()) {
+        problem = "the window's OpenGL is older than 3.3 core";
+        session.reset();
+        return nullptr;
+    }
+    gfx_use_window(&session->window_, !forced);
+    return session;
+}
+
+sdl_session_t::~sdl_session_t()
+{
+    gfx_use_window(nullptr, true);
+    input_.close();
+    window_.close();
+    // All of SDL: the host is its only user, and its desktop-bus connection goes with it.
+    SDL_Quit();
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input_queue.h"
+#include "sdl_input.h"
+#include "sdl_window.h"
+
+// The host's window and devices on SDL2 for one run: SDL's video, game controller and joystick parts,
+// the window the graphics devices offer, and the input read from it.
+class sdl_session_t {
+public:
+    // Starts SDL and installs the window; null with `problem` set when there is no display SDL can
+    // open or no OpenGL to paint the frames with. `forced`: the player asked for the window, so the
+    // off-screen device is not offered beside it.
+    static std::unique_ptr<sdl_session_t> start(bool forced, std::string& problem);
+    sdl_session_t(const sdl_session_t&) = delete;
+    sdl_session_t& operator=(const sdl_session_t&) = delete;
+    ~sdl_session_t();
+
+    // Reads what the player did since the last call into `out`; true when the window was closed.
+    bool poll(std::vector<inp_event_t>& out) { return input_.poll(out); }
+
+private:
+    sdl_session_t() : input_(&window_) {}
+
+    sdl_window_t window_;
+    sdl_input_t input_;
+};
+
+// True when the environment names a display (DISPLAY or WAYLAND_DISPLAY set and not empty).
+bool sdl_display_named();

@@ -1,0 +1,38 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/gfx_window.h"
+
+// The game's window on SDL2: titled "Kavrenta", sized by the mode the game sets (full screen when the
+// mode asks), resizable by the player (the frame is stretched to it). It holds the OpenGL 3.3 core
+// context the painter draws with, made when the window is (hidden until a mode is set), and swaps with
+// vsync where the display has it.
+class sdl_window_t final : public gfx_window_t {
+public:
+    sdl_window_t() = default;
+    sdl_window_t(const sdl_window_t&) = delete;
+    sdl_window_t& operator=(const sdl_window_t&) = delete;
+    ~sdl_window_t() override;
+
+    std::vector<gfx_mode_t> modes() const override;
+    bool show(const gfx_mode_t& mode) override;
+    void drawable_size(int& width, int& height) const override;
+    void swap() override;
+    void close() override;
+
+    // Makes the hidden window and its context, current on this thread; false with `problem` set.
+    bool open(std::string& problem);
+
+    // The window's id in SDL's events, 0 while it is closed.
+    uint32_t id() const;
+    // A point of the window (its own pixels) in the pixels of the frame shown in it.
+    void to_frame(int x, int y, int& frame_x, int& frame_y) const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    int frame_width_ = 0;
+    int frame_height_ = 0;
+};

@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""Plays the game in a real window: an X server of its own (Xvfb), real X key and pointer events
+(xdotool) sent to `kavrenta --video sdl`, the window's pixels read back from the X server (ImageMagick's
+import). The main menu's F10 screenshot must show what the window shows; the window is made smaller
+and a new game is started by clicks on the stretched picture; the truck is driven with the keys, Right held for a while; the game is saved from the in-game
+menu and the window closed as a window manager closes it. A display with an OpenGL older than 3.3
+is refused with the reason. The session, recorded with --record, must
+replay headless to a byte-identical save and the same end, and without its Right presses the truck
+must end to the left of where Right took it.
+
+    window_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]
+
+Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+"""
+import ctypes
+import os
+import re
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+SKIP = 77
+STEP_SECONDS = 90  # the longest wait for one step of the game (a debug build on a software renderer)
+
+
+def fail(message, log=None):
+    sys.stderr.write("window case: %s\n" % message)
+    if log is not None:
+        sys.stderr.write("--- the game's log ---\n%s\n" % log.text())
+    sys.exit(1)
+
+
+class x_server:
+    """An Xvfb of its own on a free display number, 1024 x 768 at 24 bits."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip():
+            self.stop()
+            fail("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+
+class game_log:
+    """The game's log, read as it comes."""
+
+    def __init__(self, stream):
+        self.lines = []
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self.reader.start()
+
+    def _read(self, stream):
+        for line in iter(stream.readline, ""):
+            with self.lock:
+                self.lines.append(line)
+
+    def text(self):
+        with self.lock:
+            return "".join(self.lines)
+
+    def wait_for(self, pattern, what):
+        deadline = time.time() + STEP_SECONDS
+        while time.time() < deadline:
+            found = re.search(pattern, self.text())
+            if found:
+                return found
+            time.sleep(0.2)
+        fail("waited in vain for %s" % what, self)
+
+
+def run(command, env):
+    return subprocess.run(command, env=env, check=True, capture_output=True).stdout
+
+
+def window_rgb(env, window, path):
+    """The window's pixels as the X server holds them, kept as a PNG at `path`: (width, height, bytes)."""
+    run(["import", "-window", window, "PNG24:" + path], env)
+    return png_rgb(path)
+
+
+def png_rgb(path):
+    size = run(["identify", "-format", "%w %h", path], os.environ).decode().split()
+    pixels = run(["convert", path, "-depth", "8", "RGB:-"], os.environ)
+    return int(size[0]), int(size[1]), pixels
+
+
+def close_as_a_window_manager_does(display, window):
+    """Sends the window WM_DELETE_WINDOW, the request a window manager's close button makes."""
+
+    class client_message(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class x_event(ctypes.Union):
+        _fields_ = [("message", client_message), ("pad", ctypes.c_long * 24)]
+
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        fail("cannot open the display %s" % display)
+    event = x_event()
+    event.message.type = 33  # ClientMessage
+    event.message.window = int(window)
+    event.message.message_type = xlib.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.message.format = 32
+    event.message.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    xlib.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
+    xlib.XFlush(connection)
+    xlib.XCloseDisplay(connection)
+
+
+def share_alike(first, second, tolerance=24):
+    """The share of pixels whose channels all lie within `tolerance` of the other picture's."""
+    width, height, a = first
+    other_width, other_height, b = second
+    if (width, height) != (other_width, other_height):
+        fail("the pictures differ in size: %dx%d and %dx%d" % (width, height, other_width, other_height))
+    alike = 0
+    for i in range(0, len(a), 3):
+        if abs(a[i] - b[i]) <= tolerance and abs(a[i + 1] - b[i + 1]) <= tolerance and abs(a[i + 2] - b[i + 2]) <= tolerance:
+            alike += 1
+    return alike / (width * height)
+
+
+def ended_at(log_text):
+    found = re.search(r"ended at (-?\d+) (-?\d+) (-?\d+)", log_text)
+    return tuple(int(v) for v in found.groups()) if found else None
+
+
+def replay(kavrenta, data, home, config, script, frames):
+    """Plays `script` headless for `frames` frames in a fresh home holding `config`; the log."""
+    shutil.rmtree(home, ignore_errors=True)
+    os.makedirs(os.path.join(home, "Kavrenta"))
+    with open(os.path.join(home, "Kavrenta", "config.cfg"), "w") as out:
+        out.write(config)
+    done = subprocess.run([kavrenta, "--video", "headless", "--frames", str(frames), "--input", script, "--data",
+                           data, "--home", home, "-default_controls"], capture_output=True, text=True)
+    if done.returncode != 0:
+        fail("the headless replay failed (%d):\n%s" % (done.returncode, done.stderr))
+    return done.stderr
+
+
+def main():
+    if len(sys.argv) < 4:
+        fail("usage: window_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
+    kavrenta, data, work = sys.argv[1:4]
+    shots = sys.argv[4] if len(sys.argv) > 4 else None
+    for tool in ("Xvfb", "xdotool", "import", "convert", "identify"):
+        if not shutil.which(tool):
+            print("window case: %s is missing: skipped" % tool)
+            return SKIP
+    shutil.rmtree(work, ignore_errors=True)
+    home = os.path.join(work, "window_home")
+    os.makedirs(os.path.join(home, "Kavrenta"))
+    config = 'set r_mode "1024x768x32x0"\n'
+    with open(os.path.join(home, "Kavrenta", "config.cfg"), "w") as out:
+        out.write(config)
+    session = os.path.join(work, "session.inp")
+
+    server = x_server()
+    env = dict(os.environ, DISPLAY=server.display)
+    # The desktop bus and the X and GL libraries that SDL loads keep a few blocks to the end, out of our
+    # reach: the windowed run is not checked for leaks (the headless replays below are).
+    game_env = dict(env, ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"])))
+    game = None
+    try:
+        # A display whose OpenGL is too old for the painter (Mesa told to offer 3.0): the window asked for
+        # is refused with the reason, and nothing starts.
+        old_gl = subprocess.run([kavrenta, "--video", "sdl", "--frames", "2", "--data", data, "--home",
+                                 os.path.join(work, "old_gl_home")], env=dict(game_env, MESA_GL_VERSION_OVERRIDE="3.0"),
+                                capture_output=True, text=True)
+        if old_gl.returncode == 0:
+            print("window case: this OpenGL does not take Mesa's version override; the old-OpenGL case is not run")
+        elif old_gl.returncode != 1 or "--video sdl: the window has no OpenGL 3.3 core context" not in old_gl.stderr:
+            fail("an OpenGL older than 3.3 was not refused with its reason (%d):\n%s" % (old_gl.returncode,
+                                                                                        old_gl.stderr))
+        game = subprocess.Popen([kavrenta, "--video", "sdl", "--record", session, "--data", data, "--home", home,
+                                 "-default_controls"], env=game_env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                text=True)
+        log = game_log(game.stderr)
+        window = run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Kavrenta$"], env).split()[0].decode()
+        geometry = run(["xdotool", "getwindowgeometry", window], env).decode()
+        if "1024x768" not in geometry:
+            fail("the window is not 1024 x 768 as \"r_mode\" asks:\n" + geometry, log)
+
+        def key(*names):
+            run(["xdotool", "key", "--delay", "80"] + list(names), env)
+
+        def hold(name, down):
+            run(["xdotool", "keydown" if down else "keyup", name], env)
+
+        shown_size = [1024, 768]
+
+        def click(x, y):
+            """Clicks the point (x, y) of the 1024 x 768 frame where the window shows it now."""
+            x = x * shown_size[0] // 1024
+            y = y * shown_size[1] // 768
+            run(["xdotool", "mousemove", "--window", window, str(x), str(y)], env)
+            time.sleep(0.3)
+            run(["xdotool", "click", "1"], env)
+
+        # The main menu is up once its "New game" button is drawn green in the window.
+        deadline = time.time() + STEP_SECONDS
+        while True:
+            width, height, pixels = window_rgb(env, window, os.path.join(work, "menu_window.png"))
+            at = (220 * width + 400) * 3
+            if pixels[at + 1] > pixels[at] + 20:
+                break
+            if time.time() > deadline:
+                fail("the main menu never showed in the window", log)
+            time.sleep(0.5)
+        # F10 writes the frame it was pressed in; the window, read back at once, shows the same menu.
+        key("F10")
+        shot = os.path.join(home, "Kavrenta", "screenshots", "aa_00000.png")
+        deadline = time.time() + STEP_SECONDS
+        while not os.path.exists(shot) and time.time() < deadline:
+            time.sleep(0.1)
+        shown = window_rgb(env, window, os.path.join(work, "menu_window.png"))
+        if not os.path.exists(shot):
+            fail("F10 wrote no screenshot", log)
+        time.sleep(0.5)  # written whole
+        alike = share_alike(png_rgb(shot), shown)
+        if alike < 0.97:
+            fail("the F10 screenshot and the window differ: %.1f%% of the pixels alike" % (alike * 100), log)
+
+        # The player makes the window smaller: the picture is stretched to it, the pointer still finds the
+        # buttons, and the game goes on.
+        run(["xdotool", "windowsize", window, "800", "600"], env)
+        shown_size[:] = [800, 600]
+        time.sleep(1)
+        # "New game", then "Start" in the new game window.
+        click(512, 227)
+        time.sleep(2)
+        click(690, 624)
+        log.wait_for(r"<car_player_e> the drive starts", "the truck's drive to start")
+        key("e")
+        time.sleep(0.5)
+        key("a")
+        time.sleep(0.5)
+        hold("Up", True)
+        time.sleep(1)
+        hold("Right", True)
+        time.sleep(3)
+        window_rgb(env, window, os.path.join(work, "turning_window.png"))
+        hold("Right", False)
+        hold("Up", False)
+        time.sleep(1)
+        # The in-game menu, "Save game", the name line, "e2e" and Enter.
+        key("Escape")
+        time.sleep(1)
+        click(512, 240)
+        time.sleep(2)
+        click(512, 560)
+        time.sleep(0.5)
+        key("e", "2", "e", "Return")
+        save = os.path.join(home, "Kavrenta", "saves", "e2e.sav")
+        deadline = time.time() + STEP_SECONDS
+        while not os.path.exists(save) and time.time() < deadline:
+            time.sleep(0.2)
+        if not os.path.exists(save):
+            fail("the game was not saved", log)
+        time.sleep(1)
+        close_as_a_window_manager_does(server.display, window)
+        try:
+            status = game.wait(STEP_SECONDS)
+        except subprocess.TimeoutExpired:
+            fail("closing the window did not end the game", log)
+        game.stderr.close()
+        log.reader.join(10)
+        text = log.text()
+        if status != 0:
+            fail("the game ended with status %d" % status, log)
+        frames = re.search(r"kavrenta: (\d+) frames;[^\n]*the run ended: the window was closed", text)
+        if not frames:
+            fail("the game did not end by the window's closing", log)
+        # Closed as "quit" ends the game: the settings written back, the game's own among them.
+        with open(os.path.join(home, "Kavrenta", "config.cfg")) as kept:
+            settings = kept.read()
+        if 'set r_mode "1024x768x32x0"' not in settings or "set g_traffic " not in settings:
+            fail("closing the window did not keep the settings:\n" + settings, log)
+        placed = re.search(r"placed at (-?\d+) (-?\d+) (-?\d+)", text)
+        turned = ended_at(text)
+        if not placed or not turned:
+            fail("the log does not say where the truck started and ended", log)
+    finally:
+        if game and game.poll() is None:
+            game.kill()
+            game.wait()
+        server.stop()
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+        for name in ("menu_window.png", "turning_window.png"):
+            shutil.copy(os.path.join(work, name), os.path.join(shots, name))
+
+    # The session replayed headless: the same save, byte for byte, and the same end.
+    count = int(frames.group(1))
+    replayed = replay(kavrenta, data, os.path.join(work, "replay_home"), config, session, count)
+    with open(save, "rb") as a, open(os.path.join(work, "replay_home", "Kavrenta", "saves", "e2e.sav"), "rb") as b:
+        if a.read() != b.read():
+            fail("the replayed session saved a different game")
+    if ended_at(replayed) != turned:
+        fail("the replay ended the truck at %s, the window at %s" % (ended_at(replayed), turned))
+    # Without its Right presses the truck ends to the left of where Right took it.
+    straight_script = os.path.join(work, "straight.inp")
+    with open(session) as source, open(straight_script, "w") as out:
+        out.writelines(line for line in source if not re.search(r'(press|release) "right"', line))
+    straight = ended_at(replay(kavrenta, data, os.path.join(work, "straight_home"), config, straight_script, count))
+    start = tuple(int(v) for v in placed.groups())
+    ahead = (straight[0] - start[0], straight[2] - start[2])
+    went = (turned[0] - start[0], turned[2] - start[2])
+    # Y up, forward along -Z: the right of a heading (x, z) on the ground is (-z, x).
+    rightwards = went[0] * -ahead[1] + went[1] * ahead[0]
+    if abs(ahead[0]) + abs(ahead[1]) < 500 or rightwards <= 0:
+        fail("Right did not turn the truck right: from %s straight on to %s, with Right to %s" %
+             (start, straight, turned))
+    print("window case: F10 and the window %.1f%% alike; %d frames; straight on to %s, with Right to %s" %
+          (alike * 100, count, straight, turned))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

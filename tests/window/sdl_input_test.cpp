@@ -1,0 +1,102 @@
+// What SDL reports from the window becomes the input queue's events: keys by their place, taps held
+// for a frame, held keys let go when the window loses the keyboard, events of no use passed over.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input_script.h"
+#include "sdl_input.h"
+
+namespace {
+
+class sdl_input_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+            GTEST_SKIP() << "SDL's events cannot start: " << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+    static void key(SDL_Scancode scancode, bool down, bool repeat = false)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.scancode = scancode;
+        event.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&event);
+    }
+
+    // The events one poll gives, as script lines.
+    std::vector<std::string> poll()
+    {
+        std::vector<inp_event_t> events;
+        quit_ = input_.poll(events);
+        std::vector<std::string> lines;
+        for (const inp_event_t& event : events)
+            lines.push_back(inp_script_line(event, 0.0));
+        return lines;
+    }
+
+    sdl_input_t input_{nullptr};
+    bool quit_ = false;
+};
+
+using lines_t = std::vector<std::string>;
+
+TEST_F(sdl_input_test, a_tap_within_one_frame_is_held_for_that_frame)
+{
+    key(SDL_SCANCODE_A, true);
+    key(SDL_SCANCODE_A, false);
+    key(SDL_SCANCODE_RIGHT, true);
+    key(SDL_SCANCODE_RIGHT, true, true);  // the system's repeat: the key is held, not pressed again
+    EXPECT_EQ(poll(), (lines_t{"0 press \"a\"", "0 press \"right\""}));
+    key(SDL_SCANCODE_RIGHT, false);
+    EXPECT_EQ(poll(), (lines_t{"0 release \"a\"", "0 release \"right\""}));
+    EXPECT_EQ(poll(), lines_t{});
+    // Tapped and pressed again within one frame, then held: pressed once, never let go.
+    key(SDL_SCANCODE_B, true);
+    key(SDL_SCANCODE_B, false);
+    key(SDL_SCANCODE_B, true);
+    EXPECT_EQ(poll(), lines_t{"0 press \"b\""});
+    EXPECT_EQ(poll(), lines_t{});
+}
+
+TEST_F(sdl_input_test, keys_held_are_let_go_when_the_window_loses_the_keyboard)
+{
+    key(SDL_SCANCODE_UP, true);
+    key(SDL_SCANCODE_LSHIFT, true);
+    poll();
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    EXPECT_EQ(poll(), (lines_t{"0 release \"lshift\"", "0 release \"up\""}));
+    // Their releases, when they come, are nothing to the game.
+    key(SDL_SCANCODE_UP, false);
+    EXPECT_EQ(poll(), lines_t{});
+}
+
+TEST_F(sdl_input_test, events_of_no_use_pass_and_closing_asks_to_end)
+{
+    SDL_Event unused{};
+    unused.type = SDL_USEREVENT;
+    SDL_PushEvent(&unused);
+    key(SDL_SCANCODE_APPLICATION, true);  // a key the game's table does not hold
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    SDL_PushEvent(&wheel);
+    EXPECT_EQ(poll(), lines_t{});
+    EXPECT_FALSE(quit_);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    poll();
+    EXPECT_TRUE(quit_);
+}
+
+}  // namespace
