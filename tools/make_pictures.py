@@ -163,6 +163,53 @@ def slabs(width, height, colour, joint, size):
     return picture
 
 
+# The colours of a palette's cells after the first (the order of CELLS in tools/model_mesh.py): glass,
+# black, chrome, lamp, red, amber, dark, grey, wood, crate, dash, white, blue, tyre, gravel.
+PALETTE_CELLS = [(60, 84, 108), (28, 28, 30), (196, 200, 206), (250, 246, 220), (200, 30, 24), (240, 150, 30),
+                 (58, 60, 64), (140, 142, 146), (120, 84, 50), (196, 160, 110), (48, 50, 56), (236, 236, 232),
+                 (40, 70, 170), (34, 34, 36), (150, 138, 112)]
+
+
+def palette(own, seed, stripes=None):
+    """The picture the generated models take their colours from: 4 x 4 cells of 16 pixels, the first in
+    the surface's own colour (with white stripes across it when `stripes` names their colour), the
+    others the shared colours of PALETTE_CELLS; the tyre's cell has tread lugs, the gravel's stones."""
+    picture = grain(64, 64, (0, 0, 0), 6, seed)
+    for index, colour in enumerate([own] + PALETTE_CELLS):
+        left, top = (index % 4) * 16, (index // 4) * 16
+        for y in range(16):
+            for x in range(16):
+                g = picture.pixels[(top + y) * 64 + left + x][0]
+                c = colour
+                if index == 0 and stripes and (y // 2) % 3 == 0:
+                    c = stripes
+                elif index == 14 and y % 4 == 0:
+                    c = (16, 16, 18)
+                elif index == 15:
+                    g = g * 3
+                picture.set(left + x, top + y, tuple(max(0, min(255, v + g)) for v in c) + (255,))
+    return picture
+
+
+def facade(wall, glass):
+    """A building's walls (tools/scenery_shapes.py): the upper half one bay of an upper storey, a window
+    in its frame; the lower half one bay of the ground storey, a door and a window over a plinth."""
+    picture = grain(64, 128, wall, 5, 61)
+    frame, door, plinth = (236, 232, 224, 255), (110, 70, 44, 255), tuple(max(0, c - 40) for c in wall[:3]) + (255,)
+    windows = [(18, 14, 28, 36), (36, 78, 22, 28)]
+    for left, top, width, height in windows:
+        picture.rect(left - 2, top - 2, width + 4, height + 4, frame)
+        picture.rect(left, top, width, height, glass)
+        picture.rect(left + width // 2 - 1, top, 2, height, frame)
+        picture.rect(left, top + height // 2 - 1, width, 2, frame)
+        picture.rect(left - 3, top + height + 2, width + 6, 2, plinth)
+    picture.rect(6, 80, 20, 44, frame)
+    picture.rect(8, 82, 16, 42, door)
+    picture.rect(20, 102, 2, 3, (220, 200, 120, 255))
+    picture.rect(0, 120, 64, 8, plinth)
+    return picture
+
+
 def blend(width, height, left, right, seed):
     """Where two surfaces meet: the left colour turning into the right one across the picture (u)."""
     picture = grain(width, height, (0, 0, 0), 4, seed)
@@ -298,6 +345,10 @@ def tread(width, height, colour, lug):
     return picture
 
 
+# The police truck's own colour.
+POLICE_BODY = (232, 234, 238)
+
+
 def read_font_metrics(path):
     metrics = {"ascent": 12, "descent": 4, "advance": 8}
     with open(path) as font:
@@ -375,7 +426,7 @@ def main():
     write(data_dir, "shaders/skies/sun.png", disc(64, (255, 244, 200, 255), 0.5))
 
     # The vehicle makes' surfaces, by the name of the shader the make generator wrote.
-    surfaces = {"body": (200, 200, 204), "glass": (70, 96, 120), "paint": (176, 40, 34), "paint_int": (120, 40, 34),
+    surfaces = {"body": (190, 192, 196), "glass": (70, 96, 120), "paint": (176, 40, 34), "paint_int": (120, 40, 34),
                 "stripes": (40, 64, 176), "stripes_int": (30, 44, 120),
                 "chrome": (190, 194, 200), "deck": (130, 110, 84), "tyre": (34, 34, 36)}
     # The glows of their lights: headlights and tail lights.
@@ -387,7 +438,9 @@ def main():
             stem = name[:-4]
             relative = os.path.relpath(os.path.join(folder, stem + ".png"), data_dir)
             if name.endswith(".shd") and stem in surfaces:
-                write(data_dir, relative, grain(64, 64, surfaces[stem], 10, len(stem)), shader=False)
+                own = POLICE_BODY if stem == "body" and "police" in folder else surfaces[stem]
+                write(data_dir, relative, palette(own, len(stem), (236, 236, 232) if stem.startswith("stripes") else None),
+                      shader=False)
             elif name.endswith(".shd") and stem in glows:
                 write(data_dir, relative, disc(32, glows[stem], 0.9), shader=False)
 
@@ -402,8 +455,8 @@ def main():
     # The AI cars' bodies and wheels.
     for name, colour in (("estate", (60, 90, 150)), ("hatch", (170, 50, 40)), ("patrol", (230, 230, 235)),
                          ("scooter", (220, 180, 40)), ("van", (210, 210, 205))):
-        write(data_dir, "models/ai/%s/body.png" % name, grain(64, 64, colour, 8, len(name)))
-    write(data_dir, "models/ai/wheel.png", grain(32, 32, (34, 34, 36), 6, 3))
+        write(data_dir, "models/ai/%s/body.png" % name, palette(colour, len(name)))
+    write(data_dir, "models/ai/wheel.png", palette((34, 34, 36), 3))
 
     # The driver of the animation layer.
     write(data_dir, "shaders/driver/face.png", grain(32, 32, (222, 180, 150), 6, 41))
@@ -417,8 +470,8 @@ def main():
     write(data_dir, "shaders/prefab/lamp_green.png", disc(32, (40, 200, 80, 255), 0.3))
     write(data_dir, "shaders/scenery/metal.png", grain(32, 32, (150, 154, 160), 8, 31))
     write(data_dir, "shaders/scenery/roof.png", slabs(64, 64, (150, 64, 48), (110, 44, 34, 255), 8))
-    write(data_dir, "shaders/scenery/walls.png", slabs(64, 64, (196, 184, 160), (160, 150, 130, 255), 32))
-    write(data_dir, "shaders/scenery/walls_night.png", slabs(64, 64, (70, 66, 60), (50, 48, 44, 255), 32))
+    write(data_dir, "shaders/scenery/walls.png", facade((214, 196, 164), (70, 96, 122, 255)))
+    write(data_dir, "shaders/scenery/walls_night.png", facade((62, 58, 54), (250, 214, 120, 255)))
     write(data_dir, "shaders/scenery/bark.png", grain(16, 32, (96, 70, 46), 10, 32))
     write(data_dir, "shaders/scenery/leaves.png", grain(32, 32, (52, 104, 44), 16, 33))
     write(data_dir, "shaders/road/guardrail.png", slabs(32, 16, (176, 180, 186), (120, 124, 130, 255), 16))

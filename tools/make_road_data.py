@@ -13,6 +13,9 @@ import math
 import os
 import struct
 
+from model_mesh import model
+from scenery_shapes import house, office, tree
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
 # Length of one cross-section piece along the road, and the road's half widths (centimetres).
@@ -317,9 +320,10 @@ def loading_dock():
 def scenery_models():
     # City-block buildings: their z extent is their width along the street.
     for name, width, height in (("house_a", 1000, 600), ("house_b", 1500, 900)):
-        pos, idx = box((-400, 0, 0), (400, height, width))
-        write("models/scenery/%s.psm" % name, "// A city building %d cm wide.\npsm 1\n" % width +
-              part("walls", pos, idx, shader="/shaders/scenery/walls.shd"))
+        walls, roof = house(width, height)
+        write("models/scenery/%s.psm" % name,
+              model([], [walls.part("walls", "/shaders/scenery/walls.shd"), roof.part("roof", "/shaders/scenery/roof.shd")],
+                    "A town house %d cm wide: its walls with windows and doors, and its pitched roof." % width))
     pole, pole_idx = box((-8, 0, -8), (8, 600, 8))
     write("models/scenery/street_lamp.psm",
           "// A street lamp with its light under the arm.\npsm 1\n" + bone("light0", (0, 580, 60)) +
@@ -350,16 +354,14 @@ def scenery_models():
           bone("noweather00", (-2200, 0, -2200)) + bone("noweather10", (2200, 500, 2200)) +
           part("roof", roof + posts, roof_idx + [len(roof) // 3 + k for k in posts_idx]) +
           part("zcoll", posts, posts_idx, normals=False))
-    # A roadside tree: a trunk and a crown.
-    trunk, trunk_idx = box((-20, 0, -20), (20, 300, 20))
-    crown, crown_idx = box((-150, 250, -150), (150, 700, 150))
-    write("models/scenery/tree.psm", "// A roadside tree.\npsm 1\n" +
-          part("trunk", trunk, trunk_idx, shader="/shaders/scenery/bark.shd") +
-          part("crown", crown, crown_idx, shader="/shaders/scenery/leaves.shd"))
+    trunk, crown = tree()
+    write("models/scenery/tree.psm",
+          model([], [trunk.part("trunk", "/shaders/scenery/bark.shd"), crown.part("crown", "/shaders/scenery/leaves.shd")],
+                "A roadside fir: a trunk and its crown."))
     for level, height in ((1, 400), (2, 700), (3, 1000)):
-        hq, hq_idx = box((-1000, 0, -1000), (1000, height, 1000))
-        write("models/scenery/hq%d.psm" % level, "// The company's headquarters, level %d.\npsm 1\n" % level +
-              part("roof", hq, hq_idx) + part("walls", hq, hq_idx))
+        walls, roof = office(1000, height)
+        write("models/scenery/hq%d.psm" % level,
+              model([], [roof.part("roof"), walls.part("walls")], "The company's headquarters, level %d." % level))
     # A 3 x 2 stamp: a blend from the side's terrain to the stamp's in the middle row.
     write("brushes/patch.brs", bytes([3, 2, 0, 8, 15, 15, 8, 0]))
 

@@ -1,0 +1,85 @@
+"""The shapes of the sample game's buildings and trees (tools/make_road_data.py writes them into the
+scenery models and prefabs). Walls take the facade picture (tools/make_pictures.py): its upper half is
+one bay of an upper storey (a window), its lower half one bay of the ground storey (a door and a
+window), each bay BAY wide and one STOREY high; roofs take the roof tiles by the metre."""
+from model_mesh import Mesh
+
+STOREY = 300
+BAY = 400
+
+
+def _upright(mesh, a, b, bottom, top, inside, ground):
+    """One storey of a wall from corner `a` to corner `b` (x, z), facing away from `inside`."""
+    width = ((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) ** 0.5
+    bays = max(1, round(width / BAY))
+    v0 = 0.5 if ground else 0.0
+    mesh.polygon([(a[0], bottom, a[1]), (b[0], bottom, b[1]), (b[0], top, b[1]), (a[0], top, a[1])], None, inside,
+                 [(0, v0 + 0.5), (bays, v0 + 0.5), (bays, v0), (0, v0)])
+
+
+def facade_walls(mesh, low, high, storeys=None):
+    """The four walls of a building from `low` to `high` (x, y, z), storey by storey, doors at the
+    ground."""
+    (x0, y0, z0), (x1, y1, z1) = low, high
+    inside = ((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2)
+    storeys = storeys or max(1, round((y1 - y0) / STOREY))
+    step = (y1 - y0) / storeys
+    corners = [(x0, z0), (x1, z0), (x1, z1), (x0, z1)]
+    for k in range(storeys):
+        for a, b in zip(corners, corners[1:] + corners[:1]):
+            _upright(mesh, a, b, y0 + k * step, y0 + (k + 1) * step, inside, k == 0)
+
+
+def plaster(mesh, corners, inside):
+    """A wall face without windows (a gable): the facade's plain plaster between its windows."""
+    mesh.polygon(corners, None, inside, [(0.02, 0.02)] * len(corners))
+
+
+def gable_roof(roof, walls, low, high, rise, overhang=30):
+    """A pitched roof over a building from `low` to `high`, its ridge along z, and the gables under it
+    (on `walls`)."""
+    (x0, _, z0), (x1, top, z1) = low, high
+    middle = (x0 + x1) / 2
+    ridge = top + rise
+    inside = (middle, top + rise / 3, (z0 + z1) / 2)
+    slope = (((x1 - x0) / 2 + overhang) ** 2 + rise ** 2) ** 0.5
+    for edge in (x0 - overhang, x1 + overhang):
+        roof.polygon([(edge, top - overhang * rise / ((x1 - x0) / 2), z0 - overhang), (middle, ridge, z0 - overhang),
+                      (middle, ridge, z1 + overhang), (edge, top - overhang * rise / ((x1 - x0) / 2), z1 + overhang)],
+                     None, inside, [(0, slope / 100), (0, 0), ((z1 - z0) / 100, 0), ((z1 - z0) / 100, slope / 100)])
+    for z in (z0, z1):
+        plaster(walls, [(x0, top, z), (x1, top, z), (middle, ridge, z)], inside)
+
+
+def flat_roof(roof, low, high, parapet=60):
+    """A flat roof with a low parapet round its edge."""
+    (x0, _, z0), (x1, top, z1) = low, high
+    roof.polygon([(x0, top, z0), (x0, top, z1), (x1, top, z1), (x1, top, z0)], None, (0, top - 1, 0),
+                 [(0, 0), (0, (z1 - z0) / 100), ((x1 - x0) / 100, (z1 - z0) / 100), ((x1 - x0) / 100, 0)])
+    for a, b in (((x0, z0), (x1, z0 + 30)), ((x0, z1 - 30), (x1, z1)), ((x0, z0), (x0 + 30, z1)), ((x1 - 30, z0), (x1, z1))):
+        roof.box((a[0], top, a[1]), (b[0], top + parapet, b[1]), "own")
+
+
+def house(width, height):
+    """A town house (its z extent its width along the street): the walls and the pitched roof."""
+    walls, roof = Mesh(), Mesh()
+    facade_walls(walls, (-400, 0, 0), (400, height, width))
+    gable_roof(roof, walls, (-400, 0, 0), (400, height, width), 260)
+    return walls, roof
+
+
+def office(half, height):
+    """A company's headquarters: a square block of offices under a flat roof."""
+    walls, roof = Mesh(), Mesh()
+    facade_walls(walls, (-half, 0, -half), (half, height, half))
+    flat_roof(roof, (-half, 0, -half), (half, height, half))
+    return walls, roof
+
+
+def tree():
+    """A roadside fir: a trunk and two cones of branches."""
+    trunk, crown = Mesh(), Mesh()
+    trunk.cylinder_y((0, 0, 0), 20, 320, 7, "own")
+    crown.cone_y((0, 180, 0), 170, 330, 9, "own")
+    crown.cone_y((0, 380, 0), 120, 320, 9, "own")
+    return trunk, crown
