@@ -126,15 +126,48 @@ def panel(width, height, top_colour, bottom_colour, border, border_colour):
     return picture
 
 
+def smooth_noise(width, height, cells, seed):
+    """Soft blotches from -1 to 1 that repeat across the picture's edges (a value noise on a lattice of
+    `cells` x `cells` that wraps round), so a surface tiled with it shows no seams."""
+    values = []
+    for _ in range(cells * cells):
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        values.append(((seed >> 8) % 2001) / 1000.0 - 1.0)
+    noise = []
+    for y in range(height):
+        fy = y * cells / height
+        y0, ty = int(fy) % cells, fy - int(fy)
+        ty = ty * ty * (3 - 2 * ty)
+        for x in range(width):
+            fx = x * cells / width
+            x0, tx = int(fx) % cells, fx - int(fx)
+            tx = tx * tx * (3 - 2 * tx)
+            x1, y1 = (x0 + 1) % cells, (y0 + 1) % cells
+            top = values[y0 * cells + x0] * (1 - tx) + values[y0 * cells + x1] * tx
+            bottom = values[y1 * cells + x0] * (1 - tx) + values[y1 * cells + x1] * tx
+            noise.append(top * (1 - ty) + bottom * ty)
+    return noise
+
+
+def ground(width, height, colour, spread, blotch, seed):
+    """A ground surface that tiles without seams: a fine grain of +-spread over soft blotches of
+    +-blotch, the same on every run."""
+    picture = grain(width, height, colour, spread, seed)
+    for index, n in enumerate(smooth_noise(width, height, 4, seed + 1)):
+        picture.pixels[index] = [max(0, min(255, c + round(blotch * n))) for c in picture.pixels[index][:3]] + \
+            [picture.pixels[index][3]]
+    return picture
+
+
 def road(width, height):
     """Asphalt with white edge lines and a dashed yellow centre line; it repeats along the road (v)."""
-    picture = Picture(width, height)
-    seed = 12345
-    for y in range(height):
-        for x in range(width):
-            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-            grain = (seed >> 16) % 9 - 4
-            picture.set(x, y, (72 + grain, 72 + grain, 76 + grain, 255))
+    picture = ground(width, height, (72, 72, 76), 4, 6, 12345)
+    # The wheels' tracks are a little darker and smoother.
+    for centre in (width * 0.3, width * 0.7):
+        for x in range(int(centre - width * 0.07), int(centre + width * 0.07)):
+            for y in range(height):
+                p = picture.pixels[y * width + x]
+                picture.pixels[y * width + x] = [max(0, c - 6) for c in p[:3]] + [255]
     white, yellow = (235, 235, 235, 255), (230, 190, 40, 255)
     picture.rect(3, 0, 3, height, white)
     picture.rect(width - 6, 0, 3, height, white)
@@ -154,8 +187,8 @@ def grain(width, height, colour, spread, seed):
 
 
 def slabs(width, height, colour, joint, size):
-    """Paving: grained slabs of `size` pixels between darker joints."""
-    picture = grain(width, height, colour, 5, 777)
+    """Paving: grained slabs of `size` pixels between darker joints, a little stained."""
+    picture = ground(width, height, colour, 5, 6, 777)
     for k in range(0, width, size):
         picture.rect(k, 0, 1, height, joint)
     for k in range(0, height, size):
@@ -349,6 +382,23 @@ def tread(width, height, colour, lug):
 POLICE_BODY = (232, 234, 238)
 
 
+def lettering(width, row_height, rows, ground_colour, ink):
+    """Boards with a word each, one board per row, in the default font's glyphs drawn twice their size."""
+    picture = Picture(width, row_height * len(rows), ground_colour)
+    for row, word in enumerate(rows):
+        top = row * row_height
+        picture.rect(0, top, width, 2, ink)
+        picture.rect(0, top + row_height - 2, width, 2, ink)
+        left = (width - len(word) * 12) // 2
+        for k, char in enumerate(word):
+            words = GLYPHS[char].split()
+            for line, bits in enumerate(int(w, 16) for w in words):
+                for column in range(5):
+                    if bits & (16 >> column):
+                        picture.rect(left + k * 12 + column * 2, top + (row_height - 14) // 2 + line * 2, 2, 2, ink)
+    return picture
+
+
 def read_font_metrics(path):
     metrics = {"ascent": 12, "descent": 4, "advance": 8}
     with open(path) as font:
@@ -388,15 +438,16 @@ def main():
 
     # Road surfaces and the terrain beside them.
     write(data_dir, "shaders/road/asphalt.png", road(64, 128))
-    write(data_dir, "shaders/road/gravel.png", grain(64, 64, (150, 138, 112), 14, 4242))
+    write(data_dir, "shaders/road/gravel.png", ground(64, 64, (150, 138, 112), 22, 10, 4242))
     write(data_dir, "shaders/road/pavement.png", slabs(64, 64, (170, 168, 160), (120, 118, 112, 255), 16))
-    write(data_dir, "shaders/terrain/grass.png", grain(64, 64, (74, 128, 58), 12, 99))
-    write(data_dir, "shaders/terrain/sand.png", grain(64, 64, (206, 186, 132), 10, 98))
-    write(data_dir, "shaders/terrain/rock.png", grain(64, 64, (120, 116, 110), 18, 97))
+    write(data_dir, "shaders/road/concrete.png", slabs(64, 64, (176, 174, 166), (132, 130, 124, 255), 32))
+    write(data_dir, "shaders/terrain/grass.png", ground(64, 64, (74, 128, 58), 12, 14, 99))
+    write(data_dir, "shaders/terrain/sand.png", ground(64, 64, (206, 186, 132), 10, 10, 98))
+    write(data_dir, "shaders/terrain/rock.png", ground(64, 64, (120, 116, 110), 18, 12, 97))
     write(data_dir, "shaders/trans/asphalt_grass.png", blend(64, 64, (72, 72, 76), (74, 128, 58), 11))
     write(data_dir, "shaders/trans/asphalt_sand.png", blend(64, 64, (72, 72, 76), (206, 186, 132), 12))
     write(data_dir, "shaders/trans/gravel_rock.png", blend(64, 64, (150, 138, 112), (120, 116, 110), 13))
-    write(data_dir, "shaders/world/ground.png", grain(64, 64, (86, 124, 62), 10, 96))
+    write(data_dir, "shaders/world/ground.png", ground(64, 64, (86, 124, 62), 10, 14, 96))
     # The 14 steps from one terrain to the next that road_segs.def names by pair ("tt").
     terrains = {"grass": (74, 128, 58), "sand": (206, 186, 132), "rock": (120, 116, 110)}
     for a, b in (("grass", "sand"), ("sand", "rock")):
@@ -465,6 +516,9 @@ def main():
 
     # Prefabs and scenery.
     write(data_dir, "shaders/prefab/pole.png", grain(16, 64, (110, 112, 116), 6, 21))
+    # The stations' and the docks' signs, one row each (tools/scenery_shapes.py SIGN_ROWS).
+    write(data_dir, "shaders/prefab/signs.png", lettering(128, 32, ["GAS", "SERVICE", "WEIGH", "DOCK"], (30, 80, 160, 255),
+                                                          (250, 250, 250, 255)))
     write(data_dir, "shaders/prefab/lamp_red.png", disc(32, (230, 40, 30, 255), 0.3))
     write(data_dir, "shaders/prefab/lamp_yellow.png", disc(32, (240, 190, 30, 255), 0.3))
     write(data_dir, "shaders/prefab/lamp_green.png", disc(32, (40, 200, 80, 255), 0.3))

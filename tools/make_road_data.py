@@ -14,7 +14,7 @@ import os
 import struct
 
 from model_mesh import model
-from scenery_shapes import house, office, tree
+from scenery_shapes import dock_buildings, house, office, station_buildings, tree
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
@@ -180,13 +180,27 @@ class prefab_writer:
         self.mesh(name, shader, corners, [(0, 1, 0)] * len(corners), [(c[0] / PIECE, c[1] / PIECE) for c in corners],
                   indices, PREFAB_SOLID)
 
-    def mesh(self, name, shader, positions, normals, uvs, indices, kind):
+    def building(self, name, shader, shape, solids=()):
+        """A part drawn from a shape (tools/model_mesh.py); each of `solids` ((low, high) corners) adds a
+        box the truck collides with."""
+        self.part(name, shader, shape.positions, shape.normals, shape.uvs, shape.indices)
+        for solid in solids:
+            positions, indices = box(*solid)
+            self.collision([tuple(positions[i:i + 3]) for i in range(0, len(positions), 3)], indices, PREFAB_SOLID)
+
+    def part(self, name, shader, positions, normals, uvs, indices):
         data = struct.pack("<16s16sII", name.encode(), shader.encode(), len(positions), len(indices))
         data += b"".join(struct.pack("<3f", *p) for p in positions)
         data += b"".join(struct.pack("<3f", *n) for n in normals)
         data += b"".join(struct.pack("<2f", *uv) for uv in uvs)
         data += struct.pack("<%dH" % len(indices), *indices)
         self.parts.append(data)
+
+    def mesh(self, name, shader, positions, normals, uvs, indices, kind):
+        self.part(name, shader, positions, normals, uvs, indices)
+        self.collision(positions, indices, kind)
+
+    def collision(self, positions, indices, kind):
         coll = struct.pack("<IIII", len(positions), len(indices), kind, 0)
         coll += b"".join(struct.pack("<3f", *p) for p in positions)
         coll += struct.pack("<%dH" % len(indices), *indices)
@@ -274,9 +288,15 @@ def inline_prefab(name, comment, build, keys):
 
 
 def roadside_prefabs():
-    def bay_and_kiosk(prefab):
-        prefab.plate("bay", "road0", 500, INLINE - 1000, BAY_X)
-        prefab.block("kiosk", "misc0", (BAY_X - 1400, 0, -400), (BAY_X - 600, 350, 400))
+    def station(sign_row):
+        def build(prefab):
+            prefab.plate("bay", "road2", 500, INLINE - 1000, BAY_X)
+            walls, roof, canopy, sign = station_buildings(BAY_X, sign_row)
+            prefab.building("kiosk", "misc0", walls, [((BAY_X - 1400, 0, -400), (BAY_X - 600, 350, 400))])
+            prefab.building("roof", "misc1", roof)
+            prefab.building("canopy", "misc1", canopy, [((BAY_X - 560, 0, z), (BAY_X - 520, 560, z + 40)) for z in (-600, 560)])
+            prefab.building("sign", "misc2", sign, [((BAY_X - 1620, 0, -1220), (BAY_X - 1580, 700, -1180))])
+        return build
 
     def works(prefab):
         # Half the road dug up: gravel over the second lane and barriers along it.
@@ -284,11 +304,11 @@ def roadside_prefabs():
         for z in (-INLINE + 1000, 0, INLINE - 1000):
             prefab.block("barrier", "misc0", (20, 0, z - 150), (60, 100, z + 150))
 
-    inline_prefab("station_gas", "A gas station in a lay-by beside the road.", bay_and_kiosk,
+    inline_prefab("station_gas", "A gas station in a lay-by beside the road.", station(0),
                   [("gas_station0", (BAY_X, 0, 0))])
-    inline_prefab("station_service", "A service station in a lay-by beside the road.", bay_and_kiosk,
+    inline_prefab("station_service", "A service station in a lay-by beside the road.", station(1),
                   [("service_station0", (BAY_X, 0, 0))])
-    inline_prefab("station_weigh", "A weigh station: the scales in a lay-by beside the road.", bay_and_kiosk,
+    inline_prefab("station_weigh", "A weigh station: the scales in a lay-by beside the road.", station(2),
                   [("weigh_station0", (BAY_X, 0, -1000)), ("weigh_station1", (BAY_X, 0, 1000))])
     inline_prefab("road_straight", "A plain stretch of road: the road hazard's own prefab.", lambda prefab: None, [])
     inline_prefab("road_works", "The road hazard's variant: road works over one lane.", works, [])
@@ -297,7 +317,11 @@ def roadside_prefabs():
 def loading_dock():
     # The road arrives at node 0; the dock's yard lies between nodes 1 and 2.
     prefab = prefab_writer()
-    prefab.plate("yard", "road0", 1500, 1500)
+    prefab.plate("yard", "road2", 1500, 1500)
+    walls, roof, sign = dock_buildings()
+    prefab.building("shed", "misc0", walls, [((500, 0, -1400), (1400, 600, -300))])
+    prefab.building("shed_roof", "misc1", roof)
+    prefab.building("sign", "misc2", sign, [((680, 0, -1470), (720, 700, -1430))])
     ends = [(0, 0, -1500), (-1500, 0, 1500), (1500, 0, 1500)]
     for end in ends:
         prefab.node(end)

@@ -4,6 +4,9 @@ one bay of an upper storey (a window), its lower half one bay of the ground stor
 window), each bay BAY wide and one STOREY high; roofs take the roof tiles by the metre."""
 from model_mesh import Mesh
 
+# The rows of the sign picture (tools/make_pictures.py): the gas, service and weigh stations', the dock's.
+SIGN_ROWS = 4
+
 STOREY = 300
 BAY = 400
 
@@ -83,3 +86,41 @@ def tree():
     crown.cone_y((0, 180, 0), 170, 330, 9, "own")
     crown.cone_y((0, 380, 0), 120, 320, 9, "own")
     return trunk, crown
+
+
+def sign_pylon(x, z, row, height=700):
+    """A sign on a post: the board shows one row of the sign picture on both faces."""
+    sign = Mesh()
+    sign.box((x - 20, 0, z - 20), (x + 20, height - 200, z + 20), "own")
+    v0, v1 = row / SIGN_ROWS, (row + 1) / SIGN_ROWS
+    for face in (-1, 1):
+        xf = x + face * 16
+        sign.polygon([(xf, height - 200, z - 260), (xf, height - 200, z + 260), (xf, height, z + 260), (xf, height, z - 260)],
+                     None, (x, height - 100, z), [(0, v1), (1, v1), (1, v0), (0, v0)] if face > 0 else
+                     [(1, v1), (0, v1), (0, v0), (1, v0)])
+    sign.box((x - 15, height - 205, z - 265), (x + 15, height - 200, z + 265), "own")
+    return sign
+
+
+def station_buildings(bay_x, sign_row):
+    """A roadside station beside its bay (x = `bay_x`): the shop's walls and flat roof, a canopy over the
+    bay on posts at its far side, and the station's sign."""
+    walls, roof, canopy = Mesh(), Mesh(), Mesh()
+    low, high = (bay_x - 1400, 0, -400), (bay_x - 600, 330, 400)
+    facade_walls(walls, low, high, 1)
+    flat_roof(roof, low, high, 30)
+    for z in (-600, 560):
+        canopy.box((bay_x - 560, 0, z), (bay_x - 520, 560, z + 40), "own")
+    canopy.box((bay_x - 580, 560, -700), (bay_x + 380, 600, 700), "own")
+    return walls, roof, canopy, sign_pylon(bay_x - 1600, -1200, sign_row)
+
+
+def dock_buildings():
+    """A dock's shed beside its yard with a loading door towards it, under a flat roof, and the dock's
+    sign by the way in."""
+    walls, roof = Mesh(), Mesh()
+    low, high = (500, 0, -1400), (1400, 600, -300)
+    facade_walls(walls, low, high, 2)
+    flat_roof(roof, low, high, 40)
+    roof.box((480, 380, -1200), (500, 400, -500), "own")
+    return walls, roof, sign_pylon(700, -1450, 3)

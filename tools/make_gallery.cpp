@@ -1,0 +1,185 @@
+// Photographs each truck and trailer make of a data folder from three sides (front left, side, rear
+// right), put together as the game's 3-D make view ("ui.comp.make") puts them together and painted by
+// the host's frame painter, one PNG each, for docs/gallery.md (tools/take-gallery.sh runs it).
+//
+//     make_gallery DATA_DIR OUTPUT_DIR
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/engine_api.h"
+#include "engine/def_obj.h"
+#include "engine/entity_reg.h"
+#include "engine/gfx.h"
+#include "engine/gfx_record.h"
+#include "engine/host.h"
+#include "engine/png.h"
+#include "engine/reset.h"
+#include "engine/ui.h"
+#include "engine/vfs.h"
+#include "engine_testing/ui_driver.h"
+#include "frame/type_registry.h"
+#include "ui/components/ui_comp_make.h"
+#include "vehicles/body/make_files.h"
+
+namespace {
+
+constexpr int picture_width = 640;
+constexpr int picture_height = 480;
+
+// The window the make view fills, written into the data folder's copy for the run.
+constexpr const char* window_script = "/gallery.esc";
+
+std::vector<uint8_t> captured;
+
+void keep_capture(uint16_t width, uint16_t height, const uint8_t* pixels)
+{
+    captured.assign(pixels, pixels + static_cast<size_t>(width) * height * 3);
+}
+
+bool write_bytes(void* user, const void* bytes, size_t size)
+{
+    return std::fwrite(bytes, 1, size, static_cast<FILE*>(user)) == size;
+}
+
+// One side a make is photographed from: its name and the view's turn of the model.
+struct side_t {
+    const char* name;
+    float angles[3];
+};
+
+constexpr side_t sides[] = {{"front", {12.0f, 35.0f, 0.0f}}, {"side", {6.0f, 90.0f, 0.0f}}, {"rear", {12.0f, 215.0f, 0.0f}}};
+
+// The accessories a make's description lists (the interior is seen only from the cab); a make without
+// a description (the police truck) is built from every accessory it has.
+int read_accessories(const std::string& data, const std::string& kind, const std::string& make,
+                     char (*names)[ui_comp_make_t::name_size])
+{
+    const std::string path = "/makes/" + kind + "/" + make + "/description.def";
+    const make_def_t def(path.c_str(), kind == "truck" ? "truck" : "trailer");
+    int used = 0;
+    if (!def.object) {
+        const std::filesystem::path folder = data + "/makes/" + kind + "/" + make + "/acc";
+        std::vector<std::string> found;
+        if (std::filesystem::is_directory(folder))
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.path().filename() != "shared")
+                    found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        for (const std::string& name : found)
+            if (used < ui_comp_make_t::part_count)
+                std::snprintf(names[used++], ui_comp_make_t::name_size, "%s", name.c_str());
+        return used;
+    }
+    for (int i = 0; def.object && used < ui_comp_make_t::part_count; ++i) {
+        char key[24];
+        std::snprintf(key, sizeof key, "access%d", i);
+        const char* name = def.object->get_value(key);
+        if (!name || !name[0])
+            break;
+        if (strcasecmp(name, "interior") != 0)
+            std::snprintf(names[used++], ui_comp_make_t::name_size, "%s", name);
+    }
+    return used;
+}
+
+// Paints one frame of the window and writes it to `path`.
+bool photograph(const std::string& path)
+{
+    captured.clear();
+    gfx_screen_capture(keep_capture);
+    gfx_begin_frame();
+    gfx_clear1(0xffffffff, 0xffb4c8dc);
+    ui_process();
+    gfx_end_frame();
+    gfx_try_capture();
+    gfx_swapbuffers();
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out || captured.empty()) {
+        std::fprintf(stderr, "make_gallery: cannot write %s\n", path.c_str());
+        if (out)
+            std::fclose(out);
+        return false;
+    }
+    const bool written = png_compress(picture_width, picture_height, 3, 8, captured.data(), write_bytes, out);
+    return std::fclose(out) == 0 && written;
+}
+
+bool start_engine(const std::string& data)
+{
+    host_settings() = host_settings_t{};
+    host_settings().data_root = data;
+    host_settings().home = std::filesystem::temp_directory_path().string();
+    engine_reset_families();
+    if (!vfs_init_from_host() || !bind_engine_for_tests())
+        return false;
+    const entity_reg_t* const rows = entity_type_rows();
+    for (int i = 0; i < entity_type_row_count(); ++i)
+        if (std::string(rows[i].type_name).rfind("ui.", 0) == 0 && !entity_find_type(rows[i].type_name))
+            entity_register(&rows[i]);
+    ui_init();
+    gfx_init_devices();
+    gfx_mode_t mode{};
+    mode.width = picture_width;
+    mode.height = picture_height;
+    mode.bits = 32;
+    return gfx_mode_init(gfx_device_get(0), &mode) && gfx_record_can_paint();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_gallery DATA_DIR OUTPUT_DIR\n");
+        return 2;
+    }
+    const std::string data = argv[1];
+    const std::filesystem::path output = argv[2];
+    {
+        FILE* script = std::fopen((data + window_script).c_str(), "w");
+        if (!script)
+            return 1;
+        std::fputs("entity ui.window {\n    rect = 0 1024 768 0;\n"
+                   "    entity ui.comp.make { id = 1; rect = 0 1024 768 0; }\n}\n",
+                   script);
+        std::fclose(script);
+    }
+    if (!start_engine(data)) {
+        std::fprintf(stderr, "make_gallery: no off-screen painting here (or the engine did not start)\n");
+        return 1;
+    }
+    c_item_t* const window = ui_winsert("gallery", "main", 0, window_script, true);
+    auto* const view = dynamic_cast<ui_comp_make_t*>(ui_driver_find(window, 1));
+    if (!view)
+        return 1;
+    int written = 0;
+    for (const std::string kind : {"truck", "trailer"})
+        for (const auto& entry : std::filesystem::directory_iterator(data + "/makes/" + kind)) {
+            const std::string make = entry.path().filename().string();
+            char names[ui_comp_make_t::part_count][ui_comp_make_t::name_size] = {};
+            if (!entry.is_directory() || read_accessories(data, kind, make, names) == 0)
+                continue;
+            view->build_truck(make.c_str(), names, kind.c_str(), 0);
+            view->show_part("low", false);
+            const bool trailer = kind == "trailer";
+            view->distance = trailer ? -2100.0f : -1350.0f;
+            view->model_offset = {0.0f, trailer ? 60.0f : 110.0f, 0.0f};
+            for (const side_t& side : sides) {
+                for (int a = 0; a < 3; ++a)
+                    view->angles[a] = side.angles[a];
+                const std::string path = (output / (kind + "_" + make + "_" + side.name + ".png")).string();
+                if (!photograph(path))
+                    return 1;
+                std::printf("%s\n", path.c_str());
+                ++written;
+            }
+        }
+    view->free_models();
+    engine_reset_families();
+    return written > 0 ? 0 : 1;
+}
