@@ -52,7 +52,7 @@ struct side_t {
     float angles[3];
 };
 
-constexpr side_t sides[] = {{"front", {12.0f, 35.0f, 0.0f}}, {"side", {6.0f, 90.0f, 0.0f}}, {"rear", {12.0f, 215.0f, 0.0f}}};
+constexpr side_t sides[] = {{"front", {12.0f, 215.0f, 0.0f}}, {"side", {6.0f, 90.0f, 0.0f}}, {"rear", {12.0f, 35.0f, 0.0f}}};
 
 // The accessories a make's description lists (the interior is seen only from the cab); a make without
 // a description (the police truck) is built from every accessory it has.
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
             view->build_truck(make.c_str(), names, kind.c_str(), 0);
             view->show_part("low", false);
             const bool trailer = kind == "trailer";
-            view->distance = trailer ? -2100.0f : -1350.0f;
+            view->distance = trailer ? -1500.0f : -950.0f;
             view->model_offset = {0.0f, trailer ? 60.0f : 110.0f, 0.0f};
             for (const side_t& side : sides) {
                 for (int a = 0; a < 3; ++a)

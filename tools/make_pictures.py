@@ -477,7 +477,7 @@ def main():
     write(data_dir, "shaders/skies/sun.png", disc(64, (255, 244, 200, 255), 0.5))
 
     # The vehicle makes' surfaces, by the name of the shader the make generator wrote.
-    surfaces = {"body": (190, 192, 196), "glass": (70, 96, 120), "paint": (176, 40, 34), "paint_int": (120, 40, 34),
+    surfaces = {"body": (214, 214, 218), "glass": (70, 96, 120), "paint": (176, 40, 34), "paint_int": (120, 40, 34),
                 "stripes": (40, 64, 176), "stripes_int": (30, 44, 120),
                 "chrome": (190, 194, 200), "deck": (130, 110, 84), "tyre": (34, 34, 36)}
     # The glows of their lights: headlights and tail lights.

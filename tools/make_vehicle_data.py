@@ -8,6 +8,7 @@ palette pictures tools/make_pictures.py draws.
 Run from the repository root: python3 tools/make_vehicle_data.py
 """
 import os
+import re
 import shutil
 import sys
 
@@ -23,6 +24,10 @@ def write(path, text):
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w", encoding="ascii", newline="\n") as out:
         out.write(text)
+
+
+# The shader of each of a truck wheel's three parts.
+WHEEL_SHADERS = '"chrome.shd:chrome.shd:chrome.shd"'
 
 
 def wheel_model(radius, half_width):
@@ -49,6 +54,9 @@ def truck_make(name, wheelbase, track, cabin, power):
     half_base, half_track = wheelbase / 2, track / 2
     acc = "truck/%s/acc/" % name
     shader("truck/shared/chrome.shd")
+    # The wheels' and exhausts' chrome also lies in the make's own shared folder, where the showroom's
+    # and the traffic's trucks look for it.
+    shader(acc + "shared/chrome.shd")
     shader(acc + "shared/body.shd")
     shader(acc + "shared/glass.shd", 64)
 
@@ -102,8 +110,8 @@ def truck_make(name, wheelbase, track, cabin, power):
 
     write(acc + "wheels/wheel.psm", wheel_model(50, 15))
     write(acc + "wheels/!desc.def",
-          "accessory {\n    type = wheels\n    front_model = wheel.psm\n    front_shader = chrome.shd\n"
-          "    rear_model = wheel.psm\n    rear_shader = chrome.shd\n}\n")
+          "accessory {\n    type = wheels\n    front_model = wheel.psm\n    front_shader = %s\n"
+          "    rear_model = wheel.psm\n    rear_shader = %s\n}\n" % (WHEEL_SHADERS, WHEEL_SHADERS))
 
     write(acc + "engine/!desc.def",
           "accessory {\n    type = engine\n    power = %s\n    cons = 1.0\n    tank = 600\n}\n" % num(power))
@@ -117,7 +125,7 @@ def truck_make(name, wheelbase, track, cabin, power):
     shader(acc + "paint/paint_int.shd")
     write(acc + "paint/!desc.def", "accessory {\n    type = paint\n    shader = paint.shd\n    shader_int = paint_int.shd\n}\n")
     write(acc + "lights_front/lamps.psm",
-          model([], [lamp_pair(half_track, 36, 58, front - 3, front, "lamp", "amber").part("lamp")]))
+          model([], [lamp_pair(half_track, 34, 64, front - 4, front, "lamp", "amber").part("lamp")]))
     shader(acc + "lights_front/flare.shd", 32)
     write(acc + "lights_front/!desc.def",
           "accessory {\n    type = lights\n    model = lamps.psm\n    shader = glass.shd\n"
@@ -260,8 +268,8 @@ def shop_parts(name, power):
           "    maint = -5\n    price = 3000\n    brakes = 1000\n    pressure = 2.5\n}\n")
     write(acc + "wheels_grip/!desc.def",
           "accessory {\n    type = wheels\n    shop_type = pneu\n    name = \"Grip tyres\"\n    handling = 5\n"
-          "    prestige = 5\n    price = 1500\n    front_model = wheel.psm\n    front_shader = chrome.shd\n"
-          "    rear_model = wheel.psm\n    rear_shader = chrome.shd\n}\n")
+          "    prestige = 5\n    price = 1500\n    front_model = wheel.psm\n    front_shader = %s\n"
+          "    rear_model = wheel.psm\n    rear_shader = %s\n}\n" % (WHEEL_SHADERS, WHEEL_SHADERS))
     with open(os.path.join(ROOT, acc + "wheels/wheel.psm"), encoding="ascii") as source:
         write(acc + "wheels_grip/wheel.psm", source.read())
     write(acc + "air_horn/!desc.def",
@@ -301,7 +309,8 @@ def trailer_make(name, length, width, axle, load):
           "accessory {\n    type = base\n    model = base.psm\n    shader0 = \"deck.shd:deck.shd\"\n"
           "    shader1 = \"tyre.shd:deck.shd\"\n}\n")
     write(acc + "wheels/rear.psm", wheel_model(50, 15))
-    write(acc + "wheels/!desc.def", "accessory {\n    type = rear_wheel\n    model = rear.psm\n    shader = tyre.shd\n}\n")
+    write(acc + "wheels/!desc.def",
+          "accessory {\n    type = rear_wheel\n    model = rear.psm\n    shader = \"tyre.shd:tyre.shd:tyre.shd\"\n}\n")
     write(acc + "lights_rear/lamps.psm",
           model([], [lamp_pair(half_width, 46, 62, half_length, half_length + 2, "red").part("lamp")]))
     shader(acc + "lights_rear/brake.shd", 32)
@@ -317,6 +326,15 @@ def trailer_make(name, length, width, axle, load):
     write(acc + "%s/!desc.def" % body,
           "accessory {\n    type = body\n    model = %s.psm\n    offset = 0,0,0\n    shader = deck.shd\n}\n" % body)
     accessories.append(body)
+    # The make view of the menu and the showroom reads a trailer accessory's shader by the paint variant
+    # ("shader0", "shader1" as the base has them); the game reads "shader". Both name the same one.
+    for accessory in ("lights_rear", "lights_tail", body):
+        path = os.path.join(ROOT, acc + accessory + "/!desc.def")
+        with open(path, encoding="ascii") as source:
+            text = source.read()
+        shader_name = re.search(r"^    shader = (\S+)$", text, re.M).group(1)
+        write(acc + accessory + "/!desc.def",
+              text[:text.rindex("}")] + "".join("    shader%d = %s\n" % (v, shader_name) for v in range(2)) + "}\n")
     write("trailer/%s/description.def" % name,
           "trailer {\n" + "".join("    access%d = %s\n" % (i, a) for i, a in enumerate(accessories)) + "}\n")
 
