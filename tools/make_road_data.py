@@ -13,7 +13,7 @@ import math
 import os
 import struct
 
-from model_mesh import model
+from model_mesh import Mesh, model
 from scenery_shapes import dock_buildings, house, office, station_buildings, tree
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
@@ -149,13 +149,16 @@ def side_models():
 
 def traffic_light_model():
     pole, pole_idx = box((-10, 0, -10), (10, 450, 10))
-    head, head_idx = box((-25, 330, 10), (25, 450, 30))
     text = "// A traffic light: a pole and a head facing +z, its lamps red, yellow and green.\npsm 1\n"
     for lamp, y in (("red", 430), ("yellow", 390), ("green", 350)):
         text += bone(lamp + "0", (0, y, 32))
-    # Every corner takes the picture's middle, so the pole and the head show its grey.
-    text += part("pole", pole, pole_idx, [0.5] * (len(pole) // 3 * 2), "/shaders/prefab/pole.shd")
-    text += part("head", head, head_idx, [0.5] * (len(head) // 3 * 2), "/shaders/prefab/pole.shd")
+    shown_pole, shown_head = Mesh(), Mesh()
+    shown_pole.cylinder_y((0, 0, 0), 10, 450, 8, "own", "own")
+    shown_head.box((-25, 330, 10), (25, 450, 30), "own")
+    for y in (430, 390, 350):
+        # A visor over each lamp.
+        shown_head.box((-16, y + 12, 30), (16, y + 15, 42), "own")
+    text += shown_pole.part("pole", "/shaders/prefab/pole.shd") + shown_head.part("head", "/shaders/prefab/pole.shd")
     text += part("zcoll", pole, pole_idx, normals=False)
     write("models/prefab/lights.psm", text)
 
@@ -349,35 +352,43 @@ def scenery_models():
               model([], [walls.part("walls", "/shaders/scenery/walls.shd"), roof.part("roof", "/shaders/scenery/roof.shd")],
                     "A town house %d cm wide: its walls with windows and doors, and its pitched roof." % width))
     pole, pole_idx = box((-8, 0, -8), (8, 600, 8))
+    lamp = Mesh()
+    lamp.cylinder_y((0, 0, 0), 8, 600, 8, "own", "own")
+    lamp.box((-4, 590, 0), (4, 598, 76), "own")
+    lamp.box((-16, 582, 44), (16, 592, 80), "own")
     write("models/scenery/street_lamp.psm",
           "// A street lamp with its light under the arm.\npsm 1\n" + bone("light0", (0, 580, 60)) +
-          part("pole", pole, pole_idx, shader="/shaders/scenery/metal.shd") +
-          part("zcoll", pole, pole_idx, normals=False))
+          lamp.part("pole", "/shaders/scenery/metal.shd") + part("zcoll", pole, pole_idx, normals=False))
     gate, gate_idx = box((-300, 0, -10), (300, 120, 10))
+    bar = Mesh()
+    bar.box((-300, 80, -8), (300, 120, 8), "own")
+    for x in (-300, 288):
+        bar.box((x, 0, -10), (x + 12, 80, 10), "own")
     write("models/scenery/gate.psm",
-          "// A yard gate that lifts.\npsm 1\n" + part("bar", gate, gate_idx) +
+          "// A yard gate that lifts: its bar on two legs.\npsm 1\n" + bar.part("bar") +
           part("zcoll", gate, gate_idx, normals=False))
-    board, board_idx = box((-300, 200, -5), (300, 440, 5))
-    post, post_idx = box((-5, 0, -5), (5, 200, 5))
-    arrow, arrow_idx = box((200, 220, 6), (280, 300, 7))
-    road, road_idx = box((-280, 220, 6), (-180, 300, 7))
+    board, post, arrow, road = Mesh(), Mesh(), Mesh(), Mesh()
+    board.box((-300, 200, -5), (300, 440, 5), "own")
+    post.box((-5, 0, -5), (5, 200, 5), "own")
+    arrow.box((200, 220, 6), (280, 300, 7), "own")
+    road.box((-280, 220, 6), (-180, 300, 7), "own")
     write("models/scenery/sign_board.psm",
           "// A one-board direction sign on a post.\npsm 1\n" + bone("board0", (-300, 440, 6)) +
           bone("bb0", (-300, 0, -5)) + bone("bb1", (300, 440, 5)) +
-          part("board", board, board_idx) + part("post", post, post_idx) +
-          part("arrow0", arrow, arrow_idx) + part("road0", road, road_idx))
+          board.part("board") + post.part("post") + arrow.part("arrow0") + road.part("road0"))
     # A shelter over a dock's yard: a roof on four posts; the box under the roof stays dry.
-    roof, roof_idx = box((-2200, 500, -2200), (2200, 530, 2200))
+    shelter = Mesh()
+    shelter.box((-2200, 500, -2200), (2200, 530, 2200), "own")
     posts, posts_idx = [], []
     for x in (-2200, 2160):
         for z in (-2200, 2160):
+            shelter.box((x, 0, z), (x + 40, 500, z + 40), "own")
             p, i = box((x, 0, z), (x + 40, 500, z + 40))
             posts_idx += [len(posts) // 3 + k for k in i]
             posts += p
     write("models/scenery/shelter.psm", "// A shelter: a roof on four posts over a yard.\npsm 1\n" +
           bone("noweather00", (-2200, 0, -2200)) + bone("noweather10", (2200, 500, 2200)) +
-          part("roof", roof + posts, roof_idx + [len(roof) // 3 + k for k in posts_idx]) +
-          part("zcoll", posts, posts_idx, normals=False))
+          shelter.part("roof") + part("zcoll", posts, posts_idx, normals=False))
     trunk, crown = tree()
     write("models/scenery/tree.psm",
           model([], [trunk.part("trunk", "/shaders/scenery/bark.shd"), crown.part("crown", "/shaders/scenery/leaves.shd")],

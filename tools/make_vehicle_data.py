@@ -99,8 +99,9 @@ def truck_make(name, wheelbase, track, cabin, power):
           model([bone(b, at) for b, at in places.items()],
                 [meshes[p].part(p, bone=moving.get(p)) for p in interior_parts]))
     write(acc + "interior/!desc.def",
-          "accessory {\n    type = interior\n    model = interior.psm\n    shader = body.shd\n"
-          "    light_shader = glass.shd\n    no_light_shader = body.shd\n    offset = 40,180,%s\n}\n" % num(front + 80))
+          "accessory {\n    type = interior\n    model = interior.psm\n    shader = \"%s\"\n"
+          "    light_shader = glass.shd\n    no_light_shader = body.shd\n    offset = 40,180,%s\n}\n"
+          % (":".join("glass.shd" if p == "glass" else "body.shd" for p in interior_parts), num(front + 80)))
 
     write(acc + "pipes/pipes.psm",
           model([bone("smoke0", (half_track - 10, 260, front + cabin + 10)),

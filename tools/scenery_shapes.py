@@ -89,16 +89,17 @@ def tree():
 
 
 def sign_pylon(x, z, row, height=700):
-    """A sign on a post: the board shows one row of the sign picture on both faces."""
+    """A sign on a post, its board across x facing along z (towards the road's traffic): one row of the
+    sign picture on both faces."""
     sign = Mesh()
     sign.box((x - 20, 0, z - 20), (x + 20, height - 200, z + 20), "own")
     v0, v1 = row / SIGN_ROWS, (row + 1) / SIGN_ROWS
     for face in (-1, 1):
-        xf = x + face * 16
-        sign.polygon([(xf, height - 200, z - 260), (xf, height - 200, z + 260), (xf, height, z + 260), (xf, height, z - 260)],
-                     None, (x, height - 100, z), [(0, v1), (1, v1), (1, v0), (0, v0)] if face > 0 else
+        zf = z + face * 16
+        sign.polygon([(x - 260, height - 200, zf), (x + 260, height - 200, zf), (x + 260, height, zf), (x - 260, height, zf)],
+                     None, (x, height - 100, z), [(0, v1), (1, v1), (1, v0), (0, v0)] if face < 0 else
                      [(1, v1), (0, v1), (0, v0), (1, v0)])
-    sign.box((x - 15, height - 205, z - 265), (x + 15, height - 200, z + 265), "own")
+    sign.box((x - 265, height - 205, z - 15), (x + 265, height - 200, z + 15), "own")
     return sign
 
 

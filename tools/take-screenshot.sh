@@ -24,8 +24,9 @@ cp -r data "$work/data"
 echo 'bind F9 "g_set_time 12"' >>"$work/Kavrenta/config.cfg"
 
 # shot OUTPUT START CAMERA_KEY [MODULE ARGUMENTS]: a run that starts at START ("x,y,z" on the sample map,
-# or "-" for the map's own start place), sets noon, chooses the camera by its key ("-" keeps the first)
-# and takes a screenshot after four seconds, copied to OUTPUT.
+# or "-" for the map's own start place), sets noon, chooses the camera by its key ("-" keeps the first;
+# 1 the cab, 3 the top view, 4 the side camera) and takes a screenshot after six seconds, copied to
+# OUTPUT.
 shot() {
   local output=$1 start=$2 camera=$3
   shift 3
@@ -43,13 +44,14 @@ EOF
     echo '// noon, the camera, then the screenshot key'
     echo '0.1 press F9'
     echo '0.15 release F9'
-    if [[ $camera != - ]]; then echo "0.5 press $camera" && echo "0.55 release $camera"; fi
-    echo '4.0 press F10'
-    echo '4.05 release F10'
+    # The camera keys act once the world is ready, after about three seconds.
+    if [[ $camera != - ]]; then echo "4.0 press $camera" && echo "4.3 release $camera"; fi
+    echo '6.0 press F10'
+    echo '6.05 release F10'
   } >"$work/shot.inp"
   rm -rf "$work/Kavrenta/screenshots"
   local out
-  out=$("$bin/kavrenta" --seed 1 --dt 0.02 --frames 220 --input "$work/shot.inp" --data "$work/data" \
+  out=$("$bin/kavrenta" --seed 1 --dt 0.02 --frames 320 --input "$work/shot.inp" --data "$work/data" \
     --home "$work" -default_controls "$@" 2>&1)
   if grep -q "no off-screen OpenGL" <<<"$out"; then
     echo "no off-screen OpenGL on this machine: the screenshot would be black" >&2
@@ -64,8 +66,10 @@ if $gallery; then
   mkdir -p docs/gallery
   "$bin/make_gallery" "$work/data" docs/gallery
   shot docs/gallery/menu.png - -
-  shot docs/gallery/city_street.png - 3 -map mainland
-  shot docs/gallery/dealer.png 175,0,9000 3 -map mainland
-  shot docs/gallery/dock.png 60175,100,-77000 4 -map mainland
-  shot docs/gallery/station.png -26000,0,1500 4 -map mainland
+  shot docs/gallery/cab.png - 1 -map mainland
+  shot docs/gallery/side_camera.png - 4 -map mainland
+  shot docs/gallery/city_street.png -11000,0,10500 - -map mainland
+  shot docs/gallery/dealer.png 175,0,12800 - -map mainland
+  shot docs/gallery/dock.png 60175,100,-77000 - -map mainland
+  shot docs/gallery/station.png -26000,0,1500 - -map mainland
 fi

@@ -36,9 +36,9 @@ def cabin_meshes(half_track, front, cabin, front_wheel_z):
         body.box((edge, 8, front + 108), (edge + side * 0.6, 222, front + 110), "dark")
         body.box((edge, 128, front + 92), (edge + side * 0.8, 133, front + 104), "chrome")
         body.box((edge - side * 30, -6, front_wheel_z - 56), (edge + side * 2, 2, front_wheel_z + 56), "black")
-        # The mirror on its arm.
-        body.box((edge, 194, front + 8), (edge + side * 24, 198, front + 12), "black")
-        body.box((edge + side * 18, 150, front + 4), (edge + side * 27, 206, front + 16), "black")
+        # The mirror on its arm, low at the front corner, out of the side camera's sight.
+        body.box((edge, 150, front + 8), (edge + side * 12, 154, front + 12), "black")
+        body.box((edge + side * 6, 104, front + 4), (edge + side * 14, 156, front + 14), "black")
         # The door window.
         glass.polygon([(edge + side * 0.5, 150, front + 30), (edge + side * 0.5, 150, front + 100),
                        (edge + side * 0.5, 222, front + 100), (edge + side * 0.5, 222, front + 22)], "own",
@@ -89,22 +89,22 @@ def interior_meshes(half_track, parts):
     bones (name, place) their moving parts turn about."""
     meshes = {name: Mesh() for name in parts}
     left, right = -half_track - 40 + 6, half_track - 40 - 6
-    meshes["main"].box((left, -75, -72), (right, -38, -42), "dash")
+    meshes["main"].box((left, -75, -78), (right, -28, -46), "dash")
     meshes["main"].box((left, 52, -58), (right, 60, -30), "dash")
-    for x in (left, right - 10):
+    for x in (left, right - 6):
         # A windscreen pillar from the dashboard up to the roof.
-        meshes["main"].polygon([(x, -36, -80), (x + 10, -36, -80), (x + 10, 58, -56), (x, 58, -56)], "dash")
-    meshes["nose"].box((left, -38, -74), (right, -34, -46), "own")
+        meshes["main"].polygon([(x, -28, -78), (x + 6, -28, -78), (x + 6, 58, -56), (x, 58, -56)], "dash")
+    meshes["nose"].box((left, -28, -78), (right, -25, -50), "own")
     for x in (left - 2, right):
         meshes["nose"].box((x, -120, -70), (x + 2, -30, 40), "own")
-    bones = {"sw": (0, -40, -40), "h_rpm": (-11, -48, -43), "h_mph": (11, -48, -43), "cc": (24, -56, -43),
-             "h_brake": (-24, -56, -43), "h_fuel": (34, -56, -43), "wiper0": (-70, -34, -79), "wiper1": (10, -34, -79)}
-    meshes["sw"].ring_z(bones["sw"], 20, 4, 16, "black")
-    meshes["sw"].box((-18, -42, -41), (18, -38, -39), "black")
-    meshes["sw"].cylinder_z((0, -40, -58), 4, 18, 6, "black")
+    bones = {"sw": (0, -40, -38), "h_rpm": (-11, -38, -45.5), "h_mph": (11, -38, -45.5), "cc": (24, -44, -45.5),
+             "h_brake": (-24, -44, -45.5), "h_fuel": (34, -44, -45.5), "wiper0": (-70, -23, -78), "wiper1": (10, -23, -78)}
+    meshes["sw"].ring_z(bones["sw"], 18, 4, 16, "black")
+    meshes["sw"].box((-16, -42, -39), (16, -38, -37), "black")
+    meshes["sw"].cylinder_z((0, -40, -46), 4, 8, 6, "black")
     for dial, needle in (("rpm", "h_rpm"), ("mph", "h_mph")):
         x, y, z = bones[needle]
-        meshes[dial].cylinder_z((x, y, z - 1.5), 9, 1.5, 16, "black", "white")
+        meshes[dial].cylinder_z((x, y, z - 0.5), 8, 1.5, 16, "black", "white")
         meshes[needle].box((x - 0.6, y - 7, z), (x + 0.6, y, z + 0.6), "red")
     for wiper, name in (("wip0", "wiper0"), ("wip1", "wiper1")):
         x, y, z = bones[name]
@@ -112,7 +112,7 @@ def interior_meshes(half_track, parts):
     meshes["glass"].polygon([(left, 50, -58), (right, 50, -58), (right, 58, -56), (left, 58, -56)], "own")
     meshes["spare"].box((right - 30, -70, -44), (right - 10, -60, -40), "grey")
     for x in (-30, -22, 22, 30):
-        meshes["dash_lights"].box((x, -58, -42.5), (x + 4, -55, -42), "amber")
+        meshes["dash_lights"].box((x, -48, -46), (x + 4, -45, -45.5), "amber")
     return meshes, bones
 
 
