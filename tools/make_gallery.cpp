@@ -3,8 +3,6 @@
 // the host's frame painter, one PNG each, for docs/gallery.md (tools/take-gallery.sh runs it).
 //
 //     make_gallery DATA_DIR OUTPUT_DIR
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +10,6 @@
 #include <vector>
 
 #include "common/engine_api.h"
-#include "engine/def_obj.h"
 #include "engine/entity_reg.h"
 #include "engine/gfx.h"
 #include "engine/gfx_record.h"
@@ -24,7 +21,6 @@
 #include "engine_testing/ui_driver.h"
 #include "frame/type_registry.h"
 #include "ui/components/ui_comp_make.h"
-#include "vehicles/body/make_files.h"
 
 namespace {
 
@@ -52,38 +48,29 @@ struct side_t {
     float angles[3];
 };
 
-constexpr side_t sides[] = {{"front", {12.0f, 215.0f, 0.0f}}, {"side", {6.0f, 90.0f, 0.0f}}, {"rear", {12.0f, 35.0f, 0.0f}}};
+constexpr side_t sides[] = {
+    {"front", {12.0f, 215.0f, 0.0f}}, {"side", {6.0f, 90.0f, 0.0f}}, {"rear", {12.0f, 35.0f, 0.0f}}};
 
-// The accessories a make's description lists (the interior is seen only from the cab); a make without
-// a description (the police truck) is built from every accessory it has.
+// The accessories of a make as its description lists them; a make without a description (the police
+// truck) is built from every accessory it has.
 int read_accessories(const std::string& data, const std::string& kind, const std::string& make,
                      char (*names)[ui_comp_make_t::name_size])
 {
-    const std::string path = "/makes/" + kind + "/" + make + "/description.def";
-    const make_def_t def(path.c_str(), kind == "truck" ? "truck" : "trailer");
+    const int listed =
+        ui_comp_make_t::description_accessories(kind.c_str(), make.c_str(), names, ui_comp_make_t::part_count);
+    if (listed >= 0)
+        return listed;
+    const std::filesystem::path folder = data + "/makes/" + kind + "/" + make + "/acc";
+    std::vector<std::string> found;
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename() != "shared")
+                found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
     int used = 0;
-    if (!def.object) {
-        const std::filesystem::path folder = data + "/makes/" + kind + "/" + make + "/acc";
-        std::vector<std::string> found;
-        if (std::filesystem::is_directory(folder))
-            for (const auto& entry : std::filesystem::directory_iterator(folder))
-                if (entry.path().filename() != "shared")
-                    found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        for (const std::string& name : found)
-            if (used < ui_comp_make_t::part_count)
-                std::snprintf(names[used++], ui_comp_make_t::name_size, "%s", name.c_str());
-        return used;
-    }
-    for (int i = 0; def.object && used < ui_comp_make_t::part_count; ++i) {
-        char key[24];
-        std::snprintf(key, sizeof key, "access%d", i);
-        const char* name = def.object->get_value(key);
-        if (!name || !name[0])
-            break;
-        if (strcasecmp(name, "interior") != 0)
-            std::snprintf(names[used++], ui_comp_make_t::name_size, "%s", name);
-    }
+    for (const std::string& name : found)
+        if (used < ui_comp_make_t::part_count)
+            std::snprintf(names[used++], ui_comp_make_t::name_size, "%s", name.c_str());
     return used;
 }
 

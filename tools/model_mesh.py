@@ -33,6 +33,12 @@ def cell_uv(cell, s, t):
     return u / PALETTE_SIZE, v / PALETTE_SIZE
 
 
+def _circle(a, b, radius, sides):
+    """`sides` points round (a, b) at `radius`, the first on the first axis."""
+    return [(a + radius * math.cos(2 * math.pi * k / sides), b + radius * math.sin(2 * math.pi * k / sides))
+            for k in range(sides)]
+
+
 def _sub(a, b):
     return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
 
@@ -105,8 +111,7 @@ class Mesh:
     def cylinder_x(self, centre, radius, half_width, sides, cell, cap_cell=None):
         """A cylinder about the x axis (a wheel, a fuel tank lying across, an axle)."""
         cx, cy, cz = centre
-        ring = [(cy + radius * math.cos(2 * math.pi * k / sides), cz + radius * math.sin(2 * math.pi * k / sides))
-                for k in range(sides)]
+        ring = _circle(cy, cz, radius, sides)
         for k in range(sides):
             (ya, za), (yb, zb) = ring[k], ring[(k + 1) % sides]
             self.polygon([(cx - half_width, ya, za), (cx - half_width, yb, zb), (cx + half_width, yb, zb),
@@ -119,8 +124,7 @@ class Mesh:
         """An upright cylinder standing on `centre` (a pole, a trunk, a tank)."""
         cx, cy, cz = centre
         middle = (cx, cy + height / 2, cz)
-        ring = [(cx + radius * math.cos(2 * math.pi * k / sides), cz + radius * math.sin(2 * math.pi * k / sides))
-                for k in range(sides)]
+        ring = _circle(cx, cz, radius, sides)
         for k in range(sides):
             (xa, za), (xb, zb) = ring[k], ring[(k + 1) % sides]
             self.polygon([(xa, cy, za), (xa, cy + height, za), (xb, cy + height, zb), (xb, cy, zb)], cell, middle)
@@ -131,8 +135,7 @@ class Mesh:
         """A cylinder lying along z from `centre` (a log, a fuel tank lying along the chassis)."""
         cx, cy, cz = centre
         middle = (cx, cy, cz + length / 2)
-        ring = [(cx + radius * math.cos(2 * math.pi * k / sides), cy + radius * math.sin(2 * math.pi * k / sides))
-                for k in range(sides)]
+        ring = _circle(cx, cy, radius, sides)
         for k in range(sides):
             (xa, ya), (xb, yb) = ring[k], ring[(k + 1) % sides]
             self.polygon([(xa, ya, cz), (xb, yb, cz), (xb, yb, cz + length), (xa, ya, cz + length)], cell, middle)
@@ -143,13 +146,10 @@ class Mesh:
     def ring_z(self, centre, radius, thickness, sides, cell):
         """A flat ring facing along z (a steering wheel, a dial's rim): both faces and its outer band."""
         cx, cy, cz = centre
-        inner = radius - thickness
+        outer, inner = _circle(cx, cy, radius, sides), _circle(cx, cy, radius - thickness, sides)
         for k in range(sides):
-            a, b = 2 * math.pi * k / sides, 2 * math.pi * (k + 1) / sides
-            outer_a = (cx + radius * math.cos(a), cy + radius * math.sin(a))
-            outer_b = (cx + radius * math.cos(b), cy + radius * math.sin(b))
-            inner_a = (cx + inner * math.cos(a), cy + inner * math.sin(a))
-            inner_b = (cx + inner * math.cos(b), cy + inner * math.sin(b))
+            outer_a, outer_b = outer[k], outer[(k + 1) % sides]
+            inner_a, inner_b = inner[k], inner[(k + 1) % sides]
             for z, toward in ((cz + thickness / 2, cz - 1), (cz - thickness / 2, cz + 1)):
                 self.polygon([(*outer_a, z), (*outer_b, z), (*inner_b, z), (*inner_a, z)], cell, (cx, cy, toward))
             self.polygon([(*outer_a, cz - thickness / 2), (*outer_b, cz - thickness / 2), (*outer_b, cz + thickness / 2),
@@ -159,8 +159,7 @@ class Mesh:
         """An upright cone on `centre` (a fir tree's crown)."""
         cx, cy, cz = centre
         middle = (cx, cy + height / 4, cz)
-        ring = [(cx + radius * math.cos(2 * math.pi * k / sides), cz + radius * math.sin(2 * math.pi * k / sides))
-                for k in range(sides)]
+        ring = _circle(cx, cz, radius, sides)
         for k in range(sides):
             (xa, za), (xb, zb) = ring[k], ring[(k + 1) % sides]
             self.polygon([(xa, cy, za), (cx, cy + height, cz), (xb, cy, zb)], cell, middle)
