@@ -39,16 +39,17 @@ def plaster(mesh, corners, inside):
 
 
 def gable_roof(roof, walls, low, high, rise, overhang=30):
-    """A pitched roof over a building from `low` to `high`, its ridge along z, and the gables under it
-    (on `walls`)."""
+    """A pitched roof over a building from `low` to `high`, its ridge along z, its eaves `overhang` beyond
+    the long walls and its ends flush with the gables (so houses stand side by side along a street), and
+    the gables under it (on `walls`)."""
     (x0, _, z0), (x1, top, z1) = low, high
     middle = (x0 + x1) / 2
     ridge = top + rise
     inside = (middle, top + rise / 3, (z0 + z1) / 2)
     slope = (((x1 - x0) / 2 + overhang) ** 2 + rise ** 2) ** 0.5
     for edge in (x0 - overhang, x1 + overhang):
-        roof.polygon([(edge, top - overhang * rise / ((x1 - x0) / 2), z0 - overhang), (middle, ridge, z0 - overhang),
-                      (middle, ridge, z1 + overhang), (edge, top - overhang * rise / ((x1 - x0) / 2), z1 + overhang)],
+        roof.polygon([(edge, top - overhang * rise / ((x1 - x0) / 2), z0), (middle, ridge, z0),
+                      (middle, ridge, z1), (edge, top - overhang * rise / ((x1 - x0) / 2), z1)],
                      None, inside, [(0, slope / 100), (0, 0), ((z1 - z0) / 100, 0), ((z1 - z0) / 100, slope / 100)])
     for z in (z0, z1):
         plaster(walls, [(x0, top, z), (x1, top, z), (middle, ridge, z)], inside)
