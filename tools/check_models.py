@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the sample game's generated models as a player would see them put together:
 
-- every part that moves with a bone lies on that bone (the bone's place is inside the part's box);
+- every part that moves with a bone lies on that bone (such a part is drawn in the bone's frame, so
+  its box reaches that frame's origin);
 - every truck, trailer and AI car stands on its wheels: the wheels of a make all reach one ground,
   nothing of the vehicle goes below it, and a trailer's landing legs reach it too;
 - nothing floats: each part of an assembled vehicle is joined to its wheels through parts that touch,
@@ -94,11 +95,14 @@ class Assembly:
     def add_model(self, label, path, offset=(0.0, 0.0, 0.0), skip=()):
         bones, parts = read_model(path)
         for part, (bone, vertices) in parts.items():
-            box = box_of(vertices, offset)
+            # A part on a bone is drawn in the bone's frame: it lies on the bone when it reaches the
+            # bone's origin, and stands in the model where the bone stands.
+            if bone and vertices and not touching(box_of(vertices), ((0.0, 0.0, 0.0),) * 2):
+                self.faults.append("%s: %s part %s is off its bone %s" % (self.name, label, part, bone))
+            place = tuple(b + o for b, o in zip(bones[bone], offset)) if bone else offset
+            box = box_of(vertices, place)
             if box and part not in skip:
                 self.parts.append(("%s part %s" % (label, part), box))
-            if bone and box and not touching(box, (tuple(b + o for b, o in zip(bones[bone], offset)),) * 2):
-                self.faults.append("%s: %s part %s is off its bone %s" % (self.name, label, part, bone))
         return bones, parts
 
     def add_wheels(self, places, wheel_path, parts=None):

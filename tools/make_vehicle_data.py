@@ -97,7 +97,8 @@ def truck_make(name, wheelbase, track, cabin, power):
     moving = {"sw": "sw", "h_rpm": "h_rpm", "h_mph": "h_mph", "wip0": "wiper0", "wip1": "wiper1"}
     write(acc + "interior/interior.psm",
           model([bone(b, at) for b, at in places.items()],
-                [meshes[p].part(p, bone=moving.get(p)) for p in interior_parts]))
+                [(meshes[p].moved(tuple(-v for v in places[moving[p]])) if p in moving else meshes[p])
+                 .part(p, bone=moving.get(p)) for p in interior_parts]))
     write(acc + "interior/!desc.def",
           "accessory {\n    type = interior\n    model = interior.psm\n    shader = \"%s\"\n"
           "    light_shader = glass.shd\n    no_light_shader = body.shd\n    offset = 40,180,%s\n}\n"

@@ -165,8 +165,13 @@ class Mesh:
             self.polygon([(xa, cy, za), (cx, cy + height, cz), (xb, cy, zb)], cell, middle)
         self.polygon([(x, cy, z) for x, z in ring], cell, middle)
 
+    def moved(self, offset):
+        """The mesh moved by `offset` (a part on a bone lies in the bone's frame: its place is taken off)."""
+        self.positions = [tuple(p[k] + offset[k] for k in range(3)) for p in self.positions]
+        return self
+
     def part(self, name, shader=None, bone=None, directions=None):
-        """The part's text in a model."""
+        """The part's text in a model; a part on `bone` must lie in that bone's frame (see moved)."""
         text = "part %s {\n" % name
         if shader:
             text += '    shader "%s"\n' % shader

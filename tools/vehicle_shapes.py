@@ -98,7 +98,7 @@ def interior_meshes(half_track, parts):
     for x in (left - 2, right):
         meshes["nose"].box((x, -120, -70), (x + 2, -30, 40), "own")
     bones = {"sw": (0, -40, -38), "h_rpm": (-11, -38, -45.5), "h_mph": (11, -38, -45.5), "cc": (24, -44, -45.5),
-             "h_brake": (-24, -44, -45.5), "h_fuel": (34, -44, -45.5), "wiper0": (-70, -23, -78), "wiper1": (10, -23, -78)}
+             "h_brake": (-24, -44, -45.5), "h_fuel": (34, -44, -45.5), "wiper0": (-70, -23, -78), "wiper1": (0, -23, -78)}
     meshes["sw"].ring_z(bones["sw"], 18, 4, 16, "black")
     meshes["sw"].box((-16, -42, -39), (16, -38, -37), "black")
     meshes["sw"].cylinder_z((0, -40, -46), 4, 8, 6, "black")
@@ -108,7 +108,7 @@ def interior_meshes(half_track, parts):
         meshes[needle].box((x - 0.6, y - 7, z), (x + 0.6, y, z + 0.6), "red")
     for wiper, name in (("wip0", "wiper0"), ("wip1", "wiper1")):
         x, y, z = bones[name]
-        meshes[wiper].box((x, y, z - 1), (x + 55, y + 2, z + 1), "black")
+        meshes[wiper].box((x, y, z - 1), (x + 45, y + 2, z + 1), "black")
     meshes["glass"].polygon([(left, 50, -58), (right, 50, -58), (right, 58, -56), (left, 58, -56)], "own")
     meshes["spare"].box((right - 30, -70, -44), (right - 10, -60, -40), "grey")
     for x in (-30, -22, 22, 30):

@@ -66,11 +66,13 @@ public:
         if (!pending_.empty() && !gl_same_state(state_, state))
             flush();
         if (state.depth_test && !same_depth_planes(state)) {
-            // A view whose near plane lies closer than the one before measures depth on another scale
-            // (the cab's interior drawn about the eye over the world): inside its rectangle what was
-            // drawn before it no longer hides it. Back to a farther view the depth is kept.
+            // A view whose near plane lies at half the one before or closer measures depth on another
+            // scale (the cab's interior drawn about the eye over the world, a mirror's own world):
+            // inside its rectangle what was drawn before it no longer hides it. A near plane moved a
+            // little (a road's layers drawn one over another) and a way back to a farther view keep
+            // the depth.
             flush();
-            if (depth_planes_known_ && state.depth_planes[0] < depth_planes_[0])
+            if (depth_planes_known_ && state.depth_planes[0] * 2.0f <= depth_planes_[0])
                 gl_clear_depth(state.scissor);
             depth_planes_known_ = true;
             std::copy(state.depth_planes, state.depth_planes + 2, depth_planes_);
