@@ -1,6 +1,7 @@
 // Photographs each truck and trailer make of a data folder from three sides (front left, side, rear
-// right), put together as the game's 3-D make view ("ui.comp.make") puts them together and painted by
-// the host's frame painter, one PNG each, for docs/gallery.md (tools/take-gallery.sh runs it).
+// right), put together as the game's 3-D make view ("ui.comp.make") puts them together, and each car of
+// the traffic from the front and the side, painted by the host's frame painter, one PNG each, for
+// docs/gallery.md (tools/take-screenshot.sh --gallery runs it).
 //
 //     make_gallery DATA_DIR OUTPUT_DIR
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "engine_testing/ui_driver.h"
 #include "frame/type_registry.h"
 #include "ui/components/ui_comp_make.h"
+#include "vehicles/body/make_files.h"
 
 namespace {
 
@@ -72,6 +74,45 @@ int read_accessories(const std::string& data, const std::string& kind, const std
         if (used < ui_comp_make_t::part_count)
             std::snprintf(names[used++], ui_comp_make_t::name_size, "%s", name.c_str());
     return used;
+}
+
+// A model of the traffic's catalogue with its shader and the make view's light; null when it cannot be
+// read.
+psm_t* traffic_model(const std::string& path, const std::string& shader)
+{
+    psm_t* const model = make_model_alloc(path.c_str());
+    if (model) {
+        api::psm_set_light_callback(model, ui_comp_make_t::shared_light_list, nullptr);
+        api::psm_set_shader(model, 0, shader.c_str());
+    }
+    return model;
+}
+
+// Puts an AI car ("/models/ai/NAME/") into the view as the traffic draws it: its finest body and its
+// wheels at the bones "wheel0" .. "wheel3" (a two-wheeler has two). False when the car cannot be read.
+bool set_traffic_car(ui_comp_make_t& view, const std::string& name)
+{
+    view.free_models();
+    const std::string folder = "/models/ai/" + name + "/";
+    view.parts[0] = traffic_model(folder + "car.psm", folder + "body.shd");
+    if (!view.parts[0])
+        return false;
+    make_show_part(view.parts[0], "lod1", false);
+    make_show_part(view.parts[0], "lod2", false);
+    view.front_wheel = traffic_model("/models/ai/wheel.psm", "/models/ai/wheel.shd");
+    view.rear_wheel = traffic_model("/models/ai/wheel.psm", "/models/ai/wheel.shd");
+    for (int w = 0; w < 4; ++w) {
+        char bone[24];
+        std::snprintf(bone, sizeof bone, "wheel%d", w);
+        vec3_t place{};
+        if (!make_bone_position(view.parts[0], bone, place))
+            continue;
+        if (w < ui_comp_make_t::front_wheels)
+            view.front_positions[view.front_count++] = place;
+        else
+            view.rear_positions[view.rear_count++] = place;
+    }
+    return true;
 }
 
 // Paints one frame of the window and writes it to `path`.
@@ -166,6 +207,24 @@ int main(int argc, char** argv)
                 ++written;
             }
         }
+    // The traffic's cars, each from the front and the side.
+    for (const auto& entry : std::filesystem::directory_iterator(data + "/models/ai")) {
+        const std::string name = entry.path().filename().string();
+        if (!std::filesystem::exists(entry.path() / "car.psm") || !set_traffic_car(*view, name))
+            continue;
+        view->distance = -700.0f;
+        view->model_offset = {0.0f, 140.0f, 0.0f};
+        for (const side_t& side : sides) {
+            if (std::string(side.name) == "rear")
+                continue;
+            for (int a = 0; a < 3; ++a)
+                view->angles[a] = side.angles[a];
+            const std::string path = (output / ("car_" + name + "_" + side.name + ".png")).string();
+            if (!photograph(path))
+                return 1;
+            std::printf("%s\n", path.c_str());
+        }
+    }
     view->free_models();
     engine_reset_families();
     return written > 0 ? 0 : 1;
