@@ -138,7 +138,7 @@ def main():
               % (sound, speed, num(day), num(night), num(city), num(country), hour))
     write("defs/ai/cars.def", catalogue + "}\n")
     rim = Mesh()
-    wheel(rim, 30, 10, 12)
+    wheel(rim, 30, 10, 8)
     write("models/ai/wheel.psm", model([], [rim.part("wheel")]))
     write("models/ai/wheel.shd", "texture 64 64\n")
     for flare in ("light", "blinker", "brake", "s_red", "s_blue"):

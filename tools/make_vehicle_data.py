@@ -33,9 +33,9 @@ WHEEL_SHADERS = '"chrome.shd:chrome.shd:chrome.shd"'
 def wheel_model(radius, half_width):
     """A wheel's three parts: "low" a plain wheel, "high0" its tyre and "high1" its rim, drawn together."""
     low, tyre, rim = Mesh(), Mesh(), Mesh()
-    wheel(low, radius, half_width, 10)
-    wheel(tyre, radius, half_width, 20, "tyre")
-    wheel(rim, radius, half_width, 20, "rim")
+    wheel(low, radius, half_width, 8)
+    wheel(tyre, radius, half_width, 14, "tyre")
+    wheel(rim, radius, half_width, 14, "rim")
     return model([], [low.part("low"), tyre.part("high0"), rim.part("high1")])
 
 
