@@ -517,7 +517,7 @@ def main():
     # Prefabs and scenery.
     write(data_dir, "shaders/prefab/pole.png", grain(16, 64, (110, 112, 116), 6, 21))
     # The stations' and the docks' signs, one row each (tools/scenery_shapes.py SIGN_ROWS).
-    write(data_dir, "shaders/prefab/signs.png", lettering(128, 32, ["GAS", "SERVICE", "WEIGH", "DOCK"], (30, 80, 160, 255),
+    write(data_dir, "shaders/prefab/signs.png", lettering(128, 32, ["GAS", "SERVICE", "WEIGH", "DOCK", "TRUCKS"], (30, 80, 160, 255),
                                                           (250, 250, 250, 255)))
     write(data_dir, "shaders/prefab/lamp_red.png", disc(32, (230, 40, 30, 255), 0.3))
     write(data_dir, "shaders/prefab/lamp_yellow.png", disc(32, (240, 190, 30, 255), 0.3))

@@ -14,7 +14,7 @@ import os
 import struct
 
 from model_mesh import Mesh, model
-from scenery_shapes import dock_buildings, house, office, station_buildings, tree
+from scenery_shapes import dock_buildings, house, office, showroom, station_buildings, tree
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
@@ -389,6 +389,11 @@ def scenery_models():
     write("models/scenery/shelter.psm", "// A shelter: a roof on four posts over a yard.\npsm 1\n" +
           bone("noweather00", (-2200, 0, -2200)) + bone("noweather10", (2200, 500, 2200)) +
           shelter.part("roof") + part("zcoll", posts, posts_idx, normals=False))
+    walls, roof, sign = showroom()
+    solid, solid_idx = box((-700, 0, -800), (700, 450, 800))
+    write("models/scenery/showroom.psm",
+          model([], [walls.part("walls"), roof.part("roof"), sign.part("sign"), part("zcoll", solid, solid_idx, normals=False)],
+                "A truck dealer's showroom with its sign."))
     trunk, crown = tree()
     write("models/scenery/tree.psm",
           model([], [trunk.part("trunk", "/shaders/scenery/bark.shd"), crown.part("crown", "/shaders/scenery/leaves.shd")],

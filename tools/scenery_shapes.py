@@ -4,8 +4,9 @@ one bay of an upper storey (a window), its lower half one bay of the ground stor
 window), each bay BAY wide and one STOREY high; roofs take the roof tiles by the metre."""
 from model_mesh import Mesh
 
-# The rows of the sign picture (tools/make_pictures.py): the gas, service and weigh stations', the dock's.
-SIGN_ROWS = 4
+# The rows of the sign picture (tools/make_pictures.py): the gas, service and weigh stations', the dock's,
+# the truck dealer's.
+SIGN_ROWS = 5
 
 STOREY = 300
 BAY = 400
@@ -126,3 +127,13 @@ def dock_buildings():
     flat_roof(roof, low, high, 40)
     roof.box((480, 380, -1200), (500, 400, -500), "own")
     return walls, roof, sign_pylon(700, -1450, 3)
+
+
+def showroom():
+    """A truck dealer's showroom (its front towards -x, the street): walls with windows and doors under
+    a flat roof, and the dealer's sign before its corner."""
+    walls, roof = Mesh(), Mesh()
+    low, high = (-700, 0, -800), (700, 450, 800)
+    facade_walls(walls, low, high, 1)
+    flat_roof(roof, low, high, 50)
+    return walls, roof, sign_pylon(-850, -1000, 4)
