@@ -10,7 +10,7 @@ Run from the repository root: python3 tools/make_ai_cars.py
 """
 import os
 
-from model_mesh import Mesh, bone, model, num, wheel
+from model_mesh import Mesh, bone, model, num, plain_wheel
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
@@ -138,7 +138,7 @@ def main():
               % (sound, speed, num(day), num(night), num(city), num(country), hour))
     write("defs/ai/cars.def", catalogue + "}\n")
     rim = Mesh()
-    wheel(rim, 30, 10, 8)
+    plain_wheel(rim, 30, 10, 10)
     write("models/ai/wheel.psm", model([], [rim.part("wheel")]))
     write("models/ai/wheel.shd", "texture 64 64\n")
     for flare in ("light", "blinker", "brake", "s_red", "s_blue"):

@@ -12,7 +12,7 @@ import re
 import shutil
 import sys
 
-from model_mesh import Mesh, bone, model, num, wheel
+from model_mesh import Mesh, bone, model, num, plain_wheel, wheel
 from vehicle_shapes import (cabin_meshes, chassis_mesh, exhaust_mesh, interior_meshes, lamp_pair, log_load_mesh,
                             roof_fairing, tipper_body_mesh, trailer_base_meshes, van_body_mesh)
 
@@ -33,7 +33,7 @@ WHEEL_SHADERS = '"chrome.shd:chrome.shd:chrome.shd"'
 def wheel_model(radius, half_width):
     """A wheel's three parts: "low" a plain wheel, "high0" its tyre and "high1" its rim, drawn together."""
     low, tyre, rim = Mesh(), Mesh(), Mesh()
-    wheel(low, radius, half_width, 8)
+    plain_wheel(low, radius, half_width, 10)
     wheel(tyre, radius, half_width, 14, "tyre")
     wheel(rim, radius, half_width, 14, "rim")
     return model([], [low.part("low"), tyre.part("high0"), rim.part("high1")])

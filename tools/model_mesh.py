@@ -209,6 +209,15 @@ def wheel(mesh, radius, half_width, sides, parts="tyre rim"):
                 mesh.polygon([(x, y - 5, z - 5), (x, y + 5, z - 5), (x, y + 5, z + 5), (x, y - 5, z + 5)], "dark", (0, 0, 0))
 
 
+def plain_wheel(mesh, radius, half_width, sides):
+    """A light wheel about the x axis for the far and the many (the traffic, a make's low detail): the
+    tyre's tread with black side walls and a rim disc on each side."""
+    mesh.cylinder_x((0, 0, 0), radius, half_width, sides, "tyre", "black")
+    rim = _circle(0, 0, radius * 0.62, sides)
+    for x in (-half_width - 0.3, half_width + 0.3):
+        mesh.polygon([(x, y, z) for y, z in rim], "chrome", (0, 0, 0))
+
+
 def bone(name, at, parent="root"):
     """A bone placed at `at` in its parent's frame; parent None makes a bone without one."""
     x, y, z = at
