@@ -126,15 +126,48 @@ def panel(width, height, top_colour, bottom_colour, border, border_colour):
     return picture
 
 
+def smooth_noise(width, height, cells, seed):
+    """Soft blotches from -1 to 1 that repeat across the picture's edges (a value noise on a lattice of
+    `cells` x `cells` that wraps round), so a surface tiled with it shows no seams."""
+    values = []
+    for _ in range(cells * cells):
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        values.append(((seed >> 8) % 2001) / 1000.0 - 1.0)
+    noise = []
+    for y in range(height):
+        fy = y * cells / height
+        y0, ty = int(fy) % cells, fy - int(fy)
+        ty = ty * ty * (3 - 2 * ty)
+        for x in range(width):
+            fx = x * cells / width
+            x0, tx = int(fx) % cells, fx - int(fx)
+            tx = tx * tx * (3 - 2 * tx)
+            x1, y1 = (x0 + 1) % cells, (y0 + 1) % cells
+            top = values[y0 * cells + x0] * (1 - tx) + values[y0 * cells + x1] * tx
+            bottom = values[y1 * cells + x0] * (1 - tx) + values[y1 * cells + x1] * tx
+            noise.append(top * (1 - ty) + bottom * ty)
+    return noise
+
+
+def ground(width, height, colour, spread, blotch, seed):
+    """A ground surface that tiles without seams: a fine grain of +-spread over soft blotches of
+    +-blotch, the same on every run."""
+    picture = grain(width, height, colour, spread, seed)
+    for index, n in enumerate(smooth_noise(width, height, 4, seed + 1)):
+        picture.pixels[index] = [max(0, min(255, c + round(blotch * n))) for c in picture.pixels[index][:3]] + \
+            [picture.pixels[index][3]]
+    return picture
+
+
 def road(width, height):
     """Asphalt with white edge lines and a dashed yellow centre line; it repeats along the road (v)."""
-    picture = Picture(width, height)
-    seed = 12345
-    for y in range(height):
-        for x in range(width):
-            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-            grain = (seed >> 16) % 9 - 4
-            picture.set(x, y, (72 + grain, 72 + grain, 76 + grain, 255))
+    picture = ground(width, height, (72, 72, 76), 4, 6, 12345)
+    # The wheels' tracks are a little darker and smoother.
+    for centre in (width * 0.3, width * 0.7):
+        for x in range(int(centre - width * 0.07), int(centre + width * 0.07)):
+            for y in range(height):
+                p = picture.pixels[y * width + x]
+                picture.pixels[y * width + x] = [max(0, c - 6) for c in p[:3]] + [255]
     white, yellow = (235, 235, 235, 255), (230, 190, 40, 255)
     picture.rect(3, 0, 3, height, white)
     picture.rect(width - 6, 0, 3, height, white)
@@ -154,12 +187,59 @@ def grain(width, height, colour, spread, seed):
 
 
 def slabs(width, height, colour, joint, size):
-    """Paving: grained slabs of `size` pixels between darker joints."""
-    picture = grain(width, height, colour, 5, 777)
+    """Paving: grained slabs of `size` pixels between darker joints, a little stained."""
+    picture = ground(width, height, colour, 5, 6, 777)
     for k in range(0, width, size):
         picture.rect(k, 0, 1, height, joint)
     for k in range(0, height, size):
         picture.rect(0, k, width, 1, joint)
+    return picture
+
+
+# The colours of a palette's cells after the first (the order of CELLS in tools/model_mesh.py): glass,
+# black, chrome, lamp, red, amber, dark, grey, wood, crate, dash, white, blue, tyre, gravel.
+PALETTE_CELLS = [(60, 84, 108), (28, 28, 30), (196, 200, 206), (250, 246, 220), (200, 30, 24), (240, 150, 30),
+                 (58, 60, 64), (140, 142, 146), (120, 84, 50), (196, 160, 110), (48, 50, 56), (236, 236, 232),
+                 (40, 70, 170), (34, 34, 36), (150, 138, 112)]
+
+
+def palette(own, seed, stripes=None):
+    """The picture the generated models take their colours from: 4 x 4 cells of 16 pixels, the first in
+    the surface's own colour (with white stripes across it when `stripes` names their colour), the
+    others the shared colours of PALETTE_CELLS; the tyre's cell has tread lugs, the gravel's stones."""
+    picture = grain(64, 64, (0, 0, 0), 6, seed)
+    for index, colour in enumerate([own] + PALETTE_CELLS):
+        left, top = (index % 4) * 16, (index // 4) * 16
+        for y in range(16):
+            for x in range(16):
+                g = picture.pixels[(top + y) * 64 + left + x][0]
+                c = colour
+                if index == 0 and stripes and (y // 2) % 3 == 0:
+                    c = stripes
+                elif index == 14 and y % 4 == 0:
+                    c = (16, 16, 18)
+                elif index == 15:
+                    g = g * 3
+                picture.set(left + x, top + y, tuple(max(0, min(255, v + g)) for v in c) + (255,))
+    return picture
+
+
+def facade(wall, glass):
+    """A building's walls (tools/scenery_shapes.py): the upper half one bay of an upper storey, a window
+    in its frame; the lower half one bay of the ground storey, a door and a window over a plinth."""
+    picture = grain(64, 128, wall, 5, 61)
+    frame, door, plinth = (236, 232, 224, 255), (110, 70, 44, 255), tuple(max(0, c - 40) for c in wall[:3]) + (255,)
+    windows = [(18, 14, 28, 36), (36, 78, 22, 28)]
+    for left, top, width, height in windows:
+        picture.rect(left - 2, top - 2, width + 4, height + 4, frame)
+        picture.rect(left, top, width, height, glass)
+        picture.rect(left + width // 2 - 1, top, 2, height, frame)
+        picture.rect(left, top + height // 2 - 1, width, 2, frame)
+        picture.rect(left - 3, top + height + 2, width + 6, 2, plinth)
+    picture.rect(6, 80, 20, 44, frame)
+    picture.rect(8, 82, 16, 42, door)
+    picture.rect(20, 102, 2, 3, (220, 200, 120, 255))
+    picture.rect(0, 120, 64, 8, plinth)
     return picture
 
 
@@ -324,6 +404,27 @@ def tread(width, height, colour, lug):
     return picture
 
 
+# The police truck's own colour.
+POLICE_BODY = (232, 234, 238)
+
+
+def lettering(width, row_height, rows, ground_colour, ink):
+    """Boards with a word each, one board per row, in the default font's glyphs drawn twice their size."""
+    picture = Picture(width, row_height * len(rows), ground_colour)
+    for row, word in enumerate(rows):
+        top = row * row_height
+        picture.rect(0, top, width, 2, ink)
+        picture.rect(0, top + row_height - 2, width, 2, ink)
+        left = (width - len(word) * 12) // 2
+        for k, char in enumerate(word):
+            words = GLYPHS[char].split()
+            for line, bits in enumerate(int(w, 16) for w in words):
+                for column in range(5):
+                    if bits & (16 >> column):
+                        picture.rect(left + k * 12 + column * 2, top + (row_height - 14) // 2 + line * 2, 2, 2, ink)
+    return picture
+
+
 def read_font_metrics(path):
     metrics = {"ascent": 12, "descent": 4, "advance": 8}
     with open(path) as font:
@@ -363,15 +464,16 @@ def main():
 
     # Road surfaces and the terrain beside them.
     write(data_dir, "shaders/road/asphalt.png", road(64, 128))
-    write(data_dir, "shaders/road/gravel.png", grain(64, 64, (150, 138, 112), 14, 4242))
+    write(data_dir, "shaders/road/gravel.png", ground(64, 64, (150, 138, 112), 22, 10, 4242))
     write(data_dir, "shaders/road/pavement.png", slabs(64, 64, (170, 168, 160), (120, 118, 112, 255), 16))
-    write(data_dir, "shaders/terrain/grass.png", grain(64, 64, (74, 128, 58), 12, 99))
-    write(data_dir, "shaders/terrain/sand.png", grain(64, 64, (206, 186, 132), 10, 98))
-    write(data_dir, "shaders/terrain/rock.png", grain(64, 64, (120, 116, 110), 18, 97))
+    write(data_dir, "shaders/road/concrete.png", slabs(64, 64, (176, 174, 166), (132, 130, 124, 255), 32))
+    write(data_dir, "shaders/terrain/grass.png", ground(64, 64, (74, 128, 58), 12, 14, 99))
+    write(data_dir, "shaders/terrain/sand.png", ground(64, 64, (206, 186, 132), 10, 10, 98))
+    write(data_dir, "shaders/terrain/rock.png", ground(64, 64, (120, 116, 110), 18, 12, 97))
     write(data_dir, "shaders/trans/asphalt_grass.png", blend(64, 64, (72, 72, 76), (74, 128, 58), 11))
     write(data_dir, "shaders/trans/asphalt_sand.png", blend(64, 64, (72, 72, 76), (206, 186, 132), 12))
     write(data_dir, "shaders/trans/gravel_rock.png", blend(64, 64, (150, 138, 112), (120, 116, 110), 13))
-    write(data_dir, "shaders/world/ground.png", grain(64, 64, (86, 124, 62), 10, 96))
+    write(data_dir, "shaders/world/ground.png", ground(64, 64, (86, 124, 62), 10, 14, 96))
     # The 14 steps from one terrain to the next that road_segs.def names by pair ("tt").
     terrains = {"grass": (74, 128, 58), "sand": (206, 186, 132), "rock": (120, 116, 110)}
     for a, b in (("grass", "sand"), ("sand", "rock")):
@@ -401,7 +503,7 @@ def main():
     write(data_dir, "shaders/skies/sun.png", disc(64, (255, 244, 200, 255), 0.5))
 
     # The vehicle makes' surfaces, by the name of the shader the make generator wrote.
-    surfaces = {"body": (200, 200, 204), "glass": (70, 96, 120), "paint": (176, 40, 34), "paint_int": (120, 40, 34),
+    surfaces = {"body": (214, 214, 218), "glass": (70, 96, 120), "paint": (176, 40, 34), "paint_int": (120, 40, 34),
                 "stripes": (40, 64, 176), "stripes_int": (30, 44, 120),
                 "chrome": (190, 194, 200), "deck": (130, 110, 84), "tyre": (34, 34, 36)}
     # The glows of their lights: headlights and tail lights.
@@ -413,7 +515,9 @@ def main():
             stem = name[:-4]
             relative = os.path.relpath(os.path.join(folder, stem + ".png"), data_dir)
             if name.endswith(".shd") and stem in surfaces:
-                write(data_dir, relative, grain(64, 64, surfaces[stem], 10, len(stem)), shader=False)
+                own = POLICE_BODY if stem == "body" and "police" in folder else surfaces[stem]
+                write(data_dir, relative, palette(own, len(stem), (236, 236, 232) if stem.startswith("stripes") else None),
+                      shader=False)
             elif name.endswith(".shd") and stem in glows:
                 write(data_dir, relative, disc(32, glows[stem], 0.9), shader=False)
 
@@ -428,8 +532,8 @@ def main():
     # The AI cars' bodies and wheels.
     for name, colour in (("estate", (60, 90, 150)), ("hatch", (170, 50, 40)), ("patrol", (230, 230, 235)),
                          ("scooter", (220, 180, 40)), ("van", (210, 210, 205))):
-        write(data_dir, "models/ai/%s/body.png" % name, grain(64, 64, colour, 8, len(name)))
-    write(data_dir, "models/ai/wheel.png", grain(32, 32, (34, 34, 36), 6, 3))
+        write(data_dir, "models/ai/%s/body.png" % name, palette(colour, len(name)))
+    write(data_dir, "models/ai/wheel.png", palette((34, 34, 36), 3))
 
     # The driver of the animation layer.
     write(data_dir, "shaders/driver/face.png", grain(32, 32, (222, 180, 150), 6, 41))
@@ -438,13 +542,16 @@ def main():
 
     # Prefabs and scenery.
     write(data_dir, "shaders/prefab/pole.png", grain(16, 64, (110, 112, 116), 6, 21))
+    # The stations' and the docks' signs, one row each (tools/scenery_shapes.py SIGN_ROWS).
+    write(data_dir, "shaders/prefab/signs.png", lettering(128, 32, ["GAS", "SERVICE", "WEIGH", "DOCK", "TRUCKS"], (30, 80, 160, 255),
+                                                          (250, 250, 250, 255)))
     write(data_dir, "shaders/prefab/lamp_red.png", disc(32, (230, 40, 30, 255), 0.3))
     write(data_dir, "shaders/prefab/lamp_yellow.png", disc(32, (240, 190, 30, 255), 0.3))
     write(data_dir, "shaders/prefab/lamp_green.png", disc(32, (40, 200, 80, 255), 0.3))
     write(data_dir, "shaders/scenery/metal.png", grain(32, 32, (150, 154, 160), 8, 31))
     write(data_dir, "shaders/scenery/roof.png", slabs(64, 64, (150, 64, 48), (110, 44, 34, 255), 8))
-    write(data_dir, "shaders/scenery/walls.png", slabs(64, 64, (196, 184, 160), (160, 150, 130, 255), 32))
-    write(data_dir, "shaders/scenery/walls_night.png", slabs(64, 64, (70, 66, 60), (50, 48, 44, 255), 32))
+    write(data_dir, "shaders/scenery/walls.png", facade((214, 196, 164), (70, 96, 122, 255)))
+    write(data_dir, "shaders/scenery/walls_night.png", facade((62, 58, 54), (250, 214, 120, 255)))
     write(data_dir, "shaders/scenery/bark.png", grain(16, 32, (96, 70, 46), 10, 32))
     write(data_dir, "shaders/scenery/leaves.png", grain(32, 32, (52, 104, 44), 16, 33))
     write(data_dir, "shaders/road/guardrail.png", slabs(32, 16, (176, 180, 186), (120, 124, 130, 255), 16))

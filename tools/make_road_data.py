@@ -13,6 +13,9 @@ import math
 import os
 import struct
 
+from model_mesh import Mesh, model
+from scenery_shapes import dock_buildings, house, office, showroom, station_buildings, tree
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
 # Length of one cross-section piece along the road, and the road's half widths (centimetres).
@@ -146,13 +149,16 @@ def side_models():
 
 def traffic_light_model():
     pole, pole_idx = box((-10, 0, -10), (10, 450, 10))
-    head, head_idx = box((-25, 330, 10), (25, 450, 30))
     text = "// A traffic light: a pole and a head facing +z, its lamps red, yellow and green.\npsm 1\n"
     for lamp, y in (("red", 430), ("yellow", 390), ("green", 350)):
         text += bone(lamp + "0", (0, y, 32))
-    # Every corner takes the picture's middle, so the pole and the head show its grey.
-    text += part("pole", pole, pole_idx, [0.5] * (len(pole) // 3 * 2), "/shaders/prefab/pole.shd")
-    text += part("head", head, head_idx, [0.5] * (len(head) // 3 * 2), "/shaders/prefab/pole.shd")
+    shown_pole, shown_head = Mesh(), Mesh()
+    shown_pole.cylinder_y((0, 0, 0), 10, 450, 8, "own", "own")
+    shown_head.box((-25, 330, 10), (25, 450, 30), "own")
+    for y in (430, 390, 350):
+        # A visor over each lamp.
+        shown_head.box((-16, y + 12, 30), (16, y + 15, 42), "own")
+    text += shown_pole.part("pole", "/shaders/prefab/pole.shd") + shown_head.part("head", "/shaders/prefab/pole.shd")
     text += part("zcoll", pole, pole_idx, normals=False)
     write("models/prefab/lights.psm", text)
 
@@ -177,13 +183,27 @@ class prefab_writer:
         self.mesh(name, shader, corners, [(0, 1, 0)] * len(corners), [(c[0] / PIECE, c[1] / PIECE) for c in corners],
                   indices, PREFAB_SOLID)
 
-    def mesh(self, name, shader, positions, normals, uvs, indices, kind):
+    def building(self, name, shader, shape, solids=()):
+        """A part drawn from a shape (tools/model_mesh.py); each of `solids` ((low, high) corners) adds a
+        box the truck collides with."""
+        self.part(name, shader, shape.positions, shape.normals, shape.uvs, shape.indices)
+        for solid in solids:
+            positions, indices = box(*solid)
+            self.collision([tuple(positions[i:i + 3]) for i in range(0, len(positions), 3)], indices, PREFAB_SOLID)
+
+    def part(self, name, shader, positions, normals, uvs, indices):
         data = struct.pack("<16s16sII", name.encode(), shader.encode(), len(positions), len(indices))
         data += b"".join(struct.pack("<3f", *p) for p in positions)
         data += b"".join(struct.pack("<3f", *n) for n in normals)
         data += b"".join(struct.pack("<2f", *uv) for uv in uvs)
         data += struct.pack("<%dH" % len(indices), *indices)
         self.parts.append(data)
+
+    def mesh(self, name, shader, positions, normals, uvs, indices, kind):
+        self.part(name, shader, positions, normals, uvs, indices)
+        self.collision(positions, indices, kind)
+
+    def collision(self, positions, indices, kind):
         coll = struct.pack("<IIII", len(positions), len(indices), kind, 0)
         coll += b"".join(struct.pack("<3f", *p) for p in positions)
         coll += struct.pack("<%dH" % len(indices), *indices)
@@ -271,9 +291,15 @@ def inline_prefab(name, comment, build, keys):
 
 
 def roadside_prefabs():
-    def bay_and_kiosk(prefab):
-        prefab.plate("bay", "road0", 500, INLINE - 1000, BAY_X)
-        prefab.block("kiosk", "misc0", (BAY_X - 1400, 0, -400), (BAY_X - 600, 350, 400))
+    def station(sign_row):
+        def build(prefab):
+            prefab.plate("bay", "road2", 500, INLINE - 1000, BAY_X)
+            walls, roof, canopy, sign = station_buildings(BAY_X, sign_row)
+            prefab.building("kiosk", "misc0", walls, [((BAY_X - 1400, 0, -400), (BAY_X - 600, 350, 400))])
+            prefab.building("roof", "misc1", roof)
+            prefab.building("canopy", "misc1", canopy, [((BAY_X - 560, 0, z), (BAY_X - 520, 560, z + 40)) for z in (-600, 560)])
+            prefab.building("sign", "misc2", sign, [((BAY_X - 1620, 0, -1220), (BAY_X - 1580, 700, -1180))])
+        return build
 
     def works(prefab):
         # Half the road dug up: gravel over the second lane and barriers along it.
@@ -281,11 +307,11 @@ def roadside_prefabs():
         for z in (-INLINE + 1000, 0, INLINE - 1000):
             prefab.block("barrier", "misc0", (20, 0, z - 150), (60, 100, z + 150))
 
-    inline_prefab("station_gas", "A gas station in a lay-by beside the road.", bay_and_kiosk,
+    inline_prefab("station_gas", "A gas station in a lay-by beside the road.", station(0),
                   [("gas_station0", (BAY_X, 0, 0))])
-    inline_prefab("station_service", "A service station in a lay-by beside the road.", bay_and_kiosk,
+    inline_prefab("station_service", "A service station in a lay-by beside the road.", station(1),
                   [("service_station0", (BAY_X, 0, 0))])
-    inline_prefab("station_weigh", "A weigh station: the scales in a lay-by beside the road.", bay_and_kiosk,
+    inline_prefab("station_weigh", "A weigh station: the scales in a lay-by beside the road.", station(2),
                   [("weigh_station0", (BAY_X, 0, -1000)), ("weigh_station1", (BAY_X, 0, 1000))])
     inline_prefab("road_straight", "A plain stretch of road: the road hazard's own prefab.", lambda prefab: None, [])
     inline_prefab("road_works", "The road hazard's variant: road works over one lane.", works, [])
@@ -294,7 +320,11 @@ def roadside_prefabs():
 def loading_dock():
     # The road arrives at node 0; the dock's yard lies between nodes 1 and 2.
     prefab = prefab_writer()
-    prefab.plate("yard", "road0", 1500, 1500)
+    prefab.plate("yard", "road2", 1500, 1500)
+    walls, roof, sign = dock_buildings()
+    prefab.building("shed", "misc0", walls, [((500, 0, -1400), (1400, 600, -300))])
+    prefab.building("shed_roof", "misc1", roof)
+    prefab.building("sign", "misc2", sign, [((680, 0, -1470), (720, 700, -1430))])
     ends = [(0, 0, -1500), (-1500, 0, 1500), (1500, 0, 1500)]
     for end in ends:
         prefab.node(end)
@@ -317,49 +347,61 @@ def loading_dock():
 def scenery_models():
     # City-block buildings: their z extent is their width along the street.
     for name, width, height in (("house_a", 1000, 600), ("house_b", 1500, 900)):
-        pos, idx = box((-400, 0, 0), (400, height, width))
-        write("models/scenery/%s.psm" % name, "// A city building %d cm wide.\npsm 1\n" % width +
-              part("walls", pos, idx, shader="/shaders/scenery/walls.shd"))
+        walls, roof = house(width, height)
+        write("models/scenery/%s.psm" % name,
+              model([], [walls.part("walls", "/shaders/scenery/walls.shd"), roof.part("roof", "/shaders/scenery/roof.shd")],
+                    "A town house %d cm wide: its walls with windows and doors, and its pitched roof." % width))
     pole, pole_idx = box((-8, 0, -8), (8, 600, 8))
+    lamp = Mesh()
+    lamp.cylinder_y((0, 0, 0), 8, 600, 8, "own", "own")
+    lamp.box((-4, 590, 0), (4, 598, 76), "own")
+    lamp.box((-16, 582, 44), (16, 592, 80), "own")
     write("models/scenery/street_lamp.psm",
           "// A street lamp with its light under the arm.\npsm 1\n" + bone("light0", (0, 580, 60)) +
-          part("pole", pole, pole_idx, shader="/shaders/scenery/metal.shd") +
-          part("zcoll", pole, pole_idx, normals=False))
+          lamp.part("pole", "/shaders/scenery/metal.shd") + part("zcoll", pole, pole_idx, normals=False))
     gate, gate_idx = box((-300, 0, -10), (300, 120, 10))
+    bar = Mesh()
+    bar.box((-300, 80, -8), (300, 120, 8), "own")
+    for x in (-300, 288):
+        bar.box((x, 0, -10), (x + 12, 80, 10), "own")
     write("models/scenery/gate.psm",
-          "// A yard gate that lifts.\npsm 1\n" + part("bar", gate, gate_idx) +
+          "// A yard gate that lifts: its bar on two legs.\npsm 1\n" + bar.part("bar") +
           part("zcoll", gate, gate_idx, normals=False))
-    board, board_idx = box((-300, 200, -5), (300, 440, 5))
-    post, post_idx = box((-5, 0, -5), (5, 200, 5))
-    arrow, arrow_idx = box((200, 220, 6), (280, 300, 7))
-    road, road_idx = box((-280, 220, 6), (-180, 300, 7))
+    board, post, arrow, road = Mesh(), Mesh(), Mesh(), Mesh()
+    board.box((-300, 200, -5), (300, 440, 5), "own")
+    post.box((-5, 0, -5), (5, 200, 5), "own")
+    arrow.box((200, 220, 6), (280, 300, 7), "own")
+    road.box((-280, 220, 6), (-180, 300, 7), "own")
     write("models/scenery/sign_board.psm",
           "// A one-board direction sign on a post.\npsm 1\n" + bone("board0", (-300, 440, 6)) +
           bone("bb0", (-300, 0, -5)) + bone("bb1", (300, 440, 5)) +
-          part("board", board, board_idx) + part("post", post, post_idx) +
-          part("arrow0", arrow, arrow_idx) + part("road0", road, road_idx))
+          board.part("board") + post.part("post") + arrow.part("arrow0") + road.part("road0"))
     # A shelter over a dock's yard: a roof on four posts; the box under the roof stays dry.
-    roof, roof_idx = box((-2200, 500, -2200), (2200, 530, 2200))
+    shelter = Mesh()
+    shelter.box((-2200, 500, -2200), (2200, 530, 2200), "own")
     posts, posts_idx = [], []
     for x in (-2200, 2160):
         for z in (-2200, 2160):
+            shelter.box((x, 0, z), (x + 40, 500, z + 40), "own")
             p, i = box((x, 0, z), (x + 40, 500, z + 40))
             posts_idx += [len(posts) // 3 + k for k in i]
             posts += p
     write("models/scenery/shelter.psm", "// A shelter: a roof on four posts over a yard.\npsm 1\n" +
           bone("noweather00", (-2200, 0, -2200)) + bone("noweather10", (2200, 500, 2200)) +
-          part("roof", roof + posts, roof_idx + [len(roof) // 3 + k for k in posts_idx]) +
-          part("zcoll", posts, posts_idx, normals=False))
-    # A roadside tree: a trunk and a crown.
-    trunk, trunk_idx = box((-20, 0, -20), (20, 300, 20))
-    crown, crown_idx = box((-150, 250, -150), (150, 700, 150))
-    write("models/scenery/tree.psm", "// A roadside tree.\npsm 1\n" +
-          part("trunk", trunk, trunk_idx, shader="/shaders/scenery/bark.shd") +
-          part("crown", crown, crown_idx, shader="/shaders/scenery/leaves.shd"))
+          shelter.part("roof") + part("zcoll", posts, posts_idx, normals=False))
+    walls, roof, sign = showroom()
+    solid, solid_idx = box((-700, 0, -800), (700, 450, 800))
+    write("models/scenery/showroom.psm",
+          model([], [walls.part("walls"), roof.part("roof"), sign.part("sign"), part("zcoll", solid, solid_idx, normals=False)],
+                "A truck dealer's showroom with its sign."))
+    trunk, crown = tree()
+    write("models/scenery/tree.psm",
+          model([], [trunk.part("trunk", "/shaders/scenery/bark.shd"), crown.part("crown", "/shaders/scenery/leaves.shd")],
+                "A roadside fir: a trunk and its crown."))
     for level, height in ((1, 400), (2, 700), (3, 1000)):
-        hq, hq_idx = box((-1000, 0, -1000), (1000, height, 1000))
-        write("models/scenery/hq%d.psm" % level, "// The company's headquarters, level %d.\npsm 1\n" % level +
-              part("roof", hq, hq_idx) + part("walls", hq, hq_idx))
+        walls, roof = office(1000, height)
+        write("models/scenery/hq%d.psm" % level,
+              model([], [roof.part("roof"), walls.part("walls")], "The company's headquarters, level %d." % level))
     # A 3 x 2 stamp: a blend from the side's terrain to the stamp's in the middle row.
     write("brushes/patch.brs", bytes([3, 2, 0, 8, 15, 15, 8, 0]))
 

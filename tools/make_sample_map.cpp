@@ -3,9 +3,9 @@
 // meet again at a second lit crossing, from which the road goes on to Halvik, so that Brenmoor ->
 // Tarsk Quarry -> Halvik is one drive. Laid into the roads are a gas, a service and a weigh station
 // and a stretch that road works take over from time to time; the roads carry guard rails, trees,
-// banks and sandy patches, a fence stands beside one, and there are a truck dealer on Brenmoor's south
-// street, a dry area, a mover, a block of town houses, a yard gate, a shelter keeping a dock yard dry,
-// direction signs and each city's headquarters. The records go through the project's own map writer,
+// banks and sandy patches, a fence stands beside one, and there are a truck dealer with its showroom on
+// Brenmoor's south street, a dry area, a mover, a block of town houses, a yard gate, a shelter keeping a
+// dock yard dry, direction signs and each city's headquarters. The records go through the project's own map writer,
 // so the file has the one layout the game reads. Beside the map it writes the economy's AI data
 // (".aid") and route table (".rte") through the map editor's writers.
 //
@@ -353,6 +353,14 @@ void build(road_network_t& network)
     shelter.bounds.set_empty();
     shelter.bounds.add_point(shelter.position.x, shelter.position.y, shelter.position.z);
     shelter.bounds.widen(2500.0f);
+    // The truck dealer's showroom beside the end of the south street, its front towards the street.
+    map_freeitem_t& showroom = network.freeitems[network.add_freeitem()];
+    showroom.model = 2;
+    showroom.look = 2;
+    showroom.position = {1900.0f, 0.0f, 11000.0f};
+    showroom.bounds.set_empty();
+    showroom.bounds.add_point(showroom.position.x, showroom.position.y, showroom.position.z);
+    showroom.bounds.widen(1200.0f);
 
     // A free game starts on the south street's northbound lane, 30 m before the crossing, facing north
     // along it (the start place faces north) with the street, the crossing and its lights ahead.

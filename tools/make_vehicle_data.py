@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the sample game's truck and trailer makes under data/makes/: text models made of boxes with
-the bones and parts the game looks up, the accessories' description files and their shaders.
+"""Writes the sample game's truck and trailer makes under data/makes/: text models (cab-over trucks
+with their chassis, fuel tanks, exhausts, lamps and interiors; box van, flatbed and tipper trailers with
+landing legs; wheels with tyres and rims) with the bones and parts the game looks up, the accessories'
+description files and their shaders. The shapes come from tools/model_mesh.py, their colours from the
+palette pictures tools/make_pictures.py draws.
 
 Run from the repository root: python3 tools/make_vehicle_data.py
 """
 import os
+import re
 import shutil
 import sys
+
+from model_mesh import Mesh, bone, model, num, plain_wheel, wheel
+from vehicle_shapes import (cabin_meshes, chassis_mesh, exhaust_mesh, interior_meshes, lamp_pair, log_load_mesh,
+                            roof_fairing, tipper_body_mesh, trailer_base_meshes, van_body_mesh)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "makes")
 
@@ -18,43 +26,20 @@ def write(path, text):
         out.write(text)
 
 
-def num(value):
-    text = ("%.3f" % value).rstrip("0").rstrip(".")
-    return "0" if text in ("-0", "") else text
+# The shader of each of a truck wheel's three parts.
+WHEEL_SHADERS = '"chrome.shd:chrome.shd:chrome.shd"'
 
 
-def bone(name, at, parent="root"):
-    x, y, z = at
-    return ("bone %s {\n    parent %s\n    matrix 1 0 0 %s   0 1 0 %s   0 0 1 %s   0 0 0 1\n}\n"
-            % (name, parent, num(x), num(y), num(z)))
+def wheel_model(radius, half_width):
+    """A wheel's three parts: "low" a plain wheel, "high0" its tyre and "high1" its rim, drawn together."""
+    low, tyre, rim = Mesh(), Mesh(), Mesh()
+    plain_wheel(low, radius, half_width, 10)
+    wheel(tyre, radius, half_width, 14, "tyre")
+    wheel(rim, radius, half_width, 14, "rim")
+    return model([], [low.part("low"), tyre.part("high0"), rim.part("high1")])
 
 
-def box_part(name, low, high, shader=None, directions=None):
-    (x0, y0, z0), (x1, y1, z1) = low, high
-    corners = [(x, y, z) for z in (z0, z1) for y in (y0, y1) for x in (x0, x1)]
-    faces = [(0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)]
-    indices = []
-    for a, b, c, d in faces:
-        indices += [a, b, c, a, c, d]
-    text = "part %s {\n" % name
-    if shader:
-        text += '    shader "%s"\n' % shader
-    text += "    positions { %s }\n" % " ".join(num(v) for p in corners for v in p)
-    # Each corner takes its picture's corner by its x and y place, so a face across x and y shows the
-    # whole picture.
-    uvs = [(u, v) for z in (0, 1) for v in (1, 0) for u in (0, 1)]
-    text += "    uvs { %s }\n" % " ".join(num(c) for uv in uvs for c in uv)
-    text += "    indices { %s }\n" % " ".join(str(i) for i in indices)
-    if directions:
-        text += "    directions { %s }\n" % " ".join(num(v) for d in directions for v in d)
-    return text + "}\n"
-
-
-def model(bones, parts):
-    return "psm 1\nbone root { }\n" + "".join(bones) + "".join(parts)
-
-
-def shader(path, size=256):
+def shader(path, size=64):
     write(path, "texture %d %d\n" % (size, size))
 
 
@@ -69,6 +54,9 @@ def truck_make(name, wheelbase, track, cabin, power):
     half_base, half_track = wheelbase / 2, track / 2
     acc = "truck/%s/acc/" % name
     shader("truck/shared/chrome.shd")
+    # The wheels' and exhausts' chrome also lies in the make's own shared folder, where the showroom's
+    # and the traffic's trucks look for it.
+    shader(acc + "shared/chrome.shd")
     shader(acc + "shared/body.shd")
     shader(acc + "shared/glass.shd", 64)
 
@@ -77,13 +65,11 @@ def truck_make(name, wheelbase, track, cabin, power):
     base_bones = [bone("wheel%d" % i, at) for i, at in enumerate(wheels)]
     base_bones += [bone("bb0", (-half_track - 20, -50, -half_base - 150)),
                    bone("bb1", (half_track + 20, 50, half_base + 150))]
-    write(acc + "base/chassis.psm",
-          model(base_bones, [box_part("chassis", (-half_track, -50, -half_base - 150),
-                                      (half_track, 0, half_base + 150))]))
+    front, rear = -half_base - 150, half_base + 150
+    write(acc + "base/chassis.psm", model(base_bones, [chassis_mesh(half_track, half_base, front, rear).part("chassis")]))
     write(acc + "base/!desc.def",
           "accessory {\n    type = base\n    model = chassis.psm\n    shader = body.shd\n    wheel_size = 5\n}\n")
 
-    front = -half_base - 150
     cabin_bones = [bone("root_deform", (0, 120, front + cabin / 2))]
     deform = [(0, 120, front), (half_track, 120, front + cabin / 2), (-half_track, 120, front + cabin / 2),
               (0, 220, front + cabin / 2), (half_track, 120, front), (-half_track, 120, front)]
@@ -93,9 +79,10 @@ def truck_make(name, wheelbase, track, cabin, power):
                     bone("wiper1", (40, 170, front + 5)), bone("blinker_l", (-half_track, 60, front)),
                     bone("blinker_r", (half_track, 60, front)), bone("sidecam", (half_track + 30, 200, front + 60)),
                     bone("roofcam", (0, 280, front + cabin / 2))]
-    write(acc + "cabin/cabin.psm",
-          model(cabin_bones, [box_part("cabin", (-half_track, 0, front), (half_track, 250, front + cabin)),
-                              box_part("glass", (-half_track + 10, 150, front - 1), (half_track - 10, 220, front))]))
+    body, glass = cabin_meshes(half_track, front, cabin, -half_base)
+    if cabin > 240:
+        roof_fairing(body, half_track, front, cabin)
+    write(acc + "cabin/cabin.psm", model(cabin_bones, [body.part("cabin"), glass.part("glass")]))
     cabin_sounds = [("engine_snd", "engine"), ("engine_start_snd", "engine_start"),
                     ("engine_stop_snd", "engine_stop"), ("horn_snd", "horn")]
     for _, sound in cabin_sounds:
@@ -106,26 +93,27 @@ def truck_make(name, wheelbase, track, cabin, power):
 
     interior_parts = ["main", "sw", "rpm", "mph", "h_rpm", "h_mph", "nose", "glass", "wip0", "wip1", "spare",
                       "dash_lights"]
-    interior_bones = [bone(b, (0, 150, front + 40 + 3 * i)) for i, b in
-                      enumerate(["wiper0", "wiper1", "sw", "h_rpm", "h_mph", "cc", "h_brake", "h_fuel"])]
+    meshes, places = interior_meshes(half_track, interior_parts)
+    moving = {"sw": "sw", "h_rpm": "h_rpm", "h_mph": "h_mph", "wip0": "wiper0", "wip1": "wiper1"}
     write(acc + "interior/interior.psm",
-          model(interior_bones, [box_part(p, (-10 - i, 100, front + 30), (10 + i, 120, front + 50))
-                                 for i, p in enumerate(interior_parts)]))
+          model([bone(b, at) for b, at in places.items()],
+                [(meshes[p].moved(tuple(-v for v in places[moving[p]])) if p in moving else meshes[p])
+                 .part(p, bone=moving.get(p)) for p in interior_parts]))
     write(acc + "interior/!desc.def",
-          "accessory {\n    type = interior\n    model = interior.psm\n    shader = body.shd\n"
-          "    light_shader = glass.shd\n    no_light_shader = body.shd\n    offset = 40,180,%s\n}\n" % num(front + 80))
+          "accessory {\n    type = interior\n    model = interior.psm\n    shader = \"%s\"\n"
+          "    light_shader = glass.shd\n    no_light_shader = body.shd\n    offset = 40,180,%s\n}\n"
+          % (":".join("glass.shd" if p == "glass" else "body.shd" for p in interior_parts), num(front + 80)))
 
     write(acc + "pipes/pipes.psm",
           model([bone("smoke0", (half_track - 10, 260, front + cabin + 10)),
                  bone("smoke1", (-half_track + 10, 260, front + cabin + 10))],
-                [box_part("pipe", (half_track - 15, 0, front + cabin), (half_track - 5, 260, front + cabin + 20))]))
+                [exhaust_mesh(half_track, front + cabin).part("pipe")]))
     write(acc + "pipes/!desc.def", "accessory {\n    type = pipes\n    model = pipes.psm\n    shader = chrome.shd\n}\n")
 
-    wheel_parts = [box_part(p, (-15, -50, -50), (15, 50, 50)) for p in ("low", "high0", "high1")]
-    write(acc + "wheels/wheel.psm", model([], wheel_parts))
+    write(acc + "wheels/wheel.psm", wheel_model(50, 15))
     write(acc + "wheels/!desc.def",
-          "accessory {\n    type = wheels\n    front_model = wheel.psm\n    front_shader = chrome.shd\n"
-          "    rear_model = wheel.psm\n    rear_shader = chrome.shd\n}\n")
+          "accessory {\n    type = wheels\n    front_model = wheel.psm\n    front_shader = %s\n"
+          "    rear_model = wheel.psm\n    rear_shader = %s\n}\n" % (WHEEL_SHADERS, WHEEL_SHADERS))
 
     write(acc + "engine/!desc.def",
           "accessory {\n    type = engine\n    power = %s\n    cons = 1.0\n    tank = 600\n}\n" % num(power))
@@ -138,25 +126,27 @@ def truck_make(name, wheelbase, track, cabin, power):
     shader(acc + "paint/paint.shd")
     shader(acc + "paint/paint_int.shd")
     write(acc + "paint/!desc.def", "accessory {\n    type = paint\n    shader = paint.shd\n    shader_int = paint_int.shd\n}\n")
-    write(acc + "lights_front/lamps.psm", model([], [box_part("lamp", (-half_track, 40, front - 2), (half_track, 60, front))]))
+    write(acc + "lights_front/lamps.psm",
+          model([], [lamp_pair(half_track, 34, 64, front - 4, front, "lamp", "amber").part("lamp")]))
     shader(acc + "lights_front/flare.shd", 32)
     write(acc + "lights_front/!desc.def",
           "accessory {\n    type = lights\n    model = lamps.psm\n    shader = glass.shd\n"
-          "    flare_offset = \"%s,50,%s %s,50,%s\"\n    subtype = normal\n    flare_shader = flare.shd\n"
+          "    flare_offset = \"%s,47,%s %s,47,%s\"\n    subtype = normal\n    flare_shader = flare.shd\n"
           "    flare_scale = 10\n    flare_direction = \"0,0,-1 0,0,-1\"\n    interior_p = dash_lights\n}\n"
-          % (num(half_track - 20), num(front - 3), num(-half_track + 20), num(front - 3)))
-    tail_lights(acc, half_track, half_base + 150, "glass.shd")
+          % (num(half_track - 24), num(front - 4), num(-half_track + 24), num(front - 4)))
+    tail_lights(acc, half_track, rear, "glass.shd", -30)
 
 
-def tail_lights(acc, half_width, rear, lamp_shader):
-    """The red lamps at a vehicle's back that light with the headlights."""
-    write(acc + "lights_tail/lamps.psm", model([], [box_part("lamp", (-half_width, 30, rear), (half_width, 45, rear + 2))]))
+def tail_lights(acc, half_width, rear, lamp_shader, height):
+    """The red lamps at a vehicle's back that light with the headlights, their middles at `height`."""
+    write(acc + "lights_tail/lamps.psm",
+          model([], [lamp_pair(half_width, height - 8, height + 8, rear, rear + 2, "red", "amber").part("lamp")]))
     shader(acc + "lights_tail/tail.shd", 32)
     write(acc + "lights_tail/!desc.def",
           "accessory {\n    type = lights\n    model = lamps.psm\n    shader = %s\n"
-          "    flare_offset = \"%s,38,%s %s,38,%s\"\n    subtype = normal\n    flare_shader = tail.shd\n"
+          "    flare_offset = \"%s,%s,%s %s,%s,%s\"\n    subtype = normal\n    flare_shader = tail.shd\n"
           "    flare_scale = 8\n    flare_direction = \"0,0,1 0,0,1\"\n}\n"
-          % (lamp_shader, num(half_width - 20), num(rear + 3), num(-half_width + 20), num(rear + 3)))
+          % (lamp_shader, num(half_width - 24), num(height), num(rear + 3), num(-half_width + 24), num(height), num(rear + 3)))
 
 
 # The police truck: a make of its own (not sold, not in the showroom) built from fixed accessories; its
@@ -187,14 +177,24 @@ def police_make():
     half_base, half_track = wheelbase / 2, track / 2
     acc = "truck/%s/acc/" % name
     front, rear = -half_base - 150, half_base + 150
-    cabin_parts = [box_part("cabin", (-half_track, 0, front), (half_track, 250, front + cabin)),
-                   box_part("glass", (-half_track + 10, 150, front - 1), (half_track - 10, 220, front))]
-    cabin_parts += [box_part("bar%d" % i, (-half_track + 40 * i, 250, front + 100), (-half_track + 40 * i + 20, 255, front + 120))
-                    for i in range(4)]
+    body, glass = cabin_meshes(half_track, front, cabin, -half_base)
+    # A blue band along the sides and over the front under the windscreen.
+    for side in (-1, 1):
+        body.box((side * half_track, 86, front + 2), (side * (half_track + 0.6), 112, front + cabin - 2), "blue")
+    body.box((-half_track + 2, 128, front - 0.6), (half_track - 2, 142, front), "blue")
+    cabin_parts = [body.part("cabin"), glass.part("glass")]
+    # The light bar across the roof: four segments, the red and the blue siren lamps on top of it.
+    body_shader = "/makes/truck/%s/acc/shared/body.shd" % name
+    for i in range(4):
+        segment = Mesh()
+        segment.box((-half_track + 20 + 40 * i, 236, front + 60), (-half_track + 56 + 40 * i, 246, front + 84), "grey")
+        cabin_parts.append(segment.part("bar%d" % i, shader=body_shader))
     # Each siren lamp casts four beams whose directions the police truck turns every frame.
     beams = [(0, 0, 1)] * 4
-    cabin_parts += [box_part("siren_red", (-half_track + 20, 255, front + 100), (-10, 275, front + 120), directions=beams),
-                    box_part("siren_blue", (10, 255, front + 100), (half_track - 20, 275, front + 120), directions=beams)]
+    for lamp, cell, x in (("siren_red", "red", -half_track / 2), ("siren_blue", "blue", half_track / 2)):
+        dome = Mesh()
+        dome.cylinder_y((x, 246, front + 72), 11, 14, 10, cell, cell)
+        cabin_parts.append(dome.part(lamp, shader=body_shader, directions=beams))
     with open(os.path.join(ROOT, acc + "cabin/cabin.psm"), encoding="ascii") as source:
         cabin_model = source.read()
     bones = cabin_model[:cabin_model.index("part ")]
@@ -203,12 +203,19 @@ def police_make():
         z = front if at_front else rear
         face = -2 if at_front else 2
         x = side * (half_track - 20)
-        low, high = (x - 15 if side else -half_track, 40, min(z, z + face)), (x + 15 if side else half_track, 60, max(z, z + face))
-        write(acc + accessory + "/lamps.psm", model([], [box_part("lamp", low, high)]))
+        # The front lamps sit under the grille, the rear ones on the chassis' rear bar.
+        y = 47 if at_front else -30
+        if side:
+            lamps = Mesh()
+            lamps.box((side * (half_track - 6), y - 11, z), (side * (half_track - 34), y + 11, z + face), "amber")
+        else:
+            lamps = lamp_pair(half_track, y - 10, y + 10, z, z + face, "lamp" if at_front else "red")
+        write(acc + accessory + "/lamps.psm", model([], [lamps.part("lamp")]))
         glow = GLOWS[subtype]
         shader(acc + accessory + "/%s.shd" % glow, 32)
-        offsets = ["%s,50,%s" % (num(x), num(z + face * 1.5))] if side else \
-            ["%s,50,%s" % (num(half_track - 20), num(z + face * 1.5)), "%s,50,%s" % (num(-half_track + 20), num(z + face * 1.5))]
+        offsets = ["%s,%s,%s" % (num(x), y, num(z + face * 1.5))] if side else \
+            ["%s,%s,%s" % (num(half_track - 24), y, num(z + face * 1.5)),
+             "%s,%s,%s" % (num(-half_track + 24), y, num(z + face * 1.5))]
         direction = "0,0,-1" if at_front else "0,0,1"
         write(acc + accessory + "/!desc.def",
               "accessory {\n    type = lights\n    model = lamps.psm\n    shader = glass.shd\n"
@@ -263,8 +270,8 @@ def shop_parts(name, power):
           "    maint = -5\n    price = 3000\n    brakes = 1000\n    pressure = 2.5\n}\n")
     write(acc + "wheels_grip/!desc.def",
           "accessory {\n    type = wheels\n    shop_type = pneu\n    name = \"Grip tyres\"\n    handling = 5\n"
-          "    prestige = 5\n    price = 1500\n    front_model = wheel.psm\n    front_shader = chrome.shd\n"
-          "    rear_model = wheel.psm\n    rear_shader = chrome.shd\n}\n")
+          "    prestige = 5\n    price = 1500\n    front_model = wheel.psm\n    front_shader = %s\n"
+          "    rear_model = wheel.psm\n    rear_shader = %s\n}\n" % (WHEEL_SHADERS, WHEEL_SHADERS))
     with open(os.path.join(ROOT, acc + "wheels/wheel.psm"), encoding="ascii") as source:
         write(acc + "wheels_grip/wheel.psm", source.read())
     write(acc + "air_horn/!desc.def",
@@ -277,14 +284,17 @@ def shop_parts(name, power):
           "    price = 2000\n    shader = stripes.shd\n    shader_int = stripes_int.shd\n}\n")
 
 
-# Trailer makes: name, deck length, width, the rear axles' distance from the centre, extra body height.
+# Trailer makes: name, deck length, width, the rear axles' distance from the centre, and what it carries
+# on its deck: its body accessory's name, its shape and height (a box van's box, a flatbed's timber, a
+# tipper's tub of gravel).
 TRAILERS = [
-    ("boxvan", 1200.0, 250.0, 380.0, 260.0),
-    ("flatbed", 1100.0, 240.0, 340.0, 0.0),
+    ("boxvan", 1200.0, 250.0, 380.0, ("box", van_body_mesh, 260)),
+    ("flatbed", 1100.0, 240.0, 340.0, ("load", log_load_mesh, 0)),
+    ("tipper", 1000.0, 250.0, 300.0, ("tub", tipper_body_mesh, 130)),
 ]
 
 
-def trailer_make(name, length, width, axle, body):
+def trailer_make(name, length, width, axle, load):
     half_length, half_width = length / 2, width / 2
     acc = "trailer/%s/acc/" % name
     shader(acc + "shared/deck.shd")
@@ -292,28 +302,41 @@ def trailer_make(name, length, width, axle, body):
     wheels = [(half_width - 20, -50, axle), (-half_width + 20, -50, axle),
               (-half_width + 20, -50, axle + 130), (half_width - 20, -50, axle + 130)]
     bones = [bone("wheel%d" % i, at) for i, at in enumerate(wheels)]
-    bones += [bone("hook", (0, 20, -half_length + 80)), bone("bb0", (-half_width, 0, -half_length)),
+    kingpin = -half_length + 80
+    bones += [bone("hook", (0, 20, kingpin)), bone("bb0", (-half_width, 0, -half_length)),
               bone("bb1", (half_width, 100, half_length))]
-    parts = [box_part("deck", (-half_width, 0, -half_length), (half_width, 100, half_length)),
-             box_part("feet", (-half_width + 20, -100, -half_length + 200), (half_width - 20, 0, -half_length + 230))]
-    write(acc + "base/base.psm", model(bones, parts))
+    deck, feet = trailer_base_meshes(half_width, half_length, (axle, axle + 130), kingpin)
+    write(acc + "base/base.psm", model(bones, [deck.part("deck"), feet.part("feet")]))
     write(acc + "base/!desc.def",
           "accessory {\n    type = base\n    model = base.psm\n    shader0 = \"deck.shd:deck.shd\"\n"
           "    shader1 = \"tyre.shd:deck.shd\"\n}\n")
-    write(acc + "wheels/rear.psm", model([], [box_part(p, (-15, -50, -50), (15, 50, 50)) for p in ("low", "high0", "high1")]))
-    write(acc + "wheels/!desc.def", "accessory {\n    type = rear_wheel\n    model = rear.psm\n    shader = tyre.shd\n}\n")
-    write(acc + "lights_rear/lamps.psm", model([], [box_part("lamp", (-half_width, 40, half_length), (half_width, 60, half_length + 2))]))
+    write(acc + "wheels/rear.psm", wheel_model(50, 15))
+    write(acc + "wheels/!desc.def",
+          "accessory {\n    type = rear_wheel\n    model = rear.psm\n    shader = \"tyre.shd:tyre.shd:tyre.shd\"\n}\n")
+    write(acc + "lights_rear/lamps.psm",
+          model([], [lamp_pair(half_width, 46, 62, half_length, half_length + 2, "red").part("lamp")]))
     shader(acc + "lights_rear/brake.shd", 32)
     write(acc + "lights_rear/!desc.def",
           "accessory {\n    type = lights_rear\n    model = lamps.psm\n    shader = deck.shd\n"
-          "    flare_offset = \"%s,50,%s\"\n    subtype = brake\n    flare_shader = brake.shd\n    flare_scale = 8\n}\n"
-          % (num(half_width - 20), num(half_length + 3)))
-    tail_lights(acc, half_width, half_length, "deck.shd")
+          "    flare_offset = \"%s,54,%s\"\n    subtype = brake\n    flare_shader = brake.shd\n    flare_scale = 8\n}\n"
+          % (num(half_width - 24), num(half_length + 3)))
+    tail_lights(acc, half_width, half_length, "deck.shd", 34)
     accessories = ["base", "wheels", "lights_rear", "lights_tail"]
-    if body > 0:
-        write(acc + "box/box.psm", model([], [box_part("box", (-half_width, 100, -half_length), (half_width, 100 + body, half_length))]))
-        write(acc + "box/!desc.def", "accessory {\n    type = body\n    model = box.psm\n    offset = 0,0,0\n    shader = deck.shd\n}\n")
-        accessories.append("box")
+    body, shape, height = load
+    write(acc + "%s/%s.psm" % (body, body), model([], [shape(half_width, half_length, 100, 100 + height).part(body)]
+                                                  if height else [shape(half_width, half_length, 100).part(body)]))
+    write(acc + "%s/!desc.def" % body,
+          "accessory {\n    type = body\n    model = %s.psm\n    offset = 0,0,0\n    shader = deck.shd\n}\n" % body)
+    accessories.append(body)
+    # The make view of the menu and the showroom reads a trailer accessory's shader by the paint variant
+    # ("shader0", "shader1" as the base has them); the game reads "shader". Both name the same one.
+    for accessory in ("lights_rear", "lights_tail", body):
+        path = os.path.join(ROOT, acc + accessory + "/!desc.def")
+        with open(path, encoding="ascii") as source:
+            text = source.read()
+        shader_name = re.search(r"^    shader = (\S+)$", text, re.M).group(1)
+        write(acc + accessory + "/!desc.def",
+              text[:text.rindex("}")] + "".join("    shader%d = %s\n" % (v, shader_name) for v in range(2)) + "}\n")
     write("trailer/%s/description.def" % name,
           "trailer {\n" + "".join("    access%d = %s\n" % (i, a) for i, a in enumerate(accessories)) + "}\n")
 

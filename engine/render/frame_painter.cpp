@@ -65,9 +65,24 @@ public:
     {
         if (!pending_.empty() && !gl_same_state(state_, state))
             flush();
+        if (state.depth_test && !same_depth_planes(state)) {
+            // A view whose near plane lies at half the one before or closer measures depth on another
+            // scale (the cab's interior drawn about the eye over the world, a mirror's own world):
+            // inside its rectangle what was drawn before it no longer hides it. A near plane moved a
+            // little (a road's layers drawn one over another) and a way back to a farther view keep
+            // the depth.
+            flush();
+            if (depth_planes_known_ && state.depth_planes[0] * 2.0f <= depth_planes_[0])
+                gl_clear_depth(state.scissor);
+            depth_planes_known_ = true;
+            std::copy(state.depth_planes, state.depth_planes + 2, depth_planes_);
+        }
         state_ = state;
         pending_.insert(pending_.end(), vertices, vertices + count);
     }
+
+    // After a clear of the whole target's depth, the next view's planes start it afresh.
+    void depth_cleared() { depth_planes_known_ = false; }
 
     void flush()
     {
@@ -101,6 +116,8 @@ public:
         std::copy(clip.m, clip.m + 16, state.transform);
         state.texture = texture;
         state.depth_test = 1;
+        state.depth_planes[0] = place.view.near_plane;
+        state.depth_planes[1] = place.view.far_plane;
         const float* r = place.view.rect;
         if (r[2] > r[0] && r[3] > r[1]) {
             const int viewport[4] = {static_cast<int>(r[0]), height_ - static_cast<int>(r[3]),
@@ -120,6 +137,12 @@ public:
     }
 
 private:
+    bool same_depth_planes(const gl_batch_state_t& state) const
+    {
+        return depth_planes_known_ && state.depth_planes[0] == depth_planes_[0] &&
+               state.depth_planes[1] == depth_planes_[1];
+    }
+
     void whole_target(gl_batch_state_t& state) const
     {
         const int whole[4] = {0, 0, width_, height_};
@@ -149,6 +172,8 @@ private:
     int height_;
     gl_batch_state_t state_;
     std::vector<gl_vertex_t> pending_;
+    bool depth_planes_known_ = false;
+    float depth_planes_[2] = {0, 0};
 };
 
 // The vertex numbers of the triangles a geometry forms; indices naming no vertex drop their triangle.
@@ -407,6 +432,8 @@ void paint_clear(painter_t& painter, const gfx_recorded_clear_t& clear)
     float colour[4];
     colour_argb(clear.colour, colour);
     gl_clear((clear.flags & 1u) != 0, (clear.flags & 2u) != 0, colour);
+    if (clear.flags & 2u)
+        painter.depth_cleared();
 }
 
 // The 3-D window whose drawing holds a markup item of the frame, or null.

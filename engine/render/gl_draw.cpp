@@ -169,6 +169,15 @@ bool gl_draw(const gl_batch_state_t& state, const std::vector<gl_vertex_t>& vert
     return true;
 }
 
+void gl_clear_depth(const int* scissor)
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 void gl_clear(bool colour, bool depth, const float* rgba)
 {
     glDisable(GL_SCISSOR_TEST);

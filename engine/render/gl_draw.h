@@ -25,6 +25,7 @@ struct gl_batch_state_t {
     float light_direction[3] = {0, 1, 0};  // towards the light, unit
     int viewport[4] = {0, 0, 0, 0};        // left, bottom, width, height in target pixels
     int scissor[4] = {0, 0, 0, 0};
+    float depth_planes[2] = {0, 0};  // with depth_test: the near and far planes its depth spans
 };
 
 // True when the two states draw alike (a batch can go on).
@@ -36,3 +37,6 @@ bool gl_draw(const gl_batch_state_t& state, const std::vector<gl_vertex_t>& vert
 
 // Fills the bound target with a colour and clears its depth (each by flag).
 void gl_clear(bool colour, bool depth, const float* rgba);
+
+// Clears the depth inside the scissor rectangle (left, bottom, width, height in target pixels).
+void gl_clear_depth(const int* scissor);

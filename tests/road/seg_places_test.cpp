@@ -203,9 +203,10 @@ TEST_F(seg_places_test, the_sample_game_loads_whole_with_every_start_inside_its_
     for (int32_t i = 0; i < server.trader_count; ++i)
         EXPECT_NE(server.traders[i].label.shader, nullptr) << i;
     EXPECT_EQ(server.road_props.size(), 2u);
-    // Asphalt meets grass and gravel meets rock through their transitions.
+    // Highways and country roads are paved: their asphalt meets grass and sand through its transitions.
     EXPECT_EQ(server.terrain_trans_shader(0, 0), 3);
-    EXPECT_EQ(server.terrain_trans_shader(1, 2), 5);
+    EXPECT_EQ(server.terrain_trans_shader(1, 0), 3);
+    EXPECT_EQ(server.terrain_trans_shader(1, 1), 4);
     // The map's road, city road, crossing (three lanes from each arm, lights), loading dock and the
     // prefabs laid into roads (three stations, a stretch and its road works).
     ASSERT_EQ(server.road_defs.size(), 1u);

@@ -102,6 +102,26 @@ int ui_comp_make_t::destroy(const int phase)
     return ui_view_t::destroy(phase);
 }
 
+int ui_comp_make_t::description_accessories(const char* kind, const char* make, char (*names)[name_size],
+                                            const int capacity)
+{
+    const std::string path = std::string("/makes/") + kind + "/" + make + "/description.def";
+    const make_def_t def(path.c_str(), strcasecmp(kind, "truck") == 0 ? "truck" : "trailer");
+    if (!def.object)
+        return -1;
+    int used = 0;
+    for (int i = 0; used < capacity; ++i) {
+        char key[24];
+        std::snprintf(key, sizeof key, "access%d", i);
+        const char* name = def.object->get_value(key);
+        if (!name || !name[0])
+            break;
+        if (strcasecmp(name, "interior") != 0)
+            std::snprintf(names[used++], name_size, "%s", name);
+    }
+    return used;
+}
+
 void ui_comp_make_t::build_truck(const char* make, const char (*accessories)[name_size], const char* kind,
                                  const int variant)
 {

@@ -42,6 +42,10 @@ public:
     void build_truck(const char* make, const char (*accessories)[name_size], const char* kind, int variant);
     // The paint colour (24 bits; the alpha is always 0xFF).
     void set_color(uint32_t rgb) { paint = rgb | 0xFF000000u; }
+    // The accessories "/makes/KIND/MAKE/description.def" lists ("access0", "access1" ... to the first
+    // missing one) but the interior, seen only from the cab: at most `capacity` names into `names`.
+    // Answers their count, or -1 when the make has no description.
+    static int description_accessories(const char* kind, const char* make, char (*names)[name_size], int capacity);
     // "/makes/KIND/MAKE/acc/ACC/FILE" when it exists, else the make's shared folder's.
     static std::string acc_file_path(const char* kind, const char* make, const char* accessory, const char* file);
     // Frees every model held.

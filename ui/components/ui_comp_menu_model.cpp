@@ -152,16 +152,8 @@ void ui_comp_menu_model_t::build_truck(const int slot, const char* kind, const s
     if (!def.object)
         return;
     char accessories[ui_comp_make_t::part_count][ui_comp_make_t::name_size] = {};
-    int used = 0;
-    for (int i = 0; used < ui_comp_make_t::part_count - 1; ++i) {
-        char key[24];
-        std::snprintf(key, sizeof key, "access%d", i);
-        const char* name = def.object->get_value(key);
-        if (!name || !name[0])
-            break;
-        if (strcasecmp(name, "interior") != 0)
-            std::snprintf(accessories[used++], ui_comp_make_t::name_size, "%s", name);
-    }
+    // The last name is kept for the paint.
+    int used = ui_comp_make_t::description_accessories(kind, make.c_str(), accessories, ui_comp_make_t::part_count - 1);
     int variant = 0;
     if (strcasecmp(kind, "truck") == 0) {
         int paints = 0;
