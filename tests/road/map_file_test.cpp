@@ -250,6 +250,9 @@ TEST_F(map_file_test, a_truncated_or_lying_file_is_refused_and_changes_nothing)
         {"link past the edges", 8 + 4 + 4 * 6, 2, "node 0 names edge 2, of 2"},
         {"sign on no edge", sample_sign_offset + 4, 7, "sign 0 names edge 7, of 2"},
         {"too many outline points", sample_cityblock_offset, 15, "city block 0 has 15 points"},
+        // A quiet NaN and 1e30 as the first node's x and height.
+        {"node not a number", 8 + 4, 0x7fc00000, "node 0 lies outside the world, at (nan, "},
+        {"node out of reach", 8 + 4 + 4, 0x7149f2ca, "node 0 lies outside the world, at (0, 1e+30, "},
     };
     // Imported into a map that holds records, so that indices are checked against the file's own.
     road_network_t held;
