@@ -1,7 +1,8 @@
 // Feeds arbitrary text as one definition file of the sample game, the first byte picking which: a city,
 // cargo, driver, trader or dealer file, or a scenario. The economy then reads the sample's definitions
-// with it through its own readers and sets a career up from the scenario; every number it keeps from
-// those files must lie in the range its reader gives, and nothing may crash or keep a reference.
+// with it through its own readers (the sample's "/defs" alone: without the truck and trailer makes a
+// run stays fast) and sets a career up from the scenario; every number it keeps from those files must
+// lie in the range its reader gives, and nothing may crash or keep a reference.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +17,8 @@
 namespace {
 
 // The files an input may stand for, each in place of the sample's own.
-constexpr const char* files[] = {"defs/cities/brenmoor.def",       "defs/cargos/gravel.def",
-                                 "defs/drivers/aldo_brisk.def",     "defs/traders/tarsk_quarry.def",
+constexpr const char* files[] = {"defs/cities/brenmoor.def",         "defs/cargos/gravel.def",
+                                 "defs/drivers/aldo_brisk.def",      "defs/traders/tarsk_quarry.def",
                                  "defs/dealers/brenmoor_trucks.def", "defs/scenarios/coast_start.def"};
 
 bool within(const float value, const float low, const float high)
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool bound = bind_engine_for_tests();
     if (!bound || size == 0)
         return 0;
-    fuzz_sample_file("definition-values", files, data, size, [] {
+    fuzz_sample_file("definition-values", "/defs", files, data, size, [] {
         random_reset();
         game_context_create();
         game_context_get()->set_value("scenario_def", "coast_start.def");

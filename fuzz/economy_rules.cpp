@@ -1,9 +1,14 @@
-// Feeds arbitrary bytes to the economy's save section reader, as versions 13 and 14, and runs the rules
-// over what it accepts (pay, the week's settlement, the drivers' steps): they must not leave the records;
-// a refused section must leave the controller as it was. Slower than the reader's own target.
+// Feeds arbitrary bytes to the economy's save section reader, as versions 13 and 14, takes what it
+// accepts and writes it back: the reader must take what the writer wrote (the game never writes a save
+// it would refuse). Then the rules run over the records (pay, the week's settlement, the drivers'
+// steps) and must not leave them. A refused section must leave the controller as it was. Slower than
+// the reader's own target (economy_section).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "engine/log.h"
+#include "engine/mbio.h"
 #include "common/engine_api.h"
 #include "economy_section_input.h"
 #include "game/economy_ctrl.h"
@@ -33,7 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!bound || size == 0)
         return 0;
     economy_ctrl_e economy;
-    if (fuzz_read_economy_section(data, size, economy, true))
+    if (fuzz_read_economy_section(data, size, economy, true)) {
+        mbio_t out;
+        out.open_grow();
+        economy_ctrl_e reader;
+        std::string error;
+        if (!economy.write_section(out))
+            __builtin_trap();
+        mbio_t written(out.data(), out.size());
+        if (!reader.read_section(written, 14, error, false))
+            __builtin_trap();
         run_rules(economy);
+    }
+    log_clear_capture();
     return 0;
 }

@@ -46,14 +46,15 @@ inline void fuzz_write_file(const std::filesystem::path& root, const std::string
 }
 
 // Feeds one input as one file of the sample game: the input's first byte picks the file of `files`,
-// the rest is written into the run's data root `name`, mounted over the sample (whose other files are
-// read where the root has none); `load` runs, the file is removed again, and nothing may stay held in
-// the resource cache.
+// the rest is written into the run's data root `name`, mounted over the sample's folder `folder` ("/"
+// for the whole sample; its other files are read where the root has none); `load` runs, the file is
+// removed again, and nothing may stay held in the resource cache.
 template <size_t count, typename load_t>
-void fuzz_sample_file(const char* name, const char* const (&files)[count], const uint8_t* data, const size_t size,
-                      load_t load)
+void fuzz_sample_file(const char* name, const char* folder, const char* const (&files)[count], const uint8_t* data,
+                      const size_t size, load_t load)
 {
-    static const bool mounted = vfs_mount_device("/", KAVRENTA_SOURCE_DIR "/data", 1, 0) >= 0;
+    static const bool mounted =
+        vfs_mount_device(folder, (std::string(KAVRENTA_SOURCE_DIR "/data") + folder).c_str(), 1, 0) >= 0;
     if (!mounted || size == 0)
         __builtin_trap();
     const std::filesystem::path& root = fuzz_data_root(name);

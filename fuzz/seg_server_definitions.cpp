@@ -15,7 +15,7 @@ namespace {
 
 // The files an input may stand for, each in place of the sample's own.
 constexpr const char* files[] = {
-    "defs/seg_server/road_segs.def", "defs/seg_server/prefabs.def",    "defs/seg_server/road_props.def",
+    "defs/seg_server/road_segs.def",  "defs/seg_server/prefabs.def",   "defs/seg_server/road_props.def",
     "defs/seg_server/cityblocks.def", "defs/seg_server/freeitems.def", "defs/seg_server/aux_models.def",
     "defs/seg_server/railings.def",   "defs/seg_server/signs.def",     "defs/seg_server/skies.def",
     "defs/seg_server/brushes.def",    "defs/seg_server/misc.def",      "defs/cities/halvik.def",
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool bound = bind_engine_for_tests();
     if (!bound || size == 0)
         return 0;
-    fuzz_sample_file("seg-server-definitions", files, data, size, [] {
+    fuzz_sample_file("seg-server-definitions", "/", files, data, size, [] {
         seg_server_t server;
         if (server.load() > 0)
             check_cities(server);

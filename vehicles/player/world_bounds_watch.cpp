@@ -13,7 +13,8 @@ bool world_bounds_watch_t::left_world(const vec3_t& position, const road_network
         known_ = true;
         for (int32_t i = 0; i < network.nodes.count; ++i) {
             const vec3_t& node = network.nodes.data[i].position;
-            low_ = bounded_ ? vec3_t{std::min(low_.x, node.x), std::min(low_.y, node.y), std::min(low_.z, node.z)} : node;
+            low_ =
+                bounded_ ? vec3_t{std::min(low_.x, node.x), std::min(low_.y, node.y), std::min(low_.z, node.z)} : node;
             high_ = bounded_ ? vec3_t{std::max(high_.x, node.x), std::max(high_.y, node.y), std::max(high_.z, node.z)}
                              : node;
             bounded_ = true;

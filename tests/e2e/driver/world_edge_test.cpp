@@ -42,10 +42,10 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
     const vec3_t start = tracker.pose().position;
     const float sides[4] = {start.x - low.x, high.x - start.x, start.z - low.z, high.z - start.z};
     const int side = static_cast<int>(std::min_element(sides, sides + 4) - sides);
-    const vec3_t direction = side == 0 ? vec3_t{-1.0f, 0.0f, 0.0f}
-                           : side == 1 ? vec3_t{1.0f, 0.0f, 0.0f}
-                           : side == 2 ? vec3_t{0.0f, 0.0f, -1.0f}
-                                       : vec3_t{0.0f, 0.0f, 1.0f};
+    const vec3_t direction = side == 0   ? vec3_t{-1.0f, 0.0f, 0.0f}
+                             : side == 1 ? vec3_t{1.0f, 0.0f, 0.0f}
+                             : side == 2 ? vec3_t{0.0f, 0.0f, -1.0f}
+                                         : vec3_t{0.0f, 0.0f, 1.0f};
     std::vector<route_point_t> line;
     for (float run = 100.0f; run < sides[side] + 100000.0f; run += 100.0f) {
         const vec3_t at = start + direction * run;
