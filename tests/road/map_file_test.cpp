@@ -304,6 +304,20 @@ TEST_F(map_file_test, saving_over_a_map_keeps_the_previous_file_as_a_backup)
     EXPECT_EQ(home_file("maps/town.mbd"), map_bytes(network));
 }
 
+TEST_F(map_file_test, a_map_that_would_not_load_again_is_not_saved_and_the_old_file_stays)
+{
+    road_network_t network;
+    make_sample_network(network);
+    ASSERT_GT(map_file_save(network, "/maps/town.mbd"), 0);
+    const std::vector<uint8_t> saved = home_file("maps/town.mbd");
+    network.nodes.data[1].position.x = 2.0e7f;
+    EXPECT_EQ(map_file_save(network, "/maps/town.mbd"), -1);
+    EXPECT_EQ(engine_log_matching("Map file /maps/town.mbd is damaged: node 1 lies outside the world").size(), 1u);
+    EXPECT_TRUE(engine_log_has("Map /maps/town.mbd is not saved: it would not load again"));
+    EXPECT_EQ(home_file("maps/town.mbd"), saved);
+    EXPECT_FALSE(std::filesystem::exists(home_ / "maps/town.mbd.bak"));
+}
+
 TEST_F(map_file_test, files_that_cannot_be_opened_give_minus_one)
 {
     road_network_t network;

@@ -31,16 +31,16 @@ TEST_F(world_bounds_watch_test, a_truck_below_the_ground_or_past_the_maps_nodes_
         bool left;
     };
     const case_t cases[] = {
-        {{5000.0f, 0.0f, -5000.0f}, false},               // between the nodes, a little below them
-        {{0.0f, 100.0f - depth + 1.0f, 0.0f}, false},     // just above the depth the ground may reach
-        {{0.0f, 100.0f - depth - 1.0f, 0.0f}, true},      // fallen below it
-        {{-side + 1.0f, 0.0f, 0.0f}, false},              // out on the ground beyond the western node
-        {{-side - 1.0f, 0.0f, 0.0f}, true},               // past it
-        {{10000.0f + side + 1.0f, 0.0f, 0.0f}, true},     // past the eastern node
-        {{0.0f, 0.0f, 0.0f + side + 1.0f}, true},         // past the southern node
-        {{0.0f, 0.0f, -20000.0f - side - 1.0f}, true},    // past the northern node
-        {{0.0f, 1.0e6f, 0.0f}, false},                    // high above is still the world
-        {{std::nanf(""), 0.0f, 0.0f}, true},              // nowhere at all
+        {{5000.0f, 0.0f, -5000.0f}, false},             // between the nodes, a little below them
+        {{0.0f, 100.0f - depth + 1.0f, 0.0f}, false},   // just above the depth the ground may reach
+        {{0.0f, 100.0f - depth - 1.0f, 0.0f}, true},    // fallen below it
+        {{-side + 1.0f, 0.0f, 0.0f}, false},            // out on the ground beyond the western node
+        {{-side - 1.0f, 0.0f, 0.0f}, true},             // past it
+        {{10000.0f + side + 1.0f, 0.0f, 0.0f}, true},   // past the eastern node
+        {{0.0f, 0.0f, 0.0f + side + 1.0f}, true},       // past the southern node
+        {{0.0f, 0.0f, -20000.0f - side - 1.0f}, true},  // past the northern node
+        {{0.0f, 1.0e6f, 0.0f}, false},                  // high above is still the world
+        {{std::nanf(""), 0.0f, 0.0f}, true},            // nowhere at all
     };
     world_bounds_watch_t watch;
     for (const case_t& c : cases)
