@@ -1,6 +1,5 @@
 #pragma once
 #include <algorithm>
-#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -225,40 +224,4 @@ private:
     bool ok_ = true;
     bool keeps_taken_ = false;
     std::vector<const void*> taken_;
-};
-
-// Whether every single-precision number a save of `version` holds of the fields described is finite.
-class saved_finite_t {
-public:
-    explicit saved_finite_t(const int version) : version_(version) {}
-    template <typename value_t>
-    void field(const value_t& value, const int first = every_save_version, const int last = every_save_version)
-    {
-        if (ok && save_version_holds(version_, first, last))
-            check(value);
-    }
-    template <typename record_t> void records(const std::vector<record_t>& values, size_t)
-    {
-        for (const record_t& value : values)
-            field(value);
-    }
-    bool ok = true;
-
-private:
-    template <typename value_t> void check(const value_t& value)
-    {
-        if constexpr (std::is_same_v<value_t, float>)
-            ok = ok && std::isfinite(value);
-        else if constexpr (std::is_same_v<value_t, vec3_t>)
-            ok = ok && std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
-        else if constexpr (std::is_same_v<value_t, quat_t>)
-            ok = ok && std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z) &&
-                 std::isfinite(value.w);
-        else if constexpr (std::is_array_v<value_t>) {
-            for (const auto& element : value)
-                check(element);
-        } else if constexpr (std::is_class_v<value_t>)
-            describe(*this, value);
-    }
-    int version_;
 };

@@ -335,8 +335,10 @@ void game_process_t::write_config()
     holds_context_ = false;
     api::wnd_destroy_window();
     // Without a home (-homeless, or one that could not be mounted) nothing of the run is kept.
-    if (api::vfs_get_fallback_device())
+    if (api::vfs_get_fallback_device() && !config_stored_) {
+        config_stored_ = true;
         api::process_store_cfg("/config.cfg");
+    }
 }
 
 void game_process_t::drop_world()

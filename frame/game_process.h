@@ -86,5 +86,8 @@ private:
     bool saved_pause_ = false;
     // Whether start-up took its use of the game context (given back by the first shutdown).
     bool holds_context_ = false;
+    // Set once the shutdown stored the configuration: the shutdown notice and the module's shutdown
+    // both come to write_config, and a home that cannot be written is reported once.
+    bool config_stored_ = false;
     std::vector<std::unique_ptr<cvar_t>> variables_;
 };

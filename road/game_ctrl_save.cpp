@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -11,6 +10,8 @@
 #include "common/game_bridge.h"
 #include "common/game_context.h"
 #include "common/saved_fields.h"
+#include "common/saved_limits.h"
+#include "common/world_extent.h"
 #include "road/game_clock.h"
 #include "road/game_ctrl.h"
 #include "road/saved_index.h"
@@ -31,12 +32,8 @@ constexpr const char* profile_texts[] = {"player_name", "face_img_name", "headq_
 constexpr const char* profile_numbers[] = {"comp_color", "level"};
 static_assert(save_magic_size == 15);
 
-// Farthest a saved point may lie from the origin on either axis.
-constexpr float point_limit = 1.0e7f;
 // Largest amount of money a station's counters may hold.
 constexpr int32_t amount_limit = 1000000000;
-
-bool finite_within(const float value, const float limit) { return std::isfinite(value) && std::fabs(value) <= limit; }
 
 // The controller's fields of the section, after its magic and before the player's profile, in their
 // order: the one description the writing and the reading run. `holder_t` is a game_ctrl_saved_t,
@@ -85,23 +82,29 @@ size_t described_bytes()
     return size.bytes;
 }
 
-// True when every number of a read section is one the controller can run on: the clock within the
-// week, the timers, zooms, points and the fuel price finite, and the station counters not negative nor
-// beyond any amount of money. Indices are checked against the world when they are taken.
+// The ranges of the section's numbers: the clock within the week, the timers, zooms, points and the
+// fuel price within the world's coordinates, and the station counters not negative nor beyond any
+// amount of money. The one description the check of a read and the bringing in of a write run; indices
+// are checked against the world when they are taken.
+template <typename limits_t, typename holder_t> void describe_limits(limits_t& io, holder_t& h)
+{
+    io.limit(h.game_clock, 0.0, game_clock_week);
+    auto& stations = h.stations;
+    for (auto* value :
+         {&h.key_timer, &h.map.zoom, &h.sky_swap.near_point[0], &h.sky_swap.near_point[1], &h.sky_swap.far_point[0],
+          &h.sky_swap.far_point[1], &h.sky_swap.direction[0], &h.sky_swap.direction[1], &h.sky_swap.length,
+          &stations.fuel_price, &stations.fuel_timer, &stations.repair_damage, &stations.repair_timer,
+          &stations.weigh_point[0], &stations.weigh_point[1], &h.hazard_timer})
+        io.limit(*value, -world_coordinate_limit, world_coordinate_limit);
+    for (auto* amount : {&stations.fuel_ticks, &stations.fuel_paid, &stations.repair_cost})
+        io.limit(*amount, 0.0, amount_limit);
+}
+
 bool values_in_range(const game_ctrl_saved_t& read)
 {
-    const float clock = read.game_clock;
-    bool ok = std::isfinite(clock) && clock >= 0.0f && clock <= game_clock_week;
-    const station_state_t& stations = read.stations;
-    for (const float value : {read.key_timer, read.map.zoom, read.sky_swap.near_point[0], read.sky_swap.near_point[1],
-                              read.sky_swap.far_point[0], read.sky_swap.far_point[1], read.sky_swap.direction[0],
-                              read.sky_swap.direction[1], read.sky_swap.length, stations.fuel_price,
-                              stations.fuel_timer, stations.repair_damage, stations.repair_timer,
-                              stations.weigh_point[0], stations.weigh_point[1], read.hazard_timer})
-        ok = ok && finite_within(value, point_limit);
-    for (const int32_t amount : {stations.fuel_ticks, stations.fuel_paid, stations.repair_cost})
-        ok = ok && amount >= 0 && amount <= amount_limit;
-    return ok;
+    saved_limit_check_t limits;
+    describe_limits(limits, read);
+    return limits.ok;
 }
 
 // Reads the controller's fields of section `bytes` (after its magic) and checks them.
@@ -127,7 +130,12 @@ int32_t game_ctrl_e::save(const int file)
     stream.open_write(bytes, sizeof bytes);
     stream.write_bytes(save_magic, save_magic_size);
     saved_writer_t out(stream, every_save_version);
-    const game_ctrl_saved_t fields = saved();
+    game_ctrl_saved_t fields = saved();
+    saved_limit_bring_t limits;
+    describe_limits(limits, fields);
+    if (limits.brought > 0)
+        api::warning("<game_ctrl_e> %d numbers of the game's state lay outside their range and were saved within it",
+                     limits.brought);
     describe_fields(out, fields);
     const def_obj_t* const context = game_context_get();
     for (const char* key : profile_texts) {

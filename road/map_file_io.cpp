@@ -130,6 +130,15 @@ int32_t map_file_save(const road_network_t& network, const char* path)
         return -1;
     }
     map_file_write(network, bytes.get());
+    // Only a map its reader takes is written: one with a place outside the world or an index that leads
+    // nowhere is reported (the reader says what) and the file on disk stays as it was.
+    {
+        road_network_t read_back;
+        if (map_file_read(read_back, bytes.get(), size, nullptr, path) < 0) {
+            api::error("Map %s is not saved: it would not load again", path);
+            return -1;
+        }
+    }
     make_backup(path);
     vfs_file_t file(path, write_flags, write_mode);
     if (!file.is_open())

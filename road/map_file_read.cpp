@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "common/engine_api.h"
+#include "common/world_extent.h"
 #include "road/map_file.h"
 #include "road/map_file_layout.h"
 
@@ -97,6 +98,9 @@ public:
 
 private:
     bool refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Refuses record `record` of `section` when `point` (moved by the import's offset when `moved`) is
+    // no place of the world.
+    bool check_place(const vec3_t& point, bool moved, int section, int32_t record);
     bool take_word(uint32_t& out);
     // Limit of the indices into a section's array that a record of the file may hold.
     int64_t limit(const int section) const
@@ -194,6 +198,12 @@ bool map_reader_t::check()
         return refuse("it ends before its start position");
     if (position_ + start_position_size > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         return refuse("its map data is larger than 2 GB");
+    const uint8_t* const start = bytes_ + position_;
+    vec3_t start_position{};
+    for (int axis = 0; axis < 3; ++axis)
+        map_word_set(start_position, axis, map_file_get_u32(start + 4 * axis));
+    if (!offset_ && !world_point_ok(start_position))
+        return refuse("its start position lies outside the world");
     return check_records();
 }
 
@@ -208,17 +218,39 @@ bool map_reader_t::check_indices(const int32_t* indices, const int count, const 
     return true;
 }
 
+bool map_reader_t::check_place(const vec3_t& point, const bool moved, const int section, const int32_t record)
+{
+    const vec3_t placed = moved && offset_ ? point + *offset_ : point;
+    if (!world_point_ok(placed))
+        return refuse("%s %d lies outside the world, at (%g, %g, %g)", section_names[section], record,
+                      static_cast<double>(placed.x), static_cast<double>(placed.y), static_cast<double>(placed.z));
+    return true;
+}
+
 bool map_reader_t::check_records()
 {
     for (int32_t i = 0; i < file_counts_[nodes_s]; ++i) {
         const map_node_t node = map_file_decode<map_node_t>(record_bytes(nodes_s, i));
-        if (!check_indices(node.links, 2, edges_s, nodes_s, i))
+        if (!check_indices(node.links, 2, edges_s, nodes_s, i) || !check_place(node.position, true, nodes_s, i) ||
+            !check_place(node.direction, false, nodes_s, i))
             return false;
     }
     for (int32_t i = 0; i < file_counts_[aux_nodes_s]; ++i) {
         const map_aux_node_t node = map_file_decode<map_aux_node_t>(record_bytes(aux_nodes_s, i));
-        if (!check_indices(node.links, 2, aux_edges_s, aux_nodes_s, i))
+        if (!check_indices(node.links, 2, aux_edges_s, aux_nodes_s, i) ||
+            !check_place(node.position, true, aux_nodes_s, i) || !check_place(node.vector, false, aux_nodes_s, i))
             return false;
+    }
+    for (int32_t i = 0; i < file_counts_[freeitems_s]; ++i) {
+        const map_freeitem_t item = map_file_decode<map_freeitem_t>(record_bytes(freeitems_s, i));
+        if (!check_place(item.position, true, freeitems_s, i) || !check_place(item.rotation, false, freeitems_s, i))
+            return false;
+    }
+    for (int32_t i = 0; i < file_counts_[miscs_s]; ++i) {
+        const map_miscitem_t item = map_file_decode<map_miscitem_t>(record_bytes(miscs_s, i));
+        for (int k = 0; k < 4; ++k)
+            if (!check_place(item.points[k], true, miscs_s, i) || !check_place(item.tangents[k], false, miscs_s, i))
+                return false;
     }
     const int64_t semaphore_limit =
         offset_ ? file_semaphores_ : static_cast<int64_t>(old_semaphores_) + file_semaphores_;

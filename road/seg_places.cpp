@@ -7,7 +7,9 @@
 
 #include "engine/def_pool.h"
 #include "engine/vfs.h"
+#include "common/def_numbers.h"
 #include "common/engine_api.h"
+#include "common/world_extent.h"
 #include "common/loading_screen.h"
 #include "road/seg_server.h"
 
@@ -15,6 +17,9 @@ namespace {
 
 constexpr const char* cities_folder = "/defs/cities";
 constexpr const char* traders_folder = "/defs/traders";
+// A city's start turn in degrees, either way, and its widest side: the world's width.
+constexpr double city_turn_limit = 360.0;
+constexpr int32_t city_size_limit = static_cast<int32_t>(2.0f * world_coordinate_limit);
 
 // Bytes read from a folder at a time, and the buffer they are read into (one more, always NUL).
 constexpr long folder_chunk = 127;
@@ -68,15 +73,15 @@ void read_place_name(const def_obj_t* object, const char* file, place_name_t& ou
     std::snprintf(out.name, sizeof out.name, "%.*s", static_cast<int>(sizeof out.name) - 1, name.c_str());
 }
 
-void read_city(const def_obj_t& object, city_area_t& city)
+void read_city(const def_numbers_t& numbers, city_area_t& city)
 {
-    vec3_t position{};
-    object.get_point("start_pos", city.start_position);
-    city.start_rotation = object.get_real("start_rot");
-    object.get_point("real_pos", position);
+    // A place or size outside the world is reported and left at zero, as a file without the object.
+    city.start_position = numbers.place("start_pos", vec3_t{});
+    city.start_rotation = numbers.real("start_rot", -city_turn_limit, city_turn_limit, 0.0f);
+    const vec3_t position = numbers.place("real_pos", vec3_t{});
     // The halves are whole units, as the width and height are.
-    const int half_width = object.get_int("real_width") / 2;
-    const int half_height = object.get_int("real_height") / 2;
+    const int half_width = numbers.whole("real_width", 0, city_size_limit, 0) / 2;
+    const int half_height = numbers.whole("real_height", 0, city_size_limit, 0) / 2;
     city.x_min = position.x - static_cast<float>(half_width);
     city.x_max = position.x + static_cast<float>(half_width);
     city.z_max = position.z + static_cast<float>(half_height);
@@ -108,7 +113,7 @@ int32_t seg_server_t::read_cities(const bool counting)
         c_item_t* item = nullptr;
         const def_obj_t* const object = find_object(path, "city", item);
         if (object)
-            read_city(*object, city);
+            read_city(def_numbers_t(*object, path), city);
         read_place_name(object, name, place_names[static_cast<size_t>(filled)]);
         ++filled;
         if (item)

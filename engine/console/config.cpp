@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command_text.h"
+#include "cvar_checks.h"
 #include "engine/bind.h"
 #include "engine/command.h"
 #include "engine/cvar.h"
@@ -87,6 +88,7 @@ bool console_load_config()
     std::string text;
     if (!vfs_read_whole(config_path, text))
         return false;
+    const cvar_source_scope_t source(config_path);
     cmd_execute_block(text.data(), static_cast<long>(text.size()));
     return true;
 }

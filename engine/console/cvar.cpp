@@ -3,8 +3,14 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
+#include "cvar_checks.h"
 #include "engine/log.h"
 
 // Grants the registry access to the private state of a variable.
@@ -35,11 +41,54 @@ std::vector<cvar_t*>& registry()
     return *variables;
 }
 
-// Texts set by name before their variable registered: key -> (name as written, text).
-std::map<std::string, std::pair<std::string, std::string>>& kept()
+// A text set by name before its variable registered: the name as written, the text, and the file it
+// came from (empty from the console).
+struct kept_value_t {
+    std::string name;
+    std::string text;
+    std::string source;
+};
+
+// Texts set by name before their variable registered, by key.
+std::map<std::string, kept_value_t>& kept()
 {
-    static auto* values = new std::map<std::string, std::pair<std::string, std::string>>;
+    static auto* values = new std::map<std::string, kept_value_t>;
     return *values;
+}
+
+// The file whose commands are running, or null.
+const char* running_source = nullptr;
+// Most characters of a name or value quoted in a message.
+constexpr int quoted_length = 40;
+
+// Why `text` cannot be the value of a variable of `type`, or null when it can.
+const char* value_fault(const int type, const std::string& text)
+{
+    if (text.size() > cvar_text_limit)
+        return "is longer than the 1023 characters a value holds";
+    // An empty value reads as 0, as it always has.
+    if ((type != cvar_t::type_integer && type != cvar_t::type_real) || text.empty())
+        return nullptr;
+    const char* const start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    if (type == cvar_t::type_integer) {
+        const long long whole = std::strtoll(start, &end, 0);
+        if (end == start || errno == ERANGE || whole < INT_MIN || whole > INT_MAX)
+            return "is not a whole number of 32 bits";
+        return nullptr;
+    }
+    const double real = std::strtod(start, &end);
+    if (end == start || !std::isfinite(real) || std::fabs(real) > cvar_real_limit)
+        return "is not a number within -1e9..1e9";
+    return nullptr;
+}
+
+// Reports a value refused for `name`, naming the file it came from.
+void report_refused(const std::string& source, const std::string& name, const std::string& text, const char* fault)
+{
+    warning("%s%s\"%.*s\" = \"%.*s\" %s; it is not taken", source.c_str(), source.empty() ? "" : ": ", quoted_length,
+            name.c_str(), quoted_length, text.c_str(), fault);
 }
 
 // The last variable of a link chain.
@@ -69,7 +118,12 @@ cvar_t::~cvar_t()
 void cvar_t::set(const char* text)
 {
     cvar_t* target = chain_end(this);
-    target->value_ = text ? text : "";
+    const std::string value = text ? text : "";
+    if (const char* const fault = value_fault(target->type_, value)) {
+        report_refused(running_source ? running_source : "", name_, value, fault);
+        return;
+    }
+    target->value_ = value;
     target->holds_default_ = false;
     if (target->on_change_)
         target->on_change_(target);
@@ -95,7 +149,15 @@ ENGINE_API bool cvar_register_variable(cvar_t* variable, int options)
     cvar_t* existing = cvar_get(variable->name());
     const std::string key = key_of(variable->name());
     const auto kept_value = kept().find(key);
-    cvar_access::start(*variable, kept_value == kept().end() ? nullptr : &kept_value->second.second);
+    const std::string* taken = nullptr;
+    if (kept_value != kept().end()) {
+        const kept_value_t& value = kept_value->second;
+        if (const char* const fault = value_fault(chain_end(existing ? existing : variable)->type(), value.text))
+            report_refused(value.source, value.name, value.text, fault);
+        else
+            taken = &value.text;
+    }
+    cvar_access::start(*variable, taken);
     if (kept_value != kept().end())
         kept().erase(kept_value);
     variables.push_back(variable);
@@ -137,20 +199,34 @@ ENGINE_API cvar_t* const* cvar_get_list(int* count)
 
 void cvar_set_or_keep(const char* name, const char* text)
 {
+    const std::string source = running_source ? running_source : "";
+    if (std::strlen(name) > cvar_name_limit) {
+        report_refused(source, name, text, "names a variable longer than the 63 characters a name holds");
+        return;
+    }
     if (cvar_t* variable = cvar_get(name)) {
         variable->set(text);
         return;
     }
-    kept()[key_of(name)] = {name, text};
+    // Its type is known only when it registers: only the length is checked now.
+    if (const char* const fault = value_fault(cvar_t::type_text, text)) {
+        report_refused(source, name, text, fault);
+        return;
+    }
+    kept()[key_of(name)] = {name, text, source};
 }
 
 std::vector<std::pair<std::string, std::string>> cvar_kept_values()
 {
     std::vector<std::pair<std::string, std::string>> values;
     for (const auto& [key, entry] : kept())
-        values.push_back(entry);
+        values.emplace_back(entry.name, entry.text);
     return values;
 }
+
+cvar_source_scope_t::cvar_source_scope_t(const char* file) : previous_(running_source) { running_source = file; }
+
+cvar_source_scope_t::~cvar_source_scope_t() { running_source = previous_; }
 
 #include "engine/reset.h"
 static engine_reset_registrar_t cvar_reset_registrar(reset_order_console, [] {

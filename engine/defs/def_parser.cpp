@@ -12,13 +12,23 @@ bool is_text(const token_t& token)
     return token.kind == token_kind_t::word || token.kind == token_kind_t::number || token.kind == token_kind_t::string;
 }
 
+// Refuses a text of `what` longer than `limit` characters at `line`; true when it fits.
+bool fits(scanner_t& scanner, const std::string& text, const size_t limit, const char* what, const int line)
+{
+    if (text.size() <= limit)
+        return true;
+    scanner.fail(line, "a %s of %zu characters, longer than the %zu it may have ('%.40s...')", what, text.size(), limit,
+                 text.c_str());
+    return false;
+}
+
 // Reads a text token (word, number or string) for `what`, reporting anything else.
-bool read_text(scanner_t& scanner, std::string& out, const char* what, const std::string& owner)
+bool read_text(scanner_t& scanner, std::string& out, const char* what, const std::string& owner, const size_t limit)
 {
     token_t token;
     if (scanner.next(token) && is_text(token)) {
         out = std::move(token.text);
-        return true;
+        return fits(scanner, out, limit, what, token.line);
     }
     if (!scanner.failed()) {
         if (token.kind == token_kind_t::end)
@@ -57,19 +67,21 @@ private:
             }
             const int line = token.line;
             std::string name = std::move(token.text);
+            if (!fits(scanner_, name, def_syntax_max_name, "name", line))
+                return false;
             if (scanner_.skip_if('=')) {
                 if (!parent) {
                     scanner_.fail(line, "key '%s' outside of any object", name.c_str());
                     return false;
                 }
                 std::string value;
-                if (!read_text(scanner_, value, "value", name))
+                if (!read_text(scanner_, value, "value", name, def_syntax_max_value))
                     return false;
                 parent->set_value(name.c_str(), value.c_str());
                 continue;
             }
             std::string class_name;
-            if (scanner_.skip_if(':') && !read_text(scanner_, class_name, "class", name))
+            if (scanner_.skip_if(':') && !read_text(scanner_, class_name, "class", name, def_syntax_max_name))
                 return false;
             if (!scanner_.expect('{'))
                 return false;

@@ -25,6 +25,8 @@ namespace {
 
 // Longest time limit a scenario may set: ten years of game weeks.
 constexpr float scenario_time_limit_max = 604800.0f * 520.0f;
+// Most trucks of one make a dealer keeps in stock.
+constexpr int32_t dealer_offer_limit = 64;
 
 // Whether a save game is being loaded into this world.
 bool loading_a_save()
@@ -245,7 +247,11 @@ void economy_ctrl_e::build_dealer_stock()
         char list[129];
         int32_t offer_count = 0;
         dealer_def_string(dealers[d].name, "makes", list, sizeof list);
-        dealer_def_int(dealers[d].name, "offer", offer_count);
+        char path[160];
+        if (std::snprintf(path, sizeof path, "/defs/dealers/%s.def", dealers[d].name) < static_cast<int>(sizeof path))
+            def_read_numbers(path, "dealer", [&offer_count](const def_numbers_t& numbers) {
+                offer_count = numbers.whole("offer", 0, dealer_offer_limit, 0);
+            });
         for (const std::string& make : split_def_list(list, ';', sizeof list)) {
             for (int32_t copy = 0; copy < offer_count; ++copy) {
                 company_truck_t truck{};
@@ -383,19 +389,21 @@ void economy_ctrl_e::load_scenario()
             api::error("<economy_ctrl_e> %s holds no \"scenario\" object; the career starts without its set-up", path);
             return;
         }
+        // The scenario's numbers lie in the ranges the economy computes in, or are reported and left out.
         int32_t money_value = 0, loan = 0;
-        float prestige = 0.0f, limit = 0.0f;
-        def_read_int(path, "scenario", "money", money_value);
-        def_read_real(path, "scenario", "prestige", prestige);
-        def_read_int(path, "scenario", "loan", loan);
-        def_read_real(path, "scenario", "time_limit", limit);
-        // The scenario's numbers are brought into the ranges the economy computes in.
+        float prestige = 0.0f, limit = -1.0f;
+        def_read_numbers(path, "scenario", [&](const def_numbers_t& numbers) {
+            money_value = numbers.whole("money", -economy_money_limit, economy_money_limit, 0);
+            prestige = numbers.real("prestige", 0.0, 100.0, 0.0f);
+            loan = numbers.whole("loan", 0, economy_money_limit, 0);
+            limit = numbers.real("time_limit", -1.0, scenario_time_limit_max, -1.0f);
+        });
         for (company_t& company : companies) {
-            company.money = economy_money_clamped(money_value);
-            company.prestige = std::isfinite(prestige) ? std::clamp(prestige, 0.0f, 100.0f) : 0.0f;
+            company.money = money_value;
+            company.prestige = prestige;
         }
-        companies[0].loan = std::clamp(loan, 0, economy_money_limit);
-        time_left = std::isfinite(limit) && limit >= 0.0f ? std::min(limit, scenario_time_limit_max) : -1.0f;
+        companies[0].loan = loan;
+        time_left = limit >= 0.0f ? limit : -1.0f;
         const char* const colon = std::strchr(text, ':');
         const std::string word(text, colon ? static_cast<size_t>(colon - text) : std::strlen(text));
         if (word == "none") {

@@ -13,11 +13,21 @@
 #include "engine/text.h"
 #include "engine/vfs.h"
 #include "common/engine_api.h"
+#include "game/economy/economy_money_range.h"
 
 namespace {
 
 // Bytes a definition path may take.
 constexpr size_t def_path_size = 256;
+// The ranges of the numbers the cargo and driver files give: a cargo's trailer variant, its income per
+// kilometre (stored as four fifths of it in 16 bits), its weight and fragility (the sample's lie
+// within 0..1; the limits leave room for any make), a driver's voice and prestige.
+constexpr int32_t cargo_variant_limit = 255;
+constexpr int32_t cargo_income_limit = 40000;
+constexpr double cargo_weight_limit = 1000.0;
+constexpr double cargo_fragility_limit = 100.0;
+constexpr int32_t driver_voice_limit = 127;
+constexpr int32_t driver_prestige_limit = 100;
 
 // Copies `text` into `out` of `size` bytes, cut to fit and always ended.
 void copy_text(char* out, const size_t size, const char* text)
@@ -134,6 +144,14 @@ bool def_read_string(const char* path, const char* object, const char* key, char
     return reader.loaded();
 }
 
+bool def_read_numbers(const char* path, const char* object, const std::function<void(const def_numbers_t&)>& read)
+{
+    const def_reader_t reader(path, object);
+    if (reader.object())
+        read(def_numbers_t(*reader.object(), path));
+    return reader.object() != nullptr;
+}
+
 bool def_has_object(const char* path, const char* object)
 {
     const def_reader_t reader(path, object);
@@ -221,7 +239,6 @@ KV_DEF_READERS(truck, "/makes/truck/%s/description.def", "truck")
     }
 KV_DEF_INT_READER(city, "/defs/cities/%s.def", "city")
 KV_DEF_INT_READER(driver, "/defs/drivers/%s.def", "driver")
-KV_DEF_INT_READER(dealer, "/defs/dealers/%s.def", "dealer")
 KV_DEF_INT_READER(truck, "/makes/truck/%s/description.def", "truck")
 #undef KV_DEF_INT_READER
 
@@ -324,13 +341,15 @@ void load_cargo_defs(std::vector<cargo_t>& out_cargos, std::vector<cargo_t>& out
         def_path(path, "/defs/cargos/%s.def", cargo.name);
         const def_reader_t reader(path, "cargo");
         if (const def_obj_t* const def = reader.object()) {
+            const def_numbers_t numbers(*def, path);
             copy_text(cargo.trailer, sizeof cargo.trailer, def->get_value("trailer"));
-            cargo.variant = static_cast<int16_t>(def->get_int("variant"));
-            cargo.income = static_cast<int16_t>(nearest(static_cast<float>(def->get_int("income")) * 0.8f));
+            cargo.variant = static_cast<int16_t>(numbers.whole("variant", 0, cargo_variant_limit, 0));
+            cargo.income = static_cast<int16_t>(
+                nearest(static_cast<float>(numbers.whole("income", 0, cargo_income_limit, 0)) * 0.8f));
             if (def->get_int("can_overweight") != 0)
                 cargo.flags |= cargo_can_overweight;
-            cargo.weight = def->get_real("weight");
-            cargo.fragility = def->get_real("fragility");
+            cargo.weight = numbers.real("weight", 0.0, cargo_weight_limit, 0.0f);
+            cargo.fragility = numbers.real("fragility", 0.0, cargo_fragility_limit, 0.0f);
             const char* const type = def->get_value("type");
             special.push_back(type && std::strcmp(type, "@@ct_specials@@") == 0);
         } else {
@@ -361,9 +380,15 @@ std::vector<driver_t> load_driver_defs(const std::vector<city_t>& cities, const 
         copy_text(driver.name, sizeof driver.name, file.c_str());
         driver.flags = 30;
         driver.company = -1;
-        int32_t low = 0, high = 0, value = 0;
-        driver_def_int(driver.name, "salary_min", low);
-        driver_def_int(driver.name, "salary_max", high);
+        char path[def_path_size];
+        def_path(path, "/defs/drivers/%s.def", driver.name);
+        int32_t low = 0, high = 0, voice = 0, prestige = 0;
+        def_read_numbers(path, "driver", [&](const def_numbers_t& numbers) {
+            low = numbers.whole("salary_min", 0, economy_salary_limit, 0);
+            high = numbers.whole("salary_max", low, economy_salary_limit, low);
+            voice = numbers.whole("voice", 0, driver_voice_limit, 0);
+            prestige = numbers.whole("prestige", 0, driver_prestige_limit, 0);
+        });
         driver.salary = static_cast<int32_t>(sys_rand() * static_cast<float>(high - low) + static_cast<float>(low));
         for (int i = 0; i < 3; ++i)
             driver.pref_cities[i] = driver.pref_cargos[i] = -1;
@@ -380,10 +405,8 @@ std::vector<driver_t> load_driver_defs(const std::vector<city_t>& cities, const 
         }
         for (int32_t& job : driver.jobs)
             job = -1;
-        driver_def_int(driver.name, "voice", value);
-        driver.voice = static_cast<int8_t>(value);
-        driver_def_int(driver.name, "prestige", value);
-        driver.prestige = static_cast<int8_t>(std::clamp(value, 0, 100));
+        driver.voice = static_cast<int8_t>(voice);
+        driver.prestige = static_cast<int8_t>(prestige);
         drivers.push_back(driver);
     }
     return drivers;

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/def_numbers.h"
 #include "game/economy/economy_records.h"
 
 // The economy's definition files: generic readers of one key, the listing of a definition folder and
@@ -22,6 +24,10 @@ bool def_read_string(const char* path, const char* object, const char* key, char
 // The same for a whole number (0 when missing).
 bool def_read_int(const char* path, const char* object, const char* key, int32_t& out);
 bool def_read_real(const char* path, const char* object, const char* key, float& out);
+// Runs `read` over the numbers of object `object` in the definition file `path`, each checked where it
+// is read (common/def_numbers.h). False, reported "Unable to load def %s", when the file cannot be
+// loaded; false without a call when it holds no such object.
+bool def_read_numbers(const char* path, const char* object, const std::function<void(const def_numbers_t&)>& read);
 // Splits `text` at `separator` into at most `limit` pieces (empty pieces dropped).
 std::vector<std::string> split_def_list(const char* text, char separator, size_t limit);
 // True when the definition file at `path` loads and holds `object`.
@@ -33,7 +39,6 @@ bool cargo_def_string(const char* cargo, const char* key, char* out, size_t size
 bool driver_def_string(const char* driver, const char* key, char* out, size_t size);
 bool driver_def_int(const char* driver, const char* key, int32_t& out);
 bool dealer_def_string(const char* dealer, const char* key, char* out, size_t size);
-bool dealer_def_int(const char* dealer, const char* key, int32_t& out);
 bool truck_def_string(const char* make, const char* key, char* out, size_t size);
 bool truck_def_int(const char* make, const char* key, int32_t& out);
 bool truck_acc_def_string(const char* make, const char* accessory, const char* key, char* out, size_t size);

@@ -4,14 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/check.h"
 #include "engine/mbio.h"
 #include "engine/vfs.h"
 #include "common/engine_api.h"
 #include "common/format.h"
 #include "common/game_bridge.h"
 #include "common/save_timestamp.h"
+#include "common/saved_limits.h"
 #include "game/economy/economy_money_range.h"
 #include "game/economy/economy_record_io.h"
+#include "game/economy/economy_save_section.h"
 #include "game/economy_ctrl.h"
 #include "vehicles/player/car_player.h"
 
@@ -22,69 +25,13 @@ namespace {
 // The section's magic with its terminating zero.
 constexpr char section_magic[] = "3c0n0m7ctrlh34d3r";
 static_assert(sizeof section_magic == 18);
-// The save version whose sections hold the special offer, and the version the economy writes.
-constexpr int32_t offer_version = 14;
-constexpr int32_t written_version = 14;
 // Flags word of the player's truck.
 constexpr uint32_t flag_trailer = 1;
 constexpr uint32_t flag_cheated = 2;
 
-// The section after its magic, rows 2 to 34, in their order: the one description the writing, the
-// reading and the check of its numbers run. `holder_t` is the controller, or the image a read is
-// checked in before the controller takes it.
-template <typename io_t, typename holder_t> void describe_section(io_t& io, holder_t& h)
-{
-    io.field(h.companies);
-    io.records(h.drivers, 0);
-    io.records(h.cities, 0);
-    // The cargos and the jobs keep one spare record behind the last.
-    io.records(h.cargos, 1);
-    io.records(h.special_cargos, 0);
-    io.records(h.traders, 0);
-    io.records(h.dealers, 0);
-    io.records(h.trucks, 0);
-    io.records(h.jobs, 1);
-    io.field(h.week);
-    io.field(h.player_job);
-    io.field(h.time_left);
-    io.field(h.game_over_reason);
-    io.field(h.level);
-    io.field(h.goal_kind);
-    io.field(h.goal_target);
-    io.field(h.outcome);
-    io.field(h.instructions);
-    io.field(h.offer.countdown, offer_version, offer_version);
-    io.field(h.offer.active, offer_version, offer_version);
-    io.field(h.offer.deadline, offer_version, offer_version);
-    io.field(h.offer.reminders, offer_version, offer_version);
-    io.field(h.offer.next_reminder, offer_version, offer_version);
-    io.field(h.offer.text, offer_version, offer_version);
-}
-
-// Rows 35 to 41: the player's truck and its trailer, with the flags word between them.
-template <typename io_t, typename truck_t, typename flags_t>
-void describe_truck(io_t& io, truck_t& truck, flags_t& flags)
-{
-    io.field(truck.position);
-    io.field(truck.orientation);
-    io.field(flags);
-    io.field(truck.trailer_position);
-    io.field(truck.trailer_orientation);
-    io.field(truck.trailer_damage);
-    io.field(truck.fuel);
-}
-
 bool index_ok(const int32_t index, const size_t count) { return index >= -1 && index < static_cast<int32_t>(count); }
 
 }  // namespace
-
-bool economy_ctrl_e::write_section(mbio_t& out) const
-{
-    saved_writer_t writer(out, written_version);
-    out.write_bytes(section_magic, sizeof section_magic);
-    describe_section(writer, *this);
-    return !out.failed() && writer.ok();
-}
 
 // What a section holds, by the controller's names, read whole before any of it is taken.
 struct economy_section_image_t {
@@ -109,57 +56,81 @@ namespace {
 // Highest week number taken: a career of twenty thousand years.
 constexpr int32_t week_limit = 1000000;
 // Longest job, in centimetres: ten thousand kilometres.
-constexpr float job_distance_limit = 1.0e9f;
-// Farthest a saved truck or trailer may stand from the origin on any axis, and the most fuel a tank
-// holds: both far beyond the sample map and any truck, and small enough for the physics to stay exact.
-constexpr float position_limit = 1.0e7f;
-constexpr float fuel_limit = 100000.0f;
+constexpr double job_distance_limit = 1.0e9;
+// The most fuel a tank holds: far beyond any truck.
+constexpr double fuel_limit = 100000.0;
 
-bool finite_in(const float value, const float low, const float high)
+// The ranges of the section's numbers narrower than every real's own: amounts of money and wages, the
+// jobs' distances, the week, the time limit, the level, the offer's reminders and the target marker.
+// The one description the check of a read and the bringing in of a write run.
+template <typename limits_t, typename holder_t> void describe_limits(limits_t& io, holder_t& s)
 {
-    return std::isfinite(value) && value >= low && value <= high;
+    constexpr double money = economy_money_limit;
+    for (auto& c : s.companies) {
+        for (auto* amount : {&c.money, &c.income, &c.haul_score, &c.haul_score_second, &c.week_driver_income,
+                             &c.week_costs, &c.week_loan_repayment})
+            io.limit(*amount, -money, money);
+        io.limit(c.loan, 0.0, money);
+    }
+    for (auto& d : s.drivers) {
+        io.limit(d.salary, 0.0, economy_salary_limit);
+        io.limit(d.week_income, -money, money);
+        io.limit(d.week_haul_score, -money, money);
+    }
+    for (auto& city : s.cities)
+        for (auto& score : city.haul_score)
+            io.limit(score, -money, money);
+    for (auto& job : s.jobs)
+        io.limit(job.distance, 0.0, job_distance_limit);
+    io.limit(s.week, 0.0, week_limit);
+    io.limit(s.time_left, -1.0, saved_real_limit);
+    io.limit(s.level, 0.0, 3.0);
+    io.limit(s.offer.reminders, 0.0, 3.0);
+    io.place(s.player_job.target);
 }
-bool place_ok(const vec3_t& at)
+
+// The ranges of the player's truck's rows; the trailer's only while one is towed.
+template <typename limits_t, typename truck_t>
+void describe_truck_limits(limits_t& io, truck_t& truck, const bool trailer)
 {
-    return finite_in(at.x, -position_limit, position_limit) && finite_in(at.y, -position_limit, position_limit) &&
-           finite_in(at.z, -position_limit, position_limit);
+    io.place(truck.position);
+    io.orientation(truck.orientation);
+    io.limit(truck.fuel, 0.0, fuel_limit);
+    if (!trailer)
+        return;
+    io.place(truck.trailer_position);
+    io.orientation(truck.trailer_orientation);
+    io.limit(truck.trailer_damage, -saved_real_limit, saved_real_limit);
 }
-// A stored orientation: finite and not near zero; it is taken normalised.
-bool orientation_ok(quat_t& q)
+
+// True when every number of the section lies in its range: each real within saved_real_limit, then
+// the narrower ranges above.
+bool numbers_ok(const economy_section_image_t& s, const int32_t version)
+{
+    saved_limit_check_t limits;
+    saved_reals_t<saved_limit_check_t> reals(limits, version);
+    describe_section(reals, s);
+    describe_limits(limits, s);
+    return limits.ok;
+}
+
+// A turn of unit length; one that cannot be made so is left as it is (the range check refuses it).
+quat_t normalised(const quat_t& q)
 {
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (!std::isfinite(length) || !(length > 0.5f && length < 2.0f))
-        return false;
-    q = {q.x / length, q.y / length, q.z / length, q.w / length};
-    return true;
+    if (!saved_limit_check_t::orientation_usable(q))
+        return q;
+    return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
-// True when the amounts the week's settlement and the pay compute with lie in the economy's range.
-bool money_ok(const economy_section_image_t& s)
+// Brings every number `describe_ranges(limits)` names into its range, reporting how many were not.
+template <typename describe_t> void bring_into_range(const char* what, describe_t describe_ranges)
 {
-    bool ok = true;
-    for (const company_t& c : s.companies)
-        ok = ok && economy_money_in_range(c.money) && c.loan >= 0 && economy_money_in_range(c.loan) &&
-             economy_money_in_range(c.income) && economy_money_in_range(c.haul_score) &&
-             economy_money_in_range(c.haul_score_second) && economy_money_in_range(c.week_driver_income) &&
-             economy_money_in_range(c.week_costs) && economy_money_in_range(c.week_loan_repayment);
-    for (const driver_t& d : s.drivers)
-        ok = ok && d.salary >= 0 && d.salary <= economy_salary_limit && economy_money_in_range(d.week_income) &&
-             economy_money_in_range(d.week_haul_score);
-    for (const city_t& city : s.cities)
-        for (const int32_t score : city.haul_score)
-            ok = ok && economy_money_in_range(score);
-    for (const job_t& job : s.jobs)
-        ok = ok && job.distance >= 0.0f && job.distance <= job_distance_limit;
-    return ok;
-}
-
-// True when the week, the time limit, the special offer's reminders and the level are ones the game
-// can run on.
-bool clocks_ok(const economy_section_image_t& s)
-{
-    return s.week >= 0 && s.week <= week_limit && s.time_left >= -1.0f && s.level >= 0 && s.level <= 3 &&
-           s.offer.reminders >= 0 && s.offer.reminders <= 3 && place_ok(s.player_job.target);
+    saved_limit_bring_t limits;
+    describe_ranges(limits);
+    if (limits.brought > 0)
+        api::warning("<economy_ctrl_e> %d numbers of the %s lay outside their range and were saved within it",
+                     limits.brought, what);
 }
 
 // Reads rows 1 to 34 into `s`, checking every count, index and number; false with `out_error` on a
@@ -228,18 +199,8 @@ bool parse_section(mbio_t& in, const int32_t version, economy_section_image_t& s
         out_error = "an index outside its records";
         return false;
     }
-    saved_finite_t finite(version);
-    describe_section(finite, s);
-    if (!finite.ok) {
-        out_error = "a number that is not finite";
-        return false;
-    }
-    if (!money_ok(s)) {
-        out_error = "an amount of money or a wage outside the economy's range";
-        return false;
-    }
-    if (!clocks_ok(s)) {
-        out_error = "a week, clock or level outside its range";
+    if (!numbers_ok(s, version)) {
+        out_error = "a number that is not finite or outside its range";
         return false;
     }
     return true;
@@ -254,13 +215,14 @@ bool parse_truck(mbio_t& in, player_truck_state_t& truck, uint32_t& flags, std::
         out_error = "cut short: " + in.last_error();
         return false;
     }
-    const bool trailer = (flags & flag_trailer) != 0;
-    if (!place_ok(truck.position) || !orientation_ok(truck.orientation) || !finite_in(truck.fuel, 0.0f, fuel_limit) ||
-        (trailer && (!place_ok(truck.trailer_position) || !orientation_ok(truck.trailer_orientation) ||
-                     !std::isfinite(truck.trailer_damage)))) {
+    saved_limit_check_t limits;
+    describe_truck_limits(limits, truck, (flags & flag_trailer) != 0);
+    if (!limits.ok) {
         out_error = "a truck or trailer place, or the fuel, outside its range";
         return false;
     }
+    truck.orientation = normalised(truck.orientation);
+    truck.trailer_orientation = normalised(truck.trailer_orientation);
     truck.trailer_damage = std::clamp(truck.trailer_damage, 0.0f, 1.0f);
     return true;
 }
@@ -337,16 +299,49 @@ bool economy_ctrl_e::read_section(mbio_t& in, const int32_t version, std::string
     return true;
 }
 
+bool economy_ctrl_e::write_section(mbio_t& out) const
+{
+    // The section is taken through its own bytes into an image, brought into range there and written:
+    // the controller keeps its values, the file gets what its reader takes.
+    mbio_t raw;
+    raw.open_grow();
+    saved_writer_t raw_writer(raw, economy_save_version);
+    describe_section(raw_writer, *this);
+    if (raw.failed() || !raw_writer.ok())
+        return false;
+    economy_section_image_t s;
+    mbio_t in(raw.data(), raw.size());
+    saved_reader_t reader(in, economy_save_version);
+    describe_section(reader, s);
+    kv_assert(reader.ok());
+    bring_into_range("economy", [&s](saved_limit_bring_t& limits) {
+        saved_reals_t<saved_limit_bring_t> reals(limits, economy_save_version);
+        describe_section(reals, s);
+        describe_limits(limits, s);
+    });
+    saved_writer_t writer(out, economy_save_version);
+    out.write_bytes(section_magic, sizeof section_magic);
+    describe_section(writer, s);
+    return !out.failed() && writer.ok();
+}
+
 int32_t economy_ctrl_e::save(const int file)
 {
     mbio_t out;
     out.open_grow();
-    write_section(out);
     player_truck_state_t truck;
     world_->truck_state(truck);
     const uint32_t flags = (truck.has_trailer ? flag_trailer : 0) | (cheated ? flag_cheated : 0);
-    saved_writer_t writer(out, written_version);
+    bring_into_range("player's truck", [&truck](saved_limit_bring_t& limits) {
+        describe_truck_limits(limits, truck, truck.has_trailer);
+    });
+    const bool section_written = write_section(out);
+    saved_writer_t writer(out, economy_save_version);
     describe_truck(writer, truck, flags);
+    if (!section_written || !writer.ok()) {
+        api::error("<economy_ctrl_e> the save section cannot be written");
+        return -1;
+    }
     const long written = api::vfs_write(file, out.data(), static_cast<long>(out.size()));
     if (written != static_cast<long>(out.size()))
         return -1;

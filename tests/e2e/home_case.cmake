@@ -6,6 +6,8 @@
 #   blocked_home  a plain file named "Kavrenta" stands where the home would be made: the game says the
 #                 home cannot be used, runs on, and writes nothing
 #   homeless      "-homeless": no home is mounted and nothing is written
+#   unwritable_config  the home exists but its configuration cannot be replaced (a folder stands where
+#                 the new file would be written): the game says so once at its end, and the old file stays
 # cmake -DKAVRENTA=... -DDATA=... -DDOCS=... -DINPUT=... -DCASE=... -P home_case.cmake
 file(REMOVE_RECURSE "${DOCS}")
 set(foreign_config "set g_fps \"1\"\n")
@@ -15,6 +17,9 @@ if(CASE STREQUAL "blocked_home")
   file(WRITE "${DOCS}/Kavrenta" "not a folder\n")
 elseif(CASE STREQUAL "homeless")
   list(APPEND module_args -homeless)
+elseif(CASE STREQUAL "unwritable_config")
+  file(WRITE "${DOCS}/Kavrenta/config.cfg" "set g_fps \"0\"\n")
+  file(MAKE_DIRECTORY "${DOCS}/Kavrenta/config.cfg.new")
 elseif(NOT CASE STREQUAL "own_home")
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
@@ -33,6 +38,18 @@ if(NOT config_after STREQUAL foreign_config)
   message(FATAL_ERROR "the documents folder's config.cfg was changed:\n${config_after}")
 endif()
 
+if(CASE STREQUAL "unwritable_config")
+  string(REGEX MATCHALL "cannot write /config.cfg" said "${out}")
+  list(LENGTH said times)
+  if(NOT times EQUAL 1)
+    message(FATAL_ERROR "the run said ${times} times that it cannot write its configuration:\n${out}")
+  endif()
+  file(READ "${DOCS}/Kavrenta/config.cfg" kept)
+  if(NOT kept STREQUAL "set g_fps \"0\"\n")
+    message(FATAL_ERROR "the old configuration was changed:\n${kept}")
+  endif()
+  return()
+endif()
 if(CASE STREQUAL "own_home")
   foreach(kept Kavrenta/config.cfg Kavrenta/screenshots/aa_00000.png)
     if(NOT EXISTS "${DOCS}/${kept}")

@@ -193,6 +193,49 @@ TEST_F(console_test, config_is_written_and_read_back_before_registration)
     EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(console_test, config_values_that_are_no_numbers_too_long_or_out_of_range_are_reported_and_not_kept)
+{
+    const std::string long_name(70000, 'v');
+    std::ofstream(home_ / "config.cfg") << "set g_fps nan\n"
+                                        << "set g_density -1e30\n"
+                                        << "set g_count 12345678901234567890\n"
+                                        << "set g_far 12345678901234567890\n"
+                                        << "set g_speed 0x10\n"
+                                        << "set g_scale -2.5e3\n"
+                                        << "set " << long_name << " 1\n"
+                                        << "set g_text \"" << std::string(2000, 't') << "\"\n";
+    ASSERT_TRUE(console_load_config());
+    cvar_t fps("g_fps", "0", cvar_t::type_integer, nullptr, 0);
+    cvar_t density("g_density", "1.0", cvar_t::type_real, nullptr, 0);
+    cvar_t count("g_count", "3", cvar_t::type_integer, nullptr, 0);
+    cvar_t far("g_far", "2.0", cvar_t::type_real, nullptr, 0);
+    cvar_t speed("g_speed", "1", cvar_t::type_integer, nullptr, 0);
+    cvar_t scale("g_scale", "1.0", cvar_t::type_real, nullptr, 0);
+    for (cvar_t* variable : {&fps, &density, &count, &far, &speed, &scale})
+        ASSERT_TRUE(cvar_register_variable(variable, 0));
+    // Refused values leave the default; numbers within range are taken as written.
+    EXPECT_STREQ(fps.value(), "0");
+    EXPECT_STREQ(density.value(), "1.0");
+    EXPECT_STREQ(count.value(), "3");
+    EXPECT_STREQ(far.value(), "2.0");
+    EXPECT_STREQ(speed.value(), "0x10");
+    EXPECT_STREQ(scale.value(), "-2.5e3");
+    for (const char* reported : {"/config.cfg: \"g_fps\" = \"nan\" is not a whole number of 32 bits",
+                                 "/config.cfg: \"g_density\" = \"-1e30\" is not a number within -1e9..1e9",
+                                 "/config.cfg: \"g_count\" = \"12345678901234567890\" is not a whole number",
+                                 "/config.cfg: \"g_far\" = \"12345678901234567890\" is not a number within",
+                                 "names a variable longer than the 63 characters", "\"g_text\" = \"tttt"})
+        EXPECT_EQ(engine_log_matching(reported).size(), 1u) << reported;
+
+    // A set from the console is checked the same way; nothing refused is written back.
+    ASSERT_TRUE(cmd_execute("g_density inf"));
+    EXPECT_STREQ(density.value(), "1.0");
+    ASSERT_TRUE(process_store_cfg("/config.cfg"));
+    const std::string written = home_text("config.cfg");
+    for (const char* refused : {"nan", "1e30", "12345678901234567890", "vvvv", "tttt", "inf"})
+        EXPECT_EQ(written.find(refused), std::string::npos) << refused << " in " << written;
+}
+
 TEST_F(console_test, config_keeps_the_comment_lines_a_user_wrote_into_it)
 {
     cvar_t mode("r_mode", "640x480x16x0", cvar_t::type_text, nullptr, 0);

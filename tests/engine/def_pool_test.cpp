@@ -143,6 +143,18 @@ TEST_F(def_pool_test, enormous_values_and_deep_nesting_are_refused)
     EXPECT_FALSE(engine_log_matching("big.def:2: string too long").empty());
     EXPECT_EQ(def_pool_t::parse("a {\n b = " + big + " }", "big.def"), nullptr);
 
+    // Names and values longer than a definition's may hold are refused with their line, not cut.
+    const std::string long_name(300, 'k');
+    EXPECT_EQ(def_pool_t::parse("a {\n" + long_name + " = 1 }", "long.def"), nullptr);
+    EXPECT_FALSE(
+        engine_log_matching("long.def:2: a name of 300 characters, longer than the 255 it may have ('kkkk").empty());
+    EXPECT_EQ(def_pool_t::parse("a {\n b = \"" + std::string(20000, 'v') + "\" }", "long.def"), nullptr);
+    EXPECT_FALSE(
+        engine_log_matching("long.def:2: a value of 20000 characters, longer than the 16383 it may have").empty());
+    EXPECT_EQ(def_pool_t::parse("a : " + long_name + " { }", "long.def"), nullptr);
+    EXPECT_FALSE(engine_log_matching("long.def:1: a class of 300 characters").empty());
+    EXPECT_NE(def_pool_t::parse("a {\n b = \"" + std::string(16383, 'v') + "\" }", "long.def"), nullptr);
+
     std::string deep;
     for (int i = 0; i < 1000; ++i)
         deep += "o {\n";

@@ -203,10 +203,14 @@ TEST_F(economy_rules_test, a_scenario_without_its_object_or_with_numbers_past_th
     economy_ctrl_e huge;
     load(huge);
     huge.load_scenario();
-    EXPECT_EQ(huge.companies[0].money, economy_money_limit);
+    // Each is reported with the file and the key, and the default is taken.
+    EXPECT_EQ(huge.companies[0].money, 0);
     EXPECT_EQ(huge.companies[0].loan, 0);
-    EXPECT_EQ(huge.companies[0].prestige, 100.0f);
+    EXPECT_EQ(huge.companies[0].prestige, 0.0f);
     EXPECT_EQ(huge.time_left, -1.0f);
+    for (const char* key :
+         {"\"money\" = \"2147483647\"", "\"loan\" = \"-5\"", "\"prestige\" = \"1e30\"", "\"time_limit\" = \"nan\""})
+        EXPECT_EQ(engine_log_matching(std::string("/defs/scenarios/huge.def: ") + key).size(), 1u) << key;
 }
 
 TEST_F(economy_rules_test, money_and_the_weeks_settlement_stay_within_the_economys_range)

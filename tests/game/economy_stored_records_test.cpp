@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +14,7 @@
 #include "economy_fixture.h"
 #include "game/economy/ai_data_file.h"
 #include "game/economy/economy_record_io.h"
+#include "game/economy/economy_save_section.h"
 
 // The economy's stored records read from files written before and written back: the same bytes.
 
@@ -31,7 +35,97 @@ std::vector<uint8_t> saved_career_from_economy()
     return {std::search(save.begin(), save.end(), magic, magic + sizeof magic), save.end()};
 }
 
+// Every real and 32-bit whole number a save of the economy's version holds of the fields described
+// (texts left out), so a test can set each in turn.
+class saved_numbers_t {
+public:
+    template <typename value_t>
+    void field(value_t& value, const int first = every_save_version, const int last = every_save_version)
+    {
+        if (save_version_holds(economy_save_version, first, last))
+            visit(value);
+    }
+    template <typename record_t> void records(std::vector<record_t>& values, size_t)
+    {
+        for (record_t& value : values)
+            field(value);
+    }
+    std::vector<float*> reals;
+    std::vector<double*> doubles;
+    std::vector<int32_t*> wholes;
+
+private:
+    template <typename value_t> void visit(value_t& value)
+    {
+        if constexpr (std::is_same_v<value_t, float>)
+            reals.push_back(&value);
+        else if constexpr (std::is_same_v<value_t, double>)
+            doubles.push_back(&value);
+        else if constexpr (std::is_same_v<value_t, int32_t>)
+            wholes.push_back(&value);
+        else if constexpr (std::is_same_v<value_t, vec3_t>) {
+            for (float* axis : {&value.x, &value.y, &value.z})
+                reals.push_back(axis);
+        } else if constexpr (std::is_same_v<value_t, quat_t>) {
+            for (float* axis : {&value.x, &value.y, &value.z, &value.w})
+                reals.push_back(axis);
+        } else if constexpr (std::is_array_v<value_t> && !std::is_same_v<std::remove_extent_t<value_t>, char>) {
+            for (auto& element : value)
+                visit(element);
+        } else if constexpr (std::is_class_v<value_t>)
+            describe(*this, value);
+    }
+};
+
+// Sets `field` to each of `values` in turn, writes the economy's section and reads it back (checked
+// only), expecting the reader to take it; `field` keeps its value after.
+template <typename number_t>
+void expect_written_within_range(economy_ctrl_e& economy, economy_ctrl_e& reader, number_t* field,
+                                 std::initializer_list<number_t> values, const bool may_be_index)
+{
+    const number_t kept = *field;
+    for (const number_t value : values) {
+        *field = value;
+        mbio_t out;
+        out.open_grow();
+        ASSERT_TRUE(economy.write_section(out));
+        mbio_t in(out.data(), out.size());
+        std::string error;
+        if (reader.read_section(in, economy_save_version, error, false))
+            continue;
+        // An index is a link the rules keep, not a number in a range: a save never holds one the
+        // game did not set, and the reader refuses one that leads nowhere.
+        EXPECT_TRUE(may_be_index && error == "an index outside its records") << "set to " << value << ": " << error;
+    }
+    *field = kept;
+}
+
 }  // namespace
+
+TEST_F(economy_test, every_saved_number_set_outside_its_range_is_written_within_it_and_read_back)
+{
+    const std::vector<uint8_t> saved = saved_career_from_economy();
+    economy_ctrl_e economy;
+    economy.set_world(&world);
+    mbio_t in(saved.data(), saved.size());
+    std::string error;
+    ASSERT_TRUE(economy.read_section(in, economy_save_version, error)) << error;
+    saved_numbers_t numbers;
+    describe_section(numbers, economy);
+    ASSERT_GT(numbers.reals.size(), 50u);
+    ASSERT_GT(numbers.wholes.size(), 100u);
+
+    economy_ctrl_e reader;
+    reader.set_world(&world);
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (float* field : numbers.reals)
+        expect_written_within_range(economy, reader, field,
+                                    {std::nanf(""), infinity, -infinity, 1e30f, -1e30f, 2.5e7f, -1.5f}, false);
+    for (double* field : numbers.doubles)
+        expect_written_within_range(economy, reader, field, {std::nan(""), 1e300, -1e300}, false);
+    for (int32_t* field : numbers.wholes)
+        expect_written_within_range(economy, reader, field, {INT32_MAX, INT32_MIN}, true);
+}
 
 TEST_F(economy_test, a_career_saved_with_trucks_jobs_and_a_trailer_writes_back_to_its_own_bytes)
 {
@@ -96,20 +190,21 @@ TEST_F(economy_test, the_sample_maps_docks_write_back_to_their_own_bytes)
     EXPECT_EQ(std::vector<uint8_t>(out.data(), out.data() + out.size()), aid);
 }
 
-TEST_F(economy_test, a_saved_career_with_a_number_that_is_not_finite_is_refused)
+TEST_F(economy_test, a_saved_career_with_a_number_not_finite_or_past_its_range_is_refused)
 {
-    std::vector<uint8_t> saved = saved_career_from_economy();
     // The second company's prestige: after the magic, one company and the second's slots, money,
     // colour, level, headquarters, name and variant.
     const size_t prestige_at = 18 + 144 + 32 + 4 * 4 + 32 + 4;
-    ASSERT_LT(prestige_at + 4, saved.size());
-    const uint8_t not_a_number[] = {0x00, 0x00, 0xC0, 0x7F};
-    std::memcpy(&saved[prestige_at], not_a_number, sizeof not_a_number);
-    economy_ctrl_e economy;
-    economy.set_world(&world);
-    mbio_t in(saved.data(), saved.size());
-    std::string error;
-    EXPECT_FALSE(economy.read_section(in, 14, error));
-    EXPECT_EQ(error, "a number that is not finite");
-    EXPECT_TRUE(economy.drivers.empty());
+    for (const float damaged : {std::nanf(""), std::numeric_limits<float>::infinity(), 1e30f, -2e9f}) {
+        std::vector<uint8_t> saved = saved_career_from_economy();
+        ASSERT_LT(prestige_at + 4, saved.size());
+        std::memcpy(&saved[prestige_at], &damaged, sizeof damaged);
+        economy_ctrl_e economy;
+        economy.set_world(&world);
+        mbio_t in(saved.data(), saved.size());
+        std::string error;
+        EXPECT_FALSE(economy.read_section(in, 14, error)) << damaged;
+        EXPECT_EQ(error, "a number that is not finite or outside its range");
+        EXPECT_TRUE(economy.drivers.empty());
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine/psm_record.h"
 #include "common/format.h"
 #include "common/loading_screen.h"
+#include "common/world_extent.h"
 #include "economy_fixture.h"
 #include "frame/save_game.h"
 #include "game/economy/economy_defs.h"
@@ -81,7 +83,54 @@ public:
     int32_t load(int, int32_t) override { return 0; }
 };
 
+// The section owners of a save game holding an economy: the other sections empty, the economy's own
+// and its time stamp from `economy` (or the one `use` names).
+struct economy_save_owners_t {
+    explicit economy_save_owners_t(economy_ctrl_e& economy)
+    {
+        for (int section = 0; section < 3; ++section)
+            owners.sections[section] = &others[section];
+        use(economy);
+    }
+    void use(economy_ctrl_e& economy)
+    {
+        owners.sections[save_section_economy] = &economy;
+        owners.timestamp = &economy;
+    }
+    empty_section_t others[3];
+    save_game_owners_t owners;
+};
+
 }  // namespace
+
+TEST_F(economy_test, numbers_of_definition_files_outside_their_range_are_reported_with_file_and_key_and_left_out)
+{
+    write_data_file("defs/cargos/logs.def", "cargo {\n trailer = flatbed\n income = 2147483647\n weight = nan\n"
+                                            " fragility = -1e30\n variant = 99999\n}\n");
+    write_data_file("defs/drivers/ann.def", "driver {\n salary_min = 12345678901234567890\n salary_max = inf\n"
+                                            " prestige = 250\n voice = -3\n}\n");
+    write_data_file("defs/dealers/north.def", "dealer {\n makes = rig\n offer = 100000000\n}\n");
+    economy_ctrl_e economy;
+    load(economy);
+
+    const auto cargo = std::find_if(economy.cargos.begin(), economy.cargos.end(),
+                                    [](const cargo_t& c) { return std::string(c.name) == "logs"; });
+    ASSERT_NE(cargo, economy.cargos.end());
+    EXPECT_EQ(std::make_tuple(cargo->income, cargo->weight, cargo->fragility, cargo->variant),
+              std::make_tuple(int16_t{0}, 0.0f, 0.0f, int16_t{0}));
+    const auto ann = std::find_if(economy.drivers.begin(), economy.drivers.end(),
+                                  [](const driver_t& d) { return std::string(d.name) == "ann"; });
+    ASSERT_NE(ann, economy.drivers.end());
+    EXPECT_EQ(std::make_tuple(ann->salary, ann->prestige, ann->voice), std::make_tuple(0, int8_t{0}, int8_t{0}));
+    EXPECT_TRUE(economy.dealer_stock.empty());
+    for (const char* reported :
+         {"/defs/cargos/logs.def: \"income\" = \"2147483647\" is not a number within 0..40000; 0 is taken",
+          "/defs/cargos/logs.def: \"weight\" = \"nan\"", "/defs/cargos/logs.def: \"fragility\" = \"-1e30\"",
+          "/defs/cargos/logs.def: \"variant\" = \"99999\"", "/defs/drivers/ann.def: \"salary_min\" = \"1234567890",
+          "/defs/drivers/ann.def: \"salary_max\" = \"inf\"", "/defs/drivers/ann.def: \"prestige\" = \"250\"",
+          "/defs/drivers/ann.def: \"voice\" = \"-3\"", "/defs/dealers/north.def: \"offer\" = \"100000000\""})
+        EXPECT_EQ(engine_log_matching(reported).size(), 1u) << reported;
+}
 
 TEST_F(economy_test, the_seven_loading_steps_report_progress_0_to_6_of_7)
 {
@@ -359,12 +408,8 @@ TEST_F(economy_test, a_save_file_ends_with_the_trailer_of_week_and_clock_and_rea
     economy.companies[1].last_step_time = 12345.0;
     world.clock = 90061.0f;
     std::filesystem::create_directories(home_ / "saves");
-    empty_section_t others[3];
-    save_game_owners_t owners;
-    for (int section = 0; section < 3; ++section)
-        owners.sections[section] = &others[section];
-    owners.sections[save_section_economy] = &economy;
-    owners.timestamp = &economy;
+    economy_save_owners_t save(economy);
+    save_game_owners_t& owners = save.owners;
     ASSERT_TRUE(save_game_write(owners, "/saves/career.sav"));
     int32_t week = 0;
     float clock = 0.0f;
@@ -376,13 +421,36 @@ TEST_F(economy_test, a_save_file_ends_with_the_trailer_of_week_and_clock_and_rea
     world.now = 7.0;
     economy_ctrl_e copy;
     copy.set_world(&world);
-    owners.sections[save_section_economy] = &copy;
-    owners.timestamp = &copy;
+    save.use(copy);
     ASSERT_TRUE(save_game_read(owners, "/saves/career.sav"));
     EXPECT_EQ(copy.week, 7);
     EXPECT_EQ(copy.job_count(), economy.job_count());
     EXPECT_EQ(copy.drivers.size(), economy.drivers.size());
     EXPECT_EQ(copy.companies[1].last_step_time, 7.0);
+}
+
+TEST_F(economy_test, a_truck_saved_fallen_out_of_the_world_is_written_within_it_and_the_save_loads)
+{
+    economy_ctrl_e economy;
+    load(economy);
+    world.state.position = {std::nanf(""), -7.2e7f, 3e30f};
+    world.state.orientation = quat_t{0.0f, 0.0f, 0.0f, 0.0f};
+    world.state.fuel = -5.0f;
+    std::filesystem::create_directories(home_ / "saves");
+    economy_save_owners_t save(economy);
+    save_game_owners_t& owners = save.owners;
+    ASSERT_TRUE(save_game_write(owners, "/saves/fallen.sav"));
+
+    world.state = player_truck_state_t{};
+    economy_ctrl_e copy;
+    copy.set_world(&world);
+    save.use(copy);
+    ASSERT_TRUE(save_game_read(owners, "/saves/fallen.sav"));
+    EXPECT_EQ(world.state.position.x, 0.0f);
+    EXPECT_EQ(world.state.position.y, -world_coordinate_limit);
+    EXPECT_EQ(world.state.position.z, world_coordinate_limit);
+    EXPECT_EQ(world.state.orientation.w, 1.0f);
+    EXPECT_EQ(world.state.fuel, 0.0f);
 }
 
 TEST_F(economy_test, a_game_saved_while_towing_loads_with_the_jobs_trailer_its_damage_and_the_trucks)
@@ -399,20 +467,15 @@ TEST_F(economy_test, a_game_saved_while_towing_loads_with_the_jobs_trailer_its_d
     world.state.trailer_orientation = quat_t{0.0f, 0.70710677f, 0.0f, 0.70710677f};
     world.state.trailer_damage = 0.25f;
     std::filesystem::create_directories(home_ / "saves");
-    empty_section_t others[3];
-    save_game_owners_t owners;
-    for (int section = 0; section < 3; ++section)
-        owners.sections[section] = &others[section];
-    owners.sections[save_section_economy] = &economy;
-    owners.timestamp = &economy;
+    economy_save_owners_t save(economy);
+    save_game_owners_t& owners = save.owners;
     ASSERT_TRUE(save_game_write(owners, "/saves/towing.sav"));
 
     world.truck_damage = 0.3f;
     world.hud.clear();
     economy_ctrl_e copy;
     copy.set_world(&world);
-    owners.sections[save_section_economy] = &copy;
-    owners.timestamp = &copy;
+    save.use(copy);
     ASSERT_TRUE(save_game_read(owners, "/saves/towing.sav"));
     // The job's trailer stands where it was towed, with the job's cargo and the saved damage.
     ASSERT_EQ(world.towed.size(), 1u);

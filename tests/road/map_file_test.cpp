@@ -250,6 +250,9 @@ TEST_F(map_file_test, a_truncated_or_lying_file_is_refused_and_changes_nothing)
         {"link past the edges", 8 + 4 + 4 * 6, 2, "node 0 names edge 2, of 2"},
         {"sign on no edge", sample_sign_offset + 4, 7, "sign 0 names edge 7, of 2"},
         {"too many outline points", sample_cityblock_offset, 15, "city block 0 has 15 points"},
+        // A quiet NaN and 1e30 as the first node's x and height.
+        {"node not a number", 8 + 4, 0x7fc00000, "node 0 lies outside the world, at (nan, "},
+        {"node out of reach", 8 + 4 + 4, 0x7149f2ca, "node 0 lies outside the world, at (0, 1e+30, "},
     };
     // Imported into a map that holds records, so that indices are checked against the file's own.
     road_network_t held;
@@ -299,6 +302,20 @@ TEST_F(map_file_test, saving_over_a_map_keeps_the_previous_file_as_a_backup)
     ASSERT_GT(map_file_save(network, "/maps/town.mbd"), 0);
     EXPECT_EQ(home_file("maps/town.mbd.bak"), first);
     EXPECT_EQ(home_file("maps/town.mbd"), map_bytes(network));
+}
+
+TEST_F(map_file_test, a_map_that_would_not_load_again_is_not_saved_and_the_old_file_stays)
+{
+    road_network_t network;
+    make_sample_network(network);
+    ASSERT_GT(map_file_save(network, "/maps/town.mbd"), 0);
+    const std::vector<uint8_t> saved = home_file("maps/town.mbd");
+    network.nodes.data[1].position.x = 2.0e7f;
+    EXPECT_EQ(map_file_save(network, "/maps/town.mbd"), -1);
+    EXPECT_EQ(engine_log_matching("Map file /maps/town.mbd is damaged: node 1 lies outside the world").size(), 1u);
+    EXPECT_TRUE(engine_log_has("Map /maps/town.mbd is not saved: it would not load again"));
+    EXPECT_EQ(home_file("maps/town.mbd"), saved);
+    EXPECT_FALSE(std::filesystem::exists(home_ / "maps/town.mbd.bak"));
 }
 
 TEST_F(map_file_test, files_that_cannot_be_opened_give_minus_one)

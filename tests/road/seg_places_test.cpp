@@ -76,6 +76,32 @@ TEST_F(seg_places_test, a_city_file_without_its_object_gives_a_zero_city_and_fol
     EXPECT_EQ(server.find_city_at(vec3_t(0.0f, 0.0f, 0.0f)), 0);
 }
 
+TEST_F(seg_places_test, a_city_place_or_size_outside_the_world_is_reported_with_its_key_and_left_at_zero)
+{
+    write_sample_road_segs();
+    write_data_file("defs/cities/lost.def", R"(city {
+    real_pos = NaN,0,0
+    real_width = 2147483647
+    real_height = 100
+    start_pos = 1e30,inf,-1e30
+    start_rot = inf
+})");
+    seg_server_t server;
+    ASSERT_GT(server.load(), 0);
+    ASSERT_EQ(server.city_count, 1);
+    const city_area_t& city = server.cities[0];
+    EXPECT_EQ(city.start_position, vec3_t(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(city.start_rotation, 0.0f);
+    EXPECT_EQ(city.x_min, 0.0f);
+    EXPECT_EQ(city.x_max, 0.0f);
+    EXPECT_EQ(city.z_min, -50.0f);
+    EXPECT_EQ(city.z_max, 50.0f);
+    for (const char* key : {"\"real_pos\" = \"NaN,0,0\" is not a place within the world",
+                            "\"start_pos\" = \"1e30,inf,-1e30\" is not a place within the world",
+                            "\"real_width\" = \"2147483647\"", "\"start_rot\" = \"inf\""})
+        EXPECT_EQ(engine_log_matching(std::string("/defs/cities/lost.def: ") + key).size(), 1u) << key;
+}
+
 TEST_F(seg_places_test, the_place_names_are_the_cities_names_in_city_order)
 {
     write_sample_road_segs();

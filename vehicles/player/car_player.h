@@ -17,6 +17,7 @@
 #include "vehicles/player/player_input.h"
 #include "vehicles/player/player_instruments.h"
 #include "vehicles/player/player_scenes.h"
+#include "vehicles/player/world_bounds_watch.h"
 #include "world/environment_links.h"
 
 struct c_item_t;
@@ -336,6 +337,9 @@ private:
     void track_dock();
     void road_direction_check(float dt);
     void tyre_smoke_step(float dt);
+    // A truck that left the world (fell below its ground, drove past its extent) is put back on the
+    // road with its trailer, as the rescue does, and the player is told.
+    void keep_in_world();
 
     char truck_build[build_capacity] = "";
     uint8_t set_up = 0;
@@ -382,4 +386,5 @@ private:
     player_instruments_t instruments_{*this};
     player_scenes_t scenes_{*this};
     player_input_t input_{*this};
+    world_bounds_watch_t world_watch_;
 };

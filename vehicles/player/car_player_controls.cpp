@@ -9,6 +9,7 @@
 #include "common/hud_components.h"
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
+#include "road/game_ctrl.h"
 #include "vehicles/player/car_player.h"
 #include "vehicles/player/console_settings.h"
 #include "vehicles/links/player_links.h"
@@ -99,6 +100,18 @@ void car_player_e::reset_to_road()
         if (auto* const trailer = dynamic_cast<car_phys_e*>(hitched_trailer.resolve()))
             trailer->put_still(trailer_where, trailer_turn);
     place_on_ground(0);
+}
+
+void car_player_e::keep_in_world()
+{
+    const game_ctrl_e* const ctrl = game_ctrl();
+    const vec3_t position = get_position();
+    if (!ctrl || !world_watch_.left_world(position, *ctrl))
+        return;
+    api::message("<car_player_e> the truck left the world at (%g, %g, %g) and is put back on the road",
+                 static_cast<double>(position.x), static_cast<double>(position.y), static_cast<double>(position.z));
+    reset_to_road();
+    pager_message("@@ui_back_in_world@@", 1);
 }
 
 void car_player_e::call911_repair()

@@ -128,6 +128,7 @@ void car_player_e::handler()
     }
     road_direction_check(dt);
     track_dock();
+    keep_in_world();
 }
 
 void car_player_e::tyre_smoke_step(float dt)

@@ -480,32 +480,16 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     // Half way the player saves the game from the in-game menu, under a name typed into the save menu's
     // name line, and quits. The menu's pages hide the truck: it was last drawn here.
     const vec3_t saved_at = tracker.pose().position;
-    tap("esc");
-    ASSERT_TRUE(run_until_drawn("Save game", 120)) << drawn_text();
-    ASSERT_TRUE(click_text("Save game"));
-    ASSERT_TRUE(run_until_drawn("Delete", 120)) << drawn_text();
-    // The empty name line, under the list (its middle on the 640 x 480 window).
-    ASSERT_TRUE(click(320, 350));
-    ASSERT_TRUE(type("half_way"));
-    ASSERT_TRUE(press("enter"));
-    ASSERT_TRUE(run_until_drawn("Quit", 120)) << drawn_text();
-    EXPECT_TRUE(std::filesystem::exists(game_.home() + "/saves/half_way.sav"));
-    ASSERT_TRUE(click_text("Quit", true));
-    ASSERT_TRUE(run_until_drawn("Yes", 120)) << drawn_text();
-    click_text("Yes", true);
-    EXPECT_FALSE(frames(300)) << "the game did not quit";
-    game_.stop();
+    save_and_quit("half_way");
+    ASSERT_FALSE(HasFatalFailure());
 
     // A new run loads the save from the main menu: the truck stands where it was saved, the trailer is
     // hitched to it again and the job's panel shows the job.
     ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-default_controls"}, error)) << error;
     host_settings().drawn_text = (documents_ / "drawn.txt").string();
-    ASSERT_TRUE(run_until_drawn("Load game", 600)) << drawn_text();
-    ASSERT_TRUE(click_text("Load game"));
-    ASSERT_TRUE(run_until_drawn("half_way", 600)) << drawn_text();
-    ASSERT_TRUE(click_text("half_way"));
     // The click is only queued: every frame from the one that loads the game on is looked at.
-    ASSERT_TRUE(click_text("Load", true, 0));
+    queue_load("half_way");
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(run_until_logged("placed at", 3000)) << log_tail();
     const vec3_t saved_heading = tracker.pose().forward;
     const std::unique_ptr<truck_tracker_t> loaded = placed_truck();

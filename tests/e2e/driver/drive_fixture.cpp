@@ -248,6 +248,34 @@ bool drive_fixture_t::run_until_drawn(const std::string& text, int count)
     return drawn_text().find(text) != std::string::npos;
 }
 
+void drive_fixture_t::save_and_quit(const std::string& name)
+{
+    tap("esc");
+    ASSERT_TRUE(run_until_drawn("Save game", 120)) << drawn_text();
+    ASSERT_TRUE(click_text("Save game"));
+    ASSERT_TRUE(run_until_drawn("Delete", 120)) << drawn_text();
+    // The empty name line, under the list (its middle on the 640 x 480 window).
+    ASSERT_TRUE(click(320, 350));
+    ASSERT_TRUE(type(name));
+    ASSERT_TRUE(press("enter"));
+    ASSERT_TRUE(run_until_drawn("Quit", 120)) << drawn_text();
+    EXPECT_TRUE(std::filesystem::exists(game_.home() + "/saves/" + name + ".sav"));
+    ASSERT_TRUE(click_text("Quit", true));
+    ASSERT_TRUE(run_until_drawn("Yes", 120)) << drawn_text();
+    click_text("Yes", true);
+    EXPECT_FALSE(frames(300)) << "the game did not quit";
+    game_.stop();
+}
+
+void drive_fixture_t::queue_load(const std::string& name)
+{
+    ASSERT_TRUE(run_until_drawn("Load game", 600)) << drawn_text();
+    ASSERT_TRUE(click_text("Load game"));
+    ASSERT_TRUE(run_until_drawn(name, 600)) << drawn_text();
+    ASSERT_TRUE(click_text(name));
+    ASSERT_TRUE(click_text("Load", true, 0));
+}
+
 bool drive_fixture_t::click_text(const std::string& text, const bool whole, const int after)
 {
     const std::vector<const pml_drawn_t*> items = newest_drawn();

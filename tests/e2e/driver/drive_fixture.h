@@ -94,6 +94,13 @@ protected:
     // `after` as for click.
     bool click_text(const std::string& text, bool whole = false, int after = 20);
 
+    // Saves the game from the in-game menu under `name`, typed into the save menu's name line, and quits
+    // it; every step must come (fatal failures otherwise).
+    void save_and_quit(const std::string& name);
+    // In a new run's main menu, picks the save `name` on the load page and clicks Load; the click is
+    // only queued, so a test can look at every frame from the one that loads the game on.
+    void queue_load(const std::string& name);
+
     // A tracker of the player's truck from where the game last said it placed it ("<car_player_e> MAKE
     // placed at X Y Z"), its make in `make` when asked; null before the game placed it.
     static std::unique_ptr<truck_tracker_t> placed_truck(std::string* make = nullptr);

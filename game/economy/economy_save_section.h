@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+
+#include "game/economy/economy_record_io.h"
+
+// The economy's section of a save game after its magic, and the player's truck's rows after it: the
+// one description of their fields that the writing, the reading and the range checks run.
+
+// The save version whose sections hold the special offer, and the version the economy writes.
+inline constexpr int32_t economy_offer_version = 14;
+inline constexpr int32_t economy_save_version = 14;
+
+// The section after its magic, rows 2 to 34, in their order: the one description the writing, the
+// reading and the check of its numbers run. `holder_t` is the controller, or the image a read is
+// checked in before the controller takes it.
+template <typename io_t, typename holder_t> void describe_section(io_t& io, holder_t& h)
+{
+    io.field(h.companies);
+    io.records(h.drivers, 0);
+    io.records(h.cities, 0);
+    // The cargos and the jobs keep one spare record behind the last.
+    io.records(h.cargos, 1);
+    io.records(h.special_cargos, 0);
+    io.records(h.traders, 0);
+    io.records(h.dealers, 0);
+    io.records(h.trucks, 0);
+    io.records(h.jobs, 1);
+    io.field(h.week);
+    io.field(h.player_job);
+    io.field(h.time_left);
+    io.field(h.game_over_reason);
+    io.field(h.level);
+    io.field(h.goal_kind);
+    io.field(h.goal_target);
+    io.field(h.outcome);
+    io.field(h.instructions);
+    io.field(h.offer.countdown, economy_offer_version, economy_offer_version);
+    io.field(h.offer.active, economy_offer_version, economy_offer_version);
+    io.field(h.offer.deadline, economy_offer_version, economy_offer_version);
+    io.field(h.offer.reminders, economy_offer_version, economy_offer_version);
+    io.field(h.offer.next_reminder, economy_offer_version, economy_offer_version);
+    io.field(h.offer.text, economy_offer_version, economy_offer_version);
+}
+
+// Rows 35 to 41: the player's truck and its trailer, with the flags word between them.
+template <typename io_t, typename truck_t, typename flags_t>
+void describe_truck(io_t& io, truck_t& truck, flags_t& flags)
+{
+    io.field(truck.position);
+    io.field(truck.orientation);
+    io.field(flags);
+    io.field(truck.trailer_position);
+    io.field(truck.trailer_orientation);
+    io.field(truck.trailer_damage);
+    io.field(truck.fuel);
+}
