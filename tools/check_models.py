@@ -199,19 +199,25 @@ def scenery(data, path):
     return faults
 
 
+def entries(*folder):
+    """The names in a folder of the data, in order; none where the data has no such folder."""
+    path = os.path.join(*folder)
+    return sorted(os.listdir(path)) if os.path.isdir(path) else []
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     faults = []
-    for make in sorted(os.listdir(os.path.join(data, "makes", "truck"))):
+    for make in entries(data, "makes", "truck"):
         if os.path.isdir(os.path.join(data, "makes", "truck", make, "acc")):
             faults += truck(data, make)
-    for make in sorted(os.listdir(os.path.join(data, "makes", "trailer"))):
+    for make in entries(data, "makes", "trailer"):
         faults += trailer(data, make)
-    for name in sorted(os.listdir(os.path.join(data, "models", "ai"))):
+    for name in entries(data, "models", "ai"):
         if os.path.exists(os.path.join(data, "models", "ai", name, "car.psm")):
             faults += ai_car(data, name)
     scenery_folder = os.path.join(data, "models", "scenery")
-    for name in sorted(os.listdir(scenery_folder)):
+    for name in entries(scenery_folder):
         faults += scenery(data, os.path.join(scenery_folder, name))
     for fault in faults:
         print(fault)
