@@ -380,26 +380,10 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     for (const char* shown : {"Mon", "Prestige", "Condition"})
         EXPECT_NE(at_start.find(shown), std::string::npos) << shown << " is not shown: " << at_start;
 
-    // The truck starts on Brenmoor's crossing facing west: it turns round on the crossing, as a player
-    // would, and takes the east street; round by the lit crossing east of Brenmoor and up the road from
-    // it into the quarry's yard, which the truck enters by its back gate heading north, the way the
-    // trailers waiting there face.
-    const int32_t crossing = junction_at(start);
-    ASSERT_GE(crossing, 0) << "the truck does not start on a junction";
-    const vec3_t ahead = tracker.pose().forward;
-    const vec3_t left{ahead.z, 0.0f, -ahead.x};
-    std::vector<route_point_t> turn = line_between(start, start + ahead * 1200.0f, crossing);
-    const vec3_t centre = turn.back().lane + left * 900.0f;
-    for (int i = 1; i <= 12; ++i) {
-        const float angle = 3.14159265f * static_cast<float>(i) / 12.0f;
-        const vec3_t at = centre - left * (900.0f * std::cos(angle)) + ahead * (900.0f * std::sin(angle));
-        turn.push_back({at, at, 3000.0f, crossing});
-    }
-    const std::vector<route_point_t> way_back =
-        line_between(turn.back().lane, turn.back().lane - ahead * 1000.0f, crossing);
-    turn.insert(turn.end(), way_back.begin(), way_back.end());
-    manoeuvre(turn, tracker, false, 60.0f, [&](const truck_pose_t& pose) { return pose.forward.dot(ahead) < -0.95f; });
-    ASSERT_FALSE(HasFatalFailure());
+    // The truck starts on Brenmoor's crossing in the eastbound lane: it takes the east street, round by
+    // the lit crossing east of Brenmoor and up the road from it into the quarry's yard, which the truck
+    // enters by its back gate heading north, the way the trailers waiting there face.
+    ASSERT_GE(junction_at(start), 0) << "the truck does not start on a junction";
     // Across the crossing from its west arm, so that the way onto the east street counts as on it.
     const int32_t west_arm = roads_.nearest_node({-2000.0f, 0.0f, 0.0f});
     const int32_t junction_north = roads_.nearest_node({80000.0f, 300.0f, -22000.0f});
