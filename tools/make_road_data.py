@@ -315,11 +315,11 @@ def loading_dock():
 
 
 def scenery_models():
-    # City-block buildings: their z extent is their width along the street, and they stand on the -x side
+    # City-block buildings: their z extent is their width along the street, and they stand on the +x side
     # of their origin, which the block's side yaw turns away from the street: their front is the block's
     # outline, where the block's collision box behind them begins (no deeper and no higher than it).
     for name, width, height in (("house_a", 1000, 600), ("house_b", 1500, 900)):
-        pos, idx = box((-800, 0, 0), (0, height, width))
+        pos, idx = box((0, 0, 0), (800, height, width))
         write("models/scenery/%s.psm" % name, "// A city building %d cm wide.\npsm 1\n" % width +
               part("walls", pos, idx, shader="/shaders/scenery/walls.shd"))
     pole, pole_idx = box((-8, 0, -8), (8, 600, 8))

@@ -48,7 +48,7 @@ TEST_F(roll_out_test, a_tap_of_up_rolls_the_sample_truck_as_far_as_drive_force_a
         SCOPED_TRACE(tap);
         car_player_e* truck = player();
         // The first career's truck, as the scenario builds it.
-        const char* names[] = {"base",  "cabin",        "interior", "pipes", "wheels",      "engine",
+        const char* names[] = {"base",         "cabin",  "interior", "pipes",        "wheels",     "engine",
                                "transmission", "brakes", "paint",    "lights_front", "lights_tail"};
         ASSERT_TRUE(truck->build("tarrow", names, 11));
         truck->position = {2000.0f, 300.0f, 150000.0f};

@@ -80,6 +80,11 @@ protected:
     // `after` as for click.
     bool click_text(const std::string& text, bool whole = false, int after = 20);
 
+    // Starts the game with the default controls and sets up a new career from the main menu with the
+    // pointer: `scenario` and the headquarters `city` picked by their names, Start clicked; true once
+    // the truck's intro has played. With `drawn_file`, each screenshot's frame writes down what it drew there.
+    bool start_career(const char* scenario, const char* city, std::string& error, const std::string& drawn_file = "");
+
     // A tracker of the player's truck from where the game last said it placed it ("<car_player_e> MAKE
     // placed at X Y Z"), its make in `make` when asked; null before the game placed it.
     static std::unique_ptr<truck_tracker_t> placed_truck(std::string* make = nullptr);
