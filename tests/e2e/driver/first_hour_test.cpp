@@ -188,8 +188,8 @@ TEST_F(first_hour_test, backed_into_the_town_houses_the_truck_stops_at_their_fro
         vec3_t eye;
         ASSERT_TRUE(camera_eye(eye));
         for (const world_box_t& house : houses) {
-            EXPECT_FALSE(house.holds(rear)) << "frame " << i << ": the truck's rear is in a house at " << rear.x
-                                            << " " << rear.z;
+            EXPECT_FALSE(house.holds(rear))
+                << "frame " << i << ": the truck's rear is in a house at " << rear.x << " " << rear.z;
             EXPECT_FALSE(house.holds(eye)) << "frame " << i << ": the camera stands in a house";
         }
         EXPECT_FALSE(town_block.holds(eye))
