@@ -509,11 +509,12 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     }
     photograph("06b_map");
     EXPECT_TRUE(pinned) << "the HUD map shows no pin of the delivery point";
-    // The map's third view is none.
-    for (; map_taps < 3; ++map_taps) {
+    // The key steps on through the map's views (the city view only in a city) until it closes.
+    for (; map_taps < 4 && drawn_text().find("Map") != std::string::npos; ++map_taps) {
         tap("m");
         stand(tracker, 30);
     }
+    EXPECT_EQ(drawn_text().find("Map"), std::string::npos) << "the map stays open";
 
     // Hitched, the trailer goes with the truck: 10 m on, its kingpin is drawn at the truck.
     const vec3_t hitched_at = tracker.pose().position;
