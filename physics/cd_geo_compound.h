@@ -52,6 +52,8 @@ public:
     // Parts the compound can hold, and parts added.
     uint32_t capacity() const { return capacity_; }
     uint32_t part_count() const { return count_; }
+    // The part an item id names (the part number in bits 26-31), or null.
+    cd_geo_t* part_of(uint32_t id) const;
 
 private:
     // The node a leaf group of the tree builder stands for: a part's root, or a new node over two.
@@ -68,9 +70,6 @@ private:
     void refit_own();
     // Drops the tree and empties the local bounds.
     void free_tree();
-    // The part an id names, or null.
-    cd_geo_t* part_of(uint32_t id) const;
-
     cd_bvnode_t* root_ = nullptr;
     void* tree_block_ = nullptr;
     cd_geo_t** parts_ = nullptr;

@@ -46,6 +46,15 @@ dynamic_object_e::side_t dynamic_object_e::own_side() const
     side_t side;
     side.geometry = geometry;
     side.polyhedron = geometry->get_polyhedron();
+    if (side.polyhedron) {
+        side.shapes[side.shape_count++] = side.polyhedron;
+    } else if (const auto* const compound = dynamic_cast<const cd_geo_compound_t*>(geometry)) {
+        for (uint32_t number = 1; number <= compound->part_count(); ++number)
+            if (cd_geo_t* const part = compound->part_of(number << cd_geo_compound_t::part_shift))
+                if (const cd_polyhedron_t* const shape = part->get_polyhedron())
+                    side.shapes[side.shape_count++] = shape;
+        side.polyhedron = side.shape_count > 0 ? side.shapes[0] : nullptr;
+    }
     side.body = body;
     side.state = &body->next;
     side.frame = frame_at(body->next.position, body->next.orientation);
@@ -111,9 +120,10 @@ void dynamic_object_e::show_player_ticket()
 void dynamic_object_e::respond(const side_t& own, const side_t& other, uint32_t other_item)
 {
     vclip_contact_t points[most_points];
-    const int count = own.polyhedron && other.polyhedron ? vclip_test(*own.polyhedron, own.frame, *other.polyhedron,
-                                                                      other.frame, point_tolerance, points, most_points)
-                                                         : 0;
+    int count = 0;
+    for (int shape = 0; other.polyhedron && shape < own.shape_count && count < most_points; ++shape)
+        count += vclip_test(*own.shapes[shape], own.frame, *other.polyhedron, other.frame, point_tolerance,
+                            points + count, most_points - count);
     flagged_points = 0;
     if (count == 0) {
         apply_impact(nullptr, nullptr, 0);

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/axial.h"
+#include "physics/cd_geo_compound.h"
 #include "physics/phys_state.h"
 #include "physics/physics_object.h"
 
@@ -43,13 +44,18 @@ private:
     // One side of a contact: its shape, its frame and its body (null for a fixed geometry).
     struct side_t {
         cd_geo_t* geometry = nullptr;
+        // The shape, or for a compound (a vehicle's cab and chassis), which has none of its own, the
+        // first of its parts' shapes; `shapes` holds them all.
         const cd_polyhedron_t* polyhedron = nullptr;
+        const cd_polyhedron_t* shapes[cd_geo_compound_t::part_limit] = {};
+        int shape_count = 0;
         phys_body_t* body = nullptr;
         const phys_state_t* state = nullptr;
         axial_t frame;
     };
 
-    // This object's side, placed where its body is going.
+    // This object's side, placed where its body is going; a compound's parts' shapes lie in its own
+    // frame, so the body's frame places them.
     side_t own_side() const;
     // The geometry that was hit; a mesh's hit triangle stands in the shared triangle.
     static side_t other_side(const phys_contact_t& contact);

@@ -345,7 +345,9 @@ def loading_dock():
 
 
 def scenery_models():
-    # City-block buildings: their z extent is their width along the street.
+    # City-block buildings: their z extent is their width along the street, and they stand on the +x side
+    # of their origin, which the block's side yaw turns away from the street: their front is the block's
+    # outline, where the block's collision box behind them begins (no deeper and no higher than it).
     for name, width, height in (("house_a", 1000, 600), ("house_b", 1500, 900)):
         walls, roof = house(width, height)
         write("models/scenery/%s.psm" % name,

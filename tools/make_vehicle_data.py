@@ -43,11 +43,20 @@ def shader(path, size=64):
     write(path, "texture %d %d\n" % (size, size))
 
 
-# Truck makes: name, wheelbase, track, cabin length, power of the engine, colour of the paint.
+# Truck makes: name, wheelbase, track, cabin length, power of the engine, colour of the paint. With the
+# drive force of the truck's engine (its torque table peaks at power x 50 + 600) and the 3000 kg of a
+# tractor, these powers and the gearboxes below move an empty truck off at about 2.5 m/s^2, past 15 m/s in
+# about eight seconds and on to about 20 m/s; a tap of the pedal moves it a metre or two, so that a player
+# can pull up at a trailer or a dock with the keys.
 TRUCKS = [
-    ("kestrel", 400.0, 200.0, 220.0, 55.0),
-    ("tarrow", 460.0, 210.0, 260.0, 70.0),
+    ("kestrel", 400.0, 200.0, 220.0, 10.0),
+    ("tarrow", 460.0, 210.0, 260.0, 12.0),
 ]
+# Gear ratios, reverse first: the engine's 3000 rpm is reached at 50.5 / ratio m/s in each gear.
+STANDARD_RATIOS = [5.5, 5.0, 3.8, 3.0, 2.5, 2.1, 1.8]
+CLOSE_RATIOS = [5.5, 4.6, 3.7, 3.0, 2.5, 2.15, 1.85]
+# What the shop's big engine adds to a make's power.
+BIG_ENGINE_POWER = 6
 
 
 def truck_make(name, wheelbase, track, cabin, power):
@@ -117,7 +126,7 @@ def truck_make(name, wheelbase, track, cabin, power):
 
     write(acc + "engine/!desc.def",
           "accessory {\n    type = engine\n    power = %s\n    cons = 1.0\n    tank = 600\n}\n" % num(power))
-    ratios = [10.0, 12.0, 8.0, 5.5, 4.0, 3.0, 2.5]
+    ratios = STANDARD_RATIOS
     write(acc + "transmission/gear.ogg", "kavrenta sample sound: %s gear change\n" % name)
     write(acc + "transmission/!desc.def",
           "accessory {\n    type = transmission\n    gear_count = 6\n    trans_snd = gear.ogg\n"
@@ -258,11 +267,11 @@ def shop_parts(name, power):
         write(acc + part + "/!desc.def", text[:text.rindex("}")] + SHOP_STANDARD.get(part, "    shop_type = none\n") + "}\n")
     write(acc + "engine_big/!desc.def",
           "accessory {\n    type = engine\n    shop_type = engine\n    name = \"Big engine\"\n    power = %s\n"
-          "    maint = 10\n    prestige = 5\n    cons = 1.2\n    tank = 700\n    price = 9000\n}\n" % num(power + 20))
-    ratios = [10.0, 12.0, 8.5, 6.0, 4.5, 3.5, 2.8]
+          "    maint = 10\n    prestige = 5\n    cons = 1.2\n    tank = 700\n    price = 9000\n}\n" % num(power + BIG_ENGINE_POWER))
+    ratios = CLOSE_RATIOS
     write(acc + "transmission_close/!desc.def",
           "accessory {\n    type = transmission\n    shop_type = transmission\n    name = \"Close-ratio gearbox\"\n"
-          "    power = 5\n    handling = 10\n    price = 4000\n    gear_count = 6\n    trans_snd = gear.ogg\n"
+          "    power = 2\n    handling = 10\n    price = 4000\n    gear_count = 6\n    trans_snd = gear.ogg\n"
           + "".join("    ratio%d = %s\n" % (i, num(r)) for i, r in enumerate(ratios)) + "}\n")
     write(acc + "transmission_close/gear.ogg", "kavrenta sample sound: %s gear change\n" % name)
     write(acc + "brakes_disc/!desc.def",

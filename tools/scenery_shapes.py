@@ -66,10 +66,11 @@ def flat_roof(roof, low, high, parapet=60):
 
 
 def house(width, height):
-    """A town house (its z extent its width along the street): the walls and the pitched roof."""
+    """A town house (its z extent its width along the street, its front at x = 0 and 8 m deep towards +x):
+    the walls and the pitched roof."""
     walls, roof = Mesh(), Mesh()
-    facade_walls(walls, (-400, 0, 0), (400, height, width))
-    gable_roof(roof, walls, (-400, 0, 0), (400, height, width), 260)
+    facade_walls(walls, (0, 0, 0), (800, height, width))
+    gable_roof(roof, walls, (0, 0, 0), (800, height, width), 260)
     return walls, roof
 
 

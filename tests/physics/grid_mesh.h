@@ -70,7 +70,11 @@ public:
             for (int k = 0; k < 3; ++k)
                 item.bounds.add_point(points_[t[k]].x, points_[t[k]].y, points_[t[k]].z);
         }
-        item.request &= ~static_cast<uint32_t>(cd_item_t::request_material | cd_item_t::request_user);
+        if (ground_kind >= 0)
+            item.material = static_cast<uint32_t>(ground_kind);
+        else
+            item.request &= ~static_cast<uint32_t>(cd_item_t::request_material);
+        item.request &= ~static_cast<uint32_t>(cd_item_t::request_user);
     }
     void set_rotation(quat_t) override {}
     const cd_bvnode_t* get_bounds() override { return root_; }
@@ -78,6 +82,8 @@ public:
 
     // Trees handed out and not yet given back.
     int trees_out = 0;
+    // The material word of every triangle (a vehicle's ground kind: 4 a road), -1 for none.
+    int32_t ground_kind = -1;
 
 private:
     std::vector<vec3_t> points_;

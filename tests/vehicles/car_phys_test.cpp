@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "physics/cd_geo_box.h"
 #include "physics/vclip.h"
 #include "vehicle_fixture.h"
 
@@ -28,6 +29,26 @@ TEST_F(car_phys_test, a_truck_dropped_onto_a_flat_road_settles_on_its_springs)
     EXPECT_GT(truck->get_position().y, 120.0f);
     EXPECT_NEAR(truck->get_position().x, 2000.0f, 1.0f);
     EXPECT_NEAR(truck->get_position().z, 190000.0f, 10.0f);
+}
+
+TEST_F(car_phys_test, a_truck_driven_into_a_wall_stops_at_it_and_keeps_no_speed_it_does_not_make)
+{
+    test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
+    // A wall across the way 20 m ahead (the truck drives towards -z).
+    cd_geo_box_t wall({3000.0f, 400.0f, 100.0f}, nullptr, -1, -1);
+    wall.set_position({2000.0f, 200.0f, 188000.0f});
+    world_->physics().insert_geom(&wall);
+    truck->automatic = 0;
+    truck->controls.throttle = 1.0f;
+    run_seconds(6.0f);
+    const vec3_t stopped = truck->get_position();
+    run_seconds(2.0f);
+    // Pushing on, the truck stands against the wall, and its body holds no speed into it: let go of, it
+    // would not shoot off.
+    EXPECT_GT(stopped.z, 188050.0f) << "through the wall";
+    EXPECT_LT(std::fabs(truck->get_position().z - stopped.z), 1.0f);
+    EXPECT_LT(std::sqrt(truck->body->current->linear_velocity.length_sq()), 50.0f);
+    world_->physics().remove_geom(&wall);
 }
 
 TEST_F(car_phys_test, with_no_ground_below_only_gravity_acts)

@@ -1,17 +1,20 @@
-// A career played as a player plays it on the sample map: a new game set up from the main menu with the
-// pointer, the scenario's truck turned round on Brenmoor's crossing and driven by the closed-loop driver
-// round by the crossing east of it into Tarsk Quarry's yard by its back gate, where it pulls up ahead of
-// a job's trailer and backs under it. Hitched, it tows the trailer out of the yard by its entry and round
-// by Brenmoor's crossing onto the east road; half way there the game is saved from the in-game menu
-// and quit, and a new run loads it from the main menu and finds the trailer hitched and the job's panel
-// shown. The truck goes on over the weigh station's scales to Halvik's dock, where the trailer is
-// unhitched and the job paid; the call-911 window closes the run. Every check reads what the game drew:
-// the markup text of the frames photographed on the way (as the host's --drawn-text writes it) and the
-// models the model library drew.
+// A new player's first hour, played as a player plays it on the sample map: a new career set up from the
+// main menu with the pointer, the scenario's truck driven by the closed-loop driver from Brenmoor's
+// crossing along the east street and round by the crossing east of it into Tarsk Quarry's yard by its
+// back gate, where it turns into the yard until the label of a load of gravel to Halvik shows, pulls up
+// ahead of the trailer under that label and backs under it, a player's hand on the hitch key as the
+// kingpin comes. Hitched, the HUD map pins the delivery point; the truck tows the trailer out of the
+// yard by its entry and round by Brenmoor's crossing onto the east road; half way there the game is
+// saved from the in-game menu and quit, and a new run loads it from the main menu and finds the trailer
+// hitched and the job's panel shown. The truck goes on over the weigh station's scales to Halvik's dock,
+// where the trailer is unhitched and the job paid; the call-911 window closes the run. Every check
+// reads what the game drew: the markup text of the frames photographed on the way (as the host's
+// --drawn-text writes it), the job labels and the models the model library drew.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,6 +89,44 @@ std::vector<drawn_trailer_t> drawn_trailers()
     for (const auto& entry : found)
         trailers.push_back(entry.second);
     return trailers;
+}
+
+// True when the newest frame's markup drew a picture whose shader path holds `name`.
+bool newest_frame_draws_image(const char* name)
+{
+    int newest = -1;
+    for (const pml_drawn_t& drawn : pml_drawn())
+        newest = std::max(newest, drawn.frame);
+    for (const pml_drawn_t& drawn : pml_drawn())
+        if (drawn.frame == newest && drawn.item.id == pml_item_image && drawn.item.shader.c_str() &&
+            std::strstr(drawn.item.shader.c_str(), name))
+            return true;
+    return false;
+}
+
+// A job label the newest frame drew in the world: where it stands and what it says.
+struct job_label_t {
+    vec3_t anchor;
+    std::string text;
+};
+
+std::vector<job_label_t> drawn_job_labels()
+{
+    const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();
+    int newest = -1;
+    for (const ui_draw3d_t& draw : draws)
+        newest = std::max(newest, draw.frame);
+    std::vector<job_label_t> labels;
+    for (const ui_draw3d_t& draw : draws) {
+        if (draw.frame != newest)
+            continue;
+        job_label_t label{draw.origin, {}};
+        for (const pml_drawn_t& drawn : pml_drawn())
+            if (drawn.frame == newest && drawn.order > draw.place.order && drawn.order < draw.end_order)
+                label.text += drawn.item.id == pml_item_image ? '#' : static_cast<char>(drawn.item.id);
+        labels.push_back(label);
+    }
+    return labels;
 }
 
 // The job labels the newest frame drew in the world after the first of the screen's own markup (the
@@ -338,26 +379,10 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     for (const char* shown : {"Mon", "Prestige", "Condition"})
         EXPECT_NE(at_start.find(shown), std::string::npos) << shown << " is not shown: " << at_start;
 
-    // The truck starts on Brenmoor's crossing facing west: it turns round on the crossing, as a player
-    // would, and takes the east street; round by the lit crossing east of Brenmoor and up the road from
-    // it into the quarry's yard, which the truck enters by its back gate heading north, the way the
-    // trailers waiting there face.
-    const int32_t crossing = junction_at(start);
-    ASSERT_GE(crossing, 0) << "the truck does not start on a junction";
-    const vec3_t ahead = tracker.pose().forward;
-    const vec3_t left{ahead.z, 0.0f, -ahead.x};
-    std::vector<route_point_t> turn = line_between(start, start + ahead * 1200.0f, crossing);
-    const vec3_t centre = turn.back().lane + left * 900.0f;
-    for (int i = 1; i <= 12; ++i) {
-        const float angle = 3.14159265f * static_cast<float>(i) / 12.0f;
-        const vec3_t at = centre - left * (900.0f * std::cos(angle)) + ahead * (900.0f * std::sin(angle));
-        turn.push_back({at, at, 3000.0f, crossing});
-    }
-    const std::vector<route_point_t> way_back =
-        line_between(turn.back().lane, turn.back().lane - ahead * 1000.0f, crossing);
-    turn.insert(turn.end(), way_back.begin(), way_back.end());
-    manoeuvre(turn, tracker, false, 60.0f, [&](const truck_pose_t& pose) { return pose.forward.dot(ahead) < -0.95f; });
-    ASSERT_FALSE(HasFatalFailure());
+    // The truck starts on Brenmoor's crossing in the eastbound lane: it takes the east street, round by
+    // the lit crossing east of Brenmoor and up the road from it into the quarry's yard, which the truck
+    // enters by its back gate heading north, the way the trailers waiting there face.
+    ASSERT_GE(junction_at(start), 0) << "the truck does not start on a junction";
     // Across the crossing from its west arm, so that the way onto the east street counts as on it.
     const int32_t west_arm = roads_.nearest_node({-2000.0f, 0.0f, 0.0f});
     const int32_t junction_north = roads_.nearest_node({80000.0f, 300.0f, -22000.0f});
@@ -375,19 +400,34 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
 
     // The trailer waiting nearest ahead, facing the way the truck drives: the truck pulls up on its line
     // ahead of its nose and backs under it, a player's hand on the hitch key as the kingpin comes.
+    // The player turns into the yard and looks over the trailers waiting there for the label of a load
+    // of gravel to Halvik; its trailer is the one the label stands over.
     const truck_pose_t gate = tracker.pose();
+    const vec3_t gate_left{gate.forward.z, 0.0f, -gate.forward.x};
+    job_label_t wanted;
+    manoeuvre(
+        line_between(gate.position, gate.position + (gate.forward + gate_left) * 1000.0f, back_gate_edge(back_gate)),
+        tracker, false, 60.0f, [&](const truck_pose_t&) {
+            for (const job_label_t& label : drawn_job_labels())
+                if (label.text.find("Gravel") != std::string::npos && label.text.find("Halvik") != std::string::npos)
+                    wanted = label;
+            return !wanted.text.empty();
+        });
+    ASSERT_FALSE(HasFatalFailure()) << "no label of a load of gravel to Halvik shows in the yard";
+    stand(tracker, 30);
+    photograph("04b_label_found");
     const std::vector<drawn_trailer_t> trailers = drawn_trailers();
     const drawn_trailer_t* waiting = nullptr;
     for (const drawn_trailer_t& trailer : trailers)
-        if (trailer.forward.dot(gate.forward) > 0.9f && (trailer.kingpin - gate.position).dot(gate.forward) > 0.0f &&
-            (!waiting ||
-             ground_distance(trailer.kingpin, gate.position) < ground_distance(waiting->kingpin, gate.position)))
+        if (!waiting ||
+            ground_distance(trailer.kingpin, wanted.anchor) < ground_distance(waiting->kingpin, wanted.anchor))
             waiting = &trailer;
-    ASSERT_TRUE(waiting) << "no trailer waits in the yard facing north";
+    ASSERT_TRUE(waiting) << "no trailer stands under the label";
+    EXPECT_LT(ground_distance(waiting->kingpin, wanted.anchor), 1500.0f) << "the label stands away from every trailer";
     const vec3_t kingpin = waiting->kingpin;
     const vec3_t along = waiting->forward;
     const vec3_t pull_up = kingpin + along * 1500.0f;
-    std::vector<route_point_t> ahead_of_it = curve_to(gate, pull_up, along, back_gate_edge(back_gate));
+    std::vector<route_point_t> ahead_of_it = curve_to(tracker.pose(), pull_up, along, back_gate_edge(back_gate));
     const std::vector<route_point_t> on_line = line_between(pull_up, pull_up + along * 300.0f, ahead_of_it.back().edge);
     ahead_of_it.insert(ahead_of_it.end(), on_line.begin(), on_line.end());
     manoeuvre(ahead_of_it, tracker, false, 90.0f, nullptr);
@@ -415,6 +455,23 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     const long pay = amounts_in(hitched.substr(job)).at(0);
     EXPECT_GT(pay, 0);
     EXPECT_EQ(amounts_in(hitched.substr(0, job)), start_money) << hitched;
+    // The HUD map, city view then country view, pins the delivery point.
+    bool pinned = false;
+    int map_taps = 0;
+    while (map_taps < 2 && !pinned) {
+        tap("m");
+        ++map_taps;
+        stand(tracker, 30);
+        pinned = newest_frame_draws_image("unload_point");
+    }
+    photograph("06b_map");
+    EXPECT_TRUE(pinned) << "the HUD map shows no pin of the delivery point";
+    // The key steps on through the map's views (the city view only in a city) until it closes.
+    for (; map_taps < 4 && drawn_text().find("Map") != std::string::npos; ++map_taps) {
+        tap("m");
+        stand(tracker, 30);
+    }
+    EXPECT_EQ(drawn_text().find("Map"), std::string::npos) << "the map stays open";
 
     // Hitched, the trailer goes with the truck: 10 m on, its kingpin is drawn at the truck.
     const vec3_t hitched_at = tracker.pose().position;

@@ -107,7 +107,8 @@ int main(int argc, char** argv)
     if (!roads.route(behind, street_end, 400.0f, route))
         return fail("no road leads from the start to the dealer's street");
     end_past(route, dealer_at, 4);
-    route_driver_t driver(route_driver_t::lead_in(tracker.pose(), route, 1200.0f));
+    // The truck starts 10 m short of the crossing: the lane is joined on the crossing, 8 m ahead.
+    route_driver_t driver(route_driver_t::lead_in(tracker.pose(), route, 800.0f));
     const float dt = static_cast<float>(game.frame_seconds());
     bool opened = false;
     int after_arrival = 0;
@@ -120,8 +121,11 @@ int main(int argc, char** argv)
         after_arrival += driver.arrived() ? 1 : 0;
     }
     driver.release_keys();
-    if (!opened)
+    if (!opened) {
+        std::fprintf(stderr, "e2e_dealer_visit: the truck was last seen at %.0f %.0f\n", tracker.pose().position.x,
+                     tracker.pose().position.z);
         return fail("driving past the dealer did not open the trucks page");
+    }
     // A dealer serves a truck within 10 m; the truck was last seen a frame before the page showed.
     const vec3_t off = tracker.pose().position - dealer_at;
     if (off.x * off.x + off.z * off.z > 1200.0f * 1200.0f)

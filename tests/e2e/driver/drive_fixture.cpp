@@ -151,6 +151,28 @@ std::unique_ptr<truck_tracker_t> placed_truck_tracker(std::string* make)
 
 void drive_fixture_t::tap(const char* key) { tap_key(key); }
 
+bool drive_fixture_t::start_career(const char* scenario, const char* city, std::string& error,
+                                   const std::string& drawn_file)
+{
+    if (!game_.start(data_root, documents_.string(), {"-default_controls"}, error))
+        return false;
+    if (!drawn_file.empty())
+        host_settings().drawn_text = drawn_file;
+    error = "the main menu or the new game's form did not show: ";
+    if (!run_until_drawn("New game", 600) || !click_text("New game") || !run_until_drawn("Headquarters", 600) ||
+        !frames(20) || !click_text(scenario) || !click_text(city) || !click_text("Start", true)) {
+        error += drawn_text();
+        return false;
+    }
+    error = "the drive did not start: ";
+    if (!run_until_logged("<car_player_e> the drive starts", 3000)) {
+        error += log_tail();
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
 void drive_fixture_t::hold_key(const char* key, bool down)
 {
     queue_input(std::string("0 ") + (down ? "press " : "release ") + key + "\n");

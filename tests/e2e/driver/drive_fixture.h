@@ -100,6 +100,10 @@ protected:
     // In a new run's main menu, picks the save `name` on the load page and clicks Load; the click is
     // only queued, so a test can look at every frame from the one that loads the game on.
     void queue_load(const std::string& name);
+    // Starts the game with the default controls and sets up a new career from the main menu with the
+    // pointer: `scenario` and the headquarters `city` picked by their names, Start clicked; true once
+    // the truck's intro has played. With `drawn_file`, each screenshot's frame writes down what it drew there.
+    bool start_career(const char* scenario, const char* city, std::string& error, const std::string& drawn_file = "");
 
     // A tracker of the player's truck from where the game last said it placed it ("<car_player_e> MAKE
     // placed at X Y Z"), its make in `make` when asked; null before the game placed it.

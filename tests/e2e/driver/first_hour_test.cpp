@@ -1,0 +1,208 @@
+// A new player's first minutes in Brenmoor, played with the keys: the truck driven straight ahead from
+// where a new career starts, and backed into the town houses of the west street, which stop it at their
+// fronts while the camera behind it stays out of their walls. Every check reads what the game drew.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "drive_fixture.h"
+#include "engine/gfx_record.h"
+#include "engine/host.h"
+#include "engine/pml_draw.h"
+#include "engine/psm.h"
+#include "engine_testing/engine_test.h"
+#include "route_driver.h"
+
+namespace {
+
+float ground_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The gear the main HUD's gear box (its text at 464..512 x 64..96 of the 1024 x 768 screen, y up) shows
+// in the newest frame, 0 when it shows none.
+char gear_shown()
+{
+    int newest = -1;
+    for (const pml_drawn_t& drawn : pml_drawn())
+        newest = std::max(newest, drawn.frame);
+    for (const pml_drawn_t& drawn : pml_drawn()) {
+        const pml_rect_t& box = drawn.item.box;
+        const float x = (box.left + box.right) * 0.5f;
+        const float y = (box.top + box.bottom) * 0.5f;
+        if (drawn.frame == newest && drawn.item.id != pml_item_image && x > 464.0f && x < 512.0f && y > 64.0f &&
+            y < 96.0f)
+            return static_cast<char>(drawn.item.id);
+    }
+    return 0;
+}
+
+// Where the camera of the world's view stood in the last frame shown: the eye of the camera matrix
+// (world to camera, column vectors stored row by row) of the first model drawn outside the UI.
+bool camera_eye(vec3_t& out)
+{
+    for (const gfx_recorded_model_t& model : gfx_record_last().models) {
+        if (model.place.in_ui)
+            continue;
+        const float* m = model.place.camera;
+        // eye = -Rᵀ t
+        out = {-(m[0] * m[3] + m[4] * m[7] + m[8] * m[11]), -(m[1] * m[3] + m[5] * m[7] + m[9] * m[11]),
+               -(m[2] * m[3] + m[6] * m[7] + m[10] * m[11])};
+        return true;
+    }
+    return false;
+}
+
+// A box in the world, lowest and highest corner.
+struct world_box_t {
+    vec3_t low{1e30f, 1e30f, 1e30f};
+    vec3_t high{-1e30f, -1e30f, -1e30f};
+    bool holds(const vec3_t& p) const
+    {
+        return p.x > low.x && p.x < high.x && p.y > low.y && p.y < high.y && p.z > low.z && p.z < high.z;
+    }
+};
+
+// The houses of the city blocks the last frame shown drew (their models are upright boxes turned by
+// quarter turns), as boxes in the world.
+std::vector<world_box_t> drawn_houses()
+{
+    std::vector<world_box_t> houses;
+    for (const gfx_recorded_model_t& model : gfx_record_last().models) {
+        const psm_info_t* const info = psm_get_info(const_cast<psm_t*>(model.call.model));
+        if (model.place.in_ui || !info || !info->path || std::string(info->path).rfind("/models/scenery/house", 0) != 0)
+            continue;
+        world_box_t box;
+        const float* w = model.world;
+        const auto& p = model.geometry.positions;
+        for (size_t i = 0; i + 2 < p.size(); i += 3) {
+            const vec3_t at{w[0] * p[i] + w[1] * p[i + 1] + w[2] * p[i + 2] + w[3],
+                            w[4] * p[i] + w[5] * p[i + 1] + w[6] * p[i + 2] + w[7],
+                            w[8] * p[i] + w[9] * p[i + 1] + w[10] * p[i + 2] + w[11]};
+            box.low = {std::min(box.low.x, at.x), std::min(box.low.y, at.y), std::min(box.low.z, at.z)};
+            box.high = {std::max(box.high.x, at.x), std::max(box.high.y, at.y), std::max(box.high.z, at.z)};
+        }
+        houses.push_back(box);
+    }
+    return houses;
+}
+
+// The block of town houses south of Brenmoor's west street: the block's collision box stands behind its
+// outline at z = 15 m, from x = -180 m to -40 m, 20 m back and 20 m up.
+const world_box_t town_block{{-18000.0f, -100.0f, 1500.0f}, {-4000.0f, 2000.0f, 3500.0f}};
+
+class first_hour_test : public drive_fixture_t {
+protected:
+    // A new career of "The first million" in Brenmoor, its truck drawn where the game placed it.
+    void SetUp() override
+    {
+        drive_fixture_t::SetUp();
+        std::string error;
+        ASSERT_TRUE(start_career("The first million", "Brenmoor", error)) << error;
+        tracker = placed_truck();
+        ASSERT_TRUE(tracker);
+        ASSERT_TRUE(tracker->update());
+        start = tracker->pose();
+    }
+
+    std::unique_ptr<truck_tracker_t> tracker;
+    truck_pose_t start;
+};
+
+TEST_F(first_hour_test, a_new_career_holding_up_drives_straight_out_of_brenmoor_for_20_seconds)
+{
+    const vec3_t left{start.forward.z, 0.0f, -start.forward.x};
+
+    hold_key("up", true);
+    const int per_second = static_cast<int>(std::lround(1.0 / game_.frame_seconds()));
+    std::string gears;
+    vec3_t last_second = start.position;
+    for (int second = 1; second <= 20; ++second) {
+        for (int i = 0; i < per_second; ++i) {
+            ASSERT_TRUE(game_.frame());
+            ASSERT_TRUE(tracker->update()) << "the truck is not drawn";
+            const char gear = gear_shown();
+            if (gear && (gears.empty() || gears.back() != gear))
+                gears += gear;
+        }
+        const vec3_t at = tracker->pose().position;
+        // Once the engine has started, every second takes it on; no wall, pole or kerb stops it.
+        if (second > 2) {
+            EXPECT_GT(ground_distance(at, last_second), 200.0f) << "second " << second << " at " << at.x << " " << at.z;
+        }
+        // Straight ahead: the wheel is never turned, and the truck keeps its lane.
+        EXPECT_LT(std::fabs((at - start.position).dot(left)), 150.0f) << "second " << second;
+        last_second = at;
+    }
+    tap("F10");
+    ASSERT_TRUE(frames(30));
+    hold_key("up", false);
+    EXPECT_GT((tracker->pose().position - start.position).dot(start.forward), 20000.0f);
+    // The gearbox shifts up through its gears one by one: no reverse, no jumps.
+    ASSERT_FALSE(gears.empty());
+    EXPECT_EQ(gears.find('R'), std::string::npos) << gears;
+    for (size_t i = 1; i < gears.size(); ++i)
+        if (gears[i] != 'N' && gears[i - 1] != 'N') {
+            EXPECT_EQ(gears[i], gears[i - 1] + 1) << gears;
+        }
+}
+
+TEST_F(first_hour_test, backed_into_the_town_houses_the_truck_stops_at_their_fronts_and_the_camera_stays_out)
+{
+    // Backwards along the west street's eastbound lane, then the rear swung south onto the houses' fronts.
+    std::vector<route_point_t> line;
+    for (float x = start.position.x - 100.0f; x > -10000.0f; x -= 100.0f)
+        line.push_back({{x, start.position.y, start.position.z}, {x, start.position.y, start.position.z}, 3000.0f, -1});
+    for (int i = 1; i <= 30; ++i) {
+        const float t = static_cast<float>(i) / 30.0f;
+        const vec3_t at{-10000.0f - 2500.0f * t, start.position.y, start.position.z + 1300.0f * t * t};
+        line.push_back({at, at, 3000.0f, -1});
+    }
+    route_driver_t::settings_t settings;
+    settings.backwards = true;
+    route_driver_t driver(line, settings);
+    const float dt = static_cast<float>(game_.frame_seconds());
+    for (int i = 0; i < 5400 && !driver.arrived() && tracker->pose().position.z < 1000.0f; ++i) {
+        ASSERT_TRUE(game_.frame());
+        ASSERT_TRUE(tracker->update());
+        driver.step(tracker->pose(), dt);
+    }
+    driver.release_keys();
+    ASSERT_GT(tracker->pose().position.z, 800.0f) << "the truck did not back towards the houses, at "
+                                                  << tracker->pose().position.x << " " << tracker->pose().position.z;
+
+    // The player keeps backing: the truck's rear meets the wall and stops there, and the chase camera,
+    // which would stand in the houses behind it, drops and goes into the cab instead.
+    hold_key("down", true);
+    vec3_t last = tracker->pose().position;
+    int standing = 0;
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_TRUE(game_.frame());
+        ASSERT_TRUE(tracker->update());
+        const truck_pose_t& pose = tracker->pose();
+        // The truck's origin is its fifth wheel, 3 m ahead of its rear; its rear end stands a metre up.
+        const vec3_t rear = pose.position - pose.forward * 300.0f + vec3_t(0.0f, 100.0f, 0.0f);
+        standing = ground_distance(pose.position, last) < 0.5f ? standing + 1 : 0;
+        last = pose.position;
+        const std::vector<world_box_t> houses = drawn_houses();
+        ASSERT_FALSE(houses.empty()) << "frame " << i << " draws no house";
+        vec3_t eye;
+        ASSERT_TRUE(camera_eye(eye));
+        for (const world_box_t& house : houses) {
+            EXPECT_FALSE(house.holds(rear))
+                << "frame " << i << ": the truck's rear is in a house at " << rear.x << " " << rear.z;
+            EXPECT_FALSE(house.holds(eye)) << "frame " << i << ": the camera stands in a house";
+        }
+        EXPECT_FALSE(town_block.holds(eye))
+            << "frame " << i << ": the camera stands in the block at " << eye.x << " " << eye.y << " " << eye.z;
+        if (HasFailure())
+            break;
+    }
+    // A picture of the view while the truck stands against the wall, for a look (KAVRENTA_DRIVE_SHOTS).
+    tap("F10");
+    ASSERT_TRUE(frames(30));
+    hold_key("down", false);
+    EXPECT_GT(standing, 300) << "the truck does not stand against the wall";
+    EXPECT_GT(last.z, 1000.0f) << "the truck stopped short of the houses";
+}
+
+}  // namespace
