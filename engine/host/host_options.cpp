@@ -72,6 +72,7 @@ const char* host_usage()
            "  --seed N        seed of the random source (default 1)\n"
            "  --input FILE    scripted input\n"
            "  --drawn-text FILE  append the text each screenshot's frame drew to FILE\n"
+           "  --sound DRIVER  openal: play sound through OpenAL; none: record it only (default)\n"
            "  -h, --help      this text\n"
            "  --version       the host's version\n"
            "module arguments: -map NAME, -edit, -default_controls, -project DIR, -homeless\n";
@@ -94,6 +95,14 @@ bool parse_host_options(int argc, char** argv, host_options_t& options, std::str
             settings.realtime = true;
         } else if (option == "--draw") {
             settings.draw = true;
+        } else if (option == "--sound") {
+            const std::string driver = has_value ? value() : "";
+            if (driver != "openal" && driver != "none") {
+                problem = has_value ? "--sound " + driver + " is not a sound driver (openal or none)"
+                                    : "--sound needs a value";
+                return false;
+            }
+            settings.sound_driver = driver;
         } else if (option == "--frames" || option == "--data" || option == "--home" || option == "--dt" ||
                    option == "--seed" || option == "--input" || option == "--drawn-text") {
             if (!has_value) {
