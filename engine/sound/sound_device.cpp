@@ -147,7 +147,7 @@ void sound_report_bad_file(const std::string& path, const std::string& problem)
 ENGINE_API void snd_init_devices()
 {
     if (state.devices.empty()) {
-        list_device("Headless output (recorded, not heard)", headless_device);
+        list_device("Headless output", headless_device);
         if (plays_openal()) {
             list_device("Default output (OpenAL)", openal_device);
             for (const std::string& name : sound_openal_devices())
