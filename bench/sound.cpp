@@ -105,6 +105,11 @@ void BM_sound_frame(benchmark::State& state, const char* driver)
         scene.frame();  // the first frame decodes the effects and opens the streams
         for (auto _ : state)
             scene.frame();
+        int playing = 0;
+        for (snd_sound_t* sound : scene.channels)
+            playing += snd_playing(sound) ? 1 : 0;
+        state.counters["sounds"] = snd_record_live();
+        state.counters["channels_playing"] = playing;
     }
     snd_device_shutdown();
     engine_reset_families();
