@@ -39,7 +39,9 @@ struct sound_scene_t {
         snd_distance_factor(100.0f);
         snd_def_mm_distances(6000.0f, 35000.0f);
         for (int i = 0; i < motor_channels; ++i) {
-            const char* path = i == 0 ? "/sounds/ai/ai_carmotor3.ogg" : i < 3 ? "/sounds/ai/ai_carmotor2.ogg" : "/sounds/ai/ai_carmotor1.ogg";
+            const char* path = i == 0  ? "/sounds/ai/ai_carmotor3.ogg"
+                               : i < 3 ? "/sounds/ai/ai_carmotor2.ogg"
+                                       : "/sounds/ai/ai_carmotor1.ogg";
             snd_sound_t* channel = snd_new(path, 21, 10);
             snd_distances(channel, 5000.0f, 10000.0f);
             snd_play(channel);
@@ -54,12 +56,13 @@ struct sound_scene_t {
             others.push_back(snd_new(path, 20, 10));
         snd_play(others[2]);
         snd_play(others[4]);
-        for (const char* path : {"/sounds/truck/parkingbrake-set.ogg", "/sounds/truck/parkingbrake-release.ogg",
-                                 "/sounds/truck/reverse_signal.ogg", "/sounds/truck/tr_attach.ogg",
-                                 "/sounds/truck/tr_detach.ogg", "/sounds/truck/airbrake.ogg", "/sounds/truck/click.ogg",
-                                 "/sounds/truck/radar.ogg", "/sounds/ai/ai_carhorn1.ogg", "/sounds/ai/ai_carhorn2.ogg",
-                                 "/sounds/ai/ai_carhorn3.ogg", "/sounds/ai/ai_carhorn4.ogg", "/sounds/ai/ai_carhorn5.ogg",
-                                 "/sounds/ai/ai_ambsiren.ogg", "/sounds/environment/am_thunder01.ogg"})
+        for (const char* path :
+             {"/sounds/truck/parkingbrake-set.ogg", "/sounds/truck/parkingbrake-release.ogg",
+              "/sounds/truck/reverse_signal.ogg", "/sounds/truck/tr_attach.ogg", "/sounds/truck/tr_detach.ogg",
+              "/sounds/truck/airbrake.ogg", "/sounds/truck/click.ogg", "/sounds/truck/radar.ogg",
+              "/sounds/ai/ai_carhorn1.ogg", "/sounds/ai/ai_carhorn2.ogg", "/sounds/ai/ai_carhorn3.ogg",
+              "/sounds/ai/ai_carhorn4.ogg", "/sounds/ai/ai_carhorn5.ogg", "/sounds/ai/ai_ambsiren.ogg",
+              "/sounds/environment/am_thunder01.ogg"})
             others.push_back(snd_new(path, 0, 10));
         for (int i = 0; i < traffic_cars; ++i)
             car_angle.push_back(static_cast<float>(i) * 0.0495f);

@@ -34,7 +34,9 @@ std::vector<float> firing_harmonics(int count)
 {
     std::vector<float> levels(static_cast<size_t>(count));
     for (int k = 1; k <= count; ++k)
-        levels[static_cast<size_t>(k - 1)] = k == 2 ? 1.0f : k == 1 ? 0.6f : 0.9f / std::pow(static_cast<float>(k), 1.6f);
+        levels[static_cast<size_t>(k - 1)] = k == 2   ? 1.0f
+                                             : k == 1 ? 0.6f
+                                                      : 0.9f / std::pow(static_cast<float>(k), 1.6f);
     return levels;
 }
 
@@ -101,7 +103,8 @@ synth_sound_t air(double seconds, double low, double high, double decay, uint32_
 {
     synth_buffer_t buffer(seconds, effect_rate);
     synth_add_noise_band(buffer, seed, low, high, 1.0f, false);
-    synth_shape(buffer, [&](double t) { return std::fmin(1.0, t / 0.01) * std::exp(-t / decay) * (1.0 - t / seconds); });
+    synth_shape(buffer,
+                [&](double t) { return std::fmin(1.0, t / 0.01) * std::exp(-t / decay) * (1.0 - t / seconds); });
     return mono(buffer, 0.7f);
 }
 
@@ -164,7 +167,8 @@ synth_sound_t siren(double low, double high, bool wail, double seconds)
         const double cycle = buffer.time(i) / seconds;
         const double mix = wail ? 0.5 - 0.5 * std::cos(2.0 * synth_pi * cycle) : (cycle < 0.5 ? 0.0 : 1.0);
         phase += 2.0 * synth_pi * (low + (high - low) * mix) / effect_rate;
-        buffer.samples[i] = static_cast<float>(std::sin(phase) + 0.3 * std::sin(3.0 * phase) + 0.15 * std::sin(5.0 * phase));
+        buffer.samples[i] =
+            static_cast<float>(std::sin(phase) + 0.3 * std::sin(3.0 * phase) + 0.15 * std::sin(5.0 * phase));
     }
     return mono(buffer, 0.7f);
 }
@@ -204,8 +208,8 @@ synth_sound_t chatter(double seconds, double pitch, uint32_t seed)
     synth_noise_t words(seed);
     for (double at = 0.1; at < seconds - 0.3;) {
         const double length = 0.1 + 0.12 * (words.next() * 0.5 + 0.5);
-        synth_add_tone(buffer, at, length, pitch * (1.0 + 0.1 * words.next()), {1.0f, 0.8f, 0.7f, 0.5f, 0.45f, 0.3f, 0.2f},
-                       0.8f, 0.02, length * 0.6);
+        synth_add_tone(buffer, at, length, pitch * (1.0 + 0.1 * words.next()),
+                       {1.0f, 0.8f, 0.7f, 0.5f, 0.45f, 0.3f, 0.2f}, 0.8f, 0.02, length * 0.6);
         at += length + (words.next() > 0.6f ? 0.25 : 0.04);
     }
     synth_filter(buffer, 2800.0, false, false);
@@ -216,8 +220,8 @@ synth_sound_t chatter(double seconds, double pitch, uint32_t seed)
 
 // A short track: a chord loop with bass, pad, plucked arpeggio, kick and hat, in stereo.
 struct track_t {
-    double tempo;                  // beats a minute
-    double root;                   // Hz of the key's root
+    double tempo;                          // beats a minute
+    double root;                           // Hz of the key's root
     std::vector<std::vector<int>> chords;  // semitones above the root
     uint32_t seed;
 };
@@ -235,11 +239,13 @@ synth_sound_t music(const track_t& track, double seconds)
         for (size_t i = 0; i < chord.size(); ++i)
             synth_add_tone(i % 2 ? left : right, at, bar, note(chord[i]), {1.0f, 0.3f, 0.1f}, 0.18f, bar * 0.3, 0.0);
         for (int e = 0; e < 8; ++e) {
-            synth_add_tone(centre, at + e * beat / 2.0, beat / 2.0, note(chord[0] - 24), {1.0f, 0.5f, 0.25f}, 0.35f, 0.005,
-                           beat * 0.4);
-            const int pick = chord[static_cast<size_t>((choice.next() * 0.5 + 0.5) * static_cast<double>(chord.size())) % chord.size()];
-            synth_add_tone(e % 2 ? left : right, at + e * beat / 2.0, beat, note(pick + 12), {1.0f, 0.4f, 0.2f, 0.1f}, 0.22f,
-                           0.003, beat * 0.25);
+            synth_add_tone(centre, at + e * beat / 2.0, beat / 2.0, note(chord[0] - 24), {1.0f, 0.5f, 0.25f}, 0.35f,
+                           0.005, beat * 0.4);
+            const int pick =
+                chord[static_cast<size_t>((choice.next() * 0.5 + 0.5) * static_cast<double>(chord.size())) %
+                      chord.size()];
+            synth_add_tone(e % 2 ? left : right, at + e * beat / 2.0, beat, note(pick + 12), {1.0f, 0.4f, 0.2f, 0.1f},
+                           0.22f, 0.003, beat * 0.25);
         }
         for (int k = 0; k < 4; ++k) {
             synth_buffer_t kick(0.25, music_rate);
@@ -265,8 +271,10 @@ synth_sound_t music(const track_t& track, double seconds)
     for (size_t i = 0; i < centre.size(); ++i) {
         const double t = centre.time(i);
         const double fade = std::fmin(1.0, std::fmin(t / 0.5, (seconds - t) / 1.5));
-        sound.samples[2 * i] = static_cast<float>((centre.samples[i] + left.samples[i] * 0.8f + right.samples[i] * 0.4f) * fade);
-        sound.samples[2 * i + 1] = static_cast<float>((centre.samples[i] + right.samples[i] * 0.8f + left.samples[i] * 0.4f) * fade);
+        sound.samples[2 * i] =
+            static_cast<float>((centre.samples[i] + left.samples[i] * 0.8f + right.samples[i] * 0.4f) * fade);
+        sound.samples[2 * i + 1] =
+            static_cast<float>((centre.samples[i] + right.samples[i] * 0.8f + left.samples[i] * 0.4f) * fade);
         peak = std::fmax(peak, std::fmax(std::fabs(sound.samples[2 * i]), std::fabs(sound.samples[2 * i + 1])));
     }
     for (float& sample : sound.samples)
@@ -303,11 +311,21 @@ std::vector<sound_file_recipe_t> recipes()
         const std::string gear = std::string("makes/truck/") + make + "/acc/transmission_close/gear.ogg";
         list.push_back({gear, [] { return knock(0.25, {90.0, 240.0}, 0.04, 30); }});
     }
-    list.push_back({"music/Faster than Wind.ogg", [] { return music({132, 146.8, {{0, 4, 7}, {5, 9, 12}, {7, 11, 14}, {0, 4, 7}}, 41}, 20.0); }});
-    list.push_back({"music/Halvik Night.ogg", [] { return music({84, 110.0, {{0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}, {0, 3, 7}}, 42}, 22.0); }});
-    list.push_back({"music/Morning Sun.ogg", [] { return music({104, 130.8, {{0, 4, 7}, {9, 12, 16}, {5, 9, 12}, {7, 11, 14}}, 43}, 20.0); }});
-    list.push_back({"music/Ridgeway Morning.ogg", [] { return music({96, 164.8, {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}}, 44}, 20.0); }});
-    list.push_back({"music/Thousand Miles of Wonders.ogg", [] { return music({116, 123.5, {{0, 3, 7}, {5, 8, 12}, {3, 7, 10}, {7, 10, 14}}, 45}, 24.0); }});
+    list.push_back({"music/Faster than Wind.ogg", [] {
+                        return music({132, 146.8, {{0, 4, 7}, {5, 9, 12}, {7, 11, 14}, {0, 4, 7}}, 41}, 20.0);
+                    }});
+    list.push_back({"music/Halvik Night.ogg", [] {
+                        return music({84, 110.0, {{0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}, {0, 3, 7}}, 42}, 22.0);
+                    }});
+    list.push_back({"music/Morning Sun.ogg", [] {
+                        return music({104, 130.8, {{0, 4, 7}, {9, 12, 16}, {5, 9, 12}, {7, 11, 14}}, 43}, 20.0);
+                    }});
+    list.push_back({"music/Ridgeway Morning.ogg", [] {
+                        return music({96, 164.8, {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}}, 44}, 20.0);
+                    }});
+    list.push_back({"music/Thousand Miles of Wonders.ogg", [] {
+                        return music({116, 123.5, {{0, 3, 7}, {5, 8, 12}, {3, 7, 10}, {7, 10, 14}}, 45}, 24.0);
+                    }});
     // Traffic: horns of five cars, two sirens, motors of the three sound classes.
     const double car_horns[][2] = {{415.0, 523.0}, {440.0, 554.0}, {392.0, 494.0}, {349.0, 440.0}, {466.0, 587.0}};
     for (int i = 0; i < 5; ++i) {
@@ -322,15 +340,21 @@ std::vector<sound_file_recipe_t> recipes()
     list.push_back({"sounds/ai/ai_carmotor3.ogg", [] { return motor_loop(30, 24, 53, 0.4f); }});
     for (int i = 1; i <= 5; ++i) {
         const std::string path = "sounds/ambient/city_trafficloop0" + std::to_string(i) + ".ogg";
-        list.push_back({path, [=] { return noise_loop(4.0, 60.0 + 20.0 * i, 900.0 + 200.0 * i, i + 1, 0, 60u + static_cast<uint32_t>(i), 0.15f); }});
+        list.push_back({path, [=] {
+                            return noise_loop(4.0, 60.0 + 20.0 * i, 900.0 + 200.0 * i, i + 1, 0,
+                                              60u + static_cast<uint32_t>(i), 0.15f);
+                        }});
     }
     list.push_back({"sounds/driver/hello.wav", [] { return chatter(1.2, 150.0, 70); }});
     list.push_back({"sounds/environment/am_birds01.ogg", [] { return birds(4.0, 80); }});
-    list.push_back({"sounds/environment/am_inrain1.ogg", [] { return noise_loop(3.0, 80.0, 1200.0, 2, 40, 81, 0.6f); }});
-    list.push_back({"sounds/environment/am_inrain2.ogg", [] { return noise_loop(3.0, 60.0, 1500.0, 3, 120, 82, 0.6f); }});
+    list.push_back(
+        {"sounds/environment/am_inrain1.ogg", [] { return noise_loop(3.0, 80.0, 1200.0, 2, 40, 81, 0.6f); }});
+    list.push_back(
+        {"sounds/environment/am_inrain2.ogg", [] { return noise_loop(3.0, 60.0, 1500.0, 3, 120, 82, 0.6f); }});
     list.push_back({"sounds/environment/am_rain1.ogg", [] { return noise_loop(3.0, 400.0, 7000.0, 2, 30, 83, 0.6f); }});
     list.push_back({"sounds/environment/am_rain2.ogg", [] { return noise_loop(3.0, 300.0, 9000.0, 3, 90, 84, 0.6f); }});
-    list.push_back({"sounds/environment/rain_loop.ogg", [] { return noise_loop(3.0, 350.0, 8000.0, 2, 60, 85, 0.6f); }});
+    list.push_back(
+        {"sounds/environment/rain_loop.ogg", [] { return noise_loop(3.0, 350.0, 8000.0, 2, 60, 85, 0.6f); }});
     list.push_back({"sounds/environment/am_thunder01.ogg", [] { return thunder(3.5, 86); }});
     list.push_back({"sounds/environment/am_thunder02.ogg", [] { return thunder(4.5, 87); }});
     // The truck.
@@ -360,7 +384,8 @@ std::vector<sound_file_recipe_t> recipes()
     list.push_back({"sounds/ui/pager.ogg", [] { return beeps(2100.0, 3, 0.07, 0.11, 0.4); }});
     for (int i = 0; i < 4; ++i) {
         const std::string path = "sounds/voices/chatter" + std::to_string(i) + ".ogg";
-        list.push_back({path, [=] { return chatter(2.5 + 0.3 * i, 120.0 + 25.0 * i, 120u + static_cast<uint32_t>(i)); }});
+        list.push_back(
+            {path, [=] { return chatter(2.5 + 0.3 * i, 120.0 + 25.0 * i, 120u + static_cast<uint32_t>(i)); }});
     }
     return list;
 }
@@ -387,8 +412,9 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(path.parent_path(), error);
         const synth_sound_t sound = recipe.make();
         const bool music = recipe.path.starts_with("music/");
-        const bool written = path.extension() == ".wav" ? write_wav(path.string(), sound)
-                                                        : write_ogg_vorbis(path.string(), sound, music ? 0.1f : 0.0f, serial);
+        const bool written = path.extension() == ".wav"
+                                 ? write_wav(path.string(), sound)
+                                 : write_ogg_vorbis(path.string(), sound, music ? 0.1f : 0.0f, serial);
         if (!written)
             return 1;
         ++serial;

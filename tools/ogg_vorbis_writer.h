@@ -46,8 +46,8 @@ inline bool write_ogg_vorbis(const std::string& path, const synth_sound_t& sound
     auto write_page = [&]() {
         written = written && std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), out) ==
                                  static_cast<size_t>(page.header_len);
-        written = written &&
-                  std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out) == static_cast<size_t>(page.body_len);
+        written = written && std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out) ==
+                                 static_cast<size_t>(page.body_len);
     };
     ogg_packet header, header_comment, header_code;
     vorbis_analysis_headerout(&dsp, &comment, &header, &header_comment, &header_code);
@@ -66,7 +66,8 @@ inline bool write_ogg_vorbis(const std::string& path, const synth_sound_t& sound
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
             for (size_t i = 0; i < count; ++i)
                 for (int c = 0; c < sound.channels; ++c)
-                    buffer[c][i] = sound.samples[(at + i) * static_cast<size_t>(sound.channels) + static_cast<size_t>(c)];
+                    buffer[c][i] =
+                        sound.samples[(at + i) * static_cast<size_t>(sound.channels) + static_cast<size_t>(c)];
         }
         vorbis_analysis_wrote(&dsp, static_cast<int>(count));
         while (vorbis_analysis_blockout(&dsp, &block) == 1) {

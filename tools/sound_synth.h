@@ -14,8 +14,7 @@ struct synth_buffer_t {
 
     synth_buffer_t(double seconds, int samples_per_second)
         : samples(static_cast<size_t>(seconds * samples_per_second + 0.5)), rate(samples_per_second)
-    {
-    }
+    {}
     size_t size() const { return samples.size(); }
     double time(size_t i) const { return static_cast<double>(i) / rate; }
 };
@@ -86,8 +85,7 @@ inline void synth_add_tone(synth_buffer_t& buffer, double start, double seconds,
 }
 
 // Multiplies the buffer by an envelope of time.
-template <typename envelope_t>
-void synth_shape(synth_buffer_t& buffer, envelope_t envelope)
+template <typename envelope_t> void synth_shape(synth_buffer_t& buffer, envelope_t envelope)
 {
     for (size_t i = 0; i < buffer.size(); ++i)
         buffer.samples[i] *= static_cast<float>(envelope(buffer.time(i)));

@@ -259,8 +259,8 @@ private:
     void place(voice_t& voice, const snd_state_t& state, const listener_frame_t& frame)
     {
         const bool music = (state.flags & snd_music) != 0;
-        const float level = (1.0f - (1.0f - occluded_gain) * state.occlusion) *
-                            (1.0f - (1.0f - occluded_gain) * state.obstruction);
+        const float level =
+            (1.0f - (1.0f - occluded_gain) * state.occlusion) * (1.0f - (1.0f - occluded_gain) * state.obstruction);
         alSourcef(voice.source, AL_GAIN, state.volume * (music ? mix_.music_volume : mix_.sfx_volume) * level);
         alSourcef(voice.source, AL_PITCH, state.rate);
         alSourcei(voice.source, AL_LOOPING, !voice.stream && (state.flags & snd_looped) ? AL_TRUE : AL_FALSE);
@@ -352,7 +352,8 @@ std::unique_ptr<sound_output_t> sound_open_openal(const sound_output_request_t& 
 {
     ALCdevice* device = alcOpenDevice(request.device.empty() ? nullptr : request.device.c_str());
     if (!device) {
-        problem = request.device.empty() ? "no audio device answers" : "the audio device \"" + request.device + "\" does not answer";
+        problem = request.device.empty() ? "no audio device answers"
+                                         : "the audio device \"" + request.device + "\" does not answer";
         return nullptr;
     }
     const ALCint attributes[] = {ALC_FREQUENCY, request.mix_rate, ALC_HRTF_SOFT,

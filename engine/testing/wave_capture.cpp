@@ -50,8 +50,9 @@ void transform(std::vector<std::complex<double>>& values)
 double a_weight(double hz)
 {
     const double f2 = hz * hz;
-    const double ra = 12194.0 * 12194.0 * f2 * f2 /
-                      ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) * (f2 + 12194.0 * 12194.0));
+    const double ra =
+        12194.0 * 12194.0 * f2 * f2 /
+        ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) * (f2 + 12194.0 * 12194.0));
     return ra * ra * std::pow(10.0, 0.2);
 }
 

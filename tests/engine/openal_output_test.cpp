@@ -169,7 +169,8 @@ TEST_F(openal_output_test, a_device_that_does_not_answer_leaves_the_recorder_alo
 {
     cvar_get("s_device")->set("openal:No Such Device");
     snd_restart();
-    EXPECT_TRUE(engine_log_has("sound: the audio device \"No Such Device\" does not answer: the game goes on without sound"));
+    EXPECT_TRUE(
+        engine_log_has("sound: the audio device \"No Such Device\" does not answer: the game goes on without sound"));
     snd_sound_t* motor = snd_new("/sounds/ai/ai_carmotor1.ogg", 20, 10);
     snd_play(motor);
     snd_record_advance(0.5);

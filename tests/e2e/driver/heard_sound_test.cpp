@@ -86,7 +86,8 @@ TEST_F(heard_sound_test, the_engine_rises_with_the_throttle_the_horn_sounds_whil
     // The engine's level as the ear weighs it, below the birds' song of the sample map (2 to 4 kHz).
     const double idle_db = heard.heard_db(idle_from, idle_to, 20.0, 1500.0);
     const double full_db = heard.heard_db(full_from, full_to, 20.0, 1500.0);
-    std::printf("engine: idle %.1f Hz %.1f dB(A); full throttle %.1f Hz %.1f dB(A)\n", idle_hz, idle_db, full_hz, full_db);
+    std::printf("engine: idle %.1f Hz %.1f dB(A); full throttle %.1f Hz %.1f dB(A)\n", idle_hz, idle_db, full_hz,
+                full_db);
     EXPECT_GT(full_hz, idle_hz * 1.5) << "the engine's note rises with its revolutions";
     EXPECT_GT(full_db, idle_db + 6.0) << "the engine sounds louder at full throttle";
 
