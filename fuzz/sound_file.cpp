@@ -6,6 +6,10 @@
 
 #include "engine/sound_file.h"
 
+// libvorbisfile 1.3.7 keeps a few bytes of some malformed files it refuses (a list of stream serial
+// numbers on one of its failure paths) and never gives them back; that is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string problem;
