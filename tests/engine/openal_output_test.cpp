@@ -22,9 +22,18 @@ protected:
     void SetUp() override
     {
         engine_test_t::SetUp();
-        static const std::filesystem::path wav =
-            wave_capture_start(std::filesystem::temp_directory_path() / ("kavrenta_wave_" + std::to_string(getpid())));
-        wav_ = wav;
+        // OpenAL reads its settings once a process: one recording folder for the process, removed at its end.
+        static const struct recording_folder_t {
+            std::filesystem::path folder =
+                std::filesystem::temp_directory_path() / ("kavrenta_wave_" + std::to_string(getpid()));
+            std::filesystem::path wav = wave_capture_start(folder);
+            ~recording_folder_t()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            }
+        } recording;
+        wav_ = recording.wav;
         host_settings().sound_driver = "openal";
         for (const char* file : {"sounds/ai/ai_carmotor1.ogg", "music/Morning Sun.ogg"})
             copy_sample(file);
