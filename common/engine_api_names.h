@@ -120,9 +120,9 @@
     DECLARED(snd_init_devices) GENERIC(snd_shutdown_devices) DECLARED(snd_new) GENERIC(snd_new_i) \
     GENERIC(snd_precache) DECLARED(snd_delete) DECLARED(snd_play) GENERIC(snd_pause) GENERIC(snd_paused) \
     GENERIC(snd_resume) DECLARED(snd_stop) DECLARED(snd_volume) DECLARED(snd_position) \
-    DECLARED(snd_distances) GENERIC(snd_velocity) GENERIC(snd_direction) DECLARED(snd_playing) \
-    GENERIC(snd_eplaying) GENERIC(snd_dplaying) DECLARED(snd_rate) GENERIC(snd_occlusion) \
-    GENERIC(snd_obstruction) GENERIC(snd_room_type) GENERIC(snd_get_msnd_mgr) DECLARED(snd_listener) \
+    DECLARED(snd_distances) DECLARED(snd_velocity) GENERIC(snd_direction) DECLARED(snd_playing) \
+    GENERIC(snd_eplaying) GENERIC(snd_dplaying) DECLARED(snd_rate) DECLARED(snd_occlusion) \
+    DECLARED(snd_obstruction) DECLARED(snd_room_type) GENERIC(snd_get_msnd_mgr) DECLARED(snd_listener) \
     GENERIC(snd_absorption) DECLARED(snd_distance_factor) DECLARED(snd_def_mm_distances) \
     GENERIC(snd_cd_play) GENERIC(snd_cd_stop) GENERIC(snd_cd_volume) GENERIC(snd_cd_playing) \
     GENERIC(snd_device_select) DECLARED(snd_device_shutdown) DECLARED(snd_device_count) \
@@ -131,7 +131,7 @@
     GENERIC(snd_get_tag) DECLARED(snd_set_stream_position) DECLARED(snd_get_stream_position) \
     DECLARED(snd_get_stream_position_sec) DECLARED(snd_get_stream_length) \
     DECLARED(snd_get_stream_length_sec) GENERIC(snd_current_device) GENERIC(sndl_shutdown) \
-    GENERIC(snd_priofactor)
+    DECLARED(snd_priofactor)
 
 // Console commands, variables and command line
 #define KAVRENTA_API_CMD(DECLARED, GENERIC) \

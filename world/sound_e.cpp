@@ -7,6 +7,7 @@
 
 #include "engine/text.h"
 #include "common/engine_api.h"
+#include "common/game_bridge.h"
 #include "world/decal_generic.h"
 #include "world/plain_sound.h"
 
@@ -34,6 +35,14 @@ constexpr evalue_def_t max_dist_def =
 constexpr evalue_def_t active_def = evalue_member("active", evalue_bool, sizeof(bool), evalue_bind<&sound_e::active>,
                                                   nullptr, "false", evalue_bind_status<&sound_e::active_status>);
 
+// The sound tag of the world a placed sound is in: the menu world's sounds are the menus' (20), any
+// other world's the game's (10), so they fall silent with their world (a paused game disables 10).
+int world_sound_tag()
+{
+    const game_bridge_t* bridge = get_game_bridge();
+    return bridge && bridge->mode() == game_mode_menu ? 20 : 10;
+}
+
 }  // namespace
 
 sound_e::sound_e() { entity_flags |= 0x800; }
@@ -55,7 +64,7 @@ const evalue_def_t* sound_e::get_evalue_root() const
 
 snd_sound_t* sound_e::new_voice()
 {
-    snd_sound_t* voice = file[0] ? api::snd_new(file, sound_flags_, 0) : nullptr;
+    snd_sound_t* voice = file[0] ? api::snd_new(file, sound_flags_, world_sound_tag()) : nullptr;
     if (voice)
         voices_.push_back(voice);
     return voice;

@@ -74,6 +74,7 @@ const char* host_usage()
            "  --video sdl|headless  a window (the default with a display and no --frames) or none\n"
            "  --record FILE   write what the player did as an input script that --input replays\n"
            "  --drawn-text FILE  append the text each screenshot's frame drew to FILE\n"
+           "  --sound DRIVER  openal: play sound through OpenAL; none: record it only (default)\n"
            "  -h, --help      this text\n"
            "  --version       the host's version\n"
            "module arguments: -map NAME, -edit, -default_controls, -project DIR, -homeless\n";
@@ -96,6 +97,14 @@ bool parse_host_options(int argc, char** argv, host_options_t& options, std::str
             settings.realtime = true;
         } else if (option == "--draw") {
             settings.draw = true;
+        } else if (option == "--sound") {
+            const std::string driver = has_value ? value() : "";
+            if (driver != "openal" && driver != "none") {
+                problem = has_value ? "--sound " + driver + " is not a sound driver (openal or none)"
+                                    : "--sound needs a value";
+                return false;
+            }
+            settings.sound_driver = driver;
         } else if (option == "--frames" || option == "--data" || option == "--home" || option == "--dt" ||
                    option == "--seed" || option == "--input" || option == "--drawn-text" || option == "--video" ||
                    option == "--record") {

@@ -8,17 +8,12 @@
 #include "engine/reset.h"
 #include "engine/snd.h"
 #include "engine/snd_record.h"
+#include "sound_output.h"
 #include "sound_state.h"
-
-// A sound handle: its recorded state.
-struct snd_sound_t {
-    snd_state_t state;
-    double elapsed_ms = 0.0;  // exact time played, of which state.position_ms is the whole part
-};
 
 namespace {
 
-// Sound files carry no samples here: a file plays for its size at this rate (128 kbit/s).
+// A file that is not Ogg Vorbis plays for its size at this rate (128 kbit/s).
 constexpr long long bytes_per_second = 16000;
 
 std::vector<std::unique_ptr<snd_sound_t>> sounds;
@@ -47,6 +42,9 @@ void set_elapsed(snd_sound_t* sound, double ms)
     sound->state.position_ms = static_cast<uint32_t>(ms);
 }
 
+// A level of 0 to 1; anything else is clamped, and not a number counts as clear.
+float unit_level(float level) { return std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 0.0f; }
+
 }  // namespace
 
 ENGINE_API snd_sound_t* snd_new(const char* path, uint32_t flags, int tag)
@@ -62,8 +60,10 @@ ENGINE_API snd_sound_t* snd_new(const char* path, uint32_t flags, int tag)
     s.flags = flags;
     s.tag = tag;
     sound_default_distances(s.near_distance, s.far_distance);
-    const long long length = size * 1000 / bytes_per_second;
-    s.length_ms = static_cast<uint32_t>(std::min<long long>(length, UINT32_MAX));
+    if (!sound_file_length_ms(path, s.length_ms)) {
+        const long long length = size * 1000 / bytes_per_second;
+        s.length_ms = static_cast<uint32_t>(std::min<long long>(length, UINT32_MAX));
+    }
     sounds.push_back(std::move(sound));
     return sounds.back().get();
 }
@@ -72,6 +72,8 @@ ENGINE_API void snd_delete(snd_sound_t* sound)
 {
     if (!live(sound, "snd_delete"))
         return;
+    if (sound_output_t* output = sound_output())
+        output->forget(sound);
     sounds.erase(std::find_if(sounds.begin(), sounds.end(), [sound](const auto& s) { return s.get() == sound; }));
 }
 
@@ -127,6 +129,24 @@ ENGINE_API void snd_distances(snd_sound_t* sound, float near_distance, float far
     sound->state.far_distance = far_distance;
 }
 
+ENGINE_API void snd_velocity(snd_sound_t* sound, const float* velocity)
+{
+    if (live(sound, "snd_velocity") && velocity && std::isfinite(velocity[0] + velocity[1] + velocity[2]))
+        std::memcpy(sound->state.velocity, velocity, sizeof sound->state.velocity);
+}
+
+ENGINE_API void snd_occlusion(snd_sound_t* sound, float level)
+{
+    if (live(sound, "snd_occlusion"))
+        sound->state.occlusion = unit_level(level);
+}
+
+ENGINE_API void snd_obstruction(snd_sound_t* sound, float level)
+{
+    if (live(sound, "snd_obstruction"))
+        sound->state.obstruction = unit_level(level);
+}
+
 ENGINE_API uint32_t snd_get_stream_length(snd_sound_t* sound)
 {
     return live(sound, "snd_get_stream_length") && is_stream(sound) ? sound->state.length_ms : 0;
@@ -149,8 +169,11 @@ ENGINE_API int snd_get_stream_position_sec(snd_sound_t* sound)
 
 ENGINE_API void snd_set_stream_position(snd_sound_t* sound, uint32_t position)
 {
-    if (live(sound, "snd_set_stream_position") && is_stream(sound))
-        set_elapsed(sound, std::min(position, sound->state.length_ms));
+    if (!live(sound, "snd_set_stream_position") || !is_stream(sound))
+        return;
+    set_elapsed(sound, std::min(position, sound->state.length_ms));
+    if (sound_output_t* output = sound_output())
+        output->seek(sound, sound->state.position_ms);
 }
 
 bool snd_record_state(const snd_sound_t* sound, snd_state_t& out)
@@ -165,6 +188,8 @@ bool snd_record_state(const snd_sound_t* sound, snd_state_t& out)
 }
 
 int snd_record_live() { return static_cast<int>(sounds.size()); }
+
+const std::vector<std::unique_ptr<snd_sound_t>>& sound_handles() { return sounds; }
 
 void snd_record_finish(snd_sound_t* sound)
 {
@@ -193,4 +218,6 @@ void snd_record_advance(double seconds)
         }
         set_elapsed(s.get(), at);
     }
+    if (sound_output_t* output = sound_output())
+        output->update();
 }

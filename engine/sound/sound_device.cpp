@@ -1,20 +1,49 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <list>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/cvar.h"
+#include "engine/host.h"
 #include "engine/log.h"
 #include "engine/reset.h"
 #include "engine/snd.h"
 #include "engine/snd_record.h"
+#include "sound_output.h"
 #include "sound_state.h"
 
 namespace {
 
+// Device strings of "s_device": the recorder alone, and OpenAL's default or named device.
+constexpr const char* headless_device = "headless";
+constexpr const char* openal_device = "openal";
+constexpr const char* openal_named_prefix = "openal:";
+
+// A listed device with the texts its record points at.
+struct listed_device_t {
+    listed_device_t(std::string shown, std::string chosen_by)
+        : name(std::move(shown)), device_string(std::move(chosen_by))
+    {}
+    listed_device_t(const listed_device_t&) = delete;
+    listed_device_t& operator=(const listed_device_t&) = delete;
+
+    const std::string name;
+    const std::string device_string;
+    snd_device_t device{name.c_str(), device_string.c_str()};
+};
+
 // Devices, listener and tags of the sound family.
 struct device_state_t {
-    std::vector<std::unique_ptr<snd_device_t>> devices;
+    std::list<listed_device_t> devices;
+    std::unique_ptr<sound_output_t> output;
+    std::set<std::string> reported_files;
+    int room_type = 0;
+    float priority_factor = 1.0f;
     snd_listener_t listener;
     std::set<int> disabled_tags;
     int current_tag = 10;
@@ -31,9 +60,11 @@ void reset_sound_devices() { state = device_state_t{}; }
 
 engine_reset_registrar_t sound_device_reset_registrar(reset_order_devices, reset_sound_devices);
 
-// The sound settings of the host, kept in the configuration like every console variable.
+// The sound settings of the host, kept in the configuration like every console variable. The device's
+// default is the recorder headless and OpenAL's default device with the OpenAL output.
+cvar_t headless_device_variable{"s_device", headless_device, cvar_t::type_text, nullptr, 0};
+cvar_t openal_device_variable{"s_device", openal_device, cvar_t::type_text, nullptr, 0};
 cvar_t sound_variables[] = {
-    {"s_device", "headless", cvar_t::type_text, nullptr, 0},
     {"s_mix_rate", "44100", cvar_t::type_integer, nullptr, 0},
     {"s_music_volume", "0.8", cvar_t::type_real, nullptr, 0},
     {"s_sfx_volume", "1.0", cvar_t::type_real, nullptr, 0},
@@ -43,29 +74,128 @@ cvar_t sound_variables[] = {
     {"s_3d_emulated", "0", cvar_t::type_integer, nullptr, 0},
 };
 
+bool plays_openal() { return host_settings().sound_driver == openal_device; }
+
+// The value text of a sound variable, or "" when it is not registered.
+std::string sound_setting(const char* name)
+{
+    const cvar_t* variable = cvar_get(name);
+    return variable ? variable->value() : "";
+}
+
+float sound_setting_real(const char* name, float low, float high)
+{
+    const float value = std::strtof(sound_setting(name).c_str(), nullptr);
+    return std::isfinite(value) ? std::clamp(value, low, high) : low;
+}
+
+bool sound_setting_on(const char* name) { return std::atoi(sound_setting(name).c_str()) != 0; }
+
+sound_mix_t mix_from_settings()
+{
+    sound_mix_t mix;
+    mix.music_volume = sound_setting_real("s_music_volume", 0.0f, 1.0f);
+    mix.sfx_volume = sound_setting_real("s_sfx_volume", 0.0f, 1.0f);
+    mix.reverse_stereo = sound_setting_on("s_reverse_stereo");
+    mix.music_enabled = sound_setting_on("s_music_enabled");
+    mix.sfx_enabled = sound_setting_on("s_sfx_enabled");
+    return mix;
+}
+
+void list_device(const std::string& name, const std::string& device_string)
+{
+    state.devices.emplace_back(name, device_string);
+}
+
+// Opens the output "s_device" names with the page's settings; the recorder goes on alone when the
+// device plays nothing or does not answer.
+void start_output()
+{
+    state.output.reset();
+    if (!plays_openal())
+        return;
+    const std::string device = sound_setting("s_device");
+    if (device != openal_device && !device.starts_with(openal_named_prefix)) {
+        message("sound: the device \"%s\" plays nothing: sounds are recorded, not heard", device.c_str());
+        return;
+    }
+    sound_output_request_t request;
+    request.device = device == openal_device ? "" : device.substr(std::strlen(openal_named_prefix));
+    request.mix_rate = static_cast<int>(sound_setting_real("s_mix_rate", 8000.0f, 192000.0f));
+    request.emulate_3d = sound_setting_on("s_3d_emulated");
+    std::string problem;
+    state.output = sound_open_openal(request, problem);
+    if (!state.output) {
+        warning("sound: %s: the game goes on without sound", problem.c_str());
+        return;
+    }
+    state.output->apply(mix_from_settings());
+    message("sound: playing through %s at %d Hz",
+            request.device.empty() ? "the default device" : request.device.c_str(), request.mix_rate);
+}
+
 }  // namespace
+
+sound_output_t* sound_output() { return state.output.get(); }
+
+void sound_report_bad_file(const std::string& path, const std::string& problem)
+{
+    if (state.reported_files.insert(path).second)
+        warning("sound: %s; it stays silent", problem.c_str());
+}
 
 ENGINE_API void snd_init_devices()
 {
-    if (state.devices.empty())
-        state.devices.push_back(std::make_unique<snd_device_t>("Headless output", "headless"));
+    if (state.devices.empty()) {
+        list_device("Headless output", headless_device);
+        if (plays_openal()) {
+            list_device("Default output (OpenAL)", openal_device);
+            for (const std::string& name : sound_openal_devices())
+                list_device(name + " (OpenAL)", openal_named_prefix + name);
+        }
+    }
     // Registered once the configuration has been read, so they take its values.
+    cvar_register_variable(plays_openal() ? &openal_device_variable : &headless_device_variable, 0);
     for (cvar_t& variable : sound_variables)
         cvar_register_variable(&variable, 0);
+    start_output();
 }
 
-ENGINE_API void snd_device_shutdown() { state.devices.clear(); }
+ENGINE_API void snd_device_shutdown()
+{
+    state.output.reset();
+    state.devices.clear();
+}
+
 ENGINE_API int snd_device_count() { return static_cast<int>(state.devices.size()); }
 
 ENGINE_API snd_device_t* snd_device_get(int index)
 {
     if (index < 0 || index >= snd_device_count())
         return nullptr;
-    return state.devices[static_cast<size_t>(index)].get();
+    return &std::next(state.devices.begin(), index)->device;
 }
 
-ENGINE_API void snd_restart() { ++state.restarts; }
-ENGINE_API void snd_apply() { ++state.applies; }
+ENGINE_API void snd_restart()
+{
+    ++state.restarts;
+    start_output();
+}
+
+ENGINE_API void snd_apply()
+{
+    ++state.applies;
+    if (state.output)
+        state.output->apply(mix_from_settings());
+}
+
+ENGINE_API void snd_room_type(int type) { state.room_type = type; }
+
+ENGINE_API void snd_priofactor(float factor)
+{
+    if (std::isfinite(factor))
+        state.priority_factor = factor;
+}
 
 ENGINE_API void snd_distance_factor(float factor)
 {
@@ -113,3 +243,5 @@ bool snd_record_tag_enabled(int tag) { return sound_tag_enabled(tag); }
 float snd_record_distance_factor() { return state.distance_factor; }
 int snd_record_restarts() { return state.restarts; }
 int snd_record_applies() { return state.applies; }
+int snd_record_room_type() { return state.room_type; }
+float snd_record_priority_factor() { return state.priority_factor; }

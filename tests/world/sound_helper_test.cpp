@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "../frame/frame_fixture.h"
+#include "common/engine_api.h"
+#include "engine/snd_record.h"
 #include "world/box_helper.h"
 #include "world/plain_sound.h"
 
@@ -41,6 +43,13 @@ TEST_F(sound_helper_test, multi_play_adds_a_voice_per_activation_while_the_other
         looped.sound.handler();
     }
     EXPECT_EQ(looped.sound.voices().size(), 1u);
+
+    // A placed sound of a game world is one of the game's sounds: pausing the game silences it.
+    api::snd_disable_tag(10);
+    snd_state_t state;
+    ASSERT_TRUE(snd_record_state(looped.sound.voices().front(), state));
+    EXPECT_EQ(state.tag, 10);
+    EXPECT_TRUE(state.silenced);
 }
 
 TEST_F(sound_helper_test, the_editor_corrects_volumes_and_distances_and_names_the_problems)

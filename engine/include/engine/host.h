@@ -14,6 +14,9 @@ struct host_settings_t {
     std::string input_script;  // scripted input file, empty for none
     bool draw = false;         // paint every frame (--draw), not only the frames a screenshot is taken of
     std::string drawn_text;    // --drawn-text FILE: each captured frame's drawn markup text appended there
+
+    // --sound: "openal" plays the sounds, "none" only records them.
+    std::string sound_driver = "none";
 };
 
 // The one settings record of this process.

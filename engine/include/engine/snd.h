@@ -3,9 +3,12 @@
 
 #include "engine/api.h"
 
-// The sound family. Headless: there is no audio device; every sound is a handle whose state
-// (playing, position, volume, rate, distances, stream position) is kept and read back by tests
-// (engine/snd_record.h). A sound file need not hold real samples: its length comes from its size.
+// The sound family. Every sound is a handle whose state (playing, position, volume, rate, distances,
+// stream position) the recorder keeps and tests read back (engine/snd_record.h); that state answers
+// every query. The host's --sound option may add an output that plays it: "openal" plays through an
+// OpenAL device, "none" (the default) records only. Sound files are Ogg Vorbis; a file that is not is
+// still a handle (its length comes from its size, at 16000 bytes a second) and is reported once and
+// stays silent on an output.
 
 // A sound made by snd_new; opaque to callers.
 struct snd_sound_t;
@@ -25,6 +28,7 @@ private:
 // Flag bits of snd_new.
 enum snd_flag_t : uint32_t {
     snd_positional = 1,  // placed in the world (else ambient)
+    snd_music = 2,       // follows the music volume and switch (else the effects')
     snd_looped = 4,      // starts again at its end
     snd_streamed = 8,    // read as a stream (music): has a stream position
 };
@@ -58,6 +62,16 @@ ENGINE_API void snd_position(snd_sound_t* sound, const float* position);
 ENGINE_API void snd_volume(snd_sound_t* sound, float volume);
 ENGINE_API void snd_rate(snd_sound_t* sound, float rate);
 ENGINE_API void snd_distances(snd_sound_t* sound, float near_distance, float far_distance);
+// Velocity in world units a second: an output shifts the pitch by it (Doppler) against the listener's.
+ENGINE_API void snd_velocity(snd_sound_t* sound, const float* velocity);
+// Occlusion and obstruction, 0 (clear) to 1 (clamped): an output lowers the level, down to a fifth at 1
+// for each, as OpenAL has no filters without its effects extension.
+ENGINE_API void snd_occlusion(snd_sound_t* sound, float level);
+ENGINE_API void snd_obstruction(snd_sound_t* sound, float level);
+// Room type (reverberation) and the priority factor are recorded only: OpenAL mixes every source at once
+// and no output here adds reverberation.
+ENGINE_API void snd_room_type(int type);
+ENGINE_API void snd_priofactor(float factor);
 
 // Tags group sounds (10 the game's, 20 the menus'): a disabled tag's sounds fall silent and pause.
 ENGINE_API void snd_disable_tag(int tag);

@@ -15,6 +15,9 @@ struct snd_state_t {
     bool silenced = false;  // its tag is disabled: paused while playing
     int plays = 0;          // snd_play calls
     float position[3] = {0, 0, 0};
+    float velocity[3] = {0, 0, 0};  // world units a second, for the Doppler shift
+    float occlusion = 0.0f;         // 0 clear .. 1 behind a wall
+    float obstruction = 0.0f;       // 0 clear .. 1 the direct path blocked
     float volume = 1.0f;
     float rate = 1.0f;
     float near_distance = 0.0f;
@@ -46,3 +49,6 @@ float snd_record_distance_factor();
 // Restarts and applies since the reset.
 int snd_record_restarts();
 int snd_record_applies();
+// Room type and priority factor as last set (the outputs play neither: see engine/snd.h).
+int snd_record_room_type();
+float snd_record_priority_factor();

@@ -1,0 +1,193 @@
+// What the OpenAL output makes a player hear, measured from OpenAL Soft's wave output: each test plays
+// in real time (the wave writer keeps the pace of a sound card) and reads the mix back.
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/cvar.h"
+#include "engine/host.h"
+#include "engine/snd.h"
+#include "engine/snd_record.h"
+#include "engine_testing/engine_test.h"
+#include "engine_testing/wave_capture.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+class openal_output_test : public engine_test_t {
+protected:
+    void SetUp() override
+    {
+        engine_test_t::SetUp();
+        // OpenAL reads its settings once a process: one recording folder for the process, removed at its end.
+        static const struct recording_folder_t {
+            std::filesystem::path folder =
+                std::filesystem::temp_directory_path() / ("kavrenta_wave_" + std::to_string(getpid()));
+            std::filesystem::path wav = wave_capture_start(folder);
+            ~recording_folder_t()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            }
+        } recording;
+        wav_ = recording.wav;
+        host_settings().sound_driver = "openal";
+        for (const char* file : {"sounds/ai/ai_carmotor1.ogg", "music/Morning Sun.ogg"})
+            copy_sample(file);
+        snd_init_devices();
+        started_ = clock_type::now();
+    }
+
+    void TearDown() override
+    {
+        snd_device_shutdown();
+        engine_test_t::TearDown();
+    }
+
+    void copy_sample(const std::string& relative)
+    {
+        std::ifstream in(std::string(KAVRENTA_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
+        write_data_file(relative, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+
+    // Seconds since the output opened, which is where its recording starts.
+    double now() const { return std::chrono::duration<double>(clock_type::now() - started_).count(); }
+
+    // Runs frames of 1/60 s in real time until `seconds` have passed since the output opened, calling
+    // `each` (with the time) before every frame.
+    void play_until(double seconds, const std::function<void(double)>& each = nullptr)
+    {
+        for (double at = now(); at < seconds; at = now()) {
+            if (each)
+                each(at);
+            snd_record_advance(1.0 / 60.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+
+    // Closes the output, so the recording is whole, and reads it.
+    wave_recording_t heard()
+    {
+        snd_device_shutdown();
+        wave_recording_t recording;
+        std::string problem;
+        EXPECT_TRUE(recording.read(wav_, problem)) << problem;
+        return recording;
+    }
+
+    std::filesystem::path wav_;
+    clock_type::time_point started_;
+};
+
+TEST_F(openal_output_test, a_car_passing_from_left_to_right_moves_from_the_left_channel_to_the_right)
+{
+    // The listener at the origin looking down -Z; a car 5 m ahead drives from 30 m left to 30 m right.
+    snd_distance_factor(100.0f);
+    snd_sound_t* motor = snd_new("/sounds/ai/ai_carmotor1.ogg", 21, 10);
+    ASSERT_NE(motor, nullptr);
+    snd_distances(motor, 500.0f, 10000.0f);
+    snd_play(motor);
+    play_until(3.0, [&](double at) {
+        const float where[3] = {static_cast<float>(-3000.0 + 2000.0 * at), 0.0f, -500.0f};
+        snd_position(motor, where);
+    });
+    const wave_recording_t recording = heard();
+    ASSERT_GT(recording.seconds(), 2.9);
+    EXPECT_GT(recording.rms(0, 0.3, 0.9), 2.0 * recording.rms(1, 0.3, 0.9)) << "the car starts on the left";
+    EXPECT_GT(recording.rms(1, 2.1, 2.7), 2.0 * recording.rms(0, 2.1, 2.7)) << "the car ends on the right";
+    EXPECT_GT(recording.rms(0, 1.4, 1.6), 0.01) << "the car is heard as it passes";
+}
+
+TEST_F(openal_output_test, a_disabled_tag_falls_silent_and_its_sound_goes_on_where_it_paused)
+{
+    snd_sound_t* motor = snd_new("/sounds/ai/ai_carmotor1.ogg", 20, 10);
+    snd_play(motor);
+    play_until(1.0);
+    snd_disable_tag(10);
+    play_until(2.0);
+    snd_enable_tag(10, 0);
+    play_until(3.0);
+    const wave_recording_t recording = heard();
+    const double playing = recording.rms(0, 0.3, 0.9);
+    EXPECT_GT(playing, 0.05);
+    EXPECT_LT(recording.rms(0, 1.3, 1.9), playing * 0.01) << "paused";
+    EXPECT_GT(recording.rms(0, 2.3, 2.9), playing * 0.5) << "resumed";
+}
+
+TEST_F(openal_output_test, the_engine_note_rises_with_its_rate_and_the_effects_volume_scales_it)
+{
+    snd_sound_t* motor = snd_new("/sounds/ai/ai_carmotor1.ogg", 20, 10);
+    snd_play(motor);
+    play_until(1.2);
+    snd_rate(motor, 2.0f);
+    play_until(2.4);
+    cvar_get("s_sfx_volume")->set("0.25");
+    snd_apply();
+    play_until(3.6);
+    const wave_recording_t recording = heard();
+    // The motor's firing note is 110 Hz: twice that at rate 2.
+    const double low = recording.dominant_hz(0.2, 1.1, 40.0, 1000.0);
+    const double high = recording.dominant_hz(1.4, 2.3, 40.0, 1000.0);
+    EXPECT_NEAR(low, 110.0, 4.0);
+    EXPECT_NEAR(high / low, 2.0, 0.1);
+    EXPECT_NEAR(recording.rms(0, 2.7, 3.5) / recording.rms(0, 1.4, 2.3), 0.25, 0.05);
+}
+
+TEST_F(openal_output_test, music_streams_on_past_its_first_buffers_and_the_music_switch_silences_it)
+{
+    snd_sound_t* music = snd_new("/music/Morning Sun.ogg", 10, 10);
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(snd_get_stream_length_sec(music), 20);
+    snd_play(music);
+    play_until(2.5);
+    // Read while the output still writes: the file so far.
+    wave_recording_t streamed;
+    std::string problem;
+    ASSERT_TRUE(streamed.read(wav_, problem)) << problem;
+    // More than the first second a stream queues at its start: the stream was read on as it played.
+    EXPECT_GT(streamed.rms(0, 1.6, 2.3), 0.02);
+
+    // The switch restarts the output (a new recording), which leaves the music out.
+    cvar_get("s_music_enabled")->set("0");
+    snd_restart();
+    started_ = clock_type::now();
+    play_until(1.0);
+    EXPECT_TRUE(snd_playing(music));
+    EXPECT_LT(heard().rms(0, 0.2, 0.9), 0.0005);
+}
+
+TEST_F(openal_output_test, a_file_that_is_not_ogg_vorbis_is_reported_once_and_stays_silent)
+{
+    // Two seconds long for the recorder, at its 16000 bytes a second.
+    write_data_file("sounds/bad.ogg", std::string(32000, 'x'));
+    snd_sound_t* first = snd_new("/sounds/bad.ogg", 0, 10);
+    snd_sound_t* second = snd_new("/sounds/bad.ogg", 0, 10);
+    ASSERT_NE(first, nullptr);
+    snd_play(first);
+    snd_play(second);
+    play_until(0.5);
+    EXPECT_TRUE(snd_playing(first)) << "the recorder goes on";
+    EXPECT_EQ(engine_log_matching("\"/sounds/bad.ogg\" is not an Ogg Vorbis file").size(), 1u);
+    EXPECT_TRUE(engine_log_has("sound: \"/sounds/bad.ogg\" is not an Ogg Vorbis file; it stays silent"));
+}
+
+TEST_F(openal_output_test, a_device_that_does_not_answer_leaves_the_recorder_alone_with_a_message)
+{
+    cvar_get("s_device")->set("openal:No Such Device");
+    snd_restart();
+    EXPECT_TRUE(
+        engine_log_has("sound: the audio device \"No Such Device\" does not answer: the game goes on without sound"));
+    snd_sound_t* motor = snd_new("/sounds/ai/ai_carmotor1.ogg", 20, 10);
+    snd_play(motor);
+    snd_record_advance(0.5);
+    EXPECT_TRUE(snd_playing(motor));
+    // The device list offers the recorder and OpenAL's default beside the machine's own devices.
+    ASSERT_GE(snd_device_count(), 2);
+    EXPECT_STREQ(snd_device_get(0)->device_string(), "headless");
+    EXPECT_STREQ(snd_device_get(1)->device_string(), "openal");
+}
+
+}  // namespace
