@@ -102,7 +102,8 @@ void BM_large_world(benchmark::State& state)
     }
     const std::unique_ptr<truck_tracker_t> tracker = placed_truck_tracker();
     std::vector<route_point_t> route;
-    const int32_t dock = roads.nearest_node(large_world::region_offset(regions - 1, regions) + large_world::halvik_dock);
+    const int32_t dock =
+        roads.nearest_node(large_world::region_offset(regions - 1, regions) + large_world::halvik_dock);
     if (!tracker || !tracker->update() ||
         !roads.route(roads.nearest_node(tracker->pose().position - tracker->pose().forward * 10000.0f), dock, 400.0f,
                      route)) {

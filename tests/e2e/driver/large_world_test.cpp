@@ -39,7 +39,8 @@ protected:
 TEST_F(large_world_test, the_truck_drives_from_the_first_region_along_the_joining_road_over_the_seconds_crossing)
 {
     std::string error;
-    ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-map", large_world::map_name, "-default_controls"}, error))
+    ASSERT_TRUE(
+        game_.start(data_root, documents_.string(), {"-map", large_world::map_name, "-default_controls"}, error))
         << error;
     ASSERT_TRUE(roads_.load(data_root, (documents_ / "Kavrenta" / "maps" / "large.mbd").string(), error)) << error;
     // The longest route exists: the first region's start reaches the last region's Halvik dock.
