@@ -104,7 +104,7 @@ void BM_large_world(benchmark::State& state)
     std::vector<route_point_t> route;
     const int32_t dock =
         roads.nearest_node(large_world::region_offset(regions - 1, regions) + large_world::halvik_dock);
-    if (!tracker || !tracker->update() ||
+    if (!tracker || !run_frames(game, 10) || !tracker->update() ||
         !roads.route(roads.nearest_node(tracker->pose().position - tracker->pose().forward * 10000.0f), dock, 400.0f,
                      route)) {
         state.SkipWithError("no route from the truck to the last region's dock");

@@ -1,5 +1,5 @@
 # Makes the large world's home under DOCUMENTS: the map, its economy files and game block
-# (make_large_world), then its static world (make_world_map), and checks that the ground lies under
+# (make_large_world), then its static world with a visibility tree (make_world_map), and checks that the ground lies under
 # every road and that each city's start place is on a road near its headquarters (make_world_map --check).
 # cmake -DGENERATOR=... -DWORLD_MAKER=... -DDATA=data -DSCALE=10 -DDOCUMENTS=build/large_world/scale10
 #       -P make_large_world.cmake
@@ -12,7 +12,7 @@ endif()
 message(STATUS "${out}")
 set(map "${DOCUMENTS}/Kavrenta/maps/large.mbd")
 file(MAKE_DIRECTORY "${DOCUMENTS}/Kavrenta/maps/large")
-execute_process(COMMAND "${WORLD_MAKER}" "${map}" "${DOCUMENTS}/Kavrenta/maps/large" RESULT_VARIABLE status
+execute_process(COMMAND "${WORLD_MAKER}" --visibility-tree "${map}" "${DOCUMENTS}/Kavrenta/maps/large" RESULT_VARIABLE status
                 OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the static world's generator failed (${status}):\n${out}")
