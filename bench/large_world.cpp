@@ -135,4 +135,20 @@ void BM_large_world(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_large_world)->Arg(1)->Arg(4)->Arg(10)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+// The first minute of the drive runs the same way in every world (from the start over Brenmoor's
+// crossing and out along the east road), so its frames differ only by the world's size; the long drive
+// goes on for ten minutes, in the larger worlds along the first joining road into the second region.
+BENCHMARK(BM_large_world)
+    ->Name("BM_large_world_first_minute")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(10)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_large_world)
+    ->Name("BM_large_world_ten_minutes")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(10)
+    ->Iterations(30000)
+    ->Unit(benchmark::kMicrosecond);
