@@ -3,8 +3,8 @@
 // the truck driven along the world's longest route (from the start to the last region's Halvik dock) by
 // the e2e tests' closed-loop driver on the default keys. The time is that of a game frame; the counters
 // say how long the map took to load (the game started until the truck stands placed on it), the
-// process's peak resident memory over the row (the peak is reset when the row starts), the regions and
-// how far the truck drove while it was timed.
+// process's peak resident memory over the row (the peak is reset when the row starts), the regions, the
+// traffic's cars a frame and those in sight, and how far from where the timing started the truck ended.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include "../tests/e2e/driver/drive_fixture.h"
 #include "../tests/e2e/driver/route_driver.h"
 #include "../tools/large_world_layout.h"
+#include "car_count.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ void BM_large_world(benchmark::State& state)
     route_driver_t driver(route_driver_t::lead_in(tracker->pose(), route, 1200.0f), settings);
     const auto dt = static_cast<float>(game.frame_seconds());
     const vec3_t start = tracker->pose().position;
+    double cars = 0.0;
+    double cars_in_sight = 0.0;
     for (auto _ : state) {
         if (!game.frame()) {
             state.SkipWithError("the game ended");
@@ -123,8 +126,14 @@ void BM_large_world(benchmark::State& state)
         state.PauseTiming();
         if (tracker->update())
             driver.step(tracker->pose(), dt);
+        const car_count_t count = count_cars();
+        cars += static_cast<double>(count.spawned);
+        cars_in_sight += static_cast<double>(count.in_sight);
         state.ResumeTiming();
     }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["cars"] = frames > 0.0 ? cars / frames : 0.0;
+    state.counters["cars_in_sight"] = frames > 0.0 ? cars_in_sight / frames : 0.0;
     driver.release_keys();
     state.counters["regions"] = regions;
     state.counters["load_ms"] = load_ms;
