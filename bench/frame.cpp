@@ -42,6 +42,7 @@
 #include "road/map_file.h"
 #include "road/road_network.h"
 #include "../tools/sample_map_builder.h"
+#include "car_count.h"
 #include "sdl_session.h"
 #include "traffic_fill.h"
 #include "vehicles/body/car_phys.h"
@@ -260,30 +261,6 @@ private:
     std::vector<traffic_fill_road_t> roads_;
     std::mt19937 random_{7};
 };
-
-// The traffic draws a car within this distance of its viewer (cm).
-constexpr float car_drawn_distance = 35000.0f;
-
-// The traffic's spawned cars, and those of them within the distance it draws a car at.
-struct car_count_t {
-    size_t spawned = 0;
-    size_t in_sight = 0;
-};
-
-car_count_t count_cars()
-{
-    const held_part_t<traffic_e> held(get_game_bridge() ? get_game_bridge()->traffic() : entity_handle_t{});
-    const traffic_e* const traffic = held.get();
-    car_count_t count;
-    if (!traffic)
-        return count;
-    count.spawned = traffic->spawned.size();
-    for (const int32_t car : traffic->spawned)
-        if ((traffic->cars[static_cast<size_t>(car)].route.position - traffic->viewer_position).length_sq() <
-            car_drawn_distance * car_drawn_distance)
-            ++count.in_sight;
-    return count;
-}
 
 vec3_t truck_position()
 {

@@ -5,8 +5,7 @@
 // distance weights), so under a road it lies at the road's own height.
 #include <cmath>
 #include <cstdint>
-#include <map>
-#include <utility>
+#include <algorithm>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -31,6 +30,7 @@ public:
         for (const map_miscitem_t& item : network.miscitems)
             if (item.type == map_misc_headquarters)
                 add(item.points[0]);
+        bucket_points();
     }
 
     // Points every `road_step` along Road or City Road edge `e`, on the curve its road is built on.
@@ -111,21 +111,58 @@ private:
         return (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
     }
 
-    void add(const vec3_t& p) { buckets_[{bucket_of(p.x), bucket_of(p.z)}].push_back(p); }
+    void add(const vec3_t& p) { points_.push_back(p); }
 
-    // Calls `visit` with every point of the buckets on the square ring `ring` around (cx, cz).
-    template <typename visit_t> void for_ring(const int cx, const int cz, const int ring, visit_t visit) const
+    // Sorts the points into a dense grid of buckets over their extent, each bucket's in the order added.
+    void bucket_points()
     {
-        for (int dz = -ring; dz <= ring; ++dz)
-            for (int dx = -ring; dx <= ring; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dz)) != ring)
-                    continue;
-                const auto found = buckets_.find({cx + dx, cz + dz});
-                if (found != buckets_.end())
-                    for (const vec3_t& p : found->second)
-                        visit(p);
-            }
+        if (points_.empty())
+            return;
+        low_x_ = high_x_ = bucket_of(points_.front().x);
+        low_z_ = high_z_ = bucket_of(points_.front().z);
+        for (const vec3_t& p : points_) {
+            low_x_ = std::min(low_x_, bucket_of(p.x));
+            high_x_ = std::max(high_x_, bucket_of(p.x));
+            low_z_ = std::min(low_z_, bucket_of(p.z));
+            high_z_ = std::max(high_z_, bucket_of(p.z));
+        }
+        columns_ = high_x_ - low_x_ + 1;
+        buckets_.resize(static_cast<size_t>(columns_) * static_cast<size_t>(high_z_ - low_z_ + 1));
+        for (const vec3_t& p : points_)
+            buckets_[index_of(bucket_of(p.x), bucket_of(p.z))].push_back(p);
+        points_.clear();
     }
 
-    std::map<std::pair<int, int>, std::vector<vec3_t>> buckets_;
+    size_t index_of(const int bx, const int bz) const
+    {
+        return static_cast<size_t>(bz - low_z_) * static_cast<size_t>(columns_) + static_cast<size_t>(bx - low_x_);
+    }
+
+    // Calls `visit` with every point of the buckets on the square ring `ring` around (cx, cz), row by
+    // row: the ring's first and last rows whole, the rows between at their two ends only (a world with
+    // wide empty stretches asks for many rings).
+    template <typename visit_t> void for_ring(const int cx, const int cz, const int ring, visit_t visit) const
+    {
+        const auto bucket_at = [&](const int dx, const int dz) {
+            const int bx = cx + dx;
+            const int bz = cz + dz;
+            if (buckets_.empty() || bx < low_x_ || bx > high_x_ || bz < low_z_ || bz > high_z_)
+                return;
+            for (const vec3_t& p : buckets_[index_of(bx, bz)])
+                visit(p);
+        };
+        for (int dz = -ring; dz <= ring; ++dz) {
+            const bool whole_row = dz == -ring || dz == ring;
+            for (int dx = -ring; dx <= ring; dx += whole_row || ring == 0 ? 1 : 2 * ring)
+                bucket_at(dx, dz);
+        }
+    }
+
+    std::vector<vec3_t> points_;
+    std::vector<std::vector<vec3_t>> buckets_;
+    int low_x_ = 0;
+    int high_x_ = 0;
+    int low_z_ = 0;
+    int high_z_ = 0;
+    int columns_ = 0;
 };

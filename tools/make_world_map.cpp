@@ -3,8 +3,11 @@
 // every road, junction and headquarters place, cut into chunks, with its texture list, empty light maps
 // and collision sectors, written into a directory beside the map.
 //
-//     make_world_map MAP.mbd OUTPUT_DIRECTORY
+//     make_world_map [--visibility-tree] MAP.mbd OUTPUT_DIRECTORY
 //     make_world_map --check MAP.mbd CITIES_DIRECTORY
+//
+// With --visibility-tree it also writes a visibility tree over the ground's meshes (a large world then
+// draws and keeps loaded only what is in sight).
 //
 // With --check it writes nothing and says whether the ground it makes lies just under every road,
 // junction and headquarters place, and whether each city's start place (the "start_pos" of its file
@@ -228,12 +231,14 @@ int check(const road_network_t& network, const ground_grid_t& grid, const std::s
 int main(int argc, char** argv)
 {
     const bool checking = argc == 4 && std::string(argv[1]) == "--check";
-    if (argc != 3 && !checking) {
-        std::fprintf(stderr, "usage: make_world_map MAP.mbd OUTPUT_DIRECTORY\n"
+    const bool visibility_tree = argc == 4 && std::string(argv[1]) == "--visibility-tree";
+    if (argc != 3 && !checking && !visibility_tree) {
+        std::fprintf(stderr, "usage: make_world_map [--visibility-tree] MAP.mbd OUTPUT_DIRECTORY\n"
                              "       make_world_map --check MAP.mbd CITIES_DIRECTORY\n");
         return 2;
     }
-    const char* const map_path = argv[checking ? 2 : 1];
+    const int first = argc == 4 ? 2 : 1;
+    const char* const map_path = argv[first];
     if (!bind_engine_for_tests()) {
         std::fprintf(stderr, "make_world_map: the engine library cannot be bound\n");
         return 1;
@@ -259,9 +264,9 @@ int main(int argc, char** argv)
             chunks.push_back(world_map_writer::ground(vec3_t(grid.x0 + cx * cell, 0.0f, grid.z0 + cz * cell),
                                                       cells_per_chunk, cell, rows_per_mesh, height));
     const world_map_writer::world_files_t files =
-        world_map_writer::build(chunks, {"/shaders/world/ground.shd"}, sector_edge);
+        world_map_writer::build(chunks, {"/shaders/world/ground.shd"}, sector_edge, visibility_tree);
     for (const auto& [name, data] : files.files) {
-        const std::string path = std::string(argv[2]) + "/" + name;
+        const std::string path = std::string(argv[first + 1]) + "/" + name;
         FILE* out = std::fopen(path.c_str(), "wb");
         if (!out || (!data.empty() && std::fwrite(data.data(), 1, data.size(), out) != data.size()) ||
             std::fclose(out) != 0) {
@@ -269,7 +274,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("%s: %d x %d cells of %g, %zu chunks, %zu files\n", argv[2], grid.cells, grid.cells, cell,
+    std::printf("%s: %d x %d cells of %g, %zu chunks, %zu files\n", argv[first + 1], grid.cells, grid.cells, cell,
                 chunks.size(), files.files.size());
     return 0;
 }

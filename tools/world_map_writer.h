@@ -109,15 +109,61 @@ inline void put_tree(bytes_t& out, std::vector<triangle_t> triangles)
     put_tree(out, std::vector<triangle_t>(middle, triangles.end()));
 }
 
+// A mesh's bounding sphere and its global index.
+struct mesh_sphere_t {
+    vec3_t centre;
+    float radius;
+    uint16_t mesh;
+};
+
+// A sphere tree in pre-order over `spheres`: leaves of at most 4 meshes, split at the median along the
+// longer horizontal axis, each node's sphere around its meshes' (centres stored with z negated).
+inline void put_sphere_tree(bytes_t& out, std::vector<mesh_sphere_t> spheres)
+{
+    vec3_t low(1e30f, 1e30f, 1e30f);
+    vec3_t high(-1e30f, -1e30f, -1e30f);
+    for (const mesh_sphere_t& s : spheres) {
+        low = vec3_t(std::min(low.x, s.centre.x - s.radius), std::min(low.y, s.centre.y - s.radius),
+                     std::min(low.z, s.centre.z - s.radius));
+        high = vec3_t(std::max(high.x, s.centre.x + s.radius), std::max(high.y, s.centre.y + s.radius),
+                      std::max(high.z, s.centre.z + s.radius));
+    }
+    const vec3_t centre = (low + high) * 0.5f;
+    float radius = 0.0f;
+    for (const mesh_sphere_t& s : spheres)
+        radius = std::max(radius, (s.centre - centre).length() + s.radius);
+    const bool leaf = spheres.size() <= 4;
+    out.u8(leaf ? 0 : 1);
+    out.f32(centre.x);
+    out.f32(centre.y);
+    out.f32(-centre.z);
+    out.f32(radius);
+    if (leaf) {
+        out.u16(static_cast<uint16_t>(spheres.size()));
+        for (const mesh_sphere_t& s : spheres)
+            out.u16(s.mesh);
+        return;
+    }
+    const bool along_x = high.x - low.x >= high.z - low.z;
+    std::sort(spheres.begin(), spheres.end(), [along_x](const mesh_sphere_t& a, const mesh_sphere_t& b) {
+        return along_x ? a.centre.x < b.centre.x : a.centre.z < b.centre.z;
+    });
+    const auto middle = spheres.begin() + static_cast<std::ptrdiff_t>(spheres.size() / 2);
+    put_sphere_tree(out, std::vector<mesh_sphere_t>(spheres.begin(), middle));
+    put_sphere_tree(out, std::vector<mesh_sphere_t>(middle, spheres.end()));
+}
+
 // A whole world directory's files by name.
 struct world_files_t {
     std::map<std::string, std::vector<uint8_t>> files;
 };
 
 // Builds the files of `chunks` (each a list of meshes) with `textures`, collision sectors of `edge`
-// units. Every mesh is listed in "mesh.dat" in chunk order; light-map chunks are empty.
+// units. Every mesh is listed in "mesh.dat" in chunk order; light-map chunks are empty. With
+// `visibility_tree` a "vtree.bsp" holds one sphere tree over every mesh under a partition of one leaf,
+// so that a drive visits (and keeps loaded) only the meshes in sight, not the whole world's.
 inline world_files_t build(const std::vector<std::vector<mesh_t>>& chunks, const std::vector<std::string>& textures,
-                           float edge)
+                           float edge, const bool visibility_tree = false)
 {
     world_files_t out;
     bytes_t index;
@@ -127,6 +173,7 @@ inline world_files_t build(const std::vector<std::vector<mesh_t>>& chunks, const
     index.u32(static_cast<uint32_t>(chunks.size()));
     index.u32(mesh_count);
     std::vector<triangle_t> triangles;
+    std::vector<mesh_sphere_t> spheres;
     uint32_t global = 0;
     for (size_t c = 0; c < chunks.size(); ++c) {
         bytes_t gdt;
@@ -146,6 +193,7 @@ inline world_files_t build(const std::vector<std::vector<mesh_t>>& chunks, const
                                 mesh.positions[mesh.indices[i + 2]]}});
             box_of(own, low, high);
             const vec3_t centre = (low + high) * 0.5f;
+            spheres.push_back({centre, (high - centre).length() + 1.0f, static_cast<uint16_t>(global)});
             gdt.u32(mesh.texture);
             gdt.u32(mesh.flags);
             gdt.u32(mesh.max_distance);
@@ -153,7 +201,7 @@ inline world_files_t build(const std::vector<std::vector<mesh_t>>& chunks, const
             gdt.f32(centre.x);
             gdt.f32(centre.y);
             gdt.f32(centre.z);
-            gdt.f32((high - centre).length() + 1.0f);
+            gdt.f32(spheres.back().radius);
             gdt.u32(static_cast<uint32_t>(mesh.positions.size()));
             gdt.u32(static_cast<uint32_t>(mesh.indices.size()));
             for (size_t v = 0; v < mesh.positions.size(); ++v) {
@@ -173,6 +221,16 @@ inline world_files_t build(const std::vector<std::vector<mesh_t>>& chunks, const
         out.files[name] = {};
     }
     out.files["mesh.dat"] = index.data;
+    if (visibility_tree && !spheres.empty()) {
+        bytes_t tree;
+        tree.u32(1);
+        put_sphere_tree(tree, spheres);
+        // The partition: one leaf, which sees sphere tree 0.
+        tree.u8(0);
+        tree.u16(1);
+        tree.u16(0);
+        out.files["vtree.bsp"] = tree.data;
+    }
 
     bytes_t list;
     list.u32(static_cast<uint32_t>(textures.size()));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -438,6 +439,53 @@ TEST_F(world_map_test, light_maps_and_visibility_trees_check_what_they_name)
     EXPECT_FALSE(visibility_tree_parse(tree.data(), tree.size(), 1, vtree, why)) << "mesh 1 of a map of one";
     tree[tree.size() - 2] = 1;
     EXPECT_FALSE(visibility_tree_parse(tree.data(), tree.size(), 2, vtree, why)) << "sphere tree 1 of one";
+}
+
+// The generator's visibility tree over a world of three chunks apart: every mesh in exactly one leaf,
+// every node's sphere around every vertex of the meshes below it (its centre's z read back from the
+// file's negated one), and the world map loads with it.
+TEST_F(world_map_test, a_written_visibility_tree_holds_every_mesh_once_inside_spheres_around_its_vertices)
+{
+    const std::vector<std::vector<world_map_writer::mesh_t>> chunks = {
+        world_map_writer::ground({0, 0, 0}, 4, 100.0f, 2), world_map_writer::ground({100000, 50, 0}, 4, 100.0f, 2),
+        world_map_writer::ground({0, -50, 100000}, 4, 100.0f, 2)};
+    const world_map_writer::world_files_t files =
+        world_map_writer::build(chunks, {"/shaders/ground.shd"}, 1000.0f, true);
+    ASSERT_TRUE(files.files.count("vtree.bsp"));
+    std::vector<const world_map_writer::mesh_t*> meshes;
+    for (const auto& chunk : chunks)
+        for (const auto& mesh : chunk)
+            meshes.push_back(&mesh);
+    const std::vector<uint8_t>& bytes = files.files.at("vtree.bsp");
+    visibility_tree_t tree;
+    std::string why;
+    ASSERT_TRUE(visibility_tree_parse(bytes.data(), bytes.size(), static_cast<uint32_t>(meshes.size()), tree, why))
+        << why;
+    ASSERT_EQ(tree.sphere_trees.size(), 1u);
+    ASSERT_EQ(tree.partition.size(), 1u);
+    EXPECT_EQ(tree.partition[0].trees, std::vector<uint16_t>{0});
+    const std::vector<sphere_node_t>& nodes = tree.sphere_trees[0];
+    std::vector<int> seen(meshes.size(), 0);
+    // The meshes below `index`, each vertex checked against the node's sphere.
+    const std::function<std::vector<uint16_t>(int32_t)> below = [&](const int32_t index) {
+        const sphere_node_t& node = nodes[static_cast<size_t>(index)];
+        std::vector<uint16_t> out = node.meshes;
+        for (const uint16_t m : node.meshes)
+            ++seen[m];
+        for (const int32_t child : node.children)
+            if (child >= 0)
+                for (const uint16_t m : below(child))
+                    out.push_back(m);
+        for (const uint16_t m : out)
+            for (const vec3_t& p : meshes[m]->positions)
+                EXPECT_LE((p - node.centre).length(), node.radius + 0.01f) << "mesh " << m << " under node " << index;
+        return out;
+    };
+    EXPECT_EQ(below(0).size(), meshes.size());
+    EXPECT_EQ(seen, std::vector<int>(meshes.size(), 1));
+
+    write_world("tree", files);
+    EXPECT_EQ(load("tree"), 0);
 }
 
 // A world process holding a world map made from an entity block.

@@ -345,9 +345,10 @@ bool drive_fixture_t::on_junction(const vec3_t& where) const
     return false;
 }
 
-void drive_fixture_t::drive(std::vector<route_point_t> route, truck_tracker_t& tracker, float seconds, const char* leg)
+void drive_fixture_t::drive(std::vector<route_point_t> route, truck_tracker_t& tracker, float seconds, const char* leg,
+                            const route_driver_t::settings_t& settings)
 {
-    route_driver_t driver(route_driver_t::lead_in(tracker.pose(), route, 1200.0f));
+    route_driver_t driver(route_driver_t::lead_in(tracker.pose(), route, 1200.0f), settings);
     const float dt = static_cast<float>(game_.frame_seconds());
     const int frames = static_cast<int>(seconds / dt);
     int shots = 0;

@@ -11,6 +11,7 @@
 #include "engine/def_pool.h"
 #include "game_session.h"
 #include "road_route.h"
+#include "route_driver.h"
 #include "truck_tracker.h"
 
 // The first object named `object` of the definition file at the host path `path`, kept with its pool.
@@ -115,7 +116,8 @@ protected:
     // True when `where` lies on one of the map's junctions (within its bounds).
     bool on_junction(const vec3_t& where) const;
     // Drives `route` to its end; every frame the truck must be on the road's surface. At most `seconds`.
-    void drive(std::vector<route_point_t> route, truck_tracker_t& tracker, float seconds, const char* leg);
+    void drive(std::vector<route_point_t> route, truck_tracker_t& tracker, float seconds, const char* leg,
+               const route_driver_t::settings_t& settings = {});
     // Follows `line` at a walking pace (at most `top_speed` m/s forwards), forwards or backing, until
     // `done` holds for the truck (or, without one, until the truck stands at the line's end); at most
     // `seconds`. The keys are let go then.
