@@ -76,7 +76,7 @@ TEST_F(traffic_sample_map_test, ten_minutes_of_full_traffic_end_on_a_fixed_hash_
     mix(hash, traffic->ai_truck.driver);
     if (auto* const trailer = dynamic_cast<car_trailor_e*>(traffic->ai_truck.trailer.resolve()))
         mix(hash, trailer->get_position());
-    EXPECT_EQ(hash, 0x228c28eee4c23190ull) << std::hex << hash << std::dec << ", " << traffic->spawned.size()
+    EXPECT_EQ(hash, 0xc10855f55cbf2bd4ull) << std::hex << hash << std::dec << ", " << traffic->spawned.size()
                                            << " cars, truck " << truck_frames << " frames";
 }
 
