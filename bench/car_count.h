@@ -30,4 +30,3 @@ inline car_count_t count_cars()
             ++count.in_sight;
     return count;
 }
-

@@ -23,6 +23,7 @@
 #include "game/economy/ai_data_file.h"
 #include "road/map_file.h"
 #include "road/road_network.h"
+#include "sample_dock_prefab.h"
 #include "sample_map_builder.h"
 
 namespace {
@@ -365,18 +366,6 @@ void build(road_network_t& network)
     // A free game starts on the south street's northbound lane, 30 m before the crossing, facing north
     // along it (the start place faces north) with the street, the crossing and its lights ahead.
     network.start_position = {175.0f, 0.0f, 5000.0f};
-}
-
-// The prefab every loading dock of the sample map stands on: its origin at the dock's entry node, the
-// dock point a little ahead and three trailer slots side by side beyond it.
-const dock_prefab_t& sample_dock_prefab()
-{
-    static const dock_prefab_t prefab{{{0.0f, 0.0f, 0.0f}},
-                                      {{{0.0f, 0.0f, 1000.0f}, {0.0f, 0.0f, 0.0f, 0.0f}},
-                                       {{-1500.0f, 0.0f, 2000.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-                                       {{0.0f, 0.0f, 2000.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-                                       {{1500.0f, 0.0f, 2000.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}}};
-    return prefab;
 }
 
 // The AI data and route table of the map beside `map_path`; false, reported, when either is refused.
