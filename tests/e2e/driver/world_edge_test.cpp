@@ -1,6 +1,7 @@
-// A new career's truck, driven by the closed-loop driver off the road towards the nearest side of the
-// sample world, over its ground and past its edge, falls; the game puts it back on the road. Saved there
-// from the in-game menu, the game loads again from the main menu with the truck on the road.
+// A new career's truck, driven by the closed-loop driver off a city street (open roads are walled) and
+// cross-country towards the nearest side of the sample world, over its ground and past its edge, falls;
+// the game puts it back on the road and the pager says so. Saved there from the in-game menu, the game
+// loads again from the main menu with the truck on the road.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -38,17 +39,25 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
         low = {std::min(low.x, node.x), std::min(low.y, node.y), std::min(low.z, node.z)};
         high = {std::max(high.x, node.x), std::max(high.y, node.y), std::max(high.z, node.z)};
     }
-    // Straight off the road towards the nearest side of the map, to a kilometre past its last node.
+    // Open roads keep a truck on them with the wall on their skirts; city streets have none. So the
+    // way out of the world is from Brenmoor's north street: left through the crossing onto it until
+    // 40 m north of the start, then off its left side onto the grass, 60 m out, and on northwards
+    // cross-country, away from the open roads (they bend east), to a kilometre past the map's
+    // northernmost node, the nearest side of its ground.
     const vec3_t start = tracker.pose().position;
-    const float sides[4] = {start.x - low.x, high.x - start.x, start.z - low.z, high.z - start.z};
-    const int side = static_cast<int>(std::min_element(sides, sides + 4) - sides);
-    const vec3_t direction = side == 0   ? vec3_t{-1.0f, 0.0f, 0.0f}
-                             : side == 1 ? vec3_t{1.0f, 0.0f, 0.0f}
-                             : side == 2 ? vec3_t{0.0f, 0.0f, -1.0f}
-                                         : vec3_t{0.0f, 0.0f, 1.0f};
+    const int32_t street_end = roads_.nearest_node({0.0f, 0.0f, -15000.0f});
     std::vector<route_point_t> line;
-    for (float run = 100.0f; run < sides[side] + 100000.0f; run += 100.0f) {
-        const vec3_t at = start + direction * run;
+    ASSERT_TRUE(roads_.route(roads_.nearest_node(start), street_end, 400.0f, line));
+    auto off = std::find_if(line.begin(), line.end(), [&](const route_point_t& point) {
+        return network.edges[point.edge].kind == map_edge_city_road && start.z - point.middle.z > 4000.0f;
+    });
+    ASSERT_NE(off, line.end()) << "the way leads along the north street";
+    line.erase(off + 1, line.end());
+    const vec3_t leave = line.back().lane;
+    const vec3_t north{0.0f, 0.0f, -1.0f}, left{-1.0f, 0.0f, 0.0f};
+    for (float run = 400.0f; leave.z - run > low.z - 100000.0f; run += 400.0f) {
+        const float out = std::min(1.0f, run / 10000.0f);
+        const vec3_t at = leave + north * run + left * (6000.0f * out * out * (3.0f - 2.0f * out));
         line.push_back({at, at, 3000.0f, -1});
     }
     route_driver_t::settings_t settings;
@@ -57,11 +66,22 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
     const float dt = static_cast<float>(game_.frame_seconds());
     float deepest = start.y;
     bool put_back = false;
-    for (int i = 0; i < static_cast<int>(180.0f / dt) && !put_back; ++i) {
+    // A look at the truck on the grass and once it falls past the ground's edge.
+    bool seen_on_grass = false, seen_falling = false;
+    for (int i = 0; i < static_cast<int>(300.0f / dt) && !put_back; ++i) {
         ASSERT_TRUE(game_.frame());
         if (tracker.update()) {
             driver.step(tracker.pose(), dt);
-            deepest = std::min(deepest, tracker.pose().position.y);
+            const vec3_t where = tracker.pose().position;
+            deepest = std::min(deepest, where.y);
+            if (!seen_on_grass && where.x < leave.x - 4000.0f) {
+                tap("F10");
+                seen_on_grass = true;
+            }
+            if (!seen_falling && where.y < low.y - 1000.0f) {
+                tap("F10");
+                seen_falling = true;
+            }
         }
         put_back = !engine_log_matching("<car_player_e> the truck left the world").empty();
     }
@@ -69,6 +89,9 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
     ASSERT_TRUE(put_back) << "the truck was never put back; it was drawn last at " << tracker.pose().position.x << " "
                           << tracker.pose().position.y << " " << tracker.pose().position.z;
     EXPECT_LT(deepest, low.y - 10000.0f) << "it did not fall past the world's ground";
+    // The pager tells the player; a look at the truck back on the road.
+    EXPECT_TRUE(run_until_drawn("Your truck left the map and was put back on the road.", 120)) << drawn_text();
+    tap("F10");
     ASSERT_TRUE(frames(120));
     ASSERT_TRUE(tracker.update());
     const vec3_t on_road = tracker.pose().position;
