@@ -1,7 +1,7 @@
 // Writes every sound and music file of the sample game under a data root: engine loops of each truck
 // make, horns, sirens, brakes, gears, clicks, wipers, rain, wind and city loops, the menus' sounds, the
 // traffic's motors, radio chatter and five short music tracks, all synthesised here and encoded as Ogg
-// Vorbis (the one ".wav" file the behaviour data names is written as a WAV file).
+// Vorbis, the one sound format the engine reads (the ".wav" the behaviour data names included).
 //
 //     make_sounds DATA_ROOT        write the files under DATA_ROOT (data/ of the repository)
 //     make_sounds --list           print the files it writes, one a line
@@ -412,10 +412,7 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(path.parent_path(), error);
         const synth_sound_t sound = recipe.make();
         const bool music = recipe.path.starts_with("music/");
-        const bool written = path.extension() == ".wav"
-                                 ? write_wav(path.string(), sound)
-                                 : write_ogg_vorbis(path.string(), sound, music ? 0.1f : 0.0f, serial);
-        if (!written)
+        if (!write_ogg_vorbis(path.string(), sound, music ? 0.1f : 0.0f, serial))
             return 1;
         ++serial;
     }
