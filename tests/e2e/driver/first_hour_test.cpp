@@ -16,8 +16,6 @@
 
 namespace {
 
-float ground_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 // The gear the main HUD's gear box (its text at 464..512 x 64..96 of the 1024 x 768 screen, y up) shows
 // in the newest frame, 0 when it shows none.
 char gear_shown()
