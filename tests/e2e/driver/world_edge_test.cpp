@@ -1,4 +1,4 @@
-// A new career's truck, driven by the closed-loop driver off the road towards the nearest side of the
+// A new career's truck, driven by the closed-loop driver off the road west of Brenmoor towards the side of the
 // sample world, over its ground and past its edge, falls; the game puts it back on the road. Saved there
 // from the in-game menu, the game loads again from the main menu with the truck on the road.
 #include <algorithm>
@@ -38,16 +38,13 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
         low = {std::min(low.x, node.x), std::min(low.y, node.y), std::min(low.z, node.z)};
         high = {std::max(high.x, node.x), std::max(high.y, node.y), std::max(high.z, node.z)};
     }
-    // Straight off the road towards the nearest side of the map, to a kilometre past its last node.
+    // Straight off Brenmoor's crossing towards the map's west side, to a kilometre past its last node:
+    // west of the town the truck crosses open ground that no open road's wall fences off (a truck that
+    // leaves an open road is held a few metres out, as on the road north of the crossing).
     const vec3_t start = tracker.pose().position;
-    const float sides[4] = {start.x - low.x, high.x - start.x, start.z - low.z, high.z - start.z};
-    const int side = static_cast<int>(std::min_element(sides, sides + 4) - sides);
-    const vec3_t direction = side == 0   ? vec3_t{-1.0f, 0.0f, 0.0f}
-                             : side == 1 ? vec3_t{1.0f, 0.0f, 0.0f}
-                             : side == 2 ? vec3_t{0.0f, 0.0f, -1.0f}
-                                         : vec3_t{0.0f, 0.0f, 1.0f};
+    const vec3_t direction{-1.0f, 0.0f, 0.0f};
     std::vector<route_point_t> line;
-    for (float run = 100.0f; run < sides[side] + 100000.0f; run += 100.0f) {
+    for (float run = 100.0f; run < start.x - low.x + 100000.0f; run += 100.0f) {
         const vec3_t at = start + direction * run;
         line.push_back({at, at, 3000.0f, -1});
     }
@@ -57,7 +54,8 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
     const float dt = static_cast<float>(game_.frame_seconds());
     float deepest = start.y;
     bool put_back = false;
-    for (int i = 0; i < static_cast<int>(180.0f / dt) && !put_back; ++i) {
+    // Over the grass and hills the truck makes about 3 m/s: some ten minutes to the edge.
+    for (int i = 0; i < static_cast<int>(900.0f / dt) && !put_back; ++i) {
         ASSERT_TRUE(game_.frame());
         if (tracker.update()) {
             driver.step(tracker.pose(), dt);
