@@ -341,6 +341,12 @@ protected:
 TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvik_and_is_paid)
 {
     std::string error;
+    // One visit in twenty a yard's first slot holds a one-off special load in place of the trader's own
+    // first job, and the quarry has only the one, gravel to Halvik. Which visit that is depends on every
+    // number the game drew before it, so the run fixes a seed under which the gravel load waits there.
+    // When a change to the game moves the draws onto the special load, the label seen in the yard is
+    // reported below and 04_quarry_gate.png shows it: pick another seed.
+    engine_seed_random(2);
     ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-default_controls"}, error)) << error;
     host_settings().drawn_text = (documents_ / "drawn.txt").string();
     ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
@@ -405,15 +411,19 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     const truck_pose_t gate = tracker.pose();
     const vec3_t gate_left{gate.forward.z, 0.0f, -gate.forward.x};
     job_label_t wanted;
+    std::string seen;
     manoeuvre(
         line_between(gate.position, gate.position + (gate.forward + gate_left) * 1000.0f, back_gate_edge(back_gate)),
         tracker, false, 60.0f, [&](const truck_pose_t&) {
-            for (const job_label_t& label : drawn_job_labels())
+            for (const job_label_t& label : drawn_job_labels()) {
                 if (label.text.find("Gravel") != std::string::npos && label.text.find("Halvik") != std::string::npos)
                     wanted = label;
+                if (seen.find(label.text) == std::string::npos)
+                    seen += " \"" + label.text + "\"";
+            }
             return !wanted.text.empty();
         });
-    ASSERT_FALSE(HasFatalFailure()) << "no label of a load of gravel to Halvik shows in the yard";
+    ASSERT_FALSE(HasFatalFailure()) << "no label of a load of gravel to Halvik shows in the yard; labels seen:" << seen;
     stand(tracker, 30);
     photograph("04b_label_found");
     const std::vector<drawn_trailer_t> trailers = drawn_trailers();
