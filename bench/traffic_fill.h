@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
 // A road a car may be put on: its slot among the traffic's roads and one of its open-road edges.

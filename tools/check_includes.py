@@ -4,7 +4,7 @@
 The module's folders are layered, bottom first (docs/architecture.md, "Folder order"):
 
     common  behaviour  physics  world  road  vehicles/links  vehicles/body
-    vehicles/player | vehicles/traffic  ui/components  game  ui/screens  editor  frame
+    vehicles/player | vehicles/traffic  ui/components  game  screens  editor  frame
 
 A file may include the engine, its own folder and the folders below its own. Folders of one level
 (written a | b) stand side by side: neither includes the other, so the player's truck and the traffic
@@ -23,7 +23,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # The module's folders, bottom first; a tuple is one level of folders side by side.
 LEVELS = ["common", "behaviour", "physics", "world", "road", "vehicles/links", "vehicles/body",
-          ("vehicles/player", "vehicles/traffic"), "ui/components", "game", "ui/screens", "editor", "frame"]
+          ("vehicles/player", "vehicles/traffic"), "ui/components", "game", "screens", "editor", "frame"]
 ORDER = [folder for level in LEVELS for folder in (level if isinstance(level, tuple) else (level,))]
 
 # What frame/ outside the composition root may include besides itself and the engine.

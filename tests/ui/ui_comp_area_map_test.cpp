@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/pml_draw.h"
-#include "road/base_ctrl.h"
-#include "road/prefab.h"
-#include "road/seg_server.h"
+#include "road/segments/base_ctrl.h"
+#include "road/segments/prefab.h"
+#include "road/segments/seg_server.h"
 #include "ui/components/area_map_economy.h"
 #include "ui_drawn.h"
 #include "ui_fixture.h"

@@ -7,7 +7,7 @@
 #include "common/engine_api.h"
 #include "common/game_settings.h"
 #include "physics/phys_body.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/player/car_player.h"
 #include "vehicles/links/player_links.h"
 #include "world/car_smoke.h"

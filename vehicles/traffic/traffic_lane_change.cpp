@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/gfx_render.h"
 #include "engine/psm.h"
 #include "engine/snd.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/body/make_files.h"
 #include "vehicles/traffic/traffic.h"

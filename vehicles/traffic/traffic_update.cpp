@@ -7,7 +7,7 @@
 #include "engine/entity_proc.h"
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 #include "vehicles/links/traffic_player.h"
 
