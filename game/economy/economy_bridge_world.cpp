@@ -64,7 +64,7 @@ vec3_t economy_bridge_world_t::edge_start(const int32_t edge) const
     vec3_t out{};
     const held_part_t<game_ctrl_e> game(ctrl_.bridge ? ctrl_.bridge->base_ctrl() : entity_handle_t{});
     if (game.get())
-        game.get()->get_edge_start_pos(edge, out);
+        game.get()->navigation().get_edge_start_pos(edge, out);
     return out;
 }
 

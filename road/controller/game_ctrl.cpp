@@ -391,6 +391,12 @@ int32_t game_ctrl_e::edge_of_contact(const cd_geo_t* geometry, const uint32_t it
     return road_collision_.edge_of_contact(geometry, item);
 }
 
+void game_ctrl_e::set_road_lighting(const vec3_t& direction, const vec3_t& diffuse, const vec3_t& ambient)
+{
+    if (seg_server)
+        seg_server->set_lighting(direction, diffuse, ambient);
+}
+
 bool game_ctrl_e::find_ground(const vec3_t& point, vec3_t& out_point)
 {
     auto* const scene = cached_cast<scene_proc_t>(owning_process(*this));

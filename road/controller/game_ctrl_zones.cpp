@@ -99,7 +99,7 @@ void game_ctrl_e::add_service_points()
                     return;
                 map_miscitem_t& item = miscitems[added];
                 item.type = station_types[slot.kind];
-                item.points[0] = prefab_place(edges[index], *prefab, *point);
+                item.points[0] = navigation_.prefab_place(edges[index], *prefab, *point);
                 if (item.type == map_misc_dealer)
                     item.params[1] = index;
                 item.bounds.set_empty();

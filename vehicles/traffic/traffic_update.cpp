@@ -230,7 +230,7 @@ bool traffic_e::step_car(const int32_t car)
         {
             const held_part_t<game_ctrl_e> controller(controller_link);
             if (controller.get())
-                controller.get()->next_path_point(c.route, time_step);
+                controller.get()->navigation().next_path_point(c.route, time_step);
         }
         if (c.has(traffic_car_t::status_body) && body && body->current) {
             const ai_car_def_t* const def = catalogue_.find(c.model);

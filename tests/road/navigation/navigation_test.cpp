@@ -94,35 +94,35 @@ protected:
 
 TEST_F(navigation_test, a_cursor_drives_road_cross_road_and_waits_while_the_traffic_refuses)
 {
-    ASSERT_TRUE(ctrl.enter_edge(cursor, 0, true, 1000.0f, 1.0f, 0.0f, 0.0f));
-    EXPECT_FALSE(ctrl.enter_edge(cursor, 1, true, 1000.0f, 1.0f, 0.0f, 0.0f));
-    ctrl.next_path_point(cursor, 1.0f);
+    ASSERT_TRUE(ctrl.navigation().enter_edge(cursor, 0, true, 1000.0f, 1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(ctrl.navigation().enter_edge(cursor, 1, true, 1000.0f, 1.0f, 0.0f, 0.0f));
+    ctrl.navigation().next_path_point(cursor, 1.0f);
     EXPECT_EQ(cursor.edge, 0);
     EXPECT_NEAR(cursor.position.x, -2000.0f, 1e-2f);
     EXPECT_NEAR(cursor.position.z, 550.0f, 1e-3f);  // lane 1: 350 + 200 to the right
-    ctrl.next_path_point(cursor, 1.0f);
+    ctrl.navigation().next_path_point(cursor, 1.0f);
     EXPECT_EQ(cursor.edge, 0);
 
     // At the crossing the traffic refuses: the cursor stays, its distance does not grow.
     parts->refuse_unlink = true;
-    ctrl.next_path_point(cursor, 0.5f);
-    ctrl.next_path_point(cursor, 0.5f);
+    ctrl.navigation().next_path_point(cursor, 0.5f);
+    ctrl.navigation().next_path_point(cursor, 0.5f);
     EXPECT_EQ(cursor.edge, 0);
     EXPECT_EQ(cursor.distance, 2000.0f);
     EXPECT_EQ(parts->unlink_asks, 2);
 
     parts->refuse_unlink = false;
-    ctrl.next_path_point(cursor, 0.5f);
+    ctrl.navigation().next_path_point(cursor, 0.5f);
     EXPECT_EQ(cursor.edge, 1);
     EXPECT_EQ(cursor.prefab_curve, 0);
     ASSERT_FALSE(parts->links.empty());
     EXPECT_EQ(parts->links.back(), (std::pair<int32_t, int32_t>{(1 + 6000) * 50, 0}));
     EXPECT_NEAR(cursor.position.x, -1000.0f, 1e-2f);
 
-    ctrl.next_path_point(cursor, 2.0f);
+    ctrl.navigation().next_path_point(cursor, 2.0f);
     EXPECT_EQ(cursor.edge, 1);
     EXPECT_NEAR(cursor.position.x, 1000.0f, 1e-2f);
-    ctrl.next_path_point(cursor, 0.1f);
+    ctrl.navigation().next_path_point(cursor, 0.1f);
     EXPECT_EQ(cursor.edge, 2);
     EXPECT_EQ(cursor.node, 2);
     EXPECT_TRUE(cursor.flags & route_forward);
@@ -132,8 +132,8 @@ TEST_F(navigation_test, a_cursor_drives_road_cross_road_and_waits_while_the_traf
 
 TEST_F(navigation_test, the_semaphore_ahead_is_the_crossing_entry_and_a_ring_road_walk_ends)
 {
-    ASSERT_TRUE(ctrl.enter_edge(cursor, 0, true, 0.0f, 1.0f, 0.0f, 0.0f));
-    EXPECT_EQ(ctrl.get_prefab_curve(cursor), 0);
+    ASSERT_TRUE(ctrl.navigation().enter_edge(cursor, 0, true, 0.0f, 1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(ctrl.navigation().get_prefab_curve(cursor), 0);
     EXPECT_EQ(ctrl.semaphores[0].reservation, map_semaphore_free);
     EXPECT_EQ(ctrl.semaphores[0].wait, 0);
     EXPECT_NEAR(ctrl.semaphores[0].position.x, -1000.0f, 1e-3f);
@@ -158,8 +158,8 @@ TEST_F(navigation_test, the_semaphore_ahead_is_the_crossing_entry_and_a_ring_roa
         ring.nodes[(e + 1) % 3].links[0] = e;
     }
     route_cursor_t round;
-    ASSERT_TRUE(ring.enter_edge(round, 0, true, 0.0f, 0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(ring.get_prefab_curve(round), 0);
+    ASSERT_TRUE(ring.navigation().enter_edge(round, 0, true, 0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(ring.navigation().get_prefab_curve(round), 0);
     ring.destroy(0);
 }
 
@@ -167,21 +167,21 @@ TEST_F(navigation_test, a_stop_curve_gives_its_next_curve_a_wait_of_ten_to_fifte
 {
     cursor.edge = 1;
     cursor.prefab_curve = 1;
-    EXPECT_EQ(ctrl.get_prefab_curve(cursor), 0);
+    EXPECT_EQ(ctrl.navigation().get_prefab_curve(cursor), 0);
     EXPECT_GE(ctrl.semaphores[0].wait, 10);
     EXPECT_LE(ctrl.semaphores[0].wait, 15);
     // A plain curve leaving the crossing guards its exit semaphore: curve count + arm 0 x 4 + lane 0.
     ctrl.edges[2].kind = map_edge_road;
     cursor.prefab_curve = 0;
-    EXPECT_EQ(ctrl.get_prefab_curve(cursor), 2);
+    EXPECT_EQ(ctrl.navigation().get_prefab_curve(cursor), 2);
     EXPECT_EQ(ctrl.semaphores[2].wait, 0);
     cursor.prefab_curve = -1;
-    EXPECT_EQ(ctrl.get_prefab_curve(cursor), -1);
+    EXPECT_EQ(ctrl.navigation().get_prefab_curve(cursor), -1);
     EXPECT_FALSE(engine_log_matching("Wrong curve idx -1").empty());
     // A crossing whose semaphore run lies past the array is reported, not set up.
     ctrl.edges[1].semaphore = 30;
     cursor.prefab_curve = 1;
-    EXPECT_EQ(ctrl.get_prefab_curve(cursor), -1);
+    EXPECT_EQ(ctrl.navigation().get_prefab_curve(cursor), -1);
     EXPECT_FALSE(engine_log_matching("Wrong semaphore index").empty());
 }
 
@@ -190,13 +190,13 @@ TEST_F(navigation_test, a_city_road_turns_from_its_departure_to_its_chord_and_ba
     map_edge_t& city = ctrl.edges[0];
     city.kind = map_edge_city_road;
     ctrl.nodes[0].direction = {0, 0, 1};
-    ASSERT_TRUE(ctrl.enter_edge(cursor, 0, true, 0.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(ctrl.navigation().enter_edge(cursor, 0, true, 0.0f, 0.0f, 0.0f, 0.0f));
     const struct {
         float u;
         vec3_t tangent;
     } cases[] = {{0.0f, {0, 0, 1}}, {0.5f, {1, 0, 0}}, {0.99f, {0.5f, 0, 0.5f}}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(ctrl.enter_edge(cursor, 0, true, 0.0f, 0.0f, c.u, 0.0f));
+        ASSERT_TRUE(ctrl.navigation().enter_edge(cursor, 0, true, 0.0f, 0.0f, c.u, 0.0f));
         EXPECT_NEAR(cursor.tangent.x, c.tangent.x, 1e-3f) << c.u;
         EXPECT_NEAR(cursor.tangent.z, c.tangent.z, 1e-3f) << c.u;
     }
@@ -204,25 +204,25 @@ TEST_F(navigation_test, a_city_road_turns_from_its_departure_to_its_chord_and_ba
 
 TEST_F(navigation_test, edge_queries_answer_by_kind_and_refuse_negative_indices)
 {
-    EXPECT_EQ(ctrl.road_def_word(0, true), 2);
-    EXPECT_EQ(ctrl.road_def_word(1, true), -1);
-    EXPECT_EQ(ctrl.road_def_word(-1, true), 0);
+    EXPECT_EQ(ctrl.navigation().road_def_word(0, true), 2);
+    EXPECT_EQ(ctrl.navigation().road_def_word(1, true), -1);
+    EXPECT_EQ(ctrl.navigation().road_def_word(-1, true), 0);
     cursor.edge = 0;
-    EXPECT_EQ(ctrl.edge_spacing(cursor), 10000);
+    EXPECT_EQ(ctrl.navigation().edge_spacing(cursor), 10000);
     cursor.edge = 1;
-    EXPECT_EQ(ctrl.edge_spacing(cursor), 800);
+    EXPECT_EQ(ctrl.navigation().edge_spacing(cursor), 800);
     vec3_t start(9, 9, 9);
-    ctrl.get_edge_start_pos(-1, start);
+    ctrl.navigation().get_edge_start_pos(-1, start);
     EXPECT_EQ(start, vec3_t(9, 9, 9));
-    ctrl.get_edge_start_pos(99, start);
+    ctrl.navigation().get_edge_start_pos(99, start);
     EXPECT_EQ(start, vec3_t{});
-    EXPECT_FALSE(ctrl.is_city_road(-1));
-    EXPECT_FALSE(ctrl.edge_side_type_3_4(-1));
-    EXPECT_FALSE(ctrl.edge_curve_point_road(-1, {}, {}));
-    EXPECT_TRUE(ctrl.edge_curve_point_road(1, {}, {}));
+    EXPECT_FALSE(ctrl.navigation().is_city_road(-1));
+    EXPECT_FALSE(ctrl.navigation().edge_side_type_3_4(-1));
+    EXPECT_FALSE(ctrl.navigation().edge_curve_point_road(-1, {}, {}));
+    EXPECT_TRUE(ctrl.navigation().edge_curve_point_road(1, {}, {}));
     // Heading along the road on its right-hand side, and against it.
-    EXPECT_TRUE(ctrl.edge_curve_point_road(0, {-2000, 0, 500}, {1, 0, 0}));
-    EXPECT_FALSE(ctrl.edge_curve_point_road(0, {-2000, 0, 500}, {-1, 0, 0}));
+    EXPECT_TRUE(ctrl.navigation().edge_curve_point_road(0, {-2000, 0, 500}, {1, 0, 0}));
+    EXPECT_FALSE(ctrl.navigation().edge_curve_point_road(0, {-2000, 0, 500}, {-1, 0, 0}));
     EXPECT_EQ(prefab_turn({1, 0, 2}, 2), vec3_t(-1, 0, -2));
     EXPECT_EQ(ctrl.edge_surface_class(0), 3);
     EXPECT_EQ(ctrl.edge_surface_class(1), -1);
@@ -234,7 +234,7 @@ TEST_F(navigation_test, a_route_names_the_lane_that_leads_to_its_exit_arm)
     route_t route{};
     parts->route_edges = {0, 1, 2};
     bool forward = false;
-    ctrl.place_on_edge(cursor, 0, 1, 500.0f, 0.25f, &forward, 7, &route, 0.0f);
+    ctrl.navigation().place_on_edge(cursor, 0, 1, 500.0f, 0.25f, &forward, 7, &route, 0.0f);
     EXPECT_TRUE(forward);
     EXPECT_EQ(route.entries[1].exit_arm, 0);  // the crossing is left through its east arm
     EXPECT_EQ(route.entries[0].lane, 1);      // which only lane 1 of the west arm leads to

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-class game_ctrl_e;
+class base_ctrl_e;
 
 // The light objects of one lit crossing while the traffic holds its road: 16 entry semaphores in
 // four groups of four (one group per arm), -1 none.
@@ -17,7 +17,7 @@ struct cross_lights_t {
 // semaphores and the lamp state of its segment server.
 class traffic_light_cycle_t {
 public:
-    explicit traffic_light_cycle_t(game_ctrl_e& ctrl) : ctrl_(ctrl) {}
+    explicit traffic_light_cycle_t(base_ctrl_e& ctrl) : ctrl_(ctrl) {}
     traffic_light_cycle_t(const traffic_light_cycle_t&) = delete;
     traffic_light_cycle_t& operator=(const traffic_light_cycle_t&) = delete;
 
@@ -39,7 +39,7 @@ public:
     uint8_t mask() const { return mask_; }
 
 private:
-    game_ctrl_e& ctrl_;
+    base_ctrl_e& ctrl_;
     std::vector<cross_lights_t> crossings_;
     uint8_t phase_ = 0;
     // Seconds into the phase.

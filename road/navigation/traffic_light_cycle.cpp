@@ -1,10 +1,10 @@
-#include "road/controller/traffic_light_cycle.h"
+#include "road/navigation/traffic_light_cycle.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "engine/check.h"
-#include "road/controller/game_ctrl.h"
+#include "road/segments/base_ctrl.h"
 
 namespace {
 

@@ -1,10 +1,15 @@
+#include "road/navigation/route_navigation.h"
+
 #include <cmath>
 
 #include "engine/geometry.h"
 #include "common/bridge_parts.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
-#include "road/controller/game_ctrl.h"
+#include "road/links/ctrl_parts.h"
+#include "road/links/route_cursor.h"
+#include "road/navigation/traffic_light_cycle.h"
+#include "road/segments/base_ctrl.h"
 
 // The navigation of the traffic's cars: route cursors driven along roads, city roads and the curves
 // of prefabs, with the semaphores that guard the way ahead.
@@ -40,32 +45,33 @@ int32_t node_slot(const map_edge_t& edge, const int32_t node)
 
 }  // namespace
 
-bool game_ctrl_e::ask_lane_unlink(route_cursor_t& cursor)
+bool route_navigation_t::ask_lane_unlink(route_cursor_t& cursor)
 {
-    const held_part_t<ctrl_traffic_t> traffic(bridge ? bridge->traffic() : entity_handle_t{});
+    const held_part_t<ctrl_traffic_t> traffic(bridge_ ? bridge_->traffic() : entity_handle_t{});
     return !traffic.get() || traffic.get()->lane_unlink(cursor);
 }
 
-void game_ctrl_e::tell_lane_link(route_cursor_t& cursor, const int32_t road, const int32_t lane, const int32_t flag)
+void route_navigation_t::tell_lane_link(route_cursor_t& cursor, const int32_t road, const int32_t lane,
+                                        const int32_t flag)
 {
-    const held_part_t<ctrl_traffic_t> traffic(bridge ? bridge->traffic() : entity_handle_t{});
+    const held_part_t<ctrl_traffic_t> traffic(bridge_ ? bridge_->traffic() : entity_handle_t{});
     if (traffic.get())
         traffic.get()->lane_link(cursor, road, lane, flag);
 }
 
-vec3_t game_ctrl_e::prefab_place(const map_edge_t& edge, const prefab_t& prefab, const vec3_t& point) const
+vec3_t route_navigation_t::prefab_place(const map_edge_t& edge, const prefab_t& prefab, const vec3_t& point) const
 {
     const uint32_t turns = edge.flags & 3u;
     vec3_t origin{};
-    if (nodes.valid(edge.nodes[0]))
-        origin = nodes[edge.nodes[0]].position;
+    if (map_.nodes.valid(edge.nodes[0]))
+        origin = map_.nodes[edge.nodes[0]].position;
     if (edge.centre_word >= 0 && static_cast<size_t>(edge.centre_word) < prefab.nodes.size())
         origin -= prefab_turn(prefab.nodes[static_cast<size_t>(edge.centre_word)].position, turns);
     return prefab_turn(point, turns) + origin;
 }
 
-void game_ctrl_e::set_cursor_pose(route_cursor_t& cursor, const vec3_t& point, const vec3_t& tangent,
-                                  const bool lateral)
+void route_navigation_t::set_cursor_pose(route_cursor_t& cursor, const vec3_t& point, const vec3_t& tangent,
+                                         const bool lateral)
 {
     cursor.position = point;
     cursor.tangent = tangent;
@@ -74,11 +80,11 @@ void game_ctrl_e::set_cursor_pose(route_cursor_t& cursor, const vec3_t& point, c
         cursor.position += tangent.cross(nav_up) * cursor.lateral;
 }
 
-bool game_ctrl_e::enter_edge(route_cursor_t& cursor, const int32_t edge, const bool forward, const float speed,
-                             const float lane, const float fraction, const float lateral_base)
+bool route_navigation_t::enter_edge(route_cursor_t& cursor, const int32_t edge, const bool forward, const float speed,
+                                    const float lane, const float fraction, const float lateral_base)
 {
-    const map_edge_t* const record = edges.valid(edge) ? &edges[edge] : nullptr;
-    const road_lanes_t* const lanes = get_road_def(record);
+    const map_edge_t* const record = map_.edges.valid(edge) ? &map_.edges[edge] : nullptr;
+    const road_lanes_t* const lanes = map_.get_road_def(record);
     if (!lanes)
         return false;
     cursor.curve_state = curve_unset;
@@ -95,21 +101,21 @@ bool game_ctrl_e::enter_edge(route_cursor_t& cursor, const int32_t edge, const b
     return true;
 }
 
-void game_ctrl_e::place_on_edge(route_cursor_t& cursor, const int32_t edge, const int32_t next_edge, const float speed,
-                                const float fraction, bool* out_forward, const int32_t driver, route_t* route,
-                                const float lateral_base)
+void route_navigation_t::place_on_edge(route_cursor_t& cursor, const int32_t edge, const int32_t next_edge,
+                                       const float speed, const float fraction, bool* out_forward, const int32_t driver,
+                                       route_t* route, const float lateral_base)
 {
-    if (!edges.valid(edge))
+    if (!map_.edges.valid(edge))
         return;
-    const int32_t start = edges[edge].nodes[0];
-    const bool forward =
-        !nodes.valid(start) || (nodes[start].links[0] != next_edge && nodes[start].links[1] != next_edge);
+    const int32_t start = map_.edges[edge].nodes[0];
+    const bool forward = !map_.nodes.valid(start) ||
+                         (map_.nodes[start].links[0] != next_edge && map_.nodes[start].links[1] != next_edge);
     if (out_forward)
         *out_forward = forward;
     cursor.route = route;
     float lane = 1.0f;
     if (route) {
-        const held_part_t<ctrl_economy_t> economy(bridge ? bridge->economy() : entity_handle_t{});
+        const held_part_t<ctrl_economy_t> economy(bridge_ ? bridge_->economy() : entity_handle_t{});
         if (economy.get())
             economy.get()->driver_route_ahead(driver, *route);
         link_lane_semaphores(*route);
@@ -119,30 +125,31 @@ void game_ctrl_e::place_on_edge(route_cursor_t& cursor, const int32_t edge, cons
     enter_edge(cursor, edge, forward, speed, lane, fraction, lateral_base);
 }
 
-const road_lanes_t* game_ctrl_e::update_lane_offset(route_cursor_t& cursor) const
+const road_lanes_t* route_navigation_t::update_lane_offset(route_cursor_t& cursor) const
 {
-    const road_lanes_t* const lanes = edges.valid(cursor.edge) ? get_road_def(&edges[cursor.edge]) : nullptr;
+    const road_lanes_t* const lanes =
+        map_.edges.valid(cursor.edge) ? map_.get_road_def(&map_.edges[cursor.edge]) : nullptr;
     cursor.lateral = lanes ? lane_offset(*lanes, cursor.lane) + cursor.lateral_base : cursor.lateral_base;
     return lanes;
 }
 
-int32_t game_ctrl_e::road_def_word(const int32_t edge, const bool first) const
+int32_t route_navigation_t::road_def_word(const int32_t edge, const bool first) const
 {
     if (edge < 0)
         return 0;
-    const road_lanes_t* const lanes = edges.valid(edge) ? get_road_def(&edges[edge]) : nullptr;
+    const road_lanes_t* const lanes = map_.edges.valid(edge) ? map_.get_road_def(&map_.edges[edge]) : nullptr;
     return lanes ? lanes->lanes[first ? 0 : 1] : -1;
 }
 
-void game_ctrl_e::next_path_point(route_cursor_t& cursor, const float dt)
+void route_navigation_t::next_path_point(route_cursor_t& cursor, const float dt)
 {
     float step = dt * cursor.speed;
     // An edge handed over continues with no further step; the bound stops a network of edges of no
     // length from handing the cursor round for ever.
-    for (int32_t hand_overs = 0; hand_overs <= edges.count + 1; ++hand_overs) {
-        if (!edges.valid(cursor.edge))
+    for (int32_t hand_overs = 0; hand_overs <= map_.edges.count + 1; ++hand_overs) {
+        if (!map_.edges.valid(cursor.edge))
             return;
-        const int32_t kind = edges[cursor.edge].kind;
+        const int32_t kind = map_.edges[cursor.edge].kind;
         bool handed_over = false;
         if (kind == map_edge_road || kind == map_edge_city_road)
             handed_over = follow_road(cursor, step);
@@ -154,14 +161,14 @@ void game_ctrl_e::next_path_point(route_cursor_t& cursor, const float dt)
     }
 }
 
-void game_ctrl_e::set_up_road_curve(route_cursor_t& cursor)
+void route_navigation_t::set_up_road_curve(route_cursor_t& cursor)
 {
-    const map_edge_t& edge = edges[cursor.edge];
+    const map_edge_t& edge = map_.edges[cursor.edge];
     const bool forward = cursor.flags & route_forward;
     const int32_t from = edge.nodes[forward ? 0 : 1];
     const int32_t to = edge.nodes[forward ? 1 : 0];
-    const map_node_t& a = nodes[nodes.valid(from) ? from : -1];
-    const map_node_t& b = nodes[nodes.valid(to) ? to : -1];
+    const map_node_t& a = map_.nodes[map_.nodes.valid(from) ? from : -1];
+    const map_node_t& b = map_.nodes[map_.nodes.valid(to) ? to : -1];
     const float s = edge.length * third;
     const float sign = forward ? 1.0f : -1.0f;
     cursor.curve_p0 = a.position;
@@ -173,7 +180,7 @@ void game_ctrl_e::set_up_road_curve(route_cursor_t& cursor)
     cursor.curve_state = curve_set;
 }
 
-void game_ctrl_e::road_pose(route_cursor_t& cursor, const float u, const bool city)
+void route_navigation_t::road_pose(route_cursor_t& cursor, const float u, const bool city)
 {
     vec3_t point;
     vec3_t tangent;
@@ -196,9 +203,9 @@ void game_ctrl_e::road_pose(route_cursor_t& cursor, const float u, const bool ci
     set_cursor_pose(cursor, point, tangent, true);
 }
 
-bool game_ctrl_e::follow_road(route_cursor_t& cursor, const float step)
+bool route_navigation_t::follow_road(route_cursor_t& cursor, const float step)
 {
-    const bool city = edges[cursor.edge].kind == map_edge_city_road;
+    const bool city = map_.edges[cursor.edge].kind == map_edge_city_road;
     if (cursor.transition & route_on_transition) {
         cursor.transition_distance += step;
         const float u = cursor.transition_distance * cursor.inv_length;
@@ -222,13 +229,13 @@ bool game_ctrl_e::follow_road(route_cursor_t& cursor, const float step)
         return false;
     }
     // The end of the edge: the node ahead hands the cursor to its other edge.
-    const map_edge_t& edge = edges[cursor.edge];
+    const map_edge_t& edge = map_.edges[cursor.edge];
     const int32_t ahead = edge.nodes[(cursor.flags & route_forward) ? 1 : 0];
-    if (!nodes.valid(ahead)) {
+    if (!map_.nodes.valid(ahead)) {
         cursor.edge = -1;
         return false;
     }
-    const map_node_t& node = nodes[ahead];
+    const map_node_t& node = map_.nodes[ahead];
     const int link = node.links[0] == cursor.edge ? 1 : 0;
     const int32_t next = node.links[link];
     const bool through_junction = node.link_kinds[link] >= map_edge_fork;
@@ -238,11 +245,11 @@ bool game_ctrl_e::follow_road(route_cursor_t& cursor, const float step)
         return false;
     }
     cursor.node = ahead;
-    cursor.edge = edges.valid(next) ? next : -1;
+    cursor.edge = map_.edges.valid(next) ? next : -1;
     shift_route(cursor);
     if (cursor.edge == -1)
         return false;
-    const map_edge_t& entered = edges[cursor.edge];
+    const map_edge_t& entered = map_.edges[cursor.edge];
     cursor.flags =
         static_cast<uint8_t>((cursor.flags & ~route_forward) | (entered.nodes[0] == ahead ? route_forward : 0));
     if (through_junction && map_edge_kind_is_prefab(entered.kind)) {
@@ -257,7 +264,7 @@ bool game_ctrl_e::follow_road(route_cursor_t& cursor, const float step)
     return true;
 }
 
-void game_ctrl_e::shift_route(route_cursor_t& cursor)
+void route_navigation_t::shift_route(route_cursor_t& cursor)
 {
     if (!cursor.route)
         return;
@@ -265,16 +272,16 @@ void game_ctrl_e::shift_route(route_cursor_t& cursor)
     for (int32_t i = 0; i + 1 < route_entries; ++i)
         entries[i] = entries[i + 1];
     entries[route_entries - 1] = route_entry_t{entries[route_entries - 2].driver, -1, -1, -1};
-    const held_part_t<ctrl_economy_t> economy(bridge ? bridge->economy() : entity_handle_t{});
+    const held_part_t<ctrl_economy_t> economy(bridge_ ? bridge_->economy() : entity_handle_t{});
     if (economy.get())
         economy.get()->driver_route_node6(*cursor.route);
     link_lane_semaphores(*cursor.route);
 }
 
-bool game_ctrl_e::follow_prefab(route_cursor_t& cursor, const float step)
+bool route_navigation_t::follow_prefab(route_cursor_t& cursor, const float step)
 {
-    map_edge_t& edge = edges[cursor.edge];
-    const prefab_t* const prefab = get_prefab_def(edge, nullptr);
+    map_edge_t& edge = map_.edges[cursor.edge];
+    const prefab_t* const prefab = map_.get_prefab_def(edge, nullptr);
     if (!prefab || cursor.prefab_curve < 0 || static_cast<size_t>(cursor.prefab_curve) >= prefab->curves.size())
         return false;
     const prefab_curve_t& curve = prefab->curves[static_cast<size_t>(cursor.prefab_curve)];
@@ -310,14 +317,14 @@ bool game_ctrl_e::follow_prefab(route_cursor_t& cursor, const float step)
     return true;
 }
 
-bool game_ctrl_e::leave_prefab_curve(route_cursor_t& cursor, const prefab_t& prefab, const prefab_curve_t& curve)
+bool route_navigation_t::leave_prefab_curve(route_cursor_t& cursor, const prefab_t& prefab, const prefab_curve_t& curve)
 {
     if (!ask_lane_unlink(cursor)) {
         cursor.point_index -= 1;
         return false;
     }
     const int32_t edge_index = cursor.edge;
-    const map_edge_t& edge = edges[edge_index];
+    const map_edge_t& edge = map_.edges[edge_index];
     const int32_t next = curve_continuation(prefab, cursor.prefab_curve);
     cursor.distance = 0.0f;
     if (next >= 0) {
@@ -345,20 +352,22 @@ bool game_ctrl_e::leave_prefab_curve(route_cursor_t& cursor, const prefab_t& pre
     const int32_t slot = (((arms - edge.centre_word + exit_arm) % arms) + arms) % arms;
     const int32_t node = edge.nodes[slot];
     const int32_t following =
-        nodes.valid(node) ? (nodes[node].links[0] == edge_index ? nodes[node].links[1] : nodes[node].links[0]) : -1;
+        map_.nodes.valid(node)
+            ? (map_.nodes[node].links[0] == edge_index ? map_.nodes[node].links[1] : map_.nodes[node].links[0])
+            : -1;
     cursor.node = node;
-    cursor.edge = edges.valid(following) ? following : -1;
+    cursor.edge = map_.edges.valid(following) ? following : -1;
     shift_route(cursor);
     if (cursor.edge == -1)
         return false;
-    const map_edge_t& entered = edges[cursor.edge];
+    const map_edge_t& entered = map_.edges[cursor.edge];
     cursor.lane = static_cast<float>(lane);
     cursor.flags =
         static_cast<uint8_t>((cursor.flags & ~route_forward) | (entered.nodes[0] == node ? route_forward : 0));
     if (map_edge_kind_is_prefab(entered.kind)) {
         choose_prefab_curve(cursor, cursor.edge);
     } else {
-        const road_lanes_t* const lanes = get_road_def(&entered);
+        const road_lanes_t* const lanes = map_.get_road_def(&entered);
         cursor.lateral = (lanes ? lane_offset(*lanes, static_cast<float>(lane)) : 0.0f) + cursor.lateral_base;
         cursor.prefab_curve = -1;
         tell_lane_link(cursor, entered.traffic_road, lane, entered.nodes[0] == node ? 1 : 0);
@@ -368,7 +377,7 @@ bool game_ctrl_e::leave_prefab_curve(route_cursor_t& cursor, const prefab_t& pre
     return true;
 }
 
-int32_t game_ctrl_e::curve_continuation(const prefab_t& prefab, const int32_t curve)
+int32_t route_navigation_t::curve_continuation(const prefab_t& prefab, const int32_t curve)
 {
     if (curve < 0 || static_cast<size_t>(curve) >= prefab.curves.size())
         return -1;
@@ -398,12 +407,12 @@ int32_t game_ctrl_e::curve_continuation(const prefab_t& prefab, const int32_t cu
     }
 }
 
-void game_ctrl_e::choose_prefab_curve(route_cursor_t& cursor, const int32_t edge)
+void route_navigation_t::choose_prefab_curve(route_cursor_t& cursor, const int32_t edge)
 {
-    if (!edges.valid(edge))
+    if (!map_.edges.valid(edge))
         return;
-    map_edge_t& record = edges[edge];
-    const prefab_t* const prefab = get_prefab_def(record, nullptr);
+    map_edge_t& record = map_.edges[edge];
+    const prefab_t* const prefab = map_.get_prefab_def(record, nullptr);
     cursor.lateral = cursor.lateral_base;
     cursor.prefab_curve = -1;
     cursor.prefab_curve_flags = 0;
@@ -425,8 +434,8 @@ void game_ctrl_e::choose_prefab_curve(route_cursor_t& cursor, const int32_t edge
     tell_lane_link(cursor, (edge + 6000) * 50 + curve / 8, curve % 8, 1);
 }
 
-int32_t game_ctrl_e::pick_curve(const route_cursor_t& cursor, const prefab_t& prefab, const int32_t* candidates,
-                                const int32_t count)
+int32_t route_navigation_t::pick_curve(const route_cursor_t& cursor, const prefab_t& prefab, const int32_t* candidates,
+                                       const int32_t count)
 {
     const auto curve_of = [&prefab](const int32_t index) -> const prefab_curve_t* {
         return index >= 0 && static_cast<size_t>(index) < prefab.curves.size()
@@ -472,32 +481,35 @@ int32_t game_ctrl_e::pick_curve(const route_cursor_t& cursor, const prefab_t& pr
     return candidates[index];
 }
 
-void game_ctrl_e::link_lane_semaphores(route_t& route)
+void route_navigation_t::link_lane_semaphores(route_t& route)
 {
     route_entry_t* const entries = route.entries;
     const auto slot_linking = [this](const map_edge_t& edge, const int32_t other) {
         for (int32_t slot = 0; slot < 4; ++slot) {
             const int32_t node = edge.nodes[slot];
-            if (other != -1 && nodes.valid(node) && (nodes[node].links[0] == other || nodes[node].links[1] == other))
+            if (other != -1 && map_.nodes.valid(node) &&
+                (map_.nodes[node].links[0] == other || map_.nodes[node].links[1] == other))
                 return slot;
         }
         return -1;
     };
     for (int32_t i = 0; i + 1 < route_entries && i < 5; ++i) {
-        if (!edges.valid(entries[i].edge) || entries[i].exit_arm != -1)
+        if (!map_.edges.valid(entries[i].edge) || entries[i].exit_arm != -1)
             continue;
-        map_edge_t& edge = edges[entries[i].edge];
-        const prefab_t* const prefab = map_edge_kind_is_prefab(edge.kind) ? get_prefab_def(edge, nullptr) : nullptr;
+        map_edge_t& edge = map_.edges[entries[i].edge];
+        const prefab_t* const prefab =
+            map_edge_kind_is_prefab(edge.kind) ? map_.get_prefab_def(edge, nullptr) : nullptr;
         const int32_t slot = prefab ? slot_linking(edge, entries[i + 1].edge) : -1;
         const auto arms = prefab ? static_cast<int32_t>(prefab->nodes.size()) : 0;
         if (slot != -1 && arms > 0)
             entries[i].exit_arm = ((edge.centre_word + slot) % arms + arms) % arms;
     }
     for (int32_t i = 4; i >= 1; --i) {
-        if (!edges.valid(entries[i].edge) || entries[i].exit_arm < 0 || entries[i].exit_arm >= prefab_max_arms)
+        if (!map_.edges.valid(entries[i].edge) || entries[i].exit_arm < 0 || entries[i].exit_arm >= prefab_max_arms)
             continue;
-        map_edge_t& edge = edges[entries[i].edge];
-        const prefab_t* const prefab = map_edge_kind_is_prefab(edge.kind) ? get_prefab_def(edge, nullptr) : nullptr;
+        map_edge_t& edge = map_.edges[entries[i].edge];
+        const prefab_t* const prefab =
+            map_edge_kind_is_prefab(edge.kind) ? map_.get_prefab_def(edge, nullptr) : nullptr;
         const int32_t entry_arm = prefab ? slot_linking(edge, entries[i - 1].edge) : -1;
         if (entry_arm == -1)
             continue;
@@ -516,9 +528,10 @@ void game_ctrl_e::link_lane_semaphores(route_t& route)
     }
 }
 
-void game_ctrl_e::start_curve(route_cursor_t& cursor, const float new_lane)
+void route_navigation_t::start_curve(route_cursor_t& cursor, const float new_lane)
 {
-    const road_lanes_t* const lanes = edges.valid(cursor.edge) ? get_road_def(&edges[cursor.edge]) : nullptr;
+    const road_lanes_t* const lanes =
+        map_.edges.valid(cursor.edge) ? map_.get_road_def(&map_.edges[cursor.edge]) : nullptr;
     if (!lanes)
         return;
     if (cursor.curve_state == curve_unset)
@@ -533,7 +546,7 @@ void game_ctrl_e::start_curve(route_cursor_t& cursor, const float new_lane)
     const float u = cursor.distance * cursor.inv_length;
     vec3_t target;
     vec3_t direction;
-    if (edges[cursor.edge].kind == map_edge_road) {
+    if (map_.edges[cursor.edge].kind == map_edge_road) {
         smooth_curve(cursor.curve_p0, cursor.curve_t0, cursor.curve_p1, cursor.curve_t1, u, target, &direction);
     } else {
         target = cursor.curve_p0 + (cursor.curve_p1 - cursor.curve_p0) * u;
@@ -558,9 +571,9 @@ void game_ctrl_e::start_curve(route_cursor_t& cursor, const float new_lane)
     cursor.curve_t1 = t1 * (length * third);
 }
 
-int32_t game_ctrl_e::entry_semaphore(map_edge_t& edge, const int32_t arm, const int32_t lane)
+int32_t route_navigation_t::entry_semaphore(map_edge_t& edge, const int32_t arm, const int32_t lane)
 {
-    const prefab_t* const prefab = get_prefab_def(edge, nullptr);
+    const prefab_t* const prefab = map_.get_prefab_def(edge, nullptr);
     if (!prefab || arm < 0)
         return -1;
     const int32_t curve = prefab_node_slot(*prefab, arm, lane, edge.centre_word)[0];
@@ -575,14 +588,15 @@ int32_t game_ctrl_e::entry_semaphore(map_edge_t& edge, const int32_t arm, const 
                             false, group, lane, prefab->nodes.size() == 3);
 }
 
-int32_t game_ctrl_e::set_up_semaphore(const map_edge_t& edge, const int32_t id, const vec3_t& position, const bool stop,
-                                      const int32_t group, const int32_t lane, const bool three_arms)
+int32_t route_navigation_t::set_up_semaphore(const map_edge_t& edge, const int32_t id, const vec3_t& position,
+                                             const bool stop, const int32_t group, const int32_t lane,
+                                             const bool three_arms)
 {
-    if (edge.semaphore < 0 || !semaphores || id < 0 || id >= semaphore_count) {
+    if (edge.semaphore < 0 || !map_.semaphores || id < 0 || id >= map_.semaphore_count) {
         api::error("Wrong semaphore index");
         return -1;
     }
-    map_semaphore_t& record = semaphores[id];
+    map_semaphore_t& record = map_.semaphores[id];
     if (record.reservation != map_semaphore_unused)
         return id;
     record.wait = stop ? static_cast<int32_t>(api::sys_rand() * 5.0f + 10.0f) : 0;
@@ -599,17 +613,17 @@ int32_t game_ctrl_e::set_up_semaphore(const map_edge_t& edge, const int32_t id, 
     return id;
 }
 
-int32_t game_ctrl_e::get_prefab_curve(const route_cursor_t& cursor)
+int32_t route_navigation_t::get_prefab_curve(const route_cursor_t& cursor)
 {
-    if (!edges.valid(cursor.edge))
+    if (!map_.edges.valid(cursor.edge))
         return 0;
-    map_edge_t& edge = edges[cursor.edge];
+    map_edge_t& edge = map_.edges[cursor.edge];
     if (edge.kind == map_edge_road || edge.kind == map_edge_city_road)
         return semaphore_ahead(cursor.edge, edge.nodes[(cursor.flags & route_forward) ? 1 : 0],
                                static_cast<int32_t>(cursor.lane));
     if (!map_edge_kind_is_prefab(edge.kind))
         return 0;
-    const prefab_t* const prefab = get_prefab_def(edge, nullptr);
+    const prefab_t* const prefab = map_.get_prefab_def(edge, nullptr);
     if (!prefab || cursor.prefab_curve < 0 || static_cast<size_t>(cursor.prefab_curve) >= prefab->curves.size()) {
         api::error("Wrong curve idx %d", cursor.prefab_curve);
         return -1;
@@ -635,11 +649,11 @@ int32_t game_ctrl_e::get_prefab_curve(const route_cursor_t& cursor)
         return 0;
     const int32_t slot = (((arms - edge.centre_word + exit_arm) % arms) + arms) % arms;
     const int32_t node = edge.nodes[slot];
-    if (nodes.valid(node)) {
-        const map_node_t& record = nodes[node];
+    if (map_.nodes.valid(node)) {
+        const map_node_t& record = map_.nodes[node];
         const int link = record.links[0] == cursor.edge ? 1 : 0;
-        if (edges.valid(record.links[link]) && record.link_kinds[link] >= map_edge_fork) {
-            map_edge_t& next = edges[record.links[link]];
+        if (map_.edges.valid(record.links[link]) && record.link_kinds[link] >= map_edge_fork) {
+            map_edge_t& next = map_.edges[record.links[link]];
             return entry_semaphore(next, node_slot(next, node), static_cast<int32_t>(cursor.lane));
         }
     }
@@ -648,19 +662,19 @@ int32_t game_ctrl_e::get_prefab_curve(const route_cursor_t& cursor)
                             prefab_place(edge, *prefab, curve.segments.back().end), false, -1, 0, false);
 }
 
-int32_t game_ctrl_e::semaphore_ahead(int32_t edge, int32_t node, const int32_t lane)
+int32_t route_navigation_t::semaphore_ahead(int32_t edge, int32_t node, const int32_t lane)
 {
     // A ring of roads without a junction would be walked for ever; no walk passes more edges than the
     // map holds.
-    for (int32_t walked = 0; walked <= edges.count; ++walked) {
-        if (!nodes.valid(node))
+    for (int32_t walked = 0; walked <= map_.edges.count; ++walked) {
+        if (!map_.nodes.valid(node))
             return 0;
-        const map_node_t& record = nodes[node];
+        const map_node_t& record = map_.nodes[node];
         const int link = record.links[0] == edge ? 1 : 0;
         const int32_t next = record.links[link];
-        if (!edges.valid(next))
+        if (!map_.edges.valid(next))
             return 0;
-        map_edge_t& ahead = edges[next];
+        map_edge_t& ahead = map_.edges[next];
         if (record.link_kinds[link] >= map_edge_fork || map_edge_kind_is_prefab(ahead.kind))
             return entry_semaphore(ahead, node_slot(ahead, node), lane);
         node = ahead.nodes[0] == node ? ahead.nodes[1] : ahead.nodes[0];
@@ -671,52 +685,54 @@ int32_t game_ctrl_e::semaphore_ahead(int32_t edge, int32_t node, const int32_t l
 
 // Edge queries.
 
-int32_t game_ctrl_e::edge_spacing(const route_cursor_t& cursor) const
+int32_t route_navigation_t::edge_spacing(const route_cursor_t& cursor) const
 {
-    return edges.valid(cursor.edge) && edges[cursor.edge].kind == map_edge_road ? 10000 : 800;
+    return map_.edges.valid(cursor.edge) && map_.edges[cursor.edge].kind == map_edge_road ? 10000 : 800;
 }
 
-void game_ctrl_e::get_edge_start_pos(const int32_t edge, vec3_t& out) const
+void route_navigation_t::get_edge_start_pos(const int32_t edge, vec3_t& out) const
 {
     if (edge < 0)
         return;
-    out = edges.valid(edge) && nodes.valid(edges[edge].nodes[0]) ? nodes[edges[edge].nodes[0]].position : vec3_t{};
+    out = map_.edges.valid(edge) && map_.nodes.valid(map_.edges[edge].nodes[0])
+              ? map_.nodes[map_.edges[edge].nodes[0]].position
+              : vec3_t{};
 }
 
-bool game_ctrl_e::edge_curve(const int32_t edge, vec3_t& p0, vec3_t& t0, vec3_t& p1, vec3_t& t1) const
+bool route_navigation_t::edge_curve(const int32_t edge, vec3_t& p0, vec3_t& t0, vec3_t& p1, vec3_t& t1) const
 {
-    if (!edges.valid(edge))
+    if (!map_.edges.valid(edge))
         return false;
-    const map_edge_t& record = edges[edge];
-    if (!nodes.valid(record.nodes[0]) || !nodes.valid(record.nodes[1]))
+    const map_edge_t& record = map_.edges[edge];
+    if (!map_.nodes.valid(record.nodes[0]) || !map_.nodes.valid(record.nodes[1]))
         return false;
     const float s = record.length * third;
-    p0 = nodes[record.nodes[0]].position;
-    t0 = nodes[record.nodes[0]].direction * s;
-    p1 = nodes[record.nodes[1]].position;
-    t1 = nodes[record.nodes[1]].direction * s;
+    p0 = map_.nodes[record.nodes[0]].position;
+    t0 = map_.nodes[record.nodes[0]].direction * s;
+    p1 = map_.nodes[record.nodes[1]].position;
+    t1 = map_.nodes[record.nodes[1]].direction * s;
     return true;
 }
 
-void game_ctrl_e::edge_curve_point(const int32_t edge, vec3_t& out_position, quat_t& out_rotation) const
+void route_navigation_t::edge_curve_point(const int32_t edge, vec3_t& out_position, quat_t& out_rotation) const
 {
     vec3_t p0, t0, p1, t1;
     if (edge < 0 || !edge_curve(edge, p0, t0, p1, t1))
         return;
     vec3_t tangent;
     smooth_curve(p0, t0, p1, t1, 0.5f, out_position, &tangent);
-    if (const road_lanes_t* const lanes = get_road_def(&edges[edge]))
+    if (const road_lanes_t* const lanes = map_.get_road_def(&map_.edges[edge]))
         out_position +=
             tangent.cross(nav_up) * (static_cast<float>(lanes->lanes[0] + 1) * static_cast<float>(lanes->lane_width) +
                                      static_cast<float>(lanes->first_lane_offset));
     out_rotation.set_cartes(tangent);
 }
 
-bool game_ctrl_e::edge_curve_point_road(const int32_t edge, const vec3_t& point, const vec3_t& heading) const
+bool route_navigation_t::edge_curve_point_road(const int32_t edge, const vec3_t& point, const vec3_t& heading) const
 {
-    if (edge < 0 || !edges.valid(edge))
+    if (edge < 0 || !map_.edges.valid(edge))
         return false;
-    const map_edge_t& record = edges[edge];
+    const map_edge_t& record = map_.edges[edge];
     if (record.kind != map_edge_road && record.kind != map_edge_city_road)
         return true;
     vec3_t p0, t0, p1, t1;
@@ -731,35 +747,29 @@ bool game_ctrl_e::edge_curve_point_road(const int32_t edge, const vec3_t& point,
     return c <= 0.0f ? s > 0.0f : s <= 0.0f;
 }
 
-bool game_ctrl_e::is_city_road(const int32_t edge) const
+bool route_navigation_t::is_city_road(const int32_t edge) const
 {
-    return edges.valid(edge) && edges[edge].kind == map_edge_city_road;
+    return map_.edges.valid(edge) && map_.edges[edge].kind == map_edge_city_road;
 }
 
-bool game_ctrl_e::edge_side_type_3_4(const int32_t edge) const
+bool route_navigation_t::edge_side_type_3_4(const int32_t edge) const
 {
-    if (!edges.valid(edge))
+    if (!map_.edges.valid(edge))
         return false;
-    for (const map_edge_side_t& side : edges[edge].sides) {
+    for (const map_edge_side_t& side : map_.edges[edge].sides) {
         if (side.railing == 3 || side.railing == 4)
             return true;
     }
     return false;
 }
 
-bool game_ctrl_e::edge_side_type_7_9(const int32_t edge) const
+bool route_navigation_t::edge_side_type_7_9(const int32_t edge) const
 {
-    if (!edges.valid(edge))
+    if (!map_.edges.valid(edge))
         return false;
-    for (const map_edge_side_t& side : edges[edge].sides) {
+    for (const map_edge_side_t& side : map_.edges[edge].sides) {
         if (side.railing >= 7 && side.railing <= 9)
             return true;
     }
     return false;
-}
-
-void game_ctrl_e::set_road_lighting(const vec3_t& direction, const vec3_t& diffuse, const vec3_t& ambient)
-{
-    if (seg_server)
-        seg_server->set_lighting(direction, diffuse, ambient);
 }
