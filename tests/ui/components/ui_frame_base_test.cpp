@@ -7,7 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/ui_window.h"
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 

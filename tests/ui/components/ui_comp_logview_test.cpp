@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/log.h"
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui_drawn.h"
-#include "ui_fixture.h"
+#include "../ui_drawn.h"
+#include "../ui_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editline_fixture.h"
+#include "../editline_fixture.h"
 #include "engine/lcl.h"
 #include "engine/mem.h"
 #include "engine/pml_draw.h"

@@ -6,7 +6,7 @@
 
 #include "ui/components/ui_comp_common_button.h"
 #include "ui/components/ui_comp_common_text.h"
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/psm_record.h"
 #include "engine/ui.h"
 #include "engine/ui_action.h"
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 

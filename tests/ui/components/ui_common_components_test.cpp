@@ -5,7 +5,7 @@
 #include "ui/components/ui_comp_common_frame.h"
 #include "ui/components/ui_comp_common_inputline.h"
 #include "ui/components/ui_comp_common_slider.h"
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editline_fixture.h"
+#include "../editline_fixture.h"
 
 namespace {
 

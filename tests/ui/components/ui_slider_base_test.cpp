@@ -8,7 +8,7 @@
 
 #include "engine/pml_draw.h"
 #include "engine/ui_window.h"
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "ui_drawn.h"
-#include "ui_fixture.h"
+#include "../ui_drawn.h"
+#include "../ui_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/components/ui_comp_tooltip.h"
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 

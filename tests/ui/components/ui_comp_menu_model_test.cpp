@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/ui_window.h"
-#include "ui_drawn.h"
-#include "ui_fixture.h"
+#include "../ui_drawn.h"
+#include "../ui_fixture.h"
 
 namespace {
 

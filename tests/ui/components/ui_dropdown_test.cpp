@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/components/ui_comp_common_button.h"
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 

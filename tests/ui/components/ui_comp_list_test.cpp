@@ -9,7 +9,7 @@
 #include "ui/components/ui_comp_button.h"
 #include "ui/components/ui_comp_common_list.h"
 #include "ui/components/ui_slider_base.h"
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 

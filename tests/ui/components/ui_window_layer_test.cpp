@@ -7,8 +7,8 @@
 #include "engine/cache.h"
 #include "engine/pml_draw.h"
 #include "common/c_item_ops.h"
-#include "ui_drawn.h"
-#include "ui_fixture.h"
+#include "../ui_drawn.h"
+#include "../ui_fixture.h"
 
 namespace {
 

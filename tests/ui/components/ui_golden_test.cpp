@@ -10,7 +10,7 @@
 #include "engine/matrix.h"
 #include "engine_testing/golden_image.h"
 #include "ui/components/ui_comp_progress.h"
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 

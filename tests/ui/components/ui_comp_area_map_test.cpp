@@ -12,8 +12,8 @@
 #include "road/segments/prefab.h"
 #include "road/segments/seg_server.h"
 #include "ui/components/area_map_economy.h"
-#include "ui_drawn.h"
-#include "ui_fixture.h"
+#include "../ui_drawn.h"
+#include "../ui_fixture.h"
 
 namespace {
 

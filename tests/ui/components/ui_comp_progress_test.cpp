@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui_window.h"
-#include "ui_drawn.h"
-#include "ui_fixture.h"
+#include "../ui_drawn.h"
+#include "../ui_fixture.h"
 
 namespace {
 

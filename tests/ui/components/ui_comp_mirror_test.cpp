@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/world_view.h"
-#include "ui_fixture.h"
+#include "../ui_fixture.h"
 
 namespace {
 
