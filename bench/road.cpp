@@ -8,9 +8,9 @@
 
 #include "engine/gfx_render.h"
 #include "common/engine_api.h"
-#include "road/base_ctrl.h"
-#include "road/road_coll_seg.h"
-#include "road/road_section.h"
+#include "road/segments/base_ctrl.h"
+#include "road/collision/road_coll_seg.h"
+#include "road/segments/road_section.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 
 #include "common/engine_api.h"
 #include "engine/mem.h"
-#include "road/game_ctrl.h"
-#include "road/map_semaphore.h"
-#include "road/prefab.h"
-#include "road/seg_server.h"
+#include "road/controller/game_ctrl.h"
+#include "road/network/map_semaphore.h"
+#include "road/segments/prefab.h"
+#include "road/segments/seg_server.h"
 #include "traffic_fill.h"
 #include "vehicles/traffic/traffic.h"
 

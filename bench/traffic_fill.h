@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
 // A road a car may be put on: its slot among the traffic's roads and one of its open-road edges.
@@ -32,7 +32,8 @@ void traffic_fill(traffic_e& traffic, game_ctrl_e& ctrl, const std::vector<traff
         traffic_car_t& c = traffic.cars[static_cast<size_t>(car)];
         c = traffic_car_t{};
         c.model = static_cast<uint8_t>(random() % traffic.catalogue().size());
-        if (!ctrl.enter_edge(c.route, road.edge, forward, 0.0f, 1.0f, share(random), 0.0f) || !keep(c.route.position))
+        if (!ctrl.navigation().enter_edge(c.route, road.edge, forward, 0.0f, 1.0f, share(random), 0.0f) ||
+            !keep(c.route.position))
             continue;
         bool clear = true;
         for (const int32_t other : traffic.spawned)

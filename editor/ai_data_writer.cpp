@@ -9,8 +9,8 @@
 #include "common/engine_api.h"
 #include "game/economy/ai_data_file.h"
 #include "game/economy/economy_record_io.h"
-#include "road/map_edge.h"
-#include "road/road_network.h"
+#include "road/network/map_edge.h"
+#include "road/network/road_network.h"
 
 namespace {
 

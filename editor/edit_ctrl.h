@@ -6,9 +6,9 @@
 #include "engine/entity_handle.h"
 #include "engine/pml.h"
 #include "engine/vec.h"
-#include "road/aux_segment.h"
-#include "road/base_ctrl.h"
-#include "road/segment.h"
+#include "road/segments/aux_segment.h"
+#include "road/segments/base_ctrl.h"
+#include "road/segments/segment.h"
 #include "editor/edit_defaults.h"
 #include "editor/edit_modes.h"
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
-#include "road/prefab.h"
+#include "road/segments/prefab.h"
 #include "common/engine_api.h"
 #include "editor/edit_ctrl.h"
 

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "engine/geometry.h"
-#include "road/prefab.h"
-#include "road/road_def.h"
+#include "road/segments/prefab.h"
+#include "road/segments/road_def.h"
 #include "editor/edit_ctrl.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "common/engine_api.h"
-#include "road/segment_terrain_grid.h"
-#include "road/seg_server.h"
+#include "road/segments/segment_terrain_grid.h"
+#include "road/segments/seg_server.h"
 #include "editor/edit_ctrl.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "road/map_edge.h"
-#include "road/map_stamp.h"
+#include "road/network/map_edge.h"
+#include "road/network/map_stamp.h"
 
 // Default edge records the editor keeps, one per edge kind, in the order of "/edit.ini".
 enum edit_default_slot_t : int32_t {

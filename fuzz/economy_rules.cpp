@@ -12,7 +12,7 @@
 #include "common/engine_api.h"
 #include "economy_section_input.h"
 #include "game/economy_ctrl.h"
-#include "road/route_cursor.h"
+#include "road/links/route_cursor.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/log.h"
 #include "common/engine_api.h"
-#include "road/map_file.h"
+#include "road/network/map_file.h"
 
 namespace {
 

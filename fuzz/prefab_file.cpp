@@ -6,7 +6,7 @@
 
 #include "engine/log.h"
 #include "common/engine_api.h"
-#include "road/prefab_file.h"
+#include "road/segments/prefab_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/engine_api.h"
 #include "common/world_extent.h"
 #include "fuzz_data_root.h"
-#include "road/seg_server.h"
+#include "road/segments/seg_server.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/economy/economy_target_marker.h"
 #include "game/economy/economy_world.h"
 #include "game/economy/trailer_shader_cache.h"
-#include "road/ctrl_parts.h"
+#include "road/links/ctrl_parts.h"
 #include "ui/components/area_map_economy.h"
 #include "vehicles/links/player_links.h"
 #include "vehicles/links/vehicle_links.h"

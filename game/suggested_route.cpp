@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/economy/ai_data_file.h"
-#include "road/road_network.h"
+#include "road/network/road_network.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/economy/economy_defs.h"
 #include "game/economy_ctrl.h"
 #include "game/suggested_route.h"
-#include "road/base_ctrl.h"
+#include "road/segments/base_ctrl.h"
 #include "ui/components/ui_comp_common_text.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "common/world_pause.h"
 #include "game/game_keys.h"
 #include "game/menu_shared.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "ui/components/ui_comp_list.h"
 #include "ui/components/ui_slider_base.h"
 

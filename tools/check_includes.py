@@ -3,12 +3,16 @@
 
 The module's folders are layered, bottom first (docs/architecture.md, "Folder order"):
 
-    common  behaviour  physics  world  road  vehicles/links  vehicles/body
-    vehicles/player | vehicles/traffic  ui/components  game  ui/screens  editor  frame
+    common  behaviour  physics  world
+    road/links  road/network  road/segments  road/collision | road/navigation  road/controller
+    vehicles/links  vehicles/body  vehicles/player | vehicles/traffic
+    ui/components  game  screens  editor  frame
 
-A file may include the engine, its own folder and the folders below its own. Folders of one level
-(written a | b) stand side by side: neither includes the other, so the player's truck and the traffic
-meet only through the interfaces of vehicles/links. Inside frame/, only the
+A file may include the engine, its own folder and the folders below its own. The rooms of road/ and
+vehicles/ are folders of their own in this order, so no two rooms include each other. Folders of one
+level (written a | b) stand side by side: neither includes the other, so the player's truck and the
+traffic meet only through the interfaces of vehicles/links, and the road collision and the navigation
+only in the game controller that owns both. Inside frame/, only the
 composition root (COMPOSITION_ROOT below) includes the subsystems; the rest of frame/ includes
 common/ and physics/ alone. engine/ never includes module code. Tests, benchmarks and fuzz targets
 are not checked: they may reach anything they test.
@@ -22,8 +26,10 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # The module's folders, bottom first; a tuple is one level of folders side by side.
-LEVELS = ["common", "behaviour", "physics", "world", "road", "vehicles/links", "vehicles/body",
-          ("vehicles/player", "vehicles/traffic"), "ui/components", "game", "ui/screens", "editor", "frame"]
+LEVELS = ["common", "behaviour", "physics", "world",
+          "road/links", "road/network", "road/segments", ("road/collision", "road/navigation"), "road/controller",
+          "vehicles/links", "vehicles/body", ("vehicles/player", "vehicles/traffic"),
+          "ui/components", "game", "screens", "editor", "frame"]
 ORDER = [folder for level in LEVELS for folder in (level if isinstance(level, tuple) else (level,))]
 
 # What frame/ outside the composition root may include besides itself and the engine.

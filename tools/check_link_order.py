@@ -3,8 +3,9 @@
 
 tools/check_includes.py keeps the includes in the folder order; this check keeps the symbols in it: an
 object of a folder may need (leave undefined) a symbol that the engine, the system, its own folder or
-a folder it may include defines, never one that only a folder above it defines. A declaration in
-common/ whose definition lives in frame/ passes the include check but fails this one.
+a folder it may include defines, never one that only a folder above it defines. The rooms of road/
+and vehicles/ are folders here as they are there, so a room needs nothing of a room above it. A
+declaration in common/ whose definition lives in frame/ passes the include check but fails this one.
 
     tools/check_link_order.py NM OBJECT_LIST
         NM           the nm program of the toolchain

@@ -10,7 +10,7 @@ import re
 import sys
 
 # Folders of the module whose code shows texts; the engine stand-in and the tests are not the game's.
-CODE_FOLDERS = ("common", "behaviour", "physics", "world", "road", "vehicles", "ui", "game", "editor", "frame")
+CODE_FOLDERS = ("common", "behaviour", "physics", "world", "road", "vehicles", "ui", "game", "screens", "editor", "frame")
 CODE_SUFFIXES = {".cpp", ".h"}
 # Data files that hold markup or texts shown as markup (definitions, UI scripts, configuration).
 DATA_SUFFIXES = {".def", ".esc", ".cfg", ".txt"}

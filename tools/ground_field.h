@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
-#include "road/road_network.h"
+#include "road/network/road_network.h"
 
 class ground_field_t {
 public:

@@ -21,8 +21,8 @@
 #include "engine/geometry.h"
 #include "editor/ai_data_writer.h"
 #include "game/economy/ai_data_file.h"
-#include "road/map_file.h"
-#include "road/road_network.h"
+#include "road/network/map_file.h"
+#include "road/network/road_network.h"
 #include "sample_dock_prefab.h"
 #include "sample_map_builder.h"
 

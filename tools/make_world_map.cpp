@@ -24,8 +24,8 @@
 
 #include "common/engine_api.h"
 #include "ground_field.h"
-#include "road/map_file.h"
-#include "road/road_network.h"
+#include "road/network/map_file.h"
+#include "road/network/road_network.h"
 #include "world_map_writer.h"
 
 namespace {

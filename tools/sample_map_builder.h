@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "road/road_network.h"
+#include "road/network/road_network.h"
 
 // Prefab curves of the sample prefabs by edge kind: the crossing has three lanes from each of its four
 // arms, the loading dock three curves, a prefab laid into a road one lane each way. A prefab edge owns

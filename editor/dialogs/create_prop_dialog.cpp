@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "road/map_edge.h"
+#include "road/network/map_edge.h"
 #include "editor/dialogs/aux_edge_dialog.h"
 #include "editor/dialogs/city_road_edge_dialog.h"
 #include "editor/dialogs/free_item_dialog.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "road/map_freeitem.h"
+#include "road/network/map_freeitem.h"
 #include "editor/dialogs/dialog_templates.h"
 #include "editor/dialogs/prop_dialog.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "road/map_edge.h"
-#include "road/map_stamp.h"
+#include "road/network/map_edge.h"
+#include "road/network/map_stamp.h"
 #include "editor/dialogs/dialog_templates.h"
 #include "editor/dialogs/prop_dialog.h"
 

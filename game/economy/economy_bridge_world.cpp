@@ -14,8 +14,8 @@
 #include "common/notebook_host.h"
 #include "common/ui_find_component.h"
 #include "game/economy_ctrl.h"
-#include "road/game_ctrl.h"
-#include "road/seg_server.h"
+#include "road/controller/game_ctrl.h"
+#include "road/segments/seg_server.h"
 #include "vehicles/player/car_player.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/traffic/traffic.h"
@@ -64,7 +64,7 @@ vec3_t economy_bridge_world_t::edge_start(const int32_t edge) const
     vec3_t out{};
     const held_part_t<game_ctrl_e> game(ctrl_.bridge ? ctrl_.bridge->base_ctrl() : entity_handle_t{});
     if (game.get())
-        game.get()->get_edge_start_pos(edge, out);
+        game.get()->navigation().get_edge_start_pos(edge, out);
     return out;
 }
 

@@ -10,7 +10,7 @@
 #include "game/economy/economy_computer_drivers.h"
 #include "game/economy/economy_defs.h"
 #include "game/economy_ctrl.h"
-#include "road/route_cursor.h"
+#include "road/links/route_cursor.h"
 
 // The computer drivers: their jobs, their legs, their walk along their routes and what the traffic asks
 // of them.

@@ -3,7 +3,7 @@
 
     map_edge_word.py MAP EDGE WORD
 
-WORD counts the edge's words in memory (road/map_edge.h); the file leaves out word 15. Exit 1 when the
+WORD counts the edge's words in memory (road/network/map_edge.h); the file leaves out word 15. Exit 1 when the
 map is too short for the edge or the word is 15.
 """
 import struct

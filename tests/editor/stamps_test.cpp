@@ -1,5 +1,5 @@
 #include "editor_fixture.h"
-#include "road/seg_server.h"
+#include "road/segments/seg_server.h"
 
 namespace {
 

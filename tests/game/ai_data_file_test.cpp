@@ -8,7 +8,7 @@
 #include "engine/mbio.h"
 #include "engine_testing/engine_test.h"
 #include "common/engine_api.h"
-#include "road/road_network.h"
+#include "road/network/road_network.h"
 
 namespace {
 

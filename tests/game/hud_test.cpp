@@ -20,7 +20,7 @@
 #include "game/suggested_route.h"
 #include "game/ui_handler_hud_job.h"
 #include "game/ui_handler_hud_job3d.h"
-#include "road/road_network.h"
+#include "road/network/road_network.h"
 #include "ui/components/ui_comp_common_text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/mbio.h"
 #include "game/economy_ctrl.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/player/car_player.h"
 #include "world/weather.h"
 

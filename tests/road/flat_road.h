@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "road/base_ctrl.h"
-#include "road/road_section.h"
-#include "road/seg_server.h"
+#include "road/segments/base_ctrl.h"
+#include "road/segments/road_section.h"
+#include "road/segments/seg_server.h"
 
 // A flat road for tests that need a Road's geometry: a definition 800 wide and 1000 long whose
 // collision piece is the same quad, and straight Road edges of it laid on a map controller.

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <vector>
 
-#include "road/map_file.h"
-#include "road/road_network.h"
+#include "road/network/map_file.h"
+#include "road/network/road_network.h"
 
 // A small road network with one or two records of every kind, valid indices throughout, and
 // memory-only words set to values a load must not bring back.

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "flat_road.h"
-#include "road/base_ctrl.h"
+#include "road/segments/base_ctrl.h"
 #include "road_fixture.h"
 
 // A map controller that counts what its render slots tell it.

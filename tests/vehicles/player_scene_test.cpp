@@ -6,7 +6,7 @@
 #include "common/game_settings.h"
 #include "physics/phys_body.h"
 #include "physics/vclip.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/body/car_trailor.h"
 
 namespace {

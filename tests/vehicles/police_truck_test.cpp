@@ -13,7 +13,7 @@
 #include "engine/psm.h"
 #include "engine/log.h"
 #include "engine/snd_record.h"
-#include "road/ctrl_parts.h"
+#include "road/links/ctrl_parts.h"
 #include "vehicles/traffic/car_police.h"
 #include "vehicles/links/police_player.h"
 #include "vehicles/traffic/traffic.h"

@@ -5,8 +5,8 @@
 
 #include "../road/flat_road.h"
 #include "game/economy_ctrl.h"
-#include "road/game_ctrl.h"
-#include "road/road_geo.h"
+#include "road/controller/game_ctrl.h"
+#include "road/collision/road_geo.h"
 #include "vehicle_fixture.h"
 #include "vehicles/links/vehicle_links.h"
 #include "world/environment.h"

@@ -4,8 +4,8 @@
 
 #include "../road/road_fixture.h"
 #include "common/game_bridge.h"
-#include "road/game_ctrl.h"
-#include "road/seg_server.h"
+#include "road/controller/game_ctrl.h"
+#include "road/segments/seg_server.h"
 #include "vehicles/traffic/traffic.h"
 #include "vehicles/links/traffic_player.h"
 

@@ -11,8 +11,8 @@
 #include "../road/flat_road.h"
 #include "engine/def_obj.h"
 #include "engine/def_pool.h"
-#include "road/road_coll_seg.h"
-#include "road/road_geo.h"
+#include "road/collision/road_coll_seg.h"
+#include "road/collision/road_geo.h"
 #include "vehicle_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/quat.h"
 #include "engine/vec.h"
 #include "physics/cd_bounds.h"
-#include "road/ctrl_parts.h"
+#include "road/links/ctrl_parts.h"
 
 struct c_item_t;
 class base_ctrl_e;

@@ -3,7 +3,7 @@
 
 #include "engine/quat.h"
 #include "engine/vec.h"
-#include "road/vehicle_roads.h"
+#include "road/links/vehicle_roads.h"
 #include "world/environment_links.h"
 
 // What the vehicles ask of the parts a world's bridge holds. The economy, the environment and the

@@ -28,7 +28,7 @@
 #include "physics/cd_geo.h"
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/player_links.h"
 #include "vehicles/player/windshield_drops.h"

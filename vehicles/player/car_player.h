@@ -5,7 +5,7 @@
 #include "engine/quat.h"
 #include "engine/vec.h"
 #include "common/bridge_parts.h"
-#include "road/ctrl_parts.h"
+#include "road/links/ctrl_parts.h"
 #include "vehicles/player/cab_driver.h"
 #include "vehicles/body/car_truck.h"
 #include "vehicles/links/police_player.h"

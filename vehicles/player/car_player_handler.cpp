@@ -7,7 +7,7 @@
 #include "common/engine_api.h"
 #include "common/game_settings.h"
 #include "physics/phys_body.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/player/car_player.h"
 #include "vehicles/links/player_links.h"
 #include "world/car_smoke.h"
@@ -158,7 +158,7 @@ void car_player_e::road_direction_check(float dt)
     if (road_edge == -1 || road_test_timer <= 1.0f)
         return;
     if (const game_ctrl_e* const ctrl = game_ctrl()) {
-        if (ctrl->edge_curve_point_road(road_edge, get_position(), heading))
+        if (ctrl->navigation().edge_curve_point_road(road_edge, get_position(), heading))
             road_counter = std::max(road_counter - 1, 0);
         else
             ++road_counter;

@@ -18,7 +18,7 @@
 #include "common/hud_components.h"
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/player/car_player.h"
 #include "vehicles/player/console_settings.h"
 #include "vehicles/links/player_links.h"

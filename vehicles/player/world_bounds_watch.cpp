@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/world_extent.h"
-#include "road/road_network.h"
+#include "road/network/road_network.h"
 
 bool world_bounds_watch_t::left_world(const vec3_t& position, const road_network_t& network)
 {

@@ -5,7 +5,7 @@
 
 #include "engine/entity_handle.h"
 #include "engine/vec.h"
-#include "road/route_cursor.h"
+#include "road/links/route_cursor.h"
 #include "vehicles/body/vehicle_flares.h"
 
 struct c_item_t;

@@ -11,7 +11,7 @@
 #include "engine/matrix.h"
 #include "engine/psm.h"
 #include "engine/snd.h"
-#include "road/ctrl_parts.h"
+#include "road/links/ctrl_parts.h"
 #include "vehicles/links/police_player.h"
 #include "vehicles/traffic/traffic.h"
 #include "world/environment.h"

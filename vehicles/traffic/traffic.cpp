@@ -12,7 +12,7 @@
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
 #include "physics/scene_proc.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/links/traffic_player.h"
 #include "world/car_smoke.h"
 #include "world/environment.h"

@@ -10,7 +10,7 @@
 #include "engine/level_list.h"
 #include "engine/vec.h"
 #include "physics/dynamic_object.h"
-#include "road/ctrl_parts.h"
+#include "road/links/ctrl_parts.h"
 #include "vehicles/traffic/ai_car_def.h"
 #include "vehicles/traffic/ai_truck.h"
 #include "vehicles/links/player_links.h"

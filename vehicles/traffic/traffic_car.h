@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "road/route_cursor.h"
+#include "road/links/route_cursor.h"
 
 // One AI car slot of the traffic. Its place on the road network (edge, lane, distance along the edge,
 // speed, position and rotation) is the route cursor that the game controller's navigation moves.

@@ -13,8 +13,8 @@
 #include "engine/psm.h"
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
-#include "road/game_ctrl.h"
-#include "road/segment.h"
+#include "road/controller/game_ctrl.h"
+#include "road/segments/segment.h"
 #include "vehicles/traffic/traffic.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "common/engine_api.h"
 #include "engine/snd.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
 namespace {
@@ -125,7 +125,7 @@ void traffic_e::adjust_speed(const int32_t car)
                                                          : std::max(offset - step, c.lane_offset_target);
     const held_part_t<game_ctrl_e> controller(controller_link);
     if (controller.get())
-        controller.get()->update_lane_offset(c.route);
+        controller.get()->navigation().update_lane_offset(c.route);
 }
 
 int32_t traffic_e::semaphore_state(const int32_t id, vec3_t* out_position, int32_t* out_light)
@@ -164,7 +164,7 @@ void traffic_e::release_far_semaphore(const int32_t car)
 bool traffic_e::road_has_lanes(const traffic_car_t& c) const
 {
     const held_part_t<game_ctrl_e> controller(controller_link);
-    return controller.get() && controller.get()->road_def_word(c.route.edge, c.direction == 1) > 1;
+    return controller.get() && controller.get()->navigation().road_def_word(c.route.edge, c.direction == 1) > 1;
 }
 
 void traffic_e::cruise_on(const int32_t car)

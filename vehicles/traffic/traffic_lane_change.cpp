@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
 namespace {
@@ -68,8 +68,8 @@ void traffic_e::change_lane(const int32_t car, const int32_t step, const float p
         }
         move_to_lane(car, target);
         if (controller.get()) {
-            controller.get()->start_curve(c.route, static_cast<float>(target));
-            c.next_semaphore = controller.get()->get_prefab_curve(c.route);
+            controller.get()->navigation().start_curve(c.route, static_cast<float>(target));
+            c.next_semaphore = controller.get()->navigation().get_prefab_curve(c.route);
         }
     }
     c.route.speed = std::max(c.route.speed, pace);

@@ -3,7 +3,7 @@
 
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
 namespace {
@@ -72,7 +72,7 @@ void traffic_e::lane_link(route_cursor_t& cursor, const int32_t road_id, const i
     c.route.lane = static_cast<float>(lane);
     {
         const held_part_t<game_ctrl_e> controller(controller_link);
-        c.next_semaphore = controller.get() ? controller.get()->get_prefab_curve(cursor) : -1;
+        c.next_semaphore = controller.get() ? controller.get()->navigation().get_prefab_curve(cursor) : -1;
     }
     ++road->car_count;
     c.right_blinker = (c.route_flags & 8) ? 1 : 0;
@@ -159,7 +159,7 @@ bool traffic_e::place_car(const int32_t car, const int32_t lane, const int32_t d
     if (!insert_into_lane(car, c.road_slot, lane, direction))
         return false;
     const held_part_t<game_ctrl_e> controller(controller_link);
-    c.next_semaphore = controller.get() ? controller.get()->get_prefab_curve(c.route) : -1;
+    c.next_semaphore = controller.get() ? controller.get()->navigation().get_prefab_curve(c.route) : -1;
     return true;
 }
 
@@ -313,7 +313,7 @@ void traffic_e::pick_cruise_speed(const int32_t car)
     {
         const held_part_t<game_ctrl_e> controller(controller_link);
         if (controller.get())
-            limit = controller.get()->edge_spacing(c.route);
+            limit = controller.get()->navigation().edge_spacing(c.route);
     }
     const ai_car_def_t* const def = catalogue_.find(c.model);
     const int32_t speed_class = def ? def->speed : 0;

@@ -5,8 +5,8 @@
 #include "common/game_settings.h"
 #include "common/world_services.h"
 #include "engine/entity_proc.h"
-#include "road/game_ctrl.h"
-#include "road/map_edge.h"
+#include "road/controller/game_ctrl.h"
+#include "road/network/map_edge.h"
 #include "vehicles/traffic/car_police.h"
 #include "vehicles/links/police_player.h"
 #include "vehicles/traffic/traffic.h"
@@ -138,10 +138,10 @@ void traffic_e::police_chance()
         const held_part_t<game_ctrl_e> controller(controller_link);
         game_ctrl_e* const ctrl = controller.get();
         if (!ctrl || !ctrl->edges.valid(edge) || ctrl->edges[edge].kind != map_edge_road ||
-            ctrl->edge_side_type_3_4(edge))
+            ctrl->navigation().edge_side_type_3_4(edge))
             return;
-        must_see = ctrl->edge_side_type_7_9(edge);
-        ctrl->edge_curve_point(edge, position, rotation);
+        must_see = ctrl->navigation().edge_side_type_7_9(edge);
+        ctrl->navigation().edge_curve_point(edge, position, rotation);
     }
     position.y += police_post_lift;
     const vec3_t away = position - viewer_position;

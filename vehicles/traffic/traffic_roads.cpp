@@ -3,7 +3,7 @@
 #include "common/bridge_parts.h"
 #include "common/cvar_value.h"
 #include "common/engine_api.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
 bool traffic_e::enabled()

@@ -6,7 +6,7 @@
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
 namespace {
@@ -64,7 +64,7 @@ bool traffic_e::spawn_car()
     game_ctrl_e* const ctrl = controller.get();
     if (!ctrl || !ctrl->edges.valid(edge))
         return false;
-    const int32_t lane_count = ctrl->road_def_word(edge, true);
+    const int32_t lane_count = ctrl->navigation().road_def_word(edge, true);
     if (lane_count <= 0)
         return false;
     const bool slow = catalogue_.find(model) && catalogue_.find(model)->speed < slow_speed_class;
@@ -76,7 +76,7 @@ bool traffic_e::spawn_car()
     c.model = model;
     const float length = ctrl->edges[edge].length;
     const float fraction = length > spawn_offset ? spawn_offset / length : 0.0f;
-    if (!ctrl->enter_edge(c.route, edge, true, 0.0f, static_cast<float>(lane), fraction, 0.0f))
+    if (!ctrl->navigation().enter_edge(c.route, edge, true, 0.0f, static_cast<float>(lane), fraction, 0.0f))
         return false;
     const float spacing = lane_count == 1 ? single_lane_spacing : multi_lane_spacing;
     if (!spawn_point_ok(c.route.position, lane, 1, spacing))
@@ -150,6 +150,6 @@ void traffic_e::unload_car_model(const int32_t car)
 bool traffic_e::choose_car_model(const int32_t edge, uint8_t& model) const
 {
     const held_part_t<game_ctrl_e> controller(controller_link);
-    const bool city = controller.get() && controller.get()->is_city_road(edge);
+    const bool city = controller.get() && controller.get()->navigation().is_city_road(edge);
     return catalogue_.choose(city, dark, model);
 }

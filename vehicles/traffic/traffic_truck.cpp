@@ -12,7 +12,7 @@
 #include "engine/gfx_render.h"
 #include "engine/psm.h"
 #include "engine/snd.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/body/make_files.h"
 #include "vehicles/traffic/traffic.h"
@@ -98,12 +98,13 @@ void traffic_e::spawn_ai_truck(const int32_t edge, const int32_t driver, const c
     {
         const held_part_t<game_ctrl_e> controller(controller_link);
         game_ctrl_e* const ctrl = controller.get();
-        if (!ctrl || !ctrl->edges.valid(edge) || ctrl->road_def_word(edge, true) <= 0)
+        if (!ctrl || !ctrl->edges.valid(edge) || ctrl->navigation().road_def_word(edge, true) <= 0)
             return;
         c = traffic_car_t{};
         const float length = ctrl->edges[edge].length;
         const float fraction = length > entry_offset ? entry_offset / length : 0.0f;
-        ctrl->place_on_edge(c.route, edge, next_edge, entry_speed, fraction, &forward, driver, &ai_truck.route, 0.0f);
+        ctrl->navigation().place_on_edge(c.route, edge, next_edge, entry_speed, fraction, &forward, driver,
+                                         &ai_truck.route, 0.0f);
     }
     // Out of the player's sight, but not where the traffic would let it go again at once.
     const float viewer_square = square_distance(c.route.position, viewer_position);
@@ -125,7 +126,7 @@ void traffic_e::spawn_ai_truck(const int32_t edge, const int32_t driver, const c
     {
         const held_part_t<game_ctrl_e> controller(controller_link);
         if (controller.get())
-            controller.get()->update_lane_offset(c.route);
+            controller.get()->navigation().update_lane_offset(c.route);
     }
     if (economy.get())
         economy.get()->set_driver_spawned(driver, true);
@@ -224,7 +225,7 @@ void traffic_e::move_ai_truck_off_lanes()
     {
         const held_part_t<game_ctrl_e> controller(controller_link);
         if (controller.get())
-            controller.get()->next_path_point(c.route, time_step);
+            controller.get()->navigation().next_path_point(c.route, time_step);
     }
     // Off the lanes the truck is drawn by the traffic without a body; its trailer follows slot 0's pose.
     if (c.has(traffic_car_t::status_body))

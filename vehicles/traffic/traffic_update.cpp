@@ -7,7 +7,7 @@
 #include "engine/entity_proc.h"
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
-#include "road/game_ctrl.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 #include "vehicles/links/traffic_player.h"
 
@@ -230,7 +230,7 @@ bool traffic_e::step_car(const int32_t car)
         {
             const held_part_t<game_ctrl_e> controller(controller_link);
             if (controller.get())
-                controller.get()->next_path_point(c.route, time_step);
+                controller.get()->navigation().next_path_point(c.route, time_step);
         }
         if (c.has(traffic_car_t::status_body) && body && body->current) {
             const ai_car_def_t* const def = catalogue_.find(c.model);

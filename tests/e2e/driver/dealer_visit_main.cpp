@@ -18,7 +18,7 @@
 #include "engine_testing/ui_driver.h"
 #include "drive_fixture.h"
 #include "game_session.h"
-#include "road/map_miscitem.h"
+#include "road/network/map_miscitem.h"
 #include "road_route.h"
 #include "route_driver.h"
 #include "truck_tracker.h"

@@ -13,8 +13,8 @@
 #include "engine/def_pool.h"
 #include "engine/geometry.h"
 #include "engine/psm.h"
-#include "road/map_file.h"
-#include "road/segment_terrain.h"
+#include "road/network/map_file.h"
+#include "road/segments/segment_terrain.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/vec.h"
-#include "road/road_network.h"
+#include "road/network/road_network.h"
 
 // One point of a route's line: where to drive (the right-hand lane), the road's middle there, how far
 // the road's surface reaches from that middle, and the edge it belongs to.
