@@ -108,7 +108,8 @@ float edit_edge_ops_t::raise_aux_node(const int32_t node, const float dy)
 
 void edit_edge_ops_t::split_aux_node()
 {
-    const int32_t held = ctrl_.pointer_editing().pointer().held;
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
+    const int32_t held = pointer.held;
     if (!ctrl_.aux_nodes.valid(held) || ctrl_.aux_nodes[held].links[1] == -1)
         return;
     const int32_t forward = ctrl_.aux_nodes[held].links[1];
@@ -122,9 +123,9 @@ void edit_edge_ops_t::split_aux_node()
     ctrl_.aux_nodes[held].links[1] = -1;
     ctrl_.aux_nodes[held].flags &= ~1u;
     ctrl_.aux_nodes[added].links[0] = -1;
-    ctrl_.pointer_editing().pointer().held = added;
-    ctrl_.pointer_editing().pointer().picked_item = added;
-    ctrl_.pointer_editing().pointer().picked_type = edit_pick_aux_node;
+    pointer.held = added;
+    pointer.picked_item = added;
+    pointer.picked_type = edit_pick_aux_node;
 }
 
 void edit_edge_ops_t::remove_aux_edge(const int32_t edge_index)
@@ -177,17 +178,18 @@ void edit_edge_ops_t::delete_aux_node(const int32_t node)
 
 void edit_edge_ops_t::renumber_held_aux_nodes(const int32_t removed)
 {
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
     const auto lower = [removed](int32_t& index) {
         if (index == removed)
             index = -1;
         else if (index > removed)
             --index;
     };
-    const bool aux_pick = ctrl_.pointer_editing().pointer().picked_type == edit_pick_aux_node;
+    const bool aux_pick = pointer.picked_type == edit_pick_aux_node;
     if (aux_pick)
-        lower(ctrl_.pointer_editing().pointer().picked_item);
+        lower(pointer.picked_item);
     if (aux_pick || (ctrl_.mode() == edit_mode_new_item && ctrl_.sub_mode() == edit_sub_aux_item))
-        lower(ctrl_.pointer_editing().pointer().held);
+        lower(pointer.held);
     if (ctrl_.pointer_editing().height_target().kind == edit_pick_aux_node)
         lower(ctrl_.pointer_editing().height_target().index);
 }

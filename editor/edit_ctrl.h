@@ -27,9 +27,10 @@ constexpr int32_t editor_trailer_magic_size = 12;
 constexpr int32_t editor_trailer_size = 28;
 
 // The map editor's controller, registered as "editor.ctrl": the map controller of the editor world.
-// On top of the road network it keeps the edit mode and sub-mode, the pointer state, the default
-// records of new items, the two cameras, a light, the background map and the HUD, runs the commands
-// new, load, save, quit and preview, and prints map statistics for "g_info".
+// On top of the road network it keeps the edit mode and sub-mode, the settings of new items, the two
+// cameras, a light and the HUD, runs the commands new, load, save, quit and preview, and prints map
+// statistics for "g_info". The editing itself is done by its parts (files, picking, pointer editing,
+// edge operations, items, drawing, dialogs), each with its own state.
 class edit_ctrl_e : public base_ctrl_e {
 public:
     edit_ctrl_e();

@@ -171,21 +171,21 @@ void edit_drawing_t::draw_city_outline()
 
 void edit_drawing_t::draw_create_guides()
 {
-    if (ctrl_.mode() != edit_mode_new_item || ctrl_.pointer_editing().pointer().create_state != 1 ||
-        ctrl_.pointer_editing().pointer().held < 0)
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
+    if (ctrl_.mode() != edit_mode_new_item || pointer.create_state != 1 || pointer.held < 0)
         return;
     const vec3_t raise(0.0f, 17.0f, 0.0f);
     vec3_t from;
     if (ctrl_.sub_mode() == edit_sub_aux_item) {
-        if (!ctrl_.aux_nodes.valid(ctrl_.pointer_editing().pointer().held))
+        if (!ctrl_.aux_nodes.valid(pointer.held))
             return;
-        from = ctrl_.aux_nodes[ctrl_.pointer_editing().pointer().held].position;
+        from = ctrl_.aux_nodes[pointer.held].position;
     } else {
-        if (!ctrl_.nodes.valid(ctrl_.pointer_editing().pointer().held))
+        if (!ctrl_.nodes.valid(pointer.held))
             return;
-        from = ctrl_.nodes[ctrl_.pointer_editing().pointer().held].position;
+        from = ctrl_.nodes[pointer.held].position;
     }
-    line(create_line_colour, from + raise, ctrl_.pointer_editing().pointer().ground + raise);
+    line(create_line_colour, from + raise, pointer.ground + raise);
 }
 
 void edit_drawing_t::draw_misc_shapes()
@@ -275,7 +275,8 @@ void edit_drawing_t::draw_node_marker(const vec3_t& position, const vec3_t& dire
 
 void edit_drawing_t::draw_create_preview()
 {
-    map_edge_t* const source = ctrl_.mode() == edit_mode_new_item && ctrl_.pointer_editing().pointer().create_state == 0
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
+    map_edge_t* const source = ctrl_.mode() == edit_mode_new_item && pointer.create_state == 0
                                    ? ctrl_.edge_ops().get_default_edge(nullptr)
                                    : nullptr;
     const bool junction = source && map_edge_kind_is_prefab(source->kind);
@@ -284,17 +285,14 @@ void edit_drawing_t::draw_create_preview()
     if (!source)
         return;
     // The edge begins at the node under the pointer when one is picked (the ground point sits on it).
-    const bool on_picked_node =
-        ctrl_.pointer_editing().pointer().picked_type == edit_pick_node &&
-        ctrl_.nodes.valid(ctrl_.pointer_editing().pointer().picked_item) &&
-        ctrl_.nodes[ctrl_.pointer_editing().pointer().picked_item].position == ctrl_.pointer_editing().pointer().ground;
+    const bool on_picked_node = pointer.picked_type == edit_pick_node && ctrl_.nodes.valid(pointer.picked_item) &&
+                                ctrl_.nodes[pointer.picked_item].position == pointer.ground;
     if (!junction) {
         // A road's preview is its first node, where the next press begins it.
-        draw_node_marker(ctrl_.pointer_editing().pointer().ground, vec3_t{},
-                         on_picked_node ? marker_picked_colour : marker_colour);
+        draw_node_marker(pointer.ground, vec3_t{}, on_picked_node ? marker_picked_colour : marker_colour);
         return;
     }
-    const bool same = preview_built_ && preview_at_ == ctrl_.pointer_editing().pointer().ground &&
+    const bool same = preview_built_ && preview_at_ == pointer.ground &&
                       std::memcmp(&preview_edge_, source, sizeof preview_edge_) == 0;
     if (!same) {
         release_preview();
@@ -303,7 +301,7 @@ void edit_drawing_t::draw_create_preview()
         const int32_t origin = ctrl_.nodes.append(map_node_step);
         if (origin < 0)
             return;
-        ctrl_.nodes[origin] = map_node_make(ctrl_.pointer_editing().pointer().ground);
+        ctrl_.nodes[origin] = map_node_make(pointer.ground);
         ctrl_.nodes[origin].flags |= 1u;
         preview_edge_ = *source;
         map_edge_t edge = *source;
@@ -311,15 +309,14 @@ void edit_drawing_t::draw_create_preview()
         edge.nodes[1] = edge.nodes[2] = edge.nodes[3] = -1;
         preview_built_ = preview_segment_.build(ctrl_, edge, true);
         --ctrl_.nodes.count;
-        preview_at_ = ctrl_.pointer_editing().pointer().ground;
+        preview_at_ = pointer.ground;
     }
     // A junction whose pieces cannot be built still shows where its nodes would stand.
     if (preview_built_)
         preview_segment_.draw(nullptr, ctrl_.static_model_lights());
     vec3_t positions[4];
     vec3_t directions[4];
-    const int32_t count =
-        ctrl_.edge_ops().prefab_layout(*source, ctrl_.pointer_editing().pointer().ground, positions, directions);
+    const int32_t count = ctrl_.edge_ops().prefab_layout(*source, pointer.ground, positions, directions);
     // The origin node begins the junction's edge; the arms are plain nodes.
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t colour = i == 0 ? (on_picked_node ? marker_picked_colour : marker_begin_colour) : marker_colour;

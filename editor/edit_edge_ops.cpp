@@ -353,22 +353,23 @@ void edit_edge_ops_t::delete_node(const int32_t node)
 
 void edit_edge_ops_t::renumber_held_nodes(const int32_t removed)
 {
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
     const auto lower = [removed](int32_t& index) {
         if (index == removed)
             index = -1;
         else if (index > removed)
             --index;
     };
-    const bool node_pick = ctrl_.pointer_editing().pointer().picked_type == edit_pick_node;
+    const bool node_pick = pointer.picked_type == edit_pick_node;
     if (node_pick)
-        lower(ctrl_.pointer_editing().pointer().picked_item);
+        lower(pointer.picked_item);
     // The held index names a node in the modes that hold nodes.
     if (node_pick || (ctrl_.mode() == edit_mode_new_item && ctrl_.sub_mode() <= edit_sub_prefab))
-        lower(ctrl_.pointer_editing().pointer().held);
+        lower(pointer.held);
     if (ctrl_.pointer_editing().height_target().kind == edit_pick_node)
         lower(ctrl_.pointer_editing().height_target().index);
-    if (ctrl_.pointer_editing().pointer().held == -1)
-        ctrl_.pointer_editing().pointer().create_state = 0;
+    if (pointer.held == -1)
+        pointer.create_state = 0;
 }
 
 void edit_edge_ops_t::release_slots()

@@ -88,6 +88,7 @@ void edit_items_t::turn_free_item(const int32_t index, const float a, const floa
 
 void edit_items_t::remove_free_item(const int32_t index)
 {
+    edit_height_target_t& height_target = ctrl_.pointer_editing().height_target();
     if (!ctrl_.freeitems.valid(index))
         return;
     if (ctrl_.seg_server) {
@@ -99,9 +100,8 @@ void edit_items_t::remove_free_item(const int32_t index)
     }
     std::copy(ctrl_.freeitems.begin() + index + 1, ctrl_.freeitems.end(), ctrl_.freeitems.begin() + index);
     --ctrl_.freeitems.count;
-    if (ctrl_.pointer_editing().height_target().kind == edit_pick_free_item &&
-        ctrl_.pointer_editing().height_target().index >= index)
-        ctrl_.pointer_editing().height_target() = edit_height_target_t{};
+    if (height_target.kind == edit_pick_free_item && height_target.index >= index)
+        height_target = edit_height_target_t{};
 }
 
 void edit_items_t::free_item_properties(const int32_t index)

@@ -205,6 +205,7 @@ float edit_items_t::raise_misc_item(const int32_t index, const int32_t k, const 
 
 void edit_items_t::remove_misc_item(const int32_t index)
 {
+    edit_height_target_t& height_target = ctrl_.pointer_editing().height_target();
     if (!ctrl_.miscitems.valid(index))
         return;
     // The shown lists and the target marker name items by number: all are let go and come back
@@ -218,9 +219,8 @@ void edit_items_t::remove_misc_item(const int32_t index)
         current_item_ = -1;
     else if (current_item_ > index)
         --current_item_;
-    if (ctrl_.pointer_editing().height_target().kind == edit_pick_misc_point &&
-        ctrl_.pointer_editing().height_target().index >= index)
-        ctrl_.pointer_editing().height_target() = edit_height_target_t{};
+    if (height_target.kind == edit_pick_misc_point && height_target.index >= index)
+        height_target = edit_height_target_t{};
 }
 
 void edit_items_t::misc_item_properties(const int32_t index, const int32_t point)

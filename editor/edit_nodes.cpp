@@ -274,6 +274,8 @@ void edit_edge_ops_t::update_roads_at_node(const int32_t node)
 
 bool edit_edge_ops_t::join_nodes(int32_t dropped, int32_t target, int32_t* out_edge)
 {
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
+    edit_height_target_t& height_target = ctrl_.pointer_editing().height_target();
     if (!ctrl_.nodes.valid(dropped) || !ctrl_.nodes.valid(target) || dropped == target)
         return false;
     if (ctrl_.nodes[dropped].flags & 1u) {
@@ -299,15 +301,14 @@ bool edit_edge_ops_t::join_nodes(int32_t dropped, int32_t target, int32_t* out_e
             if (n == dropped)
                 n = target;
     // Whatever held or picked the dropped node now holds the kept one.
-    if (ctrl_.pointer_editing().pointer().picked_type == edit_pick_node) {
-        if (ctrl_.pointer_editing().pointer().picked_item == dropped)
-            ctrl_.pointer_editing().pointer().picked_item = target;
-        if (ctrl_.pointer_editing().pointer().held == dropped)
-            ctrl_.pointer_editing().pointer().held = target;
+    if (pointer.picked_type == edit_pick_node) {
+        if (pointer.picked_item == dropped)
+            pointer.picked_item = target;
+        if (pointer.held == dropped)
+            pointer.held = target;
     }
-    if (ctrl_.pointer_editing().height_target().kind == edit_pick_node &&
-        ctrl_.pointer_editing().height_target().index == dropped)
-        ctrl_.pointer_editing().height_target().index = target;
+    if (height_target.kind == edit_pick_node && height_target.index == dropped)
+        height_target.index = target;
     delete_node(dropped);
     const int32_t kept = target > dropped ? target - 1 : target;
     map_node_t& node = ctrl_.nodes[kept];
@@ -356,7 +357,8 @@ void edit_edge_ops_t::join_dropped_node(const int32_t held, const int32_t target
 
 void edit_edge_ops_t::split_node()
 {
-    const int32_t held = ctrl_.pointer_editing().pointer().held;
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
+    const int32_t held = pointer.held;
     if (!ctrl_.nodes.valid(held) || ctrl_.nodes[held].links[1] == -1)
         return;
     const int32_t forward = ctrl_.nodes[held].links[1];
@@ -374,7 +376,7 @@ void edit_edge_ops_t::split_node()
     map_node_t& new_node = ctrl_.nodes[added];
     new_node.links[0] = -1;
     new_node.link_kinds[0] = map_edge_road;
-    ctrl_.pointer_editing().pointer().held = added;
-    ctrl_.pointer_editing().pointer().picked_item = added;
-    ctrl_.pointer_editing().pointer().picked_type = edit_pick_node;
+    pointer.held = added;
+    pointer.picked_item = added;
+    pointer.picked_type = edit_pick_node;
 }

@@ -31,25 +31,26 @@ bool under_pointer(const mat4_t& projection, const vec3_t& point, const float x,
 
 bool edit_picking_t::pick(const float x, const float y, const int32_t except)
 {
-    const bool holding = ctrl_.pointer_editing().pointer().held != -1;
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
+    const bool holding = pointer.held != -1;
     if (!holding) {
-        ctrl_.pointer_editing().pointer().picked_type = edit_pick_none;
-        ctrl_.pointer_editing().pointer().picked_item = ctrl_.pointer_editing().pointer().picked_point = -1;
+        pointer.picked_type = edit_pick_none;
+        pointer.picked_item = pointer.picked_point = -1;
     }
     editor_camera_e* const camera = ctrl_.current_camera();
     if (!camera)
         return false;
     const mat4_t projection = camera->view_projection();
     const auto hit = [&](const int32_t type, const int32_t item, const int32_t point, const vec3_t& at) {
-        ctrl_.pointer_editing().pointer().ground = at;
+        pointer.ground = at;
         if (!holding) {
-            ctrl_.pointer_editing().pointer().picked_type = type;
-            ctrl_.pointer_editing().pointer().picked_item = item;
-            ctrl_.pointer_editing().pointer().picked_point = point;
+            pointer.picked_type = type;
+            pointer.picked_item = item;
+            pointer.picked_point = point;
         }
         return true;
     };
-    const int32_t held_type = ctrl_.pointer_editing().pointer().picked_type;
+    const int32_t held_type = pointer.picked_type;
     for (int32_t s = 0; s < ctrl_.segment_slot_count; ++s) {
         const segment_t* const slot = ctrl_.segment_slot(s);
         if (!slot || !ctrl_.edges.valid(slot->edge_index))
@@ -171,16 +172,13 @@ bool edit_picking_t::find_cell_on_road(const int32_t edge, int32_t& out_row, int
 
 void edit_picking_t::find_stamp_cell()
 {
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
     stamp_cell_.found = false;
     stamp_cell_.edge = -1;
     cd_bounds_t query;
     query.set_empty();
-    query.add_point(ctrl_.pointer_editing().pointer().ground.x - search_margin,
-                    ctrl_.pointer_editing().pointer().ground.y - 100000.0f,
-                    ctrl_.pointer_editing().pointer().ground.z - search_margin);
-    query.add_point(ctrl_.pointer_editing().pointer().ground.x + search_margin,
-                    ctrl_.pointer_editing().pointer().ground.y + 100000.0f,
-                    ctrl_.pointer_editing().pointer().ground.z + search_margin);
+    query.add_point(pointer.ground.x - search_margin, pointer.ground.y - 100000.0f, pointer.ground.z - search_margin);
+    query.add_point(pointer.ground.x + search_margin, pointer.ground.y + 100000.0f, pointer.ground.z + search_margin);
     for (int32_t s = 0; s < ctrl_.segment_slot_count; ++s) {
         const segment_t* slot = ctrl_.segment_slot(s);
         if (!slot || !ctrl_.edges.valid(slot->edge_index) || ctrl_.edges[slot->edge_index].kind != map_edge_road)

@@ -98,6 +98,8 @@ void edit_drawing_t::draw_objects()
 
 void edit_drawing_t::draw_pins()
 {
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
+    edit_height_target_t& height_target = ctrl_.pointer_editing().height_target();
     if (!pins_)
         return;
     pins_->reset();
@@ -110,14 +112,12 @@ void edit_drawing_t::draw_pins()
     // the height target) keeps its pin, so that a map maker still sees what a click takes.
     const bool zoomed_out = ctrl_.view_mode() == edit_view_top && camera->zoom_field() >= pins_zoom_limit;
     if (zoomed_out) {
-        if (ctrl_.pointer_editing().pointer().picked_type == edit_pick_node &&
-            ctrl_.nodes.valid(ctrl_.pointer_editing().pointer().picked_item))
-            pins.add(icon_selected, ctrl_.nodes[ctrl_.pointer_editing().pointer().picked_item].position);
-        else if (ctrl_.pointer_editing().pointer().picked_type == edit_pick_aux_node &&
-                 ctrl_.aux_nodes.valid(ctrl_.pointer_editing().pointer().picked_item))
-            pins.add(icon_selected, ctrl_.aux_nodes[ctrl_.pointer_editing().pointer().picked_item].position);
-        else if (ctrl_.pointer_editing().pointer().picked_type >= edit_pick_sign)
-            pins.add(icon_selected, ctrl_.pointer_editing().pointer().ground);
+        if (pointer.picked_type == edit_pick_node && ctrl_.nodes.valid(pointer.picked_item))
+            pins.add(icon_selected, ctrl_.nodes[pointer.picked_item].position);
+        else if (pointer.picked_type == edit_pick_aux_node && ctrl_.aux_nodes.valid(pointer.picked_item))
+            pins.add(icon_selected, ctrl_.aux_nodes[pointer.picked_item].position);
+        else if (pointer.picked_type >= edit_pick_sign)
+            pins.add(icon_selected, pointer.ground);
     } else if (ctrl_.view_mode() == edit_view_top) {
         for (int32_t s = 0; s < ctrl_.segment_slot_count; ++s) {
             const segment_t* const slot = ctrl_.segment_slot(s);
@@ -133,8 +133,7 @@ void edit_drawing_t::draw_pins()
                     continue;
                 if (!api::gfx_sphere_visible(&node.position.x, 0.0f))
                     continue;
-                const bool selected = ctrl_.pointer_editing().pointer().picked_type == edit_pick_node &&
-                                      ctrl_.pointer_editing().pointer().picked_item == n;
+                const bool selected = pointer.picked_type == edit_pick_node && pointer.picked_item == n;
                 pins.add_node(selected ? icon_selected : (node.flags & 1u) ? icon_begins : icon_node, node.position);
             }
         }
@@ -146,8 +145,7 @@ void edit_drawing_t::draw_pins()
                 if (!ctrl_.aux_nodes.valid(n))
                     continue;
                 const map_aux_node_t& node = ctrl_.aux_nodes[n];
-                const bool selected = ctrl_.pointer_editing().pointer().picked_type == edit_pick_aux_node &&
-                                      ctrl_.pointer_editing().pointer().picked_item == n;
+                const bool selected = pointer.picked_type == edit_pick_aux_node && pointer.picked_item == n;
                 pins.add_node(selected ? icon_selected : (node.flags & 1u) ? icon_begins : icon_node, node.position);
             }
         }
@@ -159,8 +157,8 @@ void edit_drawing_t::draw_pins()
             for (auto* board = ctrl_.seg_server->boards.first(); board; board = board->next())
                 if (board->value().visible && ctrl_.signs.valid(board->value().sign))
                     pins.add(icon_sign, board->value().position);
-        if (ctrl_.pointer_editing().pointer().picked_type >= edit_pick_sign)
-            pins.add(icon_selected, ctrl_.pointer_editing().pointer().ground);
+        if (pointer.picked_type >= edit_pick_sign)
+            pins.add(icon_selected, pointer.ground);
         for (const base_ctrl_list_t list :
              {base_ctrl_sky_swaps, base_ctrl_cut_planes, base_ctrl_movers, base_ctrl_stations, base_ctrl_no_weather})
             for (const int32_t index : ctrl_.active_list(list)) {
@@ -178,24 +176,18 @@ void edit_drawing_t::draw_pins()
     }
     vec3_t target;
     bool has_target = false;
-    if (ctrl_.pointer_editing().height_target().kind == edit_pick_node &&
-        ctrl_.nodes.valid(ctrl_.pointer_editing().height_target().index)) {
-        target = ctrl_.nodes[ctrl_.pointer_editing().height_target().index].position;
+    if (height_target.kind == edit_pick_node && ctrl_.nodes.valid(height_target.index)) {
+        target = ctrl_.nodes[height_target.index].position;
         has_target = true;
-    } else if (ctrl_.pointer_editing().height_target().kind == edit_pick_aux_node &&
-               ctrl_.aux_nodes.valid(ctrl_.pointer_editing().height_target().index)) {
-        target = ctrl_.aux_nodes[ctrl_.pointer_editing().height_target().index].position;
+    } else if (height_target.kind == edit_pick_aux_node && ctrl_.aux_nodes.valid(height_target.index)) {
+        target = ctrl_.aux_nodes[height_target.index].position;
         has_target = true;
-    } else if (ctrl_.pointer_editing().height_target().kind == edit_pick_free_item &&
-               ctrl_.freeitems.valid(ctrl_.pointer_editing().height_target().index)) {
-        target = ctrl_.freeitems[ctrl_.pointer_editing().height_target().index].position;
+    } else if (height_target.kind == edit_pick_free_item && ctrl_.freeitems.valid(height_target.index)) {
+        target = ctrl_.freeitems[height_target.index].position;
         has_target = true;
-    } else if (ctrl_.pointer_editing().height_target().kind == edit_pick_misc_point &&
-               ctrl_.miscitems.valid(ctrl_.pointer_editing().height_target().index) &&
-               ctrl_.pointer_editing().height_target().point >= 0 &&
-               ctrl_.pointer_editing().height_target().point < 4) {
-        target = ctrl_.miscitems[ctrl_.pointer_editing().height_target().index]
-                     .points[ctrl_.pointer_editing().height_target().point];
+    } else if (height_target.kind == edit_pick_misc_point && ctrl_.miscitems.valid(height_target.index) &&
+               height_target.point >= 0 && height_target.point < 4) {
+        target = ctrl_.miscitems[height_target.index].points[height_target.point];
         has_target = true;
     }
     if (has_target && pins.depth(target) < 1.0f)

@@ -32,8 +32,9 @@ bool same_side(const int32_t a, const int32_t b) { return (a >= 1 && b >= 1) || 
 
 bool edit_items_t::check_stamps(const bool remove)
 {
-    const int32_t edge = ctrl_.picking().stamp_cell().edge;
-    if (!ctrl_.picking().stamp_cell().found || !ctrl_.edges.valid(edge))
+    const edit_stamp_cell_t& cell = ctrl_.picking().stamp_cell();
+    const int32_t edge = cell.edge;
+    if (!cell.found || !ctrl_.edges.valid(edge))
         return false;
     if (ctrl_.edges[edge].stamp == -1) {
         const int32_t group = ctrl_.add_stamp_group();
@@ -51,8 +52,7 @@ bool edit_items_t::check_stamps(const bool remove)
     int32_t slot = -1;
     for (int32_t s = 0; s < map_stamp_group_size && slot == -1; ++s) {
         const map_stamp_t& stamp = ctrl_.stamps[first + s];
-        if (stamp.brush != -1 && stamp.row == ctrl_.picking().stamp_cell().row &&
-            stamp.column == ctrl_.picking().stamp_cell().column)
+        if (stamp.brush != -1 && stamp.row == cell.row && stamp.column == cell.column)
             slot = s;
     }
     if (remove) {
@@ -70,8 +70,7 @@ bool edit_items_t::check_stamps(const bool remove)
         api::error("This road has %d stamps already: remove one first !", map_stamp_group_size);
         return false;
     }
-    const map_stamp_t placed{ctrl_.settings().stamp_definition, ctrl_.settings().stamp_shader,
-                             ctrl_.picking().stamp_cell().row, ctrl_.picking().stamp_cell().column};
+    const map_stamp_t placed{ctrl_.settings().stamp_definition, ctrl_.settings().stamp_shader, cell.row, cell.column};
     stamp_area_t area{};
     if (!stamp_area(ctrl_.seg_server, placed, area)) {
         api::error("Stamp template %d does not exist: choose another !", ctrl_.settings().stamp_definition);
