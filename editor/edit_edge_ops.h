@@ -58,15 +58,8 @@ public:
     // Where the nodes of `edge`'s prefab lie, in node-slot order, with its origin node at `origin`, and
     // the directions a new prefab's nodes take; the number of nodes (at most 4, 0 without a prefab).
     int32_t prefab_layout(map_edge_t& edge, const vec3_t& origin, vec3_t (&positions)[4], vec3_t (&directions)[4]);
-    vec3_t prefab_node_direction(const map_edge_t& edge, int32_t slot);
-    // A node between a junction and a road takes the junction's arm direction (turned to the side the
-    // junction is on), so that the road leaves the arm straight.
-    void align_to_prefab(int32_t node);
-    // True when `node` joins a road to a junction (a road edge on one side, a prefab edge on the other).
-    bool road_meets_junction(int32_t node) const;
-    float compute_curve_length(const map_node_t& start, const map_node_t& end) const;
-    // Signs. The signs of an edge stand in one run of the sign array from its
-    // first sign. Adds a sign at the end of `edge`'s run: its index, -1 when none could be added.
+    // Signs. The signs of an edge stand in one run of the sign array from its first sign. Adds a sign at
+    // the end of `edge`'s run: its index, -1 when none could be added.
     int32_t add_edge_signs(int32_t edge);
     // Removes sign `index` of `edge`, lowering every sign number above it.
     void remove_signs(int32_t edge, int32_t index);
@@ -81,10 +74,6 @@ public:
     // Adds a city block on side `side` of City Road `edge` and builds its outline (the block already
     // there when the side has one): its index, or -1 (nothing added) when no block can be built there.
     int32_t add_city_block(int32_t edge, int32_t side);
-    // Gives the block on side `side` of `edge` its four corners from the City Roads around it, which
-    // all take the block on the side facing it (giving up another block they had there). False, with
-    // nothing changed, when the roads around it make no quadrilateral.
-    bool build_city_block(int32_t edge, int32_t side);
     // The height of the start node of the nearest built road to (x, z), + 200; 0 with none built.
     float height_near(float x, float z) const;
     // After a property change of a modified map: rebuilds every road edge held in a render slot, with
@@ -94,6 +83,18 @@ public:
     void release_slots();
 
 private:
+    // The direction a new prefab node in slot `slot` of `edge` takes.
+    vec3_t prefab_node_direction(const map_edge_t& edge, int32_t slot);
+    // A node between a junction and a road takes the junction's arm direction (turned to the side the
+    // junction is on), so that the road leaves the arm straight.
+    void align_to_prefab(int32_t node);
+    // True when `node` joins a road to a junction (a road edge on one side, a prefab edge on the other).
+    bool road_meets_junction(int32_t node) const;
+    float compute_curve_length(const map_node_t& start, const map_node_t& end) const;
+    // Gives the block on side `side` of `edge` its four corners from the City Roads around it, which
+    // all take the block on the side facing it (giving up another block they had there). False, with
+    // nothing changed, when the roads around it make no quadrilateral.
+    bool build_city_block(int32_t edge, int32_t side);
     // Lowers every held or picked node index above `removed` (the node itself becomes -1).
     void renumber_held_nodes(int32_t removed);
     void renumber_held_aux_nodes(int32_t removed);

@@ -25,16 +25,9 @@ public:
     // Names the map's file (empty: a new map has none yet).
     void set_map_path(const char* path);
 
-    // Settings file and trailer.
+    // The settings file "/edit.ini".
     void read_ini();
     void write_ini();
-    bool write_trailer(const char* path, int32_t map_size);
-    bool read_trailer(const char* path, int32_t map_size);
-
-    // The editor's use of the AI data writers: the prefab of a dock edge from the segment server.
-    void save_ai_data(const char* map_path);
-    void check_routes(const char* map_path);
-    void check_docks_traders();
 
     // Pre-save passes (edit_presave.cpp).
     void prepare_save();
@@ -45,6 +38,14 @@ public:
     void spread_node_value(int32_t node);
 
 private:
+    // The editor trailer behind the map's `map_size` bytes of data at `path`.
+    bool write_trailer(const char* path, int32_t map_size);
+    bool read_trailer(const char* path, int32_t map_size);
+    // The editor's use of the AI data writers: the prefab of a dock edge from the segment server.
+    void save_ai_data(const char* map_path);
+    void check_routes(const char* map_path);
+    void check_docks_traders();
+
     edit_ctrl_e& ctrl_;
     char map_path_[128] = "";
 };

@@ -33,8 +33,6 @@ public:
     bool pick(float x, float y, int32_t except);
     // Finds the ground cell of a built Road edge under the pointer.
     void find_stamp_cell();
-    // The cell of Road `edge` under the pointer; the cells of the edge's stamps are kept for drawing.
-    bool find_cell_on_road(int32_t edge, int32_t& out_row, int32_t& out_column);
     // Whether the pointer's ground point lies in the ground-plane quad `quad` (edges included).
     bool point_in_ground_quad(const vec3_t (&quad)[4]) const;
     // The brush's cell under the pointer and the stamps of its road.
@@ -43,6 +41,9 @@ public:
     const edit_stamp_outlines_t& stamp_outlines() const { return stamp_outlines_; }
 
 private:
+    // The cell of Road `edge` under the pointer; the cells of the edge's stamps are kept for drawing.
+    bool find_cell_on_road(int32_t edge, int32_t& out_row, int32_t& out_column);
+
     edit_ctrl_e& ctrl_;
     edit_stamp_cell_t stamp_cell_;
     edit_stamp_outlines_t stamp_outlines_{};
