@@ -51,7 +51,7 @@ void set_up_light(r_light_t& light)
 
 }  // namespace
 
-edit_ctrl_e::edit_ctrl_e() { pointer.ground = vec3_t{}; }
+edit_ctrl_e::edit_ctrl_e() = default;
 
 edit_ctrl_e::~edit_ctrl_e()
 {
@@ -78,7 +78,7 @@ int edit_ctrl_e::init(const int phase)
 
 int edit_ctrl_e::init_early()
 {
-    load_background_map();
+    drawing_.load_background_map();
     game_bridge_t* const bridge = get_game_bridge();
     if (bridge && !registered_)
         registered_ = bridge->register_base_ctrl(handle());
@@ -87,8 +87,7 @@ int edit_ctrl_e::init_early()
 
 void edit_ctrl_e::init_cameras()
 {
-    start_shader_ = api::gfx_shader_precache("/shaders/editor/startpos.shd");
-    pins_ = std::make_unique<pml_buffer_t>(0x8000);
+    drawing_.load_resources();
     ui_pshow(0);
     if (world_services_t* services = services_of(*this)) {
         services->instantiate_block("/scripts/editor/top_camera.esc");
@@ -111,31 +110,29 @@ void edit_ctrl_e::init_late()
     if (map_name[0]) {
         // The bridge names "/maps/NAME.mbd"; the editor loads by the file's name.
         const char* const slash = std::strrchr(map_name, '/');
-        load(slash ? slash + 1 : map_name);
+        files_.load(slash ? slash + 1 : map_name);
     }
-    build_start_marker();
+    drawing_.build_start_marker();
     if (world_services_t* services = services_of(*this)) {
         light_ = services->new_light();
         if (light_)
             set_up_light(*light_);
     }
-    read_ini();
+    files_.read_ini();
     command_registered_ = api::cmd_register_command("g_info", g_info);
 }
 
 int edit_ctrl_e::destroy(const int phase)
 {
     if (phase == 0) {
-        write_ini();
+        files_.write_ini();
         for (entity_handle_t* camera : {&free_camera_, &top_camera_})
             if (!camera->is_null()) {
                 camera->release();
                 *camera = entity_handle_t{};
             }
-        own_segment_.release(*this);
-        own_aux_segment_.release(*this);
-        release_preview();
-        pins_.reset();
+        edge_ops_.release_slots();
+        drawing_.release();
         if (light_) {
             if (world_services_t* services = services_of(*this))
                 services->remove_light(light_);
@@ -151,14 +148,14 @@ int edit_ctrl_e::destroy(const int phase)
 
 void edit_ctrl_e::show_target(map_miscitem_t& record)
 {
-    current_item = static_cast<int32_t>(&record - miscitems.data);
+    items_.set_current_item(static_cast<int32_t>(&record - miscitems.data));
     if (seg_server)
         seg_server->show_target(record.points[0], 0, 0, 3);
 }
 
 void edit_ctrl_e::hide_target()
 {
-    current_item = -1;
+    items_.set_current_item(-1);
     if (seg_server)
         seg_server->hide_target();
 }
@@ -170,44 +167,40 @@ void edit_ctrl_e::register_camera(editor_camera_e& camera)
         return;
     slot = camera.handle();
     // A camera that registers after the view was chosen becomes current now.
-    if (view_mode == camera.kind)
-        set_view_mode(view_mode);
+    if (view_mode_ == camera.kind)
+        set_view_mode(view_mode_);
 }
 
 editor_camera_e* edit_ctrl_e::current_camera() const
 {
-    const entity_handle_t& slot = view_mode == edit_view_top ? top_camera_ : free_camera_;
-    return view_mode == edit_view_none ? nullptr : dynamic_cast<editor_camera_e*>(slot.resolve());
+    const entity_handle_t& slot = view_mode_ == edit_view_top ? top_camera_ : free_camera_;
+    return view_mode_ == edit_view_none ? nullptr : dynamic_cast<editor_camera_e*>(slot.resolve());
 }
+
+editor_camera_e* edit_ctrl_e::top_camera() const { return dynamic_cast<editor_camera_e*>(top_camera_.resolve()); }
 
 void edit_ctrl_e::set_mode(const int32_t value)
 {
-    mode = value;
+    mode_ = value;
     if (auto* hud = ui_handler_editor_hud_t::of_bridge())
         hud->select_mode(110, value);
     if (value == edit_mode_brush)
-        select_stamp();
-    pointer.picked_type = edit_pick_none;
-    pointer.picked_item = pointer.picked_point = -1;
-    pointer.held = -1;
-    pointer.create_state = 0;
-    height_target = edit_height_target_t{};
+        dialogs_.select_stamp();
+    pointer_editing_.clear_pick();
+    pointer_editing_.height_target() = edit_height_target_t{};
 }
 
 void edit_ctrl_e::set_sub_mode(const int32_t value)
 {
-    pointer.picked_type = edit_pick_none;
-    pointer.picked_item = pointer.picked_point = -1;
-    pointer.held = -1;
-    pointer.create_state = 0;
-    sub_mode = value;
+    pointer_editing_.clear_pick();
+    sub_mode_ = value;
     if (auto* hud = ui_handler_editor_hud_t::of_bridge())
         hud->select_mode(120, value);
 }
 
 void edit_ctrl_e::set_view_mode(const int32_t view)
 {
-    view_mode = view;
+    view_mode_ = view;
     if (view == edit_view_top) {
         ui_pshow(0);
         api::inp_set_mouse_state(0);
@@ -238,9 +231,9 @@ void edit_ctrl_e::quick_help(const char* text)
 
 bool edit_ctrl_e::save_if_modified()
 {
-    if (!modified)
+    if (!modified_)
         return true;
-    if (save(nullptr, false))
+    if (files_.save(nullptr, false))
         return true;
     api::warning("<edit_ctrl_e> the map was not saved; the command is not carried out");
     return false;
@@ -249,12 +242,11 @@ bool edit_ctrl_e::save_if_modified()
 void edit_ctrl_e::empty_map()
 {
     release_segments();
-    own_segment_.release(*this);
-    release_preview();
-    own_aux_segment_.release(*this);
-    pointer = edit_pointer_t{};
-    height_target = edit_height_target_t{};
-    current_item = -1;
+    edge_ops_.release_slots();
+    drawing_.release_preview();
+    pointer_editing_.pointer() = edit_pointer_t{};
+    pointer_editing_.height_target() = edit_height_target_t{};
+    items_.set_current_item(-1);
 }
 
 void edit_ctrl_e::new_map()
@@ -262,9 +254,9 @@ void edit_ctrl_e::new_map()
     if (!save_if_modified())
         return;
     empty_map();
-    map_path[0] = '\0';
-    modified = false;
-    build_start_marker();
+    files_.set_map_path("");
+    modified_ = false;
+    drawing_.build_start_marker();
 }
 
 void edit_ctrl_e::quit()
@@ -276,11 +268,11 @@ void edit_ctrl_e::quit()
 
 void edit_ctrl_e::preview()
 {
-    if (!save(nullptr, false))
+    if (!files_.save(nullptr, false))
         return;
-    const char* const slash = std::strrchr(map_path, '/');
+    const char* const slash = std::strrchr(files_.map_path(), '/');
     char word[128];
-    v_strncpy(word, slash ? slash + 1 : map_path, sizeof word);
+    v_strncpy(word, slash ? slash + 1 : files_.map_path(), sizeof word);
     if (char* dot = std::strrchr(word, '.'))
         *dot = '\0';
     char command[160];

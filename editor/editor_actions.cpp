@@ -37,37 +37,36 @@ void editor_camera_top_e::do_actions(const int flag)
     };
     const auto held = [flag](const int32_t impulse) { return api::inp_impulse_value(impulse, flag) != 0.0f; };
     for (const mode_key_t& key : mode_keys)
-        if (held(key.impulse) && ctrl->mode != key.value)
+        if (held(key.impulse) && ctrl->mode() != key.value)
             ctrl->set_mode(key.value);
     if (held(editor_impulse_switch_camera))
         switch_view(edit_view_free);
     else
         switch_timer = 0.0f;
     if (held(editor_impulse_find_edge) && guarded())
-        ctrl->find_edge();
+        ctrl->dialogs().find_edge();
     // The defaults dialog is modal: one press opens it once.
     if (held(editor_impulse_edge_defaults) && guarded())
-        ctrl->edit_properties();
+        ctrl->dialogs().edit_properties();
     if (held(editor_impulse_help))
         editor_show_help();
     if (held(editor_impulse_next_look) && guarded())
-        ctrl->cycle_look_down();
+        ctrl->dialogs().cycle_look_down();
     if (held(editor_impulse_previous_look) && guarded())
-        ctrl->cycle_look_up();
+        ctrl->dialogs().cycle_look_up();
     if (held(64) && guarded())
-        ctrl->set_mode(ctrl->mode == edit_mode_rotate_x   ? edit_mode_rotate_y
-                       : ctrl->mode == edit_mode_rotate_y ? edit_mode_rotate_z
-                                                          : edit_mode_rotate_x);
+        ctrl->set_mode(ctrl->mode() == edit_mode_rotate_x   ? edit_mode_rotate_y
+                       : ctrl->mode() == edit_mode_rotate_y ? edit_mode_rotate_z
+                                                            : edit_mode_rotate_x);
     // Brush opens the stamp selection every time, also in brush mode.
     if (held(66) && guarded())
         ctrl->set_mode(edit_mode_brush);
     for (const mode_key_t& key : sub_mode_keys)
-        if (held(key.impulse) && ctrl->sub_mode != key.value)
+        if (held(key.impulse) && ctrl->sub_mode() != key.value)
             ctrl->set_sub_mode(key.value);
     if (held(75) && guarded()) {
-        ctrl->background_visible = !ctrl->background_visible;
-        ctrl->load_background_map();
+        ctrl->drawing().toggle_background();
     }
     if (api::inp_impulse_value(editor_impulse_bug_list, 0) != 0.0f && guarded())
-        ctrl->read_bug_list();
+        ctrl->drawing().read_bug_list();
 }

@@ -82,7 +82,7 @@ void editor_camera_e::switch_view(const int32_t view)
             current->position = position;
             current->set_position(position);
         }
-        ctrl->pointer.view_drag = false;
+        ctrl->pointer_editing().pointer().view_drag = false;
     }
     switch_timer = editor_action_delay;
 }

@@ -69,6 +69,6 @@ void editor_camera_free_e::input_step()
         action_timer = height_step_delay;
         edit_ctrl_e* const ctrl = controller();
         if (ctrl)
-            ctrl->step_height(up ? height_step : -height_step);
+            ctrl->pointer_editing().step_height(up ? height_step : -height_step);
     }
 }

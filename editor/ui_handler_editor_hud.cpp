@@ -98,7 +98,7 @@ bool ui_handler_editor_hud_t::handle(ui_view_t* view, const int code, void* para
                 ctrl->save(nullptr, true);
                 break;
             case editor_hud_properties:
-                ctrl->edit_properties();
+                ctrl->dialogs().edit_properties();
                 break;
             case editor_hud_preview:
                 ctrl->preview();
@@ -120,7 +120,7 @@ bool ui_handler_editor_hud_t::handle(ui_view_t* view, const int code, void* para
                 captured = true;
             }
             if (ctrl)
-                ctrl->on_button_down(pointer->buttons, pointer->modifiers);
+                ctrl->pointer_editing().on_button_down(pointer->buttons, pointer->modifiers);
         }
         break;
     case ui_action_pointer_up:
@@ -132,7 +132,7 @@ bool ui_handler_editor_hud_t::handle(ui_view_t* view, const int code, void* para
                 captured = false;
             }
             if (ctrl)
-                ctrl->on_button_up(pointer->buttons);
+                ctrl->pointer_editing().on_button_up(pointer->buttons);
         }
         break;
     case ui_action_pointer_move:
@@ -143,8 +143,8 @@ bool ui_handler_editor_hud_t::handle(ui_view_t* view, const int code, void* para
             const float fx = 2.0f * (pointer->x - static_cast<float>(w) * 0.5f) / static_cast<float>(w);
             const float fy = 2.0f * (pointer->y - static_cast<float>(h) * 0.5f) / static_cast<float>(h);
             vec3_t point;
-            ctrl->on_pointer_move(fx, fy, point);
-            show_height(point, ctrl->mode == edit_mode_height);
+            ctrl->pointer_editing().on_pointer_move(fx, fy, point);
+            show_height(point, ctrl->mode() == edit_mode_height);
         }
         break;
     case ui_action_item_selected:
@@ -166,7 +166,7 @@ void ui_handler_editor_hud_t::pre_wdraw()
 {
     ui_handler_game_base_t::pre_wdraw();
     if (edit_ctrl_e* const ctrl = editor_controller())
-        ctrl->flush_pins();
+        ctrl->drawing().flush_pins();
 }
 
 void ui_handler_editor_hud_t::set_quick_help(const char* text)

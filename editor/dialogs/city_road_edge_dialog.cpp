@@ -119,7 +119,7 @@ void city_road_edge_dialog_t::on_check(const uint32_t id)
     // Another block given up for this one may have been on the other side.
     show_block(0);
     show_block(1);
-    ctrl_.modified = true;
+    ctrl_.set_modified(true);
 }
 
 void city_road_edge_dialog_t::on_edit_button(const uint32_t id)
@@ -127,7 +127,7 @@ void city_road_edge_dialog_t::on_edit_button(const uint32_t id)
     if (id == 1050)
         axis_align();
     else if (id == 1051)
-        ctrl_.edge_parts_dialog(edge(), prop_type_signs, 0);
+        ctrl_.dialogs().edge_parts_dialog(edge(), prop_type_signs, 0);
 }
 
 void city_road_edge_dialog_t::axis_align()
@@ -143,6 +143,6 @@ void city_road_edge_dialog_t::axis_align()
     else
         end.z = start.z;
     const int32_t node = record.nodes[1];
-    ctrl_.move_node(node, end);
-    ctrl_.modified = true;
+    ctrl_.edge_ops().move_node(node, end);
+    ctrl_.set_modified(true);
 }

@@ -104,7 +104,7 @@ bool cross_edge_dialog_t::on_apply()
 void cross_edge_dialog_t::on_edit_button(const uint32_t id)
 {
     if (id == 1050)
-        ctrl_.edge_parts_dialog(edge(), prop_type_signs, 0);
+        ctrl_.dialogs().edge_parts_dialog(edge(), prop_type_signs, 0);
 }
 
 void prefab_edge_dialog_t::on_init()

@@ -147,12 +147,12 @@ void road_edge_dialog_t::on_select_end(const uint32_t id)
 void road_edge_dialog_t::on_edit_button(const uint32_t id)
 {
     if (id == 1050) {
-        ctrl_.edge_parts_dialog(edge(), prop_type_signs, 0);
+        ctrl_.dialogs().edge_parts_dialog(edge(), prop_type_signs, 0);
     } else if (id == 1051) {
         if (edge().stamp == -1)
             message_box("Road edge", "No stamps used on this edge.");
         else
-            ctrl_.edge_parts_dialog(edge(), prop_type_used_stamps, 0);
+            ctrl_.dialogs().edge_parts_dialog(edge(), prop_type_used_stamps, 0);
     }
 }
 

@@ -27,7 +27,7 @@ protected:
         engine_test_t::SetUp();
         ASSERT_TRUE(bind_engine_for_tests());
         ASSERT_EQ(ctrl.init(-10), 0);
-        ctrl.sub_mode = edit_sub_road;
+        ctrl.set_sub_mode(edit_sub_road);
     }
     void TearDown() override
     {
@@ -41,8 +41,8 @@ protected:
     // A Road (or, with `kind`, another road kind) from node `a` to node `b`.
     int32_t road(int32_t a, int32_t b, int32_t kind = map_edge_road)
     {
-        ctrl.sub_mode = kind;
-        return ctrl.create_edge(a, b);
+        ctrl.set_sub_mode(kind);
+        return ctrl.edge_ops().create_edge(a, b);
     }
 
     // Makes a top camera, 2500 above the origin, the current camera.

@@ -41,8 +41,8 @@ protected:
     {
         editor_test_t::SetUp();
         answer = dialog_answer_t{};
-        shown_dialogs = edit_ctrl_e::prop_dialog_runner;
-        edit_ctrl_e::prop_dialog_runner = answer_dialog;
+        shown_dialogs = edit_dialogs_t::runner();
+        edit_dialogs_t::set_runner(answer_dialog);
         write_data_file("models/bar.psm", bar_model);
         ctrl.seg_server->freeitem_models.resize(1);
         ctrl.seg_server->freeitem_models[0].model = api::psm_alloc("/models/bar.psm", 0, 0, 0);
@@ -54,7 +54,7 @@ protected:
     {
         api::psm_free(ctrl.seg_server->freeitem_models[0].model);
         ctrl.seg_server->freeitem_models.clear();
-        edit_ctrl_e::prop_dialog_runner = shown_dialogs;
+        edit_dialogs_t::set_runner(shown_dialogs);
         editor_test_t::TearDown();
     }
 
@@ -62,23 +62,23 @@ protected:
     {
         answer.misc_type = type;
         answer.misc_flags = flags;
-        ctrl.create_misc_item(at);
+        ctrl.items().create_misc_item(at);
         return ctrl.miscitems.count - 1;
     }
 };
 
 TEST_F(item_placement, a_free_item_stands_at_the_remembered_height_and_the_dialog_decides_what_is_made)
 {
-    ctrl.item_height = 250;
-    ctrl.free_item_defaults.look = 3;
+    ctrl.settings().item_height = 250;
+    ctrl.settings().free_item_defaults.look = 3;
     vec3_t at(100.0f, 7.0f, 200.0f);
 
     answer.result = 0;
-    ctrl.create_free_item(at);
+    ctrl.items().create_free_item(at);
     EXPECT_EQ(ctrl.freeitems.count, 0);
 
     answer.result = 1;
-    ctrl.create_free_item(at);
+    ctrl.items().create_free_item(at);
     ASSERT_EQ(ctrl.freeitems.count, 1);
     EXPECT_EQ(ctrl.freeitems[0].position, vec3_t(100.0f, 250.0f, 200.0f));
     EXPECT_EQ(ctrl.freeitems[0].look, 3);
@@ -87,26 +87,26 @@ TEST_F(item_placement, a_free_item_stands_at_the_remembered_height_and_the_dialo
     // "Use as defaults" makes the item and keeps its choice for the next one.
     answer.result = 2;
     answer.free_model = 0;
-    ctrl.free_item_defaults.model = 5;
-    ctrl.create_free_item(at);
+    ctrl.settings().free_item_defaults.model = 5;
+    ctrl.items().create_free_item(at);
     EXPECT_EQ(ctrl.freeitems.count, 2);
-    EXPECT_EQ(ctrl.free_item_defaults.model, 0);
+    EXPECT_EQ(ctrl.settings().free_item_defaults.model, 0);
 }
 
 TEST_F(item_placement, turning_a_free_item_measures_its_volume_from_the_turned_model)
 {
     vec3_t at(0.0f, 0.0f, 0.0f);
-    ctrl.create_free_item(at);
+    ctrl.items().create_free_item(at);
     ASSERT_EQ(ctrl.freeitems.count, 1);
     const cd_bounds_t& box = ctrl.freeitems[0].bounds;
     EXPECT_NEAR(box.maximum[0] - box.minimum[0], 1000.0f, 0.5f);
     EXPECT_NEAR(box.maximum[2] - box.minimum[2], 0.0f, 0.5f);
-    ctrl.turn_free_item(0, 0.0f, 90.0f, 0.0f);
+    ctrl.items().turn_free_item(0, 0.0f, 90.0f, 0.0f);
     EXPECT_NEAR(box.maximum[0] - box.minimum[0], 0.0f, 0.5f);
     EXPECT_NEAR(box.maximum[2] - box.minimum[2], 1000.0f, 0.5f);
 
-    EXPECT_FLOAT_EQ(ctrl.raise_free_item(0, 30.0f), 30.0f);
-    EXPECT_EQ(ctrl.item_height, 30);
+    EXPECT_FLOAT_EQ(ctrl.items().raise_free_item(0, 30.0f), 30.0f);
+    EXPECT_EQ(ctrl.settings().item_height, 30);
     EXPECT_NEAR(box.minimum[1], 30.0f, 0.01f);
 }
 
@@ -114,15 +114,15 @@ TEST_F(item_placement, removing_a_free_item_lowers_the_numbers_of_the_shown_item
 {
     for (int i = 0; i < 3; ++i) {
         vec3_t at(1000.0f * static_cast<float>(i), 0.0f, 0.0f);
-        ctrl.create_free_item(at);
+        ctrl.items().create_free_item(at);
     }
     ctrl.seg_server->show_free_item(ctrl.freeitems, 0);
     ctrl.seg_server->show_free_item(ctrl.freeitems, 2);
-    ctrl.remove_free_item(1);
+    ctrl.items().remove_free_item(1);
     EXPECT_EQ(ctrl.freeitems.count, 2);
     EXPECT_EQ(ctrl.freeitems[1].position.x, 2000.0f);
     EXPECT_EQ(ctrl.seg_server->shown_freeitems, (std::vector<int32_t>{0, 1}));
-    ctrl.remove_free_item(0);
+    ctrl.items().remove_free_item(0);
     EXPECT_EQ(ctrl.seg_server->shown_freeitems, (std::vector<int32_t>{0}));
 }
 
@@ -151,18 +151,18 @@ TEST_F(item_placement, misc_items_start_with_their_kinds_points_and_derived_data
 TEST_F(item_placement, moving_a_cut_planes_point_recomputes_its_lines_and_coincident_points_leave_them_zero)
 {
     const int32_t plane = misc_item(map_misc_cut_plane, 0, vec3_t(0.0f, 0.0f, 0.0f));
-    ctrl.move_misc_item_point(plane, 1, vec3_t(0.0f, 0.0f, 500.0f), false);
+    ctrl.items().move_misc_item_point(plane, 1, vec3_t(0.0f, 0.0f, 500.0f), false);
     const map_miscitem_t& item = ctrl.miscitems[plane];
     // Along +z: the plane's normal (along × up) is -x, the start line faces +z and the end line -z
     // through 500.
     EXPECT_EQ(item.tangents[0], vec3_t(-1.0f, 0.0f, 0.0f));
     EXPECT_EQ(item.tangents[1], vec3_t(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(item.tangents[2], vec3_t(0.0f, -1.0f, 500.0f));
-    ctrl.move_misc_item_point(plane, 1, vec3_t(0.0f, 0.0f, 0.0f), false);
+    ctrl.items().move_misc_item_point(plane, 1, vec3_t(0.0f, 0.0f, 0.0f), false);
     EXPECT_EQ(item.tangents[0], vec3_t(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(item.tangents[1], vec3_t(0.0f, 0.0f, 0.0f));
     // A point the plane does not have moves nothing.
-    ctrl.move_misc_item_point(plane, 3, vec3_t(9.0f, 9.0f, 9.0f), false);
+    ctrl.items().move_misc_item_point(plane, 3, vec3_t(9.0f, 9.0f, 9.0f), false);
     EXPECT_EQ(item.points[3], vec3_t(0.0f, 0.0f, 0.0f));
 }
 
@@ -179,13 +179,13 @@ TEST_F(item_placement, only_movers_and_headquarters_are_raised)
     };
     for (const auto& c : cases) {
         const int32_t item = misc_item(c.type, 1, vec3_t(0.0f, 0.0f, 0.0f));
-        EXPECT_FLOAT_EQ(ctrl.raise_misc_item(item, c.point, 40.0f), c.expected) << c.type;
+        EXPECT_FLOAT_EQ(ctrl.items().raise_misc_item(item, c.point, 40.0f), c.expected) << c.type;
         EXPECT_FLOAT_EQ(ctrl.miscitems[item].points[c.point].y, c.expected) << c.type;
     }
-    EXPECT_EQ(ctrl.item_height, 40);
+    EXPECT_EQ(ctrl.settings().item_height, 40);
     // The height keys raise the remembered misc point too.
-    ctrl.height_target = edit_height_target_t{1, edit_pick_misc_point, 1};
-    ctrl.step_height(10);
+    ctrl.pointer_editing().height_target() = edit_height_target_t{1, edit_pick_misc_point, 1};
+    ctrl.pointer_editing().step_height(10);
     EXPECT_FLOAT_EQ(ctrl.miscitems[1].points[1].y, 50.0f);
 }
 
@@ -196,15 +196,15 @@ TEST_F(item_placement, removing_a_misc_item_lets_go_of_the_current_item_and_the_
     ctrl.active_list(base_ctrl_sky_swaps).append(first);
     ctrl.miscitems[first].active = 1;
     ctrl.show_target(ctrl.miscitems[headquarters]);
-    ASSERT_EQ(ctrl.current_item, headquarters);
+    ASSERT_EQ(ctrl.items().current_item(), headquarters);
 
-    ctrl.remove_misc_item(first);
+    ctrl.items().remove_misc_item(first);
     EXPECT_EQ(ctrl.miscitems.count, 1);
     EXPECT_EQ(ctrl.miscitems[0].type, map_misc_headquarters);
     EXPECT_EQ(ctrl.active_list(base_ctrl_sky_swaps).count(), 0u);
-    EXPECT_EQ(ctrl.current_item, 0);
-    ctrl.remove_misc_item(0);
-    EXPECT_EQ(ctrl.current_item, -1);
+    EXPECT_EQ(ctrl.items().current_item(), 0);
+    ctrl.items().remove_misc_item(0);
+    EXPECT_EQ(ctrl.items().current_item(), -1);
     EXPECT_EQ(ctrl.miscitems.count, 0);
 }
 
@@ -212,18 +212,18 @@ TEST_F(item_placement, definition_cycling_wraps_and_does_nothing_without_definit
 {
     ctrl.set_mode(edit_mode_new_item);
     ctrl.set_sub_mode(edit_sub_fork);
-    map_edge_t& fork = *ctrl.get_default_edge(nullptr);
+    map_edge_t& fork = *ctrl.edge_ops().get_default_edge(nullptr);
     fork.definition = 0;
-    ctrl.cycle_look_up();
+    ctrl.dialogs().cycle_look_up();
     EXPECT_EQ(fork.definition, 0);
     ctrl.seg_server->prefab_table[seg_forks].resize(3);
-    ctrl.cycle_look_up();
+    ctrl.dialogs().cycle_look_up();
     EXPECT_EQ(fork.definition, 2);
-    ctrl.cycle_look_down();
+    ctrl.dialogs().cycle_look_down();
     EXPECT_EQ(fork.definition, 0);
     // Outside "New Item" mode the keys leave the default alone.
     ctrl.set_mode(edit_mode_move);
-    ctrl.cycle_look_down();
+    ctrl.dialogs().cycle_look_down();
     EXPECT_EQ(fork.definition, 0);
     ctrl.seg_server->prefab_table[seg_forks].clear();
 }
@@ -241,9 +241,9 @@ TEST_F(item_placement, an_import_copies_a_map_beside_the_current_one_and_a_bad_o
     ASSERT_GT(ctrl.save_map("/prefabs/bend.mbd"), 0);
 
     win32_queue_file_dialog_answer("bend");
-    ctrl.import_map(vec3_t(5000.0f, 0.0f, 0.0f));
+    ctrl.files().import_map(vec3_t(5000.0f, 0.0f, 0.0f));
     win32_queue_file_dialog_answer("bend");
-    ctrl.import_map(vec3_t(0.0f, 0.0f, 9000.0f));
+    ctrl.files().import_map(vec3_t(0.0f, 0.0f, 9000.0f));
     ASSERT_EQ(ctrl.edges.count, 3);
     for (const int32_t copy : {1, 2}) {
         const map_edge_t& e = ctrl.edges[copy];
@@ -259,7 +259,7 @@ TEST_F(item_placement, an_import_copies_a_map_beside_the_current_one_and_a_bad_o
     EXPECT_TRUE(engine_log_has("map bend.mbd was imported with <5000 0 0> offset"));
 
     win32_queue_file_dialog_answer("nowhere");
-    ctrl.import_map(vec3_t(1.0f, 0.0f, 0.0f));
+    ctrl.files().import_map(vec3_t(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(ctrl.edges.count, 3);
     EXPECT_FALSE(engine_log_has("map nowhere.mbd was imported"));
     EXPECT_TRUE(engine_log_has("map nowhere.mbd was not imported"));

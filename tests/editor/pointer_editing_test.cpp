@@ -45,7 +45,7 @@ protected:
     void move_to(const vec3_t& screen)
     {
         vec3_t ground;
-        ctrl.on_pointer_move(screen.x, screen.y, ground);
+        ctrl.pointer_editing().on_pointer_move(screen.x, screen.y, ground);
     }
 };
 
@@ -56,8 +56,8 @@ TEST_F(pointer_editing, a_crossing_dropped_with_two_arms_on_two_road_ends_joins_
     const int32_t west_road = road(node(-500.0f, -100.0f), node(-100.0f, -100.0f));
     const int32_t east_road = road(node(100.0f, -100.0f), node(500.0f, -100.0f));
     // A crossing 300 further south: arms at (-100, 200) west and (100, 200) east.
-    ctrl.sub_mode = edit_sub_cross;
-    const int32_t cross = ctrl.create_edge(node(0.0f, 300.0f), -1);
+    ctrl.set_sub_mode(edit_sub_cross);
+    const int32_t cross = ctrl.edge_ops().create_edge(node(0.0f, 300.0f), -1);
     ASSERT_EQ(ctrl.nodes.count, 8);
     const int32_t west_arm = ctrl.edges[cross].nodes[3];
     ASSERT_EQ(ctrl.nodes[west_arm].position, vec3_t(-100.0f, 0.0f, 200.0f));
@@ -66,8 +66,8 @@ TEST_F(pointer_editing, a_crossing_dropped_with_two_arms_on_two_road_ends_joins_
     ctrl.set_mode(edit_mode_move);
     // Pressed a little beside the west arm: the arm is held and the system pointer jumps onto it.
     move_to(seen(vec3_t(-100.0f, 0.0f, 200.0f), 0.01f, 0.01f));
-    ctrl.on_button_down(1, 0);
-    ASSERT_EQ(ctrl.pointer.held, west_arm);
+    ctrl.pointer_editing().on_button_down(1, 0);
+    ASSERT_EQ(ctrl.pointer_editing().pointer().held, west_arm);
     gfx_params_t params{};
     gfx_get_params(&params);
     const vec3_t on_arm = seen(vec3_t(-100.0f, 0.0f, 200.0f));
@@ -77,7 +77,7 @@ TEST_F(pointer_editing, a_crossing_dropped_with_two_arms_on_two_road_ends_joins_
     EXPECT_NEAR(cursor.y, (1.0f - on_arm.y) * 0.5f * static_cast<float>(params.height), 1.0f);
 
     move_to(seen(vec3_t(-100.0f, 0.0f, -100.0f)));
-    ctrl.on_button_up(1);
+    ctrl.pointer_editing().on_button_up(1);
 
     // Both arms are joined: two nodes fewer, each road's end is an arm of the crossing.
     ASSERT_EQ(ctrl.nodes.count, 6);
@@ -90,7 +90,7 @@ TEST_F(pointer_editing, a_crossing_dropped_with_two_arms_on_two_road_ends_joins_
         EXPECT_NE(ctrl.nodes[arm].links[1], -1) << arm;
     }
     EXPECT_EQ(ctrl.nodes[joined.nodes[1]].position, vec3_t(100.0f, 0.0f, -100.0f));
-    EXPECT_EQ(ctrl.pointer.held, -1);
+    EXPECT_EQ(ctrl.pointer_editing().pointer().held, -1);
 }
 
 TEST_F(pointer_editing, a_road_end_dropped_on_a_junctions_arm_leaves_the_arm_straight)
@@ -98,16 +98,16 @@ TEST_F(pointer_editing, a_road_end_dropped_on_a_junctions_arm_leaves_the_arm_str
     add_cross_prefab(100.0f);
     const int32_t road_end = node(-500.0f, -100.0f);
     road(node(-900.0f, -100.0f), road_end);
-    ctrl.sub_mode = edit_sub_cross;
-    const int32_t cross = ctrl.create_edge(node(0.0f, 0.0f), -1);
+    ctrl.set_sub_mode(edit_sub_cross);
+    const int32_t cross = ctrl.edge_ops().create_edge(node(0.0f, 0.0f), -1);
     show_all();
     // The west arm stands at (-100, -100).
     ctrl.set_mode(edit_mode_move);
     move_to(seen(vec3_t(-500.0f, 0.0f, -100.0f)));
-    ctrl.on_button_down(1, 0);
+    ctrl.pointer_editing().on_button_down(1, 0);
     move_to(seen(vec3_t(-300.0f, 0.0f, -100.0f)));
     move_to(seen(vec3_t(-100.0f, 0.0f, -100.0f)));
-    ctrl.on_button_up(1);
+    ctrl.pointer_editing().on_button_up(1);
     ASSERT_EQ(ctrl.nodes.count, 5);
     const map_node_t& arm = ctrl.nodes[ctrl.edges[cross].nodes[3]];
     EXPECT_EQ(arm.links[0], 0);
@@ -122,20 +122,20 @@ TEST_F(pointer_editing, a_new_aux_node_takes_the_remembered_height_and_a_chained
     const auto press_at = [&](const vec3_t& point) {
         show_all();
         move_to(seen(point));
-        ctrl.on_button_down(1, 0);
+        ctrl.pointer_editing().on_button_down(1, 0);
     };
     const vec3_t a(-300.0f, 0.0f, 0.0f), b(0.0f, 0.0f, 0.0f), c(300.0f, 0.0f, 0.0f);
-    ctrl.aux_node_height = 50;
+    ctrl.settings().aux_node_height = 50;
     press_at(a);
     press_at(b);
     ASSERT_EQ(ctrl.aux_edges.count, 1);
-    ctrl.aux_node_height = 80;
+    ctrl.settings().aux_node_height = 80;
     // The chain goes on from b (it has a backward aux edge) to the new node c.
     press_at(c);
     ASSERT_EQ(ctrl.aux_edges.count, 2);
     // A new chain from c, which has a backward edge now, back to a, which has a forward one.
     ctrl.set_sub_mode(edit_sub_aux_item);
-    ctrl.aux_node_height = 120;
+    ctrl.settings().aux_node_height = 120;
     press_at(c);
     press_at(a);
     ASSERT_EQ(ctrl.aux_nodes.count, 3);
@@ -160,7 +160,7 @@ TEST_F(pointer_editing, the_junction_under_the_pointer_shows_a_marker_and_a_dire
             ++counts[lines[i].colour];
         return counts;
     };
-    ctrl.pointer.ground = vec3_t(1000.0f, 0.0f, 0.0f);
+    ctrl.pointer_editing().pointer().ground = vec3_t(1000.0f, 0.0f, 0.0f);
     ctrl.draw();
     // Two diagonals and a direction line per node: the origin, and three arms.
     EXPECT_EQ(lines_by_colour(0), (std::map<uint32_t, int>{{0xFFF05050u, 3}, {0xFFE010E0u, 9}}));
@@ -175,8 +175,8 @@ TEST_F(pointer_editing, the_junction_under_the_pointer_shows_a_marker_and_a_dire
 
     // On a picked node, the origin's marker takes the picked colour.
     const int32_t picked = node(1000.0f, 0.0f);
-    ctrl.pointer.picked_type = edit_pick_node;
-    ctrl.pointer.picked_item = picked;
+    ctrl.pointer_editing().pointer().picked_type = edit_pick_node;
+    ctrl.pointer_editing().pointer().picked_item = picked;
     const size_t drawn = gfx_record_current().lines.size();
     ctrl.draw();
     EXPECT_EQ(lines_by_colour(drawn), (std::map<uint32_t, int>{{0xFF6464FFu, 3}, {0xFFE010E0u, 9}}));

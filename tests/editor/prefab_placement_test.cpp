@@ -15,10 +15,10 @@ protected:
 
 TEST_F(prefab_placement, a_cross_turned_once_places_its_nodes_around_the_origin_node)
 {
-    ctrl.defaults.edges[edit_default_cross].flags |= 1u;
-    ctrl.sub_mode = edit_sub_cross;
+    ctrl.settings().defaults.edges[edit_default_cross].flags |= 1u;
+    ctrl.set_sub_mode(edit_sub_cross);
     const int32_t origin = node(5000.0f, 5000.0f);
-    const int32_t e = ctrl.create_edge(origin, -1);
+    const int32_t e = ctrl.edge_ops().create_edge(origin, -1);
     ASSERT_EQ(e, 0);
     const map_edge_t& cross = ctrl.edges[e];
     ASSERT_EQ(ctrl.nodes.count, 4);
@@ -37,12 +37,12 @@ TEST_F(prefab_placement, a_cross_turned_once_places_its_nodes_around_the_origin_
 
 TEST_F(prefab_placement, junctions_reserve_one_semaphore_per_curve_and_sixteen_more)
 {
-    ctrl.sub_mode = edit_sub_cross;
-    ctrl.create_edge(node(0.0f, 0.0f), -1);
+    ctrl.set_sub_mode(edit_sub_cross);
+    ctrl.edge_ops().create_edge(node(0.0f, 0.0f), -1);
     // A Fork whose prefab has no curve still reserves 16.
-    ctrl.sub_mode = edit_sub_fork;
-    const int32_t fork = ctrl.create_edge(node(9000.0f, 0.0f), -1);
-    ctrl.number_edge_data();
+    ctrl.set_sub_mode(edit_sub_fork);
+    const int32_t fork = ctrl.edge_ops().create_edge(node(9000.0f, 0.0f), -1);
+    ctrl.files().number_edge_data();
     EXPECT_EQ(ctrl.edges[0].semaphore, 0);
     EXPECT_EQ(ctrl.edges[fork].semaphore, 20);
     EXPECT_EQ(ctrl.semaphore_count, 36);
@@ -50,9 +50,9 @@ TEST_F(prefab_placement, junctions_reserve_one_semaphore_per_curve_and_sixteen_m
 
 TEST_F(prefab_placement, roads_that_meet_a_crosss_arm_leave_it_along_the_arm)
 {
-    ctrl.sub_mode = edit_sub_cross;
+    ctrl.set_sub_mode(edit_sub_cross);
     const int32_t origin = node(0.0f, 0.0f);
-    const int32_t cross = ctrl.create_edge(origin, -1);
+    const int32_t cross = ctrl.edge_ops().create_edge(origin, -1);
     ASSERT_EQ(cross, 0);
     // Arms, as placed: origin (0, 0, 0), east (1000, 0, -1000), north (0, 0, -2000), west (-1000, 0, -1000).
     const int32_t north = ctrl.edges[cross].nodes[2];

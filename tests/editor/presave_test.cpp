@@ -27,8 +27,8 @@ TEST_F(presave, a_ring_of_roads_without_junctions_keeps_no_run_and_no_semaphores
     road(a, b);
     road(b, c);
     road(c, a);
-    ctrl.prepare_save();
-    ctrl.number_edge_data();
+    ctrl.files().prepare_save();
+    ctrl.files().number_edge_data();
     for (const map_edge_t& edge : ctrl.edges)
         EXPECT_EQ(edge.traffic_road, -1);
     EXPECT_EQ(ctrl.semaphore_count, 0);
@@ -46,7 +46,7 @@ TEST_F(presave, runs_between_junctions_are_numbered_from_100000_in_the_order_met
     const int32_t n6 = node(-1000.0f, 0.0f);
     const int32_t f = fork(ctrl, {n6});
     const int32_t r2 = road(n6, n0);
-    ctrl.prepare_save();
+    ctrl.files().prepare_save();
     EXPECT_EQ(ctrl.edges[f].traffic_road, -1);
     EXPECT_EQ(ctrl.edges[r2].traffic_road, 100000);
     EXPECT_EQ(ctrl.edges[r0].traffic_road, 100000);
@@ -66,7 +66,7 @@ TEST_F(presave, spreading_a_road_name_ends_on_a_ring_and_stops_at_a_cross)
     for (int i = 0; i < 4; ++i)
         ctrl.nodes[n[i]].road_name = -1;
     ctrl.nodes[n[1]].road_name = 7;
-    ctrl.spread_node_value(n[1]);
+    ctrl.files().spread_node_value(n[1]);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ctrl.nodes[n[i]].road_name, 7) << i;
 }
@@ -81,8 +81,8 @@ TEST_F(presave, a_no_weather_area_spans_2000_in_height_and_a_free_item_loses_col
     map_freeitem_t& item = ctrl.freeitems[ctrl.add_freeitem()];
     item.model = 0;
     item.flags = 3u;
-    ctrl.prepare_misc_items();
-    ctrl.clean_free_item_flags();
+    ctrl.files().prepare_misc_items();
+    ctrl.files().clean_free_item_flags();
     const map_miscitem_t& done = ctrl.miscitems[0];
     EXPECT_EQ(done.points[1], vec3_t(-200.0f, -650.0f, -200.0f));
     EXPECT_EQ(done.points[2], vec3_t(400.0f, 1350.0f, 600.0f));

@@ -250,19 +250,19 @@ TEST_F(prop_dialogs, the_node_dialog_writes_position_and_flags_and_offers_names_
 
 TEST_F(prop_dialogs, an_applied_edge_dialog_marks_the_map_modified_and_the_rebuild_keeps_it_so)
 {
-    ctrl.modified = false;
+    ctrl.set_modified(false);
     win32_queue_dialog_user([](HWND d) { win32_dialog_press(d, 2); });
-    ctrl.edge_properties(e);
-    EXPECT_FALSE(ctrl.modified);
-    ctrl.modified = true;
+    ctrl.dialogs().edge_properties(e);
+    EXPECT_FALSE(ctrl.modified());
+    ctrl.set_modified(true);
     win32_queue_dialog_user([](HWND d) {
         win32_dialog_type(d, 1000, "4");
         win32_dialog_press(d, 890);
     });
-    ctrl.edge_properties(e);
-    EXPECT_TRUE(ctrl.modified);
+    ctrl.dialogs().edge_properties(e);
+    EXPECT_TRUE(ctrl.modified());
     EXPECT_EQ(ctrl.edges[e].sides[0].strip_width, 4);
-    const map_edge_t* fallback = ctrl.get_default_edge(&ctrl.edges[e]);
+    const map_edge_t* fallback = ctrl.edge_ops().get_default_edge(&ctrl.edges[e]);
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->sides[0].strip_width, 4) << "Use as defaults copies the edge";
     EXPECT_EQ(fallback->nodes[0], -1);

@@ -15,17 +15,17 @@ protected:
         ctrl.seg_server->brushes[0].width = 3;
         ctrl.seg_server->brushes[0].height = 2;
         ctrl.seg_server->brushes[1].width = ctrl.seg_server->brushes[1].height = 1;
-        ctrl.stamp_definition = 0;
-        ctrl.stamp_shader = 4;
+        ctrl.settings().stamp_definition = 0;
+        ctrl.settings().stamp_shader = 4;
     }
     // Places (or removes) the brush's stamp at (row, column) as a press over that cell does.
     bool at(int32_t row, int32_t column, bool remove = false)
     {
-        ctrl.stamp_cell.found = true;
-        ctrl.stamp_cell.edge = edge;
-        ctrl.stamp_cell.row = row;
-        ctrl.stamp_cell.column = column;
-        return ctrl.check_stamps(remove);
+        ctrl.picking().stamp_cell().found = true;
+        ctrl.picking().stamp_cell().edge = edge;
+        ctrl.picking().stamp_cell().row = row;
+        ctrl.picking().stamp_cell().column = column;
+        return ctrl.items().check_stamps(remove);
     }
     const map_stamp_t& slot(int32_t s) { return ctrl.stamps[ctrl.edges[edge].stamp + s]; }
 
@@ -55,11 +55,11 @@ TEST_F(stamps, a_stamp_is_refused_where_it_would_overlap_one_on_its_side_and_now
     }
     EXPECT_TRUE(engine_log_has("Stamps are too close !"));
     // A 1-by-1 stamp in column 0 lies on neither side: it meets no stamp.
-    ctrl.stamp_definition = 1;
+    ctrl.settings().stamp_definition = 1;
     EXPECT_TRUE(at(5, 0));
     // Placing again on a stamp's own cell takes its record and is not tested against itself.
-    ctrl.stamp_definition = 0;
-    ctrl.stamp_shader = 6;
+    ctrl.settings().stamp_definition = 0;
+    ctrl.settings().stamp_shader = 6;
     EXPECT_TRUE(at(5, 2));
     EXPECT_EQ(slot(0).shader, 6);
     EXPECT_EQ(ctrl.stamps.count, 4);
@@ -101,8 +101,8 @@ TEST_F(stamps, a_point_on_a_cells_side_or_corner_is_in_it_by_the_crossing_count)
         {450.0f, 150.0f, false}, {200.0f, -1.0f, false}, {-10.0f, 150.0f, false},
     };
     for (const case_t& c : cases) {
-        ctrl.pointer.ground = vec3_t(c.x, 0.0f, c.z);
-        EXPECT_EQ(ctrl.point_in_ground_quad(quad), c.inside) << c.x << ", " << c.z;
+        ctrl.pointer_editing().pointer().ground = vec3_t(c.x, 0.0f, c.z);
+        EXPECT_EQ(ctrl.picking().point_in_ground_quad(quad), c.inside) << c.x << ", " << c.z;
     }
 }
 

@@ -75,7 +75,7 @@ private:
 
 }  // namespace
 
-void edit_ctrl_e::read_ini()
+void edit_files_t::read_ini()
 {
     std::vector<uint8_t> bytes;
     if (!read_file("/edit.ini", bytes))
@@ -86,27 +86,27 @@ void edit_ctrl_e::read_ini()
         api::warning("<edit_ctrl_e> /edit.ini is not used: %s", error.c_str());
         return;
     }
-    defaults = ini.defaults;
-    stamp_definition = ini.stamp_definition;
-    stamp_shader = ini.stamp_shader;
-    node_height = ini.node_height;
-    aux_node_height = ini.aux_node_height;
-    item_height = ini.item_height;
-    set_mode(ini.mode);
-    set_sub_mode(ini.sub_mode);
+    ctrl_.settings().defaults = ini.defaults;
+    ctrl_.settings().stamp_definition = ini.stamp_definition;
+    ctrl_.settings().stamp_shader = ini.stamp_shader;
+    ctrl_.settings().node_height = ini.node_height;
+    ctrl_.settings().aux_node_height = ini.aux_node_height;
+    ctrl_.settings().item_height = ini.item_height;
+    ctrl_.set_mode(ini.mode);
+    ctrl_.set_sub_mode(ini.sub_mode);
 }
 
-void edit_ctrl_e::write_ini()
+void edit_files_t::write_ini()
 {
     edit_ini_t ini;
-    ini.defaults = defaults;
-    ini.mode = mode;
-    ini.sub_mode = sub_mode;
-    ini.stamp_definition = stamp_definition;
-    ini.stamp_shader = stamp_shader;
-    ini.node_height = node_height;
-    ini.aux_node_height = aux_node_height;
-    ini.item_height = item_height;
+    ini.defaults = ctrl_.settings().defaults;
+    ini.mode = ctrl_.mode();
+    ini.sub_mode = ctrl_.sub_mode();
+    ini.stamp_definition = ctrl_.settings().stamp_definition;
+    ini.stamp_shader = ctrl_.settings().stamp_shader;
+    ini.node_height = ctrl_.settings().node_height;
+    ini.aux_node_height = ctrl_.settings().aux_node_height;
+    ini.item_height = ctrl_.settings().item_height;
     const std::vector<uint8_t> bytes = edit_ini_write(ini);
     const int file = api::vfs_open("/edit.ini", open_create, file_mode);
     if (file < 0)
@@ -116,7 +116,7 @@ void edit_ctrl_e::write_ini()
     api::vfs_close(file);
 }
 
-bool edit_ctrl_e::write_trailer(const char* path, const int32_t map_size)
+bool edit_files_t::write_trailer(const char* path, const int32_t map_size)
 {
     const int file = api::vfs_open(path, open_update, file_mode);
     if (file < 0)
@@ -125,8 +125,8 @@ bool edit_ctrl_e::write_trailer(const char* path, const int32_t map_size)
     // camera (which has no zoom): the next load places the top camera with it.
     vec3_t camera_position{};
     float zoom = 0.0f;
-    auto* const top = dynamic_cast<editor_camera_top_e*>(top_camera_.resolve());
-    if (editor_camera_e* const camera = top ? top : current_camera())
+    auto* const top = dynamic_cast<editor_camera_top_e*>(ctrl_.top_camera());
+    if (editor_camera_e* const camera = top ? top : ctrl_.current_camera())
         camera_position = camera->get_position();
     if (top)
         zoom = top->zoom;
@@ -138,7 +138,7 @@ bool edit_ctrl_e::write_trailer(const char* path, const int32_t map_size)
     return written;
 }
 
-bool edit_ctrl_e::read_trailer(const char* path, const int32_t map_size)
+bool edit_files_t::read_trailer(const char* path, const int32_t map_size)
 {
     const int file = api::vfs_open(path, open_read, file_mode);
     if (file < 0)
@@ -159,7 +159,7 @@ bool edit_ctrl_e::read_trailer(const char* path, const int32_t map_size)
             return false;
         }
     // The trailer's place and zoom belong to the top camera.
-    auto* top = dynamic_cast<editor_camera_top_e*>(top_camera_.resolve());
+    auto* top = dynamic_cast<editor_camera_top_e*>(ctrl_.top_camera());
     if (top) {
         if (values[3] >= 0.0f && values[3] <= 1.0f)
             top->zoom = values[3];
@@ -168,7 +168,9 @@ bool edit_ctrl_e::read_trailer(const char* path, const int32_t map_size)
     return true;
 }
 
-bool edit_ctrl_e::load(const char* name)
+void edit_files_t::set_map_path(const char* path) { v_snprintf0(map_path_, sizeof map_path_, "%s", path); }
+
+bool edit_files_t::load(const char* name)
 {
     char chosen[file_name_bytes];
     if (!name) {
@@ -176,36 +178,36 @@ bool edit_ctrl_e::load(const char* name)
             return false;
         name = chosen;
     }
-    if (!save_if_modified())
+    if (!ctrl_.save_if_modified())
         return false;
-    char path[sizeof map_path];
+    char path[sizeof map_path_];
     v_snprintf0(path, sizeof path, "/maps/%s", name);
-    empty_map();
-    modified = false;
-    const int32_t read = load_map(path, nullptr);
+    ctrl_.empty_map();
+    ctrl_.set_modified(false);
+    const int32_t read = ctrl_.load_map(path, nullptr);
     if (read < 1) {
-        map_path[0] = '\0';
-        build_start_marker();
+        map_path_[0] = '\0';
+        ctrl_.drawing().build_start_marker();
         return false;
     }
-    v_strncpy(map_path, path, sizeof map_path - 1);
-    build_item_tree();
+    v_strncpy(map_path_, path, sizeof map_path_ - 1);
+    ctrl_.build_item_tree();
     read_trailer(path, read);
-    build_start_marker();
-    check_sign_runs();
+    ctrl_.drawing().build_start_marker();
+    ctrl_.edge_ops().check_sign_runs();
     return true;
 }
 
-bool edit_ctrl_e::save(const char* name, const bool with_checks)
+bool edit_files_t::save(const char* name, const bool with_checks)
 {
-    quick_help("Saving ....");
+    ctrl_.quick_help("Saving ....");
     char chosen[file_name_bytes];
     if (!name) {
-        const char* const slash = std::strrchr(map_path, '/');
-        if (map_path[0] && slash && slash[1]) {
+        const char* const slash = std::strrchr(map_path_, '/');
+        if (map_path_[0] && slash && slash[1]) {
             v_strncpy(chosen, slash + 1, sizeof chosen - 1);
         } else if (!map_file_dialog(chosen, sizeof chosen, false, false)) {
-            quick_help(" ");
+            ctrl_.quick_help(" ");
             return false;
         }
         name = chosen;
@@ -214,11 +216,11 @@ bool edit_ctrl_e::save(const char* name, const bool with_checks)
     number_edge_data();
     prepare_misc_items();
     clean_free_item_flags();
-    char path[sizeof map_path];
+    char path[sizeof map_path_];
     v_snprintf0(path, sizeof path, "/maps/%s", name);
     // A fresh home has no maps folder yet (an existing one is fine).
     api::vfs_mkdir("/maps", 0777);
-    const int32_t size = save_map(path);
+    const int32_t size = ctrl_.save_map(path);
     if (with_checks) {
         check_routes(path);
         check_docks_traders();
@@ -227,27 +229,44 @@ bool edit_ctrl_e::save(const char* name, const bool with_checks)
     // A map that was not written stays marked modified, so that new and quit do not lose it.
     if (size < 1) {
         api::error("<edit_ctrl_e> the map was not saved to %s", path);
-        quick_help("Not saved.");
+        ctrl_.quick_help("Not saved.");
         return false;
     }
-    v_strncpy(map_path, path, sizeof map_path - 1);
-    modified = false;
+    v_strncpy(map_path_, path, sizeof map_path_ - 1);
+    ctrl_.set_modified(false);
     if (!write_trailer(path, size))
         api::warning("<edit_ctrl_e> the editor's camera was not written behind %s", path);
-    quick_help("Saved.");
+    ctrl_.quick_help("Saved.");
     return true;
 }
 
-void edit_ctrl_e::save_ai_data(const char* map_path_)
+void edit_files_t::save_ai_data(const char* map_path_)
 {
-    dock_prefabs_t prefabs(*this);
-    ai_data_save(map_path_, *this, [&prefabs](const map_edge_t& edge) { return prefabs(edge); });
+    dock_prefabs_t prefabs(ctrl_);
+    ai_data_save(map_path_, ctrl_, [&prefabs](const map_edge_t& edge) { return prefabs(edge); });
 }
 
-void edit_ctrl_e::check_routes(const char* map_path_)
+void edit_files_t::check_routes(const char* map_path_)
 {
-    dock_prefabs_t prefabs(*this);
-    route_table_save(map_path_, *this, [&prefabs](const map_edge_t& edge) { return prefabs(edge); });
+    dock_prefabs_t prefabs(ctrl_);
+    route_table_save(map_path_, ctrl_, [&prefabs](const map_edge_t& edge) { return prefabs(edge); });
 }
 
-void edit_ctrl_e::check_docks_traders() { ::check_docks_traders(*this); }
+void edit_files_t::check_docks_traders() { ::check_docks_traders(ctrl_); }
+
+void edit_files_t::import_map(const vec3_t& point)
+{
+    char name[256];
+    if (!map_file_dialog(name, sizeof name, true, true))
+        return;
+    char path[300];
+    std::snprintf(path, sizeof path, "prefabs/%s", name);
+    // A file the reader refused was reported there and changed nothing: no success to log.
+    if (ctrl_.load_map(path, &point) < 1) {
+        api::error("map %s was not imported", name);
+        return;
+    }
+    ctrl_.build_item_tree();
+    api::message("map %s was imported with <%g %g %g> offset", name, static_cast<double>(point.x),
+                 static_cast<double>(point.y), static_cast<double>(point.z));
+}

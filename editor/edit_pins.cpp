@@ -68,16 +68,16 @@ private:
 
 }  // namespace
 
-void edit_ctrl_e::build_start_marker()
+void edit_drawing_t::build_start_marker()
 {
-    const vec3_t& p = start_position;
+    const vec3_t& p = ctrl_.start_position;
     const float xs[8] = {-128, 128, 128, -128, -128, 128, 128, -128};
     const float zs[8] = {128, 128, -128, -128, 128, 128, -128, -128};
     for (int i = 0; i < 8; ++i)
         marker_vertices_[i] = vec3_t(p.x + xs[i], p.y + (i < 4 ? 0.0f : 256.0f), p.z + zs[i]);
 }
 
-void edit_ctrl_e::draw_objects()
+void edit_drawing_t::draw_objects()
 {
     gfx_data_t marker;
     marker.flags = 41 | gfx_data_world;
@@ -89,43 +89,45 @@ void edit_ctrl_e::draw_objects()
     marker.texcoords = marker_texcoords;
     marker.indices = marker_indices;
     api::gfx_cache_data(&marker);
-    if (!seg_server)
+    if (!ctrl_.seg_server)
         return;
-    seg_server->draw_objects(false);
-    seg_server->draw_lights(cityblocks, false);
-    seg_server->draw_free_items(freeitems, false);
+    ctrl_.seg_server->draw_objects(false);
+    ctrl_.seg_server->draw_lights(ctrl_.cityblocks, false);
+    ctrl_.seg_server->draw_free_items(ctrl_.freeitems, false);
 }
 
-void edit_ctrl_e::draw_pins()
+void edit_drawing_t::draw_pins()
 {
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
+    edit_height_target_t& height_target = ctrl_.pointer_editing().height_target();
     if (!pins_)
         return;
     pins_->reset();
-    editor_camera_e* const camera = current_camera();
+    editor_camera_e* const camera = ctrl_.current_camera();
     if (!camera)
         return;
     const mat4_t projection = camera->view_projection();
     pin_writer_t pins(*pins_, projection);
     // Zoomed far out the pins of everything would cover the map: only what the pointer picked (and
     // the height target) keeps its pin, so that a map maker still sees what a click takes.
-    const bool zoomed_out = view_mode == edit_view_top && camera->zoom_field() >= pins_zoom_limit;
+    const bool zoomed_out = ctrl_.view_mode() == edit_view_top && camera->zoom_field() >= pins_zoom_limit;
     if (zoomed_out) {
-        if (pointer.picked_type == edit_pick_node && nodes.valid(pointer.picked_item))
-            pins.add(icon_selected, nodes[pointer.picked_item].position);
-        else if (pointer.picked_type == edit_pick_aux_node && aux_nodes.valid(pointer.picked_item))
-            pins.add(icon_selected, aux_nodes[pointer.picked_item].position);
+        if (pointer.picked_type == edit_pick_node && ctrl_.nodes.valid(pointer.picked_item))
+            pins.add(icon_selected, ctrl_.nodes[pointer.picked_item].position);
+        else if (pointer.picked_type == edit_pick_aux_node && ctrl_.aux_nodes.valid(pointer.picked_item))
+            pins.add(icon_selected, ctrl_.aux_nodes[pointer.picked_item].position);
         else if (pointer.picked_type >= edit_pick_sign)
             pins.add(icon_selected, pointer.ground);
-    } else if (view_mode == edit_view_top) {
-        for (int32_t s = 0; s < segment_slot_count; ++s) {
-            const segment_t* const slot = segment_slot(s);
-            if (!slot || !edges.valid(slot->edge_index))
+    } else if (ctrl_.view_mode() == edit_view_top) {
+        for (int32_t s = 0; s < ctrl_.segment_slot_count; ++s) {
+            const segment_t* const slot = ctrl_.segment_slot(s);
+            if (!slot || !ctrl_.edges.valid(slot->edge_index))
                 continue;
-            const map_edge_t& edge = edges[slot->edge_index];
+            const map_edge_t& edge = ctrl_.edges[slot->edge_index];
             for (const int32_t n : edge.nodes) {
-                if (!nodes.valid(n))
+                if (!ctrl_.nodes.valid(n))
                     continue;
-                const map_node_t& node = nodes[n];
+                const map_node_t& node = ctrl_.nodes[n];
                 // Each node once: from the edge on its forward link, or from any edge when a side is free.
                 if (!(node.links[1] == -1 || node.links[0] == -1 || node.links[1] == slot->edge_index))
                     continue;
@@ -135,65 +137,65 @@ void edit_ctrl_e::draw_pins()
                 pins.add_node(selected ? icon_selected : (node.flags & 1u) ? icon_begins : icon_node, node.position);
             }
         }
-        for (int32_t s = 0; s < aux_segment_slot_count; ++s) {
-            const aux_segment_t* const slot = aux_segment_slot(s);
-            if (!slot || !aux_edges.valid(slot->aux_edge))
+        for (int32_t s = 0; s < ctrl_.aux_segment_slot_count; ++s) {
+            const aux_segment_t* const slot = ctrl_.aux_segment_slot(s);
+            if (!slot || !ctrl_.aux_edges.valid(slot->aux_edge))
                 continue;
-            for (const int32_t n : aux_edges[slot->aux_edge].nodes) {
-                if (!aux_nodes.valid(n))
+            for (const int32_t n : ctrl_.aux_edges[slot->aux_edge].nodes) {
+                if (!ctrl_.aux_nodes.valid(n))
                     continue;
-                const map_aux_node_t& node = aux_nodes[n];
+                const map_aux_node_t& node = ctrl_.aux_nodes[n];
                 const bool selected = pointer.picked_type == edit_pick_aux_node && pointer.picked_item == n;
                 pins.add_node(selected ? icon_selected : (node.flags & 1u) ? icon_begins : icon_node, node.position);
             }
         }
-        if (seg_server)
-            for (const int32_t index : seg_server->shown_freeitems)
-                if (freeitems.valid(index))
-                    pins.add(icon_node, freeitems[index].position);
-        if (seg_server)
-            for (auto* board = seg_server->boards.first(); board; board = board->next())
-                if (board->value().visible && signs.valid(board->value().sign))
+        if (ctrl_.seg_server)
+            for (const int32_t index : ctrl_.seg_server->shown_freeitems)
+                if (ctrl_.freeitems.valid(index))
+                    pins.add(icon_node, ctrl_.freeitems[index].position);
+        if (ctrl_.seg_server)
+            for (auto* board = ctrl_.seg_server->boards.first(); board; board = board->next())
+                if (board->value().visible && ctrl_.signs.valid(board->value().sign))
                     pins.add(icon_sign, board->value().position);
         if (pointer.picked_type >= edit_pick_sign)
             pins.add(icon_selected, pointer.ground);
         for (const base_ctrl_list_t list :
              {base_ctrl_sky_swaps, base_ctrl_cut_planes, base_ctrl_movers, base_ctrl_stations, base_ctrl_no_weather})
-            for (const int32_t index : active_list(list)) {
-                if (!miscitems.valid(index))
+            for (const int32_t index : ctrl_.active_list(list)) {
+                if (!ctrl_.miscitems.valid(index))
                     continue;
-                const map_miscitem_t& item = miscitems[index];
+                const map_miscitem_t& item = ctrl_.miscitems[index];
                 const int32_t points = list == base_ctrl_movers ? static_cast<int32_t>(item.flags & 3u) + 1
                                        : list == base_ctrl_sky_swaps || list == base_ctrl_cut_planes ? 2
                                                                                                      : 1;
                 for (int32_t p = 0; p < points; ++p)
                     pins.add(icon_node, item.points[p]);
             }
-        if (seg_server && seg_server->target.shown)
-            pins.add(icon_node, seg_server->target.position);
+        if (ctrl_.seg_server && ctrl_.seg_server->target.shown)
+            pins.add(icon_node, ctrl_.seg_server->target.position);
     }
     vec3_t target;
     bool has_target = false;
-    if (height_target.kind == edit_pick_node && nodes.valid(height_target.index)) {
-        target = nodes[height_target.index].position;
+    if (height_target.kind == edit_pick_node && ctrl_.nodes.valid(height_target.index)) {
+        target = ctrl_.nodes[height_target.index].position;
         has_target = true;
-    } else if (height_target.kind == edit_pick_aux_node && aux_nodes.valid(height_target.index)) {
-        target = aux_nodes[height_target.index].position;
+    } else if (height_target.kind == edit_pick_aux_node && ctrl_.aux_nodes.valid(height_target.index)) {
+        target = ctrl_.aux_nodes[height_target.index].position;
         has_target = true;
-    } else if (height_target.kind == edit_pick_free_item && freeitems.valid(height_target.index)) {
-        target = freeitems[height_target.index].position;
+    } else if (height_target.kind == edit_pick_free_item && ctrl_.freeitems.valid(height_target.index)) {
+        target = ctrl_.freeitems[height_target.index].position;
         has_target = true;
-    } else if (height_target.kind == edit_pick_misc_point && miscitems.valid(height_target.index) &&
+    } else if (height_target.kind == edit_pick_misc_point && ctrl_.miscitems.valid(height_target.index) &&
                height_target.point >= 0 && height_target.point < 4) {
-        target = miscitems[height_target.index].points[height_target.point];
+        target = ctrl_.miscitems[height_target.index].points[height_target.point];
         has_target = true;
     }
     if (has_target && pins.depth(target) < 1.0f)
         pins.add(icon_height, target);
 }
 
-void edit_ctrl_e::flush_pins()
+void edit_drawing_t::flush_pins()
 {
-    if (pins_ && current_camera())
+    if (pins_ && ctrl_.current_camera())
         pml_buffer_flush(*pins_, 0.0f, 0.0f);
 }

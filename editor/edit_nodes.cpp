@@ -27,33 +27,33 @@ vec3_t normalised_or_zero(const vec3_t& v)
 
 }  // namespace
 
-int32_t edit_ctrl_e::find_node_at(const vec3_t& point, const int32_t except) const
+int32_t edit_edge_ops_t::find_node_at(const vec3_t& point, const int32_t except) const
 {
-    for (int32_t n = 0; n < nodes.count; ++n)
-        if (n != except && xz_distance_squared(nodes[n].position, point) < map_node_merge_distance_sq)
+    for (int32_t n = 0; n < ctrl_.nodes.count; ++n)
+        if (n != except && xz_distance_squared(ctrl_.nodes[n].position, point) < map_node_merge_distance_sq)
             return n;
     return -1;
 }
 
-int32_t edit_ctrl_e::edge_starting_at(const int32_t node) const
+int32_t edit_edge_ops_t::edge_starting_at(const int32_t node) const
 {
-    for (int32_t e = 0; e < edges.count; ++e)
-        if (edges[e].nodes[0] == node)
+    for (int32_t e = 0; e < ctrl_.edges.count; ++e)
+        if (ctrl_.edges[e].nodes[0] == node)
             return e;
     return -1;
 }
 
-int32_t edit_ctrl_e::aux_edge_starting_at(const int32_t node) const
+int32_t edit_edge_ops_t::aux_edge_starting_at(const int32_t node) const
 {
-    for (int32_t e = 0; e < aux_edges.count; ++e)
-        if (aux_edges[e].nodes[0] == node)
+    for (int32_t e = 0; e < ctrl_.aux_edges.count; ++e)
+        if (ctrl_.aux_edges[e].nodes[0] == node)
             return e;
     return -1;
 }
 
-vec3_t edit_ctrl_e::prefab_node_direction(const map_edge_t& edge, const int32_t slot)
+vec3_t edit_edge_ops_t::prefab_node_direction(const map_edge_t& edge, const int32_t slot)
 {
-    const prefab_t* const prefab = get_prefab_def(const_cast<map_edge_t&>(edge), nullptr);
+    const prefab_t* const prefab = ctrl_.get_prefab_def(const_cast<map_edge_t&>(edge), nullptr);
     const auto n = prefab ? static_cast<int32_t>(prefab->nodes.size()) : 0;
     if (n == 0)
         return vec3_t(1.0f, 0.0f, 0.0f);
@@ -64,38 +64,38 @@ vec3_t edit_ctrl_e::prefab_node_direction(const map_edge_t& edge, const int32_t 
     return p.x >= 0.0f ? vec3_t(-1.0f, 0.0f, 0.0f) : vec3_t(1.0f, 0.0f, 0.0f);
 }
 
-bool edit_ctrl_e::road_meets_junction(const int32_t node) const
+bool edit_edge_ops_t::road_meets_junction(const int32_t node) const
 {
-    if (!nodes.valid(node))
+    if (!ctrl_.nodes.valid(node))
         return false;
-    const map_node_t& record = nodes[node];
-    return edges.valid(record.links[0]) && edges.valid(record.links[1]) &&
+    const map_node_t& record = ctrl_.nodes[node];
+    return ctrl_.edges.valid(record.links[0]) && ctrl_.edges.valid(record.links[1]) &&
            road_kind(record.link_kinds[0]) != road_kind(record.link_kinds[1]);
 }
 
-void edit_ctrl_e::align_to_prefab(const int32_t node)
+void edit_edge_ops_t::align_to_prefab(const int32_t node)
 {
-    if (!nodes.valid(node))
+    if (!ctrl_.nodes.valid(node))
         return;
-    map_node_t& record = nodes[node];
+    map_node_t& record = ctrl_.nodes[node];
     for (int32_t at = 0; at < 2; ++at) {
         const int32_t link = record.links[at];
-        if (!edges.valid(link) || !map_edge_kind_is_prefab(edges[link].kind))
+        if (!ctrl_.edges.valid(link) || !map_edge_kind_is_prefab(ctrl_.edges[link].kind))
             continue;
         int32_t slot = 0;
-        while (slot < 4 && edges[link].nodes[slot] != node)
+        while (slot < 4 && ctrl_.edges[link].nodes[slot] != node)
             ++slot;
-        record.direction = prefab_node_direction(edges[link], slot < 4 ? slot : 0);
+        record.direction = prefab_node_direction(ctrl_.edges[link], slot < 4 ? slot : 0);
         if (at == 0)
             record.direction = -record.direction;
         return;
     }
 }
 
-int32_t edit_ctrl_e::prefab_layout(map_edge_t& edge, const vec3_t& origin, vec3_t (&positions)[4],
-                                   vec3_t (&directions)[4])
+int32_t edit_edge_ops_t::prefab_layout(map_edge_t& edge, const vec3_t& origin, vec3_t (&positions)[4],
+                                       vec3_t (&directions)[4])
 {
-    const prefab_t* const prefab = get_prefab_def(edge, nullptr);
+    const prefab_t* const prefab = ctrl_.get_prefab_def(edge, nullptr);
     const int32_t n = prefab ? std::min(static_cast<int32_t>(prefab->nodes.size()), 4) : 0;
     if (n == 0)
         return 0;
@@ -110,28 +110,28 @@ int32_t edit_ctrl_e::prefab_layout(map_edge_t& edge, const vec3_t& origin, vec3_
     return n;
 }
 
-void edit_ctrl_e::place_prefab(const int32_t origin, int32_t (&list)[4], const int32_t edge_index)
+void edit_edge_ops_t::place_prefab(const int32_t origin, int32_t (&list)[4], const int32_t edge_index)
 {
-    map_edge_t* const edge = edge_index == -1 ? get_default_edge(nullptr) : &edges[edge_index];
-    if (!edge || !nodes.valid(origin))
+    map_edge_t* const edge = edge_index == -1 ? get_default_edge(nullptr) : &ctrl_.edges[edge_index];
+    if (!edge || !ctrl_.nodes.valid(origin))
         return;
-    nodes[origin].flags |= 1u;
+    ctrl_.nodes[origin].flags |= 1u;
     list[0] = origin;
     vec3_t positions[4];
     vec3_t directions[4];
-    const int32_t n = prefab_layout(*edge, nodes[origin].position, positions, directions);
+    const int32_t n = prefab_layout(*edge, ctrl_.nodes[origin].position, positions, directions);
     for (int32_t i = 1; i < n; ++i) {
         if (edge_index == -1) {
-            list[i] = add_node(positions[i]);
-        } else if (nodes.valid(edge->nodes[i])) {
-            nodes[edge->nodes[i]].position = positions[i];
+            list[i] = ctrl_.add_node(positions[i]);
+        } else if (ctrl_.nodes.valid(edge->nodes[i])) {
+            ctrl_.nodes[edge->nodes[i]].position = positions[i];
             list[i] = edge->nodes[i];
         }
     }
     if (edge_index == -1)
         for (int32_t i = 0; i < n; ++i)
-            if (nodes.valid(list[i]))
-                nodes[list[i]].direction = directions[i];
+            if (ctrl_.nodes.valid(list[i]))
+                ctrl_.nodes[list[i]].direction = directions[i];
 }
 
 // The nodes of the prefab edges around `node`, found by following prefab edges from node to node.
@@ -153,63 +153,65 @@ static std::vector<int32_t> prefab_group(const edit_ctrl_e& ctrl, const int32_t 
     return group;
 }
 
-void edit_ctrl_e::move_node(const int32_t node, const vec3_t& point)
+void edit_edge_ops_t::move_node(const int32_t node, const vec3_t& point)
 {
-    if (!nodes.valid(node))
+    if (!ctrl_.nodes.valid(node))
         return;
-    const vec3_t delta(point.x - nodes[node].position.x, 0.0f, point.z - nodes[node].position.z);
-    for (const int32_t n : prefab_group(*this, node))
-        nodes[n].position += delta;
+    const vec3_t delta(point.x - ctrl_.nodes[node].position.x, 0.0f, point.z - ctrl_.nodes[node].position.z);
+    for (const int32_t n : prefab_group(ctrl_, node))
+        ctrl_.nodes[n].position += delta;
     update_prefabs_at_node(node);
     update_roads_at_node(node);
 }
 
-float edit_ctrl_e::raise_node(const int32_t node, const float dy)
+float edit_edge_ops_t::raise_node(const int32_t node, const float dy)
 {
-    if (!nodes.valid(node))
+    if (!ctrl_.nodes.valid(node))
         return 0.0f;
-    for (const int32_t n : prefab_group(*this, node))
-        nodes[n].position.y += dy;
+    for (const int32_t n : prefab_group(ctrl_, node))
+        ctrl_.nodes[n].position.y += dy;
     update_prefabs_at_node(node);
     update_roads_at_node(node);
-    node_height = static_cast<int32_t>(std::lround(nodes[node].position.y));
-    return nodes[node].position.y;
+    ctrl_.settings().node_height = static_cast<int32_t>(std::lround(ctrl_.nodes[node].position.y));
+    return ctrl_.nodes[node].position.y;
 }
 
-void edit_ctrl_e::update_prefabs_at_node(const int32_t node)
+void edit_edge_ops_t::update_prefabs_at_node(const int32_t node)
 {
-    if (!nodes.valid(node))
+    if (!ctrl_.nodes.valid(node))
         return;
-    for (const int32_t link : nodes[node].links)
-        if (edges.valid(link) && map_edge_kind_is_prefab(edges[link].kind)) {
+    for (const int32_t link : ctrl_.nodes[node].links)
+        if (ctrl_.edges.valid(link) && map_edge_kind_is_prefab(ctrl_.edges[link].kind)) {
             int32_t list[4] = {-1, -1, -1, -1};
-            place_prefab(edges[link].nodes[0], list, link);
+            place_prefab(ctrl_.edges[link].nodes[0], list, link);
             rebuild_edge(link);
-            for (const int32_t prefab_node : edges[link].nodes)
+            for (const int32_t prefab_node : ctrl_.edges[link].nodes)
                 number_noise_from(prefab_node);
         }
 }
 
-void edit_ctrl_e::number_noise_from(const int32_t node)
+void edit_edge_ops_t::number_noise_from(const int32_t node)
 {
-    if (!nodes.valid(node))
+    if (!ctrl_.nodes.valid(node))
         return;
-    const auto road_at = [this](const int32_t edge) { return edges.valid(edge) && edges[edge].kind == map_edge_road; };
+    const auto road_at = [this](const int32_t edge) {
+        return ctrl_.edges.valid(edge) && ctrl_.edges[edge].kind == map_edge_road;
+    };
     int32_t at = node;
-    if (edges.valid(nodes[at].links[1]) && nodes[at].link_kinds[0] != map_edge_road)
-        at = edges[nodes[at].links[1]].nodes[1];
+    if (ctrl_.edges.valid(ctrl_.nodes[at].links[1]) && ctrl_.nodes[at].link_kinds[0] != map_edge_road)
+        at = ctrl_.edges[ctrl_.nodes[at].links[1]].nodes[1];
     const int32_t first = at;
     // Each step numbers another edge: a chain cannot be longer than the edges there are.
-    for (int32_t steps = 0; nodes.valid(at) && steps < edges.count; ++steps) {
-        const int32_t behind = nodes[at].links[0];
-        const int32_t ahead = nodes[at].links[1];
+    for (int32_t steps = 0; ctrl_.nodes.valid(at) && steps < ctrl_.edges.count; ++steps) {
+        const int32_t behind = ctrl_.nodes[at].links[0];
+        const int32_t ahead = ctrl_.nodes[at].links[1];
         if (!road_at(behind) || !road_at(ahead))
             return;
-        const map_edge_t& previous = edges[behind];
+        const map_edge_t& previous = ctrl_.edges[behind];
         const road_def_t* const definition =
-            seg_server && previous.definition >= 0 &&
-                    previous.definition < static_cast<int32_t>(seg_server->road_defs.size())
-                ? &seg_server->road_defs[static_cast<size_t>(previous.definition)]
+            ctrl_.seg_server && previous.definition >= 0 &&
+                    previous.definition < static_cast<int32_t>(ctrl_.seg_server->road_defs.size())
+                ? &ctrl_.seg_server->road_defs[static_cast<size_t>(previous.definition)]
                 : nullptr;
         // Without a segment length the rows cannot be counted.
         if (!definition || definition->length() <= 0.0f)
@@ -217,80 +219,84 @@ void edit_ctrl_e::number_noise_from(const int32_t node)
         const auto row = static_cast<int32_t>(std::ceil(previous.length / definition->length())) + previous.noise_row;
         if (row >= noise_row_limit)
             return;
-        edges[ahead].noise_row = row;
-        at = edges[ahead].nodes[1];
+        ctrl_.edges[ahead].noise_row = row;
+        at = ctrl_.edges[ahead].nodes[1];
         if (at == first)
             return;
     }
 }
 
-void edit_ctrl_e::update_roads_at_node(const int32_t node)
+void edit_edge_ops_t::update_roads_at_node(const int32_t node)
 {
-    if (!nodes.valid(node))
+    if (!ctrl_.nodes.valid(node))
         return;
-    std::vector<bool> marked(static_cast<size_t>(edges.count), false);
-    const map_node_t& start = nodes[node];
+    std::vector<bool> marked(static_cast<size_t>(ctrl_.edges.count), false);
+    const map_node_t& start = ctrl_.nodes[node];
     const bool roads_only = road_kind(start.link_kinds[0]) && road_kind(start.link_kinds[1]);
     std::vector<int32_t> level{node};
     for (int depth = 0; depth <= update_depth && !level.empty(); ++depth) {
         std::vector<int32_t> next;
         for (const int32_t n : level)
-            for (const int32_t link : nodes[n].links) {
-                if (!edges.valid(link) || marked[static_cast<size_t>(link)])
+            for (const int32_t link : ctrl_.nodes[n].links) {
+                if (!ctrl_.edges.valid(link) || marked[static_cast<size_t>(link)])
                     continue;
-                if (roads_only && map_edge_kind_is_prefab(edges[link].kind))
+                if (roads_only && map_edge_kind_is_prefab(ctrl_.edges[link].kind))
                     continue;
                 marked[static_cast<size_t>(link)] = true;
-                for (const int32_t other : edges[link].nodes)
-                    if (nodes.valid(other) && other != n)
+                for (const int32_t other : ctrl_.edges[link].nodes)
+                    if (ctrl_.nodes.valid(other) && other != n)
                         next.push_back(other);
             }
         level = std::move(next);
     }
-    std::vector<bool> node_marked(static_cast<size_t>(nodes.count), false);
-    for (int32_t e = 0; e < edges.count; ++e)
-        if (marked[static_cast<size_t>(e)] && road_kind(edges[e].kind))
-            for (const int32_t n : edges[e].nodes)
-                if (nodes.valid(n))
+    std::vector<bool> node_marked(static_cast<size_t>(ctrl_.nodes.count), false);
+    for (int32_t e = 0; e < ctrl_.edges.count; ++e)
+        if (marked[static_cast<size_t>(e)] && road_kind(ctrl_.edges[e].kind))
+            for (const int32_t n : ctrl_.edges[e].nodes)
+                if (ctrl_.nodes.valid(n))
                     node_marked[static_cast<size_t>(n)] = true;
-    for (int32_t n = 0; n < nodes.count; ++n) {
-        map_node_t& record = nodes[n];
+    for (int32_t n = 0; n < ctrl_.nodes.count; ++n) {
+        map_node_t& record = ctrl_.nodes[n];
         if (!node_marked[static_cast<size_t>(n)] || record.link_kinds[0] >= 2 || record.link_kinds[1] >= 2)
             continue;
         vec3_t sum{};
         for (const int32_t link : record.links)
-            if (edges.valid(link) && nodes.valid(edges[link].nodes[0]) && nodes.valid(edges[link].nodes[1]))
-                sum += normalised_or_zero(nodes[edges[link].nodes[1]].position - nodes[edges[link].nodes[0]].position);
+            if (ctrl_.edges.valid(link) && ctrl_.nodes.valid(ctrl_.edges[link].nodes[0]) &&
+                ctrl_.nodes.valid(ctrl_.edges[link].nodes[1]))
+                sum += normalised_or_zero(ctrl_.nodes[ctrl_.edges[link].nodes[1]].position -
+                                          ctrl_.nodes[ctrl_.edges[link].nodes[0]].position);
         record.direction = normalised_or_zero(sum);
     }
-    for (int32_t e = 0; e < edges.count; ++e)
+    for (int32_t e = 0; e < ctrl_.edges.count; ++e)
         if (marked[static_cast<size_t>(e)])
             rebuild_edge(e);
 }
 
-bool edit_ctrl_e::join_nodes(int32_t dropped, int32_t target, int32_t* out_edge)
+bool edit_edge_ops_t::join_nodes(int32_t dropped, int32_t target, int32_t* out_edge)
 {
-    if (!nodes.valid(dropped) || !nodes.valid(target) || dropped == target)
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
+    edit_height_target_t& height_target = ctrl_.pointer_editing().height_target();
+    if (!ctrl_.nodes.valid(dropped) || !ctrl_.nodes.valid(target) || dropped == target)
         return false;
-    if (nodes[dropped].flags & 1u) {
-        if (nodes[target].flags & 1u)
+    if (ctrl_.nodes[dropped].flags & 1u) {
+        if (ctrl_.nodes[target].flags & 1u)
             return false;
         std::swap(dropped, target);
     }
     const auto free_side = [](const map_node_t& node) { return node.links[0] == -1 || node.links[1] == -1; };
-    if (!free_side(nodes[dropped]) || !free_side(nodes[target]))
+    if (!free_side(ctrl_.nodes[dropped]) || !free_side(ctrl_.nodes[target]))
         return false;
-    const map_node_t gone = nodes[dropped];
+    const map_node_t gone = ctrl_.nodes[dropped];
     const int32_t side = gone.links[1] != -1 ? 1 : 0;
     const int32_t moved = gone.links[side];
-    map_node_t& kept_before = nodes[target];
+    map_node_t& kept_before = ctrl_.nodes[target];
     const int32_t kept_edge = kept_before.links[1] != -1 ? kept_before.links[1] : kept_before.links[0];
     float height_difference = 0.0f;
-    if (kept_edge == -1 || road_kind(edges[kept_edge].kind))
+    if (kept_edge == -1 || road_kind(ctrl_.edges[kept_edge].kind))
         kept_before.position.y = gone.position.y;
     else
         height_difference = kept_before.position.y - gone.position.y;
-    for (map_edge_t& edge : edges)
+    for (map_edge_t& edge : ctrl_.edges)
         for (int32_t& n : edge.nodes)
             if (n == dropped)
                 n = target;
@@ -305,17 +311,17 @@ bool edit_ctrl_e::join_nodes(int32_t dropped, int32_t target, int32_t* out_edge)
         height_target.index = target;
     delete_node(dropped);
     const int32_t kept = target > dropped ? target - 1 : target;
-    map_node_t& node = nodes[kept];
+    map_node_t& node = ctrl_.nodes[kept];
     if (moved != -1) {
         // The moved edge takes its own side when it is free, else the other one.
         const int32_t at = node.links[side] == -1 ? side : 1 - side;
         node.links[at] = moved;
-        node.link_kinds[at] = edges[moved].kind;
-        if (map_edge_kind_is_prefab(edges[moved].kind)) {
+        node.link_kinds[at] = ctrl_.edges[moved].kind;
+        if (map_edge_kind_is_prefab(ctrl_.edges[moved].kind)) {
             align_to_prefab(kept);
-            for (const int32_t n : edges[moved].nodes)
-                if (nodes.valid(n) && n != kept)
-                    nodes[n].position.y += height_difference;
+            for (const int32_t n : ctrl_.edges[moved].nodes)
+                if (ctrl_.nodes.valid(n) && n != kept)
+                    ctrl_.nodes[n].position.y += height_difference;
         } else if (road_meets_junction(kept)) {
             // A road end dropped on a junction's arm leaves the arm straight, as a road drawn to it does.
             align_to_prefab(kept);
@@ -327,46 +333,47 @@ bool edit_ctrl_e::join_nodes(int32_t dropped, int32_t target, int32_t* out_edge)
     return true;
 }
 
-void edit_ctrl_e::join_dropped_node(const int32_t held, const int32_t target)
+void edit_edge_ops_t::join_dropped_node(const int32_t held, const int32_t target)
 {
-    if (!nodes.valid(held))
+    if (!ctrl_.nodes.valid(held))
         return;
     // Joining removes nodes, never edges: the carried edges keep their numbers throughout.
     std::vector<int32_t> carried;
-    for (const int32_t link : nodes[held].links)
-        if (edges.valid(link))
+    for (const int32_t link : ctrl_.nodes[held].links)
+        if (ctrl_.edges.valid(link))
             carried.push_back(link);
     if (!join_nodes(held, target, nullptr))
         return;
     for (const int32_t edge : carried)
         for (int32_t slot = 0; slot < 4; ++slot) {
-            const int32_t node = edges[edge].nodes[slot];
-            if (!nodes.valid(node))
+            const int32_t node = ctrl_.edges[edge].nodes[slot];
+            if (!ctrl_.nodes.valid(node))
                 continue;
-            const int32_t under = find_node_at(nodes[node].position, node);
+            const int32_t under = find_node_at(ctrl_.nodes[node].position, node);
             if (under != -1)
                 join_nodes(node, under, nullptr);
         }
 }
 
-void edit_ctrl_e::split_node()
+void edit_edge_ops_t::split_node()
 {
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
     const int32_t held = pointer.held;
-    if (!nodes.valid(held) || nodes[held].links[1] == -1)
+    if (!ctrl_.nodes.valid(held) || ctrl_.nodes[held].links[1] == -1)
         return;
-    const int32_t forward = nodes[held].links[1];
-    const int32_t added = add_node(vec3_t(far_point, far_point, far_point));
+    const int32_t forward = ctrl_.nodes[held].links[1];
+    const int32_t added = ctrl_.add_node(vec3_t(far_point, far_point, far_point));
     if (added < 0)
         return;
-    nodes[added] = nodes[held];
-    for (int32_t& n : edges[forward].nodes)
+    ctrl_.nodes[added] = ctrl_.nodes[held];
+    for (int32_t& n : ctrl_.edges[forward].nodes)
         if (n == held)
             n = added;
-    map_node_t& old_node = nodes[held];
+    map_node_t& old_node = ctrl_.nodes[held];
     old_node.links[1] = -1;
     old_node.link_kinds[1] = map_edge_road;
     old_node.flags &= ~1u;
-    map_node_t& new_node = nodes[added];
+    map_node_t& new_node = ctrl_.nodes[added];
     new_node.links[0] = -1;
     new_node.link_kinds[0] = map_edge_road;
     pointer.held = added;

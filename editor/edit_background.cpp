@@ -40,7 +40,7 @@ bool read_line(const int file, char (&line)[bug_line_bytes])
 
 }  // namespace
 
-void edit_ctrl_e::load_background_map()
+void edit_drawing_t::load_background_map()
 {
     if (!background_shader_)
         background_shader_ = api::gfx_shader_precache("/shaders/editor/bcgmap.shd");
@@ -66,9 +66,9 @@ void edit_ctrl_e::load_background_map()
         }
 }
 
-void edit_ctrl_e::draw_background()
+void edit_drawing_t::draw_background()
 {
-    if (!background_visible)
+    if (!background_visible_)
         return;
     gfx_data_t data;
     data.flags = 41 | gfx_data_world;
@@ -82,14 +82,14 @@ void edit_ctrl_e::draw_background()
     api::gfx_cache_data(&data);
 }
 
-void edit_ctrl_e::read_bug_list()
+void edit_drawing_t::read_bug_list()
 {
     const int file = api::vfs_open("bugs.txt", 0, 0x1B6);
     if (file < 0)
         return;
     char line[bug_line_bytes];
     bool found = false;
-    for (int skip = 0; skip <= bugs_shown; ++skip)
+    for (int skip = 0; skip <= bugs_shown_; ++skip)
         if (!read_line(file, line)) {
             found = false;
             break;
@@ -98,7 +98,7 @@ void edit_ctrl_e::read_bug_list()
         }
     if (!found) {
         // The reports ran out: start again with the first.
-        bugs_shown = 0;
+        bugs_shown_ = 0;
         api::vfs_seek(file, 0, 0);
         found = read_line(file, line);
     }
@@ -107,11 +107,11 @@ void edit_ctrl_e::read_bug_list()
         return;
     arg_t fields;
     if (fields.separate(line, ";") == 5) {
-        editor_camera_e* const top = dynamic_cast<editor_camera_e*>(top_camera_.resolve());
+        editor_camera_e* const top = dynamic_cast<editor_camera_e*>(ctrl_.top_camera());
         if (top)
             top->set_position(vec3_t(static_cast<float>(v_atoi(fields[2])), static_cast<float>(v_atoi(fields[3])),
                                      static_cast<float>(v_atoi(fields[4]))));
-        quick_help(fields[0]);
+        ctrl_.quick_help(fields[0]);
     }
-    ++bugs_shown;
+    ++bugs_shown_;
 }

@@ -8,6 +8,11 @@
 
 namespace {
 
+// Squared horizontal distance under which a road's start node ends the search for the ground height.
+constexpr float near_enough_sq = 4.0e6f;
+// How far above a road's start node the ground is taken.
+constexpr float ground_above_road = 200.0f;
+
 // Steps of the curve length: 300 chords.
 constexpr int curve_steps = 300;
 // Widening of bounds taken from an edge's nodes when its build gave none (half a road and its verges).
@@ -42,9 +47,9 @@ void backward_to_forward(map_node_t& node)
 
 }  // namespace
 
-bool edit_ctrl_e::can_begin_edge(const int32_t node)
+bool edit_edge_ops_t::can_begin_edge(const int32_t node)
 {
-    const map_node_t& record = nodes[node];
+    const map_node_t& record = ctrl_.nodes[node];
     const bool both = record.links[0] != -1 && record.links[1] != -1;
     if (both || (record.flags & 1u) || (record.links[1] != -1 && !map_edge_kind_is_prefab(record.link_kinds[1]))) {
         api::verbose("Edge cannot begin at this node.");
@@ -53,9 +58,9 @@ bool edit_ctrl_e::can_begin_edge(const int32_t node)
     return true;
 }
 
-bool edit_ctrl_e::can_end_edge(const int32_t node)
+bool edit_edge_ops_t::can_end_edge(const int32_t node)
 {
-    const map_node_t& record = nodes[node];
+    const map_node_t& record = ctrl_.nodes[node];
     // A road already ends here (its backward side is taken by a road).
     if (record.links[0] != -1 && road_kind(record.link_kinds[0])) {
         api::verbose("Edge cannot end at this node.");
@@ -68,9 +73,9 @@ bool edit_ctrl_e::can_end_edge(const int32_t node)
     return true;
 }
 
-bool edit_ctrl_e::can_begin_aux_edge(const int32_t node)
+bool edit_edge_ops_t::can_begin_aux_edge(const int32_t node)
 {
-    const map_aux_node_t& record = aux_nodes[node];
+    const map_aux_node_t& record = ctrl_.aux_nodes[node];
     if ((record.links[0] != -1 && record.links[1] != -1) || record.links[1] != -1 || (record.flags & 1u)) {
         api::verbose("Edge cannot begin at this node.");
         return false;
@@ -78,21 +83,21 @@ bool edit_ctrl_e::can_begin_aux_edge(const int32_t node)
     return true;
 }
 
-bool edit_ctrl_e::can_end_aux_edge(const int32_t node)
+bool edit_edge_ops_t::can_end_aux_edge(const int32_t node)
 {
-    if (aux_nodes[node].links[0] != -1) {
+    if (ctrl_.aux_nodes[node].links[0] != -1) {
         api::verbose("Edge cannot end at this node.");
         return false;
     }
     return true;
 }
 
-map_edge_t* edit_ctrl_e::get_default_edge(const map_edge_t* edge)
+map_edge_t* edit_edge_ops_t::get_default_edge(const map_edge_t* edge)
 {
-    return defaults.edge_for_kind(edge ? edge->kind : sub_mode);
+    return ctrl_.settings().defaults.edge_for_kind(edge ? edge->kind : ctrl_.sub_mode());
 }
 
-float edit_ctrl_e::compute_curve_length(const map_node_t& start, const map_node_t& end) const
+float edit_edge_ops_t::compute_curve_length(const map_node_t& start, const map_node_t& end) const
 {
     float length = 1.0f;
     vec3_t previous = start.position;
@@ -106,7 +111,7 @@ float edit_ctrl_e::compute_curve_length(const map_node_t& start, const map_node_
     return length;
 }
 
-void edit_ctrl_e::apply_edge_defaults(map_edge_t& edge, const map_edge_t& source)
+void edit_edge_ops_t::apply_edge_defaults(map_edge_t& edge, const map_edge_t& source)
 {
     edge.kind_words[0] = source.kind_words[0];
     edge.kind_words[1] = source.kind_words[1];
@@ -123,44 +128,44 @@ void edit_ctrl_e::apply_edge_defaults(map_edge_t& edge, const map_edge_t& source
     // A new City Road has no city blocks yet.
     if (edge.kind == map_edge_city_road)
         edge.sides[0].profile = edge.sides[1].profile = -1;
-    if (defaults.has_stamps()) {
-        const int32_t group = add_stamp_group();
+    if (ctrl_.settings().defaults.has_stamps()) {
+        const int32_t group = ctrl_.add_stamp_group();
         if (group >= 0) {
             for (int32_t i = 0; i < edit_stamp_group_size; ++i)
-                stamps[group + i] = defaults.stamps[i];
+                ctrl_.stamps[group + i] = ctrl_.settings().defaults.stamps[i];
             edge.stamp = group;
         }
     }
 }
 
-void edit_ctrl_e::build_bounds(map_edge_t& edge)
+void edit_edge_ops_t::build_bounds(map_edge_t& edge)
 {
     edge.bounds.set_empty();
     // The editor's own slot builds an edge that has none: without lamps or vegetation.
     const int32_t vegetation[2] = {edge.sides[0].vegetation, edge.sides[1].vegetation};
     if (edge.kind == map_edge_road)
         edge.sides[0].vegetation = edge.sides[1].vegetation = -1;
-    if (own_segment_.build(*this, edge, true))
+    if (own_segment_.build(ctrl_, edge, true))
         for (int32_t p = 0; p < own_segment_.piece_count; ++p)
             edge.bounds.add_bounds(own_segment_.piece_at(p).bounds);
     edge.sides[0].vegetation = vegetation[0];
     edge.sides[1].vegetation = vegetation[1];
-    own_segment_.release(*this);
+    own_segment_.release(ctrl_);
     if (edge.bounds.minimum[0] > edge.bounds.maximum[0]) {
         // Nothing was built (no definition): the nodes still give the edge a place in the item tree.
         for (const int32_t n : edge.nodes)
-            if (nodes.valid(n))
-                edge.bounds.add_point(nodes[n].position.x, nodes[n].position.y, nodes[n].position.z);
+            if (ctrl_.nodes.valid(n))
+                edge.bounds.add_point(ctrl_.nodes[n].position.x, ctrl_.nodes[n].position.y, ctrl_.nodes[n].position.z);
         edge.bounds.widen(node_bounds_margin);
     }
 }
 
-void edit_ctrl_e::link_edge(const int32_t edge_index, const int32_t given_node)
+void edit_edge_ops_t::link_edge(const int32_t edge_index, const int32_t given_node)
 {
-    map_edge_t& edge = edges[edge_index];
+    map_edge_t& edge = ctrl_.edges[edge_index];
     if (road_kind(edge.kind)) {
-        map_node_t& start = nodes[edge.nodes[0]];
-        map_node_t& end = nodes[edge.nodes[1]];
+        map_node_t& start = ctrl_.nodes[edge.nodes[0]];
+        map_node_t& end = ctrl_.nodes[edge.nodes[1]];
         start.flags |= 1u;
         const vec3_t u = normalised_or_zero(end.position - start.position);
         for (map_node_t* node : {&start, &end})
@@ -177,9 +182,9 @@ void edit_ctrl_e::link_edge(const int32_t edge_index, const int32_t given_node)
         return;
     }
     for (const int32_t n : edge.nodes) {
-        if (!nodes.valid(n) || (given_node != -1 && n != given_node))
+        if (!ctrl_.nodes.valid(n) || (given_node != -1 && n != given_node))
             continue;
-        map_node_t& node = nodes[n];
+        map_node_t& node = ctrl_.nodes[n];
         if (node.links[0] == edge_index || node.links[1] == edge_index)
             continue;
         if (given_node != -1 && (node.flags & 1u)) {
@@ -199,19 +204,19 @@ void edit_ctrl_e::link_edge(const int32_t edge_index, const int32_t given_node)
     }
 }
 
-int32_t edit_ctrl_e::create_edge(const int32_t from, const int32_t to)
+int32_t edit_edge_ops_t::create_edge(const int32_t from, const int32_t to)
 {
     const map_edge_t* const source = get_default_edge(nullptr);
-    if (!source || from == to || !nodes.valid(from) || (to != -1 && !nodes.valid(to)))
+    if (!source || from == to || !ctrl_.nodes.valid(from) || (to != -1 && !ctrl_.nodes.valid(to)))
         return -1;
     const map_edge_t defaults_copy = *source;
     int32_t list[4] = {from, to, -1, -1};
     if (map_edge_kind_is_prefab(defaults_copy.kind))
         place_prefab(from, list, -1);
-    const int32_t index = add_edge();
+    const int32_t index = ctrl_.add_edge();
     if (index < 0)
         return -1;
-    map_edge_t& edge = edges[index];
+    map_edge_t& edge = ctrl_.edges[index];
     edge.kind = defaults_copy.kind;
     for (int i = 0; i < 4; ++i)
         edge.nodes[i] = list[i];
@@ -221,45 +226,45 @@ int32_t edit_ctrl_e::create_edge(const int32_t from, const int32_t to)
     edge.noise_row = 0;
     link_edge(index, -1);
     // Where the new edge meets a junction's arm with a road, the road leaves the arm straight.
-    for (const int32_t n : edges[index].nodes)
+    for (const int32_t n : ctrl_.edges[index].nodes)
         if (road_meets_junction(n))
             align_to_prefab(n);
-    map_edge_t& linked = edges[index];
+    map_edge_t& linked = ctrl_.edges[index];
     if (linked.kind == map_edge_road)
-        linked.length = compute_curve_length(nodes[linked.nodes[0]], nodes[linked.nodes[1]]);
-    else if (nodes.valid(linked.nodes[0]) && nodes.valid(linked.nodes[1]))
-        linked.length = (nodes[linked.nodes[1]].position - nodes[linked.nodes[0]].position).length();
+        linked.length = compute_curve_length(ctrl_.nodes[linked.nodes[0]], ctrl_.nodes[linked.nodes[1]]);
+    else if (ctrl_.nodes.valid(linked.nodes[0]) && ctrl_.nodes.valid(linked.nodes[1]))
+        linked.length = (ctrl_.nodes[linked.nodes[1]].position - ctrl_.nodes[linked.nodes[0]].position).length();
     build_bounds(linked);
     update_roads_at_node(from);
-    build_item_tree();
+    ctrl_.build_item_tree();
     return index;
 }
 
-void edit_ctrl_e::rebuild_edge(const int32_t edge_index)
+void edit_edge_ops_t::rebuild_edge(const int32_t edge_index)
 {
-    if (!edges.valid(edge_index))
+    if (!ctrl_.edges.valid(edge_index))
         return;
-    map_edge_t& edge = edges[edge_index];
-    if (!nodes.valid(edge.nodes[0]) || !nodes.valid(edge.nodes[1])) {
+    map_edge_t& edge = ctrl_.edges[edge_index];
+    if (!ctrl_.nodes.valid(edge.nodes[0]) || !ctrl_.nodes.valid(edge.nodes[1])) {
         build_bounds(edge);
         return;
     }
-    const map_node_t& start = nodes[edge.nodes[0]];
-    const map_node_t& end = nodes[edge.nodes[1]];
+    const map_node_t& start = ctrl_.nodes[edge.nodes[0]];
+    const map_node_t& end = ctrl_.nodes[edge.nodes[1]];
     edge.length =
         edge.kind == map_edge_road ? compute_curve_length(start, end) : (end.position - start.position).length();
     // A City Road's blocks follow its new line.
     if (edge.kind == map_edge_city_road)
         for (int32_t side = 0; side < 2; ++side)
-            if (cityblocks.valid(edges[edge_index].sides[side].profile))
+            if (ctrl_.cityblocks.valid(ctrl_.edges[edge_index].sides[side].profile))
                 build_city_block(edge_index, side);
-    segment_t* const slot = segment_slot(edge.segment_slot);
+    segment_t* const slot = ctrl_.segment_slot(edge.segment_slot);
     if (!slot) {
         build_bounds(edge);
         return;
     }
-    if (!slot->build(*this, edge, false)) {
-        slot->release(*this);
+    if (!slot->build(ctrl_, edge, false)) {
+        slot->release(ctrl_);
         edge.segment_slot = -1;
         build_bounds(edge);
         return;
@@ -269,30 +274,30 @@ void edit_ctrl_e::rebuild_edge(const int32_t edge_index)
         edge.bounds.add_bounds(slot->piece_at(p).bounds);
 }
 
-void edit_ctrl_e::remove_edge(const int32_t edge_index)
+void edit_edge_ops_t::remove_edge(const int32_t edge_index)
 {
-    if (!edges.valid(edge_index))
+    if (!ctrl_.edges.valid(edge_index))
         return;
     remove_edge_signs(edge_index);
-    const int32_t first_stamp = edges[edge_index].stamp;
-    if (stamps.valid(first_stamp) && first_stamp + edit_stamp_group_size <= stamps.count) {
-        const int32_t after = stamps.count - first_stamp - edit_stamp_group_size;
-        std::memmove(static_cast<void*>(&stamps[first_stamp]), &stamps[first_stamp + edit_stamp_group_size],
+    const int32_t first_stamp = ctrl_.edges[edge_index].stamp;
+    if (ctrl_.stamps.valid(first_stamp) && first_stamp + edit_stamp_group_size <= ctrl_.stamps.count) {
+        const int32_t after = ctrl_.stamps.count - first_stamp - edit_stamp_group_size;
+        std::memmove(static_cast<void*>(&ctrl_.stamps[first_stamp]), &ctrl_.stamps[first_stamp + edit_stamp_group_size],
                      sizeof(map_stamp_t) * after);
-        stamps.count -= edit_stamp_group_size;
-        for (map_edge_t& edge : edges)
+        ctrl_.stamps.count -= edit_stamp_group_size;
+        for (map_edge_t& edge : ctrl_.edges)
             if (edge.stamp > first_stamp)
                 edge.stamp -= edit_stamp_group_size;
     }
-    if (segment_t* const slot = segment_slot(edges[edge_index].segment_slot)) {
-        slot->release(*this);
-        edges[edge_index].segment_slot = -1;
+    if (segment_t* const slot = ctrl_.segment_slot(ctrl_.edges[edge_index].segment_slot)) {
+        slot->release(ctrl_);
+        ctrl_.edges[edge_index].segment_slot = -1;
     }
-    if (nodes.valid(edges[edge_index].nodes[0]))
-        nodes[edges[edge_index].nodes[0]].flags &= ~1u;
+    if (ctrl_.nodes.valid(ctrl_.edges[edge_index].nodes[0]))
+        ctrl_.nodes[ctrl_.edges[edge_index].nodes[0]].flags &= ~1u;
     std::vector<int32_t> orphans;
-    for (int32_t n = 0; n < nodes.count; ++n) {
-        map_node_t& node = nodes[n];
+    for (int32_t n = 0; n < ctrl_.nodes.count; ++n) {
+        map_node_t& node = ctrl_.nodes[n];
         if (node.links[1] == edge_index) {
             if (node.links[0] == -1) {
                 orphans.push_back(n);
@@ -315,28 +320,29 @@ void edit_ctrl_e::remove_edge(const int32_t edge_index)
             if (link > edge_index)
                 --link;
     }
-    std::memmove(static_cast<void*>(&edges[edge_index]), &edges[edge_index + 1],
-                 sizeof(map_edge_t) * (edges.count - edge_index - 1));
-    --edges.count;
-    for (int32_t s = 0; s < segment_slot_count; ++s)
-        if (segment_t* slot = segment_slot(s); slot && slot->edge_index > edge_index)
+    std::memmove(static_cast<void*>(&ctrl_.edges[edge_index]), &ctrl_.edges[edge_index + 1],
+                 sizeof(map_edge_t) * (ctrl_.edges.count - edge_index - 1));
+    --ctrl_.edges.count;
+    for (int32_t s = 0; s < ctrl_.segment_slot_count; ++s)
+        if (segment_t* slot = ctrl_.segment_slot(s); slot && slot->edge_index > edge_index)
             --slot->edge_index;
-    for (map_sign_t& sign : signs)
+    for (map_sign_t& sign : ctrl_.signs)
         if (sign.edge > edge_index)
             --sign.edge;
     // Highest first, so that the lower numbers stay right.
     for (auto orphan = orphans.rbegin(); orphan != orphans.rend(); ++orphan)
         delete_node(*orphan);
-    build_item_tree();
+    ctrl_.build_item_tree();
 }
 
-void edit_ctrl_e::delete_node(const int32_t node)
+void edit_edge_ops_t::delete_node(const int32_t node)
 {
-    if (!nodes.valid(node))
+    if (!ctrl_.nodes.valid(node))
         return;
-    std::memmove(static_cast<void*>(&nodes[node]), &nodes[node + 1], sizeof(map_node_t) * (nodes.count - node - 1));
-    --nodes.count;
-    for (map_edge_t& edge : edges)
+    std::memmove(static_cast<void*>(&ctrl_.nodes[node]), &ctrl_.nodes[node + 1],
+                 sizeof(map_node_t) * (ctrl_.nodes.count - node - 1));
+    --ctrl_.nodes.count;
+    for (map_edge_t& edge : ctrl_.edges)
         for (int32_t& n : edge.nodes)
             if (n == node)
                 n = -1;
@@ -345,8 +351,9 @@ void edit_ctrl_e::delete_node(const int32_t node)
     renumber_held_nodes(node);
 }
 
-void edit_ctrl_e::renumber_held_nodes(const int32_t removed)
+void edit_edge_ops_t::renumber_held_nodes(const int32_t removed)
 {
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
     const auto lower = [removed](int32_t& index) {
         if (index == removed)
             index = -1;
@@ -357,10 +364,49 @@ void edit_ctrl_e::renumber_held_nodes(const int32_t removed)
     if (node_pick)
         lower(pointer.picked_item);
     // The held index names a node in the modes that hold nodes.
-    if (node_pick || (mode == edit_mode_new_item && sub_mode <= edit_sub_prefab))
+    if (node_pick || (ctrl_.mode() == edit_mode_new_item && ctrl_.sub_mode() <= edit_sub_prefab))
         lower(pointer.held);
-    if (height_target.kind == edit_pick_node)
-        lower(height_target.index);
+    if (ctrl_.pointer_editing().height_target().kind == edit_pick_node)
+        lower(ctrl_.pointer_editing().height_target().index);
     if (pointer.held == -1)
         pointer.create_state = 0;
+}
+
+void edit_edge_ops_t::release_slots()
+{
+    own_segment_.release(ctrl_);
+    own_aux_segment_.release(ctrl_);
+}
+
+float edit_edge_ops_t::height_near(const float x, const float z) const
+{
+    float best = -1.0f;
+    float height = 0.0f;
+    for (int32_t s = 0; s < ctrl_.segment_slot_count; ++s) {
+        const segment_t* const slot = ctrl_.segment_slot(s);
+        if (!slot || !ctrl_.edges.valid(slot->edge_index) || !ctrl_.nodes.valid(ctrl_.edges[slot->edge_index].nodes[0]))
+            continue;
+        const vec3_t& at = ctrl_.nodes[ctrl_.edges[slot->edge_index].nodes[0]].position;
+        const float dx = at.x - x;
+        const float dz = at.z - z;
+        const float distance = dx * dx + dz * dz;
+        if (best >= 0.0f && distance >= best)
+            continue;
+        best = distance;
+        height = at.y + ground_above_road;
+        if (distance < near_enough_sq)
+            break;
+    }
+    return height;
+}
+
+void edit_edge_ops_t::rebuild_road_slots()
+{
+    // The rebuild is for a map that is being changed; it says nothing about the map being saved, so
+    // the modified flag is left as it is.
+    if (!ctrl_.modified())
+        return;
+    for (int32_t e = 0; e < ctrl_.edges.count; ++e)
+        if (ctrl_.edges[e].segment_slot != -1 && road_kind(ctrl_.edges[e].kind))
+            rebuild_edge(e);
 }

@@ -69,10 +69,10 @@ const perimeter_entry_t* entry_at(const perimeter_t& list, const perimeter_entry
 
 }  // namespace
 
-int32_t edit_ctrl_e::city_block_cross_exit(const int32_t cross, const int32_t node, const int32_t side)
+int32_t edit_edge_ops_t::city_block_cross_exit(const int32_t cross, const int32_t node, const int32_t side)
 {
-    map_edge_t& edge = edges[cross];
-    const prefab_t* prefab = get_prefab_def(edge, nullptr);
+    map_edge_t& edge = ctrl_.edges[cross];
+    const prefab_t* prefab = ctrl_.get_prefab_def(edge, nullptr);
     const int32_t arms = prefab ? std::min(static_cast<int32_t>(prefab->nodes.size()), 4) : 0;
     if (arms == 0)
         return -1;
@@ -88,8 +88,8 @@ int32_t edit_ctrl_e::city_block_cross_exit(const int32_t cross, const int32_t no
     return edge.nodes[wrap(arms - edge.centre_word + next, arms)];
 }
 
-bool edit_ctrl_e::walk_city_block(const int32_t first, const int32_t side, const bool backward,
-                                  std::vector<int32_t>& edges_out, std::vector<int32_t>& reversed_out)
+bool edit_edge_ops_t::walk_city_block(const int32_t first, const int32_t side, const bool backward,
+                                      std::vector<int32_t>& edges_out, std::vector<int32_t>& reversed_out)
 {
     const int32_t walk = backward ? 1 : 0;
     int32_t at = first;
@@ -97,19 +97,19 @@ bool edit_ctrl_e::walk_city_block(const int32_t first, const int32_t side, const
     while (edges_out.size() < perimeter_limit) {
         // The end the walk leaves the current road by, and the link of that node it leaves on.
         const int32_t end = reversed ^ (1 - walk);
-        const int32_t node = edges[at].nodes[end];
-        if (!nodes.valid(node) || nodes[node].link_kinds[end] != map_edge_cross)
+        const int32_t node = ctrl_.edges[at].nodes[end];
+        if (!ctrl_.nodes.valid(node) || ctrl_.nodes[node].link_kinds[end] != map_edge_cross)
             return false;
-        const int32_t cross = nodes[node].links[end];
-        if (!edges.valid(cross) || edges[cross].kind != map_edge_cross)
+        const int32_t cross = ctrl_.nodes[node].links[end];
+        if (!ctrl_.edges.valid(cross) || ctrl_.edges[cross].kind != map_edge_cross)
             return false;
         const int32_t far_node = city_block_cross_exit(cross, node, backward ? 1 - side : side);
-        if (!nodes.valid(far_node))
+        if (!ctrl_.nodes.valid(far_node))
             return false;
-        const int32_t link = nodes[far_node].links[1] == cross ? 0 : 1;
-        const int32_t next = nodes[far_node].links[link];
-        if (next == -1 || nodes[far_node].link_kinds[link] != map_edge_city_road || !edges.valid(next) ||
-            edges[next].kind != map_edge_city_road)
+        const int32_t link = ctrl_.nodes[far_node].links[1] == cross ? 0 : 1;
+        const int32_t next = ctrl_.nodes[far_node].links[link];
+        if (next == -1 || ctrl_.nodes[far_node].link_kinds[link] != map_edge_city_road || !ctrl_.edges.valid(next) ||
+            ctrl_.edges[next].kind != map_edge_city_road)
             return false;
         if (std::find(edges_out.begin(), edges_out.end(), next) != edges_out.end())
             return true;
@@ -121,10 +121,10 @@ bool edit_ctrl_e::walk_city_block(const int32_t first, const int32_t side, const
     return false;
 }
 
-bool edit_ctrl_e::build_city_block(const int32_t edge, const int32_t side)
+bool edit_edge_ops_t::build_city_block(const int32_t edge, const int32_t side)
 {
-    if (!edges.valid(edge) || edges[edge].kind != map_edge_city_road || (side != 0 && side != 1) ||
-        !cityblocks.valid(edges[edge].sides[side].profile))
+    if (!ctrl_.edges.valid(edge) || ctrl_.edges[edge].kind != map_edge_city_road || (side != 0 && side != 1) ||
+        !ctrl_.cityblocks.valid(ctrl_.edges[edge].sides[side].profile))
         return false;
     std::vector<int32_t> ring{edge};
     std::vector<int32_t> directions{0};
@@ -147,26 +147,26 @@ bool edit_ctrl_e::build_city_block(const int32_t edge, const int32_t side)
     // Each road's side line that faces the block, and that side of it holds the block from now on.
     std::vector<int32_t> rebuild;
     for (perimeter_entry_t& entry : list) {
-        map_edge_t& road = edges[entry.edge];
+        map_edge_t& road = ctrl_.edges[entry.edge];
         const int32_t facing = side == entry.reversed ? 0 : 1;
-        const float offset = side_offset(seg_server, road, facing);
+        const float offset = side_offset(ctrl_.seg_server, road, facing);
         for (int32_t k = 0; k < 2; ++k) {
             const int32_t node = road.nodes[entry.reversed ^ k];
-            if (nodes.valid(node))
-                entry.corners[k] = nodes[node].position + side_vector(nodes[node]) * offset;
+            if (ctrl_.nodes.valid(node))
+                entry.corners[k] = ctrl_.nodes[node].position + side_vector(ctrl_.nodes[node]) * offset;
         }
         const int32_t held = road.sides[facing].profile;
-        if (held != -1 && held != edges[edge].sides[side].profile) {
+        if (held != -1 && held != ctrl_.edges[edge].sides[side].profile) {
             // Removing the other block lowers the numbers above it, this block's among them.
             remove_city_block(entry.edge, facing);
-        } else if (held == -1 && segment_slot(road.segment_slot)) {
-            segment_slot(road.segment_slot)->free(*this);
+        } else if (held == -1 && ctrl_.segment_slot(road.segment_slot)) {
+            ctrl_.segment_slot(road.segment_slot)->free(ctrl_);
             rebuild.push_back(entry.edge);
         }
-        road.sides[facing].profile = edges[edge].sides[side].profile;
+        road.sides[facing].profile = ctrl_.edges[edge].sides[side].profile;
     }
 
-    map_cityblock_t& block = cityblocks[edges[edge].sides[side].profile];
+    map_cityblock_t& block = ctrl_.cityblocks[ctrl_.edges[edge].sides[side].profile];
     block.point_count = 4;
     vec3_t* corner = block.points;
     int32_t c = 1 - side;
@@ -181,12 +181,12 @@ bool edit_ctrl_e::build_city_block(const int32_t edge, const int32_t side)
             }
         }
     } else if (list.size() == 1) {
-        const map_edge_t& road = edges[current->edge];
+        const map_edge_t& road = ctrl_.edges[current->edge];
         for (int32_t k = 0; k < 2; ++k) {
             const int32_t end = k == 0 ? c : 1 - c;
             corner[k] = current->corners[end];
             const int32_t node = road.nodes[end];
-            vec3_t outward = nodes.valid(node) ? current->corners[end] - nodes[node].position : vec3_t{};
+            vec3_t outward = ctrl_.nodes.valid(node) ? current->corners[end] - ctrl_.nodes[node].position : vec3_t{};
             if (outward.length_sq() > 0.0f)
                 outward = outward.normalized();
             corner[3 - k] = current->corners[end] + outward * road.length;
@@ -201,15 +201,15 @@ bool edit_ctrl_e::build_city_block(const int32_t edge, const int32_t side)
         if (list.size() == 2) {
             corner[0] = corner[3] = current->corners[c];
             corner[1] = current->corners[1 - c];
-            float length = edges[current->edge].length;
+            float length = ctrl_.edges[current->edge].length;
             int32_t far = 0;
             if (const perimeter_entry_t* next = entry_at(list, current, corner[1], far)) {
                 corner[2] = next->corners[1 - far];
-                length = edges[next->edge].length;
+                length = ctrl_.edges[next->edge].length;
             }
-            const map_edge_t& road = edges[current->edge];
+            const map_edge_t& road = ctrl_.edges[current->edge];
             const int32_t node = road.nodes[c];
-            vec3_t across = nodes.valid(node) ? side_vector(nodes[node]) : vec3_t{};
+            vec3_t across = ctrl_.nodes.valid(node) ? side_vector(ctrl_.nodes[node]) : vec3_t{};
             if (c != current->reversed)
                 across = -across;
             corner[3] += across * length;
@@ -245,31 +245,31 @@ bool edit_ctrl_e::build_city_block(const int32_t edge, const int32_t side)
         block.normals[i] = points_compute_normal(corner[i], corner[(i + 3) % 4], corner[(i + 1) % 4]);
 
     // Buildings already standing on the block follow its new outline.
-    if (seg_server && block.instance != 0 && block.instance <= seg_server->city_blocks.size() &&
-        seg_server->city_blocks[block.instance - 1])
-        seg_server->build_city_blocks(*seg_server->city_blocks[block.instance - 1], block);
+    if (ctrl_.seg_server && block.instance != 0 && block.instance <= ctrl_.seg_server->city_blocks.size() &&
+        ctrl_.seg_server->city_blocks[block.instance - 1])
+        ctrl_.seg_server->build_city_blocks(*ctrl_.seg_server->city_blocks[block.instance - 1], block);
     for (const int32_t road : rebuild)
-        if (segment_t* slot = segment_slot(edges[road].segment_slot))
-            slot->build(*this, edges[road], false);
+        if (segment_t* slot = ctrl_.segment_slot(ctrl_.edges[road].segment_slot))
+            slot->build(ctrl_, ctrl_.edges[road], false);
     return true;
 }
 
-int32_t edit_ctrl_e::add_city_block(const int32_t edge, const int32_t side)
+int32_t edit_edge_ops_t::add_city_block(const int32_t edge, const int32_t side)
 {
-    if (!edges.valid(edge) || edges[edge].kind != map_edge_city_road || (side != 0 && side != 1))
+    if (!ctrl_.edges.valid(edge) || ctrl_.edges[edge].kind != map_edge_city_road || (side != 0 && side != 1))
         return -1;
-    if (cityblocks.valid(edges[edge].sides[side].profile))
-        return edges[edge].sides[side].profile;
-    const int32_t added = add_cityblock();
+    if (ctrl_.cityblocks.valid(ctrl_.edges[edge].sides[side].profile))
+        return ctrl_.edges[edge].sides[side].profile;
+    const int32_t added = ctrl_.add_cityblock();
     if (added < 0)
         return -1;
-    cityblocks[added] = map_cityblock_t{};
-    cityblocks[added].shader = -1;
-    edges[edge].sides[side].profile = added;
+    ctrl_.cityblocks[added] = map_cityblock_t{};
+    ctrl_.cityblocks[added].shader = -1;
+    ctrl_.edges[edge].sides[side].profile = added;
     if (!build_city_block(edge, side)) {
         remove_city_block(edge, side);
         return -1;
     }
     // The build may have removed other blocks below this one, which moved it down.
-    return edges[edge].sides[side].profile;
+    return ctrl_.edges[edge].sides[side].profile;
 }

@@ -129,17 +129,17 @@ void derive_item(map_miscitem_t& item)
 
 }  // namespace
 
-void edit_ctrl_e::create_misc_item(const vec3_t& point)
+void edit_items_t::create_misc_item(const vec3_t& point)
 {
     map_miscitem_t choice{};
-    open_prop_dialog(&choice, edit_dialog_misc_item, 0);
+    ctrl_.dialogs().open_prop_dialog(&choice, edit_dialog_misc_item, 0);
     // The dialog's answer is its type: "!None" creates nothing.
     if (choice.type == map_misc_none)
         return;
-    const int32_t index = add_miscitem();
+    const int32_t index = ctrl_.add_miscitem();
     if (index < 0)
         return;
-    map_miscitem_t& item = miscitems[index];
+    map_miscitem_t& item = ctrl_.miscitems[index];
     item.type = choice.type;
     item.flags = choice.flags;
     item.selected_point = -1;
@@ -164,14 +164,14 @@ void edit_ctrl_e::create_misc_item(const vec3_t& point)
         break;
     }
     derive_item(item);
-    build_item_tree();
+    ctrl_.build_item_tree();
 }
 
-void edit_ctrl_e::move_misc_item_point(const int32_t index, const int32_t k, const vec3_t& point, const bool settle)
+void edit_items_t::move_misc_item_point(const int32_t index, const int32_t k, const vec3_t& point, const bool settle)
 {
-    if (!miscitems.valid(index))
+    if (!ctrl_.miscitems.valid(index))
         return;
-    map_miscitem_t& item = miscitems[index];
+    map_miscitem_t& item = ctrl_.miscitems[index];
     const bool many = item.type == map_misc_sky_swap || item.type == map_misc_cut_plane || item.type == map_misc_mover;
     // A point the item does not have moves nothing.
     if (many && (k < 0 || k >= point_count(item)))
@@ -180,17 +180,17 @@ void edit_ctrl_e::move_misc_item_point(const int32_t index, const int32_t k, con
     moved = point;
     const bool on_ground = item.type != map_misc_mover && item.type != map_misc_headquarters && item.type != 8;
     if (settle && on_ground)
-        moved.y = height_near(moved.x, moved.z);
+        moved.y = ctrl_.edge_ops().height_near(moved.x, moved.z);
     derive_item(item);
     if (settle)
-        build_item_tree();
+        ctrl_.build_item_tree();
 }
 
-float edit_ctrl_e::raise_misc_item(const int32_t index, const int32_t k, const float delta)
+float edit_items_t::raise_misc_item(const int32_t index, const int32_t k, const float delta)
 {
-    if (!miscitems.valid(index))
+    if (!ctrl_.miscitems.valid(index))
         return 0.0f;
-    map_miscitem_t& item = miscitems[index];
+    map_miscitem_t& item = ctrl_.miscitems[index];
     const int32_t point = item.type == map_misc_mover ? k : 0;
     if (point < 0 || point >= point_count(item))
         return 0.0f;
@@ -198,41 +198,42 @@ float edit_ctrl_e::raise_misc_item(const int32_t index, const int32_t k, const f
         return item.points[point].y;
     vec3_t at = item.points[point];
     at.y += delta;
-    item_height = static_cast<int32_t>(at.y);
+    ctrl_.settings().item_height = static_cast<int32_t>(at.y);
     move_misc_item_point(index, point, at, true);
     return at.y;
 }
 
-void edit_ctrl_e::remove_misc_item(const int32_t index)
+void edit_items_t::remove_misc_item(const int32_t index)
 {
-    if (!miscitems.valid(index))
+    edit_height_target_t& height_target = ctrl_.pointer_editing().height_target();
+    if (!ctrl_.miscitems.valid(index))
         return;
     // The shown lists and the target marker name items by number: all are let go and come back
     // numbered anew with the next streaming.
-    switch_off_all_miscitems();
-    for (map_miscitem_t& item : miscitems)
+    ctrl_.switch_off_all_miscitems();
+    for (map_miscitem_t& item : ctrl_.miscitems)
         item.active = 0;
-    std::copy(miscitems.begin() + index + 1, miscitems.end(), miscitems.begin() + index);
-    --miscitems.count;
-    if (current_item == index)
-        current_item = -1;
-    else if (current_item > index)
-        --current_item;
+    std::copy(ctrl_.miscitems.begin() + index + 1, ctrl_.miscitems.end(), ctrl_.miscitems.begin() + index);
+    --ctrl_.miscitems.count;
+    if (current_item_ == index)
+        current_item_ = -1;
+    else if (current_item_ > index)
+        --current_item_;
     if (height_target.kind == edit_pick_misc_point && height_target.index >= index)
         height_target = edit_height_target_t{};
 }
 
-void edit_ctrl_e::misc_item_properties(const int32_t index, const int32_t point)
+void edit_items_t::misc_item_properties(const int32_t index, const int32_t point)
 {
-    if (!miscitems.valid(index))
+    if (!ctrl_.miscitems.valid(index))
         return;
-    map_miscitem_t& item = miscitems[index];
+    map_miscitem_t& item = ctrl_.miscitems[index];
     item.selected_point = point;
-    const int32_t result = open_prop_dialog(&item, edit_dialog_misc_item, 0);
+    const int32_t result = ctrl_.dialogs().open_prop_dialog(&item, edit_dialog_misc_item, 0);
     item.selected_point = -1;
     if (result < 1)
         return;
     derive_item(item);
-    build_item_tree();
-    modified = true;
+    ctrl_.build_item_tree();
+    ctrl_.set_modified(true);
 }

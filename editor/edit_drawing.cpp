@@ -55,17 +55,35 @@ uint32_t station_colour(const int32_t type)
 
 }  // namespace
 
-void edit_ctrl_e::draw()
+void edit_drawing_t::load_resources()
+{
+    start_shader_ = api::gfx_shader_precache("/shaders/editor/startpos.shd");
+    pins_ = std::make_unique<pml_buffer_t>(0x8000);
+}
+
+void edit_drawing_t::release()
+{
+    release_preview();
+    pins_.reset();
+}
+
+void edit_drawing_t::toggle_background()
+{
+    background_visible_ = !background_visible_;
+    load_background_map();
+}
+
+void edit_drawing_t::draw()
 {
     draw_background();
     bool pinned = false;
-    if (item_tree()) {
+    if (ctrl_.item_tree()) {
         draw_city_outline();
         cd_bounds_t volume;
         if (view_volume(volume)) {
             draw_pins();
             pinned = true;
-            draw_roads(volume);
+            ctrl_.draw_roads(volume);
         }
     }
     // The HUD shows the pins until they are drawn again: those of a map that New emptied, or that a
@@ -74,29 +92,29 @@ void edit_ctrl_e::draw()
         pins_->reset();
     draw_create_guides();
     draw_create_preview();
-    editor_camera_e* const camera = current_camera();
-    if (!(view_mode == edit_view_top && camera && camera->zoom_field() >= objects_zoom_limit))
+    editor_camera_e* const camera = ctrl_.current_camera();
+    if (!(ctrl_.view_mode() == edit_view_top && camera && camera->zoom_field() >= objects_zoom_limit))
         draw_objects();
     draw_misc_shapes();
     draw_stamp_cells();
 }
 
-void edit_ctrl_e::draw_stamp_cells()
+void edit_drawing_t::draw_stamp_cells()
 {
-    if (mode != edit_mode_brush || !stamp_cell.found)
+    if (ctrl_.mode() != edit_mode_brush || !ctrl_.picking().stamp_cell().found)
         return;
     const vec3_t raise(0.0f, 20.0f, 0.0f);
     const auto outline = [&](const vec3_t(&quad)[4], const uint32_t colour) {
         for (int i = 0; i < 4; ++i)
             line(colour, quad[i] + raise, quad[(i + 1) % 4] + raise);
     };
-    outline(stamp_cell.quad, stamp_cell_colour);
-    for (const edit_stamp_outline_t& stamp : stamp_outlines)
+    outline(ctrl_.picking().stamp_cell().quad, stamp_cell_colour);
+    for (const edit_stamp_outline_t& stamp : ctrl_.picking().stamp_outlines())
         if (stamp.drawn)
             outline(stamp.quad, stamp_colour);
 }
 
-bool edit_ctrl_e::view_volume(cd_bounds_t& out_box) const
+bool edit_drawing_t::view_volume(cd_bounds_t& out_box) const
 {
     if (!api::gfx_get_camera || !api::gfx_get_params || !api::gfx_camera_inverse)
         return false;
@@ -105,7 +123,7 @@ bool edit_ctrl_e::view_volume(cd_bounds_t& out_box) const
     gfx_params_t params{};
     api::gfx_get_params(&params);
     float far_plane = camera.far_plane;
-    if (view_mode == edit_view_top)
+    if (ctrl_.view_mode() == edit_view_top)
         far_plane *= 1.2f;
     const float tangent = std::tan(params.fov * 0.5f * 0.017453292f);
     const float aspect =
@@ -129,16 +147,17 @@ bool edit_ctrl_e::view_volume(cd_bounds_t& out_box) const
     return true;
 }
 
-void edit_ctrl_e::draw_city_outline()
+void edit_drawing_t::draw_city_outline()
 {
     gfx_camera_t camera{};
-    if (!seg_server || !api::gfx_get_camera)
+    if (!ctrl_.seg_server || !api::gfx_get_camera)
         return;
     api::gfx_get_camera(&camera);
-    const int32_t city = seg_server->find_city_at(vec3_t(camera.position[0], camera.position[1], camera.position[2]));
-    if (city < 0 || city >= seg_server->city_count)
+    const int32_t city =
+        ctrl_.seg_server->find_city_at(vec3_t(camera.position[0], camera.position[1], camera.position[2]));
+    if (city < 0 || city >= ctrl_.seg_server->city_count)
         return;
-    const city_area_t& area = seg_server->cities[city];
+    const city_area_t& area = ctrl_.seg_server->cities[city];
     const float y = area.y;
     const vec3_t a(area.x_min, y, area.z_min), b(area.x_max, y, area.z_min), c(area.x_max, y, area.z_max),
         d(area.x_min, y, area.z_max);
@@ -150,44 +169,45 @@ void edit_ctrl_e::draw_city_outline()
     line(city_outline_colour, b, d);
 }
 
-void edit_ctrl_e::draw_create_guides()
+void edit_drawing_t::draw_create_guides()
 {
-    if (mode != edit_mode_new_item || pointer.create_state != 1 || pointer.held < 0)
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
+    if (ctrl_.mode() != edit_mode_new_item || pointer.create_state != 1 || pointer.held < 0)
         return;
     const vec3_t raise(0.0f, 17.0f, 0.0f);
     vec3_t from;
-    if (sub_mode == edit_sub_aux_item) {
-        if (!aux_nodes.valid(pointer.held))
+    if (ctrl_.sub_mode() == edit_sub_aux_item) {
+        if (!ctrl_.aux_nodes.valid(pointer.held))
             return;
-        from = aux_nodes[pointer.held].position;
+        from = ctrl_.aux_nodes[pointer.held].position;
     } else {
-        if (!nodes.valid(pointer.held))
+        if (!ctrl_.nodes.valid(pointer.held))
             return;
-        from = nodes[pointer.held].position;
+        from = ctrl_.nodes[pointer.held].position;
     }
     line(create_line_colour, from + raise, pointer.ground + raise);
 }
 
-void edit_ctrl_e::draw_misc_shapes()
+void edit_drawing_t::draw_misc_shapes()
 {
-    for (const int32_t index : active_list(base_ctrl_sky_swaps)) {
-        if (!miscitems.valid(index))
+    for (const int32_t index : ctrl_.active_list(base_ctrl_sky_swaps)) {
+        if (!ctrl_.miscitems.valid(index))
             continue;
         for (int p = 0; p < 2; ++p) {
-            const vec3_t& c = miscitems[index].points[p];
+            const vec3_t& c = ctrl_.miscitems[index].points[p];
             line(two_point_colour, vec3_t(c.x - 3000.0f, c.y, c.z + 3000.0f),
                  vec3_t(c.x + 3000.0f, c.y, c.z - 3000.0f));
             line(two_point_colour, vec3_t(c.x + 3000.0f, c.y, c.z + 3000.0f),
                  vec3_t(c.x - 3000.0f, c.y, c.z - 3000.0f));
         }
     }
-    for (const int32_t index : active_list(base_ctrl_cut_planes))
-        if (miscitems.valid(index))
-            line(line_item_colour, miscitems[index].points[0], miscitems[index].points[1]);
-    for (const int32_t index : active_list(base_ctrl_no_weather)) {
-        if (!miscitems.valid(index))
+    for (const int32_t index : ctrl_.active_list(base_ctrl_cut_planes))
+        if (ctrl_.miscitems.valid(index))
+            line(line_item_colour, ctrl_.miscitems[index].points[0], ctrl_.miscitems[index].points[1]);
+    for (const int32_t index : ctrl_.active_list(base_ctrl_no_weather)) {
+        if (!ctrl_.miscitems.valid(index))
             continue;
-        const map_miscitem_t& item = miscitems[index];
+        const map_miscitem_t& item = ctrl_.miscitems[index];
         const vec3_t& c = item.points[0];
         const auto w = static_cast<float>(item.model_words[0]);
         const auto h = static_cast<float>(item.model_words[1]);
@@ -198,10 +218,10 @@ void edit_ctrl_e::draw_misc_shapes()
         line(area_colour, d, e);
         line(area_colour, e, a);
     }
-    for (const int32_t index : active_list(base_ctrl_movers)) {
-        if (!miscitems.valid(index))
+    for (const int32_t index : ctrl_.active_list(base_ctrl_movers)) {
+        if (!ctrl_.miscitems.valid(index))
             continue;
-        const map_miscitem_t& item = miscitems[index];
+        const map_miscitem_t& item = ctrl_.miscitems[index];
         const int32_t segments = static_cast<int32_t>(item.flags & 3u);
         const bool curve = (item.flags & (1u << 5)) != 0;
         for (int32_t k = 0; k < segments; ++k) {
@@ -225,10 +245,10 @@ void edit_ctrl_e::draw_misc_shapes()
             for (int32_t k = 0; k <= segments; ++k)
                 line(line_item_colour, item.points[k], item.points[k] + item.tangents[k] * 300.0f);
     }
-    for (const int32_t index : active_list(base_ctrl_stations)) {
-        if (!miscitems.valid(index))
+    for (const int32_t index : ctrl_.active_list(base_ctrl_stations)) {
+        if (!ctrl_.miscitems.valid(index))
             continue;
-        const map_miscitem_t& item = miscitems[index];
+        const map_miscitem_t& item = ctrl_.miscitems[index];
         const vec3_t& c = item.points[0];
         const uint32_t colour = station_colour(item.type);
         line(colour, vec3_t(c.x - 300.0f, c.y, c.z - 300.0f), vec3_t(c.x + 300.0f, c.y, c.z + 300.0f));
@@ -236,13 +256,13 @@ void edit_ctrl_e::draw_misc_shapes()
     }
 }
 
-void edit_ctrl_e::release_preview()
+void edit_drawing_t::release_preview()
 {
-    preview_segment_.release(*this);
+    preview_segment_.release(ctrl_);
     preview_built_ = false;
 }
 
-void edit_ctrl_e::draw_node_marker(const vec3_t& position, const vec3_t& direction, const uint32_t colour)
+void edit_drawing_t::draw_node_marker(const vec3_t& position, const vec3_t& direction, const uint32_t colour)
 {
     const vec3_t at = position + vec3_t(0.0f, marker_raise, 0.0f);
     line(colour, at + vec3_t(-marker_half_size, 0.0f, -marker_half_size),
@@ -253,18 +273,20 @@ void edit_ctrl_e::draw_node_marker(const vec3_t& position, const vec3_t& directi
         line(colour, at, at + direction * marker_direction_length);
 }
 
-void edit_ctrl_e::draw_create_preview()
+void edit_drawing_t::draw_create_preview()
 {
-    map_edge_t* const source =
-        mode == edit_mode_new_item && pointer.create_state == 0 ? get_default_edge(nullptr) : nullptr;
+    edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
+    map_edge_t* const source = ctrl_.mode() == edit_mode_new_item && pointer.create_state == 0
+                                   ? ctrl_.edge_ops().get_default_edge(nullptr)
+                                   : nullptr;
     const bool junction = source && map_edge_kind_is_prefab(source->kind);
     if (!junction && preview_built_)
         release_preview();
     if (!source)
         return;
     // The edge begins at the node under the pointer when one is picked (the ground point sits on it).
-    const bool on_picked_node = pointer.picked_type == edit_pick_node && nodes.valid(pointer.picked_item) &&
-                                nodes[pointer.picked_item].position == pointer.ground;
+    const bool on_picked_node = pointer.picked_type == edit_pick_node && ctrl_.nodes.valid(pointer.picked_item) &&
+                                ctrl_.nodes[pointer.picked_item].position == pointer.ground;
     if (!junction) {
         // A road's preview is its first node, where the next press begins it.
         draw_node_marker(pointer.ground, vec3_t{}, on_picked_node ? marker_picked_colour : marker_colour);
@@ -276,25 +298,25 @@ void edit_ctrl_e::draw_create_preview()
         release_preview();
         // The junction begins at a node of its own at the ground point, taken away again after the
         // build: the built pieces keep their geometry, not the node.
-        const int32_t origin = nodes.append(map_node_step);
+        const int32_t origin = ctrl_.nodes.append(map_node_step);
         if (origin < 0)
             return;
-        nodes[origin] = map_node_make(pointer.ground);
-        nodes[origin].flags |= 1u;
+        ctrl_.nodes[origin] = map_node_make(pointer.ground);
+        ctrl_.nodes[origin].flags |= 1u;
         preview_edge_ = *source;
         map_edge_t edge = *source;
         edge.nodes[0] = origin;
         edge.nodes[1] = edge.nodes[2] = edge.nodes[3] = -1;
-        preview_built_ = preview_segment_.build(*this, edge, true);
-        --nodes.count;
+        preview_built_ = preview_segment_.build(ctrl_, edge, true);
+        --ctrl_.nodes.count;
         preview_at_ = pointer.ground;
     }
     // A junction whose pieces cannot be built still shows where its nodes would stand.
     if (preview_built_)
-        preview_segment_.draw(nullptr, static_model_lights());
+        preview_segment_.draw(nullptr, ctrl_.static_model_lights());
     vec3_t positions[4];
     vec3_t directions[4];
-    const int32_t count = prefab_layout(*source, pointer.ground, positions, directions);
+    const int32_t count = ctrl_.edge_ops().prefab_layout(*source, pointer.ground, positions, directions);
     // The origin node begins the junction's edge; the arms are plain nodes.
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t colour = i == 0 ? (on_picked_node ? marker_picked_colour : marker_begin_colour) : marker_colour;

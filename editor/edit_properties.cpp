@@ -1,0 +1,130 @@
+#include <cmath>
+
+#include "editor/dialogs/create_prop_dialog.h"
+#include "editor/dialogs/edge_index_line.h"
+#include "editor/dialogs/stamp_dialogs.h"
+#include "editor/edit_ctrl.h"
+
+namespace {
+
+// A height change from a dialog this large becomes the height of the next node made.
+constexpr float remembered_height_change = 0.1f;
+
+bool road_kind(const int32_t kind) { return kind == map_edge_city_road || kind == map_edge_road; }
+
+}  // namespace
+
+void edit_dialogs_t::node_properties(const int32_t node)
+{
+    if (!ctrl_.nodes.valid(node))
+        return;
+    const float old_height = ctrl_.nodes[node].position.y;
+    const int32_t old_name = ctrl_.nodes[node].road_name;
+    if (create_prop_dialog(&ctrl_.nodes[node], ctrl_, prop_type_node, 0) < 1)
+        return;
+    ctrl_.edge_ops().update_prefabs_at_node(node);
+    ctrl_.edge_ops().update_roads_at_node(node);
+    ctrl_.build_item_tree();
+    if (ctrl_.nodes[node].road_name != old_name)
+        ctrl_.files().spread_node_value(node);
+    const float height = ctrl_.nodes[node].position.y;
+    if (std::fabs(height - old_height) >= remembered_height_change)
+        ctrl_.settings().node_height = static_cast<int32_t>(std::lround(height));
+    ctrl_.set_modified(true);
+}
+
+void edit_dialogs_t::aux_node_properties(const int32_t node)
+{
+    if (!ctrl_.aux_nodes.valid(node))
+        return;
+    const float old_height = ctrl_.aux_nodes[node].position.y;
+    if (create_prop_dialog(&ctrl_.aux_nodes[node], ctrl_, prop_type_node, 0) < 1)
+        return;
+    ctrl_.edge_ops().update_aux_chain(node);
+    ctrl_.build_item_tree();
+    const float height = ctrl_.aux_nodes[node].position.y;
+    if (std::fabs(height - old_height) >= remembered_height_change)
+        ctrl_.settings().aux_node_height = static_cast<int32_t>(std::lround(height));
+    ctrl_.set_modified(true);
+}
+
+void edit_dialogs_t::edge_properties(const int32_t edge)
+{
+    if (!ctrl_.edges.valid(edge))
+        return;
+    const int result = create_prop_dialog(&ctrl_.edges[edge], ctrl_, prop_type_edge, 0);
+    if (result < 1)
+        return;
+    map_edge_t& record = ctrl_.edges[edge];
+    if (map_edge_kind_is_prefab(record.kind) && ctrl_.nodes.valid(record.nodes[0])) {
+        int32_t placed[4];
+        ctrl_.edge_ops().place_prefab(record.nodes[0], placed, edge);
+        ctrl_.edge_ops().update_prefabs_at_node(record.nodes[0]);
+    }
+    ctrl_.edge_ops().rebuild_edge(edge);
+    if (road_kind(record.kind))
+        ctrl_.edge_ops().rebuild_road_slots();
+    ctrl_.set_modified(true);
+    if (result != 2)
+        return;
+    if (map_edge_t* fallback = ctrl_.edge_ops().get_default_edge(&record)) {
+        *fallback = record;
+        for (int32_t& slot : fallback->nodes)
+            slot = -1;
+        fallback->segment_slot = -1;
+        fallback->sign = fallback->semaphore = fallback->stamp = -1;
+        // A City Road's blocks are its own: the roads made from the default start without any.
+        if (record.kind == map_edge_city_road)
+            fallback->sides[0].profile = fallback->sides[1].profile = -1;
+        for (int32_t s = 0; s < edit_stamp_group_size; ++s)
+            ctrl_.settings().defaults.stamps[s] = record.stamp >= 0 && record.stamp + s < ctrl_.stamps.count
+                                                      ? ctrl_.stamps[record.stamp + s]
+                                                      : map_stamp_t{-1, -1, 0, 0};
+    }
+}
+
+void edit_dialogs_t::sign_properties(const int32_t sign)
+{
+    if (!ctrl_.signs.valid(sign) || !ctrl_.edges.valid(ctrl_.signs[sign].edge))
+        return;
+    if (edge_parts_dialog(ctrl_.edges[ctrl_.signs[sign].edge], prop_type_signs, static_cast<uint32_t>(sign) + 1))
+        ctrl_.pointer_editing().pointer().picked_item = -1;
+}
+
+bool edit_dialogs_t::edge_parts_dialog(map_edge_t& edge, const int type, const uint32_t extra)
+{
+    if (create_prop_dialog(&edge, ctrl_, type, extra) < 0)
+        return false;
+    const int32_t index = edge_index_of(ctrl_, edge);
+    if (index == -1)
+        return false;
+    ctrl_.edge_ops().rebuild_edge(index);
+    if (road_kind(edge.kind))
+        ctrl_.edge_ops().rebuild_road_slots();
+    ctrl_.set_modified(true);
+    return true;
+}
+
+void edit_dialogs_t::aux_edge_properties(const int32_t edge)
+{
+    if (!ctrl_.aux_edges.valid(edge))
+        return;
+    const int result = create_prop_dialog(&ctrl_.aux_edges[edge], ctrl_, prop_type_aux_edge, 0);
+    if (result < 1)
+        return;
+    ctrl_.edge_ops().rebuild_aux_edge(edge);
+    ctrl_.edge_ops().rebuild_road_slots();
+    ctrl_.set_modified(true);
+    if (result == 2) {
+        ctrl_.settings().defaults.aux_edge = ctrl_.aux_edges[edge];
+        ctrl_.settings().defaults.aux_edge.nodes[0] = ctrl_.settings().defaults.aux_edge.nodes[1] = -1;
+    }
+}
+
+void edit_dialogs_t::select_stamp()
+{
+    stamp_choice_t choice{ctrl_.settings().stamp_definition, ctrl_.settings().stamp_shader};
+    create_prop_dialog(&choice, ctrl_, prop_type_select_stamp, 0);
+    ctrl_.settings().stamp_definition = choice.definition;
+    ctrl_.settings().stamp_shader = choice.shader;
+}
