@@ -363,8 +363,9 @@ private:
     }
 
     // A box body of `extents` and `mass` at `at` with a raycast vehicle whose wheels sit at `wheels`.
+    // `touches` false: the body meets nothing, as our trailers' bodies do (only its wheels sense the road).
     btRaycastVehicle* add_vehicle(const vec3_t& at, const btVector3& extents, float mass,
-                                  const std::array<btVector3, 4>& wheels)
+                                  const std::array<btVector3, 4>& wheels, const bool touches)
     {
         auto shape = std::make_unique<btBoxShape>(extents * (0.5f * metres));
         btVector3 inertia;
@@ -375,7 +376,10 @@ private:
         auto state = std::make_unique<btDefaultMotionState>(place);
         auto body = std::make_unique<btRigidBody>(mass, state.get(), shape.get(), inertia);
         body->setActivationState(DISABLE_DEACTIVATION);
-        world_.addRigidBody(body.get());
+        if (touches)
+            world_.addRigidBody(body.get());
+        else
+            world_.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, 0);
         auto vehicle = std::make_unique<btRaycastVehicle>(tuning_, body.get(), &raycaster_);
         vehicle->setCoordinateSystem(0, 1, 2);
         for (int w = 0; w < 4; ++w) {
@@ -401,11 +405,13 @@ private:
     {
         btRaycastVehicle* const truck = add_vehicle(at, btVector3(300, 100, 700), 1500.0f,
                                                     {btVector3(120, -50, -200), btVector3(-120, -50, -200),
-                                                     btVector3(-120, -50, 200), btVector3(120, -50, 200)});
+                                                     btVector3(-120, -50, 200), btVector3(120, -50, 200)},
+                                                    true);
         const vec3_t trailer_at = at + vec3_t{0.0f, 40.0f, 520.0f};
         btRaycastVehicle* const trailer = add_vehicle(
             trailer_at, btVector3(250, 100, 1200), 1500.0f,
-            {btVector3(105, -50, 380), btVector3(-105, -50, 380), btVector3(-105, -50, 510), btVector3(105, -50, 510)});
+            {btVector3(105, -50, 380), btVector3(-105, -50, 380), btVector3(-105, -50, 510), btVector3(105, -50, 510)},
+            false);
         hitch(*truck->getRigidBody(), *trailer->getRigidBody());
         lanes_.push_back(at.x * metres);
     }
