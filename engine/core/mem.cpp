@@ -10,7 +10,7 @@ namespace {
 // The game builds and frees large blocks again and again (a road slot's collision trees as the truck
 // drives on). Left to itself the C allocator soon hands such blocks back to the system when they are
 // freed and faults them in again at the next build, which made a long session's road builds about a
-// tenth slower; the host keeps up to these sizes instead.
+// tenth slower. The engine, which stands for the host, has it keep blocks up to these sizes instead.
 constexpr int kept_block_bytes = 32 << 20;
 constexpr int kept_free_top_bytes = 64 << 20;
 
