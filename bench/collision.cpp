@@ -1,6 +1,7 @@
-// Ray casts and triangle-box queries against a 20 000-triangle grid mesh, through our tree and
-// through Bullet's btBvhTriangleMeshShape on the same mesh arrays, rays and boxes. The answers are
-// compared query by query once before anything is timed.
+// Ray casts and triangle-box queries against grid meshes of 25 x 25 to 400 x 400 cells (1250 to 320 000
+// triangles; the 100-cell grid is the main row), through our tree and through Bullet's
+// btBvhTriangleMeshShape on the same mesh arrays, rays and boxes. The answers are compared query by
+// query once for each mesh before anything on it is timed.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/mem.h"
@@ -23,7 +26,6 @@
 
 namespace {
 
-constexpr int cells = 100;           // 100 x 100 cells, two triangles each
 constexpr float cell_size = 100.0f;  // centimetres
 constexpr int query_count = 1000;
 
@@ -33,7 +35,8 @@ float ground_height(float x, float z) { return 150.0f * std::sin(x * 0.0021f) * 
 // The grid mesh as a collision geometry of ours: triangles in a tree built with our builder.
 class grid_geo_t : public cd_geo_t {
 public:
-    grid_geo_t()
+    // A grid of `cells` x `cells` cells, two triangles each.
+    explicit grid_geo_t(const int cells)
     {
         for (int z = 0; z <= cells; ++z)
             for (int x = 0; x <= cells; ++x) {
@@ -129,7 +132,7 @@ struct scene_t {
     grid_geo_t grid;
     bullet_grid_t bullet{grid};
 
-    scene_t()
+    explicit scene_t(const int cells) : grid(cells)
     {
         randomizer_t random(20240);
         const float span = cells * cell_size;
@@ -258,17 +261,21 @@ void check_answers(scene_t& s)
     }
 }
 
-scene_t& scene()
+// The scene on a grid of `cells` x `cells` cells, made and checked on first use.
+scene_t& scene(const int cells)
 {
-    static scene_t s;
-    static const bool checked = (check_answers(s), true);
-    (void)checked;
-    return s;
+    static std::map<int, std::unique_ptr<scene_t>> made;
+    std::unique_ptr<scene_t>& s = made[cells];
+    if (!s) {
+        s = std::make_unique<scene_t>(cells);
+        check_answers(*s);
+    }
+    return *s;
 }
 
 void BM_ray_ours(benchmark::State& state)
 {
-    scene_t& s = scene();
+    scene_t& s = scene(static_cast<int>(state.range(0)));
     cd_tri_query_t query;
     int hits = 0;
     for (auto _ : state) {
@@ -284,7 +291,7 @@ void BM_ray_ours(benchmark::State& state)
 
 void BM_ray_bullet(benchmark::State& state)
 {
-    scene_t& s = scene();
+    scene_t& s = scene(static_cast<int>(state.range(0)));
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
@@ -298,7 +305,7 @@ void BM_ray_bullet(benchmark::State& state)
 
 void BM_box_ours(benchmark::State& state)
 {
-    scene_t& s = scene();
+    scene_t& s = scene(static_cast<int>(state.range(0)));
     cd_tri_query_t query;
     int touching = 0;
     for (auto _ : state) {
@@ -314,7 +321,7 @@ void BM_box_ours(benchmark::State& state)
 
 void BM_box_bullet(benchmark::State& state)
 {
-    scene_t& s = scene();
+    scene_t& s = scene(static_cast<int>(state.range(0)));
     int touching = 0;
     for (auto _ : state) {
         box_triangles_t callback;
@@ -327,9 +334,15 @@ void BM_box_bullet(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * query_count);
 }
 
-BENCHMARK(BM_ray_ours);
-BENCHMARK(BM_ray_bullet);
-BENCHMARK(BM_box_ours);
-BENCHMARK(BM_box_bullet);
+// The argument is the grid's cells per side.
+void growth_rows(benchmark::internal::Benchmark* row)
+{
+    row->ArgName("cells")->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400);
+}
+
+BENCHMARK(BM_ray_ours)->Apply(growth_rows);
+BENCHMARK(BM_ray_bullet)->Apply(growth_rows);
+BENCHMARK(BM_box_ours)->Apply(growth_rows);
+BENCHMARK(BM_box_bullet)->Apply(growth_rows);
 
 }  // namespace

@@ -3,8 +3,14 @@
 // along the road at highway speed (one iteration is one frame).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "engine/gfx_render.h"
 #include "common/engine_api.h"
@@ -165,6 +171,52 @@ void collision_of_the_whole_network(benchmark::State& state)
         benchmark::Counter(network().km(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(collision_of_the_whole_network)->Unit(benchmark::kMillisecond);
+
+// The calling thread's processor time (user and system, so that pages faulted in again count), s.
+double thread_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The same builds over a long session: a thousand whole networks one after another, as a day's drive
+// builds and frees slots again and again. The counters are the mean of the first hundred networks, of
+// the last hundred and of the slowest hundred in a row, so that a session that slows down shows.
+void collision_over_a_long_session(benchmark::State& state)
+{
+    base_ctrl_e& ctrl = network().ctrl();
+    road_coll_seg_t slot;
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        const double started = thread_seconds();
+        for (int32_t i = 0; i < ctrl.edges.count; ++i) {
+            slot.build_edge(ctrl, ctrl.edges[i]);
+            for (int32_t piece = 0; piece < slot.piece_count; ++piece)
+                benchmark::DoNotOptimize(slot.piece_tree(piece));
+            slot.release(ctrl);
+        }
+        seconds.push_back(thread_seconds() - started);
+    }
+    constexpr size_t window = 100;
+    if (seconds.size() < window)
+        return;
+    const auto mean_ms = [&](const size_t first) {
+        return std::accumulate(seconds.begin() + static_cast<std::ptrdiff_t>(first),
+                               seconds.begin() + static_cast<std::ptrdiff_t>(first + window), 0.0) *
+               1000.0 / window;
+    };
+    double slowest = 0.0;
+    for (size_t first = 0; first + window <= seconds.size(); first += window)
+        slowest = std::max(slowest, mean_ms(first));
+    state.counters["first_100_ms"] = mean_ms(0);
+    state.counters["last_100_ms"] = mean_ms(seconds.size() - window);
+    state.counters["slowest_100_ms"] = slowest;
+    if (std::getenv("KAVRENTA_BENCH_SERIES"))
+        for (size_t first = 0; first + window <= seconds.size(); first += window)
+            std::fprintf(stderr, "networks %zu to %zu: %.2f ms\n", first + 1, first + window, mean_ms(first));
+}
+BENCHMARK(collision_over_a_long_session)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 void one_slot_build(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // The step cost of N trucks, each towing a trailer, on a flat road mesh: our vehicles (ray-cast wheels
 // on springs, the force model, the kinematic hitch) in our physics process, against Bullet's
-// btRaycastVehicle pairs joined by a point constraint in a btDiscreteDynamicsWorld on the same mesh.
+// btRaycastVehicle pairs in a btDiscreteDynamicsWorld on the same mesh, their trailers hitched the way
+// ours are (placed on the truck's hitch each step, not jointed), so that both sides do the same work.
 // One iteration is one 0.02 s step of every vehicle. Bullet's vehicle reads its suspension travel in
 // metres ("Cm" values divided by 100), so its world is in metres: it reads the same road arrays scaled
 // by 0.01. Both sides must ride on their wheels and move: the bench refuses a run whose rigs lie on the
@@ -33,6 +34,11 @@ constexpr float step_seconds = 0.02f;
 constexpr float lane_spacing = 560.0f, row_spacing = 3000.0f, first_lane = 700.0f;
 constexpr int lanes = 16;  // the last lane's rig stays 9 m inside the road's 100 m
 constexpr float metres = 0.01f;
+// The trailer's kingpin ahead of its centre (cm), on both sides.
+constexpr float kingpin_distance = 520.0f;
+// How Bullet's trucks are held on their lanes: steering (radians) per metre off the lane and per unit
+// of heading across it, and the most they steer.
+constexpr float lane_gain = 0.02f, heading_gain = 1.0f, max_steer = 0.05f;
 // Bullet's trucks drive at the engine force below this forward speed and coast above it, as a truck
 // held at a cruise speed would; the speed is the one our trucks reach at 0.4 throttle on this road.
 constexpr float cruise_speed = 29.0f, engine_force = 9000.0f;
@@ -203,7 +209,7 @@ private:
         auto trailer = std::make_unique<car_trailor_e>();
         scene_->entity_insert(trailer.get());
         trailer->car_phys_e::init(0);
-        trailer->kingpin_local = {0.0f, 20.0f, -520.0f};
+        trailer->kingpin_local = {0.0f, 20.0f, -kingpin_distance};
         trailer->box_length = 1200.0f;
         trailer->size.x = 250.0f;
         for (int i = 2; i < 4; ++i)
@@ -254,7 +260,9 @@ private:
 };
 
 // The same rigs in Bullet: a truck and a trailer, each a box body on a btRaycastVehicle with four
-// wheels, joined at the kingpin by a point constraint; the truck's rear wheels drive.
+// wheels; the truck's rear wheels drive. As ours, the trailer is hitched kinematically: before each
+// step it is turned about the vertical towards the truck's hitch and put with its kingpin on it, and its
+// horizontal speed is dropped (it keeps its vertical motion on its springs).
 class bullet_rigs_t {
 public:
     explicit bullet_rigs_t(int count)
@@ -278,8 +286,6 @@ public:
     }
     ~bullet_rigs_t()
     {
-        for (auto& joint : joints_)
-            world_.removeConstraint(joint.get());
         for (auto& vehicle : vehicles_)
             world_.removeAction(vehicle.get());
         for (auto& body : bodies_)
@@ -293,6 +299,7 @@ public:
             const float force = -vehicle.getCurrentSpeedKmHour() / 3.6f < cruise_speed ? -engine_force : 0.0f;
             for (int w = 2; w < 4; ++w)
                 vehicle.applyEngineForce(force, w);
+            keep_lane(vehicle, lanes_[i / 2]);
             btRigidBody* const truck = vehicle.getRigidBody();
             if (truck->getWorldTransform().getOrigin().z() < wrap_below * metres) {
                 for (size_t k = i; k < i + 2; ++k) {
@@ -303,6 +310,8 @@ public:
                 }
             }
         }
+        for (size_t i = 0; i < vehicles_.size(); i += 2)
+            hitch(*vehicles_[i]->getRigidBody(), *vehicles_[i + 1]->getRigidBody());
         world_.stepSimulation(step_seconds, 0, step_seconds);
     }
     ride_t ride() const
@@ -322,9 +331,41 @@ public:
     }
 
 private:
+    // Bullet's truck alone slowly turns off its line (ours runs straight), so its front wheels are
+    // steered back onto its lane `lane` (x, m) by the truck's offset and heading.
+    static void keep_lane(btRaycastVehicle& vehicle, const float lane)
+    {
+        const btTransform& place = vehicle.getRigidBody()->getWorldTransform();
+        const btVector3 heading = place.getBasis() * btVector3(0, 0, -1);
+        const btScalar steer =
+            std::clamp(lane_gain * (place.getOrigin().x() - lane) + heading_gain * heading.x(), -max_steer, max_steer);
+        for (int w = 0; w < 2; ++w)
+            vehicle.setSteeringValue(steer, w);
+    }
+
+    // Our hitch's step on a Bullet rig (ours hitches at the truck's origin): the trailer turned about the vertical by
+    // the angle between its heading and the way to the hitch, its centre put its kingpin's distance back from the hitch
+    // on that way, its horizontal velocity dropped.
+    static void hitch(const btRigidBody& truck, btRigidBody& trailer)
+    {
+        const btVector3 at = truck.getWorldTransform().getOrigin();
+        btTransform place = trailer.getWorldTransform();
+        const btVector3 to_hitch = (at - place.getOrigin()).normalized();
+        const btVector3 heading = place.getBasis() * btVector3(0, 0, -1);
+        const btScalar turn = std::atan2(heading.z() * to_hitch.x() - heading.x() * to_hitch.z(),
+                                         heading.x() * to_hitch.x() + heading.z() * to_hitch.z());
+        place.setBasis(btMatrix3x3(btQuaternion(btVector3(0, 1, 0), turn)) * place.getBasis());
+        place.setOrigin(at - to_hitch * (kingpin_distance * metres));
+        trailer.setWorldTransform(place);
+        trailer.setInterpolationWorldTransform(place);
+        const btVector3 velocity = trailer.getLinearVelocity();
+        trailer.setLinearVelocity(btVector3(0, velocity.y(), 0));
+    }
+
     // A box body of `extents` and `mass` at `at` with a raycast vehicle whose wheels sit at `wheels`.
+    // `touches` false: the body meets nothing, as our trailers' bodies do (only its wheels sense the road).
     btRaycastVehicle* add_vehicle(const vec3_t& at, const btVector3& extents, float mass,
-                                  const std::array<btVector3, 4>& wheels)
+                                  const std::array<btVector3, 4>& wheels, const bool touches)
     {
         auto shape = std::make_unique<btBoxShape>(extents * (0.5f * metres));
         btVector3 inertia;
@@ -335,7 +376,10 @@ private:
         auto state = std::make_unique<btDefaultMotionState>(place);
         auto body = std::make_unique<btRigidBody>(mass, state.get(), shape.get(), inertia);
         body->setActivationState(DISABLE_DEACTIVATION);
-        world_.addRigidBody(body.get());
+        if (touches)
+            world_.addRigidBody(body.get());
+        else
+            world_.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, 0);
         auto vehicle = std::make_unique<btRaycastVehicle>(tuning_, body.get(), &raycaster_);
         vehicle->setCoordinateSystem(0, 1, 2);
         for (int w = 0; w < 4; ++w) {
@@ -361,16 +405,15 @@ private:
     {
         btRaycastVehicle* const truck = add_vehicle(at, btVector3(300, 100, 700), 1500.0f,
                                                     {btVector3(120, -50, -200), btVector3(-120, -50, -200),
-                                                     btVector3(-120, -50, 200), btVector3(120, -50, 200)});
+                                                     btVector3(-120, -50, 200), btVector3(120, -50, 200)},
+                                                    true);
         const vec3_t trailer_at = at + vec3_t{0.0f, 40.0f, 520.0f};
         btRaycastVehicle* const trailer = add_vehicle(
             trailer_at, btVector3(250, 100, 1200), 1500.0f,
-            {btVector3(105, -50, 380), btVector3(-105, -50, 380), btVector3(-105, -50, 510), btVector3(105, -50, 510)});
-        auto joint =
-            std::make_unique<btPoint2PointConstraint>(*truck->getRigidBody(), *trailer->getRigidBody(),
-                                                      btVector3(0, 60, 0) * metres, btVector3(0, 20, -520) * metres);
-        world_.addConstraint(joint.get(), true);
-        joints_.push_back(std::move(joint));
+            {btVector3(105, -50, 380), btVector3(-105, -50, 380), btVector3(-105, -50, 510), btVector3(105, -50, 510)},
+            false);
+        hitch(*truck->getRigidBody(), *trailer->getRigidBody());
+        lanes_.push_back(at.x * metres);
     }
 
     btDefaultCollisionConfiguration configuration_;
@@ -387,7 +430,7 @@ private:
     std::vector<std::unique_ptr<btDefaultMotionState>> states_;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles_;
-    std::vector<std::unique_ptr<btPoint2PointConstraint>> joints_;
+    std::vector<float> lanes_;
 };
 
 // Steps the rigs once per iteration after a second of settling; reports vehicle steps per second and

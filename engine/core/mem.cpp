@@ -1,9 +1,22 @@
 #include "engine/mem.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// The game builds and frees large blocks again and again (a road slot's collision trees as the truck
+// drives on). Left to itself the C allocator soon hands such blocks back to the system when they are
+// freed and faults them in again at the next build, which made a long session's road builds about a
+// tenth slower. The engine, which stands for the host, has it keep blocks up to these sizes instead.
+constexpr int kept_block_bytes = 32 << 20;
+constexpr int kept_free_top_bytes = 64 << 20;
+
+[[maybe_unused]] const bool allocator_settings_applied = [] {
+    return mallopt(M_MMAP_THRESHOLD, kept_block_bytes) == 1 && mallopt(M_TRIM_THRESHOLD, kept_free_top_bytes) == 1;
+}();
 
 int fail_countdown = 0;
 

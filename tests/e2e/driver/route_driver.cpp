@@ -78,8 +78,15 @@ std::vector<route_point_t> route_driver_t::lead_in(const truck_pose_t& pose, con
 }
 
 route_driver_t::route_driver_t(std::vector<route_point_t> route, const settings_t& settings)
-    : route_(std::move(route)), settings_(settings)
-{}
+    : route_(std::move(route)), settings_(settings), left_(route_.size(), 0.0f)
+{
+    // Summed once from the end, so that a frame's look at the way left costs the same on any route.
+    double left = 0.0;
+    for (size_t i = route_.size(); i-- > 1;) {
+        left += ground_distance(route_[i].lane, route_[i - 1].lane);
+        left_[i - 1] = static_cast<float>(left);
+    }
+}
 
 void route_driver_t::hold(const key_t key, const bool down)
 {
@@ -142,9 +149,7 @@ float route_driver_t::wanted_speed() const
             wanted = std::min(wanted, std::sqrt(bend * bend + 2.0f * 1.0f * travelled * 0.01f));
         }
     }
-    float left = 0.0f;
-    for (size_t i = nearest_ + 1; i < route_.size(); ++i)
-        left += ground_distance(route_[i].lane, route_[i - 1].lane);
+    const float left = left_[nearest_];
     // The route's end, planned at 0.5 m/s²: on a road the truck rolls on freely, so it stops late.
     wanted = std::min(wanted, std::sqrt(2.0f * 0.5f * left * 0.01f));
     // Far off the lane (joining it), slowly.

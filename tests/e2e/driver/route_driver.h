@@ -61,6 +61,8 @@ private:
 
     std::vector<route_point_t> route_;
     settings_t settings_;
+    // The way left along the lane from each route point to the route's last one (cm).
+    std::vector<float> left_;
     size_t nearest_ = 0;
     float off_middle_ = 0.0f;
     float lane_error_ = 0.0f;
