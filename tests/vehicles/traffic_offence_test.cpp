@@ -226,13 +226,13 @@ TEST_F(traffic_offence_test, the_player_truck_reports_call_the_police_by_their_r
         {130, 0, 0.0f, -1},      // not the traffic's to report
     };
     for (const case_t& c : cases) {
-        traffic->cancel_offence();
+        traffic->police().cancel_offence();
         player->clock = c.offence_clock;
         traffic->report_offence(c.code, c.value);
         EXPECT_EQ(traffic->police().offences().pending(), c.pending) << c.code << " at " << c.offence_clock;
     }
     const int ends = player->police_ends;
-    traffic->cancel_offence();
+    traffic->police().cancel_offence();
     EXPECT_EQ(player->police_ends, ends + 1) << "a settled offence restarts the wrong-road check";
 
     set_game_detail_level(0);

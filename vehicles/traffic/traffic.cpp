@@ -178,8 +178,6 @@ void traffic_e::lane_link(route_cursor_t& cursor, const int32_t road, const int3
 
 void traffic_e::report_offence(const int32_t code, const int32_t value) { police_.report_offence(code, value); }
 
-void traffic_e::cancel_offence() { police_.cancel_offence(); }
-
 void traffic_e::spawn_ai_truck(const int32_t edge, const int32_t driver, const char* trailer_make,
                                const int32_t trailer_variant, const char* truck_make,
                                const char (*truck_accessories)[ai_truck_t::accessory_name_size],

@@ -93,8 +93,6 @@ public:
     void lane_link(route_cursor_t& cursor, int32_t road, int32_t lane, int32_t direction) override;
     // An offence of the player (see traffic_police_t's codes).
     void report_offence(int32_t code, int32_t value) override;
-    // The police truck settled or dropped the pending offence.
-    void cancel_offence();
 
     // The save-game section: the bare magic; nothing else of the traffic is kept.
     int32_t save(int file) override;
@@ -115,8 +113,7 @@ public:
     void stop_smoke() override;
     // Removes every car (after a reset the start burst runs again).
     void reset() override;
-    // Creates and removes the car's collision body.
-    void load_car_model(int32_t car);
+    // Removes the car's collision body.
     void unload_car_model(int32_t car);
     // The three reference points of the player's truck, given each frame by the truck.
     void set_player_points(const vec3_t& front, const vec3_t& rear, const vec3_t& middle) override;
@@ -159,19 +156,18 @@ public:
     traffic_frame_t& frame() { return frame_; }
     const traffic_frame_t& frame() const { return frame_; }
     traffic_lanes_t& lanes() { return lanes_; }
-    const traffic_lanes_t& lanes() const { return lanes_; }
     traffic_spawner_t& spawner() { return spawner_; }
     traffic_driving_t& driving() { return driving_; }
     traffic_police_t& police() { return police_; }
     traffic_drawing_t& drawing() { return drawing_; }
     traffic_ai_truck_t& ai_truck() { return ai_truck_; }
-    const traffic_ai_truck_t& ai_truck() const { return ai_truck_; }
     traffic_catalogue_t& catalogue() { return catalogue_; }
-    const traffic_catalogue_t& catalogue() const { return catalogue_; }
     const traffic_car_bodies_t& car_bodies() const { return car_bodies_; }
 
 private:
     physproc_t* physics() const;
+    // Creates the car's collision body.
+    void load_car_model(int32_t car);
     // Loads the smoke emitter of a damaged car from "/scripts/game/ai_car_smoke.esc".
     void load_smoke();
     // Removes a car from the road: model, slot and lane list.
