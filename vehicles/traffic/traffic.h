@@ -193,7 +193,7 @@ private:
 
     traffic_slots_t slots_;
     traffic_frame_t frame_;
-    traffic_lanes_t lanes_{*this};
+    traffic_lanes_t lanes_{*this, slots_};
     traffic_spawner_t spawner_{*this};
     traffic_driving_t driving_{*this};
     traffic_police_t police_{*this};

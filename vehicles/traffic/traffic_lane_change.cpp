@@ -24,8 +24,7 @@ float square_distance(const vec3_t& a, const vec3_t& b)
 
 bool traffic_lanes_t::lane_has_room(const int32_t car, const int32_t lane) const
 {
-    const traffic_slots_t& slots = traffic_.slots();
-    const traffic_car_t& c = slots.car(car);
+    const traffic_car_t& c = slots_.car(car);
     {
         const held_part_t<game_ctrl_e> controller(traffic_.controller());
         if (!controller.get() || !controller.get()->edges.valid(c.route.edge) ||
@@ -40,8 +39,8 @@ bool traffic_lanes_t::lane_has_room(const int32_t car, const int32_t lane) const
     float previous = -1.0f;
     int32_t visits = 0;
     for (int32_t other = roads_[static_cast<size_t>(c.road_slot)].first_car[c.direction][lane];
-         other != -1 && visits < traffic_e::car_capacity; other = slots.car(other).follower, ++visits) {
-        const float d = square_distance(slots.car(other).route.position, c.route.position);
+         other != -1 && visits < traffic_e::car_capacity; other = slots_.car(other).follower, ++visits) {
+        const float d = square_distance(slots_.car(other).route.position, c.route.position);
         if (d < lane_room)
             return false;
         if (previous >= 0.0f && d > previous)
@@ -53,7 +52,7 @@ bool traffic_lanes_t::lane_has_room(const int32_t car, const int32_t lane) const
 
 void traffic_lanes_t::change_lane(const int32_t car, const int32_t step, const float pace)
 {
-    traffic_car_t& c = traffic_.slots().car(car);
+    traffic_car_t& c = slots_.car(car);
     const float speed = std::max(c.route.speed, least_change_speed);
     const float reach = std::max(2.0f * speed, least_change_speed);
     if ((reach + c.route.distance) * c.route.inv_length > 1.0f)

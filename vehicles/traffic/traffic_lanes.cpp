@@ -36,17 +36,12 @@ void traffic_lanes_t::detach_lights()
                 controller.get()->lights().detach(road.first_edge());
 }
 
-int32_t traffic_lanes_t::slot_limit() const { return traffic_e::car_capacity; }
-
-int32_t traffic_lanes_t::follower_of(const int32_t car) const { return traffic_.slots().car(car).follower; }
-
 void traffic_lanes_t::link(route_cursor_t& cursor, const int32_t road_id, const int32_t lane, const int32_t direction)
 {
-    traffic_slots_t& slots = traffic_.slots();
-    const int32_t car = slots.car_of(cursor);
+    const int32_t car = slots_.car_of(cursor);
     if (car < 0)
         return;
-    traffic_car_t& c = slots.car(car);
+    traffic_car_t& c = slots_.car(car);
     // The cursor has just entered a road or a prefab curve: the car drives by that curve's flags now
     // (blinkers, reserving from afar, joining, a truck dock).
     c.route_flags = cursor.prefab_curve_flags;
@@ -68,7 +63,7 @@ void traffic_lanes_t::link(route_cursor_t& cursor, const int32_t road_id, const 
     c.leader = last;
     c.follower = -1;
     if (last != -1)
-        slots.car(last).follower = car;
+        slots_.car(last).follower = car;
     else
         road->set_first_car(direction, lane, car);
     last = car;
@@ -88,11 +83,10 @@ void traffic_lanes_t::link(route_cursor_t& cursor, const int32_t road_id, const 
 
 bool traffic_lanes_t::unlink_first(route_cursor_t& cursor)
 {
-    traffic_slots_t& slots = traffic_.slots();
-    const int32_t car = slots.car_of(cursor);
+    const int32_t car = slots_.car_of(cursor);
     if (car < 0)
         return true;
-    traffic_car_t& c = slots.car(car);
+    traffic_car_t& c = slots_.car(car);
     const auto lane = static_cast<int32_t>(c.route.lane);
     if (c.road_slot < 0 || c.road_slot >= static_cast<int32_t>(roads_.size()) ||
         !traffic_road_t::has_list(c.direction, lane))
@@ -102,7 +96,7 @@ bool traffic_lanes_t::unlink_first(route_cursor_t& cursor)
         return false;
     road.set_first_car(c.direction, lane, c.follower);
     if (c.follower != -1)
-        slots.car(c.follower).leader = -1;
+        slots_.car(c.follower).leader = -1;
     if (road.last_car[c.direction][lane] == car)
         road.last_car[c.direction][lane] = -1;
     if (road.car_count > 0)
@@ -114,9 +108,8 @@ bool traffic_lanes_t::unlink_first(route_cursor_t& cursor)
 
 void traffic_lanes_t::unlink_car(const int32_t car)
 {
-    traffic_slots_t& slots = traffic_.slots();
-    traffic_car_t& c = slots.car(car);
-    slots.drop_knocked(car);
+    traffic_car_t& c = slots_.car(car);
+    slots_.drop_knocked(car);
     const auto lane = static_cast<int32_t>(c.route.lane);
     if (c.road_slot >= 0 && c.road_slot < static_cast<int32_t>(roads_.size()) &&
         traffic_road_t::has_list(c.direction, lane)) {
@@ -129,9 +122,9 @@ void traffic_lanes_t::unlink_car(const int32_t car)
             --road.car_count;
     }
     if (c.leader != -1)
-        slots.car(c.leader).follower = c.follower;
+        slots_.car(c.leader).follower = c.follower;
     if (c.follower != -1)
-        slots.car(c.follower).leader = c.leader;
+        slots_.car(c.follower).leader = c.leader;
     c.leader = c.follower = -1;
     c.road_slot = -1;
 }
@@ -139,8 +132,7 @@ void traffic_lanes_t::unlink_car(const int32_t car)
 bool traffic_lanes_t::insert_into_lane(const int32_t car, const int32_t road_slot, const int32_t lane,
                                        const int32_t direction)
 {
-    traffic_slots_t& slots = traffic_.slots();
-    traffic_car_t& c = slots.car(car);
+    traffic_car_t& c = slots_.car(car);
     if (road_slot < 0 || road_slot >= static_cast<int32_t>(roads_.size()) || !traffic_road_t::has_list(direction, lane))
         return false;
     traffic_road_t& road = roads_[static_cast<size_t>(road_slot)];
@@ -152,13 +144,13 @@ bool traffic_lanes_t::insert_into_lane(const int32_t car, const int32_t road_slo
     int32_t ahead_of = -1;
     int32_t behind = -1;
     int32_t visits = 0;
-    for (int32_t other = first; other != -1; other = slots.car(other).follower) {
+    for (int32_t other = first; other != -1; other = slots_.car(other).follower) {
         if (++visits > traffic_e::car_capacity) {
             error("Unconsistent map - cycle detected!!");
             traffic_.reset();
             return false;
         }
-        const traffic_car_t& o = slots.car(other);
+        const traffic_car_t& o = slots_.car(other);
         if (o.route.edge != c.route.edge)
             continue;
         if (o.route.distance <= c.route.distance) {
@@ -181,18 +173,18 @@ bool traffic_lanes_t::insert_into_lane(const int32_t car, const int32_t road_slo
             ahead_of = found;
     }
     if (ahead_of != -1) {
-        c.leader = slots.car(ahead_of).leader;
+        c.leader = slots_.car(ahead_of).leader;
         c.follower = ahead_of;
     } else {
         c.leader = behind != -1 ? behind : last;
-        c.follower = c.leader != -1 ? slots.car(c.leader).follower : -1;
+        c.follower = c.leader != -1 ? slots_.car(c.leader).follower : -1;
     }
     if (c.leader != -1)
-        slots.car(c.leader).follower = car;
+        slots_.car(c.leader).follower = car;
     else
         road.set_first_car(direction, lane, car);
     if (c.follower != -1)
-        slots.car(c.follower).leader = car;
+        slots_.car(c.follower).leader = car;
     else
         last = car;
     c.road_slot = road_slot;
@@ -205,19 +197,18 @@ bool traffic_lanes_t::insert_into_lane(const int32_t car, const int32_t road_slo
 int32_t traffic_lanes_t::find_lane_slot(const int32_t edge_before, const int32_t edge_after, const int32_t start,
                                         bool& out_after) const
 {
-    const traffic_slots_t& slots = traffic_.slots();
     int32_t visits = 0;
     for (int32_t other = start; other != -1 && visits < traffic_e::car_capacity; ++visits) {
-        const traffic_car_t& o = slots.car(other);
+        const traffic_car_t& o = slots_.car(other);
         if (edge_before != -1 && o.route.edge == edge_before) {
             out_after = false;
             return other;
         }
         if (edge_after != -1 && o.route.edge == edge_after) {
             int32_t last_on_edge = other;
-            while (slots.car(last_on_edge).follower != -1 && visits++ < traffic_e::car_capacity &&
-                   slots.car(slots.car(last_on_edge).follower).route.edge == edge_after)
-                last_on_edge = slots.car(last_on_edge).follower;
+            while (slots_.car(last_on_edge).follower != -1 && visits++ < traffic_e::car_capacity &&
+                   slots_.car(slots_.car(last_on_edge).follower).route.edge == edge_after)
+                last_on_edge = slots_.car(last_on_edge).follower;
             out_after = true;
             return last_on_edge;
         }
@@ -230,7 +221,7 @@ int32_t traffic_lanes_t::find_place_outwards(const int32_t car, const int32_t fi
 {
     const held_part_t<game_ctrl_e> controller(traffic_.controller());
     const game_ctrl_e* const ctrl = controller.get();
-    const traffic_car_t& c = traffic_.slots().car(car);
+    const traffic_car_t& c = slots_.car(car);
     if (!ctrl || !ctrl->edges.valid(c.route.edge))
         return -1;
     // One step outwards from `edge` through its end `node`: false when no City Road or Road follows.
@@ -270,7 +261,7 @@ int32_t traffic_lanes_t::find_place_outwards(const int32_t car, const int32_t fi
 
 void traffic_lanes_t::move_to_lane(const int32_t car, const int32_t lane)
 {
-    const traffic_car_t& c = traffic_.slots().car(car);
+    const traffic_car_t& c = slots_.car(car);
     const int32_t road_slot = c.road_slot;
     const int32_t direction = c.direction;
     unlink_car(car);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "vehicles/traffic/traffic_road.h"
+#include "vehicles/traffic/traffic_slots.h"
 
 class traffic_e;
 struct route_cursor_t;
-struct traffic_car_t;
 
 // The roads the traffic may place cars on, as the game controller registers them, with their lane
 // lists: each lane of each direction holds its cars front to back, linked through the cars' leader and
@@ -16,7 +16,8 @@ struct traffic_car_t;
 // into one or change lanes.
 class traffic_lanes_t {
 public:
-    explicit traffic_lanes_t(traffic_e& traffic) : traffic_(traffic) {}
+    // The lanes of `traffic`, whose cars are those of `slots`.
+    traffic_lanes_t(traffic_e& traffic, traffic_slots_t& slots) : traffic_(traffic), slots_(slots) {}
     traffic_lanes_t(const traffic_lanes_t&) = delete;
     traffic_lanes_t& operator=(const traffic_lanes_t&) = delete;
 
@@ -84,16 +85,14 @@ private:
             list += std::countr_zero(later);
             int32_t car = roads_[road].first_car[list % traffic_road_t::directions][list / traffic_road_t::directions];
             // A list can hold each car once; more steps than cars means its links loop.
-            for (int32_t visits = 0; car != -1 && visits < slot_limit(); ++visits) {
-                const int32_t next = follower_of(car);
+            for (int32_t visits = 0; car != -1 && visits < slots_.capacity(); ++visits) {
+                const int32_t next = slots_.car(car).follower;
                 if (!step_car(car) || next == car)
                     break;
                 car = next;
             }
         }
     }
-    int32_t slot_limit() const;
-    int32_t follower_of(int32_t car) const;
     // The car of `car`'s lane list (from `first`) nearest along the roads around the car's edge; -1
     // without a controller to ask.
     int32_t find_place_outwards(int32_t car, int32_t first, bool& out_after) const;
@@ -101,6 +100,7 @@ private:
     void change_lane(int32_t car, int32_t step, float pace);
 
     traffic_e& traffic_;
+    traffic_slots_t& slots_;
     std::vector<traffic_road_t> roads_;
     // Where the next one-second road step continues.
     int32_t road_cursor_ = 0;

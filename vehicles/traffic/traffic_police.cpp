@@ -154,10 +154,10 @@ void traffic_police_t::police_chance()
         spawn_police(position, rotation, must_see);
 }
 
-void traffic_police_t::stop_player(const int32_t car, const float viewer_distance)
+void traffic_police_t::give_ticket(const int32_t car)
 {
     traffic_car_t& c = traffic_.slots().car(car);
-    if (offences_.pending() == -1 || viewer_distance >= ticket_distance || c.model != 0 || car == 0)
+    if (c.model != 0 || car == 0)
         return;
     traffic_.stop_smoke();
     const held_part_t<traffic_player_t> player(traffic_.avatar());

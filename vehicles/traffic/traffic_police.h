@@ -44,9 +44,15 @@ public:
     void police_chance();
     // Car `car` of the traffic, `viewer_distance` (squared) from the viewer, stops the player when it
     // is a police car near enough and an offence is pending: the ticket, and its siren.
-    void stop_player(int32_t car, float viewer_distance);
+    void stop_player(int32_t car, float viewer_distance)
+    {
+        if (offences_.pending() != -1 && viewer_distance < ticket_distance)
+            give_ticket(car);
+    }
 
 private:
+    // The ticket of the pending offence, given by car `car` when it is a police car of the traffic.
+    void give_ticket(int32_t car);
     // Instantiates the police truck's block and registers it as the world's police; null when either
     // fails (the caller checks the bridge first).
     car_police_e* bring_police();

@@ -65,7 +65,7 @@ void traffic_lanes_t::purge_road_step()
     if (road.has_cars())
         return;
     // Cars on later roads keep pointing at their road when the records behind move up.
-    for (traffic_car_t& car : traffic_.slots().cars())
+    for (traffic_car_t& car : slots_.cars())
         if (car.road_slot > index)
             --car.road_slot;
     if (road.first_edge() >= 0) {

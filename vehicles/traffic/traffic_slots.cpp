@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/check.h"
-
 void traffic_slots_t::open(const int32_t capacity)
 {
     cars_.assign(static_cast<size_t>(capacity), traffic_car_t{});
@@ -20,18 +18,6 @@ void traffic_slots_t::close()
     free_.clear();
     spawned_.clear();
     knocked_.clear();
-}
-
-traffic_car_t& traffic_slots_t::car(const int32_t car)
-{
-    kv_assert(valid(car));
-    return cars_[static_cast<size_t>(car)];
-}
-
-const traffic_car_t& traffic_slots_t::car(const int32_t car) const
-{
-    kv_assert(valid(car));
-    return cars_[static_cast<size_t>(car)];
 }
 
 int32_t traffic_slots_t::take()

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/check.h"
 #include "vehicles/traffic/traffic_car.h"
 
 // The traffic's car slots: the car records, the stack of free slots (slot 0 is never handed out, it is
@@ -18,8 +19,17 @@ public:
     // Whether `car` names a record.
     bool valid(int32_t car) const { return car >= 0 && car < capacity(); }
 
-    traffic_car_t& car(int32_t car);
-    const traffic_car_t& car(int32_t car) const;
+    // Read in every step of every car: inline.
+    traffic_car_t& car(int32_t car)
+    {
+        kv_assert(valid(car));
+        return cars_[static_cast<size_t>(car)];
+    }
+    const traffic_car_t& car(int32_t car) const
+    {
+        kv_assert(valid(car));
+        return cars_[static_cast<size_t>(car)];
+    }
     std::vector<traffic_car_t>& cars() { return cars_; }
     const std::vector<traffic_car_t>& cars() const { return cars_; }
 
