@@ -137,7 +137,7 @@ TEST_F(traffic_offence_test, three_different_cars_hit_by_the_player_call_the_pol
     hit(first);
     EXPECT_EQ(traffic->police().offences().hits(), 1) << "the same car hit three times counts once";
     EXPECT_EQ(traffic->police().offences().pending(), -1);
-    EXPECT_TRUE(traffic->is_knocked(first));
+    EXPECT_TRUE(traffic->slots().is_knocked(first));
 
     hit(second);
     EXPECT_EQ(traffic->police().offences().pending(), -1);
@@ -170,7 +170,7 @@ TEST_F(traffic_offence_test, only_the_player_and_the_trailer_it_tows_commit_the_
         for (int i = 0; i < 3; ++i) {
             const int32_t struck = car();
             hit(struck, mover);
-            EXPECT_TRUE(traffic->is_knocked(struck)) << mover;
+            EXPECT_TRUE(traffic->slots().is_knocked(struck)) << mover;
         }
         EXPECT_EQ(traffic->police().offences().hits(), 0) << mover;
         EXPECT_EQ(traffic->police().offences().pending(), -1) << mover;
@@ -178,7 +178,7 @@ TEST_F(traffic_offence_test, only_the_player_and_the_trailer_it_tows_commit_the_
     // A body that knocks no car.
     const int32_t spared = car();
     hit(spared, -3);
-    EXPECT_FALSE(traffic->is_knocked(spared));
+    EXPECT_FALSE(traffic->slots().is_knocked(spared));
 
     entity_t trailer;
     player->hitched_trailer = trailer.handle();
@@ -287,7 +287,7 @@ TEST_F(traffic_response_test, a_car_running_into_a_body_is_stopped_and_pushes_it
     const auto [stopped, pushed] = respond(1000.0f);
     EXPECT_LT(stopped, 1000.0f) << "the impulse works against the approach";
     EXPECT_GT(pushed, 0.0f) << "the body that was hit is pushed on";
-    EXPECT_TRUE(traffic->is_knocked(5) && traffic->is_knocked(7));
+    EXPECT_TRUE(traffic->slots().is_knocked(5) && traffic->slots().is_knocked(7));
 
     const auto [leaving, left] = respond(-1000.0f);
     EXPECT_FLOAT_EQ(leaving, -1000.0f) << "bodies moving apart are not pulled together";

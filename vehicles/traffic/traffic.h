@@ -77,8 +77,6 @@ public:
     void on_contact(const phys_contact_t& contact, bool mover) override;
     // A car becomes a free body with its hazard lights on; now and then it smokes.
     void knock_car(int32_t car);
-    // Whether a car is a free body after a contact.
-    bool is_knocked(int32_t car) const;
 
     // Reports "We have N registered roads and M of 128 spawned cars".
     void print_info() const override;
@@ -131,7 +129,7 @@ public:
     // The pose of a spawned car; false for a free slot.
     bool car_pose(int32_t car, vec3_t& out_position, quat_t& out_rotation) const override;
     // ai_truck_tow_t: the truck of slot 0.
-    bool ai_truck_knocked() const override { return is_knocked(0); }
+    bool ai_truck_knocked() const override { return slots_.is_knocked(0); }
     void ai_truck_pose(vec3_t& out_position, quat_t& out_rotation) const override;
     // The economy shows a driver's truck (see traffic_ai_truck_t::spawn).
     void spawn_ai_truck(int32_t edge, int32_t driver, const char* trailer_make, int32_t trailer_variant,

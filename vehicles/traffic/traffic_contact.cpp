@@ -101,11 +101,6 @@ float side_inverse_mass(const contact_side_t& side, const vec3_t& arm, const vec
 
 }  // namespace
 
-bool traffic_e::is_knocked(const int32_t car) const
-{
-    return slots_.valid(car) && slots_.car(car).has(traffic_car_t::status_knocked);
-}
-
 void traffic_e::knock_car(const int32_t car)
 {
     if (!slots_.valid(car))
@@ -154,7 +149,7 @@ void traffic_e::contact_notified(const phys_contact_t& contact)
     const int32_t mover = tag_of(contact.first);
     const int32_t hit = tag_of(contact.second);
     if (hit >= 0) {
-        if (hit == 0 && !is_knocked(0)) {
+        if (hit == 0 && !slots_.is_knocked(0)) {
             // The economy driver's truck stays on its route: its body is put back below its geometry.
             cd_geo_t* const geometry = root_of(contact.second);
             if (phys_body_t* const body = geometry->body) {
@@ -196,9 +191,10 @@ void traffic_e::contact_response(const phys_contact_t& contact)
 {
     const int32_t own_tag = tag_of(contact.first);
     const int32_t other_tag = tag_of(contact.second);
-    if (own_tag >= 0 && !is_knocked(own_tag) && other_tag != contact_kind_world && other_tag != contact_kind_kicked_box)
+    if (own_tag >= 0 && !slots_.is_knocked(own_tag) && other_tag != contact_kind_world &&
+        other_tag != contact_kind_kicked_box)
         knock_car(own_tag);
-    else if (other_tag >= 0 && !is_knocked(other_tag) && own_tag != contact_kind_world &&
+    else if (other_tag >= 0 && !slots_.is_knocked(other_tag) && own_tag != contact_kind_world &&
              own_tag != contact_kind_kicked_box)
         knock_car(other_tag);
 

@@ -56,6 +56,11 @@ public:
     bool is_spawned(int32_t car) const;
 
     const std::vector<int32_t>& knocked() const { return knocked_; }
+    // Whether a car is a free body after a contact.
+    bool is_knocked(int32_t car) const
+    {
+        return valid(car) && cars_[static_cast<size_t>(car)].has(traffic_car_t::status_knocked);
+    }
     void add_knocked(int32_t car) { knocked_.push_back(car); }
     void drop_knocked(int32_t car);
     void clear_knocked() { knocked_.clear(); }
