@@ -5,14 +5,8 @@
 #include "common/game_bridge.h"
 #include "engine/eblock.h"
 #include "engine/entity_proc.h"
-#include "engine/snd.h"
-#include "physics/cd_geo_box.h"
-#include "physics/phys_body.h"
 #include "physics/scene_proc.h"
-#include "road/game_ctrl.h"
-#include "vehicles/links/traffic_player.h"
 #include "world/car_smoke.h"
-#include "world/environment.h"
 
 namespace {
 

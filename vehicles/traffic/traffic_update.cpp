@@ -1,15 +1,12 @@
-#include <bit>
 #include <cmath>
 
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
-#include "common/game_settings.h"
 #include "engine/entity_proc.h"
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
 #include "road/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
-#include "vehicles/links/traffic_player.h"
 
 namespace {
 
