@@ -23,9 +23,9 @@ inline car_count_t count_cars()
     car_count_t count;
     if (!traffic)
         return count;
-    count.spawned = traffic->spawned.size();
-    for (const int32_t car : traffic->spawned)
-        if ((traffic->cars[static_cast<size_t>(car)].route.position - traffic->viewer_position).length_sq() <
+    count.spawned = traffic->slots().spawned().size();
+    for (const int32_t car : traffic->slots().spawned())
+        if ((traffic->slots().car(car).route.position - traffic->frame().viewer()).length_sq() <
             car_drawn_distance * car_drawn_distance)
             ++count.in_sight;
     return count;

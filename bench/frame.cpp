@@ -243,17 +243,17 @@ public:
         traffic_e* const traffic = held.get();
         if (!traffic)
             return;
-        const held_part_t<game_ctrl_e> controller(traffic->controller_link);
+        const held_part_t<game_ctrl_e> controller(traffic->controller());
         if (!controller.get())
             return;
         game_ctrl_e& ctrl = *controller.get();
         roads_.clear();
-        for (size_t r = 0; r < traffic->roads.size(); ++r)
-            for (const int32_t edge : traffic->roads[r].edges)
-                if (!traffic->roads[r].pending_removal && ctrl.edges.valid(edge) &&
+        for (size_t r = 0; r < traffic->lanes().roads().size(); ++r)
+            for (const int32_t edge : traffic->lanes().roads()[r].edges)
+                if (!traffic->lanes().roads()[r].pending_removal && ctrl.edges.valid(edge) &&
                     ctrl.edges[edge].kind == map_edge_road)
                     roads_.push_back({static_cast<int32_t>(r), edge});
-        traffic_fill(*traffic, ctrl, roads_, random_, traffic->clock,
+        traffic_fill(*traffic, ctrl, roads_, random_, traffic->frame().clock(),
                      [&viewer](const vec3_t& p) { return (p - viewer).length_sq() < fill_radius * fill_radius; });
     }
 

@@ -90,9 +90,8 @@ public:
         traffic.load_resources();
         // The traffic gets `cars` slots: the others are taken off its free stack, so neither its own spawn
         // nor the refill uses them.
-        while (traffic.free_slots.size() > cars)
-            traffic.free_slots.pop_back();
-        traffic.controller_link = ctrl.handle();
+        traffic.slots().keep_free(cars);
+        traffic.set_controller(ctrl.handle());
         ai_car_def_t car;
         car.length = 420.0f;
         car.width = 180.0f;
@@ -102,9 +101,9 @@ public:
             car.speed = speed;
             traffic.catalogue().add(car);
         }
-        traffic.viewer_position = {crossing_spacing * (grid_side - 1) * 0.5f, 0.0f,
-                                   crossing_spacing * (grid_side - 1) * 0.5f};
-        traffic.start_burst = false;
+        traffic.frame().set_viewer(
+            {crossing_spacing * (grid_side - 1) * 0.5f, 0.0f, crossing_spacing * (grid_side - 1) * 0.5f});
+        traffic.spawner().end_burst();
         for (size_t e = 0; e < road_edges.size(); ++e)
             traffic.register_road(ctrl.edges[road_edges[e]].traffic_road, road_edges[e], 0, -1);
         for (const int32_t cross : cross_edges)
@@ -130,7 +129,7 @@ public:
             ctrl.semaphores[s].light = (arm % 2 == 0) == east_west ? map_light_open : map_light_closed;
         }
         traffic.step(clock, step_seconds);
-        return traffic.spawned.size();
+        return traffic.slots().spawned().size();
     }
 
     game_ctrl_e ctrl;

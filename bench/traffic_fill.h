@@ -25,30 +25,29 @@ void traffic_fill(traffic_e& traffic, game_ctrl_e& ctrl, const std::vector<traff
     if (roads.empty() || traffic.catalogue().empty())
         return;
     std::uniform_real_distribution<float> share(0.05f, 0.95f);
-    for (size_t tries = 0; tries < 4 * traffic.cars.size() && !traffic.free_slots.empty(); ++tries) {
+    for (size_t tries = 0; tries < 4 * traffic.slots().cars().size() && !traffic.slots().free_slots().empty();
+         ++tries) {
         const traffic_fill_road_t& road = roads[random() % roads.size()];
         const bool forward = random() % 2 == 0;
-        const int32_t car = traffic.free_slots.back();
-        traffic_car_t& c = traffic.cars[static_cast<size_t>(car)];
+        const int32_t car = traffic.slots().next_free();
+        traffic_car_t& c = traffic.slots().car(car);
         c = traffic_car_t{};
         c.model = static_cast<uint8_t>(random() % traffic.catalogue().size());
         if (!ctrl.navigation().enter_edge(c.route, road.edge, forward, 0.0f, 1.0f, share(random), 0.0f) ||
             !keep(c.route.position))
             continue;
         bool clear = true;
-        for (const int32_t other : traffic.spawned)
-            if ((traffic.cars[static_cast<size_t>(other)].route.position - c.route.position).length_sq() <
-                2500.0f * 2500.0f)
+        for (const int32_t other : traffic.slots().spawned())
+            if ((traffic.slots().car(other).route.position - c.route.position).length_sq() < 2500.0f * 2500.0f)
                 clear = false;
         if (!clear)
             continue;
-        traffic.free_slots.pop_back();
-        traffic.spawned.push_back(car);
+        traffic.slots().take();
         c.road_slot = road.road_slot;
         c.state = 1;
         c.entry_edge = road.edge;
         c.decision_stamp = clock;
-        if (!traffic.place_car(car, 1, forward ? 1 : 0)) {
+        if (!traffic.spawner().place_car(car, 1, forward ? 1 : 0)) {
             traffic.release_car(car, false);
             continue;
         }

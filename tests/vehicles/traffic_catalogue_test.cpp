@@ -150,7 +150,7 @@ TEST_F(traffic_catalogue_test, the_catalogue_holds_at_most_its_car_count_and_ref
 TEST_F(traffic_catalogue_test, an_empty_catalogue_gives_no_car)
 {
     uint8_t model = 7;
-    EXPECT_FALSE(traffic.choose_car_model(0, model));
+    EXPECT_FALSE(traffic.spawner().choose_car_model(0, model));
     EXPECT_EQ(model, 7);
 }
 
@@ -159,18 +159,18 @@ TEST_F(traffic_catalogue_test, at_night_a_model_without_night_probability_is_onl
     // Night probability 0 on every model: each try is refused, and a catalogue under ten models
     // takes the last candidate; one of twelve gives no car.
     uniform_catalogue(4, 1.0f, 0.0f, 1.0f);
-    traffic.dark = true;
+    traffic.frame().set_dark(true);
     engine_seed_random(5);
     uint8_t model = 255;
-    EXPECT_TRUE(traffic.choose_car_model(0, model));
+    EXPECT_TRUE(traffic.spawner().choose_car_model(0, model));
     EXPECT_LT(model, 4);
 
     uniform_catalogue(12, 1.0f, 0.0f, 1.0f);
-    EXPECT_FALSE(traffic.choose_car_model(0, model));
+    EXPECT_FALSE(traffic.spawner().choose_car_model(0, model));
 
     // By day every first try is taken.
-    traffic.dark = false;
-    EXPECT_TRUE(traffic.choose_car_model(0, model));
+    traffic.frame().set_dark(false);
+    EXPECT_TRUE(traffic.spawner().choose_car_model(0, model));
 }
 
 TEST_F(traffic_catalogue_test,
@@ -186,7 +186,7 @@ TEST_F(traffic_catalogue_test,
     constexpr int choices = 4000;
     for (int i = 0; i < choices; ++i) {
         uint8_t model = 255;
-        ASSERT_TRUE(traffic.choose_car_model(0, model));
+        ASSERT_TRUE(traffic.spawner().choose_car_model(0, model));
         first += model == 0;
     }
     // 30 % drawn as the happy-hour car, plus a tenth of the other 70 % drawn at random.

@@ -74,17 +74,15 @@ protected:
     // Spawns a car of `model` at `position` (no lane list needed for drawing).
     int32_t car_at(const vec3_t& position, uint8_t model = 0)
     {
-        const int32_t car = traffic->free_slots.back();
-        traffic->free_slots.pop_back();
-        traffic->spawned.push_back(car);
-        traffic_car_t& c = traffic->cars[static_cast<size_t>(car)];
+        const int32_t car = traffic->slots().take();
+        traffic_car_t& c = traffic->slots().car(car);
         c.model = model;
         c.route.position = position;
         c.route.speed = 1000.0f;
         c.reference_speed = 1000.0f;
         return car;
     }
-    traffic_car_t& car(int32_t index) { return traffic->cars[static_cast<size_t>(index)]; }
+    traffic_car_t& car(int32_t index) { return traffic->slots().car(index); }
 
     // Draws one frame of the traffic; the model parts it drew and the sprites it queued.
     struct drawn_t {
@@ -132,12 +130,12 @@ TEST_F(traffic_draw_test, a_car_is_drawn_with_the_part_and_wheels_of_its_distanc
 
 TEST_F(traffic_draw_test, a_car_placed_in_a_world_without_car_colours_is_painted_white_not_in_the_slots_old_colour)
 {
-    traffic->bridge = nullptr;
+    traffic->set_bridge(nullptr);
     traffic->register_road(4, 40, 0, -1);
     const int32_t c = car_at({0.0f, 0.0f, -3000.0f});
     car(c).colour = 0xFF102030u;
     car(c).road_slot = 0;
-    ASSERT_TRUE(traffic->place_car(c, 0, 0));
+    ASSERT_TRUE(traffic->spawner().place_car(c, 0, 0));
     EXPECT_EQ(car(c).colour, 0xFFFFFFFFu);
     const drawn_t drawn = draw();
     ASSERT_FALSE(drawn.parts.empty());
@@ -148,7 +146,7 @@ TEST_F(traffic_draw_test, a_mirror_draws_the_cars_without_changing_their_distanc
 {
     const int32_t c = car_at({0.0f, 0.0f, -5000.0f});
     car(c).route.speed = 0.0f;  // below its reference speed: it leans back
-    traffic->time_step = 0.02f;
+    traffic->frame().set_time_step(0.02f);
     draw();
     const traffic_car_t before = car(c);
     ASSERT_GT(before.tilt, 0.0f);
@@ -173,12 +171,12 @@ TEST_F(traffic_draw_test, a_frame_without_time_keeps_the_steer_and_a_timed_frame
     for (const float step : {0.0f, -0.02f}) {
         car(c).steer = 5.0f;
         car(c).previous_heading = {1.0f, 0.0f, 0.0f};  // the heading turned a quarter since then
-        traffic->time_step = step;
+        traffic->frame().set_time_step(step);
         draw();
         EXPECT_EQ(car(c).steer, 5.0f) << "time step " << step;
     }
     car(c).previous_heading = {1.0f, 0.0f, 0.0f};
-    traffic->time_step = 0.02f;
+    traffic->frame().set_time_step(0.02f);
     draw();
     EXPECT_TRUE(std::isfinite(car(c).steer));
     EXPECT_NEAR(std::fabs(car(c).steer - 5.0f), 2.0f, 1e-4f) << "100 degrees a second for 0.02 s";
@@ -198,7 +196,7 @@ TEST_F(traffic_draw_test, brake_lights_blinkers_and_headlights_show_as_flares_fa
 {
     // The car drives away from the camera: only its rear lamps face it.
     const int32_t c = car_at({0.0f, 0.0f, -3000.0f});
-    traffic->blink_timer = 0.75f;
+    traffic->drawing().set_blink_timer(0.75f);
     EXPECT_TRUE(draw().sprites.empty()) << "no lights, no brakes, no blinkers";
 
     car(c).status |= traffic_car_t::status_braking;
@@ -215,7 +213,7 @@ TEST_F(traffic_draw_test, brake_lights_blinkers_and_headlights_show_as_flares_fa
     car(c).status = 0;
     car(c).left_blinker = 1;
     EXPECT_EQ(draw().sprites.size(), 1u) << "the left rear blinker in the second half of the blink second";
-    traffic->blink_timer = 0.25f;
+    traffic->drawing().set_blink_timer(0.25f);
     EXPECT_TRUE(draw().sprites.empty()) << "first half: dark";
 
     // Far away only the lamps are drawn, braking or not.
@@ -230,11 +228,11 @@ TEST_F(traffic_draw_test, a_police_car_with_its_siren_on_shows_its_turning_siren
 {
     const int32_t c = car_at({0.0f, 0.0f, -3000.0f});
     car(c).siren_bits = 1;
-    traffic->siren_phase = 0.0f;
+    traffic->drawing().set_siren_phase(0.0f);
     drawn_t drawn = draw();
     // Siren 0 faces ahead (away from the camera), siren 1 is turned 30 degrees: also away.
     EXPECT_TRUE(drawn.sprites.empty());
-    traffic->siren_phase = 180.0f;
+    traffic->drawing().set_siren_phase(180.0f);
     drawn = draw();
     ASSERT_FALSE(drawn.sprites.empty()) << "turned round, the sirens face the camera";
     EXPECT_FLOAT_EQ(drawn.sprites[0].sprites[0].scale, 0.7f);
@@ -246,41 +244,41 @@ TEST_F(traffic_draw_test, the_nine_motor_channels_go_to_near_cars_by_sound_class
     for (int i = 0; i < 7; ++i) {
         saloons.push_back(car_at({0.0f, 0.0f, -1000.0f * static_cast<float>(i + 1)}));
         car(saloons.back()).draw_level = 3;
-        traffic->motor_sounds().step(saloons.back());
+        traffic->drawing().motor_sounds().step(saloons.back());
     }
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(car(saloons[static_cast<size_t>(i)]).motor_channel, 3 + i);
     EXPECT_EQ(car(saloons[6]).motor_channel, -1) << "class 0 has six channels";
     snd_state_t state;
-    ASSERT_TRUE(snd_record_state(traffic->motor_sounds().channel(3).sound, state));
+    ASSERT_TRUE(snd_record_state(traffic->drawing().motor_sounds().channel(3).sound, state));
     EXPECT_TRUE(state.playing);
     EXPECT_EQ(state.path, "/sounds/ai/ai_carmotor1.ogg");
 
     // A removed car gives its channel back, and the waiting car gets it.
     traffic->release_car(saloons[0], true);
-    EXPECT_EQ(traffic->motor_sounds().channel(3).car, -1);
-    traffic->motor_sounds().step(saloons[6]);
+    EXPECT_EQ(traffic->drawing().motor_sounds().channel(3).car, -1);
+    traffic->drawing().motor_sounds().step(saloons[6]);
     EXPECT_EQ(car(saloons[6]).motor_channel, 3);
 
     // A car drawn far away or knocked lets its channel go.
     car(saloons[1]).draw_level = 1;
-    traffic->motor_sounds().step(saloons[1]);
+    traffic->drawing().motor_sounds().step(saloons[1]);
     EXPECT_EQ(car(saloons[1]).motor_channel, -1);
-    ASSERT_TRUE(snd_record_state(traffic->motor_sounds().channel(4).sound, state));
+    ASSERT_TRUE(snd_record_state(traffic->drawing().motor_sounds().channel(4).sound, state));
     EXPECT_FALSE(state.playing);
     car(saloons[2]).status |= traffic_car_t::status_knocked;
-    traffic->motor_sounds().step(saloons[2]);
+    traffic->drawing().motor_sounds().step(saloons[2]);
     EXPECT_EQ(car(saloons[2]).motor_channel, -1);
 
     // Class 2 has channel 0 alone.
     const int32_t bike = car_at({0.0f, 0.0f, -900.0f}, 1);
     const int32_t second_bike = car_at({0.0f, 0.0f, -800.0f}, 1);
     car(bike).draw_level = car(second_bike).draw_level = 2;
-    traffic->motor_sounds().step(bike);
-    traffic->motor_sounds().step(second_bike);
+    traffic->drawing().motor_sounds().step(bike);
+    traffic->drawing().motor_sounds().step(second_bike);
     EXPECT_EQ(car(bike).motor_channel, 0);
     EXPECT_EQ(car(second_bike).motor_channel, -1);
-    ASSERT_TRUE(snd_record_state(traffic->motor_sounds().channel(0).sound, state));
+    ASSERT_TRUE(snd_record_state(traffic->drawing().motor_sounds().channel(0).sound, state));
     EXPECT_EQ(state.path, "/sounds/ai/ai_carmotor3.ogg");
 }
 
@@ -288,8 +286,8 @@ TEST_F(traffic_draw_test, the_motor_pitch_rises_as_a_car_comes_nearer_and_falls_
 {
     const int32_t c = car_at({0.0f, 0.0f, -1000.0f});
     car(c).draw_level = 3;
-    traffic->motor_sounds().step(c);
-    snd_sound_t* const sound = traffic->motor_sounds().channel(car(c).motor_channel).sound;
+    traffic->drawing().motor_sounds().step(c);
+    snd_sound_t* const sound = traffic->drawing().motor_sounds().channel(car(c).motor_channel).sound;
     struct case_t {
         float before, now;  // metres from the viewer
         float pitch;
@@ -297,7 +295,7 @@ TEST_F(traffic_draw_test, the_motor_pitch_rises_as_a_car_comes_nearer_and_falls_
     for (const case_t& test : cases) {
         car(c).previous_viewer_distance = test.before * test.before * 1e4f;
         car(c).viewer_distance = test.now * test.now * 1e4f;
-        traffic->motor_sounds().update(c);
+        traffic->drawing().motor_sounds().update(c);
         snd_state_t state;
         ASSERT_TRUE(snd_record_state(sound, state));
         EXPECT_NEAR(state.rate, test.pitch, 1e-3f) << test.before << " m to " << test.now << " m";
@@ -305,7 +303,7 @@ TEST_F(traffic_draw_test, the_motor_pitch_rises_as_a_car_comes_nearer_and_falls_
     // A change below 1 % is not given to the sound.
     car(c).previous_viewer_distance = 10.0f * 10.0f * 1e4f;
     car(c).viewer_distance = 10.248f * 10.248f * 1e4f;  // a pitch of 0.504
-    traffic->motor_sounds().update(c);
+    traffic->drawing().motor_sounds().update(c);
     snd_state_t state;
     ASSERT_TRUE(snd_record_state(sound, state));
     EXPECT_FLOAT_EQ(state.rate, 0.5f);
@@ -319,7 +317,8 @@ TEST(traffic_decal_colour, a_cars_decals_are_opaque_within_60_m_and_fade_out_by_
         uint32_t colour;
     } cases[] = {{0.0f, 0xFFFFFFFFu}, {60.0f, 0xFFFFFFFFu}, {80.0f, 0x8F8F8F8Fu}, {100.0f, 0u}, {150.0f, 0u}};
     for (const auto& test : cases)
-        EXPECT_EQ(traffic_e::decal_colour(test.metres * test.metres * 1e4f), test.colour) << test.metres << " m";
+        EXPECT_EQ(traffic_drawing_t::decal_colour(test.metres * test.metres * 1e4f), test.colour)
+            << test.metres << " m";
 }
 
 TEST_F(traffic_draw_test, near_cars_place_shadows_and_at_night_light_pools_unless_details_are_off_or_a_mirror_draws)
@@ -343,7 +342,7 @@ TEST_F(traffic_draw_test, near_cars_place_shadows_and_at_night_light_pools_unles
     EXPECT_EQ(decals.placements.size(), 2u) << "no light pools by day";
 
     decals.placements.clear();
-    traffic->dark = true;
+    traffic->frame().set_dark(true);
     traffic->pre_draw();
     const auto pools = decals.of("/scripts/decals/lights_ai.esc");
     ASSERT_EQ(pools.size(), 1u);
@@ -383,20 +382,20 @@ TEST_F(traffic_ring_draw_test, over_a_minute_of_driving_and_drawing_channels_and
         traffic->step(i * 0.02, 0.02f);
         traffic->draw();
         for (int channel = 0; channel < traffic_motor_sounds_t::channel_count; ++channel) {
-            const int32_t holder = traffic->motor_sounds().channel(channel).car;
+            const int32_t holder = traffic->drawing().motor_sounds().channel(channel).car;
             if (holder != -1) {
                 ++heard;
-                ASSERT_EQ(traffic->cars[static_cast<size_t>(holder)].motor_channel, channel) << "step " << i;
+                ASSERT_EQ(traffic->slots().car(holder).motor_channel, channel) << "step " << i;
             }
         }
     }
     gfx_record_set_all_visible(false);
     EXPECT_GT(heard, 0) << "cars passed near enough to be heard";
-    EXPECT_TRUE(std::ranges::any_of(traffic->spawned, [&](int32_t car) {
-        return traffic->cars[static_cast<size_t>(car)].route.edge == 1;
+    EXPECT_TRUE(std::ranges::any_of(traffic->slots().spawned(), [&](int32_t car) {
+        return traffic->slots().car(car).route.edge == 1;
     })) << "some car is on the hidden road";
-    for (const int32_t car : traffic->spawned) {
-        const traffic_car_t& c = traffic->cars[static_cast<size_t>(car)];
+    for (const int32_t car : traffic->slots().spawned()) {
+        const traffic_car_t& c = traffic->slots().car(car);
         const int32_t expected = c.route.edge == 1              ? 0
                                  : c.viewer_distance > 1.225e9f ? c.draw_level
                                  : c.viewer_distance > 1e8f     ? 1

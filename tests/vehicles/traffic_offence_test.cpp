@@ -83,7 +83,7 @@ protected:
         bridge = std::make_unique<game_bridge_t>(nullptr, game_mode_game);
         bridge->register_traffic(traffic->handle());
         bridge->set_avatar(player->handle());
-        traffic->bridge = bridge.get();
+        traffic->set_bridge(bridge.get());
         traffic->load_resources();
         ai_car_def_t car;
         car.length = 400.0f;
@@ -104,10 +104,8 @@ protected:
     // A spawned car of `model`.
     int32_t car(uint8_t model = 1)
     {
-        const int32_t slot = traffic->free_slots.back();
-        traffic->free_slots.pop_back();
-        traffic->spawned.push_back(slot);
-        traffic->cars[static_cast<size_t>(slot)].model = model;
+        const int32_t slot = traffic->slots().take();
+        traffic->slots().car(slot).model = model;
         return slot;
     }
 
@@ -137,21 +135,21 @@ TEST_F(traffic_offence_test, three_different_cars_hit_by_the_player_call_the_pol
     hit(first);
     hit(first);
     hit(first);
-    EXPECT_EQ(traffic->offences().hits(), 1) << "the same car hit three times counts once";
-    EXPECT_EQ(traffic->offences().pending(), -1);
-    EXPECT_TRUE(traffic->is_knocked(first));
+    EXPECT_EQ(traffic->police().offences().hits(), 1) << "the same car hit three times counts once";
+    EXPECT_EQ(traffic->police().offences().pending(), -1);
+    EXPECT_TRUE(traffic->slots().is_knocked(first));
 
     hit(second);
-    EXPECT_EQ(traffic->offences().pending(), -1);
+    EXPECT_EQ(traffic->police().offences().pending(), -1);
     hit(third);
-    EXPECT_EQ(traffic->offences().pending(), 120) << "the third different car brings the police";
-    EXPECT_EQ(traffic->offences().hits(), 0);
+    EXPECT_EQ(traffic->police().offences().pending(), 120) << "the third different car brings the police";
+    EXPECT_EQ(traffic->police().offences().hits(), 0);
     EXPECT_TRUE(player->tickets.empty()) << "the police truck gives the ticket";
 
     const int32_t fourth = car(), fifth = car(), sixth = car();
     for (const int32_t later : {fourth, fifth, sixth})
         hit(later);
-    EXPECT_EQ(traffic->offences().hits(), 0) << "no offence counts while one is pending";
+    EXPECT_EQ(traffic->police().offences().hits(), 0) << "no offence counts while one is pending";
 }
 
 TEST_F(traffic_offence_test, without_the_police_truck_the_third_car_gives_the_ticket_at_once)
@@ -160,8 +158,8 @@ TEST_F(traffic_offence_test, without_the_police_truck_the_third_car_gives_the_ti
     for (int i = 0; i < 3; ++i)
         hit(car());
     EXPECT_EQ(player->tickets, (std::vector<offence_player_e::ticket_t>{{120, -1}}));
-    EXPECT_EQ(traffic->offences().pending(), -1);
-    EXPECT_EQ(traffic->offences().hits(), 0);
+    EXPECT_EQ(traffic->police().offences().pending(), -1);
+    EXPECT_EQ(traffic->police().offences().hits(), 0);
 }
 
 TEST_F(traffic_offence_test, only_the_player_and_the_trailer_it_tows_commit_the_offence_of_hitting_a_car)
@@ -172,34 +170,34 @@ TEST_F(traffic_offence_test, only_the_player_and_the_trailer_it_tows_commit_the_
         for (int i = 0; i < 3; ++i) {
             const int32_t struck = car();
             hit(struck, mover);
-            EXPECT_TRUE(traffic->is_knocked(struck)) << mover;
+            EXPECT_TRUE(traffic->slots().is_knocked(struck)) << mover;
         }
-        EXPECT_EQ(traffic->offences().hits(), 0) << mover;
-        EXPECT_EQ(traffic->offences().pending(), -1) << mover;
+        EXPECT_EQ(traffic->police().offences().hits(), 0) << mover;
+        EXPECT_EQ(traffic->police().offences().pending(), -1) << mover;
     }
     // A body that knocks no car.
     const int32_t spared = car();
     hit(spared, -3);
-    EXPECT_FALSE(traffic->is_knocked(spared));
+    EXPECT_FALSE(traffic->slots().is_knocked(spared));
 
     entity_t trailer;
     player->hitched_trailer = trailer.handle();
     tagged_box_t towed(-10);
     towed.box.owner_word = trailer.handle().word();
     hit_by(towed.box, car());
-    EXPECT_EQ(traffic->offences().hits(), 1) << "the player's own trailer counts";
+    EXPECT_EQ(traffic->police().offences().hits(), 1) << "the player's own trailer counts";
 }
 
 TEST_F(traffic_offence_test, hitting_the_economy_drivers_truck_costs_prestige_and_counts_as_a_hit)
 {
     prestige_economy_e economy;
     bridge->register_economy(economy.handle());
-    traffic->cars[0].model = 3;
+    traffic->slots().car(0).model = 3;
     hit(0, -2);
     EXPECT_FLOAT_EQ(economy.prestige, 0.0f) << "another vehicle";
     hit(0);
     EXPECT_FLOAT_EQ(economy.prestige, -10.0f);
-    EXPECT_EQ(traffic->offences().hits(), 1);
+    EXPECT_EQ(traffic->police().offences().hits(), 1);
     EXPECT_TRUE(player->tickets.empty());
     bridge.reset();
 }
@@ -209,8 +207,8 @@ TEST_F(traffic_offence_test, hitting_the_police_car_of_the_traffic_gives_the_tic
     const int32_t police = car(0);
     hit(police);
     EXPECT_EQ(player->tickets, (std::vector<offence_player_e::ticket_t>{{120, -1}}));
-    EXPECT_EQ(traffic->cars[static_cast<size_t>(police)].siren_bits & 1, 1);
-    EXPECT_EQ(traffic->offences().pending(), -1);
+    EXPECT_EQ(traffic->slots().car(police).siren_bits & 1, 1);
+    EXPECT_EQ(traffic->police().offences().pending(), -1);
 }
 
 TEST_F(traffic_offence_test, the_player_truck_reports_call_the_police_by_their_rules)
@@ -228,13 +226,13 @@ TEST_F(traffic_offence_test, the_player_truck_reports_call_the_police_by_their_r
         {130, 0, 0.0f, -1},      // not the traffic's to report
     };
     for (const case_t& c : cases) {
-        traffic->cancel_offence();
+        traffic->police().cancel_offence();
         player->clock = c.offence_clock;
         traffic->report_offence(c.code, c.value);
-        EXPECT_EQ(traffic->offences().pending(), c.pending) << c.code << " at " << c.offence_clock;
+        EXPECT_EQ(traffic->police().offences().pending(), c.pending) << c.code << " at " << c.offence_clock;
     }
     const int ends = player->police_ends;
-    traffic->cancel_offence();
+    traffic->police().cancel_offence();
     EXPECT_EQ(player->police_ends, ends + 1) << "a settled offence restarts the wrong-road check";
 
     set_game_detail_level(0);
@@ -247,12 +245,12 @@ TEST_F(traffic_offence_test, a_reset_removes_every_car_and_forgets_the_knocked_o
     const int32_t knocked = car();
     car();
     hit(knocked);
-    ASSERT_EQ(traffic->knocked, std::vector<int32_t>{knocked});
+    ASSERT_EQ(traffic->slots().knocked(), std::vector<int32_t>{knocked});
     traffic->reset();
-    EXPECT_TRUE(traffic->spawned.empty());
-    EXPECT_TRUE(traffic->knocked.empty());
-    EXPECT_EQ(traffic->offences().hits(), 0);
-    EXPECT_EQ(traffic->free_slots.size(), 127u);
+    EXPECT_TRUE(traffic->slots().spawned().empty());
+    EXPECT_TRUE(traffic->slots().knocked().empty());
+    EXPECT_EQ(traffic->police().offences().hits(), 0);
+    EXPECT_EQ(traffic->slots().free_slots().size(), 127u);
     EXPECT_TRUE(engine_log_has("Reseting traffic"));
 }
 
@@ -289,7 +287,7 @@ TEST_F(traffic_response_test, a_car_running_into_a_body_is_stopped_and_pushes_it
     const auto [stopped, pushed] = respond(1000.0f);
     EXPECT_LT(stopped, 1000.0f) << "the impulse works against the approach";
     EXPECT_GT(pushed, 0.0f) << "the body that was hit is pushed on";
-    EXPECT_TRUE(traffic->is_knocked(5) && traffic->is_knocked(7));
+    EXPECT_TRUE(traffic->slots().is_knocked(5) && traffic->slots().is_knocked(7));
 
     const auto [leaving, left] = respond(-1000.0f);
     EXPECT_FLOAT_EQ(leaving, -1000.0f) << "bodies moving apart are not pulled together";

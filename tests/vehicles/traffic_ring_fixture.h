@@ -49,7 +49,7 @@ protected:
         for (int32_t i = 0; i < 4; ++i)
             edge(i, (i + 1) % 4);
 
-        traffic->bridge = bridge.get();
+        traffic->set_bridge(bridge.get());
         traffic->set_player_points(player->viewer, player->viewer, player->viewer);
         traffic->load_resources();
         ai_car_def_t car;

@@ -38,26 +38,26 @@ TEST_F(traffic_sample_map_test, ten_minutes_of_full_traffic_end_on_a_fixed_hash_
     const held_part_t<traffic_e> held(get_game_bridge()->traffic());
     traffic_e* const traffic = held.get();
     ASSERT_NE(traffic, nullptr);
-    ASSERT_EQ(traffic->cars.size(), static_cast<size_t>(traffic_e::car_capacity));
+    ASSERT_EQ(traffic->slots().cars().size(), static_cast<size_t>(traffic_e::car_capacity));
 
     // 10 minutes of 0.02 s frames; the economy's drivers pass by with their trucks.
     size_t most_cars = 0;
     int truck_frames = 0;
     for (int frame = 0; frame < 30000; ++frame) {
         process_run_frame(0.02);
-        most_cars = std::max(most_cars, traffic->spawned.size());
-        truck_frames += traffic->ai_truck.present ? 1 : 0;
+        most_cars = std::max(most_cars, traffic->slots().spawned().size());
+        truck_frames += traffic->ai_truck().present() ? 1 : 0;
     }
     EXPECT_GE(most_cars, 2u);
     EXPECT_GT(truck_frames, 0) << "a driver's truck drove in the traffic";
     // Every car, the driver's truck with them, keeps to the road's surface: 450 cm each side of its
     // middle, lane 1 175 cm right of it.
-    for (const int32_t car : traffic->spawned)
-        EXPECT_LT(std::fabs(traffic->cars[static_cast<size_t>(car)].route.lateral), 450.0f) << "car " << car;
+    for (const int32_t car : traffic->slots().spawned())
+        EXPECT_LT(std::fabs(traffic->slots().car(car).route.lateral), 450.0f) << "car " << car;
 
     uint64_t hash = 1469598103934665603ull;
     for (int32_t car = 0; car < traffic_e::car_capacity; ++car) {
-        const traffic_car_t& c = traffic->cars[static_cast<size_t>(car)];
+        const traffic_car_t& c = traffic->slots().car(car);
         mix(hash, c.route.position);
         mix(hash, c.route.rotation);
         mix(hash, c.route.speed);
@@ -70,13 +70,13 @@ TEST_F(traffic_sample_map_test, ten_minutes_of_full_traffic_end_on_a_fixed_hash_
         mix(hash, c.follower);
         mix(hash, c.model);
     }
-    for (const int32_t car : traffic->spawned)
+    for (const int32_t car : traffic->slots().spawned())
         mix(hash, car);
-    mix(hash, traffic->ai_truck.present);
-    mix(hash, traffic->ai_truck.driver);
-    if (auto* const trailer = dynamic_cast<car_trailor_e*>(traffic->ai_truck.trailer.resolve()))
+    mix(hash, traffic->ai_truck().present());
+    mix(hash, traffic->ai_truck().record().driver);
+    if (auto* const trailer = dynamic_cast<car_trailor_e*>(traffic->ai_truck().record().trailer.resolve()))
         mix(hash, trailer->get_position());
-    EXPECT_EQ(hash, 0xc10855f55cbf2bd4ull) << std::hex << hash << std::dec << ", " << traffic->spawned.size()
+    EXPECT_EQ(hash, 0xc10855f55cbf2bd4ull) << std::hex << hash << std::dec << ", " << traffic->slots().spawned().size()
                                            << " cars, truck " << truck_frames << " frames";
 }
 

@@ -32,15 +32,16 @@ protected:
     // Takes the next free slot, puts it at `position` and links it into `lane` of road `road`.
     int32_t spawn_at(int32_t road, int32_t lane, const vec3_t& position)
     {
-        const int32_t car = traffic->free_slots.back();
-        traffic->free_slots.pop_back();
-        traffic->spawned.push_back(car);
-        traffic->cars[static_cast<size_t>(car)].route.position = position;
-        traffic->lane_link(traffic->cars[static_cast<size_t>(car)].route, road, lane, 1);
+        const int32_t car = traffic->slots().take();
+        traffic->slots().car(car).route.position = position;
+        traffic->lane_link(traffic->slots().car(car).route, road, lane, 1);
         return car;
     }
 
-    const traffic_road_t& road(int32_t id) const { return *std::ranges::find(traffic->roads, id, &traffic_road_t::id); }
+    const traffic_road_t& road(int32_t id) const
+    {
+        return *std::ranges::find(traffic->lanes().roads(), id, &traffic_road_t::id);
+    }
 
     void TearDown() override
     {
@@ -55,13 +56,13 @@ TEST_F(traffic_test, a_car_entering_a_curve_takes_its_flags_and_blinks_by_them)
 {
     traffic->register_road(3, 30, 0, -1);
     const int32_t car = spawn_at(3, 0, {});
-    traffic_car_t& c = traffic->cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic->slots().car(car);
     const struct {
         uint32_t curve_flags;
         uint8_t left, right;
     } cases[] = {{16, 1, 0}, {8 | 16, 0, 1}, {64 | 2, 0, 0}, {0, 0, 0}};
     for (const auto& test : cases) {
-        traffic->unlink_car(car);
+        traffic->lanes().unlink_car(car);
         c.route.prefab_curve_flags = test.curve_flags;
         traffic->lane_link(c.route, 3, 0, 1);
         EXPECT_EQ(c.route_flags, test.curve_flags);
@@ -75,7 +76,7 @@ TEST_F(traffic_test, a_road_registered_twice_with_one_edge_is_held_twice_and_pen
     traffic->register_road(7, 70, 0, -1);
     traffic->register_road(7, 70, 0, -1);
     traffic->register_road(7, 71, 0, -1);
-    ASSERT_EQ(traffic->roads.size(), 1u);
+    ASSERT_EQ(traffic->lanes().roads().size(), 1u);
     EXPECT_EQ(road(7).edges, (std::vector<int32_t>{70, 71}));
     EXPECT_EQ(road(7).uses, 3);
 
@@ -87,7 +88,7 @@ TEST_F(traffic_test, a_road_registered_twice_with_one_edge_is_held_twice_and_pen
     EXPECT_TRUE(road(7).pending_removal);
     traffic->unregister_road(99, 1);  // not registered: nothing
     traffic->register_road(-1, 1, 0, -1);
-    EXPECT_EQ(traffic->roads.size(), 1u);
+    EXPECT_EQ(traffic->lanes().roads().size(), 1u);
 
     traffic->register_road(7, 72, 1, 16);
     EXPECT_FALSE(road(7).pending_removal) << "registered again before the road step took it";
@@ -100,7 +101,7 @@ TEST_F(traffic_test, more_roads_and_edges_than_the_fixed_arrays_held_are_all_kep
         traffic->register_road(id, id, 0, -1);
     for (int32_t edge = 1000; edge < 1040; ++edge)
         traffic->register_road(5, edge, 0, -1);
-    EXPECT_EQ(traffic->roads.size(), 300u);
+    EXPECT_EQ(traffic->lanes().roads().size(), 300u);
     EXPECT_EQ(road(299).id, 299);
     EXPECT_EQ(road(5).edges.size(), 41u);
 }
@@ -114,17 +115,17 @@ TEST_F(traffic_test, a_pending_road_with_a_car_survives_the_road_step_and_later_
     const int32_t on_third = spawn_at(3, 1, {5000, 0, 0});
     traffic->unregister_road(1, 10);
 
-    traffic->purge_road_step();
-    traffic->purge_road_step();
-    ASSERT_EQ(traffic->roads.size(), 3u) << "a car is still linked";
+    traffic->lanes().purge_road_step();
+    traffic->lanes().purge_road_step();
+    ASSERT_EQ(traffic->lanes().roads().size(), 3u) << "a car is still linked";
 
-    ASSERT_TRUE(traffic->lane_unlink(traffic->cars[static_cast<size_t>(on_first)].route));
-    traffic->purge_road_step();
-    traffic->purge_road_step();
-    ASSERT_EQ(traffic->roads.size(), 2u);
-    const traffic_car_t& car = traffic->cars[static_cast<size_t>(on_third)];
-    EXPECT_EQ(traffic->roads[static_cast<size_t>(car.road_slot)].id, 3);
-    EXPECT_EQ(traffic->roads[static_cast<size_t>(car.road_slot)].first_car[1][1], on_third);
+    ASSERT_TRUE(traffic->lane_unlink(traffic->slots().car(on_first).route));
+    traffic->lanes().purge_road_step();
+    traffic->lanes().purge_road_step();
+    ASSERT_EQ(traffic->lanes().roads().size(), 2u);
+    const traffic_car_t& car = traffic->slots().car(on_third);
+    EXPECT_EQ(traffic->lanes().roads()[static_cast<size_t>(car.road_slot)].id, 3);
+    EXPECT_EQ(traffic->lanes().roads()[static_cast<size_t>(car.road_slot)].first_car[1][1], on_third);
 }
 
 TEST_F(traffic_test, lane_lists_link_at_the_rear_and_let_only_the_front_car_go)
@@ -134,13 +135,13 @@ TEST_F(traffic_test, lane_lists_link_at_the_rear_and_let_only_the_front_car_go)
     const int32_t rear = spawn_at(4, 1, {0, 0, 1000});
     EXPECT_EQ(road(4).first_car[1][1], front);
     EXPECT_EQ(road(4).last_car[1][1], rear);
-    EXPECT_EQ(traffic->cars[static_cast<size_t>(rear)].leader, front);
+    EXPECT_EQ(traffic->slots().car(rear).leader, front);
     EXPECT_EQ(road(4).car_count, 2);
 
-    EXPECT_FALSE(traffic->lane_unlink(traffic->cars[static_cast<size_t>(rear)].route)) << "the car behind waits";
-    EXPECT_TRUE(traffic->lane_unlink(traffic->cars[static_cast<size_t>(front)].route));
+    EXPECT_FALSE(traffic->lane_unlink(traffic->slots().car(rear).route)) << "the car behind waits";
+    EXPECT_TRUE(traffic->lane_unlink(traffic->slots().car(front).route));
     EXPECT_EQ(road(4).first_car[1][1], rear);
-    EXPECT_EQ(traffic->cars[static_cast<size_t>(rear)].leader, -1);
+    EXPECT_EQ(traffic->slots().car(rear).leader, -1);
     EXPECT_EQ(road(4).car_count, 1);
 }
 
@@ -148,35 +149,35 @@ TEST_F(traffic_test, a_car_linked_to_an_unknown_road_or_lane_is_released)
 {
     traffic->register_road(4, 40, 0, -1);
     for (const auto& [road_id, lane] : {std::pair{9, 1}, std::pair{4, 8}, std::pair{4, -1}}) {
-        const size_t free_before = traffic->free_slots.size();
+        const size_t free_before = traffic->slots().free_slots().size();
         const int32_t car = spawn_at(road_id, lane, {0, 0, 0});
-        EXPECT_EQ(traffic->free_slots.size(), free_before) << "road " << road_id << " lane " << lane;
-        EXPECT_EQ(traffic->free_slots.back(), car);
-        EXPECT_TRUE(traffic->spawned.empty());
+        EXPECT_EQ(traffic->slots().free_slots().size(), free_before) << "road " << road_id << " lane " << lane;
+        EXPECT_EQ(traffic->slots().free_slots().back(), car);
+        EXPECT_TRUE(traffic->slots().spawned().empty());
     }
 }
 
 TEST_F(traffic_test, slot_0_is_never_handed_out_and_a_reset_gives_back_all_127_slots)
 {
-    ASSERT_EQ(traffic->free_slots.size(), 127u);
-    EXPECT_EQ(std::ranges::count(traffic->free_slots, 0), 0);
-    for (const traffic_car_t& car : traffic->cars)  // slot 127 included
+    ASSERT_EQ(traffic->slots().free_slots().size(), 127u);
+    EXPECT_EQ(std::ranges::count(traffic->slots().free_slots(), 0), 0);
+    for (const traffic_car_t& car : traffic->slots().cars())  // slot 127 included
         EXPECT_TRUE(car.leader == -1 && car.follower == -1 && car.road_slot == -1);
     traffic->register_road(4, 40, 0, -1);
     for (int i = 0; i < 127; ++i)
         spawn_at(4, i % 8, {static_cast<float>(i) * 1000.0f, 0, 0});
-    EXPECT_TRUE(traffic->free_slots.empty());
-    EXPECT_TRUE(traffic->spawn_car()) << "no free slot reports success so the spawn timer restarts";
+    EXPECT_TRUE(traffic->slots().free_slots().empty());
+    EXPECT_TRUE(traffic->spawner().spawn_car()) << "no free slot reports success so the spawn timer restarts";
 
     traffic->reset();
-    EXPECT_EQ(traffic->free_slots.size(), 127u);
-    EXPECT_EQ(std::ranges::count(traffic->free_slots, 0), 0);
-    EXPECT_TRUE(traffic->spawned.empty());
+    EXPECT_EQ(traffic->slots().free_slots().size(), 127u);
+    EXPECT_EQ(std::ranges::count(traffic->slots().free_slots(), 0), 0);
+    EXPECT_TRUE(traffic->slots().spawned().empty());
     EXPECT_FALSE(road(4).has_cars());
-    EXPECT_TRUE(traffic->start_burst);
+    EXPECT_TRUE(traffic->spawner().in_burst());
 
     traffic->release_car(0, true);
-    EXPECT_EQ(std::ranges::count(traffic->free_slots, 0), 0) << "slot 0 is not on the spawned list";
+    EXPECT_EQ(std::ranges::count(traffic->slots().free_slots(), 0), 0) << "slot 0 is not on the spawned list";
 }
 
 TEST_F(traffic_test, a_car_within_2_m_of_another_is_removed_with_a_message)
@@ -185,9 +186,9 @@ TEST_F(traffic_test, a_car_within_2_m_of_another_is_removed_with_a_message)
     traffic->register_road(4, 40, 0, -1);
     spawn_at(4, 1, {0, 0, 0});
     spawn_at(4, 2, {100, 0, 0});
-    for (int frame = 0; frame < 50 && traffic->spawned.size() == 2; ++frame)
+    for (int frame = 0; frame < 50 && traffic->slots().spawned().size() == 2; ++frame)
         traffic->step(frame * 0.02, 0.02f);
-    EXPECT_EQ(traffic->spawned.size(), 1u);
+    EXPECT_EQ(traffic->slots().spawned().size(), 1u);
     EXPECT_TRUE(engine_log_has("Removing car"));
     EXPECT_EQ(road(4).car_count, 1);
 }
@@ -198,21 +199,21 @@ TEST_F(traffic_test, far_cars_are_removed_and_near_cars_get_a_body)
     const int32_t near = spawn_at(4, 1, {0, 0, 1000});
     const int32_t far = spawn_at(4, 2, {60000, 0, 0});
     traffic->step(0.0, 0.02f);
-    EXPECT_TRUE(traffic->cars[static_cast<size_t>(near)].has(traffic_car_t::status_body));
-    EXPECT_EQ(std::ranges::count(traffic->spawned, far), 0) << "beyond 500 m";
-    EXPECT_EQ(std::ranges::count(traffic->free_slots, far), 1);
+    EXPECT_TRUE(traffic->slots().car(near).has(traffic_car_t::status_body));
+    EXPECT_EQ(std::ranges::count(traffic->slots().spawned(), far), 0) << "beyond 500 m";
+    EXPECT_EQ(std::ranges::count(traffic->slots().free_slots(), far), 1);
 }
 
 // Frames at which a spawn was tried (the spawn timer restarted), with no free slot so every try
 // succeeds at once.
 std::vector<int> spawn_frames(traffic_e& traffic, bool dark, int frames, float dt)
 {
-    traffic.free_slots.clear();
+    traffic.slots().keep_free(0);
     std::vector<int> tried;
     for (int frame = 0; frame < frames; ++frame) {
-        traffic.dark = dark;
+        traffic.frame().set_dark(dark);
         traffic.step(frame * dt, dt);
-        if (traffic.spawn_timer == dt)
+        if (traffic.spawner().spawn_timer() == dt)
             tried.push_back(frame);
     }
     return tried;
@@ -224,7 +225,7 @@ TEST_F(traffic_test, spawns_are_tried_every_frame_in_the_start_burst_then_by_day
     const std::vector<int> burst = spawn_frames(*traffic, false, 51, dt);
     EXPECT_GE(burst.size(), 50u) << "every frame of the first 5 s";
     EXPECT_EQ(burst[49], 49);
-    EXPECT_FALSE(traffic->start_burst);
+    EXPECT_FALSE(traffic->spawner().in_burst());
 
     const std::vector<int> day = spawn_frames(*traffic, false, 60, dt);
     EXPECT_NEAR(static_cast<double>(day.size()), 60.0 / 3.0, 1.0) << "a try each time 0.2 s are exceeded";
@@ -241,11 +242,11 @@ TEST_F(traffic_test, a_police_car_near_the_viewer_settles_a_pending_offence)
 {
     traffic->register_road(4, 40, 0, -1);
     const int32_t police = spawn_at(4, 1, {0, 0, 1000});
-    traffic->cars[static_cast<size_t>(police)].model = 0;
+    traffic->slots().car(police).model = 0;
     traffic->report_offence(150, 0);
     traffic->step(0.0, 0.02f);
-    EXPECT_EQ(traffic->offences().pending(), -1);
-    EXPECT_EQ(traffic->cars[static_cast<size_t>(police)].siren_bits & 1, 1);
+    EXPECT_EQ(traffic->police().offences().pending(), -1);
+    EXPECT_EQ(traffic->slots().car(police).siren_bits & 1, 1);
 }
 
 TEST_F(traffic_test, the_info_command_prints_the_real_counts)
@@ -266,17 +267,17 @@ TEST_F(traffic_test, a_follower_closer_than_19_m_to_its_leader_stops_at_once)
     traffic->register_road(4, 40, 0, -1);
     const int32_t leader = spawn_at(4, 1, {0, 0, 0});
     const int32_t follower = spawn_at(4, 1, {0, 0, -1500});
-    traffic->time_step = 0.02f;
-    traffic->cars[static_cast<size_t>(leader)].route.speed = 1000.0f;
-    traffic_car_t& c = traffic->cars[static_cast<size_t>(follower)];
+    traffic->frame().set_time_step(0.02f);
+    traffic->slots().car(leader).route.speed = 1000.0f;
+    traffic_car_t& c = traffic->slots().car(follower);
     c.state = 2;
     c.route.speed = 2500.0f;
-    traffic->car_step(follower);
+    traffic->driving().car_step(follower);
     EXPECT_EQ(c.route.speed, 0.0f);
 
     c.route.position = {0, 0, -2500};
     c.route.speed = 1000.0f;
-    traffic->car_step(follower);
+    traffic->driving().car_step(follower);
     EXPECT_EQ(c.target_speed, 900.0f) << "farther back it follows at 0.9 of the leader's speed";
 }
 
@@ -284,24 +285,24 @@ TEST_F(traffic_test, a_blocked_car_stands_near_its_obstacle_and_crawls_behind_th
 {
     traffic->register_road(4, 40, 0, -1);
     const int32_t car = spawn_at(4, 1, {0, 0, 0});
-    traffic_car_t& c = traffic->cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic->slots().car(car);
     c.route.tangent = {0, 0, 1};
     c.state = 1;
     c.route.speed = 1500.0f;
-    traffic->time_step = 0.02f;
-    traffic->player_speed = 600.0f;
+    traffic->frame().set_time_step(0.02f);
+    traffic->frame().set_player_speed(600.0f);
     traffic->set_player_points({0, 0, 600}, {0, 0, 600}, {0, 0, 600});
-    traffic->car_step(car);
+    traffic->driving().car_step(car);
     EXPECT_EQ(c.state, 4);
     EXPECT_EQ(c.route.speed, 0.0f) << "6 m ahead";
 
     c.route.speed = 1500.0f;
     traffic->set_player_points({0, 0, 900}, {0, 0, 900}, {0, 0, 900});
-    traffic->car_step(car);
+    traffic->driving().car_step(car);
     EXPECT_EQ(c.target_speed, 500.0f) << "9 m ahead: 100 below the player's speed";
 
     traffic->set_player_points({0, 0, 5000}, {0, 0, 5000}, {0, 0, 5000});
-    traffic->car_step(car);
+    traffic->driving().car_step(car);
     EXPECT_EQ(c.state, 6) << "the way is clear: a short delay before driving on";
 }
 
@@ -314,17 +315,15 @@ TEST_F(traffic_test, a_lane_list_that_loops_back_resets_the_traffic_instead_of_w
     traffic->register_road(4, 40, 0, -1);
     const int32_t a = spawn_at(4, 1, {0, 0, 0});
     const int32_t b = spawn_at(4, 1, {0, 0, -5000});
-    traffic->cars[static_cast<size_t>(b)].follower = a;  // a damaged list: b leads back to a
-    traffic->step(0.0, 0.02f);                           // the car pass ends its walk
+    traffic->slots().car(b).follower = a;  // a damaged list: b leads back to a
+    traffic->step(0.0, 0.02f);             // the car pass ends its walk
 
-    const int32_t c = traffic->free_slots.back();
-    traffic->free_slots.pop_back();
-    traffic->spawned.push_back(c);
-    traffic->cars[static_cast<size_t>(c)].route.edge = 99;
-    EXPECT_FALSE(traffic->insert_into_lane(c, 0, 1, 1));
+    const int32_t c = traffic->slots().take();
+    traffic->slots().car(c).route.edge = 99;
+    EXPECT_FALSE(traffic->lanes().insert_into_lane(c, 0, 1, 1));
     EXPECT_TRUE(engine_log_has("Unconsistent map - cycle detected!!"));
-    EXPECT_TRUE(traffic->spawned.empty()) << "the traffic was reset";
-    EXPECT_EQ(traffic->free_slots.size(), 127u);
+    EXPECT_TRUE(traffic->slots().spawned().empty()) << "the traffic was reset";
+    EXPECT_EQ(traffic->slots().free_slots().size(), 127u);
 }
 
 }  // namespace

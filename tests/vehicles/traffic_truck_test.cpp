@@ -125,7 +125,7 @@ protected:
     void look_from(const vec3_t& at)
     {
         listener->viewer = at;
-        traffic->viewer_position = at;
+        traffic->frame().set_viewer(at);
     }
     // Spawns driver 4's truck on `edge` with the whole make.
     void spawn(int32_t edge)
@@ -142,41 +142,41 @@ protected:
 TEST_F(traffic_truck_test, a_truck_is_placed_only_on_a_registered_road_out_of_the_viewers_sight_and_only_once)
 {
     traffic->spawn_ai_truck(99, 4, "flatbed", 0, "hauler", nullptr, 0);
-    EXPECT_FALSE(traffic->ai_truck.present) << "an edge no registered road holds";
+    EXPECT_FALSE(traffic->ai_truck().present()) << "an edge no registered road holds";
 
     // About 6 m from the start of edge 0, the viewer 20 m from it: too near to appear.
     look_from({2600.0f, 0.0f, 0.0f});
     spawn(0);
-    EXPECT_FALSE(traffic->ai_truck.present);
-    EXPECT_EQ(traffic->ai_truck.driver, 4) << "the driver and the colour are kept even so";
+    EXPECT_FALSE(traffic->ai_truck().present());
+    EXPECT_EQ(traffic->ai_truck().record().driver, 4) << "the driver and the colour are kept even so";
     EXPECT_TRUE(economy->spawned_calls.empty());
 
     look_from(player->viewer);  // about 420 m away
     spawn(0);
-    ASSERT_TRUE(traffic->ai_truck.present);
-    EXPECT_EQ(std::ranges::count(traffic->spawned, 0), 1);
-    const traffic_car_t& truck = traffic->cars[0];
+    ASSERT_TRUE(traffic->ai_truck().present());
+    EXPECT_EQ(std::ranges::count(traffic->slots().spawned(), 0), 1);
+    const traffic_car_t& truck = traffic->slots().car(0);
     EXPECT_EQ(truck.route.edge, 0);
-    EXPECT_EQ(truck.route.route, &traffic->ai_truck.route);
+    EXPECT_EQ(truck.route.route, &traffic->ai_truck().record().route);
     EXPECT_EQ(truck.model, 3) << "model 3 even with a catalogue of two cars";
     // Listed in lane 1, it drives there: 200 + 1 x 350 right of the middle, not where its route's lane
     // number (counted from 0) would put it.
     EXPECT_EQ(truck.route.lane, 1.0f);
     EXPECT_EQ(truck.route.lateral, 550.0f);
-    EXPECT_EQ(traffic->roads[static_cast<size_t>(truck.road_slot)].car_count, 1);
+    EXPECT_EQ(traffic->lanes().roads()[static_cast<size_t>(truck.road_slot)].car_count, 1);
     EXPECT_EQ(economy->spawned_calls, (std::vector<std::pair<int32_t, bool>>{{4, true}}));
     EXPECT_EQ(traffic->ai_truck_driver(), 4);
 
     spawn(0);
-    EXPECT_EQ(std::ranges::count(traffic->spawned, 0), 1) << "a second spawn while one is present";
+    EXPECT_EQ(std::ranges::count(traffic->slots().spawned(), 0), 1) << "a second spawn while one is present";
     EXPECT_EQ(economy->spawned_calls.size(), 1u);
 }
 
 TEST_F(traffic_truck_test, the_build_reads_every_named_accessory_of_the_64_into_its_part_slots)
 {
     spawn(0);
-    ASSERT_TRUE(traffic->ai_truck.present);
-    const ai_truck_t& truck = traffic->ai_truck;
+    ASSERT_TRUE(traffic->ai_truck().present());
+    const ai_truck_t& truck = traffic->ai_truck().record();
     // base in slot 1; cabin 2, mirror 3, lights 4; the engine takes no slot; the 64th name (wheels) read.
     EXPECT_EQ(truck.part_count, 5);
     EXPECT_NE(truck.parts[1].model, nullptr);
@@ -205,8 +205,8 @@ TEST_F(traffic_truck_test, the_trucks_models_are_lit_by_the_maps_lights)
     } lights;
     ctrl->seg_server->set_light_source(&lights);
     spawn(0);
-    ASSERT_TRUE(traffic->ai_truck.present);
-    const ai_truck_t& truck = traffic->ai_truck;
+    ASSERT_TRUE(traffic->ai_truck().present());
+    const ai_truck_t& truck = traffic->ai_truck().record();
     psm_clear_draw_records();
     for (psm_t* const model : {truck.parts[1].model, truck.parts[truck.cabin_slot].model, truck.front_wheel_model})
         api::psm_draw(model, 1, 0xFFFFFFFFu);
@@ -220,93 +220,91 @@ TEST_F(traffic_truck_test, a_build_reports_what_it_cannot_read_and_keeps_the_res
 {
     accessory_list_t names;
     order(names, {{0, "missing"}, {1, "cabin"}, {2, "wrong"}});
-    traffic->build_ai_truck("hauler", names);
+    traffic->ai_truck().build("hauler", names);
     EXPECT_TRUE(engine_log_has("Unable to load def /makes/truck/hauler/acc/missing/!desc.def"));
     EXPECT_TRUE(engine_log_has("AI truck accessory wrong follows deform bone 60, which the cabin does not have"));
-    EXPECT_EQ(traffic->ai_truck.part_count, 4);
-    EXPECT_EQ(traffic->ai_truck.parts[3].offset, vec3_t{}) << "a bone outside the cabin's moves nothing";
+    EXPECT_EQ(traffic->ai_truck().record().part_count, 4);
+    EXPECT_EQ(traffic->ai_truck().record().parts[3].offset, vec3_t{}) << "a bone outside the cabin's moves nothing";
 
     // A name that fills its whole field without an end is left out, not read past.
     order(names, {{0, "cabin"}});
     std::memset(names[1], 'x', sizeof names[1]);
-    traffic->build_ai_truck("hauler", names);
+    traffic->ai_truck().build("hauler", names);
     EXPECT_TRUE(engine_log_has("AI truck accessory name without an end; it is left out"));
-    EXPECT_EQ(traffic->ai_truck.part_count, 3);
+    EXPECT_EQ(traffic->ai_truck().record().part_count, 3);
 }
 
 TEST_F(traffic_truck_test, the_driver_calls_in_after_5_s_and_the_truck_leaves_when_it_turns_off_his_route)
 {
     spawn(0);
-    ASSERT_TRUE(traffic->ai_truck.present);
+    ASSERT_TRUE(traffic->ai_truck().present());
     for (int i = 0; i < 240; ++i)  // 4.8 s
         traffic->step(i * 0.02, 0.02f);
     EXPECT_TRUE(listener->arrivals.empty());
     for (int i = 240; i < 260; ++i)
         traffic->step(i * 0.02, 0.02f);
     EXPECT_EQ(listener->arrivals, std::vector<int32_t>{4});
-    EXPECT_TRUE(traffic->ai_truck.present);
+    EXPECT_TRUE(traffic->ai_truck().present());
 
     // The driver's route moves on to an edge the truck is not on and will not reach next.
     economy->route = {0, 3, 2};
     economy->position = 1;
     traffic->step(6.0, 0.02f);
-    EXPECT_FALSE(traffic->ai_truck.present);
-    EXPECT_EQ(traffic->ai_truck.driver, -1);
-    EXPECT_EQ(std::ranges::count(traffic->spawned, 0), 0);
+    EXPECT_FALSE(traffic->ai_truck().present());
+    EXPECT_EQ(traffic->ai_truck().record().driver, -1);
+    EXPECT_EQ(std::ranges::count(traffic->slots().spawned(), 0), 0);
     EXPECT_EQ(economy->spawned_calls.back(), (std::pair<int32_t, bool>{4, false}));
     EXPECT_EQ(listener->departures, 1);
-    EXPECT_EQ(std::ranges::find(traffic->free_slots, 0), traffic->free_slots.end()) << "slot 0 is never handed out";
+    EXPECT_EQ(std::ranges::find(traffic->slots().free_slots(), 0), traffic->slots().free_slots().end())
+        << "slot 0 is never handed out";
 }
 
 TEST_F(traffic_truck_test, off_the_lanes_the_truck_drives_on_by_its_route_and_leaves_past_six_tenths_of_its_edge)
 {
     spawn(0);
-    ASSERT_TRUE(traffic->ai_truck.present);
-    traffic_car_t& truck = traffic->cars[0];
+    ASSERT_TRUE(traffic->ai_truck().present());
+    traffic_car_t& truck = traffic->slots().car(0);
     // Taken off its lane list, as on a curve into a truck dock.
-    traffic_road_t& road = traffic->roads[static_cast<size_t>(truck.road_slot)];
-    for (auto* ends : {&road.first_car, &road.last_car})
-        for (auto& direction : *ends)
-            std::ranges::replace(direction, 0, -1);
+    ASSERT_TRUE(traffic->lane_unlink(truck.route));
     const float start = truck.route.distance;
     traffic->step(0.0, 0.02f);
     EXPECT_EQ(truck.route.distance, start) << "without a dock curve's flag nothing moves it";
-    EXPECT_TRUE(traffic->ai_truck.present);
+    EXPECT_TRUE(traffic->ai_truck().present());
 
     // Knocked loose on its way in: it still leaves, and leaves the knocked list too.
     traffic->knock_car(0);
     truck.route_flags |= traffic_car_t::route_off_lanes;
     truck.route.speed = 30000.0f;
     float last_share = 0.0f;
-    for (int i = 1; i < 200 && traffic->ai_truck.present; ++i) {
+    for (int i = 1; i < 200 && traffic->ai_truck().present(); ++i) {
         last_share = truck.route.distance * truck.route.inv_length;
         traffic->step(0.02 * i, 0.02f);
     }
-    EXPECT_FALSE(traffic->ai_truck.present);
+    EXPECT_FALSE(traffic->ai_truck().present());
     EXPECT_GT(last_share, 0.3f) << "it drove along the edge before it left";
     EXPECT_LE(last_share, 0.6f);
     EXPECT_GT(truck.route.distance * truck.route.inv_length, 0.6f);
     EXPECT_EQ(truck.route.edge, 0);
     EXPECT_EQ(truck.leader, -1);
     EXPECT_EQ(truck.follower, -1);
-    EXPECT_TRUE(traffic->knocked.empty());
-    EXPECT_EQ(std::ranges::count(traffic->spawned, 0), 0);
+    EXPECT_TRUE(traffic->slots().knocked().empty());
+    EXPECT_EQ(std::ranges::count(traffic->slots().spawned(), 0), 0);
     EXPECT_EQ(economy->spawned_calls.back(), (std::pair<int32_t, bool>{4, false}));
 }
 
 TEST_F(traffic_truck_test, near_the_viewer_the_truck_gets_a_body_from_its_own_bounds_and_beyond_900_m_it_goes)
 {
     spawn(0);
-    ASSERT_TRUE(traffic->ai_truck.present);
+    ASSERT_TRUE(traffic->ai_truck().present());
     // The catalogue has two cars, so model 3 names none: the body must not come from it.
-    listener->viewer = traffic->cars[0].route.position;
+    listener->viewer = traffic->slots().car(0).route.position;
     traffic->step(0.0, 0.02f);
-    EXPECT_TRUE(traffic->cars[0].has(traffic_car_t::status_body));
+    EXPECT_TRUE(traffic->slots().car(0).has(traffic_car_t::status_body));
 
-    listener->viewer = traffic->cars[0].route.position + vec3_t{95000.0f, 0.0f, 0.0f};
+    listener->viewer = traffic->slots().car(0).route.position + vec3_t{95000.0f, 0.0f, 0.0f};
     traffic->step(0.02, 0.02f);
-    EXPECT_FALSE(traffic->ai_truck.present);
-    EXPECT_FALSE(traffic->cars[0].has(traffic_car_t::status_body));
+    EXPECT_FALSE(traffic->ai_truck().present());
+    EXPECT_FALSE(traffic->slots().car(0).has(traffic_car_t::status_body));
     EXPECT_EQ(economy->spawned_calls.back(), (std::pair<int32_t, bool>{4, false}));
 }
 
@@ -344,13 +342,14 @@ protected:
 TEST_F(ai_trailer_test, the_trailer_keeps_its_kingpin_at_the_trucks_hitch_unless_the_truck_was_knocked_loose)
 {
     auto* traffic = add(std::make_unique<traffic_e>());
-    ASSERT_FALSE(traffic->cars.empty());
-    vec3_t& road_point = traffic->cars[0].route.position;
+    ASSERT_TRUE(traffic->slots().is_open());
+    vec3_t& road_point = traffic->slots().car(0).route.position;
     road_point = {2000.0f, 0.0f, 150000.0f};
     auto* trailer = add(std::make_unique<car_trailor_e>());
     trailer->traffic_link = traffic->handle();
-    traffic->cars[0].route.rotation.set_cartes({0.0f, 0.0f, -1.0f});
-    trailer->attach_to_ai_truck("flatbed", 0, road_point + vec3_t{0.0f, 200.0f, 0.0f}, traffic->cars[0].route.rotation);
+    traffic->slots().car(0).route.rotation.set_cartes({0.0f, 0.0f, -1.0f});
+    trailer->attach_to_ai_truck("flatbed", 0, road_point + vec3_t{0.0f, 200.0f, 0.0f},
+                                traffic->slots().car(0).route.rotation);
     ASSERT_TRUE(trailer->towed_by_ai);
 
     // The truck drives 20 m ahead at 10 m/s, then 20 s more: the trailer follows level, never tipping
@@ -367,7 +366,7 @@ TEST_F(ai_trailer_test, the_trailer_keeps_its_kingpin_at_the_trucks_hitch_unless
     const vec3_t kingpin = trailer->to_world(trailer->kingpin_local);
     EXPECT_LT((kingpin - hitch).length_sq(), 50.0f * 50.0f) << kingpin.z << " behind " << hitch.z;
 
-    traffic->cars[0].status |= traffic_car_t::status_knocked;
+    traffic->slots().car(0).status |= traffic_car_t::status_knocked;
     road_point.z -= 2000.0f;
     run(10);
     const vec3_t left = trailer->to_world(trailer->kingpin_local);
@@ -406,9 +405,8 @@ TEST_F(ai_trailer_test, the_trailer_shows_the_trucks_headlights_and_its_blinkers
     trailer->traffic_link = traffic->handle();
     trailer->attach_to_ai_truck("flatbed", 0, {2000.0f, 200.0f, 150000.0f}, quat_t());
     ASSERT_TRUE(trailer->handle().add_use());
-    traffic->ai_truck.trailer = trailer->handle();
-    traffic->ai_truck.present = true;
-    traffic_car_t& truck = traffic->cars[0];
+    traffic->ai_truck().arrive(trailer->handle());
+    traffic_car_t& truck = traffic->slots().car(0);
     truck.lights = 1;
     truck.left_blinker = 1;
     const struct {
@@ -416,8 +414,8 @@ TEST_F(ai_trailer_test, the_trailer_shows_the_trucks_headlights_and_its_blinkers
         uint8_t lights;
     } cases[] = {{0.7f, 1 | 8}, {0.3f, 1}};
     for (const auto& c : cases) {
-        traffic->blink_timer = c.blink;
-        traffic->draw_ai_truck();
+        traffic->drawing().set_blink_timer(c.blink);
+        traffic->ai_truck().draw();
         EXPECT_EQ(trailer->get_lights(), c.lights) << "blink phase " << c.blink;
     }
     EXPECT_EQ(truck.draw_level, 2);

@@ -132,7 +132,7 @@ void car_police_e::cancel_traffic_offence() const
 {
     const held_part_t<traffic_e> traffic(bridge ? bridge->traffic() : entity_handle_t{});
     if (traffic.get())
-        traffic.get()->cancel_offence();
+        traffic.get()->police().cancel_offence();
 }
 
 void car_police_e::set_pose(const vec3_t& position, const quat_t& rotation, const bool must_see_offence)

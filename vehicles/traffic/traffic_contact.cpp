@@ -101,48 +101,42 @@ float side_inverse_mass(const contact_side_t& side, const vec3_t& arm, const vec
 
 }  // namespace
 
-bool traffic_e::is_knocked(const int32_t car) const
-{
-    return car >= 0 && car < static_cast<int32_t>(cars.size()) &&
-           cars[static_cast<size_t>(car)].has(traffic_car_t::status_knocked);
-}
-
 void traffic_e::knock_car(const int32_t car)
 {
-    if (car < 0 || car >= static_cast<int32_t>(cars.size()))
+    if (!slots_.valid(car))
         return;
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = slots_.car(car);
     if (!c.has(traffic_car_t::status_knocked))
-        knocked.push_back(car);
+        slots_.add_knocked(car);
     c.status |= traffic_car_t::status_knocked;
     c.route.speed = 0.0f;
     c.left_blinker = c.right_blinker = 1;
     c.lights = 0;
-    c.knock_time = static_cast<float>(clock);
+    c.knock_time = static_cast<float>(frame_.clock());
     c.body_bits &= static_cast<uint8_t>(~1u);
     if (phys_body_t* const body = car_bodies_.body(car)) {
         body->body_flags &= ~phys_body_t::body_held;
         if (physproc_t* const world = physics())
             phys_update_geom(world, car_bodies_.geometry(car));
     }
-    if (smoking_car != -1 || game_detail_level() < 1 || c.model == 0)
+    if (smoking_car_ != -1 || game_detail_level() < 1 || c.model == 0)
         return;
     {
-        const held_part_t<police_player_t> player(bridge ? bridge->avatar() : entity_handle_t{});
+        const held_part_t<police_player_t> player(avatar());
         if (player.get() && player.get()->recovery_active())
             return;
     }
     if (api::sys_rand() <= smoke_chance)
         return;
-    smoking_car = car;
-    if (auto* const emitter = dynamic_cast<car_smoke_e*>(smoke_emitter.resolve()))
+    smoking_car_ = car;
+    if (auto* const emitter = dynamic_cast<car_smoke_e*>(smoke_emitter_.resolve()))
         emitter->set_emitting(true);
 }
 
 void traffic_e::on_contact(const phys_contact_t& contact, const bool mover)
 {
     physics_object_e::on_contact(contact, mover);
-    if (!contact.first || !contact.second || cars.empty())
+    if (!contact.first || !contact.second || !slots_.is_open())
         return;
     if (mover)
         contact_response(contact);
@@ -155,7 +149,7 @@ void traffic_e::contact_notified(const phys_contact_t& contact)
     const int32_t mover = tag_of(contact.first);
     const int32_t hit = tag_of(contact.second);
     if (hit >= 0) {
-        if (hit == 0 && !is_knocked(0)) {
+        if (hit == 0 && !slots_.is_knocked(0)) {
             // The economy driver's truck stays on its route: its body is put back below its geometry.
             cd_geo_t* const geometry = root_of(contact.second);
             if (phys_body_t* const body = geometry->body) {
@@ -178,16 +172,16 @@ void traffic_e::contact_notified(const phys_contact_t& contact)
     // Only the player's truck, or the trailer it tows, commits the offence: a car that meets the
     // world, another vehicle or a loose object is no fault of the player's.
     bool by_player = mover == contact_kind_player;
-    if (mover == contact_kind_trailer && bridge) {
-        const held_part_t<car_phys_e> truck(bridge->avatar());
+    if (mover == contact_kind_trailer && bridge_) {
+        const held_part_t<car_phys_e> truck(bridge_->avatar());
         by_player = truck.get() && !truck.get()->hitched_trailer.is_null() &&
                     truck.get()->hitched_trailer.word() == root_of(contact.first)->owner_word;
     }
     if (!by_player)
         return;
-    report_offence(offence_hit_car, hit);
-    if (hit == 0 && mover == contact_kind_player && bridge) {
-        const held_part_t<vehicle_economy_t> economy(bridge->economy());
+    police_.report_offence(traffic_police_t::offence_hit_car, hit);
+    if (hit == 0 && mover == contact_kind_player && bridge_) {
+        const held_part_t<vehicle_economy_t> economy(bridge_->economy());
         if (economy.get())
             economy.get()->add_prestige(ai_truck_prestige, true);
     }
@@ -197,9 +191,10 @@ void traffic_e::contact_response(const phys_contact_t& contact)
 {
     const int32_t own_tag = tag_of(contact.first);
     const int32_t other_tag = tag_of(contact.second);
-    if (own_tag >= 0 && !is_knocked(own_tag) && other_tag != contact_kind_world && other_tag != contact_kind_kicked_box)
+    if (own_tag >= 0 && !slots_.is_knocked(own_tag) && other_tag != contact_kind_world &&
+        other_tag != contact_kind_kicked_box)
         knock_car(own_tag);
-    else if (other_tag >= 0 && !is_knocked(other_tag) && own_tag != contact_kind_world &&
+    else if (other_tag >= 0 && !slots_.is_knocked(other_tag) && own_tag != contact_kind_world &&
              own_tag != contact_kind_kicked_box)
         knock_car(other_tag);
 

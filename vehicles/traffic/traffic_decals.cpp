@@ -10,6 +10,7 @@
 #include "engine/entity_proc.h"
 #include "engine/geometry.h"
 #include "vehicles/traffic/traffic.h"
+#include "vehicles/traffic/traffic_drawing.h"
 #include "vehicles/body/vehicle_decals.h"
 
 namespace {
@@ -30,15 +31,15 @@ constexpr int32_t decal_draw_level = 2;
 
 }  // namespace
 
-void traffic_e::pre_draw()
+void traffic_drawing_t::pre_draw()
 {
-    if (drawing_secondary_view() || game_detail_level() < 1 || cars.empty())
+    if (drawing_secondary_view() || game_detail_level() < 1 || !traffic_.slots().is_open())
         return;
     draw_shadows();
     draw_light_decals();
 }
 
-uint32_t traffic_e::decal_colour(const float viewer_distance)
+uint32_t traffic_drawing_t::decal_colour(const float viewer_distance)
 {
     const float alpha = viewer_distance <= fade_start
                             ? 1.0f
@@ -47,10 +48,10 @@ uint32_t traffic_e::decal_colour(const float viewer_distance)
     return byte | byte << 8 | byte << 16 | byte << 24;
 }
 
-void traffic_e::place_car_decal(const char* script, const vec3_t& centre, const vec3_t& heading, const float length,
-                                const float width, const uint32_t colour)
+void traffic_drawing_t::place_car_decal(const char* script, const vec3_t& centre, const vec3_t& heading,
+                                        const float length, const float width, const uint32_t colour)
 {
-    auto* const world = cached_cast<world_services_t>(process());
+    auto* const world = cached_cast<world_services_t>(traffic_.process());
     if (!world)
         return;
     decal_request_t request{};
@@ -66,32 +67,33 @@ void traffic_e::place_car_decal(const char* script, const vec3_t& centre, const 
     world->place_decal(true, centre + reach, centre - reach, script, request);
 }
 
-void traffic_e::draw_shadows()
+void traffic_drawing_t::draw_shadows()
 {
-    for (const int32_t car : spawned) {
-        const traffic_car_t& c = cars[static_cast<size_t>(car)];
-        const ai_car_def_t* const def = catalogue_.find(c.model);
+    for (const int32_t car : traffic_.slots().spawned()) {
+        const traffic_car_t& c = traffic_.slots().car(car);
+        const ai_car_def_t* const def = traffic_.catalogue().find(c.model);
         if ((c.route_flags & traffic_car_t::route_off_lanes) || c.draw_level < decal_draw_level || !def)
             continue;
-        place_car_decal(vehicle_shadow_script, car_point(car), car_rotation(car).rotate({0.0f, 0.0f, -1.0f}),
-                        def->length, def->width, decal_colour(c.viewer_distance));
+        place_car_decal(vehicle_shadow_script, traffic_.car_point(car),
+                        traffic_.car_rotation(car).rotate({0.0f, 0.0f, -1.0f}), def->length, def->width,
+                        decal_colour(c.viewer_distance));
     }
 }
 
-void traffic_e::draw_light_decals()
+void traffic_drawing_t::draw_light_decals()
 {
-    if (!dark)
+    if (!traffic_.frame().dark())
         return;
-    for (const int32_t car : spawned) {
-        const traffic_car_t& c = cars[static_cast<size_t>(car)];
-        if (!(c.lights & 1) || c.draw_level < decal_draw_level || !catalogue_.find(c.model))
+    for (const int32_t car : traffic_.slots().spawned()) {
+        const traffic_car_t& c = traffic_.slots().car(car);
+        if (!(c.lights & 1) || c.draw_level < decal_draw_level || !traffic_.catalogue().find(c.model))
             continue;
-        const ai_car_def_t& def = *catalogue_.find(c.model);
+        const ai_car_def_t& def = *traffic_.catalogue().find(c.model);
         if (def.two_wheeler > 1)
             continue;
-        const vec3_t heading = car_rotation(car).rotate({0.0f, 0.0f, -1.0f});
+        const vec3_t heading = traffic_.car_rotation(car).rotate({0.0f, 0.0f, -1.0f});
         const float ahead = 0.5f * def.length + light_pool_ahead + (car == 0 ? truck_pool_extra : 0.0f);
-        const vec3_t centre = car_point(car) + heading * ahead;
+        const vec3_t centre = traffic_.car_point(car) + heading * ahead;
         if (def.two_wheeler == 1)
             place_car_decal(bike_lights_script, centre, heading, bike_pool_size, 1.0f, decal_colour(c.viewer_distance));
         else

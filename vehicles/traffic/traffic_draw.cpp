@@ -16,6 +16,7 @@
 #include "road/controller/game_ctrl.h"
 #include "road/segments/segment.h"
 #include "vehicles/traffic/traffic.h"
+#include "vehicles/traffic/traffic_drawing.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr float siren_flare_scale = 0.7f;
 constexpr float flare_size = 10.0f;
 // The blinkers show in the second half of each second of the blink timer.
 constexpr float blink_on = 0.5f;
+constexpr float blink_period = 1.0f;
 // The flare shaders in the order the traffic loads them.
 enum flare_kind_t { flare_light, flare_blinker, flare_brake, flare_siren_red, flare_siren_blue };
 // Facing of the front and the rear lights in model space (forward is -z).
@@ -82,7 +84,7 @@ const void* shader_object(const c_item_t* shader) { return shader ? shader->obje
 
 }  // namespace
 
-const quat_t& traffic_e::wheel_flip_rotation()
+const quat_t& traffic_drawing_t::wheel_flip_rotation()
 {
     static const quat_t flip = [] {
         quat_t turn;
@@ -92,83 +94,68 @@ const quat_t& traffic_e::wheel_flip_rotation()
     return flip;
 }
 
-vec3_t traffic_e::car_point(const int32_t car) const
+bool traffic_drawing_t::edge_shown(const int32_t edge) const
 {
-    const traffic_car_t& c = cars[static_cast<size_t>(car)];
-    const phys_body_t* const body = car_bodies_.body(car);
-    if (c.has(traffic_car_t::status_knocked) && body && body->current)
-        return body->current->position;
-    return c.route.position;
-}
-
-quat_t traffic_e::car_rotation(const int32_t car) const
-{
-    const traffic_car_t& c = cars[static_cast<size_t>(car)];
-    const phys_body_t* const body = car_bodies_.body(car);
-    if (c.has(traffic_car_t::status_knocked) && body && body->current)
-        return body->current->orientation;
-    return c.route.rotation;
-}
-
-bool traffic_e::edge_shown(const int32_t edge)
-{
-    const held_part_t<game_ctrl_e> controller(controller_link);
+    const held_part_t<game_ctrl_e> controller(traffic_.controller());
     if (!controller.get() || !controller.get()->edges.valid(edge))
         return true;
     const segment_t* const segment = controller.get()->segment_slot(controller.get()->edges[edge].segment_slot);
     return segment && segment->visible;
 }
 
-void traffic_e::draw_collision_box(const int32_t car)
+void traffic_drawing_t::draw_collision_box(const int32_t car)
 {
-    if (cd_geo_box_t* const box = car_bodies_.geometry(car))
+    if (cd_geo_box_t* const box = traffic_.car_bodies().geometry(car))
         cd_geo_box_t::debug_draw(box, nullptr, 0, INT_MAX, false);
 }
 
-void traffic_e::draw()
+void traffic_drawing_t::draw()
 {
-    if (cars.empty())
+    if (!traffic_.slots().is_open())
         return;
     // A mirror draws the cars as the main view left them: their distances, lean, steer and draw
     // levels change once a frame.
     const bool main_view = !drawing_secondary_view();
     if (main_view) {
-        const held_part_t<game_ctrl_e> controller(controller_link);
-        if (controller.get())
-            controller.get()->get_camera_pos(viewer_position);
+        const held_part_t<game_ctrl_e> controller(traffic_.controller());
+        if (controller.get()) {
+            vec3_t viewer = traffic_.frame().viewer();
+            controller.get()->get_camera_pos(viewer);
+            traffic_.frame().set_viewer(viewer);
+        }
     }
     const bool boxes = collision_boxes_shown();
-    for (const int32_t car : spawned)
+    for (const int32_t car : traffic_.slots().spawned())
         draw_car(car, boxes, main_view);
 }
 
-void traffic_e::draw_car(const int32_t car, const bool boxes, const bool main_view)
+void traffic_drawing_t::draw_car(const int32_t car, const bool boxes, const bool main_view)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     const auto set_level = [&](const int32_t level) {
         if (main_view)
             c.draw_level = level;
     };
     if (car == 0) {
         // The economy driver's truck draws itself.
-        draw_ai_truck();
+        traffic_.ai_truck().draw();
         if (boxes && c.has(traffic_car_t::status_body))
             draw_collision_box(car);
         return;
     }
     const bool knocked = c.has(traffic_car_t::status_knocked);
-    if ((!knocked && !edge_shown(c.route.edge)) || !catalogue_.find(c.model)) {
+    if ((!knocked && !edge_shown(c.route.edge)) || !traffic_.catalogue().find(c.model)) {
         set_level(0);
         return;
     }
-    const vec3_t where = car_point(car);
+    const vec3_t where = traffic_.car_point(car);
     if (!api::gfx_sphere_visible(&where.x, visible_radius)) {
         set_level(0);
         return;
     }
     if (boxes)
         draw_collision_box(car);
-    const float distance = square_distance(viewer_position, where);
+    const float distance = square_distance(traffic_.frame().viewer(), where);
     if (main_view) {
         c.previous_viewer_distance = c.viewer_distance;
         c.viewer_distance = distance;
@@ -177,11 +164,12 @@ void traffic_e::draw_car(const int32_t car, const bool boxes, const bool main_vi
         return;
 
     if (main_view)
-        c.tilt = move_towards(c.tilt, tilt_target(c.reference_speed, c.route.speed), tilt_rise_rate * time_step,
-                              tilt_fall_rate * time_step);
-    const ai_car_def_t& def = *catalogue_.find(c.model);
-    const quat_t rotation = car_rotation(car);
-    flare_sprite.scale = light_flare_scale;
+        c.tilt =
+            move_towards(c.tilt, tilt_target(c.reference_speed, c.route.speed),
+                         tilt_rise_rate * traffic_.frame().time_step(), tilt_fall_rate * traffic_.frame().time_step());
+    const ai_car_def_t& def = *traffic_.catalogue().find(c.model);
+    const quat_t rotation = traffic_.car_rotation(car);
+    flare_sprite_.scale = light_flare_scale;
     api::gfx_push();
     if (!knocked) {
         translate(c.route.position + vec3_t(0.0f, model_raise, 0.0f));
@@ -218,12 +206,14 @@ void traffic_e::draw_car(const int32_t car, const bool boxes, const bool main_vi
     const vec3_t heading = rotation.rotate(facing_front);
     if (main_view) {
         // A frame without time measures no turn rate: the steer stays where it was.
-        if (time_step > 0.0f) {
-            float turn = vec3_angle(heading, c.previous_heading) * (180.0f / 3.14159265f) / time_step * 0.2f;
+        if (traffic_.frame().time_step() > 0.0f) {
+            float turn =
+                vec3_angle(heading, c.previous_heading) * (180.0f / 3.14159265f) / traffic_.frame().time_step() * 0.2f;
             const vec3_t left_of_previous(c.previous_heading.z, 0.0f, -c.previous_heading.x);
             if (heading.dot(left_of_previous) < 0.0f)
                 turn = -turn;
-            c.steer = move_towards(c.steer, turn, steer_rate * time_step, steer_rate * time_step);
+            c.steer = move_towards(c.steer, turn, steer_rate * traffic_.frame().time_step(),
+                                   steer_rate * traffic_.frame().time_step());
         }
         c.previous_heading = heading;
     }
@@ -235,7 +225,7 @@ void traffic_e::draw_car(const int32_t car, const bool boxes, const bool main_vi
     api::gfx_pop();
 }
 
-void traffic_e::draw_wheels(const traffic_car_t& c, const ai_car_def_t& def)
+void traffic_drawing_t::draw_wheels(const traffic_car_t& c, const ai_car_def_t& def)
 {
     if (!def.wheel)
         return;
@@ -252,7 +242,7 @@ void traffic_e::draw_wheels(const traffic_car_t& c, const ai_car_def_t& def)
     }
 }
 
-void traffic_e::draw_car_lights(const traffic_car_t& c, const ai_car_def_t& def, const bool near)
+void traffic_drawing_t::draw_car_lights(const traffic_car_t& c, const ai_car_def_t& def, const bool near)
 {
     const c_item_t* const brake = flare_shaders_[flare_brake];
     const auto rear_lights = [&] {
@@ -266,7 +256,7 @@ void traffic_e::draw_car_lights(const traffic_car_t& c, const ai_car_def_t& def,
     }
     if (near && c.has(traffic_car_t::status_braking))
         rear_lights();
-    if (blink_timer <= blink_on)
+    if (blink_timer_ <= blink_on)
         return;
     const c_item_t* const blinker = flare_shaders_[flare_blinker];
     if (c.left_blinker) {
@@ -279,14 +269,14 @@ void traffic_e::draw_car_lights(const traffic_car_t& c, const ai_car_def_t& def,
     }
 }
 
-void traffic_e::draw_sirens(const int32_t car, const ai_car_def_t& def)
+void traffic_drawing_t::draw_sirens(const int32_t car, const ai_car_def_t& def)
 {
-    const traffic_car_t& c = cars[static_cast<size_t>(car)];
-    flare_sprite.scale = siren_flare_scale;
+    const traffic_car_t& c = traffic_.slots().car(car);
+    flare_sprite_.scale = siren_flare_scale;
     if (!(c.siren_bits & 1) || def.siren_count == 0)
         return;
     if (siren_sound_) {
-        const phys_body_t* const body = car_bodies_.body(car);
+        const phys_body_t* const body = traffic_.car_bodies().body(car);
         const vec3_t at =
             c.has(traffic_car_t::status_body) && body && body->current ? body->current->position : c.route.position;
         api::snd_position(siren_sound_, &at.x);
@@ -294,12 +284,12 @@ void traffic_e::draw_sirens(const int32_t car, const ai_car_def_t& def)
     for (int k = 0; k < def.siren_count && k < ai_car_def_t::siren_places; ++k) {
         const bool even = (k & 1) == 0;
         quat_t spin;
-        spin.set(vec3_t(0.0f, 1.0f, 0.0f), 30.0f * static_cast<float>(k) + (even ? 1.0f : 1.1f) * siren_phase);
+        spin.set(vec3_t(0.0f, 1.0f, 0.0f), 30.0f * static_cast<float>(k) + (even ? 1.0f : 1.1f) * siren_phase_);
         draw_flare(def.sirens[k], spin.rotate(facing_front), flare_shaders_[even ? flare_siren_red : flare_siren_blue]);
     }
 }
 
-void traffic_e::draw_flare(const vec3_t& position, const vec3_t& facing, const c_item_t* shader)
+void traffic_drawing_t::draw_flare(const vec3_t& position, const vec3_t& facing, const c_item_t* shader)
 {
     // The camera's view direction in the car's frame; a flare shows as it faces back along it.
     gfx_camera_t camera{};
@@ -312,14 +302,30 @@ void traffic_e::draw_flare(const vec3_t& position, const vec3_t& facing, const c
     if (d <= 0.0f)
         return;
     const auto brightness = static_cast<uint32_t>(static_cast<uint8_t>(std::min(d, 1.0f) * 255.0f));
-    flare_sprite.colour = 0xFF000000u | brightness << 16 | brightness << 8 | brightness;
+    flare_sprite_.colour = 0xFF000000u | brightness << 16 | brightness << 8 | brightness;
     api::gfx_push();
     translate(position);
     gfx_view_t view{};
     api::gfx_view_get(&view);
     api::gfx_view_push(&view);
     const float origin[3] = {0.0f, 0.0f, 0.0f};
-    api::gfx_sprite(shader_object(shader), origin, flare_size, 1, &flare_sprite, 1.0f, 1.0f, 0, -1.0f);
+    api::gfx_sprite(shader_object(shader), origin, flare_size, 1, &flare_sprite_, 1.0f, 1.0f, 0, -1.0f);
     api::gfx_view_pop();
     api::gfx_pop();
 }
+
+void traffic_drawing_t::turn_sirens(const float dt)
+{
+    siren_phase_ += 360.0f * dt;
+    if (siren_phase_ > 360.0f)
+        siren_phase_ -= 360.0f;
+}
+
+void traffic_drawing_t::tick_blinkers(const float dt)
+{
+    blink_timer_ += dt;
+    if (blink_timer_ > blink_period)
+        blink_timer_ = 0.0f;
+}
+
+bool traffic_drawing_t::blinkers_lit() const { return blink_timer_ > blink_on; }

@@ -5,9 +5,14 @@
 #include "engine/snd.h"
 #include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
+#include "vehicles/traffic/traffic_driving.h"
 
 namespace {
 
+// Cruise speed of the economy driver's truck in slot 0.
+constexpr int32_t ai_truck_cruise = 300;
+// Within this many seconds of a lane change a car keeps pace with the player.
+constexpr float lane_change_pace_seconds = 5.0f;
 // Squared distances of the driving states.
 constexpr float ahead_range = 3.6e7f;          // 6000: a leader or a semaphore ahead matters
 constexpr float follow_match_range = 3.42e7f;  // beyond it a follower takes its leader's target
@@ -55,35 +60,36 @@ vec3_t flat_direction(const vec3_t& v)
 
 }  // namespace
 
-bool traffic_e::point_clear(const vec3_t& point, const vec3_t& position, const vec3_t& heading)
+bool traffic_driving_t::point_clear(const vec3_t& point, const vec3_t& position, const vec3_t& heading)
 {
-    last_obstacle_distance = square_distance(point, position);
-    if (last_obstacle_distance >= obstacle_range)
+    last_obstacle_distance_ = square_distance(point, position);
+    if (last_obstacle_distance_ >= obstacle_range)
         return true;
     const vec3_t u = flat_direction(point - position);
     const vec3_t v = flat_direction(heading);
     return u.x * v.x + u.z * v.z <= obstacle_cone;
 }
 
-bool traffic_e::path_clear(const int32_t car)
+bool traffic_driving_t::path_clear(const int32_t car)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
-    bool clear = point_clear(player_points[1], c.route.position, c.route.tangent) &&
-                 point_clear(player_points[0], c.route.position, c.route.tangent) &&
-                 point_clear(player_points[2], c.route.position, c.route.tangent);
-    for (size_t i = 0; clear && i < knocked.size(); ++i)
-        if (knocked[i] != car)
-            clear =
-                point_clear(cars[static_cast<size_t>(knocked[i])].route.position, c.route.position, c.route.tangent);
+    const traffic_slots_t& slots = traffic_.slots();
+    const traffic_frame_t& frame = traffic_.frame();
+    traffic_car_t& c = traffic_.slots().car(car);
+    bool clear = point_clear(frame.player_point(1), c.route.position, c.route.tangent) &&
+                 point_clear(frame.player_point(0), c.route.position, c.route.tangent) &&
+                 point_clear(frame.player_point(2), c.route.position, c.route.tangent);
+    for (size_t i = 0; clear && i < slots.knocked().size(); ++i)
+        if (slots.knocked()[i] != car)
+            clear = point_clear(slots.car(slots.knocked()[i]).route.position, c.route.position, c.route.tangent);
     if (!clear)
         c.state = 4;
     return clear;
 }
 
-void traffic_e::car_step(const int32_t car)
+void traffic_driving_t::car_step(const int32_t car)
 {
     const bool clear = path_clear(car);
-    switch (cars[static_cast<size_t>(car)].state) {
+    switch (traffic_.slots().car(car).state) {
     case 1:
         drive_cruise(car);
         break;
@@ -107,30 +113,30 @@ void traffic_e::car_step(const int32_t car)
     }
 }
 
-void traffic_e::adjust_speed(const int32_t car)
+void traffic_driving_t::adjust_speed(const int32_t car)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     float& speed = c.route.speed;
     if (speed <= c.target_speed) {
-        speed = std::min(speed + accelerate * time_step, c.target_speed);
+        speed = std::min(speed + accelerate * traffic_.frame().time_step(), c.target_speed);
     } else {
         const float brake = c.state == 1 ? cruise_brake : hard_brake;
-        speed = std::max(speed - brake * time_step, c.target_speed);
+        speed = std::max(speed - brake * traffic_.frame().time_step(), c.target_speed);
     }
     if (speed <= 10.0f)
         return;
-    const float step = time_step * speed * 0.005f;
+    const float step = traffic_.frame().time_step() * speed * 0.005f;
     const float offset = c.route.lateral_base;
     c.route.lateral_base = offset < c.lane_offset_target ? std::min(offset + step, c.lane_offset_target)
                                                          : std::max(offset - step, c.lane_offset_target);
-    const held_part_t<game_ctrl_e> controller(controller_link);
+    const held_part_t<game_ctrl_e> controller(traffic_.controller());
     if (controller.get())
         controller.get()->navigation().update_lane_offset(c.route);
 }
 
-int32_t traffic_e::semaphore_state(const int32_t id, vec3_t* out_position, int32_t* out_light)
+int32_t traffic_driving_t::semaphore_state(const int32_t id, vec3_t* out_position, int32_t* out_light) const
 {
-    const held_part_t<game_ctrl_e> controller(controller_link);
+    const held_part_t<game_ctrl_e> controller(traffic_.controller());
     if (!controller.get() || id < 0)
         return semaphore_free;
     if (out_light)
@@ -138,9 +144,9 @@ int32_t traffic_e::semaphore_state(const int32_t id, vec3_t* out_position, int32
     return controller.get()->get_semaphore(id, out_position);
 }
 
-uint32_t traffic_e::reserve_semaphore(const int32_t id, const int32_t value)
+uint32_t traffic_driving_t::reserve_semaphore(const int32_t id, const int32_t value)
 {
-    const held_part_t<game_ctrl_e> controller(controller_link);
+    const held_part_t<game_ctrl_e> controller(traffic_.controller());
     if (!controller.get() || id < 0)
         return 0;
     uint32_t wait = 0;
@@ -148,38 +154,32 @@ uint32_t traffic_e::reserve_semaphore(const int32_t id, const int32_t value)
     return wait;
 }
 
-void traffic_e::release_far_semaphore(const int32_t car)
+void traffic_driving_t::release_far_semaphore(const int32_t car)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     if (c.held_semaphore == -1)
         return;
     vec3_t where;
     semaphore_state(c.held_semaphore, &where, nullptr);
     if (square_distance(where, c.route.position) > stop_gap) {
-        last_reservation = reserve_semaphore(c.held_semaphore, semaphore_free);
+        last_reservation_ = reserve_semaphore(c.held_semaphore, semaphore_free);
         c.held_semaphore = -1;
     }
 }
 
-bool traffic_e::road_has_lanes(const traffic_car_t& c) const
+void traffic_driving_t::cruise_on(const int32_t car)
 {
-    const held_part_t<game_ctrl_e> controller(controller_link);
-    return controller.get() && controller.get()->navigation().road_def_word(c.route.edge, c.direction == 1) > 1;
-}
-
-void traffic_e::cruise_on(const int32_t car)
-{
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     c.target_speed = static_cast<float>(c.cruise_speed) + cruise_margin;
     adjust_speed(car);
 }
 
-void traffic_e::drive_cruise(const int32_t car)
+void traffic_driving_t::drive_cruise(const int32_t car)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     if (c.leader != -1) {
-        if (square_distance(cars[static_cast<size_t>(c.leader)].route.position, c.route.position) < ahead_range) {
-            c.slow_leader_stamp = static_cast<int32_t>(clock);
+        if (square_distance(traffic_.slots().car(c.leader).route.position, c.route.position) < ahead_range) {
+            c.slow_leader_stamp = static_cast<int32_t>(traffic_.frame().clock());
             c.state = 2;
             return;
         }
@@ -206,15 +206,15 @@ void traffic_e::drive_cruise(const int32_t car)
     cruise_on(car);
 }
 
-void traffic_e::drive_follow(const int32_t car)
+void traffic_driving_t::drive_follow(const int32_t car)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     release_far_semaphore(car);
     if (c.leader == -1) {
         c.state = 1;
         return;
     }
-    const traffic_car_t& leader = cars[static_cast<size_t>(c.leader)];
+    const traffic_car_t& leader = traffic_.slots().car(c.leader);
     if (leader.has(traffic_car_t::status_queued))
         c.status |= traffic_car_t::status_queued;
     const float d = square_distance(leader.route.position, c.route.position);
@@ -232,21 +232,21 @@ void traffic_e::drive_follow(const int32_t car)
     if (d > f * ahead_range) {
         c.target_speed = close_up_speed;
         adjust_speed(car);
-        if (c.route.lane > 1.0f && road_has_lanes(c)) {
-            change_lane_down(car);
+        if (c.route.lane > 1.0f && traffic_.lanes().road_has_lanes(c)) {
+            traffic_.lanes().change_lane_down(car);
             c.state = 1;
         }
         return;
     }
-    if (c.route.speed > 20.0f && !queued && clock - c.slow_leader_stamp > slow_leader_seconds && c.route.lane > 1.0f &&
-        road_has_lanes(c)) {
+    if (c.route.speed > 20.0f && !queued && traffic_.frame().clock() - c.slow_leader_stamp > slow_leader_seconds &&
+        c.route.lane > 1.0f && traffic_.lanes().road_has_lanes(c)) {
         c.left_blinker = 1;
-        change_lane_down(car);
+        traffic_.lanes().change_lane_down(car);
         c.state = 1;
     }
     if (c.leader == -1)
         return;
-    const traffic_car_t& ahead = cars[static_cast<size_t>(c.leader)];
+    const traffic_car_t& ahead = traffic_.slots().car(c.leader);
     if (d > follow_match_range) {
         c.target_speed = ahead.target_speed;
         adjust_speed(car);
@@ -257,23 +257,23 @@ void traffic_e::drive_follow(const int32_t car)
     if (d < stop_gap)
         c.target_speed = c.route.speed = 0.0f;
     if (ahead.route.speed < slow_leader_speed)
-        c.slow_leader_stamp = static_cast<int32_t>(clock);
+        c.slow_leader_stamp = static_cast<int32_t>(traffic_.frame().clock());
 }
 
-void traffic_e::take_semaphore(const int32_t car)
+void traffic_driving_t::take_semaphore(const int32_t car)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     if (c.held_semaphore != -1)
-        last_reservation = reserve_semaphore(c.held_semaphore, semaphore_free);
+        last_reservation_ = reserve_semaphore(c.held_semaphore, semaphore_free);
     c.held_semaphore = c.next_semaphore;
     c.wait_timer = static_cast<float>(reserve_semaphore(c.next_semaphore, car));
     if (c.wait_timer > 0.0f)
         c.state = 5;
 }
 
-void traffic_e::drive_approach(const int32_t car)
+void traffic_driving_t::drive_approach(const int32_t car)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     if (c.next_semaphore == c.held_semaphore) {
         c.state = 1;
         cruise_on(car);
@@ -316,8 +316,8 @@ void traffic_e::drive_approach(const int32_t car)
             adjust_speed(car);
             return;
         }
-        const bool holder_valid = reservation >= 0 && reservation < static_cast<int32_t>(cars.size());
-        const traffic_car_t* const holder = holder_valid ? &cars[static_cast<size_t>(reservation)] : nullptr;
+        const bool holder_valid = reservation >= 0 && reservation < traffic_.slots().capacity();
+        const traffic_car_t* const holder = holder_valid ? &traffic_.slots().car(reservation) : nullptr;
         if (holder && square_distance(holder->route.position, c.route.position) > stop_gap && !(c.route_flags & 32)) {
             c.target_speed = holder->target_speed >= creep_speed ? holder->target_speed : creep_speed;
         } else {
@@ -330,35 +330,35 @@ void traffic_e::drive_approach(const int32_t car)
     c.state = 1;
 }
 
-void traffic_e::drive_blocked(const int32_t car, const bool clear)
+void traffic_driving_t::drive_blocked(const int32_t car, const bool clear)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     if (clear) {
         c.wait_timer = api::sys_rand() * 0.5f;
         c.state = 6;
         if (c.held_semaphore != -1 && c.held_semaphore == c.next_semaphore) {
-            last_reservation = reserve_semaphore(c.held_semaphore, semaphore_free);
+            last_reservation_ = reserve_semaphore(c.held_semaphore, semaphore_free);
             c.held_semaphore = -1;
         }
         return;
     }
-    if (last_obstacle_distance <= blocked_stand) {
+    if (last_obstacle_distance_ <= blocked_stand) {
         c.route.speed = c.target_speed = 0.0f;
     } else {
-        const float pace = std::max(0.0f, player_speed - player_gap_speed);
-        if (c.route.speed > player_speed)
+        const float pace = std::max(0.0f, traffic_.frame().player_speed() - player_gap_speed);
+        if (c.route.speed > traffic_.frame().player_speed())
             c.route.speed = pace;
         c.target_speed = pace;
     }
     adjust_speed(car);
     const float h = c.horn_clock;
-    const float t = horn_timer;
+    const float t = horn_timer_;
     if (!((h < t && t < h + 0.5f) || (h + 0.7f < t && t < h + 1.2f)))
         return;
-    if (!dark)
+    if (!traffic_.frame().dark())
         c.lights = 1;
     c.horn_clock = api::sys_rand();
-    snd_sound_t* const horn = horn_sounds_[c.model % 4];
+    snd_sound_t* const horn = traffic_.drawing().horn(c.model % 4);
     if (!horn || car == 0)
         return;
     if (!(c.horn_bits & 1) && !api::snd_playing(horn)) {
@@ -367,14 +367,14 @@ void traffic_e::drive_blocked(const int32_t car, const bool clear)
     }
 }
 
-void traffic_e::drive_semaphore_wait(const int32_t car)
+void traffic_driving_t::drive_semaphore_wait(const int32_t car)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     c.lights = 0;
-    c.wait_timer -= time_step;
+    c.wait_timer -= traffic_.frame().time_step();
     if (c.wait_timer < 0.0f) {
         c.state = 1;
-        c.lights = dark ? 1 : 0;
+        c.lights = traffic_.frame().dark() ? 1 : 0;
     }
     c.status |= traffic_car_t::status_queued;
     vec3_t where;
@@ -389,12 +389,57 @@ void traffic_e::drive_semaphore_wait(const int32_t car)
     adjust_speed(car);
 }
 
-void traffic_e::drive_restart_delay(const int32_t car)
+void traffic_driving_t::drive_restart_delay(const int32_t car)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
-    c.wait_timer -= time_step;
+    traffic_car_t& c = traffic_.slots().car(car);
+    c.wait_timer -= traffic_.frame().time_step();
     if (c.wait_timer < 0.0f)
         c.state = 1;
     c.status |= traffic_car_t::status_queued;
     adjust_speed(car);
+}
+
+void traffic_driving_t::pick_cruise_speed(const int32_t car)
+{
+    traffic_car_t& c = traffic_.slots().car(car);
+    if (c.has(traffic_car_t::status_knocked)) {
+        c.cruise_speed = 0;
+        return;
+    }
+    int32_t limit = 10000;
+    {
+        const held_part_t<game_ctrl_e> controller(traffic_.controller());
+        if (controller.get())
+            limit = controller.get()->navigation().edge_spacing(c.route);
+    }
+    const ai_car_def_t* const def = traffic_.catalogue().find(c.model);
+    const int32_t speed_class = def ? def->speed : 0;
+    c.cruise_speed = std::min(limit, static_cast<int32_t>(std::floor(api::sys_rand() * 100.0f)) + 100 * speed_class);
+    if (def && def->speed < 20 && c.route.lane <= 1.0f && traffic_.lanes().road_has_lanes(c))
+        traffic_.lanes().change_lane_down(car);
+    if (c.cruise_speed > 10 && api::sys_rand() > 0.9f)
+        c.lane_offset_target = (2.0f * api::sys_rand() - 1.0f) * 70.0f;
+    if (car == 0)
+        c.cruise_speed = ai_truck_cruise;
+    if (static_cast<float>(traffic_.frame().clock()) - c.lane_change_time < lane_change_pace_seconds)
+        c.cruise_speed = std::max(c.cruise_speed,
+                                  static_cast<int32_t>(std::floor(traffic_.frame().player_speed() - 1000.0f + 50.0f)));
+    c.reference_speed = static_cast<float>(c.cruise_speed);
+}
+
+void traffic_driving_t::give_back_semaphore(traffic_car_t& c)
+{
+    if (c.held_semaphore == -1)
+        return;
+    const held_part_t<game_ctrl_e> controller(traffic_.controller());
+    if (controller.get())
+        controller.get()->set_semaphore(c.held_semaphore, -10, &last_reservation_);
+    c.held_semaphore = -1;
+}
+
+void traffic_driving_t::tick_horn(const float dt)
+{
+    horn_timer_ += dt;
+    if (horn_timer_ > horn_period)
+        horn_timer_ = 0.0f;
 }

@@ -2,6 +2,7 @@
 
 #include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
+#include "vehicles/traffic/traffic_lanes.h"
 
 namespace {
 
@@ -21,25 +22,25 @@ float square_distance(const vec3_t& a, const vec3_t& b)
 
 }  // namespace
 
-bool traffic_e::lane_has_room(const int32_t car, const int32_t lane)
+bool traffic_lanes_t::lane_has_room(const int32_t car, const int32_t lane) const
 {
-    const traffic_car_t& c = cars[static_cast<size_t>(car)];
+    const traffic_car_t& c = slots_.car(car);
     {
-        const held_part_t<game_ctrl_e> controller(controller_link);
+        const held_part_t<game_ctrl_e> controller(traffic_.controller());
         if (!controller.get() || !controller.get()->edges.valid(c.route.edge) ||
             controller.get()->edges[c.route.edge].kind >= map_edge_fork)
             return false;
     }
-    if (square_distance(player_points[0], c.route.position) < player_room)
+    if (square_distance(traffic_.frame().player_point(0), c.route.position) < player_room)
         return false;
-    if (c.road_slot < 0 || c.road_slot >= static_cast<int32_t>(roads.size()) || lane < 0 ||
+    if (c.road_slot < 0 || c.road_slot >= static_cast<int32_t>(roads_.size()) || lane < 0 ||
         lane >= traffic_road_t::lanes)
         return false;
     float previous = -1.0f;
     int32_t visits = 0;
-    for (int32_t other = roads[static_cast<size_t>(c.road_slot)].first_car[c.direction][lane];
-         other != -1 && visits < car_capacity; other = cars[static_cast<size_t>(other)].follower, ++visits) {
-        const float d = square_distance(cars[static_cast<size_t>(other)].route.position, c.route.position);
+    for (int32_t other = roads_[static_cast<size_t>(c.road_slot)].first_car[c.direction][lane];
+         other != -1 && visits < traffic_e::car_capacity; other = slots_.car(other).follower, ++visits) {
+        const float d = square_distance(slots_.car(other).route.position, c.route.position);
         if (d < lane_room)
             return false;
         if (previous >= 0.0f && d > previous)
@@ -49,9 +50,9 @@ bool traffic_e::lane_has_room(const int32_t car, const int32_t lane)
     return true;
 }
 
-void traffic_e::change_lane(const int32_t car, const int32_t step, const float pace)
+void traffic_lanes_t::change_lane(const int32_t car, const int32_t step, const float pace)
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    traffic_car_t& c = slots_.car(car);
     const float speed = std::max(c.route.speed, least_change_speed);
     const float reach = std::max(2.0f * speed, least_change_speed);
     if ((reach + c.route.distance) * c.route.inv_length > 1.0f)
@@ -61,11 +62,9 @@ void traffic_e::change_lane(const int32_t car, const int32_t step, const float p
         const int32_t target = lane + step;
         if (!lane_has_room(car, target))
             return;
-        const held_part_t<game_ctrl_e> controller(controller_link);
-        if (c.held_semaphore != -1 && controller.get()) {
-            controller.get()->set_semaphore(c.held_semaphore, -10, &last_reservation);
-            c.held_semaphore = -1;
-        }
+        const held_part_t<game_ctrl_e> controller(traffic_.controller());
+        if (controller.get())
+            traffic_.driving().give_back_semaphore(c);
         move_to_lane(car, target);
         if (controller.get()) {
             controller.get()->navigation().start_curve(c.route, static_cast<float>(target));
@@ -73,9 +72,12 @@ void traffic_e::change_lane(const int32_t car, const int32_t step, const float p
         }
     }
     c.route.speed = std::max(c.route.speed, pace);
-    c.lane_change_time = static_cast<float>(clock);
+    c.lane_change_time = static_cast<float>(traffic_.frame().clock());
 }
 
-void traffic_e::change_lane_down(const int32_t car) { change_lane(car, -1, player_speed); }
+void traffic_lanes_t::change_lane_down(const int32_t car) { change_lane(car, -1, traffic_.frame().player_speed()); }
 
-void traffic_e::change_lane_up(const int32_t car) { change_lane(car, +1, player_speed * overtake_pace); }
+void traffic_lanes_t::change_lane_up(const int32_t car)
+{
+    change_lane(car, +1, traffic_.frame().player_speed() * overtake_pace);
+}

@@ -60,13 +60,13 @@ void traffic_motor_sounds_t::free()
             api::snd_delete(channel.sound);
         channel = channel_t{};
     }
-    for (traffic_car_t& c : traffic_.cars)
+    for (traffic_car_t& c : traffic_.slots().cars())
         c.motor_channel = -1;
 }
 
 void traffic_motor_sounds_t::start(const int32_t car)
 {
-    traffic_car_t& c = traffic_.cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     const ai_car_def_t* const def = traffic_.catalogue().find(c.model);
     if (!def)
         return;
@@ -89,7 +89,7 @@ void traffic_motor_sounds_t::start(const int32_t car)
 
 void traffic_motor_sounds_t::stop(const int32_t car)
 {
-    traffic_car_t& c = traffic_.cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     if (!is_channel(c.motor_channel))
         return;
     channel_t& channel = channels_[static_cast<size_t>(c.motor_channel)];
@@ -101,7 +101,7 @@ void traffic_motor_sounds_t::stop(const int32_t car)
 
 void traffic_motor_sounds_t::update(const int32_t car)
 {
-    traffic_car_t& c = traffic_.cars[static_cast<size_t>(car)];
+    traffic_car_t& c = traffic_.slots().car(car);
     if (!is_channel(c.motor_channel))
         return;
     kv_assert(channels_[static_cast<size_t>(c.motor_channel)].car == car);
@@ -120,7 +120,7 @@ void traffic_motor_sounds_t::update(const int32_t car)
 
 void traffic_motor_sounds_t::step(const int32_t car)
 {
-    const traffic_car_t& c = traffic_.cars[static_cast<size_t>(car)];
+    const traffic_car_t& c = traffic_.slots().car(car);
     if (c.motor_channel != -1)
         update(car);
     if (c.draw_level < heard_draw_level || c.has(traffic_car_t::status_knocked)) {

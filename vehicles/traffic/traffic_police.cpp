@@ -10,6 +10,7 @@
 #include "vehicles/traffic/car_police.h"
 #include "vehicles/links/police_player.h"
 #include "vehicles/traffic/traffic.h"
+#include "vehicles/traffic/traffic_police.h"
 #include "vehicles/links/traffic_player.h"
 
 namespace {
@@ -24,15 +25,15 @@ constexpr float police_post_lift = 200.0f;
 
 }  // namespace
 
-void traffic_e::direct_ticket(const int32_t code, const int32_t value)
+void traffic_police_t::direct_ticket(const int32_t code, const int32_t value)
 {
-    const held_part_t<traffic_player_t> player(bridge ? bridge->avatar() : entity_handle_t{});
+    const held_part_t<traffic_player_t> player(traffic_.avatar());
     if (player.get())
         player.get()->show_ticket(code, value);
     offences_.forget_hits();
 }
 
-void traffic_e::punish(const int32_t code, const int32_t value, const bool police_truck)
+void traffic_police_t::punish(const int32_t code, const int32_t value, const bool police_truck)
 {
     if (police_truck) {
         call_police(code, value);
@@ -42,28 +43,28 @@ void traffic_e::punish(const int32_t code, const int32_t value, const bool polic
     }
 }
 
-void traffic_e::report_offence(const int32_t code, const int32_t value)
+void traffic_police_t::report_offence(const int32_t code, const int32_t value)
 {
-    if (!enabled() || offences_.pending() != -1)
+    if (!traffic_switched_on() || offences_.pending() != -1)
         return;
     const bool police_truck = game_detail_level() >= 1;
     switch (code) {
     case offence_hit_car: {
-        if (value < 0 || value >= static_cast<int32_t>(cars.size()))
+        if (!traffic_.slots().valid(value))
             return;
-        traffic_car_t& car = cars[static_cast<size_t>(value)];
+        traffic_car_t& car = traffic_.slots().car(value);
         if (car.model == 0) {
             // The police car of the traffic was hit: the ticket at once.
             direct_ticket(offence_hit_car, -1);
             car.siren_bits |= 1;
-            stop_smoke();
+            traffic_.stop_smoke();
         }
         if (offences_.count_hit(value))
             punish(code, -1, police_truck);
         return;
     }
     case offence_no_lights: {
-        const held_part_t<police_player_t> player(bridge ? bridge->avatar() : entity_handle_t{});
+        const held_part_t<police_player_t> player(traffic_.avatar());
         if (!player.get() || player.get()->offence_clock() <= lights_offence_pause)
             return;
         [[fallthrough]];
@@ -79,18 +80,19 @@ void traffic_e::report_offence(const int32_t code, const int32_t value)
     }
 }
 
-car_police_e* traffic_e::bring_police()
+car_police_e* traffic_police_t::bring_police()
 {
-    auto* const world = dynamic_cast<world_services_t*>(process());
+    auto* const world = dynamic_cast<world_services_t*>(traffic_.process());
     entity_t* const root = world ? world->instantiate_block(police_script) : nullptr;
-    if (!root || !bridge->register_police(root->handle()))
+    if (!root || !traffic_.bridge()->register_police(root->handle()))
         return nullptr;
     return dynamic_cast<car_police_e*>(root);
 }
 
-void traffic_e::call_police(const int32_t code, const int32_t value)
+void traffic_police_t::call_police(const int32_t code, const int32_t value)
 {
     offences_.set_pending(code);
+    game_bridge_t* const bridge = traffic_.bridge();
     if (!bridge)
         return;
     if (bridge->has_police()) {
@@ -103,24 +105,27 @@ void traffic_e::call_police(const int32_t code, const int32_t value)
         police->begin_pursuit(code, -1, false, value);
 }
 
-void traffic_e::spawn_police(const vec3_t& position, const quat_t& rotation, const bool must_see)
+void traffic_police_t::spawn_police(const vec3_t& position, const quat_t& rotation, const bool must_see)
 {
+    game_bridge_t* const bridge = traffic_.bridge();
     if (!bridge || bridge->has_police())
         return;
     if (car_police_e* const police = bring_police())
         police->set_pose(position, rotation, must_see);
 }
 
-void traffic_e::cancel_offence()
+void traffic_police_t::cancel_offence()
 {
     offences_.settle();
-    const held_part_t<police_player_t> player(bridge ? bridge->avatar() : entity_handle_t{});
+    const held_part_t<police_player_t> player(traffic_.avatar());
     if (player.get())
         player.get()->end_police();
 }
 
-void traffic_e::police_chance()
+void traffic_police_t::police_chance()
 {
+    game_bridge_t* const bridge = traffic_.bridge();
+    const std::vector<traffic_road_t>& roads = traffic_.lanes().roads();
     if (!bridge || bridge->has_police() || game_detail_level() < 1 || roads.empty() ||
         api::sys_rand() <= police_post_chance)
         return;
@@ -135,7 +140,7 @@ void traffic_e::police_chance()
     quat_t rotation;
     bool must_see = false;
     {
-        const held_part_t<game_ctrl_e> controller(controller_link);
+        const held_part_t<game_ctrl_e> controller(traffic_.controller());
         game_ctrl_e* const ctrl = controller.get();
         if (!ctrl || !ctrl->edges.valid(edge) || ctrl->edges[edge].kind != map_edge_road ||
             ctrl->navigation().edge_side_type_3_4(edge))
@@ -144,7 +149,20 @@ void traffic_e::police_chance()
         ctrl->navigation().edge_curve_point(edge, position, rotation);
     }
     position.y += police_post_lift;
-    const vec3_t away = position - viewer_position;
+    const vec3_t away = position - traffic_.frame().viewer();
     if (away.dot(away) > police_post_distance)
         spawn_police(position, rotation, must_see);
+}
+
+void traffic_police_t::give_ticket(const int32_t car)
+{
+    traffic_car_t& c = traffic_.slots().car(car);
+    if (c.model != 0 || car == 0)
+        return;
+    traffic_.stop_smoke();
+    const held_part_t<traffic_player_t> player(traffic_.avatar());
+    if (player.get())
+        player.get()->show_ticket(offences_.pending(), -1);
+    c.siren_bits |= 1;
+    offences_.settle();
 }

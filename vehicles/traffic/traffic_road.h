@@ -14,6 +14,11 @@ struct traffic_road_t {
     void set_first_car(int direction, int lane, int32_t car);
     // The bit of one lane list in `lists_in_use`: lanes in turn, each with its directions.
     static constexpr int list_bit(int direction, int lane) { return lane * directions + direction; }
+    // Whether `direction` and `lane` name one of a road's lane lists.
+    static constexpr bool has_list(int direction, int lane)
+    {
+        return direction >= 0 && direction < directions && lane >= 0 && lane < lanes;
+    }
     // Whether any lane list still holds a car.
     bool has_cars() const;
     // Whether `edge` is among the road's edges.

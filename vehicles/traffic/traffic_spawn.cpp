@@ -2,15 +2,21 @@
 #include <cmath>
 
 #include "common/engine_api.h"
+#include "common/game_bridge.h"
 #include "common/game_settings.h"
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
 #include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
+#include "vehicles/traffic/traffic_spawner.h"
 
 namespace {
 
+// Paint of a car when the world has no car colours: opaque white.
+constexpr uint32_t no_colour_table = 0xFFFFFFFFu;
+// The model number the truck in slot 0 carries.
+constexpr uint8_t ai_truck_model = 3;
 // Where a car enters its spawn edge, in centimetres from the edge's start.
 constexpr float spawn_offset = 600.0f;
 // Squared spawn distances from the viewer: not beyond 480 m, not within 200 m (about 46 m during the
@@ -26,12 +32,6 @@ constexpr float spacing_scale = 2.5e7f;
 constexpr float multi_lane_spacing = 10.0f;
 // Models of a lower speed class keep to the last lane.
 constexpr uint8_t slow_speed_class = 20;
-// Mass of a car's body.
-constexpr float car_mass = 700.0f;
-// The AI truck's box: its height, how far up it stands and how far back, in shares of its body offset.
-constexpr float ai_truck_box_height = 190.0f;
-constexpr float ai_truck_box_lift = 100.0f;
-constexpr float ai_truck_box_back = 1.25f;
 
 int32_t random_below(size_t count)
 {
@@ -46,11 +46,13 @@ float square_distance(const vec3_t& a, const vec3_t& b)
 
 }  // namespace
 
-bool traffic_e::spawn_car()
+bool traffic_spawner_t::spawn_car()
 {
-    if (free_slots.empty())
+    traffic_slots_t& slots = traffic_.slots();
+    const std::vector<traffic_road_t>& roads = traffic_.lanes().roads();
+    if (slots.free_slots().empty())
         return true;
-    if (roads.empty() || cars.empty())
+    if (roads.empty() || !slots.is_open())
         return false;
     const int32_t road_slot = random_below(roads.size());
     const traffic_road_t& road = roads[static_cast<size_t>(road_slot)];
@@ -60,18 +62,18 @@ bool traffic_e::spawn_car()
     uint8_t model = 0;
     if (!choose_car_model(edge, model))
         return false;
-    const held_part_t<game_ctrl_e> controller(controller_link);
+    const held_part_t<game_ctrl_e> controller(traffic_.controller());
     game_ctrl_e* const ctrl = controller.get();
     if (!ctrl || !ctrl->edges.valid(edge))
         return false;
     const int32_t lane_count = ctrl->navigation().road_def_word(edge, true);
     if (lane_count <= 0)
         return false;
-    const bool slow = catalogue_.find(model) && catalogue_.find(model)->speed < slow_speed_class;
+    const bool slow = traffic_.catalogue().find(model) && traffic_.catalogue().find(model)->speed < slow_speed_class;
     const int32_t lane =
         slow ? lane_count : static_cast<int32_t>(std::floor(api::sys_rand() * static_cast<float>(lane_count) + 1.0f));
-    const int32_t car = free_slots.back();
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
+    const int32_t car = slots.next_free();
+    traffic_car_t& c = slots.car(car);
     c = traffic_car_t{};
     c.model = model;
     const float length = ctrl->edges[edge].length;
@@ -81,32 +83,31 @@ bool traffic_e::spawn_car()
     const float spacing = lane_count == 1 ? single_lane_spacing : multi_lane_spacing;
     if (!spawn_point_ok(c.route.position, lane, 1, spacing))
         return false;
-    free_slots.pop_back();
-    spawned.push_back(car);
+    slots.take();
     c.road_slot = road_slot;
     c.state = 1;
-    c.decision_stamp = clock;
+    c.decision_stamp = traffic_.frame().clock();
     c.entry_edge = edge;
     if (!place_car(car, lane, 1)) {
-        release_car(car, false);
+        traffic_.release_car(car, false);
         return false;
     }
     c.route.speed = static_cast<float>(c.cruise_speed);
     return true;
 }
 
-bool traffic_e::spawn_point_ok(const vec3_t& position, const int32_t lane, const int32_t direction,
-                               const float spacing) const
+bool traffic_spawner_t::spawn_point_ok(const vec3_t& position, const int32_t lane, const int32_t direction,
+                                       const float spacing) const
 {
     const float density = game_traffic_density();
     if (density < 0.01f)
         return false;
-    const float d2 = square_distance(position, viewer_position);
-    if (d2 >= spawn_far || d2 < (start_burst ? spawn_near_burst : spawn_near))
+    const float d2 = square_distance(position, traffic_.frame().viewer());
+    if (d2 >= spawn_far || d2 < (start_burst_ ? spawn_near_burst : spawn_near))
         return false;
     const float limit = ((1.0f - density) * 200.0f + spacing) * spacing_scale;
-    for (const int32_t other : spawned) {
-        const traffic_car_t& o = cars[static_cast<size_t>(other)];
+    for (const int32_t other : traffic_.slots().spawned()) {
+        const traffic_car_t& o = traffic_.slots().car(other);
         if (std::lround(o.route.lane) == lane && o.direction == direction &&
             square_distance(o.route.position, position) <= limit)
             return false;
@@ -114,42 +115,65 @@ bool traffic_e::spawn_point_ok(const vec3_t& position, const int32_t lane, const
     return true;
 }
 
-void traffic_e::load_car_model(const int32_t car)
+bool traffic_spawner_t::choose_car_model(const int32_t edge, uint8_t& model) const
 {
-    traffic_car_t& c = cars[static_cast<size_t>(car)];
-    if (c.has(traffic_car_t::status_body))
-        return;
-    // The AI truck's box comes from its own model's bounds, not from the catalogue (whose entry its
-    // model number may not even name).
-    const bool truck = car == 0;
-    const ai_car_def_t* const def = catalogue_.find(c.model);
-    if (!truck && !def)
-        return;
-    const float height = truck ? 0.0f : def->half_height;
-    const vec3_t extents =
-        truck ? vec3_t{std::max(std::fabs(ai_truck.bounds_max.x - ai_truck.bounds_min.x), 10.0f), ai_truck_box_height,
-                       std::max(std::fabs(ai_truck.bounds_max.z - ai_truck.bounds_min.z) * 0.7f, 10.0f)}
-              : vec3_t{std::max(def->width, 10.0f), std::max(height * 2.0f, 10.0f), std::max(def->length, 10.0f)};
-    const vec3_t box_offset =
-        truck ? c.route.rotation.rotate({0.0f, ai_truck_box_lift, ai_truck_box_back * ai_truck.body_offset})
-              : vec3_t{0.0f, height + 20.0f, 0.0f};
-    car_bodies_.make(car, extents, car_mass, c.route.position + box_offset, c.route.rotation, handle().word(), this,
-                     physics());
-    c.status |= traffic_car_t::status_body;
-}
-
-void traffic_e::unload_car_model(const int32_t car)
-{
-    if (car < 0 || car >= car_capacity)
-        return;
-    if (car < static_cast<int32_t>(cars.size()))
-        cars[static_cast<size_t>(car)].status &= static_cast<uint8_t>(~traffic_car_t::status_body);
-    car_bodies_.remove(car, physics());
-}
-
-bool traffic_e::choose_car_model(const int32_t edge, uint8_t& model) const
-{
-    const held_part_t<game_ctrl_e> controller(controller_link);
+    const held_part_t<game_ctrl_e> controller(traffic_.controller());
     const bool city = controller.get() && controller.get()->navigation().is_city_road(edge);
-    return catalogue_.choose(city, dark, model);
+    return traffic_.catalogue().choose(city, traffic_.frame().dark(), model);
+}
+
+bool traffic_spawner_t::place_car(const int32_t car, const int32_t lane, const int32_t direction)
+{
+    traffic_car_t& c = traffic_.slots().car(car);
+    if (c.road_slot < 0 || c.road_slot >= static_cast<int32_t>(traffic_.lanes().roads().size()) ||
+        !traffic_road_t::has_list(direction, lane))
+        return false;
+    // The AI truck follows its driver's route (the controller filled it when it placed the truck); its
+    // model number is kept apart from the catalogue's cars, and every catalogue look-up checks it.
+    c.route.route = car == 0 ? &traffic_.ai_truck().route() : nullptr;
+    if (car == 0)
+        c.model = ai_truck_model;
+    traffic_.driving().pick_cruise_speed(car);
+    c.held_semaphore = -1;
+    traffic_.unload_car_model(car);
+    c.status = 0;
+    c.left_blinker = c.right_blinker = 0;
+    c.lights = traffic_.frame().dark() ? 1 : 0;
+    c.horn_bits = 0;
+    // Without a colour table the car is white, not the colour of the car the slot held before.
+    c.colour = no_colour_table;
+    if (const game_bridge_t* const bridge = traffic_.bridge(); bridge && bridge->colour_count() > 0) {
+        const auto top = static_cast<float>(bridge->colour_count() - 1);
+        c.colour = bridge->colour(static_cast<uint32_t>(std::lround(api::sys_rand() * top)));
+    }
+    c.horn_clock = api::sys_rand();
+    c.route_flags = 0;
+    c.siren_bits = 0;
+    c.lane_change_time = static_cast<float>(traffic_.frame().clock());
+    c.motor_channel = -1;
+
+    if (!traffic_.lanes().insert_into_lane(car, c.road_slot, lane, direction))
+        return false;
+    const held_part_t<game_ctrl_e> controller(traffic_.controller());
+    c.next_semaphore = controller.get() ? controller.get()->navigation().get_prefab_curve(c.route) : -1;
+    return true;
+}
+
+void traffic_spawner_t::step(const float dt)
+{
+    if (start_burst_) {
+        start_burst_timer_ += dt;
+        if (start_burst_timer_ > start_burst_seconds)
+            start_burst_ = false;
+    }
+    const float interval = day_spawn_interval * (traffic_.frame().dark() ? night_spawn_factor : 1.0f);
+    if ((start_burst_ || spawn_timer_ > interval) && spawn_car())
+        spawn_timer_ = 0.0f;
+    spawn_timer_ += dt;
+}
+
+void traffic_spawner_t::restart_burst()
+{
+    start_burst_ = true;
+    start_burst_timer_ = 0.0f;
 }

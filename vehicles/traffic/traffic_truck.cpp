@@ -16,6 +16,7 @@
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/body/make_files.h"
 #include "vehicles/traffic/traffic.h"
+#include "vehicles/traffic/traffic_ai_truck.h"
 #include "vehicles/links/traffic_player.h"
 #include "vehicles/body/vehicle_flares.h"
 #include "vehicles/links/vehicle_links.h"
@@ -69,34 +70,29 @@ bool order_name(char (&out)[ai_truck_t::accessory_name_size], const char* field)
 
 }  // namespace
 
-void traffic_e::answer_horn()
-{
-    if (!cars.empty())
-        cars[0].horn_bits &= static_cast<uint8_t>(~1u);
-}
-
-void traffic_e::spawn_ai_truck(const int32_t edge, const int32_t driver, const char* trailer_make,
+void traffic_ai_truck_t::spawn(const int32_t edge, const int32_t driver, const char* trailer_make,
                                const int32_t trailer_variant, const char* truck_make,
                                const char (*truck_accessories)[ai_truck_t::accessory_name_size],
                                const uint32_t paint_colour)
 {
-    if (ai_truck.present || roads.empty() || cars.empty())
+    const std::vector<traffic_road_t>& roads = traffic_.lanes().roads();
+    if (truck_.present || roads.empty() || !traffic_.slots().is_open())
         return;
     const auto road = std::ranges::find_if(roads, [edge](const traffic_road_t& r) { return r.has_edge(edge); });
     if (road == roads.end() || road->pending_removal)
         return;
     const auto road_slot = static_cast<int32_t>(road - roads.begin());
     int32_t next_edge = -1;
-    const held_part_t<traffic_economy_t> economy(bridge ? bridge->economy() : entity_handle_t{});
+    const held_part_t<traffic_economy_t> economy(traffic_.bridge() ? traffic_.bridge()->economy() : entity_handle_t{});
     if (economy.get())
         economy.get()->driver_next_node(driver, next_edge);
-    ai_truck.driver = driver;
-    ai_truck.paint_colour = paint_colour;
+    truck_.driver = driver;
+    truck_.paint_colour = paint_colour;
 
-    traffic_car_t& c = cars[0];
+    traffic_car_t& c = traffic_.slots().car(0);
     bool forward = true;
     {
-        const held_part_t<game_ctrl_e> controller(controller_link);
+        const held_part_t<game_ctrl_e> controller(traffic_.controller());
         game_ctrl_e* const ctrl = controller.get();
         if (!ctrl || !ctrl->edges.valid(edge) || ctrl->navigation().road_def_word(edge, true) <= 0)
             return;
@@ -104,101 +100,118 @@ void traffic_e::spawn_ai_truck(const int32_t edge, const int32_t driver, const c
         const float length = ctrl->edges[edge].length;
         const float fraction = length > entry_offset ? entry_offset / length : 0.0f;
         ctrl->navigation().place_on_edge(c.route, edge, next_edge, entry_speed, fraction, &forward, driver,
-                                         &ai_truck.route, 0.0f);
+                                         &truck_.route, 0.0f);
     }
     // Out of the player's sight, but not where the traffic would let it go again at once.
-    const float viewer_square = square_distance(c.route.position, viewer_position);
-    if (c.route.edge != edge || viewer_square <= hidden_distance || viewer_square > ai_truck_removal_distance)
+    const float viewer_square = square_distance(c.route.position, traffic_.frame().viewer());
+    if (c.route.edge != edge || viewer_square <= hidden_distance ||
+        viewer_square > traffic_e::ai_truck_removal_distance)
         return;
 
-    ai_truck.present = true;
-    spawned.push_back(0);
+    truck_.present = true;
+    traffic_.slots().take_reserved();
     c.road_slot = road_slot;
     c.state = 1;
-    c.decision_stamp = clock;
+    c.decision_stamp = traffic_.frame().clock();
     c.entry_edge = edge;
-    if (!place_car(0, 1, forward ? 1 : 0)) {
-        release_car(0, false);
+    if (!traffic_.spawner().place_car(0, 1, forward ? 1 : 0)) {
+        traffic_.release_car(0, false);
         return;
     }
     // Listed in lane 1, the truck drives there too (it entered the edge in the lane its route names).
     c.route.lane = 1.0f;
     {
-        const held_part_t<game_ctrl_e> controller(controller_link);
+        const held_part_t<game_ctrl_e> controller(traffic_.controller());
         if (controller.get())
             controller.get()->navigation().update_lane_offset(c.route);
     }
     if (economy.get())
         economy.get()->set_driver_spawned(driver, true);
 
-    if (entity_proc_t* const world = process()) {
+    if (entity_proc_t* const world = traffic_.process()) {
         eblock_t* const block = world->eblock_from_name("/scripts/game/trailer.esc");
         if (block && world->init_eblock(block))
             if (auto* const trailer = dynamic_cast<car_trailor_e*>(block->root())) {
                 trailer->attach_to_ai_truck(trailer_make, trailer_variant,
                                             c.route.position + vec3_t{0.0f, trailer_lift, 0.0f}, c.route.rotation);
                 if (trailer->handle().add_use())
-                    ai_truck.trailer = trailer->handle();
+                    truck_.trailer = trailer->handle();
             }
     }
-    build_ai_truck(truck_make, truck_accessories);
+    build(truck_make, truck_accessories);
     message("The truck of driver %d drives in on edge %d", static_cast<int>(driver), static_cast<int>(edge));
-    ai_truck.arrival_timer = 0.0f;
-    ai_truck.arrival_pending = true;
+    truck_.arrival_timer = 0.0f;
+    truck_.arrival_pending = true;
 }
 
-void traffic_e::leave_ai_truck()
+void traffic_ai_truck_t::leave()
 {
-    if (!ai_truck.trailer.is_null()) {
-        if (auto* const trailer = dynamic_cast<car_trailor_e*>(ai_truck.trailer.resolve()))
+    if (!truck_.trailer.is_null()) {
+        if (auto* const trailer = dynamic_cast<car_trailor_e*>(truck_.trailer.resolve()))
             trailer->request_destroy();
-        ai_truck.trailer.release();
-        ai_truck.trailer = {};
+        truck_.trailer.release();
+        truck_.trailer = {};
     }
-    if (!ai_truck.present)
+    if (!truck_.present)
         return;
-    ai_truck.present = false;
+    truck_.present = false;
+    game_bridge_t* const bridge = traffic_.bridge();
     if (!bridge)
         return;
     {
         const held_part_t<traffic_economy_t> economy(bridge->economy());
         if (economy.get())
-            economy.get()->set_driver_spawned(ai_truck.driver, false);
+            economy.get()->set_driver_spawned(truck_.driver, false);
     }
     const held_part_t<traffic_player_t> player(bridge->avatar());
     if (player.get())
         player.get()->driver_truck_left();
 }
 
-void traffic_e::drive_ai_truck()
+void traffic_ai_truck_t::arrive(const entity_handle_t trailer)
 {
-    if (!ai_truck.present || cars.empty())
+    truck_.present = true;
+    truck_.trailer = trailer;
+}
+
+void traffic_ai_truck_t::close()
+{
+    if (!truck_.trailer.is_null())
+        truck_.trailer.release();
+    truck_.trailer = {};
+    truck_.present = false;
+    free_build();
+}
+
+void traffic_ai_truck_t::drive()
+{
+    if (!truck_.present || !traffic_.slots().is_open())
         return;
-    traffic_car_t& c = cars[0];
-    const held_part_t<traffic_economy_t> economy(bridge ? bridge->economy() : entity_handle_t{});
+    traffic_car_t& c = traffic_.slots().car(0);
+    const held_part_t<traffic_economy_t> economy(traffic_.bridge() ? traffic_.bridge()->economy() : entity_handle_t{});
     int32_t node = -1;
     if (economy.get())
-        economy.get()->driver_route_node(ai_truck.driver, node);
-    if (ai_truck.arrival_pending) {
-        ai_truck.arrival_timer += time_step;
-        if (ai_truck.arrival_timer > call_in_seconds) {
-            ai_truck.arrival_pending = false;
-            const held_part_t<traffic_player_t> player(bridge ? bridge->avatar() : entity_handle_t{});
+        economy.get()->driver_route_node(truck_.driver, node);
+    if (truck_.arrival_pending) {
+        truck_.arrival_timer += traffic_.frame().time_step();
+        if (truck_.arrival_timer > call_in_seconds) {
+            truck_.arrival_pending = false;
+            const held_part_t<traffic_player_t> player(traffic_.avatar());
             if (player.get())
-                player.get()->driver_truck_arrived(ai_truck.driver);
+                player.get()->driver_truck_arrived(truck_.driver);
         }
     }
     if (economy.get() && node != c.route.edge) {
         int32_t next = -1;
-        economy.get()->driver_next_node(ai_truck.driver, next);
-        economy.get()->driver_route_step(ai_truck.driver);
+        economy.get()->driver_next_node(truck_.driver, next);
+        economy.get()->driver_route_step(truck_.driver);
         if (next != c.route.edge) {
             // The truck turned off its driver's route: it leaves the traffic.
             if (c.has(traffic_car_t::status_body))
-                unload_car_model(0);
-            release_car(0, true);
-            unlink_car(0);
-            ai_truck.driver = -1;
+                traffic_.unload_car_model(0);
+            traffic_.release_car(0, true);
+            traffic_.lanes().unlink_car(0);
+            truck_.driver = -1;
             return;
         }
     }
@@ -207,40 +220,40 @@ void traffic_e::drive_ai_truck()
     if (exit_lane != -1) {
         const auto wanted = static_cast<float>(exit_lane + 1);
         if (wanted > c.route.lane)
-            change_lane_up(0);
+            traffic_.lanes().change_lane_up(0);
         else if (wanted < c.route.lane)
-            change_lane_down(0);
+            traffic_.lanes().change_lane_down(0);
     }
-    if (ai_truck.horn)
-        api::snd_position(ai_truck.horn, &c.route.position.x);
+    if (truck_.horn)
+        api::snd_position(truck_.horn, &c.route.position.x);
 }
 
-void traffic_e::move_ai_truck_off_lanes()
+void traffic_ai_truck_t::move_off_lanes()
 {
-    if (!ai_truck.present || ai_truck.stepped || cars.empty())
+    if (!truck_.present || truck_.stepped || !traffic_.slots().is_open())
         return;
-    traffic_car_t& c = cars[0];
+    traffic_car_t& c = traffic_.slots().car(0);
     if (!(c.route_flags & traffic_car_t::route_off_lanes))
         return;
     {
-        const held_part_t<game_ctrl_e> controller(controller_link);
+        const held_part_t<game_ctrl_e> controller(traffic_.controller());
         if (controller.get())
-            controller.get()->navigation().next_path_point(c.route, time_step);
+            controller.get()->navigation().next_path_point(c.route, traffic_.frame().time_step());
     }
     // Off the lanes the truck is drawn by the traffic without a body; its trailer follows slot 0's pose.
     if (c.has(traffic_car_t::status_body))
-        unload_car_model(0);
+        traffic_.unload_car_model(0);
     if (c.route.distance * c.route.inv_length <= off_lanes_leave_share || c.entry_edge > c.route.edge)
         return;
-    release_car(0, true);
+    traffic_.release_car(0, true);
     c.leader = c.follower = -1;
-    std::erase(knocked, 0);
+    traffic_.slots().drop_knocked(0);
 }
 
-void traffic_e::build_ai_truck(const char* make, const char (*accessories)[ai_truck_t::accessory_name_size])
+void traffic_ai_truck_t::build(const char* make, const char (*accessories)[ai_truck_t::accessory_name_size])
 {
-    free_ai_truck();
-    ai_truck.part_count = ai_truck_t::first_extra_part;
+    free_build();
+    truck_.part_count = ai_truck_t::first_extra_part;
     if (!make || !accessories)
         return;
     for (int i = 0; i < ai_truck_t::accessory_capacity; ++i) {
@@ -250,7 +263,7 @@ void traffic_e::build_ai_truck(const char* make, const char (*accessories)[ai_tr
     }
 }
 
-psm_t* traffic_e::load_ai_truck_model(const char* make, const char* accessory, const char* model_name,
+psm_t* traffic_ai_truck_t::load_model(const char* make, const char* accessory, const char* model_name,
                                       const char* shader_list)
 {
     char path[256];
@@ -266,11 +279,11 @@ psm_t* traffic_e::load_ai_truck_model(const char* make, const char* accessory, c
     make_path(shared, sizeof shared, "/makes/truck/%s/acc/shared", make);
     const char* const folders[] = {own, shared};
     make_set_shaders(model, shader_list, folders, 2, true);
-    car_phys_e::light_model(model, controller_link);
+    car_phys_e::light_model(model, traffic_.controller());
     return model;
 }
 
-c_item_t* traffic_e::load_ai_truck_flare(const char* make, const char* accessory, const char* name)
+c_item_t* traffic_ai_truck_t::load_flare(const char* make, const char* accessory, const char* name)
 {
     char own[256], shared[256];
     make_path(own, sizeof own, "/makes/truck/%s/acc/%s", make, accessory);
@@ -279,7 +292,7 @@ c_item_t* traffic_e::load_ai_truck_flare(const char* make, const char* accessory
     return load_vehicle_flare_shader(folders, 2, name);
 }
 
-void traffic_e::read_truck_accessory(const char* make, const char* accessory)
+void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* accessory)
 {
     const accessory_desc_t desc("truck", make, accessory);
     if (!desc.keys())
@@ -289,33 +302,32 @@ void traffic_e::read_truck_accessory(const char* make, const char* accessory)
     for (const char* ignored : {"interior", "engine", "transmission", "brakes"})
         if (std::strcmp(type, ignored) == 0)
             return;
-    if (ai_truck.part_count >= ai_truck_t::part_capacity) {
+    if (truck_.part_count >= ai_truck_t::part_capacity) {
         api::error("AI truck %s has more than %d parts; accessory %s is left out", make, ai_truck_t::part_capacity,
                    accessory);
         return;
     }
-    const int slot = ai_truck.part_count;
+    const int slot = truck_.part_count;
     ai_truck_part_t* part = nullptr;
 
     if (std::strcmp(type, "wheels") == 0) {
         const bool low_hidden = game_detail_level() == 2;
         for (psm_t* ai_truck_t::*wheel : {&ai_truck_t::front_wheel_model, &ai_truck_t::rear_wheel_model}) {
             const bool front = wheel == &ai_truck_t::front_wheel_model;
-            psm_t* const model =
-                load_ai_truck_model(make, accessory, text_of(keys, front ? "front_model" : "rear_model"),
-                                    text_of(keys, front ? "front_shader" : "rear_shader"));
+            psm_t* const model = load_model(make, accessory, text_of(keys, front ? "front_model" : "rear_model"),
+                                            text_of(keys, front ? "front_shader" : "rear_shader"));
             if (!model)
                 continue;
             make_show_part(model, "low", !low_hidden);
             make_show_part(model, "high0", low_hidden);
             make_show_part(model, "high1", low_hidden);
-            if (ai_truck.*wheel)
-                api::psm_free(ai_truck.*wheel);
-            ai_truck.*wheel = model;
+            if (truck_.*wheel)
+                api::psm_free(truck_.*wheel);
+            truck_.*wheel = model;
         }
     } else if (std::strcmp(type, "base") == 0) {
-        psm_t* const base = load_ai_truck_model(make, accessory, text_of(keys, "model"), text_of(keys, "shader"));
-        part = &ai_truck.parts[1];
+        psm_t* const base = load_model(make, accessory, text_of(keys, "model"), text_of(keys, "shader"));
+        part = &truck_.parts[1];
         if (part->model)
             api::psm_free(part->model);
         *part = ai_truck_part_t{};
@@ -323,34 +335,34 @@ void traffic_e::read_truck_accessory(const char* make, const char* accessory)
         char bone[24];
         for (int i = 0; i < ai_truck_t::front_wheel_count; ++i) {
             std::snprintf(bone, sizeof bone, "wheel%d", i);
-            ai_truck.front_wheel_points[static_cast<size_t>(i)] = {};
-            make_bone_position(base, bone, ai_truck.front_wheel_points[static_cast<size_t>(i)]);
+            truck_.front_wheel_points[static_cast<size_t>(i)] = {};
+            make_bone_position(base, bone, truck_.front_wheel_points[static_cast<size_t>(i)]);
         }
-        ai_truck.wheel_count = 0;
+        truck_.wheel_count = 0;
         for (int i = 0; i < ai_truck_t::wheel_point_capacity; ++i) {
             std::snprintf(bone, sizeof bone, "wheel%d", i + 2);
-            vec3_t& point = ai_truck.wheel_points[static_cast<size_t>(i)];
+            vec3_t& point = truck_.wheel_points[static_cast<size_t>(i)];
             point = {};
             if (make_bone_position(base, bone, point))
-                ++ai_truck.wheel_count;
+                ++truck_.wheel_count;
         }
-        ai_truck.ride_height = keys.get_real("wheel_size") + ai_truck.front_wheel_points[0].y + ride_margin;
-        const bool has0 = make_bone_position(base, "bb0", ai_truck.bounds_min);
-        const bool has1 = make_bone_position(base, "bb1", ai_truck.bounds_max);
+        truck_.ride_height = keys.get_real("wheel_size") + truck_.front_wheel_points[0].y + ride_margin;
+        const bool has0 = make_bone_position(base, "bb0", truck_.bounds_min);
+        const bool has1 = make_bone_position(base, "bb1", truck_.bounds_max);
         if (!has0)
             api::error("base bb0 bone not found");
         if (!has1)
             api::error("base bb1 bone not found");
-        ai_truck.body_offset = (std::fabs(ai_truck.bounds_min.z) - std::fabs(ai_truck.bounds_max.z)) * 0.5f;
+        truck_.body_offset = (std::fabs(truck_.bounds_min.z) - std::fabs(truck_.bounds_max.z)) * 0.5f;
     } else if (text_of(keys, "model")[0]) {
-        part = &ai_truck.parts[static_cast<size_t>(slot)];
+        part = &truck_.parts[static_cast<size_t>(slot)];
         *part = ai_truck_part_t{};
-        part->model = load_ai_truck_model(make, accessory, text_of(keys, "model"), text_of(keys, "shader"));
+        part->model = load_model(make, accessory, text_of(keys, "model"), text_of(keys, "shader"));
         keys.get_point("offset", part->offset);
     }
 
-    if (std::strcmp(type, "paint") == 0 && ai_truck.cabin_slot >= 0) {
-        psm_t* const cabin = ai_truck.parts[static_cast<size_t>(ai_truck.cabin_slot)].model;
+    if (std::strcmp(type, "paint") == 0 && truck_.cabin_slot >= 0) {
+        psm_t* const cabin = truck_.parts[static_cast<size_t>(truck_.cabin_slot)].model;
         const int paint_part = cabin ? api::psm_part_find(cabin, "cabin") : -1;
         char shader[256];
         if (paint_part >= 0 &&
@@ -358,82 +370,82 @@ void traffic_e::read_truck_accessory(const char* make, const char* accessory)
             api::psm_set_shader(cabin, paint_part, shader);
     }
     if (std::strcmp(type, "cabin") == 0 && part) {
-        ai_truck.cabin_slot = slot;
+        truck_.cabin_slot = slot;
         char horn[256];
-        if (ai_truck.horn)
-            api::snd_delete(ai_truck.horn);
-        ai_truck.horn = nullptr;
+        if (truck_.horn)
+            api::snd_delete(truck_.horn);
+        truck_.horn = nullptr;
         if (text_of(keys, "horn_snd")[0] &&
             make_path(horn, sizeof horn, "/makes/truck/%s/acc/%s/%s", make, accessory, text_of(keys, "horn_snd")))
-            ai_truck.horn = api::snd_new(horn, horn_kind, horn_tag);
+            truck_.horn = api::snd_new(horn, horn_kind, horn_tag);
         for (int i = 0; i < ai_truck_t::deform_point_capacity; ++i) {
             char bone[24];
             std::snprintf(bone, sizeof bone, "deform%d", i);
-            make_bone_position(part->model, bone, ai_truck.deform_points[static_cast<size_t>(i)]);
+            make_bone_position(part->model, bone, truck_.deform_points[static_cast<size_t>(i)]);
         }
     }
     const int bone = keys.get_int("bone_offset", -1);
     if (bone != -1 && part) {
         // The bone number comes from the file: one outside the cabin's deform bones moves nothing.
-        if (bone >= 0 && bone < ai_truck_t::deform_point_capacity && ai_truck.cabin_slot >= 0)
-            part->offset += ai_truck.parts[static_cast<size_t>(ai_truck.cabin_slot)].offset +
-                            ai_truck.deform_points[static_cast<size_t>(bone)];
+        if (bone >= 0 && bone < ai_truck_t::deform_point_capacity && truck_.cabin_slot >= 0)
+            part->offset += truck_.parts[static_cast<size_t>(truck_.cabin_slot)].offset +
+                            truck_.deform_points[static_cast<size_t>(bone)];
         else
             api::error("AI truck accessory %s follows deform bone %d, which the cabin does not have", accessory, bone);
     }
     if (std::strncmp(type, "lights", 6) == 0 && part && text_of(keys, "flare_offset")[0])
-        read_vehicle_flares(keys, load_ai_truck_flare(make, accessory, text_of(keys, "flare_shader")), part->flares);
+        read_vehicle_flares(keys, load_flare(make, accessory, text_of(keys, "flare_shader")), part->flares);
     // The next accessory's model takes the next slot (the base keeps slot 1).
-    if (part == &ai_truck.parts[static_cast<size_t>(slot)])
-        ++ai_truck.part_count;
+    if (part == &truck_.parts[static_cast<size_t>(slot)])
+        ++truck_.part_count;
 }
 
-void traffic_e::free_ai_truck()
+void traffic_ai_truck_t::free_build()
 {
-    for (ai_truck_part_t& part : ai_truck.parts) {
+    for (ai_truck_part_t& part : truck_.parts) {
         if (part.model)
             api::psm_free(part.model);
         free_vehicle_flares(part.flares);
         part = ai_truck_part_t{};
     }
-    for (psm_t** wheel : {&ai_truck.front_wheel_model, &ai_truck.rear_wheel_model}) {
+    for (psm_t** wheel : {&truck_.front_wheel_model, &truck_.rear_wheel_model}) {
         if (*wheel)
             api::psm_free(*wheel);
         *wheel = nullptr;
     }
-    if (ai_truck.horn)
-        api::snd_delete(ai_truck.horn);
-    ai_truck.horn = nullptr;
-    ai_truck.cabin_slot = -1;
-    ai_truck.part_count = ai_truck_t::first_extra_part;
+    if (truck_.horn)
+        api::snd_delete(truck_.horn);
+    truck_.horn = nullptr;
+    truck_.cabin_slot = -1;
+    truck_.part_count = ai_truck_t::first_extra_part;
 }
 
-void traffic_e::draw_ai_truck()
+void traffic_ai_truck_t::draw()
 {
-    if (!ai_truck.present || cars.empty())
+    if (!truck_.present || !traffic_.slots().is_open())
         return;
-    traffic_car_t& c = cars[0];
+    traffic_car_t& c = traffic_.slots().car(0);
     c.draw_level = 2;
     uint8_t bits = c.lights & 1;
-    if (c.left_blinker && blink_timer > 0.5f)
+    if (c.left_blinker && traffic_.drawing().blinkers_lit())
         bits |= 8;
-    if (c.right_blinker && blink_timer > 0.5f)
+    if (c.right_blinker && traffic_.drawing().blinkers_lit())
         bits |= 16;
-    if (auto* const trailer = dynamic_cast<car_trailor_e*>(ai_truck.trailer.resolve()))
+    if (auto* const trailer = dynamic_cast<car_trailor_e*>(truck_.trailer.resolve()))
         trailer->lights = bits;
 
     api::gfx_push();
     api::gfx_translate(&c.route.position.x);
     api::gfx_qrotate(&c.route.rotation.x);
-    const vec3_t lift{0.0f, draw_lift - ai_truck.ride_height, 0.0f};
+    const vec3_t lift{0.0f, draw_lift - truck_.ride_height, 0.0f};
     api::gfx_translate(&lift.x);
-    for (int slot = 1; slot < ai_truck.part_count; ++slot) {
-        const ai_truck_part_t& part = ai_truck.parts[static_cast<size_t>(slot)];
+    for (int slot = 1; slot < truck_.part_count; ++slot) {
+        const ai_truck_part_t& part = truck_.parts[static_cast<size_t>(slot)];
         if (!part.model)
             continue;
         api::gfx_push();
         api::gfx_translate(&part.offset.x);
-        api::psm_draw(part.model, 1, ai_truck.paint_colour);
+        api::psm_draw(part.model, 1, truck_.paint_colour);
         draw_vehicle_flares(part.flares, bits, flare_view_t::facing_camera);
         api::gfx_pop();
     }
@@ -452,8 +464,8 @@ void traffic_e::draw_ai_truck()
         api::gfx_pop();
     };
     for (int i = 0; i < ai_truck_t::front_wheel_count; ++i)
-        draw_wheel(ai_truck.front_wheel_model, ai_truck.front_wheel_points[static_cast<size_t>(i)], i);
-    for (int i = 0; i < ai_truck.wheel_count; ++i)
-        draw_wheel(ai_truck.rear_wheel_model, ai_truck.wheel_points[static_cast<size_t>(i)], i);
+        draw_wheel(truck_.front_wheel_model, truck_.front_wheel_points[static_cast<size_t>(i)], i);
+    for (int i = 0; i < truck_.wheel_count; ++i)
+        draw_wheel(truck_.rear_wheel_model, truck_.wheel_points[static_cast<size_t>(i)], i);
     api::gfx_pop();
 }
