@@ -4,8 +4,8 @@ sections (text models), the traffic-light model, and the crossing and loading-do
 prefab model files with the definition beside each), the guard rail, the fence laid along roads and the
 roadside tree. The sample map (tools/make_sample_map.cpp) places road 0, city road 0, cross 0 (twelve
 curves: straight on, right and left from each arm), fork 0 (three curves, one loading dock) and the
-prefabs 0 to 4 laid into a road: a gas, a service and a weigh station, a plain stretch and its road
-works variant.
+prefabs 0 to 5 laid into a road: a gas, a service and a weigh station, a plain stretch, its road
+works variant and the stretch of street before a truck dealer.
 
 Run from the repository root: python3 tools/make_road_data.py
 """
@@ -268,11 +268,12 @@ INLINE = 3000
 BAY_X = -(LANE + SHOULDER + 500)
 
 
-def inline_prefab(name, comment, build, keys):
-    """A straight stretch of two-lane road from node 0 (z = -INLINE) to node 1 (z = INLINE), laid into a
-    road between two of its nodes; `build` adds its own parts, `keys` its station points."""
+def inline_prefab(name, comment, build, keys, half_width=LANE + SHOULDER):
+    """A straight stretch of two-lane road from node 0 (z = -INLINE) to node 1 (z = INLINE), its surface
+    `half_width` either side of its middle, laid into a road between two of its nodes; `build` adds its
+    own parts, `keys` its station points."""
     prefab = prefab_writer()
-    prefab.plate("surface", "road0", LANE + SHOULDER, INLINE)
+    prefab.plate("surface", "road0", half_width, INLINE)
     build(prefab)
     prefab.node((0, 0, -INLINE))
     prefab.node((0, 0, INLINE))
@@ -315,6 +316,15 @@ def roadside_prefabs():
                   [("weigh_station0", (BAY_X, 0, -1000)), ("weigh_station1", (BAY_X, 0, 1000))])
     inline_prefab("road_straight", "A plain stretch of road: the road hazard's own prefab.", lambda prefab: None, [])
     inline_prefab("road_works", "The road hazard's variant: road works over one lane.", works, [])
+    def sidewalks(prefab):
+        # Raised as a city road's are, so that the street runs on unchanged past the dealer.
+        for side in (-1, 1):
+            prefab.plate("sidewalk", "road3", SIDEWALK / 2, INLINE, side * (LANE + SIDEWALK / 2), 15)
+
+    # A stretch of city street; the dealer's point lies 7 m off its middle on the showroom's side, 10 m
+    # short of the stretch's middle, where a truck in either lane is within the dealer's reach.
+    inline_prefab("truck_dealer", "The street before a truck dealer's showroom.", sidewalks,
+                  [("truck_dealer", (700, 0, -1000))], LANE)
 
 
 def loading_dock():
