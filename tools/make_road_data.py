@@ -14,7 +14,7 @@ import os
 import struct
 
 from model_mesh import Mesh, model
-from scenery_shapes import dock_buildings, house, office, showroom, station_buildings, tree
+from scenery_shapes import DOCK_SHED, dock_buildings, house, office, showroom, station_buildings, tree
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
@@ -332,7 +332,7 @@ def loading_dock():
     prefab = prefab_writer()
     prefab.plate("yard", "road2", 1500, 1500)
     walls, roof, sign = dock_buildings()
-    prefab.building("shed", "misc0", walls, [((500, 0, -1400), (1400, 600, -300))])
+    prefab.building("shed", "misc0", walls, [DOCK_SHED])
     prefab.building("shed_roof", "misc1", roof)
     prefab.building("sign", "misc2", sign, [((680, 0, -1470), (720, 700, -1430))])
     ends = [(0, 0, -1500), (-1500, 0, 1500), (1500, 0, 1500)]
