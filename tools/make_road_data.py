@@ -263,6 +263,15 @@ def crossing():
           "cross4 {\n    curve_count = 12\n" + curves + "    node_count = 4\n" + nodes + "}\n")
 
 
+# The lane slots of a prefab's node under which the curves from a one-lane-each-way road are listed.
+# The traffic's cars count their lanes from 1 (the lane a prefab's "out0" curves hand on is 1) and look
+# up their own lane's slot; a driver's route counts from 0, taking the first slot whose curves lead its
+# way, and keeps to the lane one above it. A car that finds no curve under its slot stops at the prefab
+# for good, so each curve stands under both slots.
+def road_lanes(curve):
+    return "0:%s;1:%s" % (curve, curve)
+
+
 # Half the length of a prefab laid into a road, its road's half width and the lay-by beside it.
 INLINE = 3000
 BAY_X = -(LANE + SHOULDER + 500)
@@ -286,8 +295,8 @@ def inline_prefab(name, comment, build, keys, half_width=LANE + SHOULDER):
           '    curve { name = ahead output = "1" out_lanes = "1" type = out0 }\n'
           '    curve { name = back output = "0" out_lanes = "1" type = out0 }\n'
           "    node_count = 2\n"
-          '    node0 = "0:ahead"\n'
-          '    node1 = "0:back"\n' +
+          '    node0 = "%s"\n'
+          '    node1 = "%s"\n' % (road_lanes("ahead"), road_lanes("back")) +
           "".join("    %s = %s\n" % (key, ",".join(num(v) for v in point)) for key, point in keys) + "}\n")
 
 
@@ -350,7 +359,7 @@ def loading_dock():
           '    curve { name = left output = "1" out_lanes = "1" type = out0 truck_dock = yes }\n'
           '    curve { name = right output = "2" out_lanes = "1" type = out0 }\n'
           "    node_count = 1\n"
-          '    node0 = "0:in"\n'
+          '    node0 = "%s"\n' % road_lanes("in") +
           "}\n")
 
 
