@@ -4,8 +4,8 @@
 // last one's Halvik dock is the world's longest. Each copy keeps the sample's roads, crossings, stations,
 // scenery and (as plain forks) its docks' junctions; the economy defines one dock a trader and one
 // headquarters a city, so the docks, the headquarters and the start place stay those of the first
-// region, where the sample has them. The truck dealer, whose street end the chain's first road leaves
-// from, is left out. It writes into the game's home under DOCUMENTS:
+// region, where the sample has them. The truck dealers, whose street ends the chain's roads leave from,
+// are left out: their stretches of street are plain ones. It writes into the game's home under DOCUMENTS:
 //
 //     Kavrenta/maps/large.mbd, .aid and .rte   the map and the economy's files beside it
 //     Kavrenta/scripts/game/game.esc           the game block, its static world moved to /maps/large
@@ -153,16 +153,16 @@ bool build(road_network_t& network, const std::vector<uint8_t>& sample, const in
             return false;
         }
         for (int32_t e = edges_before; e < network.edges.count; ++e) {
-            network.edges[e].traffic_road = e;
-            if (k > 0 && network.edges[e].kind == map_edge_fork)
-                network.edges[e].sides[0].vegetation = -1;
+            map_edge_t& edge = network.edges[e];
+            edge.traffic_road = e;
+            if (k > 0 && edge.kind == map_edge_fork)
+                edge.sides[0].vegetation = -1;
+            if (edge.kind == map_edge_prefab && edge.definition == prefab_dealer)
+                edge.definition = prefab_straight;
         }
-        // The first region keeps its misc items but the dealer; the others keep none.
-        int32_t kept = misc_before;
-        for (int32_t i = misc_before; i < network.miscitems.count; ++i)
-            if (k == 0 && network.miscitems[i].type != map_misc_dealer)
-                network.miscitems[kept++] = network.miscitems[i];
-        network.miscitems.count = kept;
+        // The first region keeps its misc items; the others keep none.
+        if (k > 0)
+            network.miscitems.count = misc_before;
     }
     const int32_t sample_nodes = network.nodes.count / regions;
     const int32_t way_out = free_node_at(network, large_world::street_end);

@@ -4,8 +4,8 @@ sections (text models), the traffic-light model, and the crossing and loading-do
 prefab model files with the definition beside each), the guard rail, the fence laid along roads and the
 roadside tree. The sample map (tools/make_sample_map.cpp) places road 0, city road 0, cross 0 (twelve
 curves: straight on, right and left from each arm), fork 0 (three curves, one loading dock) and the
-prefabs 0 to 4 laid into a road: a gas, a service and a weigh station, a plain stretch and its road
-works variant.
+prefabs 0 to 5 laid into a road: a gas, a service and a weigh station, a plain stretch, its road
+works variant and the stretch of street before a truck dealer.
 
 Run from the repository root: python3 tools/make_road_data.py
 """
@@ -14,7 +14,7 @@ import os
 import struct
 
 from model_mesh import Mesh, model
-from scenery_shapes import dock_buildings, house, office, showroom, station_buildings, tree
+from scenery_shapes import DOCK_SHED, dock_buildings, house, office, showroom, station_buildings, tree
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
@@ -263,16 +263,26 @@ def crossing():
           "cross4 {\n    curve_count = 12\n" + curves + "    node_count = 4\n" + nodes + "}\n")
 
 
+# The lane slots of a prefab's node under which the curves from a one-lane-each-way road are listed.
+# The traffic's cars count their lanes from 1 (the lane a prefab's "out0" curves hand on is 1) and look
+# up their own lane's slot; a driver's route counts from 0, taking the first slot whose curves lead its
+# way, and keeps to the lane one above it. A car that finds no curve under its slot stops at the prefab
+# for good, so each curve stands under both slots.
+def road_lanes(curve):
+    return "0:%s;1:%s" % (curve, curve)
+
+
 # Half the length of a prefab laid into a road, its road's half width and the lay-by beside it.
 INLINE = 3000
 BAY_X = -(LANE + SHOULDER + 500)
 
 
-def inline_prefab(name, comment, build, keys):
-    """A straight stretch of two-lane road from node 0 (z = -INLINE) to node 1 (z = INLINE), laid into a
-    road between two of its nodes; `build` adds its own parts, `keys` its station points."""
+def inline_prefab(name, comment, build, keys, half_width=LANE + SHOULDER):
+    """A straight stretch of two-lane road from node 0 (z = -INLINE) to node 1 (z = INLINE), its surface
+    `half_width` either side of its middle, laid into a road between two of its nodes; `build` adds its
+    own parts, `keys` its station points."""
     prefab = prefab_writer()
-    prefab.plate("surface", "road0", LANE + SHOULDER, INLINE)
+    prefab.plate("surface", "road0", half_width, INLINE)
     build(prefab)
     prefab.node((0, 0, -INLINE))
     prefab.node((0, 0, INLINE))
@@ -285,8 +295,8 @@ def inline_prefab(name, comment, build, keys):
           '    curve { name = ahead output = "1" out_lanes = "1" type = out0 }\n'
           '    curve { name = back output = "0" out_lanes = "1" type = out0 }\n'
           "    node_count = 2\n"
-          '    node0 = "0:ahead"\n'
-          '    node1 = "0:back"\n' +
+          '    node0 = "%s"\n'
+          '    node1 = "%s"\n' % (road_lanes("ahead"), road_lanes("back")) +
           "".join("    %s = %s\n" % (key, ",".join(num(v) for v in point)) for key, point in keys) + "}\n")
 
 
@@ -315,6 +325,15 @@ def roadside_prefabs():
                   [("weigh_station0", (BAY_X, 0, -1000)), ("weigh_station1", (BAY_X, 0, 1000))])
     inline_prefab("road_straight", "A plain stretch of road: the road hazard's own prefab.", lambda prefab: None, [])
     inline_prefab("road_works", "The road hazard's variant: road works over one lane.", works, [])
+    def sidewalks(prefab):
+        # Raised as a city road's are, so that the street runs on unchanged past the dealer.
+        for side in (-1, 1):
+            prefab.plate("sidewalk", "road3", SIDEWALK / 2, INLINE, side * (LANE + SIDEWALK / 2), 15)
+
+    # A stretch of city street; the dealer's point lies 7 m off its middle on the showroom's side, 10 m
+    # short of the stretch's middle, where a truck in either lane is within the dealer's reach.
+    inline_prefab("truck_dealer", "The street before a truck dealer's showroom.", sidewalks,
+                  [("truck_dealer", (700, 0, -1000))], LANE)
 
 
 def loading_dock():
@@ -322,7 +341,7 @@ def loading_dock():
     prefab = prefab_writer()
     prefab.plate("yard", "road2", 1500, 1500)
     walls, roof, sign = dock_buildings()
-    prefab.building("shed", "misc0", walls, [((500, 0, -1400), (1400, 600, -300))])
+    prefab.building("shed", "misc0", walls, [DOCK_SHED])
     prefab.building("shed_roof", "misc1", roof)
     prefab.building("sign", "misc2", sign, [((680, 0, -1470), (720, 700, -1430))])
     ends = [(0, 0, -1500), (-1500, 0, 1500), (1500, 0, 1500)]
@@ -340,7 +359,7 @@ def loading_dock():
           '    curve { name = left output = "1" out_lanes = "1" type = out0 truck_dock = yes }\n'
           '    curve { name = right output = "2" out_lanes = "1" type = out0 }\n'
           "    node_count = 1\n"
-          '    node0 = "0:in"\n'
+          '    node0 = "%s"\n' % road_lanes("in") +
           "}\n")
 
 

@@ -3,10 +3,10 @@
 // meet again at a second lit crossing, from which the road goes on to Halvik, so that Brenmoor ->
 // Tarsk Quarry -> Halvik is one drive. Laid into the roads are a gas, a service and a weigh station
 // and a stretch that road works take over from time to time; the roads carry guard rails, trees,
-// banks and sandy patches, a fence stands beside one, and there are a truck dealer with its showroom on
-// Brenmoor's south street, a dry area, a mover, a block of town houses, a yard gate, a shelter keeping a
-// dock yard dry, direction signs and each city's headquarters. The records go through the project's own map writer,
-// so the file has the one layout the game reads. Beside the map it writes the economy's AI data
+// banks and sandy patches, a fence stands beside one, and there are a truck dealer laid into the end of
+// Brenmoor's south street with its showroom beside it, a dry area, a mover, a block of town houses, a yard gate, a
+// shelter keeping a dock yard dry, direction signs and each city's headquarters. The records go through the project's
+// own map writer, so the file has the one layout the game reads. Beside the map it writes the economy's AI data
 // (".aid") and route table (".rte") through the map editor's writers.
 //
 //     make_sample_map OUTPUT.mbd
@@ -32,14 +32,6 @@ namespace {
 constexpr float inline_half = 3000.0f;
 constexpr float dock_arm_x = 1500.0f;
 constexpr float dock_arm_z = 3000.0f;
-
-// The prefabs of prefabs.def laid into roads, by their index there.
-enum sample_prefab_t : int32_t {
-    prefab_gas = 0,
-    prefab_service = 1,
-    prefab_weigh = 2,
-    prefab_straight = 3,
-};
 
 // Definition indices of the sample map's road-side looks.
 constexpr int32_t railing_guard = 0;
@@ -229,9 +221,10 @@ void build(road_network_t& network)
     const int32_t city_west = map.node({-20000.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f});
     const int32_t city_east = map.node({20000.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
     const int32_t city_north = map.node({0.0f, 0.0f, -15000.0f}, {0.0f, 0.0f, -1.0f});
-    const int32_t city_south = map.node({0.0f, 0.0f, 15000.0f}, {0.0f, 0.0f, 1.0f});
+    // The south street's last 60 m are the truck dealer's stretch, the street's end its free end.
+    const auto [dealer_in, city_south] = laid_prefab(map, {0.0f, 0.0f, 9000.0f}, 0, prefab_dealer);
     for (const auto& [from, to] : {std::pair{west, city_west}, std::pair{east, city_east}, std::pair{north, city_north},
-                                   std::pair{south, city_south}}) {
+                                   std::pair{south, dealer_in}}) {
         const int32_t street = map.edge(map_edge_city_road, {from, to});
         // The west street has street lights on both sides and the block of town houses (city block 0,
         // made below) on its south side.
@@ -240,7 +233,7 @@ void build(road_network_t& network)
             both_sides(network, street, [](map_edge_side_t& side) { side.vegetation = 0; });
         }
     }
-    for (const int32_t node : {west, east, north, south, city_west, city_east, city_north, city_south})
+    for (const int32_t node : {west, east, north, south, city_west, city_east, city_north, dealer_in, city_south})
         network.nodes[node].road_name = place_brenmoor;
 
     // North to Tarsk Quarry: through a stretch that road works take over, past trees, to the dock.
@@ -297,10 +290,7 @@ void build(road_network_t& network)
     both_sides(network, to_ostervale[1], [](map_edge_side_t& side) { side.vegetation = vegetation_trees; });
     loading_dock(map, network, ostervale, 0);
 
-    // A truck dealer by Brenmoor's south street, where the street ends and no through drive passes it,
-    // within reach of a truck in either lane (a dealer serves a truck within 10 m); a dry area over the
-    // Halvik dock's yard and a mover.
-    map.item(map_misc_dealer, {700.0f, 0.0f, 11000.0f}, 1000.0f).params[1] = -1;
+    // A dry area over the Halvik dock's yard and a mover.
     map_miscitem_t& dry = map.item(map_misc_no_weather, {235000.0f, 1500.0f, -108500.0f}, 2000.0f);
     dry.points[1] = {233500.0f, 1500.0f, -110000.0f};
     dry.points[2] = {236500.0f, 1800.0f, -107000.0f};

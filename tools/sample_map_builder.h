@@ -10,6 +10,15 @@
 
 #include "road/network/road_network.h"
 
+// The prefabs of prefabs.def laid into roads, by their index there.
+enum sample_prefab_t : int32_t {
+    prefab_gas = 0,
+    prefab_service = 1,
+    prefab_weigh = 2,
+    prefab_straight = 3,
+    prefab_dealer = 5,
+};
+
 // Prefab curves of the sample prefabs by edge kind: the crossing has three lanes from each of its four
 // arms, the loading dock three curves, a prefab laid into a road one lane each way. A prefab edge owns
 // one entry semaphore per curve and 16 exit semaphores after them.

@@ -119,14 +119,19 @@ def station_buildings(bay_x, sign_row):
     return walls, roof, canopy, sign_pylon(bay_x - 1600, -1200, sign_row)
 
 
+# The dock's shed, lowest and highest corner: beside the yard (which reaches 1500 either side of the
+# dock's middle), east of it, clear of the rigs that turn in and of the chase camera behind them.
+DOCK_SHED = ((1600, 0, -1400), (2500, 600, -300))
+
+
 def dock_buildings():
     """A dock's shed beside its yard with a loading door towards it, under a flat roof, and the dock's
     sign by the way in."""
     walls, roof = Mesh(), Mesh()
-    low, high = (500, 0, -1400), (1400, 600, -300)
+    low, high = DOCK_SHED
     facade_walls(walls, low, high, 2)
     flat_roof(roof, low, high, 40)
-    roof.box((480, 380, -1200), (500, 400, -500), "own")
+    roof.box((low[0] - 20, 380, -1200), (low[0], 400, -500), "own")
     return walls, roof, sign_pylon(700, -1450, 3)
 
 

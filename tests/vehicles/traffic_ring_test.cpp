@@ -2,6 +2,7 @@
 
 #include "common/game_settings.h"
 #include "engine/log.h"
+#include "engine_testing/engine_test.h"
 #include "traffic_ring_fixture.h"
 
 namespace {
@@ -63,6 +64,23 @@ TEST_F(traffic_ring_test, spawned_cars_stand_in_their_lane_lists_at_spawn_distan
         EXPECT_GT(c.route.speed, 0.0f);
     }
     EXPECT_NE(std::ranges::count(traffic->slots().spawned(), 0), 1) << "slot 0 is never spawned";
+}
+
+TEST_F(traffic_ring_test, a_car_that_drives_off_the_end_of_the_roads_is_taken_away_not_left_standing)
+{
+    // The ring broken at its first corner: the road from the last corner ends there, and so does the
+    // first road for the cars driving it backwards.
+    ctrl->nodes[0].links[0] = -1;
+    engine_seed_random(7);
+    int reached_the_end = 0;
+    for (int i = 0; i < 6000; ++i) {
+        traffic->step(i * 0.02, 0.02f);
+        for (const int32_t car : traffic->slots().spawned())
+            ASSERT_NE(traffic->slots().car(car).route.edge, -1)
+                << "car " << car << " stands at the road's end, step " << i;
+        reached_the_end = static_cast<int>(engine_log_matching("Removing car at the road's end").size());
+    }
+    EXPECT_GT(reached_the_end, 0) << "no car reached the road's end";
 }
 
 TEST_F(traffic_ring_test, no_car_spawns_below_a_traffic_density_of_a_hundredth)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../frame/sample_game_fixture.h"
 #include "common/bridge_parts.h"
@@ -40,14 +41,37 @@ TEST_F(traffic_sample_map_test, ten_minutes_of_full_traffic_end_on_a_fixed_hash_
     ASSERT_NE(traffic, nullptr);
     ASSERT_EQ(traffic->slots().cars().size(), static_cast<size_t>(traffic_e::car_capacity));
 
-    // 10 minutes of 0.02 s frames; the economy's drivers pass by with their trucks.
+    // 10 minutes of 0.02 s frames; the economy's drivers pass by with their trucks. No car stands for a
+    // minute anywhere, at a light, a station, a junction or a dock: every prefab lets the traffic through
+    // and a car that reaches the end of the roads leaves.
     size_t most_cars = 0;
     int truck_frames = 0;
+    std::vector<int> standing(traffic_e::car_capacity, 0);
+    std::vector<vec3_t> last_seen(traffic_e::car_capacity);
+    int longest_stand = 0;
+    vec3_t stood_at;
     for (int frame = 0; frame < 30000; ++frame) {
         process_run_frame(0.02);
         most_cars = std::max(most_cars, traffic->slots().spawned().size());
         truck_frames += traffic->ai_truck().present() ? 1 : 0;
+        std::vector<bool> spawned(traffic_e::car_capacity, false);
+        for (const int32_t car : traffic->slots().spawned())
+            spawned[static_cast<size_t>(car)] = true;
+        for (int32_t car = 0; car < traffic_e::car_capacity; ++car) {
+            const vec3_t at = traffic->slots().car(car).route.position;
+            int& still = standing[static_cast<size_t>(car)];
+            still = spawned[static_cast<size_t>(car)] && (at - last_seen[static_cast<size_t>(car)]).length() < 1.0f
+                        ? still + 1
+                        : 0;
+            last_seen[static_cast<size_t>(car)] = at;
+            if (still > longest_stand) {
+                longest_stand = still;
+                stood_at = at;
+            }
+        }
     }
+    EXPECT_LT(longest_stand, 3000) << "a car stood " << longest_stand / 50 << " s at " << stood_at.x << " "
+                                   << stood_at.z;
     EXPECT_GE(most_cars, 2u);
     EXPECT_GT(truck_frames, 0) << "a driver's truck drove in the traffic";
     // Every car, the driver's truck with them, keeps to the road's surface: 450 cm each side of its
@@ -76,7 +100,7 @@ TEST_F(traffic_sample_map_test, ten_minutes_of_full_traffic_end_on_a_fixed_hash_
     mix(hash, traffic->ai_truck().record().driver);
     if (auto* const trailer = dynamic_cast<car_trailor_e*>(traffic->ai_truck().record().trailer.resolve()))
         mix(hash, trailer->get_position());
-    EXPECT_EQ(hash, 0xc10855f55cbf2bd4ull) << std::hex << hash << std::dec << ", " << traffic->slots().spawned().size()
+    EXPECT_EQ(hash, 0x3e793dd1ae68244dull) << std::hex << hash << std::dec << ", " << traffic->slots().spawned().size()
                                            << " cars, truck " << truck_frames << " frames";
 }
 

@@ -164,10 +164,21 @@ bool traffic_e::step_car(const int32_t car)
         driving_.car_step(car);
         if (car == 0)
             ai_truck_.mark_stepped();
+        // A car that drives off the end of the network (a dead end, a dock's far arm) has no road left:
+        // it is taken away rather than left standing there for good.
+        bool left_the_roads = false;
         {
             const held_part_t<game_ctrl_e> controller(controller_link_);
-            if (controller.get())
+            if (controller.get()) {
+                const int32_t edge = c.route.edge;
                 controller.get()->navigation().next_path_point(c.route, frame_.time_step());
+                left_the_roads = edge != -1 && c.route.edge == -1;
+            }
+        }
+        if (car != 0 && left_the_roads) {
+            message("Removing car at the road's end");
+            remove_car(car);
+            return false;
         }
         if (c.has(traffic_car_t::status_body) && body && body->current) {
             const ai_car_def_t* const def = catalogue_.find(c.model);

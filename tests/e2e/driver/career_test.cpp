@@ -403,6 +403,17 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     // The yard's waiting trailers show their labels under the HUD, never over it.
     photograph("04_quarry_gate");
     EXPECT_EQ(labels_drawn_over_the_hud(), 0);
+    // The quarry's yard lies in Brenmoor: the map key's first press shows the city view, where the
+    // quarry's board stands beside its dock's road; the next two show the country and close the map.
+    tap("m");
+    stand(tracker, 30);
+    EXPECT_TRUE(newest_frame_draws_image("/shaders/labels/tarsk_quarry.shd")) << "the city view shows no quarry board";
+    photograph("04a_quarry_city_map");
+    for (int press = 0; press < 2; ++press) {
+        tap("m");
+        stand(tracker, 30);
+    }
+    EXPECT_EQ(drawn_text().find("Map"), std::string::npos) << "the map stays open";
 
     // The trailer waiting nearest ahead, facing the way the truck drives: the truck pulls up on its line
     // ahead of its nose and backs under it, a player's hand on the hitch key as the kingpin comes.

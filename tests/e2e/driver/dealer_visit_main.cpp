@@ -18,7 +18,6 @@
 #include "engine_testing/ui_driver.h"
 #include "drive_fixture.h"
 #include "game_session.h"
-#include "road/network/map_miscitem.h"
 #include "road_route.h"
 #include "route_driver.h"
 #include "truck_tracker.h"
@@ -32,15 +31,6 @@ int fail(const char* what)
 {
     std::fprintf(stderr, "e2e_dealer_visit: %s\n%s", what, logged_tail().c_str());
     return 1;
-}
-
-// The first truck dealer of the map, -1 when it has none.
-int32_t first_dealer(const road_network_t& network)
-{
-    for (int32_t i = 0; i < network.miscitems.count; ++i)
-        if (network.miscitems[i].type == map_misc_dealer)
-            return i;
-    return -1;
 }
 
 // `route` cut a little past the point nearest `target`, so that the driver slows down by it.
@@ -76,10 +66,10 @@ int main(int argc, char** argv)
     road_route_t roads;
     if (!roads.load(data_root, data_root + "/maps/mainland.mbd", error))
         return fail(error.c_str());
-    const int32_t dealer = first_dealer(roads.network());
+    vec3_t dealer_at;
+    const int32_t dealer = roads.truck_dealer(dealer_at);
     if (dealer < 0)
         return fail("the sample map has no truck dealer");
-    const vec3_t dealer_at = roads.network().miscitems[dealer].points[0];
 
     // The new game, and what the start script does before the drive.
     if (!inp_script_load(argv[4]))
@@ -103,7 +93,8 @@ int main(int argc, char** argv)
     // past the dealer.
     std::vector<route_point_t> route;
     const int32_t behind = roads.nearest_node(start - tracker.pose().forward * 10000.0f);
-    const int32_t street_end = roads.nearest_node(dealer_at);
+    // The dealer's stretch ends the street.
+    const int32_t street_end = roads.network().edges[dealer].nodes[1];
     if (!roads.route(behind, street_end, 400.0f, route))
         return fail("no road leads from the start to the dealer's street");
     end_past(route, dealer_at, 4);

@@ -259,6 +259,28 @@ std::vector<std::string> drive_fixture_t::drawn_pictures()
     return pictures;
 }
 
+bool drive_fixture_t::drew_picture(const std::string& shader)
+{
+    const std::vector<std::string> pictures = drawn_pictures();
+    return std::find(pictures.begin(), pictures.end(), shader) != pictures.end();
+}
+
+std::string drive_fixture_t::pictures_drawn()
+{
+    std::string out;
+    for (const std::string& picture : drawn_pictures())
+        out += picture + " ";
+    return out;
+}
+
+bool drive_fixture_t::run_until_picture(const std::string& shader, const int count)
+{
+    for (int i = 0; i < count && !drew_picture(shader); ++i)
+        if (!game_.frame())
+            return false;
+    return drew_picture(shader);
+}
+
 bool drive_fixture_t::run_until_drawn(const std::string& text, int count)
 {
     for (int i = 0; i < count; ++i) {

@@ -88,8 +88,14 @@ protected:
     static std::string drawn_text();
     // The pictures the markup drew in the newest frame, by their shader paths, in drawing order.
     static std::vector<std::string> drawn_pictures();
+    // True when the newest frame drew the picture of `shader`.
+    static bool drew_picture(const std::string& shader);
+    // Every picture the newest frame drew, for a failure's message.
+    static std::string pictures_drawn();
     // Runs frames until the newest frame drew `text`; false when `count` frames pass first.
     bool run_until_drawn(const std::string& text, int count);
+    // Runs frames until the newest frame drew the picture of `shader`; false when `count` frames pass first.
+    bool run_until_picture(const std::string& shader, int count);
     // Clicks the middle of the first place the newest frame drew `text`; false when it drew none. A
     // `whole` label stands alone between pictures or the frame's ends (a button's "Load", not "Load game").
     // `after` as for click.

@@ -15,33 +15,7 @@
 
 namespace {
 
-class find_job_test : public drive_fixture_t {
-protected:
-    // True when the newest frame drew the picture of `shader`.
-    static bool drew_picture(const std::string& shader)
-    {
-        const std::vector<std::string> pictures = drawn_pictures();
-        return std::find(pictures.begin(), pictures.end(), shader) != pictures.end();
-    }
-
-    // Runs frames until the newest frame drew the picture of `shader`; false when `count` frames pass first.
-    bool run_until_picture(const std::string& shader, const int count)
-    {
-        for (int i = 0; i < count && !drew_picture(shader); ++i)
-            if (!frames(1))
-                return false;
-        return drew_picture(shader);
-    }
-
-    // Every picture the newest frame drew, for a failure's message.
-    static std::string pictures_drawn()
-    {
-        std::string out;
-        for (const std::string& picture : drawn_pictures())
-            out += picture + " ";
-        return out;
-    }
-};
+class find_job_test : public drive_fixture_t {};
 
 TEST_F(find_job_test, the_city_view_shows_the_traders_board_and_the_road_map_the_stations)
 {

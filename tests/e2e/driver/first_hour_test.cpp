@@ -1,6 +1,7 @@
 // A new player's first minutes in Brenmoor, played with the keys: the truck driven straight ahead from
-// where a new career starts, and backed into the town houses of the west street, which stop it at their
-// fronts while the camera behind it stays out of their walls. Every check reads what the game drew.
+// where a new career starts, backed into the town houses of the west street, which stop it at their
+// fronts while the camera behind it stays out of their walls, and driven to the truck dealer, whom the
+// notebook's road map shows from then on. Every check reads what the game drew.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -201,6 +202,56 @@ TEST_F(first_hour_test, backed_into_the_town_houses_the_truck_stops_at_their_fro
     hold_key("down", false);
     EXPECT_GT(standing, 300) << "the truck does not stand against the wall";
     EXPECT_GT(last.z, 1000.0f) << "the truck stopped short of the houses";
+}
+
+TEST_F(first_hour_test, the_road_map_shows_the_truck_dealer_once_the_truck_has_called_there)
+{
+    constexpr const char* dealer_icon = "/shaders/ui/map/dealer_ico.shd";
+    constexpr const char* weigh_icon = "/shaders/ui/map/weigh_ico.shd";
+    std::string error;
+    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+    vec3_t dealer_at;
+    const int32_t dealer = roads_.truck_dealer(dealer_at);
+    ASSERT_GE(dealer, 0) << "the sample map has no truck dealer";
+
+    // A new career's road map: the stations, but no dealer the player has not met.
+    ASSERT_TRUE(press("n"));
+    ASSERT_TRUE(run_until_drawn("Road map", 300)) << drawn_text();
+    ASSERT_TRUE(click_text("Road map", true));
+    ASSERT_TRUE(run_until_picture(weigh_icon, 120)) << pictures_drawn();
+    EXPECT_FALSE(drew_picture(dealer_icon)) << pictures_drawn();
+    ASSERT_TRUE(click_text("Close", true));
+    ASSERT_TRUE(frames(30));
+    ASSERT_EQ(drawn_text().find("Road map"), std::string::npos) << "the notebook stays open";
+
+    // Over the crossing and down the south street to the dealer's stretch at its end, until the dealer
+    // opens the notebook on its trucks page.
+    tap("2");
+    ASSERT_TRUE(frames(10));
+    ASSERT_TRUE(tracker->update());
+    std::vector<route_point_t> route;
+    const int32_t behind = roads_.nearest_node(tracker->pose().position - tracker->pose().forward * 10000.0f);
+    ASSERT_TRUE(roads_.route(behind, roads_.network().edges[dealer].nodes[1], 400.0f, route));
+    route_driver_t driver(route_driver_t::lead_in(tracker->pose(), route, 800.0f));
+    const float dt = static_cast<float>(game_.frame_seconds());
+    bool opened = false;
+    for (int i = 0; i < static_cast<int>(120.0f / dt) && !opened && !driver.arrived(); ++i) {
+        ASSERT_TRUE(game_.frame());
+        opened = drawn_text().find("Truck value") != std::string::npos;
+        if (!opened && tracker->update())
+            driver.step(tracker->pose(), dt);
+    }
+    driver.release_keys();
+    ASSERT_TRUE(opened) << "the dealer did not open the trucks page; the truck was last seen at "
+                        << tracker->pose().position.x << " " << tracker->pose().position.z;
+    EXPECT_LT(ground_distance(tracker->pose().position, dealer_at), 1200.0f) << "the page opened away from the dealer";
+
+    // From now on the road map marks the dealer.
+    ASSERT_TRUE(click_text("Road map", true));
+    EXPECT_TRUE(run_until_picture(dealer_icon, 120)) << pictures_drawn();
+    tap("F10");
+    ASSERT_TRUE(frames(30));
+    keep_screenshots("first_hour_dealer");
 }
 
 }  // namespace

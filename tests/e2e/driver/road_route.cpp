@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <queue>
 #include <sstream>
+#include <string>
 
 #include "engine/arg.h"
 #include "engine/def_obj.h"
@@ -14,6 +17,7 @@
 #include "engine/geometry.h"
 #include "engine/psm.h"
 #include "road/network/map_file.h"
+#include "road/segments/prefab.h"
 #include "road/segments/segment_terrain.h"
 
 namespace {
@@ -82,6 +86,7 @@ bool road_route_t::load(const std::string& data_root, const std::string& map_pat
         return false;
     }
 
+    data_root_ = data_root;
     links_.assign(static_cast<size_t>(network_.nodes.count), {});
     for (int32_t e = 0; e < network_.edges.count; ++e) {
         const map_edge_t& edge = network_.edges[e];
@@ -126,6 +131,41 @@ int32_t road_route_t::dock_entry(const int32_t trader) const
         const map_edge_t& edge = network_.edges[e];
         if (edge.kind == map_edge_fork && edge.sides[0].vegetation == trader)
             return edge.nodes[0];
+    }
+    return -1;
+}
+
+int32_t road_route_t::truck_dealer(vec3_t& point) const
+{
+    std::string text;
+    const std::string prefabs_path = data_root_ + "/defs/seg_server/prefabs.def";
+    if (!read_text(prefabs_path, text))
+        return -1;
+    const std::unique_ptr<def_pool_t> prefabs = def_pool_t::parse(text, prefabs_path);
+    const def_obj_t* const list = prefabs ? prefabs->find("prefabs") : nullptr;
+    for (int32_t e = 0; list && e < network_.edges.count; ++e) {
+        const map_edge_t& edge = network_.edges[e];
+        if (edge.kind != map_edge_prefab)
+            continue;
+        const char* const model = list->get_value(("prefab" + std::to_string(edge.definition)).c_str());
+        std::string model_path = model ? data_root_ + model : std::string();
+        const size_t dot = model_path.rfind(".pmd");
+        if (dot == std::string::npos)
+            continue;
+        model_path.replace(dot, 4, ".def");
+        std::string definition;
+        if (!read_text(model_path, definition))
+            continue;
+        const std::unique_ptr<def_pool_t> pool = def_pool_t::parse(definition, model_path);
+        const def_obj_t* const prefab = pool && !pool->objects().empty() ? pool->objects().front() : nullptr;
+        const char* const served = prefab ? prefab->get_value("truck_dealer") : nullptr;
+        vec3_t local;
+        if (!served || std::sscanf(served, "%f,%f,%f", &local.x, &local.y, &local.z) != 3)
+            continue;
+        // A prefab laid into a road has its middle halfway between its two nodes.
+        const vec3_t middle = (network_.nodes[edge.nodes[0]].position + network_.nodes[edge.nodes[1]].position) * 0.5f;
+        point = middle + prefab_turn(local, edge.flags & 3u);
+        return e;
     }
     return -1;
 }

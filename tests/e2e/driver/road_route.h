@@ -30,6 +30,10 @@ public:
     // The entry node of the loading dock of trader `trader` (the Fork whose first side names it), -1 when
     // the map has none.
     int32_t dock_entry(int32_t trader) const;
+    // The edge of the first truck dealer laid into the map's roads, and in `point` where it serves the
+    // truck: the "truck_dealer" point of its prefab's definition, placed as the prefab lies; -1 when the
+    // map has none.
+    int32_t truck_dealer(vec3_t& point) const;
     // The shortest way over the roads from node `from` to node `to` as a line of points about `spacing`
     // apart, appended to `out`; false when `to` cannot be reached.
     bool route(int32_t from, int32_t to, float spacing, std::vector<route_point_t>& out) const;
@@ -45,6 +49,7 @@ private:
 
     road_network_t network_;
     std::vector<std::vector<link_t>> links_;
+    std::string data_root_;
     // Half the surface width of open roads and of city roads.
     float road_half_width_ = 350.0f;
     float city_half_width_ = 350.0f;

@@ -9,12 +9,54 @@
 #include <vector>
 
 #include "drive_fixture.h"
+#include "engine/gfx_record.h"
+#include "engine/pml_draw.h"
 #include "engine_testing/engine_test.h"
 #include "route_driver.h"
 
 namespace {
 
 using world_edge_test = drive_fixture_t;
+
+// The lowest point (y up, screen pixels) of the characters of `text` in the newest frame; -1 when it
+// drew no such text.
+float text_bottom(const std::string& text)
+{
+    int newest = -1;
+    for (const pml_drawn_t& drawn : pml_drawn())
+        newest = std::max(newest, drawn.frame);
+    std::string characters;
+    std::vector<const pml_rect_t*> boxes;
+    for (const pml_drawn_t& drawn : pml_drawn())
+        if (drawn.frame == newest && drawn.item.id != pml_item_image) {
+            characters += static_cast<char>(drawn.item.id);
+            boxes.push_back(&drawn.item.box);
+        }
+    const size_t at = characters.find(text);
+    if (at == std::string::npos)
+        return -1.0f;
+    float bottom = 1e9f;
+    for (size_t i = at; i < at + text.size(); ++i)
+        bottom = std::min({bottom, boxes[i]->top, boxes[i]->bottom});
+    return bottom;
+}
+
+// The highest point (y up, screen pixels of 1024 x 768) a needle of the dials along the screen's
+// bottom (those wholly in its lower half) reached in the last frame shown.
+float needles_top()
+{
+    float top = -1.0f;
+    for (const gfx_recorded_data_t& data : gfx_record_last().data) {
+        if (data.shader_path != "/ui/pics/needle.shd")
+            continue;
+        float highest = -1.0f;
+        for (size_t i = 1; i < data.geometry.positions.size(); i += 3)
+            highest = std::max(highest, data.geometry.positions[i]);
+        if (highest < 384.0f)
+            top = std::max(top, highest);
+    }
+    return top;
+}
 
 TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_road_and_its_save_loads)
 {
@@ -91,6 +133,11 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
     EXPECT_LT(deepest, low.y - 10000.0f) << "it did not fall past the world's ground";
     // The pager tells the player; a look at the truck back on the road.
     EXPECT_TRUE(run_until_drawn("Your truck left the map and was put back on the road.", 120)) << drawn_text();
+    // Its line stands clear above the dials and their needles.
+    const float line_bottom = text_bottom("Your truck left the map");
+    const float needle_top = needles_top();
+    EXPECT_GT(needle_top, 0.0f) << "no needle drawn";
+    EXPECT_GT(line_bottom, needle_top) << "the pager's line runs behind the dials' needles";
     tap("F10");
     ASSERT_TRUE(frames(120));
     ASSERT_TRUE(tracker.update());

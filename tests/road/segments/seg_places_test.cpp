@@ -234,7 +234,7 @@ TEST_F(seg_places_test, the_sample_game_loads_whole_with_every_start_inside_its_
     EXPECT_EQ(server.terrain_trans_shader(1, 0), 3);
     EXPECT_EQ(server.terrain_trans_shader(1, 1), 4);
     // The map's road, city road, crossing (three lanes from each arm, lights), loading dock and the
-    // prefabs laid into roads (three stations, a stretch and its road works).
+    // prefabs laid into roads (three stations, a stretch, its road works and the dealer's street).
     ASSERT_EQ(server.road_defs.size(), 1u);
     EXPECT_EQ(server.road_defs[0].part_count, 1);
     EXPECT_GT(server.road_defs[0].parts[0].repeat_vertex_count, 0);
@@ -244,10 +244,20 @@ TEST_F(seg_places_test, the_sample_game_loads_whole_with_every_start_inside_its_
     EXPECT_EQ(server.prefab_table[seg_crosses][0].curves.size(), 12u);
     EXPECT_EQ(server.prefab_table[seg_crosses][0].light_places.size(), 4u);
     EXPECT_EQ(server.prefab_table[seg_crosses][0].nodes[2].slots[0][0], 6);
-    ASSERT_EQ(server.prefab_table[seg_prefabs].size(), 5u);
+    ASSERT_EQ(server.prefab_table[seg_prefabs].size(), 6u);
     for (int32_t kind = 0; kind < 3; ++kind)
         EXPECT_NE(server.prefab_table[seg_prefabs][static_cast<size_t>(kind)].stations[0].kind, 0) << kind;
     EXPECT_EQ(server.prefab_table[seg_prefabs][2].stations[0].kind, 7);
+    EXPECT_EQ(server.prefab_table[seg_prefabs][5].stations[0].kind, 4);
+    // The traffic of a one-lane road finds the curves from it under its own lane's slot (1) and a
+    // driver's route under the first slot (0): from the entry of each, and the same from every node.
+    for (const auto& table : {server.prefab_table[seg_prefabs], server.prefab_table[seg_forks]})
+        for (const prefab_t& prefab : table) {
+            ASSERT_FALSE(prefab.nodes.empty());
+            EXPECT_NE(prefab.nodes[0].slots[1][0], -1) << prefab.name;
+            for (const prefab_node_t& node : prefab.nodes)
+                EXPECT_EQ(node.slots[0][0], node.slots[1][0]) << prefab.name;
+        }
     EXPECT_EQ(server.railings.size(), 1u);
     EXPECT_EQ(server.aux_models.size(), 1u);
     EXPECT_EQ(server.veg_looks.size(), 1u);
