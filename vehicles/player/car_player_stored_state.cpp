@@ -73,16 +73,16 @@ int car_player_e::save_state(int file)
 {
     stored_state_t record;
     for (int i = 0; i < deform_bone_limit; ++i)
-        record.bone_amounts[i] = deform_bones[i].amount;
-    record.damage = car_phys_e::damage;
+        record.bone_amounts[i] = body_state_.deform_bones[i].amount;
+    record.damage = body_state_.damage;
     {
-        const held_part_t<player_traffic_t> traffic(traffic_link);
+        const held_part_t<player_traffic_t> traffic(links_.traffic_link);
         if (traffic.get())
             record.offence = traffic.get()->pending_offence();
     }
     record.hud_detail = static_cast<int32_t>(hud_detail);
-    record.camera_mode = camera_mode;
-    record.lights = lights;
+    record.camera_mode = body_state_.camera_mode;
+    record.lights = body_state_.lights;
     record.wiper_mode = instruments_.wiper_mode();
     return write_record(file, record);
 }
@@ -100,11 +100,11 @@ int car_player_e::load_state(int file, int version)
     saved_reader_t in(stream, version);
     in.keep_taken();
     describe(in, record);
-    psm_t* const cabin = cabin_slot >= 0 ? models[cabin_slot].model : nullptr;
+    psm_t* const cabin = body_make_.cabin_slot >= 0 ? body_make_.models[body_make_.cabin_slot].model : nullptr;
     for (int i = 0; i < deform_bone_limit; ++i) {
         if (!in.took(&record.bone_amounts[i]))
             break;
-        car_deform_bone_t& bone = deform_bones[i];
+        car_deform_bone_t& bone = body_state_.deform_bones[i];
         bone.amount = saved_fraction(record.bone_amounts[i]);
         if (bone.bone >= 0 && cabin) {
             const vec3_t offset = bone.direction * (-bone.amount * 50.0f);
@@ -112,7 +112,7 @@ int car_player_e::load_state(int file, int version)
         }
     }
     if (in.took(&record.damage))
-        car_phys_e::damage = saved_fraction(record.damage);
+        body_state_.damage = saved_fraction(record.damage);
     if (in.took(&record.hud_detail)) {
         hud_detail = static_cast<uint32_t>(record.hud_detail);
         hud_show(truck_hud_rear_mirror, (hud_detail & 1u) != 0);
@@ -121,12 +121,13 @@ int car_player_e::load_state(int file, int version)
     }
     if (in.took(&record.camera_mode)) {
         const int32_t mode = record.camera_mode;
-        camera_mode = restorable_camera_mode(mode) ? static_cast<uint8_t>(mode) : static_cast<uint8_t>(cam_chase);
-        scenes_.set_return_camera(camera_mode);
+        body_state_.camera_mode =
+            restorable_camera_mode(mode) ? static_cast<uint8_t>(mode) : static_cast<uint8_t>(cam_chase);
+        scenes_.set_return_camera(body_state_.camera_mode);
     }
     if (in.took(&record.lights)) {
-        lights = static_cast<uint8_t>(record.lights);
-        if (camera_mode == cam_cabin)
+        body_state_.lights = static_cast<uint8_t>(record.lights);
+        if (body_state_.camera_mode == cam_cabin)
             setup_interior();
     }
     if (in.took(&record.wiper_mode) && record.wiper_mode >= wipers_off && record.wiper_mode <= wipers_finishing)

@@ -419,7 +419,7 @@ void traffic_e::draw_ai_truck()
     if (c.right_blinker && blink_timer > 0.5f)
         bits |= 16;
     if (auto* const trailer = dynamic_cast<car_trailor_e*>(ai_truck.trailer.resolve()))
-        trailer->lights = bits;
+        trailer->body_state().lights = bits;
 
     api::gfx_push();
     api::gfx_translate(&c.route.position.x);
