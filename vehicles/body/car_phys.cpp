@@ -264,16 +264,13 @@ void car_phys_e::apply_impact(const vclip_contact_t* point, cd_geo_t*, uint32_t)
     const vec3_t local_n = vector_to_local(n);
 
     if (body_state_.since_deform > 0.5f && body_make_.cabin_slot >= 0) {
-        psm_t* const cabin = body_make_.models[body_make_.cabin_slot].model;
         for (int i = 0; i < body_state_.deform_count && impact > 0.0f; ++i) {
             car_deform_bone_t& bone = body_state_.deform_bones[i];
             const float along = bone.direction.dot(local_n);
             if (along <= 0.8f || bone.amount >= 1.0f)
                 continue;
             bone.amount = std::min(bone.amount + impact * 1e-7f * along, 1.0f);
-            const vec3_t offset = bone.direction * (-bone.amount * 50.0f);
-            if (cabin)
-                api::psm_bone_set_ext_pos(cabin, bone.bone, &offset);
+            bend_cabin_bone(bone, dent_depth);
         }
     }
     if (!body_make_.is_player) {

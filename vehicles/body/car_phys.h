@@ -12,6 +12,8 @@
 
 class cd_geo_compound_t;
 class physproc_t;
+class saved_reader_t;
+struct car_body_wear_t;
 struct phys_contact_t;
 struct psm_t;
 
@@ -233,6 +235,12 @@ public:
         entity_handle_t controller_link;
     };
 
+    // The dents and damage as a save keeps them (vehicles/body/car_body_wear.h).
+    car_body_wear_t wear() const;
+    // Takes back the wear a save held, as far as `in` read it whole: each figure brought into 0..1 (0 for
+    // what is no number), the cabin's bones bent to their dents.
+    void restore_wear(const car_body_wear_t& wear, const saved_reader_t& in);
+
     const body_make_t& body_make() const { return body_make_; }
     body_make_t& body_make() { return body_make_; }
     const body_state_t& body_state() const { return body_state_; }
@@ -262,6 +270,10 @@ protected:
     // Casts one wheel ray from 300 above `ray_point` to 100 below it; the spring length (100 for no
     // ground) and, on a hit, the contact.
     float cast_wheel(const vec3_t& ray_point, const phys_contact_t** hit) const;
+    // How far inwards (cm) a fully dented bone bends the cabin.
+    static constexpr float dent_depth = 50.0f;
+    // Bends the cabin (when the build has one) at a deform bone by its dent, `depth` cm when full.
+    void bend_cabin_bone(const car_deform_bone_t& bone, float depth) const;
     // Frees every model of the build.
     void free_models();
     // Frees a slot's model and flares and empties it.

@@ -304,13 +304,10 @@ void car_truck_e::repair(float amount)
     body_state_.damage = std::clamp(body_state_.damage - amount, 0.0f, 1.0f);
     if (old > 0.0001f) {
         const float r = body_state_.damage / old;
-        psm_t* const cabin = body_make_.cabin_slot >= 0 ? body_make_.models[body_make_.cabin_slot].model : nullptr;
         for (int i = 0; i < body_state_.deform_count; ++i) {
             car_deform_bone_t& bone = body_state_.deform_bones[i];
             bone.amount = std::max(bone.amount * r, 0.0f);
-            const vec3_t offset = bone.direction * (-bone.amount * 60.0f);
-            if (cabin)
-                api::psm_bone_set_ext_pos(cabin, bone.bone, &offset);
+            bend_cabin_bone(bone, repaired_dent_depth);
         }
         for (int i = 0; i < 8; ++i)
             body_state_.corners[i].amount = std::max(body_state_.corners[i].amount * r, 0.0f);

@@ -156,6 +156,8 @@ protected:
     void set_smoke(int index, bool on);
 
 private:
+    // How far inwards (cm) a repair draws a fully dented bone of the cabin.
+    static constexpr float repaired_dent_depth = 60.0f;
     // A change with the clutch begins (unless one runs): neutral while the clutch is down, then one
     // gear up or down from the gear it left.
     void begin_clutch(bool up);

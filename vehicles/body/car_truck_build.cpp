@@ -100,12 +100,8 @@ bool car_truck_e::build(const char* make, const char* const* accessories, int co
     }
     follow_cabin_bones();
     // Dents stored before the build (a loaded game's) bend the new cabin inwards, as the impact did.
-    if (body_make_.cabin_slot >= 0)
-        for (int i = 0; i < body_state_.deform_count; ++i) {
-            const vec3_t offset = body_state_.deform_bones[i].direction * (-body_state_.deform_bones[i].amount * 50.0f);
-            api::psm_bone_set_ext_pos(body_make_.models[body_make_.cabin_slot].model, body_state_.deform_bones[i].bone,
-                                      &offset);
-        }
+    for (int i = 0; i < body_state_.deform_count; ++i)
+        bend_cabin_bone(body_state_.deform_bones[i], dent_depth);
     fill_torque_table();
     if (truck_make_.interior_slot >= 0) {
         psm_t* const interior = body_make_.models[truck_make_.interior_slot].model;
