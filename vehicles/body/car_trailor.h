@@ -142,14 +142,14 @@ public:
     trailer_state_t& trailer_state() { return trailer_state_; }
 
 protected:
-    trailer_make_t trailer_make_;
-    trailer_job_t job_;
-    trailer_state_t trailer_state_;
-
     // The rear wheels found on the base model.
     int drawn_wheels(car_drawn_wheel_t* out, int capacity) const override;
 
 private:
+    trailer_make_t trailer_make_;
+    trailer_job_t job_;
+    trailer_state_t trailer_state_;
+
     // The base accessory: wheel places, kingpin, figures, feet, size and the rear ray points.
     void read_base(const def_obj_t& keys, const char* make, const char* accessory, int variant);
     // Rebuilds the body in `mode` keeping its place and turn.
