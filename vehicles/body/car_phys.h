@@ -252,8 +252,6 @@ protected:
     body_make_t body_make_;
     body_state_t body_state_;
     body_links_t links_;
-    // Set by a derived vehicle to switch the wheel contacts off.
-    uint8_t wheels_off = 0;
     // The rigid body's compound (also `geometry`), and its filter.
     cd_geo_compound_t* compound = nullptr;
     cd_geo_t* box_parts[2] = {nullptr, nullptr};

@@ -149,7 +149,7 @@ void car_phys_e::sense_ground(const phys_contact_t** last_hit)
 
 void car_phys_e::sense_ground_where_placed()
 {
-    if (wheels_off || !body || !geometry || !physics())
+    if (!body || !geometry || !physics())
         return;
     const phys_contact_t* last_hit = nullptr;
     sense_ground(&last_hit);
@@ -183,7 +183,7 @@ void car_phys_e::sense_road(const phys_contact_t* hit)
 
 void car_phys_e::wheel_contacts()
 {
-    if (wheels_off || !body || !geometry || !physics())
+    if (!body || !geometry || !physics())
         return;
     const phys_contact_t* last_hit = nullptr;
     sense_ground(&last_hit);
