@@ -192,7 +192,7 @@ public:
     {
         ride_t ride;
         for (const car_truck_e* truck : trucks_) {
-            ride.wheels_down += truck->wheels_in_contact / 4.0f;
+            ride.wheels_down += truck->body_state().wheels_in_contact / 4.0f;
             ride.height += truck->get_position().y * metres;
             const phys_body_t* const body = truck->geometry ? truck->geometry->body : nullptr;
             const vec3_t velocity = body && body->current ? body->current->linear_velocity : vec3_t();
@@ -209,11 +209,11 @@ private:
         auto trailer = std::make_unique<car_trailor_e>();
         scene_->entity_insert(trailer.get());
         trailer->car_phys_e::init(0);
-        trailer->kingpin_local = {0.0f, 20.0f, -kingpin_distance};
-        trailer->box_length = 1200.0f;
-        trailer->size.x = 250.0f;
+        trailer->trailer_make().kingpin_local = {0.0f, 20.0f, -kingpin_distance};
+        trailer->body_make().box_length = 1200.0f;
+        trailer->body_make().size.x = 250.0f;
         for (int i = 2; i < 4; ++i)
-            trailer->wheels[i].ray_point = {i == 2 ? -105.0f : 105.0f, -50.0f, 450.0f};
+            trailer->body_state().wheels[i].ray_point = {i == 2 ? -105.0f : 105.0f, -50.0f, 450.0f};
         trailer->position = at + vec3_t{0.0f, 40.0f, 520.0f};
         trailer->create_body(0);
         trailer->set_contact_kind();
@@ -221,30 +221,30 @@ private:
         auto truck = std::make_unique<car_truck_e>();
         scene_->entity_insert(truck.get());
         truck->car_phys_e::init(0);
-        truck->size = {300.0f, 100.0f, 400.0f};
-        truck->wheel_offset = 1.3f * 400.0f;
-        truck->box_length = 700.0f;
-        truck->cabin_measures[0] = 220.0f;
-        truck->brake_strength = 800.0f;
-        truck->gear_count = 6;
+        truck->body_make().size = {300.0f, 100.0f, 400.0f};
+        truck->body_make().wheel_offset = 1.3f * 400.0f;
+        truck->body_make().box_length = 700.0f;
+        truck->body_make().cabin_measures[0] = 220.0f;
+        truck->body_make().brake_strength = 800.0f;
+        truck->truck_make().gear_count = 6;
         const float ratios[] = {10.0f, 12.0f, 8.0f, 5.5f, 4.0f, 3.0f, 2.5f};
-        std::copy(std::begin(ratios), std::end(ratios), truck->ratios);
-        truck->gear = truck->selected_gear = 1;
-        truck->current_ratio = truck->ratios[1];
-        truck->power = 55.0f;
+        std::copy(std::begin(ratios), std::end(ratios), truck->truck_make().ratios);
+        truck->body_state().gear = truck->truck_state().selected_gear = 1;
+        truck->truck_state().current_ratio = truck->truck_make().ratios[1];
+        truck->truck_make().power = 55.0f;
         truck->fill_torque_table();
-        truck->engine_state = car_truck_e::engine_running;
-        truck->air_pressure = 100.0f;
-        truck->controls.throttle = 0.4f;
+        truck->truck_state().engine_state = car_truck_e::engine_running;
+        truck->body_state().air_pressure = 100.0f;
+        truck->body_state().controls.throttle = 0.4f;
         truck->position = at;
         truck->create_body(0);
         for (int i = 0; i < 4; ++i)
-            truck->wheels[i].ray_point = truck->wheels[i].force_point;
-        truck->rear_ray_points[0] = truck->wheels[2].force_point;
-        truck->rear_ray_points[1] = truck->wheels[3].force_point;
+            truck->body_state().wheels[i].ray_point = truck->body_state().wheels[i].force_point;
+        truck->body_make().rear_ray_points[0] = truck->body_state().wheels[2].force_point;
+        truck->body_make().rear_ray_points[1] = truck->body_state().wheels[3].force_point;
 
-        truck->hitched_trailer = trailer->handle();
-        trailer->towing_truck = truck->handle();
+        truck->links().hitched_trailer = trailer->handle();
+        trailer->links().towing_truck = truck->handle();
         trailer->attach();
         trucks_.push_back(truck.get());
         trailers_.push_back(trailer.get());

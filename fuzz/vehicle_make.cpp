@@ -79,13 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         car_trailor_e trailer;
         trailer.read_description("f", 0);
-        if (trailer.next_slot > car_phys_e::model_slot_count || trailer.wheel_count > car_trailor_e::wheel_bone_limit ||
-            trailer.model_count > car_phys_e::model_slot_count)
+        if (trailer.trailer_make().next_slot > car_phys_e::model_slot_count ||
+            trailer.trailer_make().wheel_count > car_trailor_e::wheel_bone_limit ||
+            trailer.body_make().model_count > car_phys_e::model_slot_count)
             __builtin_trap();
         car_truck_e truck;
         const char* names[] = {"a", "base", "a"};
         truck.build("f", names, 3);
-        if (truck.model_count > car_phys_e::model_slot_count || truck.power > 100.0f || truck.gear_count >= 20)
+        if (truck.body_make().model_count > car_phys_e::model_slot_count || truck.truck_make().power > 100.0f ||
+            truck.truck_make().gear_count >= 20)
             __builtin_trap();
     }
     log_clear_capture();

@@ -89,7 +89,7 @@ bool economy_bridge_world_t::truck_state(player_truck_state_t& out) const
     player->get_trailer_position(out.trailer_position);
     player->get_trailer_orientation(out.trailer_orientation);
     player->get_trailer_damage(out.trailer_damage);
-    out.fuel = player->fuel;
+    out.fuel = player->truck_state().fuel;
     return true;
 }
 
@@ -228,7 +228,7 @@ void economy_bridge_world_t::rebuild_player_truck(const player_truck_build_t& bu
 float economy_bridge_world_t::player_truck_damage() const
 {
     const held_part_t<car_player_e> truck(ctrl_.bridge ? ctrl_.bridge->avatar() : entity_handle_t{});
-    return truck.get() ? truck.get()->car_phys_e::damage : 0.0f;
+    return truck.get() ? truck.get()->body_state().damage : 0.0f;
 }
 
 void economy_bridge_world_t::show_driver_truck(const driver_truck_order_t& order)

@@ -60,10 +60,10 @@ TEST_F(car_phys_draw_test,
     EXPECT_NEAR(shadow.end.y, centre.y - 500.0f, 1e-2f);
     EXPECT_TRUE(decals.of("scripts/decals/lights.esc").empty()) << "headlights off";
 
-    truck->lights = 1;
+    truck->body_state().lights = 1;
     truck->pre_draw();
     EXPECT_EQ(decals.of("scripts/decals/lights.esc").size(), 1u);
-    truck->damage = 0.9f;
+    truck->body_state().damage = 0.9f;
     truck->pre_draw();
     EXPECT_EQ(decals.of("scripts/decals/lights.esc").size(), 1u) << "broken lights cast no pool";
 
@@ -75,7 +75,7 @@ TEST_F(car_phys_draw_test,
     set_drawing_secondary_view(true);
     truck->pre_draw();
     set_drawing_secondary_view(false);
-    truck->camera_mode = 4;
+    truck->body_state().camera_mode = 4;
     truck->pre_draw();
     EXPECT_TRUE(decals.placements.empty()) << "nothing from the mirror or the cabin view";
 }
@@ -83,32 +83,32 @@ TEST_F(car_phys_draw_test,
 TEST_F(car_phys_draw_test, a_truck_draws_its_models_and_wheels_with_its_paint_and_lights_by_their_bits)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->models[1].model = small_model("chassis");
-    ASSERT_NE(truck->models[1].model, nullptr);
-    truck->wheel_models[0] = small_model("front_wheel");
-    truck->wheel_models[1] = small_model("rear_wheel");
-    truck->rear_wheel_count = 2;
+    truck->body_make().models[1].model = small_model("chassis");
+    ASSERT_NE(truck->body_make().models[1].model, nullptr);
+    truck->truck_make().wheel_models[0] = small_model("front_wheel");
+    truck->truck_make().wheel_models[1] = small_model("rear_wheel");
+    truck->body_make().rear_wheel_count = 2;
     truck->set_color(0x336699);
-    truck->paint_alpha = 128.0f;
+    truck->body_make().paint_alpha = 128.0f;
     truck->draw();
-    const psm_t* chassis = truck->models[1].model;
+    const psm_t* chassis = truck->body_make().models[1].model;
     ASSERT_GT(drawn(chassis), 0u);
     for (const psm_draw_record_t& record : psm_draw_records()) {
         if (record.model == chassis) {
             EXPECT_EQ(record.colour, 0x80336699u) << "the paint with its alpha";
         }
     }
-    EXPECT_EQ(drawn(truck->wheel_models[0]), 2u) << "both front wheels";
-    EXPECT_EQ(drawn(truck->wheel_models[1]), 2u) << "both rear wheels";
+    EXPECT_EQ(drawn(truck->truck_make().wheel_models[0]), 2u) << "both front wheels";
+    EXPECT_EQ(drawn(truck->truck_make().wheel_models[1]), 2u) << "both rear wheels";
 
     // A light model shows only while the vehicle's lights share its bit and the damage is low.
-    truck->models[1].light_bits = 1;
+    truck->body_make().models[1].light_bits = 1;
     for (const auto& [lights, damage, shown] :
          {std::tuple{uint8_t{0}, 0.0f, false}, std::tuple{uint8_t{1}, 0.0f, true}, std::tuple{uint8_t{2}, 0.0f, false},
           std::tuple{uint8_t{1}, 0.85f, false}}) {
         psm_clear_draw_records();
-        truck->lights = lights;
-        truck->damage = damage;
+        truck->body_state().lights = lights;
+        truck->body_state().damage = damage;
         truck->draw();
         EXPECT_EQ(drawn(chassis) > 0, shown) << int(lights) << " " << damage;
     }
@@ -119,29 +119,29 @@ TEST_F(car_phys_draw_test, a_truck_draws_its_models_and_wheels_with_its_paint_an
 TEST_F(car_phys_draw_test, a_vehicle_is_drawn_on_its_wheels_where_it_is_placed_before_its_first_physics_step)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->models[1].model = small_model("placed_chassis");
-    ASSERT_NE(truck->models[1].model, nullptr);
+    truck->body_make().models[1].model = small_model("placed_chassis");
+    ASSERT_NE(truck->body_make().models[1].model, nullptr);
     const auto drawn_height = [&] {
         psm_clear_draw_records();
         truck->draw();
         for (const psm_draw_record_t& record : psm_draw_records())
-            if (record.model == truck->models[1].model)
+            if (record.model == truck->body_make().models[1].model)
                 return record.world[7];
         ADD_FAILURE() << "no chassis drawn";
         return 0.0f;
     };
     // Dropped onto the road, its springs hang long: the body is drawn where it is.
-    const float dropped_spring = truck->front_visual[0];
+    const float dropped_spring = truck->body_state().front_visual[0];
     EXPECT_GT(dropped_spring, 55.0f);
     EXPECT_NEAR(drawn_height(), truck->get_position().y, 0.01f);
 
     // Put down lower, on springs 40 long, the front is drawn raised by what they lack of 55; and put
     // back up, not at all.
     for (const float spring : {40.0f, dropped_spring}) {
-        const vec3_t place = truck->get_position() + vec3_t(300.0f, spring - truck->front_visual[0], 0.0f);
+        const vec3_t place = truck->get_position() + vec3_t(300.0f, spring - truck->body_state().front_visual[0], 0.0f);
         truck->set_transform(place, truck->get_orientation());
-        EXPECT_NEAR(truck->front_visual[0], spring, 0.5f);
-        EXPECT_NEAR(truck->front_visual[1], spring, 0.5f);
+        EXPECT_NEAR(truck->body_state().front_visual[0], spring, 0.5f);
+        EXPECT_NEAR(truck->body_state().front_visual[1], spring, 0.5f);
         EXPECT_NEAR(drawn_height(), place.y + std::max(55.0f - spring, 0.0f), 0.5f) << spring;
     }
 }
@@ -151,8 +151,8 @@ TEST_F(car_phys_draw_test, a_vehicle_is_drawn_on_its_wheels_where_it_is_placed_b
 TEST_F(car_phys_draw_test, a_light_shows_all_its_flares_while_it_is_on_whichever_way_they_face)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->models[1].model = small_model("lamps");
-    truck->models[1].light_bits = 1;
+    truck->body_make().models[1].model = small_model("lamps");
+    truck->body_make().models[1].light_bits = 1;
     write_data_file("makes/test/glow.shd", "texture 32 32\n");
     for (const vec3_t& direction : {vec3_t{0.0f, 0.0f, 1.0f}, vec3_t{0.0f, 0.0f, -1.0f}}) {
         vehicle_flare_t flare;
@@ -162,13 +162,13 @@ TEST_F(car_phys_draw_test, a_light_shows_all_its_flares_while_it_is_on_whichever
         flare.scale = 8.0f;
         flare.shader = api::mm_precache("/makes/test/glow.shd");
         ASSERT_NE(flare.shader, nullptr);
-        truck->models[1].flares.push_back(flare);
+        truck->body_make().models[1].flares.push_back(flare);
     }
     const size_t before = gfx_record_current().sprites.size();
-    truck->lights = 0;
+    truck->body_state().lights = 0;
     truck->draw();
     EXPECT_EQ(gfx_record_current().sprites.size(), before) << "lights off";
-    truck->lights = 1;
+    truck->body_state().lights = 1;
     truck->draw();
     const std::vector<gfx_recorded_sprites_t>& sprites = gfx_record_current().sprites;
     ASSERT_EQ(sprites.size(), before + 2) << "both flares";

@@ -40,30 +40,31 @@ TEST_F(determinism_test, a_truck_with_a_trailer_driven_for_60_seconds_ends_on_a_
     auto* trailer = add(std::make_unique<car_trailor_e>());
     ASSERT_TRUE(trailer->setup_cargo("flatbed", 0, 1.0f, 1.0f, {50000.0f, 300.0f, 195000.0f}, quat_t(), 1, 1, 3,
                                      {0.0f, 0.0f, 0.0f}, 0));
-    const vec3_t kingpin = trailer->to_world(trailer->kingpin_local);
+    const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
     test_truck_e* truck = truck_at({kingpin.x, 400.0f, kingpin.z});
-    trailer->player_link = truck->handle();
-    truck->hitched_trailer = trailer->handle();
-    trailer->towing_truck = truck->handle();
+    trailer->trailer_state().player_link = truck->handle();
+    truck->links().hitched_trailer = trailer->handle();
+    trailer->links().towing_truck = truck->handle();
     trailer->attach();
 
     // 60 s of 0.02 s steps: full throttle, a bend to the left and back, a brake to a stop.
     for (int step = 0; step < 3000; ++step) {
         const float t = step * dt;
-        truck->controls.throttle = t < 40.0f ? 1.0f : 0.0f;
-        truck->controls.steering = t >= 15.0f && t < 18.0f ? 6.0f : (t >= 18.0f && t < 21.0f ? -6.0f : 0.0f);
-        truck->controls.brake = t >= 45.0f ? 1.0f : 0.0f;
+        truck->body_state().controls.throttle = t < 40.0f ? 1.0f : 0.0f;
+        truck->body_state().controls.steering =
+            t >= 15.0f && t < 18.0f ? 6.0f : (t >= 18.0f && t < 21.0f ? -6.0f : 0.0f);
+        truck->body_state().controls.brake = t >= 45.0f ? 1.0f : 0.0f;
         run(1);
     }
-    ASSERT_TRUE(trailer->vehicle_active) << "the trailer followed all the way";
+    ASSERT_TRUE(trailer->trailer_state().vehicle_active) << "the trailer followed all the way";
     EXPECT_LT(truck->get_position().z, 195000.0f - 20000.0f) << "it drove more than 200 m";
 
     state_hash_t hash;
     hash.add_body(*truck);
     hash.add_body(*trailer);
-    hash.add(&truck->rpm, sizeof truck->rpm);
-    hash.add(&truck->gear, sizeof truck->gear);
-    hash.add(&truck->fuel, sizeof truck->fuel);
+    hash.add(&truck->truck_state().rpm, sizeof truck->truck_state().rpm);
+    hash.add(&truck->body_state().gear, sizeof truck->body_state().gear);
+    hash.add(&truck->truck_state().fuel, sizeof truck->truck_state().fuel);
     EXPECT_EQ(hash.value, 0xe3ae46232d8df868ull) << std::hex << hash.value;
 }
 

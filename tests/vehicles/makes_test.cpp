@@ -46,10 +46,10 @@ TEST_F(makes_test, the_access_list_ends_at_its_first_gap)
     trailer_accessory("gap", "other", "type = lights\n");
     car_trailor_e* t = trailer();
     t->read_description("gap", 0);
-    EXPECT_STREQ(t->accessory_names[3], "lamp");
-    EXPECT_EQ(t->models[3].light_bits, 4);
-    EXPECT_STREQ(t->accessory_names[4], "");
-    EXPECT_EQ(t->next_slot, 4);
+    EXPECT_STREQ(t->trailer_make().accessory_names[3], "lamp");
+    EXPECT_EQ(t->body_make().models[3].light_bits, 4);
+    EXPECT_STREQ(t->trailer_make().accessory_names[4], "");
+    EXPECT_EQ(t->trailer_make().next_slot, 4);
 }
 
 TEST_F(makes_test, a_trailer_file_is_found_in_its_accessory_first_then_in_the_shared_folder)
@@ -66,16 +66,17 @@ TEST_F(makes_test, a_trailer_file_is_found_in_its_accessory_first_then_in_the_sh
     write_data_file("makes/trailer/look/acc/shared/common.shd", "");
     car_trailor_e* t = trailer();
     t->read_description("look", 0);
-    ASSERT_NE(t->models[2].model, nullptr);
+    ASSERT_NE(t->body_make().models[2].model, nullptr);
     // A base with wheel bones 0 and 2 but no 1 counts two wheels and keeps entry 1 empty; its length
     // runs to the last wheel found, not to the empty entry.
-    EXPECT_EQ(t->wheel_count, 2);
-    EXPECT_EQ(t->wheel_positions[1], vec3_t{});
-    EXPECT_NEAR(t->length_figure, std::sqrt(100.0f * 100.0f + 70.0f * 70.0f + 950.0f * 950.0f) + 200.0f, 0.01f);
-    EXPECT_EQ(t->kingpin_local, (vec3_t{0.0f, 20.0f, -500.0f}));
-    EXPECT_FLOAT_EQ(t->box_length, 1200.0f);
-    EXPECT_FLOAT_EQ(t->size.x, 240.0f);
-    EXPECT_EQ(t->wheels[2].ray_point, (vec3_t{-100.0f, -50.0f, 450.0f}));
+    EXPECT_EQ(t->trailer_make().wheel_count, 2);
+    EXPECT_EQ(t->trailer_make().wheel_positions[1], vec3_t{});
+    EXPECT_NEAR(t->body_make().length_figure, std::sqrt(100.0f * 100.0f + 70.0f * 70.0f + 950.0f * 950.0f) + 200.0f,
+                0.01f);
+    EXPECT_EQ(t->trailer_make().kingpin_local, (vec3_t{0.0f, 20.0f, -500.0f}));
+    EXPECT_FLOAT_EQ(t->body_make().box_length, 1200.0f);
+    EXPECT_FLOAT_EQ(t->body_make().size.x, 240.0f);
+    EXPECT_EQ(t->body_state().wheels[2].ray_point, (vec3_t{-100.0f, -50.0f, 450.0f}));
 }
 
 TEST_F(makes_test, a_trailer_base_without_its_box_bones_is_reported_and_takes_the_fallback_box)
@@ -87,9 +88,9 @@ TEST_F(makes_test, a_trailer_base_without_its_box_bones_is_reported_and_takes_th
     t->read_description("bare", 0);
     EXPECT_TRUE(engine_log_has("base bb0 bone not found"));
     EXPECT_TRUE(engine_log_has("base bb1 bone not found"));
-    EXPECT_EQ(t->box_length, 0.0f);
-    EXPECT_EQ(t->box_centre, (vec3_t{0.0f, 0.0f, 130.0f}));
-    EXPECT_EQ(t->wheel_count, 0);
+    EXPECT_EQ(t->body_make().box_length, 0.0f);
+    EXPECT_EQ(t->body_make().box_centre, (vec3_t{0.0f, 0.0f, 130.0f}));
+    EXPECT_EQ(t->trailer_make().wheel_count, 0);
 }
 
 TEST_F(makes_test, a_missing_accessory_description_is_reported_and_left_out)
@@ -111,10 +112,10 @@ TEST_F(makes_test, two_engines_the_later_wins_and_their_power_adds_up_to_at_most
     test_truck_e* k = truck();
     const char* names[] = {"e1", "", "e2"};
     ASSERT_TRUE(k->build("twin", names, 3));
-    EXPECT_FLOAT_EQ(k->consumption, 0.8f);
-    EXPECT_FLOAT_EQ(k->tank, 500.0f);
-    EXPECT_FLOAT_EQ(k->power, 100.0f);
-    EXPECT_EQ(k->torque_table[30], 1400) << "the table follows the capped power";
+    EXPECT_FLOAT_EQ(k->truck_make().consumption, 0.8f);
+    EXPECT_FLOAT_EQ(k->truck_make().tank, 500.0f);
+    EXPECT_FLOAT_EQ(k->truck_make().power, 100.0f);
+    EXPECT_EQ(k->truck_make().torque_table[30], 1400) << "the table follows the capped power";
 }
 
 TEST_F(makes_test, a_truck_takes_at_most_64_models_and_64_names_and_reports_the_rest)
@@ -132,10 +133,10 @@ TEST_F(makes_test, a_truck_takes_at_most_64_models_and_64_names_and_reports_the_
     test_truck_e* k = truck();
     ASSERT_TRUE(k->build("many", list.data(), static_cast<int>(list.size())));
     EXPECT_TRUE(engine_log_has("a truck build names 70 accessories; only the first 64 are read"));
-    EXPECT_EQ(k->model_count, car_phys_e::model_slot_count);
+    EXPECT_EQ(k->body_make().model_count, car_phys_e::model_slot_count);
     EXPECT_TRUE(engine_log_has("truck many has more than 64 models; the model is left out"));
     for (int slot = 2; slot < car_phys_e::model_slot_count; ++slot)
-        EXPECT_NE(k->models[slot].model, nullptr);
+        EXPECT_NE(k->body_make().models[slot].model, nullptr);
 }
 
 TEST_F(makes_test, names_longer_than_their_fields_are_refused_with_a_message)
@@ -148,13 +149,13 @@ TEST_F(makes_test, names_longer_than_their_fields_are_refused_with_a_message)
     const char* names[] = {long_name.c_str()};
     EXPECT_TRUE(k->build("short", names, 1));
     EXPECT_FALSE(engine_log_matching("truck accessory name \"aaaa").empty());
-    EXPECT_STREQ(k->accessory_names[0], "");
+    EXPECT_STREQ(k->truck_make().accessory_names[0], "");
 
     car_trailor_e* t = trailer();
     const std::string long_trailer(25, 't');
     t->read_description(long_trailer.c_str(), 0);
     EXPECT_FALSE(engine_log_matching("trailer make name \"tttt").empty());
-    EXPECT_STREQ(t->make_name, "");
+    EXPECT_STREQ(t->trailer_make().make_name, "");
 }
 
 TEST_F(makes_test, an_empty_build_keeps_only_the_two_fixed_slots)
@@ -164,8 +165,8 @@ TEST_F(makes_test, an_empty_build_keeps_only_the_two_fixed_slots)
     for (const char*& name : names)
         name = "";
     EXPECT_TRUE(k->build("any", names, 64));
-    EXPECT_EQ(k->model_count, 2);
-    EXPECT_EQ(k->models[1].model, nullptr);
+    EXPECT_EQ(k->body_make().model_count, 2);
+    EXPECT_EQ(k->body_make().models[1].model, nullptr);
 }
 
 // A light whose "bone_offset" names the cabin's deform bone 1 sits at the cabin's offset plus its own
@@ -186,20 +187,20 @@ TEST_F(makes_test, a_light_with_a_bone_offset_follows_that_deform_bone_of_the_ca
     test_truck_e* k = truck();
     const char* names[] = {"lamp", "stray", "cabin"};
     ASSERT_TRUE(k->build("dent", names, 3));
-    ASSERT_EQ(k->cabin_slot, 4);
-    const car_model_slot_t& lamp = k->models[2];
-    EXPECT_EQ(lamp.follow_bone, k->deform_bones[1].bone);
+    ASSERT_EQ(k->body_make().cabin_slot, 4);
+    const car_model_slot_t& lamp = k->body_make().models[2];
+    EXPECT_EQ(lamp.follow_bone, k->body_state().deform_bones[1].bone);
     EXPECT_EQ(lamp.offset, (vec3_t{0.0f, 10.0f, -5.0f}));
-    EXPECT_EQ(k->models[3].follow_bone, -1);
-    EXPECT_EQ(k->models[3].offset, vec3_t{});
+    EXPECT_EQ(k->body_make().models[3].follow_bone, -1);
+    EXPECT_EQ(k->body_make().models[3].offset, vec3_t{});
     EXPECT_TRUE(engine_log_has("truck dent: a model follows deform bone 7, which the cabin does not have"));
 
     // Dented inwards by 1, the bone and the lamp with it move 50 back along the bone's direction.
-    k->deform_bones[1].amount = 1.0f;
+    k->body_state().deform_bones[1].amount = 1.0f;
     ASSERT_TRUE(k->build("dent", names, 3));
     mat4_t bone;
-    ASSERT_TRUE(api::psm_bone_get_matrix(k->models[4].model, k->models[2].follow_bone, &bone));
-    const vec3_t direction = k->deform_bones[1].direction;
+    ASSERT_TRUE(api::psm_bone_get_matrix(k->body_make().models[4].model, k->body_make().models[2].follow_bone, &bone));
+    const vec3_t direction = k->body_state().deform_bones[1].direction;
     EXPECT_NEAR(bone.m[0][3], 100.0f - 50.0f * direction.x, 1e-3f);
     EXPECT_NEAR(bone.m[2][3], -400.0f - 50.0f * direction.z, 1e-3f);
 }
@@ -216,32 +217,32 @@ TEST_F(sample_truck_test, a_sample_truck_builds_from_its_accessories_and_drives)
     const char* names[] = {"base",   "cabin",  "interior", "engine", "transmission",
                            "brakes", "wheels", "pipes",    "paint",  "lights_front"};
     ASSERT_TRUE(truck->build("kestrel", names, 10));
-    EXPECT_FLOAT_EQ(truck->power, 10.0f);
-    EXPECT_EQ(truck->gear_count, 6);
-    EXPECT_FLOAT_EQ(truck->ratios[1], 5.0f);
-    EXPECT_FLOAT_EQ(truck->brake_strength, 800.0f);
-    EXPECT_FLOAT_EQ(truck->tank, 600.0f);
-    EXPECT_NE(truck->models[1].model, nullptr);
-    ASSERT_GE(truck->cabin_slot, 2);
-    EXPECT_EQ(truck->deform_count, 6);
-    EXPECT_FLOAT_EQ(truck->cabin_measures[0], 220.0f);
-    EXPECT_EQ(truck->rear_wheel_count, 2);
-    EXPECT_FLOAT_EQ(truck->size.z, 400.0f);
-    EXPECT_FLOAT_EQ(truck->size.x, 300.0f);
-    EXPECT_FLOAT_EQ(truck->box_length, 700.0f);
-    EXPECT_EQ(truck->painted, 1);
-    EXPECT_STREQ(truck->paint_shader, "/makes/truck/kestrel/acc/paint/paint.shd");
-    EXPECT_EQ(truck->exhaust_pipes, 1);
-    EXPECT_EQ(truck->smoke_bone_missing, 0);
-    ASSERT_GE(truck->interior_slot, 2);
-    psm_t* const interior = truck->models[truck->interior_slot].model;
+    EXPECT_FLOAT_EQ(truck->truck_make().power, 10.0f);
+    EXPECT_EQ(truck->truck_make().gear_count, 6);
+    EXPECT_FLOAT_EQ(truck->truck_make().ratios[1], 5.0f);
+    EXPECT_FLOAT_EQ(truck->body_make().brake_strength, 800.0f);
+    EXPECT_FLOAT_EQ(truck->truck_make().tank, 600.0f);
+    EXPECT_NE(truck->body_make().models[1].model, nullptr);
+    ASSERT_GE(truck->body_make().cabin_slot, 2);
+    EXPECT_EQ(truck->body_state().deform_count, 6);
+    EXPECT_FLOAT_EQ(truck->body_make().cabin_measures[0], 220.0f);
+    EXPECT_EQ(truck->body_make().rear_wheel_count, 2);
+    EXPECT_FLOAT_EQ(truck->body_make().size.z, 400.0f);
+    EXPECT_FLOAT_EQ(truck->body_make().size.x, 300.0f);
+    EXPECT_FLOAT_EQ(truck->body_make().box_length, 700.0f);
+    EXPECT_EQ(truck->truck_make().painted, 1);
+    EXPECT_STREQ(truck->truck_make().paint_shader, "/makes/truck/kestrel/acc/paint/paint.shd");
+    EXPECT_EQ(truck->truck_make().exhaust_pipes, 1);
+    EXPECT_EQ(truck->truck_make().smoke_bone_missing, 0);
+    ASSERT_GE(truck->truck_make().interior_slot, 2);
+    psm_t* const interior = truck->body_make().models[truck->truck_make().interior_slot].model;
     EXPECT_TRUE(api::psm_part_get_visible(interior, api::psm_part_find(interior, "sw")));
     EXPECT_FALSE(api::psm_part_get_visible(interior, api::psm_part_find(interior, "spare")));
     EXPECT_TRUE(engine_log_matching("not found").empty()) << "every bone the build looks up is there";
     // The headlights: two flares seen from ahead, and the dash part that lights with them.
-    const auto lamp = std::find_if(std::begin(truck->models), std::end(truck->models),
+    const auto lamp = std::find_if(std::begin(truck->body_make().models), std::end(truck->body_make().models),
                                    [](const car_model_slot_t& slot) { return slot.light_bits == 1; });
-    ASSERT_NE(lamp, std::end(truck->models));
+    ASSERT_NE(lamp, std::end(truck->body_make().models));
     ASSERT_EQ(lamp->flares.size(), 2u);
     EXPECT_EQ(lamp->flares[0].direction, (vec3_t{0.0f, 0.0f, -1.0f}));
     EXPECT_NE(lamp->flares[0].shader, nullptr);
@@ -249,42 +250,42 @@ TEST_F(sample_truck_test, a_sample_truck_builds_from_its_accessories_and_drives)
     ASSERT_GE(dash, 0);
     EXPECT_EQ(lamp->interior_parts[0], dash);
     EXPECT_FALSE(api::psm_part_get_visible(interior, dash));
-    truck->lights = 1;
+    truck->body_state().lights = 1;
     truck->light_interior_parts();
     EXPECT_TRUE(api::psm_part_get_visible(interior, dash)) << "lit with the headlights";
-    truck->lights = 0;
+    truck->body_state().lights = 0;
     truck->light_interior_parts();
     EXPECT_FALSE(api::psm_part_get_visible(interior, dash));
 
     truck->position = {2000.0f, 400.0f, 190000.0f};
     truck->create_body(0);
     ASSERT_TRUE(truck->place_on_ground(0));
-    truck->engine_state = car_truck_e::engine_running;
-    truck->air_pressure = 100.0f;
+    truck->truck_state().engine_state = car_truck_e::engine_running;
+    truck->body_state().air_pressure = 100.0f;
     run_seconds(1.0f);
-    EXPECT_EQ(truck->wheels_in_contact, 4);
-    truck->controls.throttle = 1.0f;
+    EXPECT_EQ(truck->body_state().wheels_in_contact, 4);
+    truck->body_state().controls.throttle = 1.0f;
     run_seconds(5.0f);
     EXPECT_GT(forward_speed(*truck), 300.0f);
-    EXPECT_GE(truck->gear, 2);
+    EXPECT_GE(truck->body_state().gear, 2);
 
     // The exhaust smoke follows the engine speed.
-    for (const entity_handle_t& emitter : truck->smoke)
+    for (const entity_handle_t& emitter : truck->truck_state().smoke)
         EXPECT_NE(dynamic_cast<car_smoke_e*>(emitter.resolve()), nullptr);
-    auto* const exhaust = dynamic_cast<car_smoke_e*>(truck->smoke[0].resolve());
+    auto* const exhaust = dynamic_cast<car_smoke_e*>(truck->truck_state().smoke[0].resolve());
     ASSERT_NE(exhaust, nullptr);
     // On this rough ground the truck runs out of pull in second gear; held in first, its engine runs up.
-    truck->automatic = 0;
-    truck->gear = truck->selected_gear = 1;
-    truck->current_ratio = truck->ratios[1];
-    while (truck->rpm < 2700 && world_->physics().step_count() < 2000)
+    truck->truck_state().automatic = 0;
+    truck->body_state().gear = truck->truck_state().selected_gear = 1;
+    truck->truck_state().current_ratio = truck->truck_make().ratios[1];
+    while (truck->truck_state().rpm < 2700 && world_->physics().step_count() < 2000)
         run(1);
-    EXPECT_TRUE(exhaust->emitting()) << truck->rpm << " rpm";
+    EXPECT_TRUE(exhaust->emitting()) << truck->truck_state().rpm << " rpm";
     EXPECT_LT((exhaust->position - truck->get_position()).length_sq(), 500.0f * 500.0f) << "the smoke leaves the pipes";
     EXPECT_GT(exhaust->position.y, truck->get_position().y + 100.0f);
-    truck->controls.throttle = 0.0f;
-    truck->gear = -1;
-    truck->automatic = 0;
+    truck->body_state().controls.throttle = 0.0f;
+    truck->body_state().gear = -1;
+    truck->truck_state().automatic = 0;
     run(1);
     EXPECT_FALSE(exhaust->emitting());
 }

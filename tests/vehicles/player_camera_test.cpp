@@ -32,9 +32,9 @@ protected:
 TEST_F(player_camera_test, every_camera_mode_stands_where_its_frame_puts_it)
 {
     car_player_e* truck = player();
-    truck->interior_offset = {40.0f, 180.0f, -270.0f};
-    truck->side_camera = {300.0f, 250.0f, 100.0f};
-    truck->roof_camera = {0.0f, 420.0f, 150.0f};
+    truck->truck_make().interior_offset = {40.0f, 180.0f, -270.0f};
+    truck->truck_make().side_camera = {300.0f, 250.0f, 100.0f};
+    truck->truck_make().roof_camera = {0.0f, 420.0f, 150.0f};
     truck->cameras().fly_from({5.0f, 6.0f, 7.0f});
     truck->cameras().set_chase(0.0f, 1300.0f);
     const vec3_t at = truck->get_position();
@@ -110,15 +110,15 @@ TEST_F(player_camera_test, a_blocked_view_lowers_the_camera_into_the_cabin_unles
     truck->cameras().set_collision(false);
     for (int i = 0; i < 30; ++i)
         camera_at(*truck, car_player_e::cam_chase);
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
     EXPECT_EQ(truck->cameras().obstruction_pitch(), 0.0f);
 
     truck->cameras().set_collision(true);
-    for (int i = 0; i < 30 && truck->camera_mode == car_player_e::cam_chase; ++i) {
+    for (int i = 0; i < 30 && truck->body_state().camera_mode == car_player_e::cam_chase; ++i) {
         mat4_t matrix, inverse;
         truck->place_camera(matrix, inverse);
     }
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_cabin);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_cabin);
     EXPECT_EQ(truck->cameras().obstruction_pitch(), -90.0f);
     world_->physics().remove_geom(&wall);
 }
@@ -150,9 +150,9 @@ TEST_F(player_camera_test, the_traffic_views_follow_the_ai_truck_and_stand_at_th
 
     script("0 impulse 139 1\n0.05 impulse 139 0\n0.1 impulse 138 1\n0.15 impulse 138 0\n");
     frames(3);
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_beside_traffic);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_beside_traffic);
     frames(5);
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_traffic);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_traffic);
 }
 
 }  // namespace
@@ -186,7 +186,8 @@ TEST_F(player_sample_camera_test, the_cabin_is_drawn_through_its_own_near_view_a
     EXPECT_EQ(gfx_record_view_depth(), 0);
     ASSERT_FALSE(psm_draw_records().empty());
     for (const psm_draw_record_t& part : psm_draw_records())
-        EXPECT_EQ(part.model, truck->models[truck->interior_slot].model) << "only the interior: " << part.part_name;
+        EXPECT_EQ(part.model, truck->body_make().models[truck->truck_make().interior_slot].model)
+            << "only the interior: " << part.part_name;
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(player_controls_test, the_friction_refresh_follows_the_speed_in_miles_per
         int32_t word;
     } cases[] = {{0.0f, 2500}, {8.0f, 4473}, {30.0f, 10000}};
     for (const auto& c : cases) {
-        truck->speed = c.metres_per_second;
+        truck->body_state().speed = c.metres_per_second;
         truck->ff_timer = 2.5f;
         truck->refresh_friction(0.0f);
         EXPECT_EQ(truck->ff_friction[5], c.word) << c.metres_per_second << " m/s";
@@ -80,21 +80,21 @@ TEST_F(player_controls_test, the_friction_refresh_follows_the_speed_in_miles_per
 TEST_F(player_controls_test, call_911_rescues_charges_and_repairs_only_above_half_damage)
 {
     car_player_e* truck = player();
-    truck->fuel = 70.0f;
-    truck->car_phys_e::damage = 0.3f;
+    truck->truck_state().fuel = 70.0f;
+    truck->body_state().damage = 0.3f;
     truck->call911_repair();
-    EXPECT_EQ(truck->fuel, 70.0f);
-    EXPECT_FLOAT_EQ(truck->car_phys_e::damage, 0.3f);
+    EXPECT_EQ(truck->truck_state().fuel, 70.0f);
+    EXPECT_FLOAT_EQ(truck->body_state().damage, 0.3f);
     EXPECT_FALSE(engine_log_has("<car_player_e> pager: @@ui_911_repaired@@"));
     EXPECT_EQ(traffic_->resets, 1);
     ASSERT_EQ(economy_->charges.size(), 1u);
     EXPECT_EQ(economy_->charges[0], -5000);
 
-    truck->fuel = 10.0f;
-    truck->car_phys_e::damage = 0.9f;
+    truck->truck_state().fuel = 10.0f;
+    truck->body_state().damage = 0.9f;
     truck->call911_repair();
-    EXPECT_EQ(truck->fuel, 50.0f);
-    EXPECT_FLOAT_EQ(truck->car_phys_e::damage, 0.5f);
+    EXPECT_EQ(truck->truck_state().fuel, 50.0f);
+    EXPECT_FLOAT_EQ(truck->body_state().damage, 0.5f);
     EXPECT_TRUE(engine_log_has("<car_player_e> pager: @@ui_911_repaired@@"));
 }
 

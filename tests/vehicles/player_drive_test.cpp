@@ -13,20 +13,20 @@ TEST_F(player_drive_test, the_default_keys_drive_steer_shift_and_change_the_came
 {
     car_player_e* truck = player();
     apply_default_bindings();
-    truck->engine_state = car_truck_e::engine_off;
+    truck->truck_state().engine_state = car_truck_e::engine_off;
     // Engine key, then throttle, a left turn, a gear up and the cabin camera.
     script("0 press e\n0.1 release e\n0.5 press up\n1 press left\n1.2 release left\n1.5 press a\n1.6 release a\n"
            "2 press 1\n2.1 release 1\n");
     frames(45);
-    EXPECT_GT(truck->controls.throttle, 0.0f);
-    EXPECT_NE(truck->engine_state, car_truck_e::engine_off);
+    EXPECT_GT(truck->body_state().controls.throttle, 0.0f);
+    EXPECT_NE(truck->truck_state().engine_state, car_truck_e::engine_off);
     frames(10);
-    EXPECT_GT(truck->controls.steering, 0.0f) << "left turns the wheels left (positive)";
-    const int32_t gear_before = truck->selected_gear;
+    EXPECT_GT(truck->body_state().controls.steering, 0.0f) << "left turns the wheels left (positive)";
+    const int32_t gear_before = truck->truck_state().selected_gear;
     frames(30);
-    EXPECT_GT(truck->selected_gear, gear_before);
+    EXPECT_GT(truck->truck_state().selected_gear, gear_before);
     frames(30);
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_cabin);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_cabin);
 }
 
 TEST_F(player_drive_test, a_scripted_drive_moves_the_truck_forward_the_same_way_every_run)
@@ -52,31 +52,32 @@ TEST_F(player_drive_test, steering_keys_turn_at_their_rates_and_the_wheel_centre
     car_player_e* truck = player();
     script("0 impulse 102 1\n0.5 impulse 102 0\n0.5 impulse 103 1\n0.6 impulse 103 0\n");
     frames(25);
-    EXPECT_NEAR(truck->controls.steering, 12.5f, 0.3f) << "25 degrees a second to the left";
+    EXPECT_NEAR(truck->body_state().controls.steering, 12.5f, 0.3f) << "25 degrees a second to the left";
     frames(5);
-    EXPECT_NEAR(truck->controls.steering, 12.5f - 5.0f, 0.5f) << "back from the left at 50 degrees a second";
+    EXPECT_NEAR(truck->body_state().controls.steering, 12.5f - 5.0f, 0.5f)
+        << "back from the left at 50 degrees a second";
     frames(20);
-    EXPECT_EQ(truck->controls.steering, 0.0f) << "40 degrees a second back, stopping at 0";
+    EXPECT_EQ(truck->body_state().controls.steering, 0.0f) << "40 degrees a second back, stopping at 0";
     script("0 impulse 102 1\n");
     frames(150);
-    EXPECT_EQ(truck->controls.steering, 30.0f);
+    EXPECT_EQ(truck->body_state().controls.steering, 30.0f);
 }
 
 TEST_F(player_drive_test, backward_from_first_gear_waits_a_second_standing_then_engages_reverse)
 {
     car_player_e* truck = player();
-    truck->gear = truck->selected_gear = 1;
-    truck->automatic = 1;
+    truck->body_state().gear = truck->truck_state().selected_gear = 1;
+    truck->truck_state().automatic = 1;
     script("0 impulse 101 1\n");
     frames(2);
-    EXPECT_EQ(truck->gear, -1) << "standing: the gear comes out";
+    EXPECT_EQ(truck->body_state().gear, -1) << "standing: the gear comes out";
     EXPECT_TRUE(truck->input().reverse_pending());
-    EXPECT_EQ(truck->controls.brake, 1.0f);
+    EXPECT_EQ(truck->body_state().controls.brake, 1.0f);
     frames(50);
     EXPECT_FALSE(truck->input().reverse_pending()) << "after more than 1 s the shift to reverse is asked";
     frames(100);
-    EXPECT_EQ(truck->gear, 0);
-    EXPECT_EQ(truck->controls.throttle, 1.0f) << "in reverse, backward drives";
+    EXPECT_EQ(truck->body_state().gear, 0);
+    EXPECT_EQ(truck->body_state().controls.throttle, 1.0f) << "in reverse, backward drives";
 }
 
 TEST_F(player_drive_test, one_accepted_switch_holds_back_the_others_and_a_held_key_toggles_every_0_2_s)
@@ -84,12 +85,12 @@ TEST_F(player_drive_test, one_accepted_switch_holds_back_the_others_and_a_held_k
     car_player_e* truck = player();
     script("0 impulse 152 1\n1 impulse 152 0\n");
     int toggles = 0;
-    uint8_t last = truck->lights & 1u;
+    uint8_t last = truck->body_state().lights & 1u;
     for (int i = 0; i < 50; ++i) {
         frames(1);
-        if ((truck->lights & 1u) != last)
+        if ((truck->body_state().lights & 1u) != last)
             ++toggles;
-        last = truck->lights & 1u;
+        last = truck->body_state().lights & 1u;
     }
     EXPECT_EQ(toggles, 4) << "every 11 frames of 0.02 s";
     truck->input().set_switch_timer(1.0f);
@@ -102,21 +103,21 @@ TEST_F(player_drive_test, one_accepted_switch_holds_back_the_others_and_a_held_k
 TEST_F(player_drive_test, gear_down_is_refused_from_3000_rpm_and_detach_at_10_m_s_asks_to_slow_down)
 {
     car_player_e* truck = player();
-    truck->automatic = 0;
-    truck->gear = truck->selected_gear = 3;
+    truck->truck_state().automatic = 0;
+    truck->body_state().gear = truck->truck_state().selected_gear = 3;
     truck->input().set_switch_timer(1.0f);
-    truck->rpm = 3000;
+    truck->truck_state().rpm = 3000;
     script("0 impulse 151 1\n0.1 impulse 151 0\n");
     frames(1);
-    EXPECT_EQ(truck->clutching, 0);
-    EXPECT_EQ(truck->gear, 3);
+    EXPECT_EQ(truck->truck_state().clutching, 0);
+    EXPECT_EQ(truck->body_state().gear, 3);
     truck->input().set_switch_timer(1.0f);
-    truck->rpm = 2999;
+    truck->truck_state().rpm = 2999;
     frames(1);
-    EXPECT_EQ(truck->clutching, 1) << "the shift down with the clutch has begun";
+    EXPECT_EQ(truck->truck_state().clutching, 1) << "the shift down with the clutch has begun";
 
     frames(10);
-    truck->speed = 10.0f;
+    truck->body_state().speed = 10.0f;
     truck->input().set_switch_timer(1.0f);
     script("0 impulse 156 1\n");
     frames(1);
@@ -138,17 +139,17 @@ TEST_F(player_drive_test, a_blinker_lights_at_once_goes_out_after_0_4_s_and_ligh
             t += 0.02f;
         }
         truck->instruments().update_lights(0.0f);
-        EXPECT_EQ((truck->lights & 8u) != 0, step.lit) << "at " << step.time << " s";
+        EXPECT_EQ((truck->body_state().lights & 8u) != 0, step.lit) << "at " << step.time << " s";
     }
     truck->instruments().toggle_blinker(true);
     truck->instruments().update_lights(0.02f);
-    EXPECT_EQ(truck->lights & 16u, 0) << "the right lamp never lit";
+    EXPECT_EQ(truck->body_state().lights & 16u, 0) << "the right lamp never lit";
 }
 
 TEST_F(player_drive_test, the_speed_needle_points_3_degrees_a_mile_per_hour_at_150_degrees_a_second)
 {
     car_player_e* truck = player();
-    truck->speed = 10.0f / (0.0006213711f * 3600.0f);
+    truck->body_state().speed = 10.0f / (0.0006213711f * 3600.0f);
     truck->instruments().update_gauges(0.1f);
     EXPECT_NEAR(truck->instruments().speed_needle(), 15.0f, 1e-3f);
     truck->instruments().update_gauges(0.1f);

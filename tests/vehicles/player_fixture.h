@@ -82,11 +82,11 @@ protected:
         traffic_ = add(std::make_unique<traffic_stub_e>());
         economy_ = add(std::make_unique<economy_stub_e>());
         car_player_e* const truck = truck_at<car_player_e>(where);
-        truck->traffic_link = traffic_->handle();
-        truck->economy_link = economy_->handle();
+        truck->links().traffic_link = traffic_->handle();
+        truck->links().economy_link = economy_->handle();
         truck->scenes().cut_intro();
         truck->set_camera_mode(car_player_e::cam_chase);
-        truck->automatic = 1;
+        truck->truck_state().automatic = 1;
         truck->previous_body_position = truck->get_position();
         return truck;
     }

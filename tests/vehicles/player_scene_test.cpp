@@ -26,15 +26,15 @@ TEST_F(player_scene_test, the_intro_holds_the_driving_input_for_3_2_s_then_gives
 {
     car_player_e* truck = player();
     truck->scenes().start_intro();
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_intro);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_intro);
     script("0 impulse 100 1\n");
     frames(150);
-    EXPECT_EQ(truck->controls.throttle, 0.0f) << "3 s into the intro";
+    EXPECT_EQ(truck->body_state().controls.throttle, 0.0f) << "3 s into the intro";
     EXPECT_GT(traffic_->point_reports, 0) << "the rest of the frame work runs";
     frames(20);
     EXPECT_FALSE(truck->scenes().intro_running());
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_chase);
-    EXPECT_EQ(truck->controls.throttle, 1.0f);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->body_state().controls.throttle, 1.0f);
 }
 
 TEST_F(player_scene_test, a_ticket_charges_once_stops_the_frame_work_and_ends_after_8_s)
@@ -44,13 +44,13 @@ TEST_F(player_scene_test, a_ticket_charges_once_stops_the_frame_work_and_ends_af
     truck->show_ticket(120, -1);
     ASSERT_EQ(economy_->charges.size(), 1u) << "a ticket while a ticket is shown charges nothing";
     EXPECT_EQ(economy_->charges[0], -1000);
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_police);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_police);
     const int reports = traffic_->point_reports;
     frames(200);
     EXPECT_EQ(traffic_->point_reports, reports) << "the frame work stops after the input while the ticket shows";
     frames(210);
     EXPECT_FALSE(truck->recovery_active());
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
     EXPECT_EQ(traffic_->resets, 1);
     truck->show_ticket(180, 2500);
     EXPECT_EQ(economy_->charges.back(), -2500) << "a weighing fine charges its own amount";
@@ -69,24 +69,24 @@ TEST_F(player_scene_test, a_crash_within_2_s_of_the_last_adds_no_damage_and_a_wr
 {
     car_player_e* truck = player();
     impact_sounds(*truck);
-    truck->speed = 6.0f;
+    truck->body_state().speed = 6.0f;
     // The truck meets a wall ahead of it at 6 m/s.
     truck->body->current->linear_velocity = truck->vector_to_world({0.0f, 0.0f, -600.0f});
     vclip_contact_t wall;
     wall.normal = truck->vector_to_world({0.0f, 0.0f, 1.0f});
     truck->crash_timer = 3.0f;
     truck->apply_impact(&wall, nullptr, 0);
-    EXPECT_FLOAT_EQ(truck->car_phys_e::damage, 0.05f);
+    EXPECT_FLOAT_EQ(truck->body_state().damage, 0.05f);
     EXPECT_FLOAT_EQ(economy_->shown_damage, 0.05f);
     truck->crash_timer = 1.9f;
     truck->apply_impact(&wall, nullptr, 0);
-    EXPECT_FLOAT_EQ(truck->car_phys_e::damage, 0.05f) << "too soon after the last crash";
+    EXPECT_FLOAT_EQ(truck->body_state().damage, 0.05f) << "too soon after the last crash";
 
     set_game_detail_level(0);
-    truck->car_phys_e::damage = 0.8f;
+    truck->body_state().damage = 0.8f;
     truck->crash_timer = 3.0f;
     truck->apply_impact(&wall, nullptr, 0);
-    EXPECT_FLOAT_EQ(truck->car_phys_e::damage, 0.85f);
+    EXPECT_FLOAT_EQ(truck->body_state().damage, 0.85f);
     EXPECT_FALSE(engine_log_has("<car_player_e> pager: @@ui_wrecked@@"));
     set_game_detail_level(1);
     truck->crash_timer = 3.0f;
@@ -98,7 +98,7 @@ TEST_F(player_scene_test, a_graze_along_a_wall_or_the_ground_is_a_scratch_and_ta
 {
     car_player_e* truck = player();
     impact_sounds(*truck);
-    truck->speed = 12.0f;
+    truck->body_state().speed = 12.0f;
     truck->body->current->linear_velocity = truck->vector_to_world({0.0f, 0.0f, -1200.0f});
     vclip_contact_t side;
     // A wall beside the truck, and the ground under it: both along its way.
@@ -109,9 +109,9 @@ TEST_F(player_scene_test, a_graze_along_a_wall_or_the_ground_is_a_scratch_and_ta
             truck->apply_impact(&side, nullptr, 0);
         }
     }
-    EXPECT_EQ(truck->car_phys_e::damage, 0.0f);
+    EXPECT_EQ(truck->body_state().damage, 0.0f);
     EXPECT_EQ(truck->scratch, 1);
-    EXPECT_FALSE(truck->wrecked);
+    EXPECT_FALSE(truck->body_state().wrecked);
 }
 
 TEST_F(player_scene_test, the_history_takes_one_entry_per_call_and_wraps_from_14_to_0)
@@ -133,7 +133,7 @@ TEST_F(player_scene_test, driving_fast_without_headlights_between_23_and_4_is_re
 {
     car_player_e* truck = player();
     auto ctrl = std::make_unique<game_ctrl_e>();
-    truck->controller_link = ctrl->handle();
+    truck->links().controller_link = ctrl->handle();
     const struct {
         float hour;
         float speed;
@@ -145,13 +145,13 @@ TEST_F(player_scene_test, driving_fast_without_headlights_between_23_and_4_is_re
         ctrl->game_clock = c.hour * 3600.0f;
         traffic_->offences.clear();
         for (int frame = 0; frame < 2; ++frame) {
-            truck->speed = c.speed;
-            truck->lights = c.lights;
+            truck->body_state().speed = c.speed;
+            truck->body_state().lights = c.lights;
             truck->handler();
         }
         EXPECT_EQ(traffic_->offences.size(), c.reported ? 2u : 0u) << "at " << c.hour << " h, " << c.speed << " m/s";
     }
-    truck->controller_link = {};
+    truck->links().controller_link = {};
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ TEST_F(player_scene_test, without_a_police_truck_the_ticket_camera_looks_from_5_
 {
     car_player_e* truck = player();
     truck->show_ticket(160, -1);
-    ASSERT_EQ(truck->camera_mode, car_player_e::cam_police);
+    ASSERT_EQ(truck->body_state().camera_mode, car_player_e::cam_police);
     mat4_t matrix, inverse;
     truck->place_camera(matrix, inverse);
     // From 5 m up the view looks straight down at the truck, its eye 2 m along its own up (the truck's
@@ -182,9 +182,9 @@ TEST_F(player_scene_test, leaving_a_trailer_pushes_the_truck_along_its_heading_a
 
     auto* trailer = add(std::make_unique<car_trailor_e>());
     ASSERT_TRUE(trailer->handle().add_use());
-    truck->hitched_trailer = trailer->handle();
-    trailer->towing_truck = truck->handle();
-    truck->heading = {0.0f, 0.0f, -1.0f};
+    truck->links().hitched_trailer = trailer->handle();
+    trailer->links().towing_truck = truck->handle();
+    truck->body_state().heading = {0.0f, 0.0f, -1.0f};
     truck->body->current->linear_velocity = vec3_t();
     truck->body->current->angular_velocity = vec3_t();
     truck->detach_trailer(true);
@@ -202,7 +202,7 @@ namespace {
 TEST_F(player_scene_test, a_saved_place_puts_the_truck_exactly_there_on_its_wheels_through_the_intro)
 {
     car_player_e* truck = player();
-    truck->engine_state = car_truck_e::engine_off;
+    truck->truck_state().engine_state = car_truck_e::engine_off;
     frames(150);
     const vec3_t saved = truck->get_position();
     quat_t turn;
@@ -217,7 +217,7 @@ TEST_F(player_scene_test, a_saved_place_puts_the_truck_exactly_there_on_its_whee
     EXPECT_EQ(truck->body->current->linear_velocity.length_sq(), 0.0f);
     for (int i = 0; i < car_player_e::history_size; ++i)
         EXPECT_EQ(truck->history_position[i], truck->get_position());
-    EXPECT_EQ(truck->wheels_in_contact, 4) << "its wheels find the road where it is put";
+    EXPECT_EQ(truck->body_state().wheels_in_contact, 4) << "its wheels find the road where it is put";
 
     truck->scenes().start_intro();
     for (int i = 0; i < 150; ++i) {
@@ -232,7 +232,7 @@ TEST_F(player_scene_test, reset_to_road_puts_truck_and_trailer_three_entries_bac
 {
     car_player_e* truck = player();
     test_truck_e* towed = truck_at<test_truck_e>({3000.0f, 300.0f, 120000.0f});
-    truck->hitched_trailer = towed->handle();
+    truck->links().hitched_trailer = towed->handle();
     truck->history_index = 5;
     const vec3_t truck_place{2000.0f, 300.0f, 140000.0f};
     const vec3_t trailer_place{2000.0f, 300.0f, 141500.0f};
@@ -251,7 +251,7 @@ TEST_F(player_scene_test, reset_to_road_puts_truck_and_trailer_three_entries_bac
         EXPECT_EQ(truck->history_position[i].z, truck->get_position().z);
         EXPECT_EQ(truck->trailer_history_position[i].z, trailer_place.z);
     }
-    truck->hitched_trailer = {};
+    truck->links().hitched_trailer = {};
 }
 
 }  // namespace
@@ -261,15 +261,15 @@ namespace {
 TEST_F(player_scene_test, a_held_brake_uses_the_air_at_the_makes_air_use_and_keeps_braking)
 {
     car_player_e* truck = player();
-    truck->brake_strength = 800.0f;
-    truck->brake_air_use = 2.5f;
-    truck->air_pressure = 100.0f;
+    truck->body_make().brake_strength = 800.0f;
+    truck->truck_state().brake_air_use = 2.5f;
+    truck->body_state().air_pressure = 100.0f;
     // A second of the brake held: the air drops by the air use's share, not by the brake strength's.
     script("0 impulse 101 1\n");
     frames(50);
-    EXPECT_EQ(truck->controls.brake, 1.0f);
-    EXPECT_GT(truck->air_pressure, 90.0f);
-    EXPECT_LT(truck->air_pressure, 100.0f);
+    EXPECT_EQ(truck->body_state().controls.brake, 1.0f);
+    EXPECT_GT(truck->body_state().air_pressure, 90.0f);
+    EXPECT_LT(truck->body_state().air_pressure, 100.0f);
 }
 
 }  // namespace

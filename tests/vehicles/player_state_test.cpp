@@ -69,12 +69,12 @@ TEST_F(player_state_test, the_stored_state_is_66_little_endian_words_in_their_or
 {
     car_player_e* truck = player();
     for (int i = 0; i < car_phys_e::deform_bone_limit; ++i)
-        truck->deform_bones[i].amount = 0.01f * static_cast<float>(i);
-    truck->car_phys_e::damage = 0.5f;
+        truck->body_state().deform_bones[i].amount = 0.01f * static_cast<float>(i);
+    truck->body_state().damage = 0.5f;
     traffic_->pending = -1;
     truck->hud_detail = 1;
     truck->set_camera_mode(car_player_e::cam_hood);
-    truck->lights = 9;
+    truck->body_state().lights = 9;
     truck->instruments().set_wiper_mode(car_player_e::wipers_on);
     ASSERT_EQ(save(*truck), car_player_e::state_bytes);
     std::string bytes;
@@ -99,12 +99,12 @@ TEST_F(player_state_test, each_version_reads_its_own_length_and_keeps_what_it_do
     for (const auto& c : cases) {
         truck->set_camera_mode(car_player_e::cam_chase);
         truck->instruments().set_wiper_mode(car_player_e::wipers_finishing);
-        truck->car_phys_e::damage = 0.0f;
+        truck->body_state().damage = 0.0f;
         EXPECT_EQ(load(*truck, c.version), c.bytes) << "version " << c.version;
-        EXPECT_EQ(truck->camera_mode, c.camera) << "version " << c.version;
+        EXPECT_EQ(truck->body_state().camera_mode, c.camera) << "version " << c.version;
         EXPECT_EQ(truck->instruments().wiper_mode(), c.wipers) << "version " << c.version;
-        EXPECT_FLOAT_EQ(truck->car_phys_e::damage, 0.5f);
-        EXPECT_FLOAT_EQ(truck->deform_bones[59].amount, 0.59f);
+        EXPECT_FLOAT_EQ(truck->body_state().damage, 0.5f);
+        EXPECT_FLOAT_EQ(truck->body_state().deform_bones[59].amount, 0.59f);
     }
     EXPECT_TRUE(!truck->scenes().ticket_shown() && !truck->recovery_active()) << "offence -1 shows no ticket";
 }
@@ -116,11 +116,11 @@ TEST_F(player_state_test, a_camera_mode_outside_the_playable_modes_comes_back_as
         write_words(words(-1, mode));
         truck->set_camera_mode(car_player_e::cam_side);
         load(*truck, 14);
-        EXPECT_EQ(truck->camera_mode, car_player_e::cam_chase) << "mode " << mode;
+        EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase) << "mode " << mode;
     }
     write_words(words(-1, car_player_e::cam_fly));
     load(*truck, 14);
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_fly);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_fly);
 }
 
 TEST_F(player_state_test, a_pending_offence_brings_the_ticket_back_without_charging_the_fine_again)
@@ -129,7 +129,7 @@ TEST_F(player_state_test, a_pending_offence_brings_the_ticket_back_without_charg
     write_words(words(150, car_player_e::cam_chase));
     load(*truck, 14);
     EXPECT_TRUE(truck->recovery_active());
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_police);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_police);
     EXPECT_TRUE(economy_->charges.empty()) << "the fine was paid when the ticket was given";
 }
 
@@ -143,10 +143,10 @@ TEST_F(player_state_test, an_offence_of_no_known_reason_and_dents_that_are_no_nu
     write_words(state);
     EXPECT_EQ(load(*truck, 14), 264);
     EXPECT_FALSE(truck->recovery_active());
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_chase);
-    EXPECT_EQ(truck->deform_bones[0].amount, 0.0f);
-    EXPECT_EQ(truck->deform_bones[1].amount, 1.0f);
-    EXPECT_EQ(truck->car_phys_e::damage, 0.0f);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->body_state().deform_bones[0].amount, 0.0f);
+    EXPECT_EQ(truck->body_state().deform_bones[1].amount, 1.0f);
+    EXPECT_EQ(truck->body_state().damage, 0.0f);
 }
 
 TEST_F(player_state_test, a_state_cut_short_changes_nothing_past_the_last_whole_word)
@@ -155,10 +155,10 @@ TEST_F(player_state_test, a_state_cut_short_changes_nothing_past_the_last_whole_
     std::vector<uint32_t> cut = words(-1, car_player_e::cam_top);
     cut.resize(60);
     write_words(cut);
-    truck->car_phys_e::damage = 0.25f;
+    truck->body_state().damage = 0.25f;
     EXPECT_EQ(load(*truck, 14), 240);
-    EXPECT_FLOAT_EQ(truck->car_phys_e::damage, 0.25f);
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_chase);
+    EXPECT_FLOAT_EQ(truck->body_state().damage, 0.25f);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
     EXPECT_FALSE(truck->recovery_active());
 }
 
@@ -174,10 +174,10 @@ TEST_F(player_state_test, a_world_without_a_truck_writes_the_record_of_a_new_tru
     EXPECT_EQ(car_player_e::save_default_state(file), car_player_e::state_record_bytes(14));
     vfs_close(file);
     truck->set_camera_mode(car_player_e::cam_top);
-    truck->car_phys_e::damage = 0.4f;
+    truck->body_state().damage = 0.4f;
     EXPECT_EQ(load(*truck, 14), 264);
-    EXPECT_EQ(truck->camera_mode, car_player_e::cam_chase);
-    EXPECT_EQ(truck->car_phys_e::damage, 0.0f);
+    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->body_state().damage, 0.0f);
     EXPECT_FALSE(truck->recovery_active());
     EXPECT_EQ(car_player_e::state_record_bytes(13), 260);
     EXPECT_EQ(car_player_e::state_record_bytes(12), 248);
@@ -198,8 +198,8 @@ protected:
     static vec3_t deform_bone_at(const car_truck_e& truck, int i)
     {
         mat4_t matrix;
-        EXPECT_TRUE(
-            api::psm_bone_get_matrix(truck.models[truck.cabin_slot].model, truck.deform_bones[i].bone, &matrix));
+        EXPECT_TRUE(api::psm_bone_get_matrix(truck.body_make().models[truck.body_make().cabin_slot].model,
+                                             truck.body_state().deform_bones[i].bone, &matrix));
         return mult_zero_matrix(matrix);
     }
 };
@@ -212,9 +212,9 @@ TEST_F(player_sample_state_test, dents_loaded_before_the_first_build_bend_the_bu
     ASSERT_TRUE(truck->build("kestrel", accessories, 10));
     auto* fresh = add(std::make_unique<test_truck_e>());
     ASSERT_TRUE(fresh->build("kestrel", accessories, 10));
-    ASSERT_EQ(truck->deform_count, 6);
-    for (int i = 1; i < truck->deform_count; ++i) {
-        const car_deform_bone_t& dent = truck->deform_bones[i];
+    ASSERT_EQ(truck->body_state().deform_count, 6);
+    for (int i = 1; i < truck->body_state().deform_count; ++i) {
+        const car_deform_bone_t& dent = truck->body_state().deform_bones[i];
         EXPECT_FLOAT_EQ(dent.amount, 0.01f * static_cast<float>(i)) << "deform bone " << i;
         const vec3_t expected = deform_bone_at(*fresh, i) - dent.direction * (dent.amount * 50.0f);
         const vec3_t built = deform_bone_at(*truck, i);

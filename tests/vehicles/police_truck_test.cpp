@@ -118,7 +118,7 @@ TEST_F(police_truck_test, a_pursuit_chases_the_player_within_3536_and_stops_it_w
     police->pursue();
     EXPECT_FALSE(police->pursuit_on);
     EXPECT_EQ(player->tickets, (std::vector<std::pair<int32_t, int32_t>>{{150, 9}}));
-    EXPECT_FLOAT_EQ(police->controls.brake, 2.0f);
+    EXPECT_FLOAT_EQ(police->body_state().controls.brake, 2.0f);
     EXPECT_EQ(traffic->police().offences().pending(), -1) << "the traffic's offence is settled";
     EXPECT_EQ(player->police_ends, 1);
 }
@@ -236,8 +236,8 @@ TEST_F(police_sample_test, a_post_builds_the_police_make_in_its_first_frame_wher
     EXPECT_FALSE(police->built);
     run(1);
     ASSERT_TRUE(police->built);
-    EXPECT_STREQ(police->make_name, "police");
-    EXPECT_GT(police->model_count, 2) << "the make's models were loaded";
+    EXPECT_STREQ(police->truck_make().make_name, "police");
+    EXPECT_GT(police->body_make().model_count, 2) << "the make's models were loaded";
     EXPECT_NE(police->siren_sound, nullptr);
     EXPECT_EQ(police->contact_owner.tag, contact_kind_police);
     EXPECT_NEAR(police->get_position().x, 2000.0f, 1.0f);
@@ -261,8 +261,8 @@ TEST_F(police_sample_test, the_siren_lamps_beams_sweep_at_two_speeds_and_the_ang
     car_police_e* const police = add(std::make_unique<car_police_e>());
     run(1);
     ASSERT_TRUE(police->built);
-    ASSERT_GE(police->cabin_slot, 0);
-    const psm_info_t* const info = api::psm_get_info(police->models[police->cabin_slot].model);
+    ASSERT_GE(police->body_make().cabin_slot, 0);
+    const psm_info_t* const info = api::psm_get_info(police->body_make().models[police->body_make().cabin_slot].model);
     ASSERT_NE(info, nullptr);
     // 1.25 s at a full turn a second: the angle wraps to 90 degrees.
     police->turn_siren_lamps(1.0f);

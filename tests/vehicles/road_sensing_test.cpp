@@ -40,41 +40,41 @@ TEST_F(road_sensing_test, a_new_edge_under_the_wheels_sets_grip_and_weather_once
 {
     road_parts_e parts;
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->controller_link = truck->environment_link = truck->economy_link = parts.handle();
-    truck->engine_state = car_truck_e::engine_off;
+    truck->links().controller_link = truck->links().environment_link = truck->links().economy_link = parts.handle();
+    truck->truck_state().engine_state = car_truck_e::engine_off;
 
     parts.edge_under = 5;
     run(3);
-    EXPECT_FLOAT_EQ(truck->grip, 0.6f) << "class 1 grips less";
+    EXPECT_FLOAT_EQ(truck->body_state().grip, 0.6f) << "class 1 grips less";
     EXPECT_EQ(parts.weather, std::vector<int32_t>{1}) << "the same edge again changes nothing";
     EXPECT_EQ(parts.roads, std::vector<int32_t>{5});
-    EXPECT_EQ(truck->road_edge, 5);
+    EXPECT_EQ(truck->body_state().road_edge, 5);
 
     parts.edge_under = 9;
     run(3);
-    EXPECT_FLOAT_EQ(truck->grip, 0.6f) << "a fork, cross or prefab edge keeps grip and weather";
+    EXPECT_FLOAT_EQ(truck->body_state().grip, 0.6f) << "a fork, cross or prefab edge keeps grip and weather";
     EXPECT_EQ(parts.weather, std::vector<int32_t>{1});
     EXPECT_EQ(parts.roads, (std::vector<int32_t>{5, 9}));
 
     parts.edge_under = 12;
     run(1);
-    EXPECT_FLOAT_EQ(truck->grip, 1.0f);
+    EXPECT_FLOAT_EQ(truck->body_state().grip, 1.0f);
     EXPECT_EQ(parts.weather, (std::vector<int32_t>{1, 2}));
 
     parts.edge_under = vehicle_roads_t::no_edge + 3;
     run(2);
-    EXPECT_EQ(truck->road_edge, -1);
+    EXPECT_EQ(truck->body_state().road_edge, -1);
     EXPECT_EQ(parts.roads, (std::vector<int32_t>{5, 9, 12, -1})) << "no edge is told as -1, once";
 }
 
 TEST_F(road_sensing_test, without_a_controller_the_wheels_still_carry_the_truck)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->engine_state = car_truck_e::engine_off;
+    truck->truck_state().engine_state = car_truck_e::engine_off;
     run(10);
-    EXPECT_EQ(truck->wheels_in_contact, 4);
-    EXPECT_EQ(truck->road_edge, -1);
-    EXPECT_FLOAT_EQ(truck->grip, 1.0f);
+    EXPECT_EQ(truck->body_state().wheels_in_contact, 4);
+    EXPECT_EQ(truck->body_state().road_edge, -1);
+    EXPECT_FLOAT_EQ(truck->body_state().grip, 1.0f);
 }
 
 }  // namespace
@@ -132,25 +132,25 @@ protected:
 TEST_F(road_crossing_test, crossing_onto_the_next_road_the_grip_weather_and_current_road_follow_the_road_underneath)
 {
     test_truck_e* truck = truck_at({road_x, road_y + 300.0f, 103000.0f});
-    truck->controller_link = ctrl_->handle();
-    truck->environment_link = environment_->handle();
-    truck->economy_link = economy_->handle();
-    truck->automatic = 1;
+    truck->links().controller_link = ctrl_->handle();
+    truck->links().environment_link = environment_->handle();
+    truck->links().economy_link = economy_->handle();
+    truck->truck_state().automatic = 1;
 
     run(5);
-    EXPECT_EQ(truck->road_edge, slippery_);
-    EXPECT_FLOAT_EQ(truck->grip, 0.6f) << "road type 4 is slippery";
+    EXPECT_EQ(truck->body_state().road_edge, slippery_);
+    EXPECT_FLOAT_EQ(truck->body_state().grip, 0.6f) << "road type 4 is slippery";
     EXPECT_EQ(environment_->weather().state, 1);
     EXPECT_EQ(economy_->current_road, slippery_);
 
     // Straight on over the joint, the last wheel ray deciding which road the truck is on.
     for (int frame = 0; frame < 1500 && truck->get_position().z > 99000.0f; ++frame) {
-        truck->controls.throttle = forward_speed(*truck) < 600.0f ? 1.0f : 0.0f;
+        truck->body_state().controls.throttle = forward_speed(*truck) < 600.0f ? 1.0f : 0.0f;
         run(1);
     }
     ASSERT_LE(truck->get_position().z, 99000.0f) << "the truck never reached the next road";
-    EXPECT_EQ(truck->road_edge, ordinary_);
-    EXPECT_FLOAT_EQ(truck->grip, 1.0f);
+    EXPECT_EQ(truck->body_state().road_edge, ordinary_);
+    EXPECT_FLOAT_EQ(truck->body_state().grip, 1.0f);
     EXPECT_EQ(environment_->weather().state, 0);
     EXPECT_EQ(economy_->current_road, ordinary_);
 }

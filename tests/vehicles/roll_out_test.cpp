@@ -19,15 +19,17 @@ float figured_roll_out(const car_truck_e& truck, const float tap, const float se
 {
     const float drag_factor = 1.0f;  // every wheel on the road
     const float mass = truck.body->mass;
-    const float ratio = truck.ratios[1];
+    const float ratio = truck.truck_make().ratios[1];
     float v = 0.0f, x = 0.0f;
     int rpm = 0;
     const int tap_frames = static_cast<int>(std::lround(tap / frame));
     for (int k = 0; k < static_cast<int>(std::lround(seconds / frame)); ++k) {
         const float throttle = k < tap_frames ? 1.0f : 0.0f;
         const float s = v * 0.01f;
-        const float drive = rpm < 3000 ? truck.torque(rpm) * truck.drive_factor * ratio * throttle * 10.058824f : 0.0f;
-        v += (drive - truck.air_drag * s * s - s * truck.rolling_resistance * drag_factor) * 100.0f / mass * frame;
+        const float drive =
+            rpm < 3000 ? truck.torque(rpm) * truck.truck_make().drive_factor * ratio * throttle * 10.058824f : 0.0f;
+        v += (drive - truck.body_make().air_drag * s * s - s * truck.body_make().rolling_resistance * drag_factor) *
+             100.0f / mass * frame;
         if (v < 0.5f && throttle < 0.1f)
             v = 0.0f;
         x += v * frame;
@@ -54,8 +56,8 @@ TEST_F(roll_out_test, a_tap_of_up_rolls_the_sample_truck_as_far_as_drive_force_a
         truck->position = {2000.0f, 300.0f, 150000.0f};
         truck->create_body(0);
         ASSERT_TRUE(truck->place_on_ground(0));
-        truck->engine_state = car_truck_e::engine_running;
-        truck->air_pressure = 100.0f;
+        truck->truck_state().engine_state = car_truck_e::engine_running;
+        truck->body_state().air_pressure = 100.0f;
         apply_default_bindings();
         frames(50);
         truck->previous_body_position = truck->get_position();

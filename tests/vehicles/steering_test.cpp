@@ -25,9 +25,9 @@ protected:
     static void hold_speed(car_truck_e& truck, float metres_per_second)
     {
         const float speed = forward_speed(truck) * 0.01f;
-        truck.controls.throttle =
+        truck.body_state().controls.throttle =
             speed < metres_per_second ? std::clamp((metres_per_second - speed) * 0.5f, 0.05f, 1.0f) : 0.0f;
-        truck.controls.brake = speed > metres_per_second + 0.3f ? 0.2f : 0.0f;
+        truck.body_state().controls.brake = speed > metres_per_second + 0.3f ? 0.2f : 0.0f;
     }
 
     struct circle_t {
@@ -81,9 +81,9 @@ TEST_P(steering_turns_test, the_truck_turns_the_way_the_wheels_point_on_a_trucks
 {
     const turn_case_t turn = GetParam();
     test_truck_e* truck = truck_at({50000.0f, 300.0f, 190000.0f});
-    truck->automatic = 1;
+    truck->truck_state().automatic = 1;
     // From a standstill with the wheels already turned: the first metres go the wheels' way.
-    truck->controls.steering = turn.steering;
+    truck->body_state().controls.steering = turn.steering;
     const float start_yaw = yaw(*truck);
     drive({truck}, turn.speed, 100);
     const float early = yaw(*truck) - start_yaw;
@@ -132,7 +132,7 @@ protected:
     {
         held_player_e* const truck = truck_at<held_player_e>(where);
         truck->scenes().cut_intro();
-        truck->automatic = 1;
+        truck->truck_state().automatic = 1;
         return truck;
     }
     // A player's truck standing on the kingpin of a trailer at (x, z), facing -Z, hitched as the player
@@ -141,9 +141,9 @@ protected:
     {
         auto* const trailer = add(std::make_unique<car_trailor_e>());
         EXPECT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, cargo_weight, {x, 300.0f, z}, quat_t(), 3, 4, 7, {}, 0));
-        const vec3_t kingpin = trailer->to_world(trailer->kingpin_local);
+        const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
         held_player_e* const truck = player_truck({kingpin.x, 400.0f, kingpin.z});
-        trailer->player_link = truck->handle();
+        trailer->trailer_state().player_link = truck->handle();
         run(1);
         truck->attach_trailer();
         EXPECT_TRUE(truck->has_trailer());
@@ -172,7 +172,7 @@ TEST_P(towed_steering_test, a_truck_towing_a_trailer_turns_on_about_the_circle_o
     const towed_case_t turn = GetParam();
     held_player_e* const alone = player_truck({20000.0f, 300.0f, 190000.0f});
     held_player_e* const towing = towing_truck(70000.0f, 190000.0f);
-    alone->controls.steering = towing->controls.steering = turn.steering;
+    alone->body_state().controls.steering = towing->body_state().controls.steering = turn.steering;
     drive({alone, towing}, turn.speed, 400);
     const std::vector<circle_t> circles = drive({alone, towing}, turn.speed, 100);
     ASSERT_GT(circles[1].travelled, turn.speed * 100.0f * 2.0f * 0.9f) << "the speed was held";

@@ -181,7 +181,7 @@ TEST_F(traffic_offence_test, only_the_player_and_the_trailer_it_tows_commit_the_
     EXPECT_FALSE(traffic->slots().is_knocked(spared));
 
     entity_t trailer;
-    player->hitched_trailer = trailer.handle();
+    player->links().hitched_trailer = trailer.handle();
     tagged_box_t towed(-10);
     towed.box.owner_word = trailer.handle().word();
     hit_by(towed.box, car());

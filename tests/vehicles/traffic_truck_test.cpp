@@ -346,11 +346,11 @@ TEST_F(ai_trailer_test, the_trailer_keeps_its_kingpin_at_the_trucks_hitch_unless
     vec3_t& road_point = traffic->slots().car(0).route.position;
     road_point = {2000.0f, 0.0f, 150000.0f};
     auto* trailer = add(std::make_unique<car_trailor_e>());
-    trailer->traffic_link = traffic->handle();
+    trailer->links().traffic_link = traffic->handle();
     traffic->slots().car(0).route.rotation.set_cartes({0.0f, 0.0f, -1.0f});
     trailer->attach_to_ai_truck("flatbed", 0, road_point + vec3_t{0.0f, 200.0f, 0.0f},
                                 traffic->slots().car(0).route.rotation);
-    ASSERT_TRUE(trailer->towed_by_ai);
+    ASSERT_TRUE(trailer->job().towed_by_ai);
 
     // The truck drives 20 m ahead at 10 m/s, then 20 s more: the trailer follows level, never tipping
     // about its rear axle (the AI truck carries no nose), its kingpin at the hitch.
@@ -363,13 +363,13 @@ TEST_F(ai_trailer_test, the_trailer_keeps_its_kingpin_at_the_trucks_hitch_unless
     const vec3_t ahead = trailer->get_orientation().rotate({0.0f, 0.0f, -1.0f});
     EXPECT_LT(ahead.z, -0.999f) << "it heads the way the truck drives";
     const vec3_t hitch = road_point + vec3_t{0.0f, 100.0f, 0.0f};
-    const vec3_t kingpin = trailer->to_world(trailer->kingpin_local);
+    const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
     EXPECT_LT((kingpin - hitch).length_sq(), 50.0f * 50.0f) << kingpin.z << " behind " << hitch.z;
 
     traffic->slots().car(0).status |= traffic_car_t::status_knocked;
     road_point.z -= 2000.0f;
     run(10);
-    const vec3_t left = trailer->to_world(trailer->kingpin_local);
+    const vec3_t left = trailer->to_world(trailer->trailer_make().kingpin_local);
     EXPECT_NEAR(left.z, kingpin.z, 100.0f) << "a knocked truck leaves its trailer where it was";
 }
 
@@ -402,7 +402,7 @@ TEST_F(ai_trailer_test, the_trailer_shows_the_trucks_headlights_and_its_blinkers
 {
     auto* traffic = add(std::make_unique<traffic_e>());
     auto* trailer = add(std::make_unique<car_trailor_e>());
-    trailer->traffic_link = traffic->handle();
+    trailer->links().traffic_link = traffic->handle();
     trailer->attach_to_ai_truck("flatbed", 0, {2000.0f, 200.0f, 150000.0f}, quat_t());
     ASSERT_TRUE(trailer->handle().add_use());
     traffic->ai_truck().arrive(trailer->handle());

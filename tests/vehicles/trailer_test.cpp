@@ -48,8 +48,8 @@ public:
     void detach_trailer(bool) override
     {
         ++detach_calls;
-        const entity_handle_t trailer = hitched_trailer;
-        hitched_trailer = {};
+        const entity_handle_t trailer = links().hitched_trailer;
+        links().hitched_trailer = {};
         if (auto* const towed = dynamic_cast<car_trailor_e*>(trailer.resolve()))
             towed->detach();
     }
@@ -83,7 +83,7 @@ protected:
     car_trailor_e* job_trailer(const vec3_t& where, const vec3_t& target, int32_t job = 7)
     {
         auto* const trailer = add(std::make_unique<car_trailor_e>());
-        trailer->economy_link = economy_->handle();
+        trailer->links().economy_link = economy_->handle();
         EXPECT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, where, quat_t(), 3, 4, job, target, 0));
         return trailer;
     }
@@ -92,16 +92,16 @@ protected:
     towing_truck_e* rig(car_trailor_e*& trailer, const vec3_t& target, float z = 190000.0f, int32_t job = 7)
     {
         trailer = job_trailer({2000.0f, 300.0f, z}, target, job);
-        const vec3_t kingpin = trailer->to_world(trailer->kingpin_local);
+        const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
         towing_truck_e* const truck = towing_truck({kingpin.x, 400.0f, kingpin.z});
-        trailer->player_link = truck->handle();
+        trailer->trailer_state().player_link = truck->handle();
         return truck;
     }
     // The truck takes the trailer as the player's truck will: it stores itself, then hitches.
     static void hitch(towing_truck_e& truck, car_trailor_e& trailer)
     {
-        truck.hitched_trailer = trailer.handle();
-        trailer.towing_truck = truck.handle();
+        truck.links().hitched_trailer = trailer.handle();
+        trailer.links().towing_truck = truck.handle();
         trailer.attach();
     }
 
@@ -112,27 +112,28 @@ TEST_F(trailer_test, the_sample_make_gives_the_kingpin_wheels_and_box_and_ends_i
 {
     car_trailor_e* trailer = nullptr;
     rig(trailer, {0.0f, 0.0f, 0.0f});
-    EXPECT_STREQ(trailer->make_name, "boxvan");
-    EXPECT_EQ(trailer->wheel_count, 4);
-    EXPECT_EQ(trailer->kingpin_local, (vec3_t{0.0f, 20.0f, -520.0f}));
-    EXPECT_FLOAT_EQ(trailer->size.x, 250.0f);
-    EXPECT_FLOAT_EQ(trailer->box_length, 1200.0f);
-    EXPECT_NE(trailer->rear_wheel_model, nullptr);
-    EXPECT_NE(trailer->models[2].model, nullptr);
-    EXPECT_STREQ(trailer->accessory_names[1], "wheels");
-    EXPECT_STREQ(trailer->accessory_names[2], "base");
-    EXPECT_STREQ(trailer->accessory_names[3], "lights_rear");
-    EXPECT_STREQ(trailer->accessory_names[4], "lights_tail");
-    EXPECT_STREQ(trailer->accessory_names[5], "box");
-    EXPECT_EQ(trailer->models[3].light_bits, 2) << "a type beginning with \"lights\" reads the light entries";
-    EXPECT_EQ(trailer->models[4].light_bits, 1) << "the tail lights light with the headlights";
-    ASSERT_EQ(trailer->models[4].flares.size(), 2u);
-    EXPECT_EQ(trailer->models[4].flares[0].direction, (vec3_t{0.0f, 0.0f, 1.0f}));
-    EXPECT_NE(trailer->models[4].flares[0].shader, nullptr) << "tail.shd from the accessory's folder";
-    EXPECT_EQ(trailer->next_slot, 6);
+    EXPECT_STREQ(trailer->trailer_make().make_name, "boxvan");
+    EXPECT_EQ(trailer->trailer_make().wheel_count, 4);
+    EXPECT_EQ(trailer->trailer_make().kingpin_local, (vec3_t{0.0f, 20.0f, -520.0f}));
+    EXPECT_FLOAT_EQ(trailer->body_make().size.x, 250.0f);
+    EXPECT_FLOAT_EQ(trailer->body_make().box_length, 1200.0f);
+    EXPECT_NE(trailer->trailer_make().rear_wheel_model, nullptr);
+    EXPECT_NE(trailer->body_make().models[2].model, nullptr);
+    EXPECT_STREQ(trailer->trailer_make().accessory_names[1], "wheels");
+    EXPECT_STREQ(trailer->trailer_make().accessory_names[2], "base");
+    EXPECT_STREQ(trailer->trailer_make().accessory_names[3], "lights_rear");
+    EXPECT_STREQ(trailer->trailer_make().accessory_names[4], "lights_tail");
+    EXPECT_STREQ(trailer->trailer_make().accessory_names[5], "box");
+    EXPECT_EQ(trailer->body_make().models[3].light_bits, 2)
+        << "a type beginning with \"lights\" reads the light entries";
+    EXPECT_EQ(trailer->body_make().models[4].light_bits, 1) << "the tail lights light with the headlights";
+    ASSERT_EQ(trailer->body_make().models[4].flares.size(), 2u);
+    EXPECT_EQ(trailer->body_make().models[4].flares[0].direction, (vec3_t{0.0f, 0.0f, 1.0f}));
+    EXPECT_NE(trailer->body_make().models[4].flares[0].shader, nullptr) << "tail.shd from the accessory's folder";
+    EXPECT_EQ(trailer->trailer_make().next_slot, 6);
     EXPECT_EQ(trailer->contact_owner.tag, contact_kind_trailer);
-    EXPECT_TRUE(trailer->dock_slot_held);
-    EXPECT_EQ(trailer->fade_state, 1);
+    EXPECT_TRUE(trailer->job().dock_slot_held);
+    EXPECT_EQ(trailer->trailer_state().fade_state, 1);
 }
 
 TEST_F(trailer_test, a_hitched_trailer_follows_the_truck_with_its_kingpin_on_the_hitch)
@@ -144,42 +145,42 @@ TEST_F(trailer_test, a_hitched_trailer_follows_the_truck_with_its_kingpin_on_the
     ASSERT_EQ(economy_->jobs.size(), 1u);
     EXPECT_EQ(economy_->jobs[0].job, 7);
     EXPECT_TRUE(economy_->jobs[0].with_target);
-    EXPECT_TRUE(trailer->vehicle_active);
+    EXPECT_TRUE(trailer->trailer_state().vehicle_active);
 
-    truck->controls.throttle = 1.0f;
+    truck->body_state().controls.throttle = 1.0f;
     run_seconds(10.0f);
-    EXPECT_TRUE(trailer->vehicle_active) << "not lost on a straight road";
+    EXPECT_TRUE(trailer->trailer_state().vehicle_active) << "not lost on a straight road";
     EXPECT_GT(forward_speed(*truck), 300.0f);
     const vec3_t start_z{0.0f, 0.0f, 190000.0f};
     EXPECT_LT(truck->get_position().z, start_z.z - 1000.0f);
     vec3_t hitch_point;
     truck->get_hitch_point(hitch_point);
-    const vec3_t kingpin = trailer->to_world(trailer->kingpin_local);
+    const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
     EXPECT_NEAR(kingpin.x, hitch_point.x, 5.0f);
     EXPECT_NEAR(kingpin.z, hitch_point.z, 40.0f) << "the kingpin stays on the hitch";
-    EXPECT_LT(trailer->last_yaw, 10.0f);
+    EXPECT_LT(trailer->trailer_state().last_yaw, 10.0f);
 
     // Steering: the trailer turns after the truck.
-    truck->controls.steering = 15.0f;
+    truck->body_state().controls.steering = 15.0f;
     run_seconds(3.0f);
     const vec3_t truck_forward = truck->vector_to_world({0.0f, 0.0f, -1.0f});
     const vec3_t trailer_forward = trailer->vector_to_world({0.0f, 0.0f, -1.0f});
     EXPECT_GT(std::fabs(truck_forward.x), 0.1f) << "the truck turned";
     EXPECT_GT(trailer_forward.x * truck_forward.x, 0.0f) << "the trailer turns the same way";
-    EXPECT_TRUE(trailer->vehicle_active);
+    EXPECT_TRUE(trailer->trailer_state().vehicle_active);
 }
 
 TEST_F(trailer_test, trailer_damage_is_scaled_by_its_cargo_and_shown_by_the_towing_truck)
 {
     car_trailor_e* trailer = nullptr;
     towing_truck_e* truck = rig(trailer, {0.0f, 0.0f, 0.0f});
-    trailer->damage_factor = 2.0f;
+    trailer->job().damage_factor = 2.0f;
     hitch(*truck, *trailer);
     trailer->set_damage(0.1f);
-    EXPECT_FLOAT_EQ(trailer->damage, 0.2f);
+    EXPECT_FLOAT_EQ(trailer->body_state().damage, 0.2f);
     EXPECT_EQ(truck->damage_text, 20);
     trailer->set_damage(1.0f);
-    EXPECT_FLOAT_EQ(trailer->damage, 1.0f);
+    EXPECT_FLOAT_EQ(trailer->body_state().damage, 1.0f);
     EXPECT_EQ(truck->damage_text, 100);
 }
 
@@ -198,18 +199,18 @@ TEST_F(trailer_test, a_trailer_is_lost_past_ten_degrees_only_after_one_and_a_hal
     };
     twist();
     run(10);
-    EXPECT_TRUE(trailer->vehicle_active);
+    EXPECT_TRUE(trailer->trailer_state().vehicle_active);
     run_seconds(1.5f);
-    EXPECT_TRUE(trailer->vehicle_active);
+    EXPECT_TRUE(trailer->trailer_state().vehicle_active);
     twist();
     run(1);
-    EXPECT_FALSE(trailer->vehicle_active) << "lost past 10 degrees";
+    EXPECT_FALSE(trailer->trailer_state().vehicle_active) << "lost past 10 degrees";
     EXPECT_EQ(truck->messages, std::vector<std::string>{"@@ui_trailer_lost@@"});
     EXPECT_EQ(truck->notices, 1);
     EXPECT_EQ(truck->detach_calls, 1) << "the truck is told once";
-    EXPECT_TRUE(truck->hitched_trailer.is_null());
-    EXPECT_TRUE(trailer->towing_truck.is_null());
-    EXPECT_TRUE(trailer->left_behind);
+    EXPECT_TRUE(truck->links().hitched_trailer.is_null());
+    EXPECT_TRUE(trailer->links().towing_truck.is_null());
+    EXPECT_TRUE(trailer->job().left_behind);
     EXPECT_TRUE(economy_->deliveries.empty()) << "far from the target: no delivery";
 }
 
@@ -229,13 +230,13 @@ TEST_F(trailer_test, a_kingpin_jerk_loses_the_trailer_of_a_truck_below_one_metre
         run_seconds(0.5f);
         hitch(*truck, *trailer);
         run_seconds(1.6f);
-        ASSERT_TRUE(trailer->vehicle_active);
+        ASSERT_TRUE(trailer->trailer_state().vehicle_active);
         // Pushed straight back along its line by a metre within one step (0.02 s): 50 m/s.
         trailer->geometry->set_position(trailer->get_position() + vec3_t(0.0f, 0.0f, 100.0f));
         trailer->geometry->pose.update_matrices();
-        truck->speed_cms = c.speed;
+        truck->truck_state().speed_cms = c.speed;
         trailer->hitch_step(*truck);
-        EXPECT_EQ(!trailer->vehicle_active, c.lost) << "at " << c.speed << " cm/s";
+        EXPECT_EQ(!trailer->trailer_state().vehicle_active, c.lost) << "at " << c.speed << " cm/s";
     }
 }
 
@@ -250,11 +251,11 @@ TEST_F(trailer_test, a_trailer_lost_near_its_target_is_delivered_once)
     turn.set({0.0f, 1.0f, 0.0f}, 30.0f);
     trailer->geometry->set_orientation(turn * trailer->get_orientation());
     run(1);
-    ASSERT_FALSE(trailer->vehicle_active);
+    ASSERT_FALSE(trailer->trailer_state().vehicle_active);
     EXPECT_EQ(economy_->deliveries, std::vector<int32_t>{7}) << "the truck's detach calls back: paid once";
-    EXPECT_EQ(trailer->fade_state, -1);
+    EXPECT_EQ(trailer->trailer_state().fade_state, -1);
     run_seconds(0.5f);
-    EXPECT_TRUE(trailer->destroy_requested) << "faded out within 0.5 s";
+    EXPECT_TRUE(trailer->trailer_state().destroy_requested) << "faded out within 0.5 s";
 
     // Delivered: its destroy leaves the player's job alone.
     const size_t job_calls = economy_->jobs.size();
@@ -274,12 +275,12 @@ TEST_F(trailer_test, unhitching_delivers_within_twenty_metres_of_the_target_and_
         run(5);
         hitch(*truck, *trailer);
         run(5);
-        trailer->spawn_target = trailer->get_position() + vec3_t{c.distance, 0.0f, 0.0f};
+        trailer->job().spawn_target = trailer->get_position() + vec3_t{c.distance, 0.0f, 0.0f};
         economy_->deliveries.clear();
         truck->detach_trailer(true);
         EXPECT_EQ(!economy_->deliveries.empty(), c.delivered) << c.distance;
-        EXPECT_EQ(trailer->fade_state, c.delivered ? -1 : 0) << c.distance;
-        EXPECT_TRUE(trailer->left_behind);
+        EXPECT_EQ(trailer->trailer_state().fade_state, c.delivered ? -1 : 0) << c.distance;
+        EXPECT_TRUE(trailer->job().left_behind);
     }
 }
 
@@ -288,14 +289,14 @@ TEST_F(trailer_test, an_undelivered_player_trailer_gives_its_job_back_and_an_ai_
     car_trailor_e* towed = nullptr;
     towing_truck_e* truck = rig(towed, {0.0f, 0.0f, 0.0f}, 190000.0f, 2);
     car_trailor_e* never_hitched = job_trailer({2000.0f, 300.0f, 150000.0f}, {0.0f, 0.0f, 0.0f}, 1);
-    never_hitched->dock_slot_held = false;
+    never_hitched->job().dock_slot_held = false;
     never_hitched->destroy(0);
     EXPECT_TRUE(economy_->jobs.empty()) << "a trailer the player never took is not the player's job";
 
     run(5);
     hitch(*truck, *towed);
     truck->detach_trailer(true);
-    towed->dock_slot_held = false;
+    towed->job().dock_slot_held = false;
     economy_->jobs.clear();
     towed->destroy(0);
     ASSERT_EQ(economy_->jobs.size(), 1u);
@@ -308,18 +309,18 @@ TEST_F(trailer_test, a_left_behind_trailer_is_offered_near_the_kingpin_and_remov
     car_trailor_e* trailer = nullptr;
     towing_truck_e* truck = rig(trailer, {0.0f, 0.0f, 0.0f});
     run(5);
-    EXPECT_EQ(truck->offered_trailer, trailer->handle()) << "the kingpin is within 2 m of the truck";
+    EXPECT_EQ(truck->links().offered_trailer, trailer->handle()) << "the kingpin is within 2 m of the truck";
     hitch(*truck, *trailer);
     truck->detach_trailer(true);
     run(1);
-    EXPECT_EQ(truck->offered_trailer, trailer->handle()) << "offered again while the truck is near";
+    EXPECT_EQ(truck->links().offered_trailer, trailer->handle()) << "offered again while the truck is near";
     truck->set_transform({2000.0f, 130.0f, 190000.0f - 19000.0f}, truck->get_orientation());
     run(1);
-    EXPECT_TRUE(truck->offered_trailer.is_null());
-    EXPECT_FALSE(trailer->destroy_requested) << "190 m away it stays";
+    EXPECT_TRUE(truck->links().offered_trailer.is_null());
+    EXPECT_FALSE(trailer->trailer_state().destroy_requested) << "190 m away it stays";
     truck->set_transform({2000.0f, 130.0f, 190000.0f - 21000.0f}, truck->get_orientation());
     run(1);
-    EXPECT_TRUE(trailer->destroy_requested);
+    EXPECT_TRUE(trailer->trailer_state().destroy_requested);
     EXPECT_EQ(economy_->released, std::vector<int32_t>{304}) << "its dock slot is given back";
 }
 
@@ -349,9 +350,9 @@ TEST_F(trailer_test, an_unhitched_trailer_sleeps_two_seconds_after_it_is_placed)
     towing_truck_e* truck = rig(trailer, {0.0f, 0.0f, 0.0f}, 100000.0f);
     truck->set_transform({2000.0f, 130.0f, 50000.0f}, truck->get_orientation());
     run_seconds(1.9f);
-    EXPECT_FALSE(trailer->settled);
+    EXPECT_FALSE(trailer->trailer_state().settled);
     run_seconds(0.3f);
-    EXPECT_TRUE(trailer->settled);
+    EXPECT_TRUE(trailer->trailer_state().settled);
     EXPECT_TRUE(trailer->body->body_flags & phys_body_t::body_held);
 }
 
@@ -369,7 +370,7 @@ TEST_F(trailer_test, the_job_label_stands_7_m_up_and_10_m_ahead_of_the_trailers_
     std::vector<car_trailor_e*> trailers;
     for (const char* make : {"boxvan", "flatbed"}) {
         trailers.push_back(add(std::make_unique<car_trailor_e>()));
-        trailers.back()->economy_link = economy_->handle();
+        trailers.back()->links().economy_link = economy_->handle();
         const float x = trailers.size() == 1 ? 1000.0f : -1000.0f;
         ASSERT_TRUE(trailers.back()->setup_cargo(make, 0, 1.0f, 2.0f, {x, 300.0f, -3000.0f}, turned, 3, 4, 7,
                                                  {0.0f, 0.0f, 0.0f}, 0));
@@ -377,9 +378,9 @@ TEST_F(trailer_test, the_job_label_stands_7_m_up_and_10_m_ahead_of_the_trailers_
     run_seconds(3.0f);
     // Faded in, each is put back where it was set up: with no ground under them they fell meanwhile.
     for (car_trailor_e* const trailer : trailers)
-        trailer->place_at(trailer->spawn_position, turned);
+        trailer->place_at(trailer->job().spawn_position, turned);
     for (car_trailor_e* const trailer : trailers) {
-        const char* const make = trailer->make_name;
+        const char* const make = trailer->trailer_make().make_name;
         api::gfx_camera_reset();
         ui_draw3d_clear();
         trailer->draw();

@@ -28,8 +28,8 @@ protected:
         const vec3_t here = truck->get_position();
         truck->set_transform(here + vec3_t(0.0f, 0.0f, -metres * 100.0f), truck->get_orientation());
         if (rear_ground) {
-            truck->wheels[2].ground_kind = rear_ground[0];
-            truck->wheels[3].ground_kind = rear_ground[1];
+            truck->body_state().wheels[2].ground_kind = rear_ground[0];
+            truck->body_state().wheels[3].ground_kind = rear_ground[1];
         }
         truck->body->current->linear_velocity = truck->vector_to_world({slip * 100.0f, 0.0f, 0.0f});
         truck->update_tyre_tracks(hard_ground);

@@ -100,31 +100,31 @@ protected:
     template <typename truck_t = test_truck_e> truck_t* truck_at(const vec3_t& where)
     {
         truck_t* const truck = add(std::make_unique<truck_t>());
-        truck->size = {160.0f, 100.0f, 400.0f};
-        truck->wheel_offset = 1.3f * 400.0f;
-        truck->box_length = 700.0f;
-        truck->cabin_measures[0] = 200.0f;
-        truck->brake_strength = 800.0f;
-        truck->gear_count = 6;
+        truck->body_make().size = {160.0f, 100.0f, 400.0f};
+        truck->body_make().wheel_offset = 1.3f * 400.0f;
+        truck->body_make().box_length = 700.0f;
+        truck->body_make().cabin_measures[0] = 200.0f;
+        truck->body_make().brake_strength = 800.0f;
+        truck->truck_make().gear_count = 6;
         const float ratios[] = {10.0f, 12.0f, 8.0f, 5.5f, 4.0f, 3.0f, 2.5f};
         for (int i = 0; i < 7; ++i)
-            truck->ratios[i] = ratios[i];
-        truck->gear = truck->selected_gear = 1;
-        truck->current_ratio = truck->ratios[1];
-        truck->power = 80.0f;
+            truck->truck_make().ratios[i] = ratios[i];
+        truck->body_state().gear = truck->truck_state().selected_gear = 1;
+        truck->truck_state().current_ratio = truck->truck_make().ratios[1];
+        truck->truck_make().power = 80.0f;
         truck->fill_torque_table();
-        truck->tank = 100.0f;
-        truck->engine_state = car_truck_e::engine_running;
-        truck->air_pressure = 100.0f;
-        truck->is_player = 1;
+        truck->truck_make().tank = 100.0f;
+        truck->truck_state().engine_state = car_truck_e::engine_running;
+        truck->body_state().air_pressure = 100.0f;
+        truck->body_make().is_player = 1;
         truck->position = where;
         truck->create_body(0);
         for (int i = 0; i < 4; ++i)
-            truck->wheels[i].ray_point = truck->wheels[i].force_point;
-        truck->rear_ray_points[0] = truck->wheels[2].force_point;
-        truck->rear_ray_points[1] = truck->wheels[3].force_point;
+            truck->body_state().wheels[i].ray_point = truck->body_state().wheels[i].force_point;
+        truck->body_make().rear_ray_points[0] = truck->body_state().wheels[2].force_point;
+        truck->body_make().rear_ray_points[1] = truck->body_state().wheels[3].force_point;
         EXPECT_TRUE(truck->place_on_ground(0));
-        truck->reference_position = truck->get_position();
+        truck->body_state().reference_position = truck->get_position();
         return truck;
     }
 

@@ -89,13 +89,13 @@ protected:
     void drive_towards(test_truck_e& truck, const float wanted, const float speed = 4.0f)
     {
         const float now = forward_speed(truck) * 0.01f;
-        truck.controls.throttle = std::fabs(now) < std::fabs(speed) ? 1.0f : 0.0f;
+        truck.body_state().controls.throttle = std::fabs(now) < std::fabs(speed) ? 1.0f : 0.0f;
         float error = std::remainder(wanted - yaw(truck), 2.0f * static_cast<float>(M_PI));
         if (speed < 0.0f)
             error = -error;
-        truck.controls.steering = std::clamp(error * 60.0f, -25.0f, 25.0f);
+        truck.body_state().controls.steering = std::clamp(error * 60.0f, -25.0f, 25.0f);
         run(1);
-        for (const car_wheel_t& wheel : truck.wheels)
+        for (const car_wheel_t& wheel : truck.body_state().wheels)
             if (wheel.in_contact)
                 kinds_.insert(wheel.ground_kind);
         highest_ = std::max(highest_, truck.get_position().y);
@@ -104,17 +104,18 @@ protected:
     // Puts the truck's gearbox in reverse (`backwards`) or back in first gear under the automatic.
     static void reverse(test_truck_e& truck, const bool backwards)
     {
-        truck.automatic = backwards ? 0 : 1;
-        truck.gear = truck.selected_gear = backwards ? 0 : 1;
-        truck.current_ratio = truck.ratios[truck.gear];
+        truck.truck_state().automatic = backwards ? 0 : 1;
+        truck.body_state().gear = truck.truck_state().selected_gear = backwards ? 0 : 1;
+        truck.truck_state().current_ratio = truck.truck_make().ratios[truck.body_state().gear];
     }
 
     // True when all four wheels stand on the road.
     static bool on_road(const test_truck_e& truck)
     {
-        return std::all_of(std::begin(truck.wheels), std::end(truck.wheels), [](const car_wheel_t& wheel) {
-            return wheel.in_contact && wheel.ground_kind == car_phys_e::ground_kind_road;
-        });
+        return std::all_of(std::begin(truck.body_state().wheels), std::end(truck.body_state().wheels),
+                           [](const car_wheel_t& wheel) {
+                               return wheel.in_contact && wheel.ground_kind == car_phys_e::ground_kind_road;
+                           });
     }
 
     // Drives off the road to the right at 45 degrees, over the verge, until the wall on the skirt holds
@@ -122,7 +123,7 @@ protected:
     void leave_and_come_back()
     {
         test_truck_e* truck = truck_at({road_x + 175.0f, road_y + 300.0f, 185000.0f});
-        truck->automatic = 1;
+        truck->truck_state().automatic = 1;
         const float quarter = static_cast<float>(M_PI) / 4.0f;
         for (int i = 0; i < 150; ++i)
             drive_towards(*truck, 0.0f);
@@ -156,7 +157,7 @@ protected:
         EXPECT_LT(std::fabs(truck->get_position().x - road_x), flat_road::half_width) << "back on the road";
         EXPECT_TRUE(on_road(*truck));
         EXPECT_NEAR(truck->get_position().y, road_y + 100.0f, 100.0f) << "on the road's surface";
-        EXPECT_FALSE(truck->wrecked);
+        EXPECT_FALSE(truck->body_state().wrecked);
     }
 
     bool banked_ = false;

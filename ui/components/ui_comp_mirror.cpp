@@ -63,12 +63,12 @@ void ui_comp_mirror_t::draw()
     api::gfx_push();
     api::gfx_camera_push();
     car_phys_e* const car = truck.get();
-    const uint8_t previous_mode = car ? car->camera_mode : 0;
+    const uint8_t previous_mode = car ? car->body_state().camera_mode : 0;
     if (car)
-        car->camera_mode = static_cast<uint8_t>(camera_code);
+        car->body_state().camera_mode = static_cast<uint8_t>(camera_code);
     world->draw_view();
     if (car)
-        car->camera_mode = previous_mode;
+        car->body_state().camera_mode = previous_mode;
     api::gfx_camera_pop();
     api::gfx_pop();
     api::gfx_view_pop();

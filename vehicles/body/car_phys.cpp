@@ -59,9 +59,9 @@ car_phys_e::car_phys_e()
     for (const uint32_t mask : {2u, 0x80u, 0x100u})
         filter.add_rule(mask, 0, false);
     for (int i = 0; i < 4; ++i)
-        corners[i].direction = {i == 0 || i == 3 ? 1.0f : -1.0f, 0.0f, i < 2 ? -1.0f : 1.0f};
+        body_state_.corners[i].direction = {i == 0 || i == 3 ? 1.0f : -1.0f, 0.0f, i < 2 ? -1.0f : 1.0f};
     for (int i = 0; i < 4; ++i)
-        corners[i].direction = corners[i].direction.normalized();
+        body_state_.corners[i].direction = body_state_.corners[i].direction.normalized();
 }
 
 car_phys_e::~car_phys_e() { free_models(); }
@@ -88,12 +88,12 @@ int car_phys_e::init(int phase)
         return failed;
     if (phase == 0) {
         if (const game_bridge_t* const bridge = get_game_bridge()) {
-            environment_link = bridge->environment();
-            traffic_link = bridge->traffic();
-            economy_link = bridge->economy();
-            controller_link = bridge->base_ctrl();
+            links_.environment_link = bridge->environment();
+            links_.traffic_link = bridge->traffic();
+            links_.economy_link = bridge->economy();
+            links_.controller_link = bridge->base_ctrl();
         }
-        grip = 1.0f;
+        body_state_.grip = 1.0f;
     }
     return 0;
 }
@@ -107,9 +107,9 @@ int car_phys_e::destroy(int phase)
         inserted_into_ = nullptr;
         compound = nullptr;
         box_parts[0] = box_parts[1] = nullptr;
-        if (!offered_trailer.is_null()) {
-            offered_trailer.release();
-            offered_trailer = {};
+        if (!links_.offered_trailer.is_null()) {
+            links_.offered_trailer.release();
+            links_.offered_trailer = {};
         }
     }
     return dynamic_object_e::destroy(phase);
@@ -126,7 +126,7 @@ void car_phys_e::mem_move(ptrdiff_t delta)
 
 void car_phys_e::free_models()
 {
-    for (car_model_slot_t& slot : models)
+    for (car_model_slot_t& slot : body_make_.models)
         free_slot(slot);
 }
 
@@ -193,41 +193,41 @@ void car_phys_e::set_mass(float mass)
 
 void car_phys_e::drive_point(vec3_t& out) const
 {
-    vec3_t local = (wheels[0].force_point + wheels[1].force_point) * 0.5f;
-    local.y += size.y * 0.5f;
+    vec3_t local = (body_state_.wheels[0].force_point + body_state_.wheels[1].force_point) * 0.5f;
+    local.y += body_make_.size.y * 0.5f;
     out = to_world(local);
 }
 
 void car_phys_e::offer_trailer(entity_handle_t trailer)
 {
-    if (!hitched_trailer.is_null() || trailer == offered_trailer)
+    if (!links_.hitched_trailer.is_null() || trailer == links_.offered_trailer)
         return;
-    if (!offered_trailer.is_null())
-        offered_trailer.release();
-    offered_trailer = trailer.add_use() ? trailer : entity_handle_t{};
+    if (!links_.offered_trailer.is_null())
+        links_.offered_trailer.release();
+    links_.offered_trailer = trailer.add_use() ? trailer : entity_handle_t{};
 }
 
 void car_phys_e::trailer_removing(entity_handle_t trailer)
 {
-    if (trailer.is_null() && offered_trailer.is_null()) {
+    if (trailer.is_null() && links_.offered_trailer.is_null()) {
         api::error("removing NULL void car_phys_e::trailer_removing(c_item_t *p)");
-        offered_trailer = {};
+        links_.offered_trailer = {};
         return;
     }
-    if (trailer == offered_trailer) {
-        offered_trailer.release();
-        offered_trailer = {};
+    if (trailer == links_.offered_trailer) {
+        links_.offered_trailer.release();
+        links_.offered_trailer = {};
     }
 }
 
 void car_phys_e::set_damage(float amount)
 {
-    damage = std::min(damage + amount, 1.0f);
-    if (!is_player)
+    body_state_.damage = std::min(body_state_.damage + amount, 1.0f);
+    if (!body_make_.is_player)
         return;
-    held_part_t<vehicle_economy_t> economy(economy_link);
+    held_part_t<vehicle_economy_t> economy(links_.economy_link);
     if (economy.get())
-        economy.get()->set_hud_damage(damage);
+        economy.get()->set_hud_damage(body_state_.damage);
 }
 
 void car_phys_e::put_still(const vec3_t& where, const quat_t& turn)
@@ -263,26 +263,23 @@ void car_phys_e::apply_impact(const vclip_contact_t* point, cd_geo_t*, uint32_t)
     const float impact = impact_speed(point);
     const vec3_t local_n = vector_to_local(n);
 
-    if (since_deform > 0.5f && cabin_slot >= 0) {
-        psm_t* const cabin = models[cabin_slot].model;
-        for (int i = 0; i < deform_count && impact > 0.0f; ++i) {
-            car_deform_bone_t& bone = deform_bones[i];
+    if (body_state_.since_deform > 0.5f && body_make_.cabin_slot >= 0) {
+        for (int i = 0; i < body_state_.deform_count && impact > 0.0f; ++i) {
+            car_deform_bone_t& bone = body_state_.deform_bones[i];
             const float along = bone.direction.dot(local_n);
             if (along <= 0.8f || bone.amount >= 1.0f)
                 continue;
             bone.amount = std::min(bone.amount + impact * 1e-7f * along, 1.0f);
-            const vec3_t offset = bone.direction * (-bone.amount * 50.0f);
-            if (cabin)
-                api::psm_bone_set_ext_pos(cabin, bone.bone, &offset);
+            bend_cabin_bone(bone, dent_depth);
         }
     }
-    if (!is_player) {
+    if (!body_make_.is_player) {
         // A touch slower than the threshold takes no damage (a negative amount would repair).
         if (impact > 0.0f)
             set_damage(impact * 2e-9f);
     } else {
         for (int i = 0; i < 4 && impact > 0.0f; ++i) {
-            car_corner_damage_t& corner = corners[i];
+            car_corner_damage_t& corner = body_state_.corners[i];
             const float along = corner.direction.dot(local_n);
             if (along <= 0.7f || corner.amount >= 1.0f)
                 continue;
@@ -290,13 +287,13 @@ void car_phys_e::apply_impact(const vclip_contact_t* point, cd_geo_t*, uint32_t)
             if (corner.amount >= 1.0f) {
                 corner.amount = 1.0f;
                 set_damage(1.0f);
-                vec3_t place = to_world(wheels[i].force_point);
+                vec3_t place = to_world(body_state_.wheels[i].force_point);
                 place.y -= 100.0f;
                 corner.place = place;
             }
         }
     }
-    since_deform = 0.0f;
+    body_state_.since_deform = 0.0f;
 }
 
 bool car_phys_e::filter_impulse(int, vec3_t&, vec3_t&, const phys_impact_t*) { return false; }
@@ -308,37 +305,37 @@ void car_phys_e::handler()
     const vec3_t now = get_position();
     position = now;
 
-    const vec3_t moved = vector_to_local(reference_position - now);
+    const vec3_t moved = vector_to_local(body_state_.reference_position - now);
     const float turns = -(-moved.z) * turns_per_cm;
-    spin_angle = std::fmod(spin_angle - turns * 360.0f, 360.0f);
+    body_state_.spin_angle = std::fmod(body_state_.spin_angle - turns * 360.0f, 360.0f);
     if (dt > 0.0001f)
-        wheel_rpm = static_cast<uint16_t>(std::min(std::fabs(turns / dt * 60.0f), 65535.0f));
-    reference_position = now;
+        body_state_.wheel_rpm = static_cast<uint16_t>(std::min(std::fabs(turns / dt * 60.0f), 65535.0f));
+    body_state_.reference_position = now;
 
-    since_deform += dt;
+    body_state_.since_deform += dt;
 
     if (body && body->current) {
         guard_runaway(body->current->linear_velocity);
         guard_runaway(body->current->angular_velocity);
     }
 
-    if (speed > 5.0f) {
-        if (wheels[2].ground_kind != 4 && wheels[3].ground_kind != 4)
-            for (int i = 0; i < rear_wheel_count && i < rear_visual_limit; ++i)
-                rear_visual[i] += api::sys_rand() * 6.0f;
-        if (wheels[0].ground_kind != 4 && wheels[1].ground_kind != 4)
-            for (float& offset : front_visual)
+    if (body_state_.speed > 5.0f) {
+        if (body_state_.wheels[2].ground_kind != 4 && body_state_.wheels[3].ground_kind != 4)
+            for (int i = 0; i < body_make_.rear_wheel_count && i < rear_visual_limit; ++i)
+                body_state_.rear_visual[i] += api::sys_rand() * 6.0f;
+        if (body_state_.wheels[0].ground_kind != 4 && body_state_.wheels[1].ground_kind != 4)
+            for (float& offset : body_state_.front_visual)
                 offset += api::sys_rand() * 6.0f;
     }
 }
 
 void car_phys_e::create_body(int mode)
 {
-    const float sx = size.x, sy = size.y, sz = size.z, w = wheel_offset;
-    wheels[0].force_point = {sx * 0.5f, -sy * 0.5f, w - sz * 1.8f};
-    wheels[1].force_point = {-sx * 0.5f, -sy * 0.5f, w - sz * 1.8f};
-    wheels[2].force_point = {-sx * 0.5f, -sy * 0.5f, sz * 1.8f - w};
-    wheels[3].force_point = {sx * 0.5f, -sy * 0.5f, sz * 1.8f - w};
+    const float sx = body_make_.size.x, sy = body_make_.size.y, sz = body_make_.size.z, w = body_make_.wheel_offset;
+    body_state_.wheels[0].force_point = {sx * 0.5f, -sy * 0.5f, w - sz * 1.8f};
+    body_state_.wheels[1].force_point = {-sx * 0.5f, -sy * 0.5f, w - sz * 1.8f};
+    body_state_.wheels[2].force_point = {-sx * 0.5f, -sy * 0.5f, sz * 1.8f - w};
+    body_state_.wheels[3].force_point = {sx * 0.5f, -sy * 0.5f, sz * 1.8f - w};
 
     physproc_t* const world = physics();
     vec3_t where = position;
@@ -358,36 +355,37 @@ void car_phys_e::create_body(int mode)
     }
     if (!body) {
         body = new phys_body_t;
-        const float inertia_length = std::max(2.0f * sz - 2.0f * w, box_length > 0.0f ? box_length : 1.0f);
-        body->set_mass_box({std::max(sx, 1.0f), std::max(sy, 1.0f), inertia_length}, base_mass);
+        const float inertia_length =
+            std::max(2.0f * sz - 2.0f * w, body_make_.box_length > 0.0f ? body_make_.box_length : 1.0f);
+        body->set_mass_box({std::max(sx, 1.0f), std::max(sy, 1.0f), inertia_length}, body_make_.base_mass);
         body->move.stair_height = 25;
         body->move.sub_step_length = 10.0f;
     }
 
-    const float length = box_length > 0.0f ? box_length : std::max(2.0f * sz, 10.0f);
+    const float length = body_make_.box_length > 0.0f ? body_make_.box_length : std::max(2.0f * sz, 10.0f);
     const float width = std::max(sx, 10.0f);
     vec3_t first_size, second_size, first_at, second_at;
-    if (!is_trailer) {
+    if (!body_make_.is_trailer) {
         // The chassis box over the wheels and the cabin box on its front.
         first_size = {width, sy, length};
-        first_at = box_centre;
-        const float cabin = std::max(cabin_measures[0], 10.0f);
+        first_at = body_make_.box_centre;
+        const float cabin = std::max(body_make_.cabin_measures[0], 10.0f);
         second_size = {width, sy * 1.5f, cabin};
-        second_at = {0.0f, sy * 1.25f, box_centre.z - length * 0.5f + cabin * 0.5f};
+        second_at = {0.0f, sy * 1.25f, body_make_.box_centre.z - length * 0.5f + cabin * 0.5f};
     } else {
         // The trailer's deck, and in free mode the landing gear under its nose; hitched, a short nose
         // box that rides above the truck.
         first_size = {width, sy, length};
-        first_at = {0.0f, sy * 0.5f, box_centre.z};
+        first_at = {0.0f, sy * 0.5f, body_make_.box_centre.z};
         second_size = {width * 0.5f, sy * 0.5f, 50.0f};
-        const float nose = box_centre.z - length * 0.5f + 25.0f;
+        const float nose = body_make_.box_centre.z - length * 0.5f + 25.0f;
         second_at = mode == 1 ? vec3_t{0.0f, sy * 1.25f, nose} : vec3_t{0.0f, -sy * 0.25f, nose};
     }
     axial_t first_frame, second_frame;
     first_frame.translate(first_at);
     second_frame.translate(second_at);
     compound = new cd_geo_compound_t(2);
-    compound->set_name(is_trailer ? "trailer" : "vehicle");
+    compound->set_name(body_make_.is_trailer ? "trailer" : "vehicle");
     compound->build_begin();
     box_parts[0] = new cd_geo_box_t(first_size, &first_frame, -1, -1);
     box_parts[1] = new cd_geo_box_t(second_size, &second_frame, -1, -1);
@@ -402,7 +400,7 @@ void car_phys_e::create_body(int mode)
         part->owner_record = &contact_owner;
         part->owner_word = geometry->owner_word;
     }
-    body->id = is_trailer ? 2 : 0;
+    body->id = body_make_.is_trailer ? 2 : 0;
     geometry->set_position(where);
     geometry->set_orientation(turn);
     geometry->pose.update_matrices();
@@ -443,7 +441,7 @@ bool car_phys_e::place_on_ground(int mode)
         body->next = *body->current;
     }
     position = placed;
-    reference_position = placed;
+    body_state_.reference_position = placed;
     phys_update_geom(world, geometry);
     sense_ground_where_placed();
     return true;

@@ -12,6 +12,8 @@
 
 class cd_geo_compound_t;
 class physproc_t;
+class saved_reader_t;
+struct car_body_wear_t;
 struct phys_contact_t;
 struct psm_t;
 
@@ -124,7 +126,7 @@ public:
     // Midpoint of the front force points raised by half the size's height, in world space.
     void drive_point(vec3_t& out) const;
     void set_mass(float mass);
-    void set_towing_truck(entity_handle_t truck) { towing_truck = truck; }
+    void set_towing_truck(entity_handle_t truck) { links_.towing_truck = truck; }
     // The body's position (0 without one).
     vec3_t get_position() const;
     quat_t get_orientation() const;
@@ -133,14 +135,14 @@ public:
     void set_transform(const vec3_t& where, const quat_t& turn);
     // Puts the body at a place at rest (no linear or angular speed), its geometry moved with it.
     void put_still(const vec3_t& where, const quat_t& turn);
-    void set_color(uint32_t rgb) { paint_colour = static_cast<int32_t>(rgb & 0xFFFFFF); }
+    void set_color(uint32_t rgb) { body_make_.paint_colour = static_cast<int32_t>(rgb & 0xFFFFFF); }
     // The vehicle light callback: gives a model of a vehicle's build the map's lights, the way the map's
     // own models get them (nothing without the game controller `controller` or its scenery server).
     static void light_model(psm_t* model, const entity_handle_t& controller);
     // Gives every model of the build the map's lights.
     void light_models();
-    float get_speed_mph() const { return speed * 0.0006213711f * 3600.0f; }
-    uint8_t get_lights() const { return lights; }
+    float get_speed_mph() const { return body_state_.speed * 0.0006213711f * 3600.0f; }
+    uint8_t get_lights() const { return body_state_.lights; }
 
     // The physics process of the world the vehicle lives in, or null.
     physproc_t* physics() const;
@@ -149,91 +151,113 @@ public:
     vec3_t vector_to_world(const vec3_t& local) const;
     vec3_t vector_to_local(const vec3_t& world) const;
 
-    // Build: model slots, the cabin's slot, paint.
-    car_model_slot_t models[model_slot_count];
-    uint8_t model_count = 2;
-    int32_t cabin_slot = -1;
-    int32_t paint_colour = 0xFFFFFF;
-    float paint_alpha = 255.0f;
-    uint8_t lights = 0;
-    uint8_t camera_mode = 0;
+    // What the vehicle's make and build set once: its models, paint, resistance, mass, size and the
+    // figures of its wheels and body.
+    struct body_make_t {
+        car_model_slot_t models[model_slot_count];
+        uint8_t model_count = 2;
+        int32_t cabin_slot = -1;
+        int32_t paint_colour = 0xFFFFFF;
+        float paint_alpha = 255.0f;
 
-    // Resistance, brakes, mass and size.
-    float air_drag = 5.4257f;
-    float rolling_resistance = 100.0f;
-    float brake_strength = 0.0f;
-    float base_mass = 1500.0f;
-    vec3_t size{10.0f, 10.0f, 10.0f};
-    float wheel_offset = 0.0f;
-    // Figures of the build: the wheels' draw height, track and length (shadow) and the body box.
-    float wheel_height = 0.0f;
-    float track_figure = 0.0f;
-    float length_figure = 0.0f;
-    float box_length = 0.0f;
-    vec3_t box_centre;
-    // The cabin's two measures (box length and front reach).
-    float cabin_measures[2] = {10.0f, 0.0f};
+        // Resistance, brakes, mass and size.
+        float air_drag = 5.4257f;
+        float rolling_resistance = 100.0f;
+        float brake_strength = 0.0f;
+        float base_mass = 1500.0f;
+        vec3_t size{10.0f, 10.0f, 10.0f};
+        float wheel_offset = 0.0f;
+        // Figures of the build: the wheels' draw height, track and length (shadow) and the body box.
+        float wheel_height = 0.0f;
+        float track_figure = 0.0f;
+        float length_figure = 0.0f;
+        float box_length = 0.0f;
+        vec3_t box_centre;
+        // The cabin's two measures (box length and front reach).
+        float cabin_measures[2] = {10.0f, 0.0f};
+        vec3_t rear_ray_points[2];
+        uint8_t front_wheel_count = 2;
+        uint8_t rear_wheel_count = 2;
+        float ground_friction[ground_kind_count] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 
-    // Metres per second (written by the truck's engine update).
-    float speed = 0.0f;
-    // -1 neutral, 0 reverse, 1 and up forward.
-    int32_t gear = -1;
+        uint8_t is_player = 0;
+        uint8_t is_trailer = 0;
+    };
 
-    car_wheel_t wheels[4];
-    uint8_t wheels_in_contact = 0;
-    vec3_t rear_ray_points[2];
-    float front_visual[2] = {7.0f, 7.0f};
-    float rear_visual[rear_visual_limit] = {7.0f, 7.0f, 7.0f, 7.0f, 7.0f, 7.0f, 7.0f, 7.0f};
-    uint8_t front_wheel_count = 2;
-    uint8_t rear_wheel_count = 2;
+    // What changes as the vehicle drives: speed and gear, the wheels and what lies under them, the
+    // driver's controls, lights and camera, damage and dents.
+    struct body_state_t {
+        // Metres per second (written by the truck's engine update).
+        float speed = 0.0f;
+        // -1 neutral, 0 reverse, 1 and up forward.
+        int32_t gear = -1;
 
-    float ground_friction[ground_kind_count] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    float grip = 1.0f;
+        car_wheel_t wheels[4];
+        uint8_t wheels_in_contact = 0;
+        float front_visual[2] = {7.0f, 7.0f};
+        float rear_visual[rear_visual_limit] = {7.0f, 7.0f, 7.0f, 7.0f, 7.0f, 7.0f, 7.0f, 7.0f};
+        float grip = 1.0f;
 
-    // What the driver sets.
-    vehicle_controls_t controls;
-    float air_pressure = 0.0f;
+        // What the driver sets.
+        vehicle_controls_t controls;
+        float air_pressure = 0.0f;
+        uint8_t lights = 0;
+        uint8_t camera_mode = 0;
 
-    // Directions under the front wheels (world).
-    vec3_t heading{0.0f, 0.0f, 1.0f};
-    vec3_t wheel_direction{0.0f, 0.0f, 1.0f};
-    vec3_t third_direction{0.0f, 0.0f, 1.0f};
+        // Directions under the front wheels (world).
+        vec3_t heading{0.0f, 0.0f, 1.0f};
+        vec3_t wheel_direction{0.0f, 0.0f, 1.0f};
+        vec3_t third_direction{0.0f, 0.0f, 1.0f};
 
-    float spin_angle = 0.0f;
-    uint16_t wheel_rpm = 0;
-    vec3_t reference_position;
+        float spin_angle = 0.0f;
+        uint16_t wheel_rpm = 0;
+        vec3_t reference_position;
 
-    float damage = 0.0f;
-    car_corner_damage_t corners[corner_count];
-    uint8_t wrecked = 0;
-    car_deform_bone_t deform_bones[deform_bone_limit];
-    uint8_t deform_count = 0;
-    float since_deform = 0.0f;
+        float damage = 0.0f;
+        car_corner_damage_t corners[corner_count];
+        uint8_t wrecked = 0;
+        car_deform_bone_t deform_bones[deform_bone_limit];
+        uint8_t deform_count = 0;
+        float since_deform = 0.0f;
 
-    entity_handle_t offered_trailer;
-    entity_handle_t hitched_trailer;
-    entity_handle_t towing_truck;
+        int32_t road_edge = -1;
+        int32_t last_road_edge = -1;
+    };
 
-    uint8_t is_player = 0;
-    uint8_t is_trailer = 0;
-    // Set by a derived vehicle to switch the wheel contacts off.
-    uint8_t wheels_off = 0;
+    // The vehicles coupled to this one and the world's parts, kept at init (tests may set them directly).
+    struct body_links_t {
+        entity_handle_t offered_trailer;
+        entity_handle_t hitched_trailer;
+        entity_handle_t towing_truck;
+        entity_handle_t environment_link;
+        entity_handle_t traffic_link;
+        entity_handle_t economy_link;
+        entity_handle_t controller_link;
+    };
 
-    int32_t road_edge = -1;
-    int32_t last_road_edge = -1;
+    // The dents and damage as a save keeps them (vehicles/body/car_body_wear.h).
+    car_body_wear_t wear() const;
+    // Takes back the wear a save held, as far as `in` read it whole: each figure brought into 0..1 (0 for
+    // what is no number), the cabin's bones bent to their dents.
+    void restore_wear(const car_body_wear_t& wear, const saved_reader_t& in);
 
-    // The world's parts, kept at init (tests may set them directly).
-    entity_handle_t environment_link;
-    entity_handle_t traffic_link;
-    entity_handle_t economy_link;
-    entity_handle_t controller_link;
+    const body_make_t& body_make() const { return body_make_; }
+    body_make_t& body_make() { return body_make_; }
+    const body_state_t& body_state() const { return body_state_; }
+    body_state_t& body_state() { return body_state_; }
+    const body_links_t& links() const { return links_; }
+    body_links_t& links() { return links_; }
 
+protected:
+    body_make_t body_make_;
+    body_state_t body_state_;
+    body_links_t links_;
     // The rigid body's compound (also `geometry`), and its filter.
     cd_geo_compound_t* compound = nullptr;
     cd_geo_t* box_parts[2] = {nullptr, nullptr};
     cd_filter_t filter;
+    friend int car_phys_pair(uintptr_t user, const cd_geo_t* moving, const cd_geo_t* candidate);
 
-protected:
     // The wheels the build draws, at most `capacity` of them, front wheels first; none here.
     virtual int drawn_wheels(car_drawn_wheel_t* out, int capacity) const
     {
@@ -244,6 +268,10 @@ protected:
     // Casts one wheel ray from 300 above `ray_point` to 100 below it; the spring length (100 for no
     // ground) and, on a hit, the contact.
     float cast_wheel(const vec3_t& ray_point, const phys_contact_t** hit) const;
+    // How far inwards (cm) a fully dented bone bends the cabin.
+    static constexpr float dent_depth = 50.0f;
+    // Bends the cabin (when the build has one) at a deform bone by its dent, `depth` cm when full.
+    void bend_cabin_bone(const car_deform_bone_t& bone, float depth) const;
     // Frees every model of the build.
     void free_models();
     // Frees a slot's model and flares and empties it.

@@ -61,19 +61,20 @@ void rotate(const float about_x, const float about_y)
 
 void car_phys_e::pre_draw()
 {
-    if ((is_trailer && camera_mode == camera_hidden) || drawing_secondary_view() || !body)
+    if ((body_make_.is_trailer && body_state_.camera_mode == camera_hidden) || drawing_secondary_view() || !body)
         return;
     const vec3_t where = get_position();
     if (!api::gfx_sphere_visible(&where.x, visible_radius))
         return;
-    if (camera_mode == camera_hidden || camera_mode == camera_cabin)
+    if (body_state_.camera_mode == camera_hidden || body_state_.camera_mode == camera_cabin)
         return;
     if (game_detail_level() > 0)
-        place_decal(vehicle_shadow_script, where + vec3_t(0.0f, shadow_raise, 0.0f), length_figure, track_figure);
-    if (!is_trailer && (lights & 1) && damage <= lights_broken_damage) {
-        const float scale = cabin_measures[1] > 1.0f ? long_cabin_scale : 1.0f;
+        place_decal(vehicle_shadow_script, where + vec3_t(0.0f, shadow_raise, 0.0f), body_make_.length_figure,
+                    body_make_.track_figure);
+    if (!body_make_.is_trailer && (body_state_.lights & 1) && body_state_.damage <= lights_broken_damage) {
+        const float scale = body_make_.cabin_measures[1] > 1.0f ? long_cabin_scale : 1.0f;
         const float length = pool_length * scale;
-        const vec3_t centre = to_world(vec3_t(0.0f, 0.0f, -(cabin_measures[1] + 0.5f * length)));
+        const vec3_t centre = to_world(vec3_t(0.0f, 0.0f, -(body_make_.cabin_measures[1] + 0.5f * length)));
         place_decal(lights_script, centre, length, pool_width * scale);
     }
 }
@@ -99,28 +100,31 @@ void car_phys_e::draw()
 {
     if (!body)
         return;
-    for (float& offset : front_visual)
+    for (float& offset : body_state_.front_visual)
         offset = std::min(offset, offset_cap);
-    for (float& offset : rear_visual)
+    for (float& offset : body_state_.rear_visual)
         offset = std::min(offset, offset_cap);
-    const float lowest_front = std::min(front_visual[0], front_visual[1]);
+    const float lowest_front = std::min(body_state_.front_visual[0], body_state_.front_visual[1]);
     const float rise = lowest_front < front_rise_below ? front_rise_below - lowest_front : 0.0f;
 
     const vec3_t where = get_position() + vec3_t(0.0f, rise, 0.0f);
     const quat_t turn = get_orientation();
-    const auto colour = static_cast<uint32_t>(std::clamp(paint_alpha, 0.0f, 255.0f)) << 24 |
-                        (static_cast<uint32_t>(paint_colour) & 0xFFFFFFu);
-    const bool lights_shown = damage < lights_broken_damage && !(is_player && drawing_secondary_view());
-    const psm_t* const cabin = cabin_slot >= 0 && cabin_slot < model_count ? models[cabin_slot].model : nullptr;
+    const auto colour = static_cast<uint32_t>(std::clamp(body_make_.paint_alpha, 0.0f, 255.0f)) << 24 |
+                        (static_cast<uint32_t>(body_make_.paint_colour) & 0xFFFFFFu);
+    const bool lights_shown =
+        body_state_.damage < lights_broken_damage && !(body_make_.is_player && drawing_secondary_view());
+    const psm_t* const cabin = body_make_.cabin_slot >= 0 && body_make_.cabin_slot < body_make_.model_count
+                                   ? body_make_.models[body_make_.cabin_slot].model
+                                   : nullptr;
 
     api::gfx_push();
     api::gfx_translate(&where.x);
     api::gfx_qrotate(&turn.x);
-    for (int i = 0; i < model_count && i < model_slot_count; ++i) {
-        car_model_slot_t& slot = models[i];
+    for (int i = 0; i < body_make_.model_count && i < model_slot_count; ++i) {
+        car_model_slot_t& slot = body_make_.models[i];
         if (!slot.model)
             continue;
-        if (slot.light_bits && !(lights_shown && (slot.light_bits & lights)))
+        if (slot.light_bits && !(lights_shown && (slot.light_bits & body_state_.lights)))
             continue;
         api::gfx_push();
         api::gfx_translate(&slot.offset.x);
@@ -129,7 +133,7 @@ void car_phys_e::draw()
         if (follows)
             api::gfx_push_mult(&bone.m[0][0]);
         api::psm_draw(slot.model, 1, colour);
-        draw_vehicle_flares(slot.flares, lights, flare_view_t::everywhere);
+        draw_vehicle_flares(slot.flares, body_state_.lights, flare_view_t::everywhere);
         if (follows)
             api::gfx_pop();
         api::gfx_pop();
@@ -156,13 +160,13 @@ void car_phys_e::draw_wheels()
         const vec3_t at = wheel.place - vec3_t(0.0f, offset - offset_rest, 0.0f);
         float axle_turn = 0.0f;
         if (wheel.front)
-            axle_turn = even ? spin_angle + front_even_phase : -(spin_angle + front_odd_phase);
+            axle_turn = even ? body_state_.spin_angle + front_even_phase : -(body_state_.spin_angle + front_odd_phase);
         else
-            axle_turn = even ? spin_angle + rear_even_phase : -(spin_angle + rear_odd_phase);
+            axle_turn = even ? body_state_.spin_angle + rear_even_phase : -(body_state_.spin_angle + rear_odd_phase);
         api::gfx_push();
         api::gfx_translate(&at.x);
         if (wheel.front)
-            rotate(0.0f, even ? controls.steering : -controls.steering);
+            rotate(0.0f, even ? body_state_.controls.steering : -body_state_.controls.steering);
         if (even)
             rotate(0.0f, 180.0f);
         rotate(axle_turn, 0.0f);
@@ -177,12 +181,12 @@ void car_phys_e::draw_collision_boxes()
         if (box)
             cd_geo_box_t::debug_draw(box, nullptr, 0, INT_MAX, false);
     for (int i = 0; i < 4; ++i) {
-        const vec3_t top = to_world(wheels[i].ray_point + vec3_t(0.0f, 300.0f, 0.0f));
-        const vec3_t bottom = to_world(wheels[i].ray_point - vec3_t(0.0f, 100.0f, 0.0f));
+        const vec3_t top = to_world(body_state_.wheels[i].ray_point + vec3_t(0.0f, 300.0f, 0.0f));
+        const vec3_t bottom = to_world(body_state_.wheels[i].ray_point - vec3_t(0.0f, 100.0f, 0.0f));
         api::gfx_line_plain(line_colour, &top.x, &bottom.x);
     }
-    if (!is_trailer)
+    if (!body_make_.is_trailer)
         return;
-    for (int i = 0; i < rear_wheel_count && i < rear_visual_limit; ++i)
-        api::message("wheel offset for wheel %d is %f", i, static_cast<double>(rear_visual[i]));
+    for (int i = 0; i < body_make_.rear_wheel_count && i < rear_visual_limit; ++i)
+        api::message("wheel offset for wheel %d is %f", i, static_cast<double>(body_state_.rear_visual[i]));
 }

@@ -15,6 +15,6 @@ void car_phys_e::light_model(psm_t* const model, const entity_handle_t& controll
 
 void car_phys_e::light_models()
 {
-    for (const car_model_slot_t& slot : models)
-        light_model(slot.model, controller_link);
+    for (const car_model_slot_t& slot : body_make_.models)
+        light_model(slot.model, links_.controller_link);
 }

@@ -33,17 +33,18 @@ constexpr float degrees_per_radian = 57.2957763671875f;
 car_trailor_e::car_trailor_e()
 {
     entity_flags |= 2u;
-    is_trailer = 1;
-    size = {200.0f, 100.0f, 400.0f};
-    wheel_offset = 0.2f * size.z;
-    wheels[0].ray_point = {size.x * 0.5f, -size.y * 0.5f, -1.33f * size.z};
-    wheels[1].ray_point = {-size.x * 0.5f, -size.y * 0.5f, -1.33f * size.z};
+    body_make_.is_trailer = 1;
+    body_make_.size = {200.0f, 100.0f, 400.0f};
+    body_make_.wheel_offset = 0.2f * body_make_.size.z;
+    body_state_.wheels[0].ray_point = {body_make_.size.x * 0.5f, -body_make_.size.y * 0.5f, -1.33f * body_make_.size.z};
+    body_state_.wheels[1].ray_point = {-body_make_.size.x * 0.5f, -body_make_.size.y * 0.5f,
+                                       -1.33f * body_make_.size.z};
 }
 
 car_trailor_e::~car_trailor_e()
 {
-    if (rear_wheel_model)
-        api::psm_free(rear_wheel_model);
+    if (trailer_make_.rear_wheel_model)
+        api::psm_free(trailer_make_.rear_wheel_model);
 }
 
 int car_trailor_e::init(int phase)
@@ -52,7 +53,7 @@ int car_trailor_e::init(int phase)
         return failed;
     if (phase == 0) {
         if (const game_bridge_t* const bridge = get_game_bridge())
-            player_link = bridge->avatar();
+            trailer_state_.player_link = bridge->avatar();
         open_job_window();
     }
     return 0;
@@ -64,19 +65,20 @@ int car_trailor_e::destroy(int phase)
         close_job_window();
         // Only the player's own job trailer, not delivered, gives its job back; a trailer towed by the
         // traffic or one already paid for leaves the player's job alone.
-        if (!dock_slot_held && job_index >= 0 && hitched_by_player && !delivered && !towed_by_ai) {
-            held_part_t<vehicle_economy_t> economy(economy_link);
+        if (!job_.dock_slot_held && job_.job_index >= 0 && job_.hitched_by_player && !job_.delivered &&
+            !job_.towed_by_ai) {
+            held_part_t<vehicle_economy_t> economy(links_.economy_link);
             if (economy.get())
-                economy.get()->set_player_job(job_index, nullptr);
+                economy.get()->set_player_job(job_.job_index, nullptr);
         }
-        if (player_link.add_use()) {
-            if (auto* const player = dynamic_cast<car_phys_e*>(player_link.resolve()))
+        if (trailer_state_.player_link.add_use()) {
+            if (auto* const player = dynamic_cast<car_phys_e*>(trailer_state_.player_link.resolve()))
                 player->trailer_removing(handle());
-            player_link.release();
+            trailer_state_.player_link.release();
         }
-        if (rear_wheel_model)
-            api::psm_free(rear_wheel_model);
-        rear_wheel_model = nullptr;
+        if (trailer_make_.rear_wheel_model)
+            api::psm_free(trailer_make_.rear_wheel_model);
+        trailer_make_.rear_wheel_model = nullptr;
     }
     return car_phys_e::destroy(phase);
 }
@@ -92,19 +94,19 @@ void car_trailor_e::set_contact_kind()
 
 void car_trailor_e::get_hitch_point(vec3_t& out)
 {
-    vec3_t local = (wheels[2].force_point + wheels[3].force_point) * 0.5f;
-    local.y -= size.y * 0.5f;
+    vec3_t local = (body_state_.wheels[2].force_point + body_state_.wheels[3].force_point) * 0.5f;
+    local.y -= body_make_.size.y * 0.5f;
     local.z -= 635.0f;
     out = to_world(local);
 }
 
 void car_trailor_e::set_damage(float amount)
 {
-    car_phys_e::set_damage(amount * damage_factor);
-    if (towing_truck.add_use()) {
-        if (auto* const truck = cached_cast<trailer_tower_t>(towing_truck.resolve()))
-            truck->set_trailer_damage_text(static_cast<int32_t>(std::lround(damage * 100.0f)));
-        towing_truck.release();
+    car_phys_e::set_damage(amount * job_.damage_factor);
+    if (links_.towing_truck.add_use()) {
+        if (auto* const truck = cached_cast<trailer_tower_t>(links_.towing_truck.resolve()))
+            truck->set_trailer_damage_text(static_cast<int32_t>(std::lround(body_state_.damage * 100.0f)));
+        links_.towing_truck.release();
     }
 }
 
@@ -132,55 +134,55 @@ void car_trailor_e::attach()
 {
     if (body)
         body->body_flags &= ~static_cast<uint32_t>(phys_body_t::body_held);
-    left_behind = false;
-    vehicle_active = true;
-    reference_position = get_position();
-    if (psm_t* const base = models[2].model)
-        api::psm_part_set_visible(base, feet_part, false);
-    hitched_by_player = true;
+    job_.left_behind = false;
+    trailer_state_.vehicle_active = true;
+    body_state_.reference_position = get_position();
+    if (psm_t* const base = body_make_.models[2].model)
+        api::psm_part_set_visible(base, trailer_make_.feet_part, false);
+    job_.hitched_by_player = true;
     {
-        held_part_t<vehicle_economy_t> economy(economy_link);
+        held_part_t<vehicle_economy_t> economy(links_.economy_link);
         if (economy.get())
-            economy.get()->set_player_job(job_index, &spawn_target);
+            economy.get()->set_player_job(job_.job_index, &job_.spawn_target);
     }
     if (geometry) {
         rebuild_body(1);
-        hitch_timer = 0.0f;
+        trailer_state_.hitch_timer = 0.0f;
     } else {
         api::error("Trailer geom == NULL ! (car_trailor_e::attach())");
     }
-    alpha = 255.0f;
+    trailer_state_.alpha = 255.0f;
     if (game_detail_level() == 1)
         set_high_detail(true);
 }
 
 void car_trailor_e::detach()
 {
-    if (!vehicle_active && towing_truck.is_null())
+    if (!trailer_state_.vehicle_active && links_.towing_truck.is_null())
         return;
     if (game_detail_level() == 1)
         set_high_detail(false);
-    left_behind = true;
-    vehicle_active = false;
-    const entity_handle_t truck = towing_truck;
-    towing_truck = {};
+    job_.left_behind = true;
+    trailer_state_.vehicle_active = false;
+    const entity_handle_t truck = links_.towing_truck;
+    links_.towing_truck = {};
     if (truck.add_use()) {
         if (auto* const tower = dynamic_cast<trailer_tower_t*>(truck.resolve()))
             tower->detach_trailer(false);
         truck.release();
     }
-    lights = 0;
-    const vec3_t to_target = get_position() - spawn_target;
-    if (job_index >= 0 && !delivered && to_target.length_sq() < delivery_distance_sq) {
-        delivered = true;
-        held_part_t<vehicle_economy_t> economy(economy_link);
+    body_state_.lights = 0;
+    const vec3_t to_target = get_position() - job_.spawn_target;
+    if (job_.job_index >= 0 && !job_.delivered && to_target.length_sq() < delivery_distance_sq) {
+        job_.delivered = true;
+        held_part_t<vehicle_economy_t> economy(links_.economy_link);
         if (economy.get())
-            economy.get()->deliver_player_job(job_index, damage);
-        fade_state = -1;
-        alpha = 255.0f;
+            economy.get()->deliver_player_job(job_.job_index, body_state_.damage);
+        trailer_state_.fade_state = -1;
+        trailer_state_.alpha = 255.0f;
     }
-    if (psm_t* const base = models[2].model)
-        api::psm_part_set_visible(base, feet_part, true);
+    if (psm_t* const base = body_make_.models[2].model)
+        api::psm_part_set_visible(base, trailer_make_.feet_part, true);
     rebuild_body(0);
 }
 
@@ -191,12 +193,12 @@ vec3_t car_trailor_e::align_to_hitch(const vec3_t& hitch)
     vec3_t d = hitch - p;
     if (d.length_sq() > 0.0f)
         d = d.normalized();
-    const vec3_t correction = hitch + d * kingpin_local.z - p;
+    const vec3_t correction = hitch + d * trailer_make_.kingpin_local.z - p;
 
     vec3_t front;
     drive_point(front);
     vec3_t f = (front - p).normalized();
-    const vec3_t s = m.rotate(wheels[0].force_point - wheels[1].force_point).normalized();
+    const vec3_t s = m.rotate(body_state_.wheels[0].force_point - body_state_.wheels[1].force_point).normalized();
 
     const quat_t inverse = m.conjugate();
     vec3_t dl = inverse.rotate(d).normalized();
@@ -218,8 +220,8 @@ vec3_t car_trailor_e::align_to_hitch(const vec3_t& hitch)
     geometry->pose.update_matrices();
     if (physproc_t* const world = physics())
         phys_update_geom(world, geometry);
-    last_yaw = yaw;
-    last_correction = std::sqrt(correction.length_sq());
+    trailer_state_.last_yaw = yaw;
+    trailer_state_.last_correction = std::sqrt(correction.length_sq());
     return f;
 }
 
@@ -231,13 +233,14 @@ void car_trailor_e::hitch_step(car_phys_e& truck)
     vec3_t truck_front;
     truck.drive_point(truck_front);
     const vec3_t t = (truck_front - hitch).normalized();
-    last_articulation = vec3_angle(t, f);
-    const float yaw = last_yaw;
+    trailer_state_.last_articulation = vec3_angle(t, f);
+    const float yaw = trailer_state_.last_yaw;
 
     const auto* const towing = dynamic_cast<const car_truck_e*>(&truck);
     const float limit = towing && towing->get_speed() < 100.0f ? 2000.0f : 8000.0f;
     const float frame = std::max(step_seconds(), 0.01f);
-    if (hitch_timer > 1.5f && (std::fabs(yaw) > 10.0f || last_articulation > 1.7f || last_correction > frame * limit)) {
+    if (trailer_state_.hitch_timer > 1.5f && (std::fabs(yaw) > 10.0f || trailer_state_.last_articulation > 1.7f ||
+                                              trailer_state_.last_correction > frame * limit)) {
         if (auto* const pager = dynamic_cast<pager_owner_t*>(&truck))
             pager->pager_message("@@ui_trailer_lost@@", 1);
         if (auto* const tower = dynamic_cast<trailer_tower_t*>(&truck))
@@ -245,21 +248,21 @@ void car_trailor_e::hitch_step(car_phys_e& truck)
         detach();
         return;
     }
-    hitch_timer += frame;
+    trailer_state_.hitch_timer += frame;
 }
 
 void car_trailor_e::apply_forces()
 {
-    if (destroy_requested || !body || !body->current)
+    if (trailer_state_.destroy_requested || !body || !body->current)
         return;
-    if (idle_timer >= 5.0f && towing_truck.is_null() && !towed_by_ai) {
+    if (trailer_state_.idle_timer >= 5.0f && links_.towing_truck.is_null() && !job_.towed_by_ai) {
         body->current->linear_velocity = vec3_t();
         body->current->angular_velocity = vec3_t();
     } else {
         car_phys_e::apply_forces();
-        idle_timer += step_seconds();
+        trailer_state_.idle_timer += step_seconds();
     }
-    if (towed_by_ai) {
+    if (job_.towed_by_ai) {
         follow_ai_truck();
         if (body && body->current) {
             body->current->linear_velocity.x = 0.0f;
@@ -267,17 +270,17 @@ void car_trailor_e::apply_forces()
         }
         return;
     }
-    if (towing_truck.is_null() || !towing_truck.add_use())
+    if (links_.towing_truck.is_null() || !links_.towing_truck.add_use())
         return;
-    if (auto* const truck = cached_cast<car_phys_e>(towing_truck.resolve())) {
-        lights = truck->get_lights();
+    if (auto* const truck = cached_cast<car_phys_e>(links_.towing_truck.resolve())) {
+        body_state_.lights = truck->get_lights();
         hitch_step(*truck);
         if (body && body->current) {
             body->current->linear_velocity.x = 0.0f;
             body->current->linear_velocity.z = 0.0f;
         }
     }
-    towing_truck.release();
+    links_.towing_truck.release();
 }
 
 void car_trailor_e::remove_block()
@@ -289,81 +292,81 @@ void car_trailor_e::remove_block()
 
 void car_trailor_e::release_dock_slot()
 {
-    if (!dock_slot_held)
+    if (!job_.dock_slot_held)
         return;
-    held_part_t<vehicle_economy_t> economy(economy_link);
+    held_part_t<vehicle_economy_t> economy(links_.economy_link);
     if (economy.get())
-        economy.get()->dock_slot_release(dock_owner, dock_slot);
-    dock_slot_held = false;
+        economy.get()->dock_slot_release(job_.dock_owner, job_.dock_slot);
+    job_.dock_slot_held = false;
 }
 
 void car_trailor_e::unhitched_step(float dt)
 {
-    if (!player_link.add_use())
+    if (!trailer_state_.player_link.add_use())
         return;
-    auto* const player = cached_cast<car_phys_e>(player_link.resolve());
+    auto* const player = cached_cast<car_phys_e>(trailer_state_.player_link.resolve());
     if (!player) {
-        player_link.release();
+        trailer_state_.player_link.release();
         return;
     }
-    kingpin_world = to_world(kingpin_local);
-    const float distance_sq = (player->get_position() - kingpin_world).length_sq();
+    trailer_state_.kingpin_world = to_world(trailer_make_.kingpin_local);
+    const float distance_sq = (player->get_position() - trailer_state_.kingpin_world).length_sq();
     if (distance_sq < offer_distance_sq)
         player->offer_trailer(handle());
     else
         player->trailer_removing(handle());
-    player_link.release();
+    trailer_state_.player_link.release();
 
-    if (left_behind && distance_sq > left_behind_distance_sq) {
+    if (job_.left_behind && distance_sq > left_behind_distance_sq) {
         release_dock_slot();
-        destroy_requested = true;
+        trailer_state_.destroy_requested = true;
         remove_block();
         return;
     }
-    if (settle_timer > 2.0f && !settled) {
-        if (!towed_by_ai && body)
+    if (trailer_state_.settle_timer > 2.0f && !trailer_state_.settled) {
+        if (!job_.towed_by_ai && body)
             body->body_flags |= phys_body_t::body_held;
-        settled = true;
+        trailer_state_.settled = true;
     } else {
-        settle_timer += dt;
+        trailer_state_.settle_timer += dt;
     }
 }
 
 void car_trailor_e::handler()
 {
     const float dt = frame_seconds();
-    if (destroy_requested) {
+    if (trailer_state_.destroy_requested) {
         remove_block();
         return;
     }
-    if (fade_state == 1) {
-        alpha += dt * fade_speed;
-        if (alpha >= 255.0f) {
-            alpha = 255.0f;
-            fade_state = 0;
+    if (trailer_state_.fade_state == 1) {
+        trailer_state_.alpha += dt * fade_speed;
+        if (trailer_state_.alpha >= 255.0f) {
+            trailer_state_.alpha = 255.0f;
+            trailer_state_.fade_state = 0;
         }
-    } else if (fade_state == -1) {
-        alpha -= dt * fade_speed;
-        if (alpha < 0.0f) {
-            alpha = 0.0f;
-            fade_state = 0;
-            destroy_requested = true;
+    } else if (trailer_state_.fade_state == -1) {
+        trailer_state_.alpha -= dt * fade_speed;
+        if (trailer_state_.alpha < 0.0f) {
+            trailer_state_.alpha = 0.0f;
+            trailer_state_.fade_state = 0;
+            trailer_state_.destroy_requested = true;
             remove_block();
             return;
         }
     }
-    if (vehicle_active)
+    if (trailer_state_.vehicle_active)
         car_phys_e::handler();
-    if (dock_slot_held) {
-        dock_timer += dt;
-        if (dock_timer > 10.0f) {
-            if ((get_position() - spawn_position).length_sq() > dock_distance_sq)
+    if (job_.dock_slot_held) {
+        job_.dock_timer += dt;
+        if (job_.dock_timer > 10.0f) {
+            if ((get_position() - job_.spawn_position).length_sq() > dock_distance_sq)
                 release_dock_slot();
-            dock_timer = 2.0f * api::sys_rand();
+            job_.dock_timer = 2.0f * api::sys_rand();
         }
     }
     // A trailer an AI truck tows is neither offered to the player nor left behind.
-    if (towing_truck.is_null() && !towed_by_ai)
+    if (links_.towing_truck.is_null() && !job_.towed_by_ai)
         unhitched_step(dt);
 }
 
@@ -372,26 +375,26 @@ bool car_trailor_e::setup_cargo(const char* make, int variant, float damage_scal
                                 int mode)
 {
     load_make(make, variant);
-    cargo_value = value * 3000.0f;
-    damage_factor = damage_scale;
+    job_.cargo_value = value * 3000.0f;
+    job_.damage_factor = damage_scale;
     place_at(where, turn);
-    spawn_position = where;
-    spawn_target = target;
-    dock_owner = owner;
-    dock_slot = slot;
-    job_index = job;
+    job_.spawn_position = where;
+    job_.spawn_target = target;
+    job_.dock_owner = owner;
+    job_.dock_slot = slot;
+    job_.job_index = job;
     write_job_label();
     if (mode == 0)
-        dock_slot_held = true;
-    fade_state = 1;
-    alpha = 0.0f;
+        job_.dock_slot_held = true;
+    trailer_state_.fade_state = 1;
+    trailer_state_.alpha = 0.0f;
     bool placed = true;
     if (mode != 1) {
         placed = place_on_ground(mode);
         if (!placed)
-            destroy_requested = true;
+            trailer_state_.destroy_requested = true;
     }
-    reference_position = get_position();
+    body_state_.reference_position = get_position();
     return placed;
 }
 
@@ -399,7 +402,7 @@ void car_trailor_e::load_make(const char* make, int variant)
 {
     read_description(make, variant);
     light_models();
-    light_model(rear_wheel_model, controller_link);
+    light_model(trailer_make_.rear_wheel_model, links_.controller_link);
     if (!geometry) {
         create_body(0);
         set_contact_kind();
@@ -409,18 +412,18 @@ void car_trailor_e::load_make(const char* make, int variant)
 void car_trailor_e::place_at(const vec3_t& where, const quat_t& turn)
 {
     set_transform(where, turn);
-    kingpin_world = to_world(kingpin_local);
-    reference_position = get_position();
+    trailer_state_.kingpin_world = to_world(trailer_make_.kingpin_local);
+    body_state_.reference_position = get_position();
 }
 
 void car_trailor_e::flag_if_unhitched()
 {
-    if (!destroy_requested && towing_truck.is_null())
-        destroy_requested = true;
+    if (!trailer_state_.destroy_requested && links_.towing_truck.is_null())
+        trailer_state_.destroy_requested = true;
 }
 
 void car_trailor_e::fade_out_step()
 {
-    fade_state = 0;
-    alpha = std::max(alpha - frame_seconds() * 50.0f, 0.0f);
+    trailer_state_.fade_state = 0;
+    trailer_state_.alpha = std::max(trailer_state_.alpha - frame_seconds() * 50.0f, 0.0f);
 }

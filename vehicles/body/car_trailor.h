@@ -52,12 +52,12 @@ public:
     // Reads the make and builds the body when there is none.
     void load_make(const char* make, int variant);
     void place_at(const vec3_t& where, const quat_t& turn);
-    void restore_damage(float value) { damage = value; }
-    vec3_t get_kingpin_world() const { return kingpin_world; }
-    float get_cargo_value() const { return cargo_value; }
-    bool is_towed_by_ai() const { return towed_by_ai; }
+    void restore_damage(float value) { body_state_.damage = value; }
+    vec3_t get_kingpin_world() const { return trailer_state_.kingpin_world; }
+    float get_cargo_value() const { return job_.cargo_value; }
+    bool is_towed_by_ai() const { return job_.towed_by_ai; }
     void flag_if_unhitched();
-    void request_destroy() { destroy_requested = true; }
+    void request_destroy() { trailer_state_.destroy_requested = true; }
     void fade_out_step();
     // Contact kind -10, the geometry's owner this trailer.
     void set_contact_kind();
@@ -83,53 +83,73 @@ public:
     // One physics step behind the AI truck of the traffic (nothing while the truck is a knocked body).
     void follow_ai_truck();
 
-    entity_handle_t player_link;
-    c_item_t* job_window = nullptr;
-    bool job_label_shown = false;
-    bool vehicle_active = false;
-    int32_t fade_state = 0;
-    float alpha = 255.0f;
-    bool destroy_requested = false;
-    vec3_t kingpin_world;
-    int32_t feet_part = -1;
-    vec3_t kingpin_local;
-    vec3_t spawn_position;
-    vec3_t spawn_target;
-    float dock_timer = 0.0f;
-    int32_t dock_owner = -1;
-    int32_t dock_slot = -1;
-    int32_t job_index = -1;
-    bool dock_slot_held = false;
-    bool towed_by_ai = false;
-    bool left_behind = false;
-    float cargo_value = 0.0f;
-    bool settled = false;
-    float settle_timer = 0.0f;
-    float hitch_timer = 0.0f;
-    float damage_factor = 1.0f;
-    float idle_timer = 0.0f;
-    // Set once the job's delivery was paid; the economy is not told to let the job go afterwards.
-    bool delivered = false;
-    // Set once the player's truck hitched it, which made its job the player's.
-    bool hitched_by_player = false;
-    // The last yaw correction (degrees), articulation angle (radians) and correction length of a step.
-    float last_yaw = 0.0f;
-    float last_articulation = 0.0f;
-    float last_correction = 0.0f;
+    // What the trailer's make sets once: its names, rear wheels, kingpin and feet.
+    struct trailer_make_t {
+        char make_name[name_capacity] = "";
+        char accessory_names[car_phys_e::model_slot_count][name_capacity] = {};
+        psm_t* rear_wheel_model = nullptr;
+        vec3_t wheel_positions[wheel_bone_limit];
+        int32_t wheel_count = 0;
+        int32_t next_slot = first_extra_slot;
+        vec3_t kingpin_local;
+        int32_t feet_part = -1;
+    };
 
-    // The make.
-    char make_name[name_capacity] = "";
-    char accessory_names[car_phys_e::model_slot_count][name_capacity] = {};
-    psm_t* rear_wheel_model = nullptr;
-    vec3_t wheel_positions[wheel_bone_limit];
-    int32_t wheel_count = 0;
-    int32_t next_slot = first_extra_slot;
+    // The cargo job the trailer carries: where it was spawned and goes, its dock slot, value and fate.
+    struct trailer_job_t {
+        vec3_t spawn_position;
+        vec3_t spawn_target;
+        float dock_timer = 0.0f;
+        int32_t dock_owner = -1;
+        int32_t dock_slot = -1;
+        int32_t job_index = -1;
+        bool dock_slot_held = false;
+        bool towed_by_ai = false;
+        bool left_behind = false;
+        float cargo_value = 0.0f;
+        float damage_factor = 1.0f;
+        // Set once the job's delivery was paid; the economy is not told to let the job go afterwards.
+        bool delivered = false;
+        // Set once the player's truck hitched it, which made its job the player's.
+        bool hitched_by_player = false;
+    };
+
+    // What changes as the trailer stands, follows and fades: the hitch, the timers, the job label.
+    struct trailer_state_t {
+        entity_handle_t player_link;
+        c_item_t* job_window = nullptr;
+        bool job_label_shown = false;
+        bool vehicle_active = false;
+        int32_t fade_state = 0;
+        float alpha = 255.0f;
+        bool destroy_requested = false;
+        vec3_t kingpin_world;
+        bool settled = false;
+        float settle_timer = 0.0f;
+        float hitch_timer = 0.0f;
+        float idle_timer = 0.0f;
+        // The last yaw correction (degrees), articulation angle (radians) and correction length of a step.
+        float last_yaw = 0.0f;
+        float last_articulation = 0.0f;
+        float last_correction = 0.0f;
+    };
+
+    const trailer_make_t& trailer_make() const { return trailer_make_; }
+    trailer_make_t& trailer_make() { return trailer_make_; }
+    const trailer_job_t& job() const { return job_; }
+    trailer_job_t& job() { return job_; }
+    const trailer_state_t& trailer_state() const { return trailer_state_; }
+    trailer_state_t& trailer_state() { return trailer_state_; }
 
 protected:
     // The rear wheels found on the base model.
     int drawn_wheels(car_drawn_wheel_t* out, int capacity) const override;
 
 private:
+    trailer_make_t trailer_make_;
+    trailer_job_t job_;
+    trailer_state_t trailer_state_;
+
     // The base accessory: wheel places, kingpin, figures, feet, size and the rear ray points.
     void read_base(const def_obj_t& keys, const char* make, const char* accessory, int variant);
     // Rebuilds the body in `mode` keeping its place and turn.

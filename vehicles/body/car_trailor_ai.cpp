@@ -16,20 +16,20 @@ constexpr float ai_hitch_lift = 100.0f;
 void car_trailor_e::attach_to_ai_truck(const char* make, const int variant, const vec3_t& where, const quat_t& turn)
 {
     load_make(make ? make : "", variant);
-    dock_slot_held = false;
-    towed_by_ai = true;
-    vehicle_active = true;
+    job_.dock_slot_held = false;
+    job_.towed_by_ai = true;
+    trailer_state_.vehicle_active = true;
     place_at(where, turn);
     if (geometry)
         rebuild_body(1);
-    if (psm_t* const base = models[2].model)
-        api::psm_part_set_visible(base, feet_part, false);
+    if (psm_t* const base = body_make_.models[2].model)
+        api::psm_part_set_visible(base, trailer_make_.feet_part, false);
     place_on_ground(0);
 }
 
 void car_trailor_e::follow_ai_truck()
 {
-    const held_part_t<ai_truck_tow_t> traffic(traffic_link);
+    const held_part_t<ai_truck_tow_t> traffic(links_.traffic_link);
     if (!traffic.get() || !geometry || traffic.get()->ai_truck_knocked())
         return;
     // The AI truck has no chassis the trailer's nose could rest on, as a player's truck has: left to

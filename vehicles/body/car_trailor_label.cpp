@@ -42,45 +42,45 @@ uint32_t job_label_colour(const float distance_sq)
 
 void car_trailor_e::open_job_window()
 {
-    if (job_window)
+    if (trailer_state_.job_window)
         return;
     // Made hidden: shown only as it is first drawn in the world, which keeps it out of the screen's own
     // pass from then on.
-    job_window = ui_winsert("3d", "", job_window_flags, "/ui/job.esc", false);
-    job_label_shown = false;
-    if (job_window)
-        api::ci_inc_refs(job_window);
+    trailer_state_.job_window = ui_winsert("3d", "", job_window_flags, "/ui/job.esc", false);
+    trailer_state_.job_label_shown = false;
+    if (trailer_state_.job_window)
+        api::ci_inc_refs(trailer_state_.job_window);
 }
 
 void car_trailor_e::close_job_window()
 {
-    if (!job_window)
+    if (!trailer_state_.job_window)
         return;
-    c_item_t* const window = job_window;
-    job_window = nullptr;
+    c_item_t* const window = trailer_state_.job_window;
+    trailer_state_.job_window = nullptr;
     api::ci_dec_refs(window);
     ui_wremove(window);
 }
 
 void car_trailor_e::write_job_label()
 {
-    const auto* const window = job_window && (job_window->class_flags & ui_class_window)
-                                   ? static_cast<const ui_window_t*>(job_window->object)
+    const auto* const window = trailer_state_.job_window && (trailer_state_.job_window->class_flags & ui_class_window)
+                                   ? static_cast<const ui_window_t*>(trailer_state_.job_window->object)
                                    : nullptr;
     c_item_t* const handler = window ? window->handler_item : nullptr;
     auto* const label = handler ? dynamic_cast<job_label_t*>(static_cast<entity_t*>(handler->object)) : nullptr;
-    if (label && job_index >= 0)
-        label->show_job(job_index);
+    if (label && job_.job_index >= 0)
+        label->show_job(job_.job_index);
 }
 
 void car_trailor_e::draw()
 {
-    if (!body || destroy_requested)
+    if (!body || trailer_state_.destroy_requested)
         return;
-    if (towing_truck.add_use()) {
-        const auto* const truck = cached_cast<const car_phys_e>(towing_truck.resolve());
-        const bool hidden = truck && hides_trailer(truck->camera_mode);
-        towing_truck.release();
+    if (links_.towing_truck.add_use()) {
+        const auto* const truck = cached_cast<const car_phys_e>(links_.towing_truck.resolve());
+        const bool hidden = truck && hides_trailer(truck->body_state().camera_mode);
+        links_.towing_truck.release();
         if (hidden)
             return;
     }
@@ -89,7 +89,8 @@ void car_trailor_e::draw()
         car_phys_e::draw();
     // Not in a mirror or other second view: the label is a sign for the player's own eye, and a second
     // draw in a frame would put it, at that view's camera, over the screen's HUD.
-    if (towed_by_ai || !towing_truck.is_null() || !job_window || fade_state != 0 || drawing_secondary_view())
+    if (job_.towed_by_ai || !links_.towing_truck.is_null() || !trailer_state_.job_window ||
+        trailer_state_.fade_state != 0 || drawing_secondary_view())
         return;
     gfx_camera_t camera{};
     api::gfx_get_camera(&camera);
@@ -98,14 +99,14 @@ void car_trailor_e::draw()
     if (colour == 0)
         return;
     const vec3_t anchor = where + get_orientation().rotate(label_offset);
-    if (!job_label_shown) {
-        ui_wshow(job_window, 0);
-        job_label_shown = true;
+    if (!trailer_state_.job_label_shown) {
+        ui_wshow(trailer_state_.job_window, 0);
+        trailer_state_.job_label_shown = true;
     }
     if (trailer_view_flag()) {
-        ui_wadvance3d(job_window);
-        ui_wdraw3d(job_window, anchor, label_x_axis, label_y_axis, true, colour);
+        ui_wadvance3d(trailer_state_.job_window);
+        ui_wdraw3d(trailer_state_.job_window, anchor, label_x_axis, label_y_axis, true, colour);
     } else {
-        ui_wdraw3d(job_window, anchor, label_x_axis, label_y_axis, true, top_view_colour);
+        ui_wdraw3d(trailer_state_.job_window, anchor, label_x_axis, label_y_axis, true, top_view_colour);
     }
 }

@@ -55,11 +55,11 @@ psm_t* trailer_model_load(const trailer_folders_t& folders, const char* model, c
 
 void car_trailor_e::read_description(const char* make, int variant)
 {
-    if (!make_copy_name(make_name, sizeof make_name, make ? make : "", "trailer make name"))
+    if (!make_copy_name(trailer_make_.make_name, sizeof trailer_make_.make_name, make ? make : "", "trailer make name"))
         return;
-    next_slot = first_extra_slot;
+    trailer_make_.next_slot = first_extra_slot;
     char path[128];
-    if (!make_path(path, sizeof path, "/makes/trailer/%s/description.def", make_name))
+    if (!make_path(path, sizeof path, "/makes/trailer/%s/description.def", trailer_make_.make_name))
         return;
     const make_def_t description(path, "trailer");
     if (!description.object)
@@ -71,15 +71,15 @@ void car_trailor_e::read_description(const char* make, int variant)
         const char* const accessory = description.object->get_value(key);
         if (!accessory || !accessory[0])
             break;
-        read_accessory(make_name, accessory, variant);
+        read_accessory(trailer_make_.make_name, accessory, variant);
     }
 }
 
 void car_trailor_e::set_high_detail(bool on)
 {
-    make_show_part(rear_wheel_model, "low", !on);
-    make_show_part(rear_wheel_model, "high0", on);
-    make_show_part(rear_wheel_model, "high1", on);
+    make_show_part(trailer_make_.rear_wheel_model, "low", !on);
+    make_show_part(trailer_make_.rear_wheel_model, "high0", on);
+    make_show_part(trailer_make_.rear_wheel_model, "high1", on);
 }
 
 void car_trailor_e::read_accessory(const char* make, const char* accessory, int variant)
@@ -99,18 +99,18 @@ void car_trailor_e::read_accessory(const char* make, const char* accessory, int 
                                                 "Unable to load rear wheel model %s");
         if (!wheel)
             return;
-        if (rear_wheel_model)
-            api::psm_free(rear_wheel_model);
-        rear_wheel_model = wheel;
+        if (trailer_make_.rear_wheel_model)
+            api::psm_free(trailer_make_.rear_wheel_model);
+        trailer_make_.rear_wheel_model = wheel;
         set_high_detail(game_detail_level() == 2);
-        std::memcpy(accessory_names[1], name, sizeof name);
+        std::memcpy(trailer_make_.accessory_names[1], name, sizeof name);
         return;
     }
     if (std::strcmp(type, "base") == 0) {
         read_base(keys, make, name, variant);
         return;
     }
-    if (next_slot >= model_slot_count) {
+    if (trailer_make_.next_slot >= model_slot_count) {
         api::error("trailer %s has more than %d parts; accessory %s is left out", make,
                    model_slot_count - first_extra_slot, name);
         return;
@@ -120,19 +120,19 @@ void car_trailor_e::read_accessory(const char* make, const char* accessory, int 
         psm_t* const loaded =
             trailer_model_load(folders, model, text_of(keys, "shader"), "Unable to load accessory model %s");
         if (loaded) {
-            models[next_slot].model = loaded;
-            keys.get_point("offset", models[next_slot].offset);
+            body_make_.models[trailer_make_.next_slot].model = loaded;
+            keys.get_point("offset", body_make_.models[trailer_make_.next_slot].offset);
         }
     }
     if (std::strncmp(type, "lights", 6) == 0 && text_of(keys, "flare_offset")[0]) {
-        models[next_slot].light_bits = vehicle_light_bit(text_of(keys, "subtype"));
+        body_make_.models[trailer_make_.next_slot].light_bits = vehicle_light_bit(text_of(keys, "subtype"));
         read_vehicle_flares(keys, load_vehicle_flare_shader(folders.list, 2, text_of(keys, "flare_shader")),
-                            models[next_slot].flares);
+                            body_make_.models[trailer_make_.next_slot].flares);
     }
-    std::memcpy(accessory_names[next_slot], name, sizeof name);
-    ++next_slot;
-    if (next_slot > model_count)
-        model_count = static_cast<uint8_t>(next_slot);
+    std::memcpy(trailer_make_.accessory_names[trailer_make_.next_slot], name, sizeof name);
+    ++trailer_make_.next_slot;
+    if (trailer_make_.next_slot > body_make_.model_count)
+        body_make_.model_count = static_cast<uint8_t>(trailer_make_.next_slot);
 }
 
 void car_trailor_e::read_base(const def_obj_t& keys, const char* make, const char* accessory, int variant)
@@ -144,29 +144,30 @@ void car_trailor_e::read_base(const def_obj_t& keys, const char* make, const cha
                                            "Unable to load base truck model %s");
     if (!base)
         return;
-    free_slot(models[2]);
-    models[2].model = base;
-    std::memcpy(accessory_names[2], accessory, std::strlen(accessory) + 1);
+    free_slot(body_make_.models[2]);
+    body_make_.models[2].model = base;
+    std::memcpy(trailer_make_.accessory_names[2], accessory, std::strlen(accessory) + 1);
 
-    wheel_count = 0;
+    trailer_make_.wheel_count = 0;
     int last_found = -1;
     for (int n = 0; n < wheel_bone_limit; ++n) {
         char bone[24];
         std::snprintf(bone, sizeof bone, "wheel%d", n);
-        wheel_positions[n] = {};
-        if (make_bone_position(base, bone, wheel_positions[n])) {
-            ++wheel_count;
+        trailer_make_.wheel_positions[n] = {};
+        if (make_bone_position(base, bone, trailer_make_.wheel_positions[n])) {
+            ++trailer_make_.wheel_count;
             last_found = n;
         }
     }
-    make_bone_position(base, "hook", kingpin_local);
-    wheel_height = wheel_positions[0].y + 62.0f;
-    track_figure = std::sqrt((wheel_positions[0] - wheel_positions[1]).length_sq()) + 110.0f;
+    make_bone_position(base, "hook", trailer_make_.kingpin_local);
+    body_make_.wheel_height = trailer_make_.wheel_positions[0].y + 62.0f;
+    body_make_.track_figure =
+        std::sqrt((trailer_make_.wheel_positions[0] - trailer_make_.wheel_positions[1]).length_sq()) + 110.0f;
     // The length runs from the kingpin to the last wheel found (a gap in the bone numbers leaves an
     // empty entry that must not stand for a wheel).
-    const vec3_t last_wheel = last_found >= 0 ? wheel_positions[last_found] : kingpin_local;
-    length_figure = std::sqrt((kingpin_local - last_wheel).length_sq()) + 200.0f;
-    feet_part = api::psm_part_find(base, "feet");
+    const vec3_t last_wheel = last_found >= 0 ? trailer_make_.wheel_positions[last_found] : trailer_make_.kingpin_local;
+    body_make_.length_figure = std::sqrt((trailer_make_.kingpin_local - last_wheel).length_sq()) + 200.0f;
+    trailer_make_.feet_part = api::psm_part_find(base, "feet");
 
     vec3_t bb0, bb1;
     const bool has0 = make_bone_position(base, "bb0", bb0);
@@ -176,24 +177,26 @@ void car_trailor_e::read_base(const def_obj_t& keys, const char* make, const cha
     if (!has1)
         api::error("base bb1 bone not found");
     if (has0 && has1) {
-        box_length = std::fabs(bb0.z) + std::fabs(bb1.z);
-        size.x = 2.0f * std::fabs(bb0.x);
-        box_centre = {0.0f, 0.0f, std::fabs(bb1.z) - box_length * 0.5f};
+        body_make_.box_length = std::fabs(bb0.z) + std::fabs(bb1.z);
+        body_make_.size.x = 2.0f * std::fabs(bb0.x);
+        body_make_.box_centre = {0.0f, 0.0f, std::fabs(bb1.z) - body_make_.box_length * 0.5f};
     } else {
-        box_length = 0.0f;
-        size.x = 0.0f;
-        box_centre = {0.0f, 0.0f, 130.0f};
+        body_make_.box_length = 0.0f;
+        body_make_.size.x = 0.0f;
+        body_make_.box_centre = {0.0f, 0.0f, 130.0f};
     }
     for (int i = 2; i < 4; ++i) {
-        wheels[i].ray_point = wheel_positions[i];
-        wheels[i].ray_point.y = -size.y * 0.5f;
+        body_state_.wheels[i].ray_point = trailer_make_.wheel_positions[i];
+        body_state_.wheels[i].ray_point.y = -body_make_.size.y * 0.5f;
     }
 }
 
 int car_trailor_e::drawn_wheels(car_drawn_wheel_t* out, const int capacity) const
 {
     int count = 0;
-    for (int i = 0; i < wheel_count && i < wheel_bone_limit && i < rear_visual_limit && count < capacity; ++i)
-        out[count++] = {wheel_positions[i], rear_wheel_model, false, rear_visual[i]};
+    for (int i = 0; i < trailer_make_.wheel_count && i < wheel_bone_limit && i < rear_visual_limit && count < capacity;
+         ++i)
+        out[count++] = {trailer_make_.wheel_positions[i], trailer_make_.rear_wheel_model, false,
+                        body_state_.rear_visual[i]};
     return count;
 }

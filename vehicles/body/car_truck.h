@@ -52,66 +52,14 @@ public:
     // Lowers the damage by `amount` and straightens the cabin in proportion.
     void repair(float amount);
     // Centimetres per second.
-    float get_speed() const { return speed_cms; }
+    float get_speed() const { return truck_state_.speed_cms; }
     void get_fuel(float& out_tank, float& out_fuel) const;
-    void set_fuel(float level) { fuel = level; }
+    void set_fuel(float level) { truck_state_.fuel = level; }
     // The ground friction table from "/defs/materials/materials.def".
     void load_skid_material();
     // The exhaust, tyre and damage smoke emitters from their entity blocks.
     void load_smoke();
 
-    int32_t engine_state = engine_off;
-    float fuel = 100.0f;
-    float tank = 0.0f;
-    float consumption = 1.0f;
-    uint16_t rpm = 0;
-    uint16_t torque_table[torque_entries] = {};
-    float power = 0.0f;
-    uint8_t full_power = 0;
-    float ratios[gear_limit] = {};
-    uint8_t gear_count = 0;
-    float current_ratio = 0.0f;
-    float drive_factor = 0.7f;
-    int32_t selected_gear = 0;
-    float clutch_timer = 0.0f;
-    float clutch_time = 0.0f;
-    uint8_t clutching = 0;
-    uint8_t shifting_up = 0;
-    uint8_t automatic = 1;
-    float shift_timer = 0.0f;
-    uint8_t cruise = 0;
-    float cruise_speed = 0.0f;
-    float speed_cms = 0.0f;
-    vec3_t drive_force;
-    float brake_air_use = 0.0f;
-    uint8_t smoke_bone_missing = 0;
-    uint8_t exhaust_pipes = 0;
-    // Set by the player's truck while its tyres smoke.
-    uint8_t tyre_smoke = 0;
-    vec3_t exhaust_points[2];
-    int32_t pipes_slot = -1;
-    // Exhaust (2), tyre (2) and damage (1) smoke emitters.
-    entity_handle_t smoke[smoke_count];
-    // The build: make, accessory names, paint.
-    char make_name[name_capacity] = "";
-    char accessory_names[accessory_limit][name_capacity] = {};
-    char paint_shader[path_capacity] = "";
-    char paint_shader_interior[path_capacity] = "";
-    uint8_t painted = 0;
-    int32_t interior_slot = -1;
-    // The front and rear wheel models.
-    psm_t* wheel_models[2] = {nullptr, nullptr};
-    // The wheels' places in the truck's frame: the two front wheels, then the rear wheels.
-    vec3_t wheel_places[2 + rear_visual_limit];
-    vec3_t damage_smoke_point;
-    // The cabin's blinker points and the side and roof camera places, and the cabin camera's place.
-    vec3_t blinker_points[2];
-    vec3_t side_camera;
-    vec3_t roof_camera;
-    vec3_t interior_offset;
-    // The interior accessory's name and its dial shader lists for lights on [0] and off [1].
-    char interior_name[name_capacity] = "";
-    char interior_shaders[2][256] = {};
     // The make's own sounds, as paths in their accessory's folder ("" when it names none): the cabin's
     // engine, engine start and stop and horn, and the transmission's gear change. The player's truck
     // makes its sounds from them.
@@ -123,9 +71,78 @@ public:
         make_gear_change,
         make_sound_count
     };
-    char make_sounds[make_sound_count][path_capacity] = {};
+
+    // What the truck's make and accessories set once: the engine and gearbox, the tank, the exhaust,
+    // the names, paint and models of the build and the places the cabin gives.
+    struct truck_make_t {
+        float tank = 0.0f;
+        float consumption = 1.0f;
+        uint16_t torque_table[torque_entries] = {};
+        float power = 0.0f;
+        uint8_t full_power = 0;
+        float ratios[gear_limit] = {};
+        uint8_t gear_count = 0;
+        float drive_factor = 0.7f;
+        float clutch_time = 0.0f;
+        uint8_t smoke_bone_missing = 0;
+        uint8_t exhaust_pipes = 0;
+        vec3_t exhaust_points[2];
+        int32_t pipes_slot = -1;
+        // The build: make, accessory names, paint.
+        char make_name[name_capacity] = "";
+        char accessory_names[accessory_limit][name_capacity] = {};
+        char paint_shader[path_capacity] = "";
+        char paint_shader_interior[path_capacity] = "";
+        uint8_t painted = 0;
+        int32_t interior_slot = -1;
+        // The front and rear wheel models.
+        psm_t* wheel_models[2] = {nullptr, nullptr};
+        // The wheels' places in the truck's frame: the two front wheels, then the rear wheels.
+        vec3_t wheel_places[2 + rear_visual_limit];
+        vec3_t damage_smoke_point;
+        // The cabin's blinker points and the side and roof camera places, and the cabin camera's place.
+        vec3_t blinker_points[2];
+        vec3_t side_camera;
+        vec3_t roof_camera;
+        vec3_t interior_offset;
+        // The interior accessory's name and its dial shader lists for lights on [0] and off [1].
+        char interior_name[name_capacity] = "";
+        char interior_shaders[2][256] = {};
+        char make_sounds[make_sound_count][path_capacity] = {};
+    };
+
+    // What changes as the truck drives: the engine, fuel, gearbox, clutch, cruise control and smoke.
+    struct truck_state_t {
+        int32_t engine_state = engine_off;
+        float fuel = 100.0f;
+        uint16_t rpm = 0;
+        float current_ratio = 0.0f;
+        int32_t selected_gear = 0;
+        float clutch_timer = 0.0f;
+        uint8_t clutching = 0;
+        uint8_t shifting_up = 0;
+        uint8_t automatic = 1;
+        float shift_timer = 0.0f;
+        uint8_t cruise = 0;
+        float cruise_speed = 0.0f;
+        float speed_cms = 0.0f;
+        vec3_t drive_force;
+        float brake_air_use = 0.0f;
+        // Set by the player's truck while its tyres smoke.
+        uint8_t tyre_smoke = 0;
+        // Exhaust (2), tyre (2) and damage (1) smoke emitters.
+        entity_handle_t smoke[smoke_count];
+    };
+
+    const truck_make_t& truck_make() const { return truck_make_; }
+    truck_make_t& truck_make() { return truck_make_; }
+    const truck_state_t& truck_state() const { return truck_state_; }
+    truck_state_t& truck_state() { return truck_state_; }
 
 protected:
+    truck_make_t truck_make_;
+    truck_state_t truck_state_;
+
     // The two front wheels and the rear wheels at their chassis places.
     int drawn_wheels(car_drawn_wheel_t* out, int capacity) const override;
     // The gearbox began or finished a change (the player's truck plays its gear-change sound).
@@ -139,6 +156,8 @@ protected:
     void set_smoke(int index, bool on);
 
 private:
+    // How far inwards (cm) a repair draws a fully dented bone of the cabin.
+    static constexpr float repaired_dent_depth = 60.0f;
     // A change with the clutch begins (unless one runs): neutral while the clutch is down, then one
     // gear up or down from the gear it left.
     void begin_clutch(bool up);

@@ -64,78 +64,79 @@ bool car_truck_e::build(const char* make, const char* const* accessories, int co
 {
     free_models();
     free_wheel_models();
-    if (!make_copy_name(make_name, sizeof make_name, make ? make : "", "truck make name"))
+    if (!make_copy_name(truck_make_.make_name, sizeof truck_make_.make_name, make ? make : "", "truck make name"))
         return false;
     if (count > accessory_limit) {
         api::error("a truck build names %d accessories; only the first %d are read", count, accessory_limit);
         count = accessory_limit;
     }
-    power = 0.0f;
-    model_count = 2;
-    cabin_slot = interior_slot = pipes_slot = -1;
-    interior_name[0] = interior_shaders[0][0] = interior_shaders[1][0] = '\0';
-    deform_count = 0;
-    painted = 0;
-    for (auto& sound : make_sounds)
+    truck_make_.power = 0.0f;
+    body_make_.model_count = 2;
+    body_make_.cabin_slot = truck_make_.interior_slot = truck_make_.pipes_slot = -1;
+    truck_make_.interior_name[0] = truck_make_.interior_shaders[0][0] = truck_make_.interior_shaders[1][0] = '\0';
+    body_state_.deform_count = 0;
+    truck_make_.painted = 0;
+    for (auto& sound : truck_make_.make_sounds)
         sound[0] = '\0';
-    for (auto& name : accessory_names)
+    for (auto& name : truck_make_.accessory_names)
         name[0] = '\0';
     for (int i = 0; i < count; ++i) {
         const char* const name = accessories[i];
         if (!name || !name[0])
             continue;
-        if (!make_copy_name(accessory_names[i], name_capacity, name, "truck accessory name"))
+        if (!make_copy_name(truck_make_.accessory_names[i], name_capacity, name, "truck accessory name"))
             continue;
-        read_accessory(accessory_names[i]);
+        read_accessory(truck_make_.accessory_names[i]);
     }
-    if (painted) {
-        if (cabin_slot >= 0)
-            if (const int part = api::psm_part_find(models[cabin_slot].model, "cabin"); part >= 0)
-                api::psm_set_shader(models[cabin_slot].model, part, paint_shader);
-        if (interior_slot >= 0)
-            if (const int part = api::psm_part_find(models[interior_slot].model, "nose"); part >= 0)
-                api::psm_set_shader(models[interior_slot].model, part, paint_shader_interior);
+    if (truck_make_.painted) {
+        if (body_make_.cabin_slot >= 0)
+            if (const int part = api::psm_part_find(body_make_.models[body_make_.cabin_slot].model, "cabin"); part >= 0)
+                api::psm_set_shader(body_make_.models[body_make_.cabin_slot].model, part, truck_make_.paint_shader);
+        if (truck_make_.interior_slot >= 0)
+            if (const int part = api::psm_part_find(body_make_.models[truck_make_.interior_slot].model, "nose");
+                part >= 0)
+                api::psm_set_shader(body_make_.models[truck_make_.interior_slot].model, part,
+                                    truck_make_.paint_shader_interior);
     }
     follow_cabin_bones();
     // Dents stored before the build (a loaded game's) bend the new cabin inwards, as the impact did.
-    if (cabin_slot >= 0)
-        for (int i = 0; i < deform_count; ++i) {
-            const vec3_t offset = deform_bones[i].direction * (-deform_bones[i].amount * 50.0f);
-            api::psm_bone_set_ext_pos(models[cabin_slot].model, deform_bones[i].bone, &offset);
-        }
+    for (int i = 0; i < body_state_.deform_count; ++i)
+        bend_cabin_bone(body_state_.deform_bones[i], dent_depth);
     fill_torque_table();
-    if (interior_slot >= 0) {
-        psm_t* const interior = models[interior_slot].model;
+    if (truck_make_.interior_slot >= 0) {
+        psm_t* const interior = body_make_.models[truck_make_.interior_slot].model;
         for (int part = 0; part < api::psm_get_num_parts_item(interior); ++part)
             api::psm_part_set_visible(interior, part, false);
         for (const char* part : interior_parts)
             make_show_part(interior, part, true);
-        for (car_model_slot_t& slot : models)
+        for (car_model_slot_t& slot : body_make_.models)
             for (int i = 0; i < 2; ++i)
                 slot.interior_parts[i] =
                     slot.interior_part_names[i][0] ? api::psm_part_find(interior, slot.interior_part_names[i]) : -1;
     }
     light_models();
-    for (psm_t* const wheel : wheel_models)
-        light_model(wheel, controller_link);
+    for (psm_t* const wheel : truck_make_.wheel_models)
+        light_model(wheel, links_.controller_link);
     return true;
 }
 
 void car_truck_e::read_accessory(const char* accessory)
 {
-    const accessory_desc_t desc("truck", make_name, accessory);
+    const accessory_desc_t desc("truck", truck_make_.make_name, accessory);
     if (!desc.keys())
         return;
     const def_obj_t& keys = *desc.keys();
-    const truck_folders_t folders(make_name, accessory);
+    const truck_folders_t folders(truck_make_.make_name, accessory);
     const char* const type = text_of(keys, "type");
     if (std::strcmp(type, "interior") == 0) {
         // The dials' shaders live in this accessory's own folder, whatever it is named.
-        std::snprintf(interior_name, sizeof interior_name, "%s", accessory);
-        std::snprintf(interior_shaders[0], sizeof interior_shaders[0], "%s", text_of(keys, "light_shader"));
-        std::snprintf(interior_shaders[1], sizeof interior_shaders[1], "%s", text_of(keys, "no_light_shader"));
+        std::snprintf(truck_make_.interior_name, sizeof truck_make_.interior_name, "%s", accessory);
+        std::snprintf(truck_make_.interior_shaders[0], sizeof truck_make_.interior_shaders[0], "%s",
+                      text_of(keys, "light_shader"));
+        std::snprintf(truck_make_.interior_shaders[1], sizeof truck_make_.interior_shaders[1], "%s",
+                      text_of(keys, "no_light_shader"));
     }
-    power = std::min(power + keys.get_real("power"), 100.0f);
+    truck_make_.power = std::min(truck_make_.power + keys.get_real("power"), 100.0f);
 
     if (std::strcmp(type, "wheels") == 0) {
         // The wheel models only matter for drawing; their detail parts follow "g_details".
@@ -144,7 +145,7 @@ void car_truck_e::read_accessory(const char* accessory)
             std::snprintf(model_key, sizeof model_key, "%s_model", which);
             std::snprintf(shader_key, sizeof shader_key, "%s_shader", which);
             const char* const model = text_of(keys, model_key);
-            if (!model[0] || model_count >= model_slot_count)
+            if (!model[0] || body_make_.model_count >= model_slot_count)
                 continue;
             psm_t* const wheel = truck_model_load(folders, model, text_of(keys, shader_key));
             if (!wheel)
@@ -153,34 +154,35 @@ void car_truck_e::read_accessory(const char* accessory)
             make_show_part(wheel, "low", !high);
             make_show_part(wheel, "high0", high);
             make_show_part(wheel, "high1", high);
-            wheel_models[which[0] == 'f' ? 0 : 1] = wheel;
+            truck_make_.wheel_models[which[0] == 'f' ? 0 : 1] = wheel;
         }
     } else if (std::strcmp(type, "engine") == 0) {
-        consumption = keys.get_real("cons");
-        tank = keys.get_real("tank");
+        truck_make_.consumption = keys.get_real("cons");
+        truck_make_.tank = keys.get_real("tank");
     } else if (std::strcmp(type, "transmission") == 0) {
-        gear_count = static_cast<uint8_t>(std::clamp(keys.get_int("gear_count"), 0, gear_limit - 1));
+        truck_make_.gear_count = static_cast<uint8_t>(std::clamp(keys.get_int("gear_count"), 0, gear_limit - 1));
         for (int i = 0; i < gear_limit; ++i) {
             char key[24];
             std::snprintf(key, sizeof key, "ratio%d", i);
-            ratios[i] = keys.get_real(key);
+            truck_make_.ratios[i] = keys.get_real(key);
         }
-        gear = 1;
-        selected_gear = 1;
-        current_ratio = ratios[1];
-        clutch_time = 0.0f;
+        body_state_.gear = 1;
+        truck_state_.selected_gear = 1;
+        truck_state_.current_ratio = truck_make_.ratios[1];
+        truck_make_.clutch_time = 0.0f;
         // A path too long is reported and left empty: the truck shifts silently.
         if (const char* const sound = text_of(keys, "trans_snd"); sound[0])
-            make_path(make_sounds[make_gear_change], sizeof make_sounds[make_gear_change], "%s/%s", folders.accessory,
-                      sound);
+            make_path(truck_make_.make_sounds[make_gear_change], sizeof truck_make_.make_sounds[make_gear_change],
+                      "%s/%s", folders.accessory, sound);
     } else if (std::strcmp(type, "brakes") == 0) {
-        brake_strength = static_cast<float>(keys.get_int("brakes"));
-        brake_air_use = keys.get_real("pressure");
+        body_make_.brake_strength = static_cast<float>(keys.get_int("brakes"));
+        truck_state_.brake_air_use = keys.get_real("pressure");
     } else if (std::strcmp(type, "paint") == 0) {
-        make_path(paint_shader, sizeof paint_shader, "%s/%s", folders.accessory, text_of(keys, "shader"));
-        make_path(paint_shader_interior, sizeof paint_shader_interior, "%s/%s", folders.accessory,
-                  text_of(keys, "shader_int"));
-        painted = 1;
+        make_path(truck_make_.paint_shader, sizeof truck_make_.paint_shader, "%s/%s", folders.accessory,
+                  text_of(keys, "shader"));
+        make_path(truck_make_.paint_shader_interior, sizeof truck_make_.paint_shader_interior, "%s/%s",
+                  folders.accessory, text_of(keys, "shader_int"));
+        truck_make_.painted = 1;
     } else if (std::strcmp(type, "base") == 0) {
         read_base(keys, folders);
     } else {
@@ -190,31 +192,31 @@ void car_truck_e::read_accessory(const char* accessory)
 
 int car_truck_e::take_model_slot(psm_t* model, const vec3_t& offset)
 {
-    if (model_count >= model_slot_count) {
-        api::error("truck %s has more than %d models; the model is left out", make_name, model_slot_count);
+    if (body_make_.model_count >= model_slot_count) {
+        api::error("truck %s has more than %d models; the model is left out", truck_make_.make_name, model_slot_count);
         api::psm_free(model);
         return -1;
     }
-    const int slot = model_count++;
-    models[slot].model = model;
-    models[slot].offset = offset;
+    const int slot = body_make_.model_count++;
+    body_make_.models[slot].model = model;
+    body_make_.models[slot].offset = offset;
     return slot;
 }
 
 void car_truck_e::follow_cabin_bones()
 {
-    for (int i = 2; i < model_count && i < model_slot_count; ++i) {
-        car_model_slot_t& slot = models[i];
-        if (slot.follow_deform < 0 || i == cabin_slot)
+    for (int i = 2; i < body_make_.model_count && i < model_slot_count; ++i) {
+        car_model_slot_t& slot = body_make_.models[i];
+        if (slot.follow_deform < 0 || i == body_make_.cabin_slot)
             continue;
         // The number comes from the file: one the cabin has no bone for leaves the model where it is.
-        if (cabin_slot < 0 || slot.follow_deform >= deform_count) {
-            api::error("truck %s: a model follows deform bone %d, which the cabin does not have", make_name,
+        if (body_make_.cabin_slot < 0 || slot.follow_deform >= body_state_.deform_count) {
+            api::error("truck %s: a model follows deform bone %d, which the cabin does not have", truck_make_.make_name,
                        slot.follow_deform);
             continue;
         }
-        slot.follow_bone = deform_bones[slot.follow_deform].bone;
-        slot.offset += models[cabin_slot].offset;
+        slot.follow_bone = body_state_.deform_bones[slot.follow_deform].bone;
+        slot.offset += body_make_.models[body_make_.cabin_slot].offset;
     }
 }
 
@@ -223,8 +225,8 @@ void car_truck_e::read_base(const def_obj_t& keys, const truck_folders_t& folder
     psm_t* const base = truck_model_load(folders, text_of(keys, "model"), text_of(keys, "shader"));
     if (!base)
         return;
-    free_slot(models[1]);
-    models[1].model = base;
+    free_slot(body_make_.models[1]);
+    body_make_.models[1].model = base;
 
     vec3_t front[2], rear[8];
     for (int i = 0; i < 2; ++i) {
@@ -239,44 +241,44 @@ void car_truck_e::read_base(const def_obj_t& keys, const truck_folders_t& folder
         if (make_bone_position(base, bone, rear[i - 2]))
             rears = i - 1;
     }
-    rear_wheel_count = static_cast<uint8_t>(rears);
-    wheel_places[0] = front[0];
-    wheel_places[1] = front[1];
+    body_make_.rear_wheel_count = static_cast<uint8_t>(rears);
+    truck_make_.wheel_places[0] = front[0];
+    truck_make_.wheel_places[1] = front[1];
     for (int i = 0; i < rears; ++i)
-        wheel_places[2 + i] = rear[i];
+        truck_make_.wheel_places[2 + i] = rear[i];
     const vec3_t last_rear = rears > 0 ? rear[rears - 1] : front[0];
-    wheel_height = keys.get_real("wheel_size") + front[0].y + 62.0f;
-    track_figure = std::sqrt((front[0] - front[1]).length_sq()) + 110.0f;
-    length_figure = std::sqrt((front[0] - last_rear).length_sq()) + 170.0f;
+    body_make_.wheel_height = keys.get_real("wheel_size") + front[0].y + 62.0f;
+    body_make_.track_figure = std::sqrt((front[0] - front[1]).length_sq()) + 110.0f;
+    body_make_.length_figure = std::sqrt((front[0] - last_rear).length_sq()) + 170.0f;
     const float wheelbase = std::fabs(last_rear.z - front[0].z);
-    size = {(front[1].x - front[0].x) * 1.5f, 100.0f, wheelbase};
-    size.x = std::fabs(size.x);
+    body_make_.size = {(front[1].x - front[0].x) * 1.5f, 100.0f, wheelbase};
+    body_make_.size.x = std::fabs(body_make_.size.x);
     // The force points sit on the axles, midway between them.
-    wheel_offset = 1.3f * wheelbase;
+    body_make_.wheel_offset = 1.3f * wheelbase;
 
     vec3_t bb0, bb1;
     const bool has0 = make_bone_position(base, "bb0", bb0);
     const bool has1 = make_bone_position(base, "bb1", bb1);
-    const bool police = std::strcmp(make_name, "police") == 0;
+    const bool police = std::strcmp(truck_make_.make_name, "police") == 0;
     if (!has0 && !police)
         api::error("base bb0 bone not found");
     if (!has1 && !police)
         api::error("base bb1 bone not found");
     if (has0 && has1) {
-        box_length = std::fabs(bb1.z - bb0.z);
-        box_centre = (bb0 + bb1) * 0.5f;
-        box_centre.y = 0.0f;
-        box_centre.x = 0.0f;
+        body_make_.box_length = std::fabs(bb1.z - bb0.z);
+        body_make_.box_centre = (bb0 + bb1) * 0.5f;
+        body_make_.box_centre.y = 0.0f;
+        body_make_.box_centre.x = 0.0f;
     } else {
-        box_length = 1.2f * wheelbase;
-        box_centre = {};
+        body_make_.box_length = 1.2f * wheelbase;
+        body_make_.box_centre = {};
     }
     for (int i = 0; i < 2; ++i) {
-        wheels[i].ray_point = {front[i].x, -size.y * 0.5f, front[i].z};
-        wheels[i + 2].ray_point = {rears > 0 ? rear[std::min(i, rears - 1)].x : -front[i].x, -size.y * 0.5f,
-                                   last_rear.z};
-        rear_ray_points[i] = {rears > 0 ? rear[0].x * (i == 0 ? 1.0f : -1.0f) : 0.0f, -size.y * 0.5f,
-                              rears > 0 ? rear[0].z : last_rear.z};
+        body_state_.wheels[i].ray_point = {front[i].x, -body_make_.size.y * 0.5f, front[i].z};
+        body_state_.wheels[i + 2].ray_point = {rears > 0 ? rear[std::min(i, rears - 1)].x : -front[i].x,
+                                               -body_make_.size.y * 0.5f, last_rear.z};
+        body_make_.rear_ray_points[i] = {rears > 0 ? rear[0].x * (i == 0 ? 1.0f : -1.0f) : 0.0f,
+                                         -body_make_.size.y * 0.5f, rears > 0 ? rear[0].z : last_rear.z};
     }
 }
 
@@ -290,20 +292,20 @@ void car_truck_e::read_model_accessory(const def_obj_t& keys, const truck_folder
         if (psm_t* const loaded = truck_model_load(folders, model, text_of(keys, "shader")))
             slot = take_model_slot(loaded, offset);
         if (slot >= 0)
-            models[slot].follow_deform = std::max(keys.get_int("bone_offset", -1), -1);
+            body_make_.models[slot].follow_deform = std::max(keys.get_int("bone_offset", -1), -1);
     }
     if (slot < 0)
         return;
-    psm_t* const loaded = models[slot].model;
+    psm_t* const loaded = body_make_.models[slot].model;
     if (std::strcmp(type, "pipes") == 0) {
-        exhaust_pipes = 1;
-        pipes_slot = slot;
+        truck_make_.exhaust_pipes = 1;
+        truck_make_.pipes_slot = slot;
         for (int i = 0; i < 2; ++i) {
             char bone[24];
             std::snprintf(bone, sizeof bone, "smoke%d", i);
-            if (!make_bone_position(loaded, bone, exhaust_points[i])) {
-                exhaust_points[i] = {};
-                smoke_bone_missing = 1;
+            if (!make_bone_position(loaded, bone, truck_make_.exhaust_points[i])) {
+                truck_make_.exhaust_points[i] = {};
+                truck_make_.smoke_bone_missing = 1;
             }
         }
     } else if (std::strcmp(type, "cabin") == 0) {
@@ -312,13 +314,14 @@ void car_truck_e::read_model_accessory(const def_obj_t& keys, const truck_folder
         static_assert(std::size(sound_keys) == make_horn + 1, "one key for each of the cabin's sounds");
         for (int i = make_engine; i <= make_horn; ++i) {
             if (const char* const file = text_of(keys, sound_keys[i]); file[0])
-                make_path(make_sounds[i], sizeof make_sounds[i], "%s/%s", folders.accessory, file);
+                make_path(truck_make_.make_sounds[i], sizeof truck_make_.make_sounds[i], "%s/%s", folders.accessory,
+                          file);
         }
     } else if (std::strcmp(type, "interior") == 0) {
-        interior_slot = slot;
+        truck_make_.interior_slot = slot;
         if (!text_of(keys, "light_shader")[0] || !text_of(keys, "no_light_shader")[0])
             api::error("No light and nolight shaders defined for interior!!");
-        keys.get_point("offset", interior_offset);
+        keys.get_point("offset", truck_make_.interior_offset);
         static constexpr struct {
             const char* bones[2];
             const char* missing;
@@ -336,24 +339,24 @@ void car_truck_e::read_model_accessory(const def_obj_t& keys, const truck_folder
                     break;
                 }
     } else if (std::strncmp(type, "lights", 6) == 0 && text_of(keys, "flare_offset")[0]) {
-        models[slot].light_bits = vehicle_light_bit(text_of(keys, "subtype"));
+        body_make_.models[slot].light_bits = vehicle_light_bit(text_of(keys, "subtype"));
         // Up to two interior part names; a longer name names no part and is left out.
         char first[32] = "", second[32] = "";
         if (std::sscanf(text_of(keys, "interior_p"), " %31[^ ,]%*[ ,]%31[^ ,]", first, second) >= 1) {
-            std::memcpy(models[slot].interior_part_names[0], first, sizeof first);
-            std::memcpy(models[slot].interior_part_names[1], second, sizeof second);
+            std::memcpy(body_make_.models[slot].interior_part_names[0], first, sizeof first);
+            std::memcpy(body_make_.models[slot].interior_part_names[1], second, sizeof second);
         }
         read_vehicle_flares(keys, load_vehicle_flare_shader(folders.list, 3, text_of(keys, "flare_shader")),
-                            models[slot].flares);
+                            body_make_.models[slot].flares);
     }
 }
 
 void car_truck_e::read_cabin(psm_t* cabin, int slot)
 {
-    cabin_slot = slot;
+    body_make_.cabin_slot = slot;
     vec3_t root;
     const bool has_root = make_bone_position(cabin, "root_deform", root);
-    deform_count = 0;
+    body_state_.deform_count = 0;
     for (int i = 0; has_root && i < deform_bone_limit; ++i) {
         char bone[24];
         std::snprintf(bone, sizeof bone, "deform%d", i);
@@ -361,29 +364,29 @@ void car_truck_e::read_cabin(psm_t* cabin, int slot)
         const int index = api::psm_bone_find_global(cabin, bone);
         if (index < 0 || !make_bone_position(cabin, bone, at))
             break;
-        car_deform_bone_t& record = deform_bones[deform_count++];
+        car_deform_bone_t& record = body_state_.deform_bones[body_state_.deform_count++];
         record.bone = index;
         const vec3_t away = at - root;
         record.direction = away.length_sq() > 0.0f ? away.normalized() : vec3_t{0.0f, 0.0f, -1.0f};
     }
     vec3_t bb0, bb1;
-    const bool police = std::strcmp(make_name, "police") == 0;
+    const bool police = std::strcmp(truck_make_.make_name, "police") == 0;
     if (make_bone_position(cabin, "bb0", bb0) && make_bone_position(cabin, "bb1", bb1)) {
-        cabin_measures[0] = std::fabs(bb1.z - bb0.z);
-        cabin_measures[1] = std::fabs(bb0.z);
+        body_make_.cabin_measures[0] = std::fabs(bb1.z - bb0.z);
+        body_make_.cabin_measures[1] = std::fabs(bb0.z);
     } else {
-        cabin_measures[0] = 10.0f;
-        cabin_measures[1] = 0.0f;
+        body_make_.cabin_measures[0] = 10.0f;
+        body_make_.cabin_measures[1] = 0.0f;
         if (!police)
             api::error("base bb0 bone not found");
     }
-    if (!make_bone_position(cabin, "smoke", damage_smoke_point) && !police)
+    if (!make_bone_position(cabin, "smoke", truck_make_.damage_smoke_point) && !police)
         api::error("Smoke damage bone not found...");
-    make_bone_position(cabin, "blinker_l", blinker_points[0]);
-    make_bone_position(cabin, "blinker_r", blinker_points[1]);
-    if (!make_bone_position(cabin, "sidecam", side_camera) && !police)
+    make_bone_position(cabin, "blinker_l", truck_make_.blinker_points[0]);
+    make_bone_position(cabin, "blinker_r", truck_make_.blinker_points[1]);
+    if (!make_bone_position(cabin, "sidecam", truck_make_.side_camera) && !police)
         api::error("sidecam bone not found");
-    if (!make_bone_position(cabin, "roofcam", roof_camera) && !police)
+    if (!make_bone_position(cabin, "roofcam", truck_make_.roof_camera) && !police)
         api::error("roofcam bone not found");
 }
 
@@ -391,19 +394,21 @@ int car_truck_e::drawn_wheels(car_drawn_wheel_t* out, const int capacity) const
 {
     int count = 0;
     for (int i = 0; i < 2 && count < capacity; ++i)
-        out[count++] = {wheel_places[i], wheel_models[0], true, front_visual[i]};
-    for (int i = 0; i < rear_wheel_count && i < rear_visual_limit && count < capacity; ++i)
-        out[count++] = {wheel_places[2 + i], wheel_models[1], false, rear_visual[i]};
+        out[count++] = {truck_make_.wheel_places[i], truck_make_.wheel_models[0], true, body_state_.front_visual[i]};
+    for (int i = 0; i < body_make_.rear_wheel_count && i < rear_visual_limit && count < capacity; ++i)
+        out[count++] = {truck_make_.wheel_places[2 + i], truck_make_.wheel_models[1], false,
+                        body_state_.rear_visual[i]};
     return count;
 }
 
 void car_truck_e::light_interior_parts()
 {
-    psm_t* const interior = interior_slot >= 0 ? models[interior_slot].model : nullptr;
+    psm_t* const interior =
+        truck_make_.interior_slot >= 0 ? body_make_.models[truck_make_.interior_slot].model : nullptr;
     if (!interior)
         return;
-    for (const car_model_slot_t& slot : models)
+    for (const car_model_slot_t& slot : body_make_.models)
         for (const int32_t part : slot.interior_parts)
             if (part >= 0)
-                api::psm_part_set_visible(interior, part, (slot.light_bits & lights) != 0);
+                api::psm_part_set_visible(interior, part, (slot.light_bits & body_state_.lights) != 0);
 }

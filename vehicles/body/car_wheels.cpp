@@ -91,12 +91,12 @@ float car_phys_e::cast_wheel(const vec3_t& ray_point, const phys_contact_t** hit
 
 void car_phys_e::sense_ground(const phys_contact_t** last_hit)
 {
-    wheels_in_contact = 0;
+    body_state_.wheels_in_contact = 0;
     const vec3_t up_world = vector_to_world({0.0f, 1.0f, 0.0f});
     // What each wheel's ray found, before a steep hit is ruled out.
     float cast_lengths[4];
     for (int i = 0; i < 4; ++i) {
-        car_wheel_t& wheel = wheels[i];
+        car_wheel_t& wheel = body_state_.wheels[i];
         const phys_contact_t* hit = nullptr;
         wheel.spring_length = cast_lengths[i] = cast_wheel(wheel.ray_point, &hit);
         wheel.in_contact = 0;
@@ -108,48 +108,48 @@ void car_phys_e::sense_ground(const phys_contact_t** last_hit)
             continue;
         }
         wheel.in_contact = 1;
-        ++wheels_in_contact;
+        ++body_state_.wheels_in_contact;
         wheel.ground_kind = std::max(ground_kind_of(*hit), 0);
         wheel.contact_point = vector_to_local(hit->position - get_position());
         *last_hit = hit;
-        if (i < 2 && !is_trailer) {
+        if (i < 2 && !body_make_.is_trailer) {
             const vec3_t forward = vector_to_world({0.0f, 0.0f, -1.0f});
             vec3_t laid = forward - normal * forward.dot(normal);
-            heading = laid.length_sq() > 0.0f ? laid.normalized() : forward;
+            body_state_.heading = laid.length_sq() > 0.0f ? laid.normalized() : forward;
             quat_t steer;
-            steer.set(normal, controls.steering);
-            wheel_direction = steer.rotate(heading).normalized();
-            third_direction = heading.cross(normal).normalized();
+            steer.set(normal, body_state_.controls.steering);
+            body_state_.wheel_direction = steer.rotate(body_state_.heading).normalized();
+            body_state_.third_direction = body_state_.heading.cross(normal).normalized();
         }
     }
-    if (is_trailer) {
-        heading = vector_to_world({0.0f, 0.0f, -1.0f});
-        wheel_direction = heading;
-        third_direction = heading.cross(up_world).normalized();
-        rear_visual[0] = wheels[2].spring_length;
-        rear_visual[1] = wheels[3].spring_length;
+    if (body_make_.is_trailer) {
+        body_state_.heading = vector_to_world({0.0f, 0.0f, -1.0f});
+        body_state_.wheel_direction = body_state_.heading;
+        body_state_.third_direction = body_state_.heading.cross(up_world).normalized();
+        body_state_.rear_visual[0] = body_state_.wheels[2].spring_length;
+        body_state_.rear_visual[1] = body_state_.wheels[3].spring_length;
     } else {
         for (int i = 0; i < 2; ++i) {
             // A rear ray from a wheel's own ray point finds what that wheel's ray found.
-            if (rear_ray_points[i] == wheels[i + 2].ray_point) {
-                rear_visual[i] = cast_lengths[i + 2];
+            if (body_make_.rear_ray_points[i] == body_state_.wheels[i + 2].ray_point) {
+                body_state_.rear_visual[i] = cast_lengths[i + 2];
                 continue;
             }
             const phys_contact_t* hit = nullptr;
-            rear_visual[i] = cast_wheel(rear_ray_points[i], &hit);
+            body_state_.rear_visual[i] = cast_wheel(body_make_.rear_ray_points[i], &hit);
         }
     }
-    front_visual[0] = wheels[1].spring_length;
-    front_visual[1] = wheels[0].spring_length;
+    body_state_.front_visual[0] = body_state_.wheels[1].spring_length;
+    body_state_.front_visual[1] = body_state_.wheels[0].spring_length;
     for (int i = 2; i < rear_visual_limit; i += 2) {
-        rear_visual[i] = wheels[2].spring_length;
-        rear_visual[i + 1] = wheels[3].spring_length;
+        body_state_.rear_visual[i] = body_state_.wheels[2].spring_length;
+        body_state_.rear_visual[i + 1] = body_state_.wheels[3].spring_length;
     }
 }
 
 void car_phys_e::sense_ground_where_placed()
 {
-    if (wheels_off || !body || !geometry || !physics())
+    if (!body || !geometry || !physics())
         return;
     const phys_contact_t* last_hit = nullptr;
     sense_ground(&last_hit);
@@ -157,43 +157,43 @@ void car_phys_e::sense_ground_where_placed()
 
 void car_phys_e::sense_road(const phys_contact_t* hit)
 {
-    held_part_t<vehicle_roads_t> roads(controller_link);
+    held_part_t<vehicle_roads_t> roads(links_.controller_link);
     if (!roads.get())
         return;
     int32_t edge = roads.get()->edge_of_contact(hit->second, hit->second_item);
     if (edge >= vehicle_roads_t::no_edge || edge < 0)
         edge = -1;
-    road_edge = edge;
-    if (edge == last_road_edge)
+    body_state_.road_edge = edge;
+    if (edge == body_state_.last_road_edge)
         return;
-    last_road_edge = edge;
+    body_state_.last_road_edge = edge;
     if (edge >= 0) {
         const int32_t surface = roads.get()->edge_surface_class(edge);
         if (surface != -1) {
-            grip = surface == 1 ? 0.6f : 1.0f;
-            held_part_t<vehicle_weather_t> weather(environment_link);
+            body_state_.grip = surface == 1 ? 0.6f : 1.0f;
+            held_part_t<vehicle_weather_t> weather(links_.environment_link);
             if (weather.get())
                 weather.get()->set_weather_state(surface);
         }
     }
-    held_part_t<vehicle_economy_t> economy(economy_link);
+    held_part_t<vehicle_economy_t> economy(links_.economy_link);
     if (economy.get())
         economy.get()->set_current_road(edge);
 }
 
 void car_phys_e::wheel_contacts()
 {
-    if (wheels_off || !body || !geometry || !physics())
+    if (!body || !geometry || !physics())
         return;
     const phys_contact_t* last_hit = nullptr;
     sense_ground(&last_hit);
 
     for (int i = 0; i < 4; ++i)
-        if (corners[i].amount >= 1.0f)
-            wrecked = 1;
-    if (!wrecked) {
+        if (body_state_.corners[i].amount >= 1.0f)
+            body_state_.wrecked = 1;
+    if (!body_state_.wrecked) {
         const long step = physics()->step_count();
-        for (const car_wheel_t& wheel : wheels) {
+        for (const car_wheel_t& wheel : body_state_.wheels) {
             if (!wheel.in_contact)
                 continue;
             if (wheel.spring_length < bottomed && lifted_step_ != step) {
@@ -225,44 +225,46 @@ void car_phys_e::apply_damping_and_grip(float dt)
     const float velocity_length = std::sqrt(state.linear_velocity.length_sq());
     if (velocity_length > 0.0f) {
         const vec3_t u = state.linear_velocity / velocity_length;
-        const float most = is_player ? (gear == 0 ? 20e6f : 2e6f) : 6e8f;
+        const float most = body_make_.is_player ? (body_state_.gear == 0 ? 20e6f : 2e6f) : 6e8f;
         const float limit = std::min(mass * velocity_length, most) * dt;
         vec3_t drive;
         drive_point(drive);
-        if (u.dot(heading) > 0.0f) {
-            const vec3_t impulse = (wheel_direction - u) * limit;
-            if (is_player) {
-                vec3_t point = wheels[controls.steering < 0.0f ? 0 : 1].force_point;
-                point.y += 0.3f * size.y;
+        if (u.dot(body_state_.heading) > 0.0f) {
+            const vec3_t impulse = (body_state_.wheel_direction - u) * limit;
+            if (body_make_.is_player) {
+                vec3_t point = body_state_.wheels[body_state_.controls.steering < 0.0f ? 0 : 1].force_point;
+                point.y += 0.3f * body_make_.size.y;
                 body->apply_impulse_at(impulse, nullptr, point, geometry);
             } else {
                 body->apply_impulse_at(impulse, nullptr, drive, nullptr);
             }
         } else {
-            body->apply_impulse_at((-wheel_direction - u) * limit, nullptr, drive, nullptr);
+            body->apply_impulse_at((-body_state_.wheel_direction - u) * limit, nullptr, drive, nullptr);
         }
     }
 
-    const int kind = std::clamp(wheels[2].ground_kind, 0, ground_kind_count - 1);
-    const float side = is_player ? 1000.0f : 10000.0f;
-    const float side_rate = ground_friction[kind] * side / mass * grip * 1200.0f;
+    const int kind = std::clamp(body_state_.wheels[2].ground_kind, 0, ground_kind_count - 1);
+    const float side = body_make_.is_player ? 1000.0f : 10000.0f;
+    const float side_rate = body_make_.ground_friction[kind] * side / mass * body_state_.grip * 1200.0f;
     // The hitched trailer only follows the hitch and puts no force on the truck, so the truck turns on its
     // wheels' circle whether it tows or not.
-    if (is_player)
+    if (body_make_.is_player)
         hold_grip_yaw(yaw_before, side_rate);
 
     // Brakes and side friction on the local velocity.
     vec3_t local = vector_to_local(state.linear_velocity);
     const float forward = -local.z;
     float braked = forward;
-    if (air_pressure > 1.0f && (controls.brake > 0.0f || controls.hold_brake > 0.0f)) {
-        const float factor = gravity * brake_strength * dt / mass * grip;
+    if (body_state_.air_pressure > 1.0f &&
+        (body_state_.controls.brake > 0.0f || body_state_.controls.hold_brake > 0.0f)) {
+        const float factor = gravity * body_make_.brake_strength * dt / mass * body_state_.grip;
         if (forward > 0.0f)
-            braked = towards_zero(forward, (controls.brake + controls.hold_brake) * factor);
+            braked = towards_zero(forward, (body_state_.controls.brake + body_state_.controls.hold_brake) * factor);
         else
-            braked = towards_zero(forward, (controls.brake * 0.5f + controls.hold_brake) * factor);
+            braked =
+                towards_zero(forward, (body_state_.controls.brake * 0.5f + body_state_.controls.hold_brake) * factor);
     }
-    if (wrecked)
+    if (body_state_.wrecked)
         braked = 0.0f;
     local.z = -braked;
     local.x = towards_zero(local.x, side_rate * dt);
@@ -275,14 +277,14 @@ void car_phys_e::hold_grip_yaw(float yaw_before, float side_rate)
     const vec3_t up = vector_to_world({0.0f, 1.0f, 0.0f});
     vec3_t spin = vector_to_world(state.angular_velocity);
     const float yaw = spin.dot(up);
-    const float wheelbase = std::fabs(wheels[0].force_point.z - wheels[2].force_point.z);
+    const float wheelbase = std::fabs(body_state_.wheels[0].force_point.z - body_state_.wheels[2].force_point.z);
     const float rolling = -vector_to_local(state.linear_velocity).z;
     if (wheelbase <= 0.0f || std::fabs(rolling) <= 1.0f)
         return;
     // The wheels roll the truck round a circle of wheelbase / tan(steering), turning the way they point
     // (the other way when it rolls backwards); faster, the tyres' side friction cannot hold a tighter
     // circle than speed² / side_rate.
-    const float rolled = rolling * std::tan(controls.steering * 3.14159265f / 180.0f) / wheelbase;
+    const float rolled = rolling * std::tan(body_state_.controls.steering * 3.14159265f / 180.0f) / wheelbase;
     const float held = side_rate / std::fabs(rolling);
     const float wanted = std::clamp(rolled, -held, held);
     // A spin the body already had (a knock) is left to the damping.
@@ -299,18 +301,18 @@ void car_phys_e::apply_angular_damping(float dt)
     vec3_t spin = vector_to_world(state.angular_velocity);
     const float n = 800.0f * dt;
     const auto damp = [n](float base) { return std::pow(base, n); };
-    const bool towing = !hitched_trailer.is_null();
-    if (wheels_in_contact == 4) {
+    const bool towing = !links_.hitched_trailer.is_null();
+    if (body_state_.wheels_in_contact == 4) {
         spin.x *= damp(towing ? 0.985f : 0.991f);
     } else {
         spin.x *= damp(0.995f);
         spin.z *= damp(0.997f);
     }
     const float speed_sq = state.linear_velocity.length_sq();
-    const bool player_or_trailer = is_player || is_trailer;
+    const bool player_or_trailer = body_make_.is_player || body_make_.is_trailer;
     if (speed_sq > 40000.0f) {
         spin.z *= damp(0.995f);
-        spin.y *= damp(grip < 0.9f && player_or_trailer ? 0.995f : 0.993f);
+        spin.y *= damp(body_state_.grip < 0.9f && player_or_trailer ? 0.995f : 0.993f);
     } else {
         spin.z *= damp(0.994f);
         if (player_or_trailer && game_detail_level() != 0)
@@ -327,11 +329,11 @@ void car_phys_e::apply_angular_damping(float dt)
 
 void car_phys_e::apply_gravity()
 {
-    if (is_trailer) {
+    if (body_make_.is_trailer) {
         body->add_force({0.0f, -gravity * body->mass, 0.0f}, nullptr);
         return;
     }
-    for (const car_wheel_t& wheel : wheels)
+    for (const car_wheel_t& wheel : body_state_.wheels)
         body->add_force_at({0.0f, -corner_gravity * body->mass, 0.0f}, nullptr, wheel.force_point, geometry);
 }
 
@@ -340,12 +342,12 @@ void car_phys_e::apply_forces()
     if (!body || !body->current || !geometry)
         return;
     const float dt = step_seconds();
-    if (wheels_in_contact > 0) {
+    if (body_state_.wheels_in_contact > 0) {
         apply_damping_and_grip(dt);
         apply_angular_damping(dt);
     }
     phys_state_t& state = *body->current;
-    if (state.linear_velocity.length_sq() < 0.25f && controls.throttle < 0.1f)
+    if (state.linear_velocity.length_sq() < 0.25f && body_state_.controls.throttle < 0.1f)
         state.linear_velocity = vec3_t();
     apply_gravity();
 }

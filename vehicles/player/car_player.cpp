@@ -50,9 +50,9 @@ const level_list_t car_player_e::player_destroy_list(&entity_t::destroy_list, {0
 car_player_e::car_player_e()
 {
     entity_flags |= 0x1002u;
-    base_mass = player_mass;
-    is_player = 1;
-    camera_mode = cam_chase;
+    body_make_.base_mass = player_mass;
+    body_make_.is_player = 1;
+    body_state_.camera_mode = cam_chase;
 }
 
 car_player_e::~car_player_e()
@@ -94,7 +94,7 @@ int car_player_e::destroy(int phase)
     if (phase == 0) {
         const vec3_t at = get_position();
         api::message("<car_player_e> drove %.0f m, ended at %.0f %.0f %.0f in gear %d, camera %d",
-                     distance_driven / 100.0, at.x, at.y, at.z, gear, camera_mode);
+                     distance_driven / 100.0, at.x, at.y, at.z, body_state_.gear, body_state_.camera_mode);
         for (snd_sound_t*& sound : sounds) {
             if (sound)
                 api::snd_delete(sound);
@@ -112,7 +112,7 @@ int car_player_e::destroy(int phase)
             for (int i = 0; i < 4; ++i)
                 api::inp_force_destroy(static_cast<uint32_t>(joystick + 323), ff_effects[i]);
         force_feedback = 0;
-        for (entity_handle_t* trailer : {&hitched_trailer, &offered_trailer}) {
+        for (entity_handle_t* trailer : {&links_.hitched_trailer, &links_.offered_trailer}) {
             if (!trailer->is_null())
                 trailer->release();
             *trailer = {};
@@ -132,7 +132,8 @@ bool car_player_e::build(const char* make, const char* const* accessories, int c
         if (!glass)
             continue;
         vec3_t centre;
-        psm_t* const interior = interior_slot >= 0 ? models[interior_slot].model : nullptr;
+        psm_t* const interior =
+            truck_make_.interior_slot >= 0 ? body_make_.models[truck_make_.interior_slot].model : nullptr;
         char bone_name[32];
         std::snprintf(bone_name, sizeof bone_name, "wiper%d", i);
         const int bone = interior ? api::psm_bone_find_global(interior, bone_name) : -1;
@@ -181,9 +182,9 @@ bool car_player_e::build_from_text()
         return false;
     create_body(0);
     for (int i = 0; i < 4; ++i)
-        wheels[i].ray_point = wheels[i].force_point;
-    rear_ray_points[0] = wheels[2].force_point;
-    rear_ray_points[1] = wheels[3].force_point;
+        body_state_.wheels[i].ray_point = body_state_.wheels[i].force_point;
+    body_make_.rear_ray_points[0] = body_state_.wheels[2].force_point;
+    body_make_.rear_ray_points[1] = body_state_.wheels[3].force_point;
     return true;
 }
 
@@ -250,7 +251,7 @@ void car_player_e::place_at_start()
     } else if (!put_down()) {
         api::warning("<car_player_e> the start place is taken by another vehicle");
     }
-    api::message("<car_player_e> %s placed at %.0f %.0f %.0f", make_name, where.x, where.y, where.z);
+    api::message("<car_player_e> %s placed at %.0f %.0f %.0f", truck_make_.make_name, where.x, where.y, where.z);
 }
 
 bool car_player_e::ground_below() const
@@ -315,7 +316,7 @@ void car_player_e::apply_forces()
 {
     if (traffic_pending) {
         traffic_pending = 0;
-        const held_part_t<player_traffic_t> traffic(traffic_link);
+        const held_part_t<player_traffic_t> traffic(links_.traffic_link);
         if (traffic.get())
             traffic.get()->update();
     }
@@ -329,14 +330,15 @@ void car_player_e::apply_forces()
 
 void car_player_e::draw()
 {
-    if (camera_mode == cam_fly)
+    if (body_state_.camera_mode == cam_fly)
         drive_input();
-    if (camera_mode == cam_hood || camera_mode == cam_rear_mirror)
+    if (body_state_.camera_mode == cam_hood || body_state_.camera_mode == cam_rear_mirror)
         return;
-    if (camera_mode == cam_cabin) {
+    if (body_state_.camera_mode == cam_cabin) {
         // The cabin view draws the interior only, at the eye and with planes close enough for the dials;
         // the windshields' drops lie over it.
-        psm_t* const interior = interior_slot >= 0 ? models[interior_slot].model : nullptr;
+        psm_t* const interior =
+            truck_make_.interior_slot >= 0 ? body_make_.models[truck_make_.interior_slot].model : nullptr;
         if (interior) {
             gfx_view_t view;
             api::gfx_view_get(&view);
@@ -347,7 +349,7 @@ void car_player_e::draw()
             api::gfx_push_mult(api::gfx_camera_inverse());
             const vec3_t unlook = -cameras_.look();
             api::gfx_rotate(&unlook.x);
-            api::psm_draw(interior, 1, static_cast<unsigned>(paint_colour) | 0xFF000000u);
+            api::psm_draw(interior, 1, static_cast<unsigned>(body_make_.paint_colour) | 0xFF000000u);
             cab_driver.draw();
             for (windshield_drops_t* glass : windshields)
                 if (glass)
@@ -364,13 +366,13 @@ void car_player_e::draw()
 void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, uint32_t other_item)
 {
     const int i = static_cast<int>(std::lround(api::sys_rand() * 3.0f));
-    if (!wrecked) {
+    if (!body_state_.wrecked) {
         // A graze (the body sliding along a wall or over the ground) is a scratch, not a crash: only a
         // contact met faster than the base impact's threshold crashes.
-        if (speed <= 5.0f || impact_speed(point) <= 0.0f) {
+        if (body_state_.speed <= 5.0f || impact_speed(point) <= 0.0f) {
             scratch = 1;
             snd_sound_t* const sound = sounds[snd_scratch];
-            if (speed > 2.0f && sound && !api::snd_playing(sound)) {
+            if (body_state_.speed > 2.0f && sound && !api::snd_playing(sound)) {
                 api::snd_play(sound);
                 shake_force(1);
             }
@@ -378,17 +380,17 @@ void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, u
             api::snd_play(crash);
             crash_timer = 0.0f;
             shake_force(2);
-            car_phys_e::damage = std::min(car_phys_e::damage + 0.05f, 1.0f);
-            const held_part_t<vehicle_economy_t> economy(economy_link);
+            body_state_.damage = std::min(body_state_.damage + 0.05f, 1.0f);
+            const held_part_t<vehicle_economy_t> economy(links_.economy_link);
             if (economy.get())
-                economy.get()->set_hud_damage(car_phys_e::damage);
+                economy.get()->set_hud_damage(body_state_.damage);
             const contact_owner_t* const record = other ? other->owner_record : nullptr;
-            if (has_trailer() && record && record->tag != contact_kind_kicked_box && hitched_trailer.add_use()) {
-                if (auto* const trailer = dynamic_cast<car_phys_e*>(hitched_trailer.resolve()))
+            if (has_trailer() && record && record->tag != contact_kind_kicked_box && links_.hitched_trailer.add_use()) {
+                if (auto* const trailer = dynamic_cast<car_phys_e*>(links_.hitched_trailer.resolve()))
                     trailer->set_damage(0.025f);
-                hitched_trailer.release();
+                links_.hitched_trailer.release();
             }
-            if (game_detail_level() >= 1 && car_phys_e::damage > 0.8f) {
+            if (game_detail_level() >= 1 && body_state_.damage > 0.8f) {
                 set_smoke(damage_smoke, true);
                 pager_message("@@ui_wrecked@@", 1);
             }
@@ -451,18 +453,18 @@ void car_player_e::show_hud(bool shown)
 game_ctrl_e* car_player_e::game_ctrl() const
 {
     // The controller lives as long as the world; the truck does not outlive it.
-    return cached_cast<game_ctrl_e>(controller_link.resolve());
+    return cached_cast<game_ctrl_e>(links_.controller_link.resolve());
 }
 
 int32_t car_player_e::rain_level() const
 {
-    const auto* const environment = cached_cast<const environment_e>(environment_link.resolve());
+    const auto* const environment = cached_cast<const environment_e>(links_.environment_link.resolve());
     return environment ? environment->get_rain_level() : 0;
 }
 
 int32_t car_player_e::snow_level() const
 {
-    const auto* const environment = cached_cast<const environment_e>(environment_link.resolve());
+    const auto* const environment = cached_cast<const environment_e>(links_.environment_link.resolve());
     return environment ? environment->get_snow_level() : 0;
 }
 
@@ -539,11 +541,11 @@ void car_player_e::hud_press(int32_t id, bool pressed) const
 
 void car_player_e::attach_trailer()
 {
-    if (offered_trailer.is_null() || has_trailer())
+    if (links_.offered_trailer.is_null() || has_trailer())
         return;
     if (body)
         body->current->linear_velocity = vec3_t();
-    auto* const trailer = dynamic_cast<car_trailor_e*>(offered_trailer.resolve());
+    auto* const trailer = dynamic_cast<car_trailor_e*>(links_.offered_trailer.resolve());
     if (!trailer)
         return;
     if (trailer->is_towed_by_ai()) {
@@ -551,25 +553,25 @@ void car_player_e::attach_trailer()
         return;
     }
     if ((trailer->get_kingpin_world() - get_position()).length() > 180.0f) {
-        offered_trailer.release();
-        offered_trailer = {};
+        links_.offered_trailer.release();
+        links_.offered_trailer = {};
         return;
     }
     if (sounds[snd_attach])
         api::snd_play(sounds[snd_attach]);
     // The offer's use becomes the hitch's use.
-    hitched_trailer = offered_trailer;
-    offered_trailer = {};
-    trailer->player_link = handle();
-    trailer->towing_truck = handle();
+    links_.hitched_trailer = links_.offered_trailer;
+    links_.offered_trailer = {};
+    trailer->trailer_state().player_link = handle();
+    trailer->links().towing_truck = handle();
     trailer->attach();
     // The rig weighs the truck and the trailer's cargo.
     set_mass(trailer->get_cargo_value() + player_mass);
-    if (trailer->job_index >= 0) {
+    if (trailer->job().job_index >= 0) {
         char route[512] = "";
-        show_suggested_route(trailer->job_index, route, sizeof route);
-        api::message("<car_player_e> hitched the trailer of job %d: \"%s\"", trailer->job_index, route);
-        set_trailer_damage_text(static_cast<int32_t>(std::lround(trailer->damage * 100.0f)));
+        show_suggested_route(trailer->job().job_index, route, sizeof route);
+        api::message("<car_player_e> hitched the trailer of job %d: \"%s\"", trailer->job().job_index, route);
+        set_trailer_damage_text(static_cast<int32_t>(std::lround(trailer->body_state().damage * 100.0f)));
         if (route[0])
             pager_message(route, 0);
     }
@@ -586,18 +588,18 @@ void car_player_e::detach_trailer(bool by_player)
         return;
     if (sounds[snd_detach])
         api::snd_play(sounds[snd_detach]);
-    if (hitched_trailer.add_use()) {
-        if (auto* const trailer = dynamic_cast<car_trailor_e*>(hitched_trailer.resolve())) {
-            trailer->towing_truck = {};
+    if (links_.hitched_trailer.add_use()) {
+        if (auto* const trailer = dynamic_cast<car_trailor_e*>(links_.hitched_trailer.resolve())) {
+            trailer->links().towing_truck = {};
             trailer->detach();
         }
-        hitched_trailer.release();
+        links_.hitched_trailer.release();
     }
-    hitched_trailer.release();
-    hitched_trailer = {};
+    links_.hitched_trailer.release();
+    links_.hitched_trailer = {};
     // The truck leaves the trailer with a push along its heading, as the coupling lets go.
     if (body)
-        body->current->linear_velocity += heading * 150.0f;
+        body->current->linear_velocity += body_state_.heading * 150.0f;
     set_mass(player_mass);
 }
 
@@ -651,25 +653,25 @@ void car_player_e::hitch_restored_trailer(entity_handle_t trailer)
 
 int32_t car_player_e::get_trailer_job() const
 {
-    const auto* const trailer = cached_cast<const car_trailor_e>(hitched_trailer.resolve());
-    return trailer ? trailer->job_index : -1;
+    const auto* const trailer = cached_cast<const car_trailor_e>(links_.hitched_trailer.resolve());
+    return trailer ? trailer->job().job_index : -1;
 }
 
 void car_player_e::get_trailer_damage(float& out) const
 {
-    if (const auto* const trailer = cached_cast<const car_phys_e>(hitched_trailer.resolve()))
-        out = trailer->damage;
+    if (const auto* const trailer = cached_cast<const car_phys_e>(links_.hitched_trailer.resolve()))
+        out = trailer->body_state().damage;
 }
 
 void car_player_e::get_trailer_position(vec3_t& out) const
 {
-    if (const auto* const trailer = cached_cast<const car_phys_e>(hitched_trailer.resolve()))
+    if (const auto* const trailer = cached_cast<const car_phys_e>(links_.hitched_trailer.resolve()))
         out = trailer->get_position();
 }
 
 void car_player_e::get_trailer_orientation(quat_t& out) const
 {
-    if (const auto* const trailer = cached_cast<const car_phys_e>(hitched_trailer.resolve()))
+    if (const auto* const trailer = cached_cast<const car_phys_e>(links_.hitched_trailer.resolve()))
         out = trailer->get_orientation();
 }
 
@@ -723,7 +725,7 @@ void car_player_e::show_driver_panel(bool show, int32_t driver)
     if (driver != -1 && panel && panel->is_visible())
         return;
     if (driver >= 0) {
-        const held_part_t<player_economy_t> economy(economy_link);
+        const held_part_t<player_economy_t> economy(links_.economy_link);
         char image[64] = "", name[64] = "", employer[96] = "";
         if (economy.get() && economy.get()->driver_card(driver, image, name, employer, 64)) {
             char picture[128];

@@ -168,14 +168,14 @@ public:
     void start_notice() override;
     // ctrl_truck_t.
     vec3_t truck_position() const override { return get_position(); }
-    float truck_speed() const override { return speed_cms; }
+    float truck_speed() const override { return truck_state_.speed_cms; }
     float truck_speed_mph() const override { return get_speed_mph(); }
     void get_fuel(float& out_capacity, float& out_percent) const override
     {
         car_truck_e::get_fuel(out_capacity, out_percent);
     }
     void set_fuel(float percent) override { car_truck_e::set_fuel(percent); }
-    float damage() const override { return car_phys_e::damage; }
+    float damage() const override { return body_state_.damage; }
     void repair(float amount) override { car_truck_e::repair(amount); }
     int32_t trailer_job() const override { return get_trailer_job(); }
     void show_hud(bool shown) override;
@@ -193,7 +193,7 @@ public:
     void get_trailer_damage(float& out) const;
     void get_trailer_position(vec3_t& out) const;
     void get_trailer_orientation(quat_t& out) const;
-    bool has_trailer() const { return !hitched_trailer.is_null(); }
+    bool has_trailer() const { return !links_.hitched_trailer.is_null(); }
 
     // The scenes: the police ticket and the start-of-game intro.
     bool recovery_active() const override { return scenes_.ticket_running(); }

@@ -29,14 +29,14 @@ void car_player_e::apply_control_settings()
             api::inp_force_destroy(device_of(joystick), ff_effects[index]);
     }
     force_feedback = 0;
-    read_flag_setting("g_trans_auto", automatic);
+    read_flag_setting("g_trans_auto", truck_state_.automatic);
     if (setting_text("i_joystick1")) {
         read_flag_setting("g_joy_axis_ff", force_feedback);
         read_setting("i_joystick1", joystick);
     }
     input_.read_settings(joystick);
     force_feedback_update();
-    if (main_hud && camera_mode != cam_cabin)
+    if (main_hud && body_state_.camera_mode != cam_cabin)
         hud_show(truck_hud_mouse_mode, input_.control_mode() == 2);
 }
 
@@ -67,9 +67,9 @@ void car_player_e::play_road_rumble()
 {
     if (!force_feedback)
         return;
-    if (wheels[0].ground_kind == 4 && wheels[1].ground_kind == 4)
+    if (body_state_.wheels[0].ground_kind == 4 && body_state_.wheels[1].ground_kind == 4)
         return;
-    if (speed > 2.0f)
+    if (body_state_.speed > 2.0f)
         api::inp_force_play(device_of(joystick), ff_effects[1], 1, 0);
 }
 
@@ -81,7 +81,7 @@ void car_player_e::refresh_friction(float dt)
     if (ff_timer <= 2.0f)
         return;
     // Miles per hour (the speed field is metres per second), so the friction follows the speed.
-    const float v = std::clamp(speed * 0.0006213711f * 3600.0f, 10.0f, 40.0f);
+    const float v = std::clamp(body_state_.speed * 0.0006213711f * 3600.0f, 10.0f, 40.0f);
     ff_friction[5] = ff_friction[6] = static_cast<int32_t>(v * 250.0f);
     api::inp_force_change(device_of(joystick), ff_effects[3], ff_friction);
     ff_timer = 0.0f;
@@ -97,7 +97,7 @@ void car_player_e::reset_to_road()
     const quat_t trailer_turn = trailer_history_orientation[entry];
     put_still(history_position[entry], history_orientation[entry]);
     if (has_trailer())
-        if (auto* const trailer = dynamic_cast<car_phys_e*>(hitched_trailer.resolve()))
+        if (auto* const trailer = dynamic_cast<car_phys_e*>(links_.hitched_trailer.resolve()))
             trailer->put_still(trailer_where, trailer_turn);
     place_on_ground(0);
 }
@@ -116,19 +116,19 @@ void car_player_e::keep_in_world()
 
 void car_player_e::call911_repair()
 {
-    if (fuel < 50.0f)
-        fuel = 50.0f;
+    if (truck_state_.fuel < 50.0f)
+        truck_state_.fuel = 50.0f;
     reset_to_road();
-    if (car_phys_e::damage > 0.5f) {
-        car_truck_e::repair(car_phys_e::damage - 0.5f);
+    if (body_state_.damage > 0.5f) {
+        car_truck_e::repair(body_state_.damage - 0.5f);
         pager_message("@@ui_911_repaired@@", 0);
     }
     {
-        const held_part_t<player_traffic_t> traffic(traffic_link);
+        const held_part_t<player_traffic_t> traffic(links_.traffic_link);
         if (traffic.get())
             traffic.get()->reset();
     }
-    const held_part_t<player_economy_t> economy(economy_link);
+    const held_part_t<player_economy_t> economy(links_.economy_link);
     if (economy.get())
         economy.get()->charge_player(-economy.get()->call911_cost(), true);
 }

@@ -6,7 +6,7 @@
 
 void car_player_e::track_dock()
 {
-    const held_part_t<vehicle_economy_t> economy(economy_link);
+    const held_part_t<vehicle_economy_t> economy(links_.economy_link);
     if (!economy.get())
         return;
     const int32_t dock = economy.get()->dock_at(get_position());

@@ -40,7 +40,7 @@ void car_player_e::handler()
     if (scenes_.intro_running()) {
         scenes_.update_intro(dt);
     } else {
-        if (camera_mode != cam_fly)
+        if (body_state_.camera_mode != cam_fly)
             drive_input();
         cb_radio_.update(dt);
         if (scenes_.ticket_running()) {
@@ -48,13 +48,13 @@ void car_player_e::handler()
             return;
         }
     }
-    brake_held = controls.brake > 0.9f ? brake_held + dt : 0.0f;
+    brake_held = body_state_.controls.brake > 0.9f ? brake_held + dt : 0.0f;
 
     if (game_ctrl_e* const ctrl = game_ctrl()) {
         game_seconds = static_cast<int32_t>(ctrl->get_game_time());
         game_hour = (game_seconds / 3600) % 24;
-        if (!(lights & 1u) && (game_hour > 22 || game_hour < 4) && speed > 20.0f) {
-            const held_part_t<player_traffic_t> traffic(traffic_link);
+        if (!(body_state_.lights & 1u) && (game_hour > 22 || game_hour < 4) && body_state_.speed > 20.0f) {
+            const held_part_t<player_traffic_t> traffic(links_.traffic_link);
             if (traffic.get())
                 traffic.get()->report_offence(160, 0);
         }
@@ -74,20 +74,20 @@ void car_player_e::handler()
     {
         vec3_t trailer_point = player_points[1];
         get_trailer_position(trailer_point);
-        const held_part_t<player_traffic_t> traffic(traffic_link);
+        const held_part_t<player_traffic_t> traffic(links_.traffic_link);
         if (traffic.get())
             traffic.get()->set_player_points(player_points[1], player_points[0], trailer_point);
     }
     instruments_.update_lights(dt);
     light_interior_parts();
     instruments_.update_wipers(dt);
-    instruments_.turn_steering_wheel(controls.steering);
-    cab_driver.steer(controls.steering, dt);
+    instruments_.turn_steering_wheel(body_state_.controls.steering);
+    cab_driver.steer(body_state_.controls.steering, dt);
     update_engine_sound(dt);
     instruments_.update_dashboard();
     instruments_.update_gauges(dt);
 
-    if (gear == 0) {
+    if (body_state_.gear == 0) {
         if (reverse_timer > 1.5f) {
             reverse_timer = 0.0f;
             if (sounds[snd_reverse])
@@ -98,7 +98,8 @@ void car_player_e::handler()
     distance_driven += (get_position() - previous_body_position).length();
     previous_body_position = get_position();
 
-    const bool hard_ground = wheels[2].ground_kind == ground_kind_road || wheels[3].ground_kind == ground_kind_road;
+    const bool hard_ground =
+        body_state_.wheels[2].ground_kind == ground_kind_road || body_state_.wheels[3].ground_kind == ground_kind_road;
     update_tyre_tracks(hard_ground);
     if (hard_ground)
         update_history();
@@ -122,9 +123,9 @@ void car_player_e::handler()
     refresh_friction(dt);
     input_.release_jake_brake();
     instruments_.update_radar(dt);
-    if (game_detail_level() > 0 && car_phys_e::damage > 0.8f && !smoke[damage_smoke].is_null()) {
-        if (auto* const emitter = dynamic_cast<car_smoke_e*>(smoke[damage_smoke].resolve()))
-            emitter->set_position(to_world(damage_smoke_point));
+    if (game_detail_level() > 0 && body_state_.damage > 0.8f && !truck_state_.smoke[damage_smoke].is_null()) {
+        if (auto* const emitter = dynamic_cast<car_smoke_e*>(truck_state_.smoke[damage_smoke].resolve()))
+            emitter->set_position(to_world(truck_make_.damage_smoke_point));
     }
     road_direction_check(dt);
     track_dock();
@@ -133,19 +134,20 @@ void car_player_e::handler()
 
 void car_player_e::tyre_smoke_step(float dt)
 {
-    if (air_pressure < 100.0f)
-        air_pressure = std::min(air_pressure + dt * 20.0f, 100.0f);
-    if (controls.brake == 0.0f) {
-        if (tyre_smoke) {
-            tyre_smoke = 0;
+    if (body_state_.air_pressure < 100.0f)
+        body_state_.air_pressure = std::min(body_state_.air_pressure + dt * 20.0f, 100.0f);
+    if (body_state_.controls.brake == 0.0f) {
+        if (truck_state_.tyre_smoke) {
+            truck_state_.tyre_smoke = 0;
             set_smoke(tyre_smoke_first, false);
             set_smoke(tyre_smoke_first + 1, false);
         }
         return;
     }
-    air_pressure = std::max(air_pressure - brake_air_use * controls.brake * dt * 10.0f, 0.0f);
-    if (!tyre_smoke && air_pressure < 80.0f) {
-        tyre_smoke = 1;
+    body_state_.air_pressure =
+        std::max(body_state_.air_pressure - truck_state_.brake_air_use * body_state_.controls.brake * dt * 10.0f, 0.0f);
+    if (!truck_state_.tyre_smoke && body_state_.air_pressure < 80.0f) {
+        truck_state_.tyre_smoke = 1;
         set_smoke(tyre_smoke_first, true);
         set_smoke(tyre_smoke_first + 1, true);
     }
@@ -155,10 +157,10 @@ void car_player_e::road_direction_check(float dt)
 {
     road_test_timer += dt;
     road_offence_timer += dt;
-    if (road_edge == -1 || road_test_timer <= 1.0f)
+    if (body_state_.road_edge == -1 || road_test_timer <= 1.0f)
         return;
     if (const game_ctrl_e* const ctrl = game_ctrl()) {
-        if (ctrl->navigation().edge_curve_point_road(road_edge, get_position(), heading))
+        if (ctrl->navigation().edge_curve_point_road(body_state_.road_edge, get_position(), body_state_.heading))
             road_counter = std::max(road_counter - 1, 0);
         else
             ++road_counter;
@@ -166,7 +168,7 @@ void car_player_e::road_direction_check(float dt)
             road_counter = 10;
             if (road_offence_timer > 30.0f) {
                 road_offence_timer = 0.0f;
-                const held_part_t<player_traffic_t> traffic(traffic_link);
+                const held_part_t<player_traffic_t> traffic(links_.traffic_link);
                 if (traffic.get())
                     traffic.get()->report_offence(150, 0);
             }

@@ -74,11 +74,11 @@ void car_player_e::load_make_sounds()
         snd_sound_t*& sound = sounds[entry.slot];
         if (sound)
             api::snd_delete(sound);
-        const char* const path = make_sounds[entry.make_sound];
+        const char* const path = truck_make_.make_sounds[entry.make_sound];
         sound = path[0] ? api::snd_new(path, entry.flags, 10) : nullptr;
     }
     // A truck rebuilt with its engine running keeps being heard.
-    if (engine_state == engine_running && sounds[snd_engine]) {
+    if (truck_state_.engine_state == engine_running && sounds[snd_engine]) {
         api::snd_volume(sounds[snd_engine], 1.0f);
         api::snd_play(sounds[snd_engine]);
     }
@@ -102,7 +102,7 @@ void car_player_e::update_sounds()
     const int32_t rain = rain_level();
     int keep = -1;
     if (rain == 1 || rain == 2)
-        keep = (camera_mode == cam_cabin ? snd_rain_in_light : snd_rain_out_light) + rain - 1;
+        keep = (body_state_.camera_mode == cam_cabin ? snd_rain_in_light : snd_rain_out_light) + rain - 1;
     for (int i = snd_rain_in_light; i <= snd_rain_out_heavy; ++i) {
         if (!sounds[i] || i == keep)
             continue;
@@ -118,26 +118,26 @@ void car_player_e::update_sounds()
 void car_player_e::update_engine_sound(float dt)
 {
     snd_sound_t* const engine = sounds[snd_engine];
-    if (engine_state == engine_starting) {
+    if (truck_state_.engine_state == engine_starting) {
         engine_fade += dt;
         float volume = engine_fade;
         if (engine_fade > 1.0f) {
             volume = 1.0f;
-            engine_state = engine_running;
+            truck_state_.engine_state = engine_running;
         }
         if (engine)
             api::snd_volume(engine, volume);
-    } else if (engine_state == engine_stopping) {
+    } else if (truck_state_.engine_state == engine_stopping) {
         engine_fade += dt;
         if (1.0f - engine_fade < 0.0f) {
             if (engine)
                 api::snd_stop(engine);
-            engine_state = engine_off;
+            truck_state_.engine_state = engine_off;
         }
     }
     float rate = 0.625f, brake_rate = 0.375f;
-    if (rpm > 400) {
-        const float r = rpm;
+    if (truck_state_.rpm > 400) {
+        const float r = truck_state_.rpm;
         rate = std::min(r / (0.2f * r + 800.0f), 2.26f);
         brake_rate = 0.6f * rate;
     }

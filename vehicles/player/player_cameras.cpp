@@ -102,8 +102,8 @@ void player_cameras_t::smooth_heading(const vec3_t& target, float dt)
 
 void player_cameras_t::update_chase_targets(float dt)
 {
-    if (truck_.speed > 5.0f) {
-        if (truck_.gear == 0) {
+    if (truck_.body_state().speed > 5.0f) {
+        if (truck_.body_state().gear == 0) {
             chase_yaw_target_ = 180.0f;
             chase_distance_target_ = 1900.0f;
         } else {
@@ -121,7 +121,7 @@ void player_cameras_t::build_frame(axial_t& frame, float dt)
     const vec3_t where = truck_.get_position();
     const quat_t turn = truck_.get_orientation();
     vec3_t direction = normal_rotate(vec3_t(0.0f, 0.0f, -1.0f), turn);
-    const uint8_t mode = truck_.camera_mode;
+    const uint8_t mode = truck_.body_state().camera_mode;
     if (mode == car_player_e::cam_intro || mode == car_player_e::cam_chase || mode == car_player_e::cam_dynamic ||
         mode == car_player_e::cam_roof)
         direction.y = 0.0f;
@@ -155,13 +155,13 @@ void player_cameras_t::build_frame(axial_t& frame, float dt)
     case car_player_e::cam_cabin:
         frame.translate(where);
         frame.qrotate(turn);
-        frame.translate(truck_.interior_offset);
+        frame.translate(truck_.truck_make().interior_offset);
         frame.rotate(look_);
         break;
     case car_player_e::cam_side:
         frame.translate(where);
         frame.rotate(heading_angles);
-        frame.translate(truck_.side_camera);
+        frame.translate(truck_.truck_make().side_camera);
         frame.rotate({-13.0f, 0.0f, 0.0f});
         break;
     case car_player_e::cam_chase:
@@ -180,8 +180,8 @@ void player_cameras_t::build_frame(axial_t& frame, float dt)
         frame.translate({0.0f, top_trailer_shift_ + top_reverse_shift_, 0.0f});
         top_trailer_shift_ = truck_.has_trailer() ? std::max(top_trailer_shift_ - 1000.0f * dt, -500.0f)
                                                   : std::min(top_trailer_shift_ + 1000.0f * dt, 0.0f);
-        top_reverse_shift_ = truck_.gear == 0 ? std::min(top_reverse_shift_ + 1000.0f * dt, 0.0f)
-                                              : std::max(top_reverse_shift_ - 1000.0f * dt, -500.0f);
+        top_reverse_shift_ = truck_.body_state().gear == 0 ? std::min(top_reverse_shift_ + 1000.0f * dt, 0.0f)
+                                                           : std::max(top_reverse_shift_ - 1000.0f * dt, -500.0f);
         break;
     case car_player_e::cam_dynamic:
         smooth_heading(heading_angles, dt);
@@ -194,12 +194,12 @@ void player_cameras_t::build_frame(axial_t& frame, float dt)
     case car_player_e::cam_hood:
         frame.translate(where);
         frame.qrotate(turn);
-        frame.translate(truck_.interior_offset * 0.3f);
+        frame.translate(truck_.truck_make().interior_offset * 0.3f);
         break;
     case car_player_e::cam_roof:
         frame.translate(where);
         frame.rotate(heading_angles);
-        frame.translate(truck_.roof_camera);
+        frame.translate(truck_.truck_make().roof_camera);
         frame.rotate({-12.0f, -5.0f, 0.0f});
         break;
     case car_player_e::cam_police: {
@@ -217,7 +217,7 @@ void player_cameras_t::build_frame(axial_t& frame, float dt)
     case car_player_e::cam_side_mirror_2:
         frame.translate(where);
         frame.qrotate(turn);
-        frame.translate(truck_.interior_offset);
+        frame.translate(truck_.truck_make().interior_offset);
         mirror_x(frame);
         if (mode == car_player_e::cam_rear_mirror) {
             frame.qrotate(turn_round());
@@ -252,7 +252,7 @@ void player_cameras_t::build_frame(axial_t& frame, float dt)
 
 bool player_cameras_t::followed_car_pose(vec3_t& out_position, quat_t& out_rotation) const
 {
-    const held_part_t<player_traffic_t> traffic(truck_.traffic_link);
+    const held_part_t<player_traffic_t> traffic(truck_.links().traffic_link);
     return traffic.get() && traffic.get()->car_pose(followed_car, out_position, out_rotation);
 }
 
@@ -263,8 +263,8 @@ void player_cameras_t::place(mat4_t& matrix, mat4_t& inverse)
     for (int pass = 1;; ++pass) {
         build_frame(frame, dt);
         const vec3_t camera_point = mult_point_matrix(frame.matrix, vec3_t(0.0f, 0.0f, -1.0f));
-        if (truck_.camera_mode < car_player_e::cam_intro || truck_.camera_mode > car_player_e::cam_police ||
-            !collision_) {
+        if (truck_.body_state().camera_mode < car_player_e::cam_intro ||
+            truck_.body_state().camera_mode > car_player_e::cam_police || !collision_) {
             view_clear_ = 1;
             break;
         }
@@ -281,10 +281,11 @@ void player_cameras_t::place(mat4_t& matrix, mat4_t& inverse)
 
 void player_cameras_t::set_mode(uint8_t mode)
 {
-    if (mode != truck_.camera_mode) {
+    if (mode != truck_.body_state().camera_mode) {
         const int32_t rain = truck_.rain_level();
-        const int stop_from = truck_.camera_mode == car_player_e::cam_cabin ? car_player_e::snd_rain_in_light
-                                                                            : car_player_e::snd_rain_out_light;
+        const int stop_from = truck_.body_state().camera_mode == car_player_e::cam_cabin
+                                  ? car_player_e::snd_rain_in_light
+                                  : car_player_e::snd_rain_out_light;
         for (int i = stop_from; i < stop_from + 2; ++i)
             if (truck_.sounds[i] && api::snd_playing(truck_.sounds[i]))
                 api::snd_stop(truck_.sounds[i]);
@@ -295,14 +296,16 @@ void player_cameras_t::set_mode(uint8_t mode)
             if (loop && !api::snd_playing(loop))
                 api::snd_play(loop);
         }
-        psm_t* const cabin = truck_.cabin_slot >= 0 ? truck_.models[truck_.cabin_slot].model : nullptr;
+        psm_t* const cabin = truck_.body_make().cabin_slot >= 0
+                                 ? truck_.body_make().models[truck_.body_make().cabin_slot].model
+                                 : nullptr;
         if (mode == car_player_e::cam_cabin && cabin)
             for (const char* part : {"d", "dl", "dr"})
                 if (const int found = api::psm_part_find(cabin, part); found >= 0)
                     api::psm_part_set_visible(cabin, found, false);
     }
     trailer_view_flag() = mode != car_player_e::cam_top;
-    truck_.camera_mode = mode;
+    truck_.body_state().camera_mode = mode;
     if (!truck_.main_hud)
         return;
     if (mode != car_player_e::cam_cabin) {

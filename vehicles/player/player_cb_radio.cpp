@@ -72,7 +72,7 @@ void player_cb_radio_t::say(int32_t speaker, int32_t kind, int32_t item)
     char name[64] = "";
     int32_t voice = 0;
     {
-        const held_part_t<player_economy_t> economy(truck_.economy_link);
+        const held_part_t<player_economy_t> economy(truck_.links().economy_link);
         if (!economy.get() || !economy.get()->cb_speaker(speaker, name, speaker == -1 ? 32 : 33, voice))
             std::snprintf(name, sizeof name, "%s", speaker == -1 ? "" : "?");
     }
@@ -171,7 +171,7 @@ void player_cb_radio_t::update(float dt)
 {
     int32_t ai_driver = -1, traffic_level = 0;
     {
-        const held_part_t<player_traffic_t> traffic(truck_.traffic_link);
+        const held_part_t<player_traffic_t> traffic(truck_.links().traffic_link);
         if (traffic.get()) {
             ai_driver = traffic.get()->ai_truck_driver();
             traffic_level = traffic.get()->level();

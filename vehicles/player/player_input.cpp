@@ -59,8 +59,8 @@ bool player_input_t::switch_accepted(int number, float threshold)
 
 void player_input_t::cruise_off()
 {
-    truck_.cruise = 0;
-    truck_.cruise_speed = 0.0f;
+    truck_.truck_state().cruise = 0;
+    truck_.truck_state().cruise_speed = 0.0f;
     if (truck_.main_hud)
         truck_.hud_value(truck_hud_cruise_speed, 0.0f);
 }
@@ -72,7 +72,7 @@ bool player_input_t::standing() const
 
 void player_input_t::begin_engine_start()
 {
-    truck_.engine_state = car_player_e::engine_starting;
+    truck_.truck_state().engine_state = car_player_e::engine_starting;
     truck_.engine_fade = 0.0f;
     if (truck_.sounds[car_player_e::snd_engine_start])
         api::snd_play(truck_.sounds[car_player_e::snd_engine_start]);
@@ -84,7 +84,7 @@ void player_input_t::begin_engine_start()
 
 void player_input_t::engine_auto_start()
 {
-    if (truck_.engine_state == car_player_e::engine_off)
+    if (truck_.truck_state().engine_state == car_player_e::engine_off)
         begin_engine_start();
 }
 
@@ -93,7 +93,7 @@ void player_input_t::finish_direction_change(uint8_t& pending, const int32_t fro
     if (direction_timer_ <= 1.0f || !pending)
         return;
     pending = 0;
-    truck_.gear = from_gear;
+    truck_.body_state().gear = from_gear;
     if (up)
         truck_.shift_up(true);
     else
@@ -103,16 +103,17 @@ void player_input_t::finish_direction_change(uint8_t& pending, const int32_t fro
 void player_input_t::pedal_forward(float value)
 {
     cruise_off();
-    if (!truck_.automatic) {
-        truck_.controls.throttle = value;
+    if (!truck_.truck_state().automatic) {
+        truck_.body_state().controls.throttle = value;
     } else {
         if (!(direction_timer_ > 1.0f && pending_forward_)) {
-            if (truck_.gear > 0 || (truck_.clutching && truck_.selected_gear > 0)) {
-                truck_.controls.throttle = value;
+            if (truck_.body_state().gear > 0 ||
+                (truck_.truck_state().clutching && truck_.truck_state().selected_gear > 0)) {
+                truck_.body_state().controls.throttle = value;
             } else {
-                truck_.controls.brake = value;
-                if (truck_.gear == 0 && standing()) {
-                    truck_.gear = -1;
+                truck_.body_state().controls.brake = value;
+                if (truck_.body_state().gear == 0 && standing()) {
+                    truck_.body_state().gear = -1;
                     pending_forward_ = 1;
                     direction_timer_ = 0.0f;
                 }
@@ -127,23 +128,24 @@ void player_input_t::pedal_forward(float value)
 void player_input_t::pedal_backward(float value)
 {
     cruise_off();
-    if (!truck_.automatic) {
-        truck_.controls.brake = value;
+    if (!truck_.truck_state().automatic) {
+        truck_.body_state().controls.brake = value;
     } else {
         if (!(direction_timer_ > 1.0f && pending_reverse_)) {
-            if (truck_.gear < 1 && !(truck_.clutching && truck_.selected_gear > 0)) {
-                if (truck_.gear == 0)
-                    truck_.controls.throttle = value;
+            if (truck_.body_state().gear < 1 &&
+                !(truck_.truck_state().clutching && truck_.truck_state().selected_gear > 0)) {
+                if (truck_.body_state().gear == 0)
+                    truck_.body_state().controls.throttle = value;
             } else {
-                truck_.controls.brake = value;
+                truck_.body_state().controls.brake = value;
                 if (standing()) {
-                    truck_.gear = -1;
+                    truck_.body_state().gear = -1;
                     pending_reverse_ = 1;
                     direction_timer_ = 0.0f;
                 }
             }
-            if (truck_.gear == -1)
-                truck_.controls.brake = value;
+            if (truck_.body_state().gear == -1)
+                truck_.body_state().controls.brake = value;
             finish_direction_change(pending_forward_, 1, false);
         }
         finish_direction_change(pending_reverse_, 1, false);
@@ -153,32 +155,32 @@ void player_input_t::pedal_backward(float value)
 
 void player_input_t::steer_keys(float dt)
 {
-    keys_step(truck_.controls.steering, impulse(impulse_left), impulse(impulse_right), dt, self_centre_);
+    keys_step(truck_.body_state().controls.steering, impulse(impulse_left), impulse(impulse_right), dt, self_centre_);
 }
 
 void player_input_t::steer_joystick(float dt)
 {
     const float* const axes = joystick_state_ ? joystick_state_->axis : nullptr;
     if (axis_steer_ == 16 || !axes || axis_steer_ < 0 || axis_steer_ >= inp_joy_axis_count) {
-        keys_step(truck_.controls.steering, impulse(impulse_left) > 0.0f ? 1.0f : 0.0f,
+        keys_step(truck_.body_state().controls.steering, impulse(impulse_left) > 0.0f ? 1.0f : 0.0f,
                   impulse(impulse_right) > 0.0f ? 1.0f : 0.0f, dt, self_centre_);
     } else {
         const float target = axes[axis_steer_] * -30.0f;
         const float step = (steer_sensitivity_ * 300.0f + 20.0f) * dt;
-        truck_.controls.steering = truck_.controls.steering < target
-                                       ? std::min(truck_.controls.steering + step, target)
-                                       : std::max(truck_.controls.steering - step, target);
+        truck_.body_state().controls.steering = truck_.body_state().controls.steering < target
+                                                    ? std::min(truck_.body_state().controls.steering + step, target)
+                                                    : std::max(truck_.body_state().controls.steering - step, target);
     }
     if (!axes)
         return;
     if (axis_throttle_ >= 0 && axis_throttle_ < inp_joy_axis_count) {
         const float value = axes[axis_throttle_] * throttle_scale_ + throttle_offset_;
-        if (value > 0.1f && truck_.wheels_in_contact > 1)
+        if (value > 0.1f && truck_.body_state().wheels_in_contact > 1)
             pedal_forward(value);
     }
     if (axis_brake_ >= 0 && axis_brake_ < inp_joy_axis_count) {
         const float value = axes[axis_brake_] * brake_scale_ + brake_offset_;
-        if (value > 0.1f && truck_.wheels_in_contact > 1)
+        if (value > 0.1f && truck_.body_state().wheels_in_contact > 1)
             pedal_backward(value);
     }
 }
@@ -188,7 +190,7 @@ void player_input_t::steer_mouse()
     mouse_position_ +=
         (steer_sensitivity_ * 0.008f + 0.0005f) * (impulse(impulse_look_yaw_plus) - impulse(impulse_look_yaw_minus));
     mouse_position_ = std::clamp(mouse_position_, -1.0f, 1.0f);
-    truck_.controls.steering = std::fabs(mouse_position_) * mouse_position_ * 30.0f;
+    truck_.body_state().controls.steering = std::fabs(mouse_position_) * mouse_position_ * 30.0f;
     truck_.hud_value(truck_hud_mouse_steering, 1.0f - mouse_position_);
 }
 
@@ -196,7 +198,7 @@ void player_input_t::drive()
 {
     const float dt = truck_.dt_frame();
     debounce_ += api::sys_get_lastdelta();
-    if (truck_.camera_mode == car_player_e::cam_fly) {
+    if (truck_.body_state().camera_mode == car_player_e::cam_fly) {
         const float s = static_cast<float>(setting_integer("g_flyspeed", 5000)) * dt;
         const struct {
             int number;
@@ -216,16 +218,16 @@ void player_input_t::drive()
     if (switch_accepted(impulse_hidehud, 0.2f)) {
         hud_visible_ = !hud_visible_;
         truck_.hud_show(job_hud_group, hud_visible_ != 0, true);
-        if (truck_.camera_mode != car_player_e::cam_cabin)
+        if (truck_.body_state().camera_mode != car_player_e::cam_cabin)
             truck_.hud_show(truck_hud_group, hud_visible_ != 0);
-        const held_part_t<player_economy_t> economy(truck_.economy_link);
+        const held_part_t<player_economy_t> economy(truck_.links().economy_link);
         if (economy.get())
             economy.get()->show_call911_icon(hud_visible_ != 0);
     }
     if (switch_accepted(impulse_horn, 0.4f)) {
         if (truck_.sounds[car_player_e::snd_horn])
             api::snd_play(truck_.sounds[car_player_e::snd_horn]);
-        const held_part_t<player_traffic_t> traffic(truck_.traffic_link);
+        const held_part_t<player_traffic_t> traffic(truck_.links().traffic_link);
         if (traffic.get())
             traffic.get()->answer_horn();
     }
@@ -244,11 +246,11 @@ void player_input_t::drive()
 
 void player_input_t::driving_step(float dt)
 {
-    truck_.controls.throttle = 0.0f;
-    truck_.controls.brake = 0.0f;
-    if (impulse(impulse_forward) != 0.0f && truck_.wheels_in_contact > 1)
+    truck_.body_state().controls.throttle = 0.0f;
+    truck_.body_state().controls.brake = 0.0f;
+    if (impulse(impulse_forward) != 0.0f && truck_.body_state().wheels_in_contact > 1)
         pedal_forward(impulse(impulse_forward));
-    if (impulse(impulse_backward) != 0.0f && truck_.wheels_in_contact > 1)
+    if (impulse(impulse_backward) != 0.0f && truck_.body_state().wheels_in_contact > 1)
         pedal_backward(impulse(impulse_backward));
     self_centre_ = 1;
     if (control_mode_ == 0)
@@ -258,7 +260,7 @@ void player_input_t::driving_step(float dt)
     else if (impulse(impulse_cam_rotate) == 0.0f)
         steer_mouse();
 
-    if (truck_.controls.brake > 0.1f) {
+    if (truck_.body_state().controls.brake > 0.1f) {
         air_brake_flag_ = 1;
         air_brake_timer_ = 0.0f;
     }
@@ -268,20 +270,21 @@ void player_input_t::driving_step(float dt)
         if (truck_.sounds[car_player_e::snd_air_brake])
             api::snd_play(truck_.sounds[car_player_e::snd_air_brake]);
     }
-    if (truck_.controls.throttle > 0.1f && truck_.controls.hold_brake > 0.9f && release_message_) {
+    if (truck_.body_state().controls.throttle > 0.1f && truck_.body_state().controls.hold_brake > 0.9f &&
+        release_message_) {
         release_message_ = 0;
         truck_.pager_message("@@ui_release_handbrake@@", 0);
     }
     if (auto_blinkers_)
-        truck_.instruments().follow_steering(truck_.controls.steering);
+        truck_.instruments().follow_steering(truck_.body_state().controls.steering);
     switch_impulses(dt);
 }
 
 void player_input_t::switch_impulses(float dt)
 {
     if (switch_accepted(impulse_lights, 0.2f)) {
-        truck_.lights ^= 1u;
-        if (truck_.camera_mode == car_player_e::cam_cabin)
+        truck_.body_state().lights ^= 1u;
+        if (truck_.body_state().camera_mode == car_player_e::cam_cabin)
             truck_.setup_interior();
     }
     if (switch_accepted(impulse_mirrors, 0.2f)) {
@@ -318,7 +321,7 @@ void player_input_t::switch_impulses(float dt)
         truck_.cameras().turn_mirror(key.mirror, key.sign * 30.0f * dt);
     }
     if (switch_accepted(impulse_detach, 0.2f)) {
-        if (truck_.speed >= 10.0f)
+        if (truck_.body_state().speed >= 10.0f)
             truck_.pager_message("@@ui_slow_down@@", 0);
         else
             truck_.detach_trailer(true);
@@ -326,8 +329,8 @@ void player_input_t::switch_impulses(float dt)
     if (switch_accepted(impulse_attach, 0.2f))
         truck_.attach_trailer();
     if (switch_accepted(impulse_handbrake, 0.2f)) {
-        const bool was_on = truck_.controls.hold_brake == 1.0f;
-        truck_.controls.hold_brake = was_on ? 0.0f : 1.0f;
+        const bool was_on = truck_.body_state().controls.hold_brake == 1.0f;
+        truck_.body_state().controls.hold_brake = was_on ? 0.0f : 1.0f;
         if (snd_sound_t* const sound =
                 truck_.sounds[was_on ? car_player_e::snd_parking_release : car_player_e::snd_parking_set])
             api::snd_play(sound);
@@ -344,28 +347,28 @@ void player_input_t::switch_impulses(float dt)
     }
     // Cruise control keeps the switch timer running: it holds back no other switch.
     if (impulse(impulse_cruise_ctrl) != 0.0f && debounce_ > 0.2f) {
-        truck_.cruise = 1;
-        truck_.cruise_speed = truck_.speed;
+        truck_.truck_state().cruise = 1;
+        truck_.truck_state().cruise_speed = truck_.body_state().speed;
         if (truck_.main_hud)
-            truck_.hud_value(truck_hud_cruise_speed, truck_.speed * 0.0006213711f * 3600.0f);
+            truck_.hud_value(truck_hud_cruise_speed, truck_.body_state().speed * 0.0006213711f * 3600.0f);
     }
     if (impulse(impulse_call911) != 0.0f)
         open_call911();
     if (switch_accepted(impulse_gear_up, 0.1f))
         truck_.shift_up(true);
-    if (impulse(impulse_gear_down) != 0.0f && debounce_ > 0.1f && truck_.rpm < 3000) {
+    if (impulse(impulse_gear_down) != 0.0f && debounce_ > 0.1f && truck_.truck_state().rpm < 3000) {
         debounce_ = 0.0f;
         truck_.shift_down(true);
     }
     const bool key = impulse(impulse_engine) != 0.0f;
-    if (key && truck_.engine_state == car_player_e::engine_off) {
-        truck_.engine_state = car_player_e::engine_key_held;
-    } else if (key && truck_.engine_state == car_player_e::engine_running) {
-        truck_.engine_state = car_player_e::engine_stopped;
-    } else if (!key && truck_.engine_state == car_player_e::engine_key_held) {
+    if (key && truck_.truck_state().engine_state == car_player_e::engine_off) {
+        truck_.truck_state().engine_state = car_player_e::engine_key_held;
+    } else if (key && truck_.truck_state().engine_state == car_player_e::engine_running) {
+        truck_.truck_state().engine_state = car_player_e::engine_stopped;
+    } else if (!key && truck_.truck_state().engine_state == car_player_e::engine_key_held) {
         begin_engine_start();
-    } else if (!key && truck_.engine_state == car_player_e::engine_stopped) {
-        truck_.engine_state = car_player_e::engine_stopping;
+    } else if (!key && truck_.truck_state().engine_state == car_player_e::engine_stopped) {
+        truck_.truck_state().engine_state = car_player_e::engine_stopping;
         truck_.engine_fade = 0.0f;
         if (truck_.sounds[car_player_e::snd_engine_stop])
             api::snd_play(truck_.sounds[car_player_e::snd_engine_stop]);
@@ -394,9 +397,9 @@ void player_input_t::look_step()
         look.x += impulse(impulse_look_pitch_plus) - impulse(impulse_look_pitch_minus);
         look.y += impulse(impulse_look_yaw_plus) - impulse(impulse_look_yaw_minus);
     }
-    if (truck_.camera_mode == car_player_e::cam_intro) {
+    if (truck_.body_state().camera_mode == car_player_e::cam_intro) {
         look.x = std::clamp(look.x, -5.0f, 15.0f);
-    } else if (truck_.camera_mode == car_player_e::cam_cabin) {
+    } else if (truck_.body_state().camera_mode == car_player_e::cam_cabin) {
         look.y = std::clamp(look.y, -55.0f, 35.0f);
         look.x = 0.0f;
     }
@@ -410,7 +413,7 @@ void player_input_t::camera_impulses(int context)
         truck_.set_camera_mode(car_player_e::cam_cabin);
         truck_.cameras().set_look(vec3_t());
     }
-    if (on(impulse_back1cam) && truck_.camera_mode != car_player_e::cam_chase) {
+    if (on(impulse_back1cam) && truck_.body_state().camera_mode != car_player_e::cam_chase) {
         truck_.set_camera_mode(car_player_e::cam_chase);
         truck_.cameras().reset_heading();
     }
@@ -426,11 +429,12 @@ void player_input_t::camera_impulses(int context)
         debounce_ = 0.0f;
         truck_.set_camera_mode(car_player_e::cam_roof);
     }
-    if (on(impulse_back2cam) && truck_.camera_mode != car_player_e::cam_dynamic) {
+    if (on(impulse_back2cam) && truck_.body_state().camera_mode != car_player_e::cam_dynamic) {
         truck_.set_camera_mode(car_player_e::cam_dynamic);
         truck_.cameras().reset_heading();
-        truck_.cameras().set_chase(truck_.gear == 0 ? 180.0f : 0.0f,
-                                   truck_.gear == 0 ? 1900.0f : (truck_.has_trailer() ? 2100.0f : 1300.0f));
+        truck_.cameras().set_chase(truck_.body_state().gear == 0 ? 180.0f : 0.0f,
+                                   truck_.body_state().gear == 0 ? 1900.0f
+                                                                 : (truck_.has_trailer() ? 2100.0f : 1300.0f));
     }
     if (on(impulse_bumpercam) && debounce_ > 0.2f) {
         debounce_ = 0.0f;
@@ -487,7 +491,7 @@ void player_input_t::advance(float dt) { direction_timer_ += dt; }
 
 void player_input_t::release_jake_brake()
 {
-    if (!jake_ || truck_.speed >= 10.0f)
+    if (!jake_ || truck_.body_state().speed >= 10.0f)
         return;
     jake_ = 0;
     if (truck_.sounds[car_player_e::snd_jake])

@@ -48,8 +48,11 @@ float needle_towards(float value, float target, float dt)
 
 void player_instruments_t::find_parts()
 {
-    psm_t* const cabin = truck_.cabin_slot >= 0 ? truck_.models[truck_.cabin_slot].model : nullptr;
-    psm_t* const interior = truck_.interior_slot >= 0 ? truck_.models[truck_.interior_slot].model : nullptr;
+    psm_t* const cabin =
+        truck_.body_make().cabin_slot >= 0 ? truck_.body_make().models[truck_.body_make().cabin_slot].model : nullptr;
+    psm_t* const interior = truck_.truck_make().interior_slot >= 0
+                                ? truck_.body_make().models[truck_.truck_make().interior_slot].model
+                                : nullptr;
     part_dl_ = cabin ? api::psm_part_find(cabin, "dl") : -1;
     part_dr_ = cabin ? api::psm_part_find(cabin, "dr") : -1;
     part_radar_ = cabin ? api::psm_part_find(cabin, "d") : -1;
@@ -79,11 +82,11 @@ void player_instruments_t::update_lights(float dt)
     const uint8_t both = lamp_left | lamp_right;
     const auto blink = [this](uint8_t bits) {
         if (blink_timer_ < 0.001f) {
-            truck_.lights |= bits;
+            truck_.body_state().lights |= bits;
             blink_timer_ += 0.01f;
         }
-        if (blink_timer_ > 0.4f && (truck_.lights & bits))
-            truck_.lights &= static_cast<uint8_t>(~bits);
+        if (blink_timer_ > 0.4f && (truck_.body_state().lights & bits))
+            truck_.body_state().lights &= static_cast<uint8_t>(~bits);
     };
     if (!hazard_) {
         if (blink_left_)
@@ -98,24 +101,28 @@ void player_instruments_t::update_lights(float dt)
         if (blink_timer_ > 0.8f)
             blink_timer_ = 0.0f;
     }
-    truck_.lights = static_cast<uint8_t>(truck_.controls.brake > 0.1f ? truck_.lights | 2u : truck_.lights & ~2u);
-    truck_.lights = static_cast<uint8_t>(truck_.gear == 0 ? truck_.lights | 4u : truck_.lights & ~4u);
+    truck_.body_state().lights = static_cast<uint8_t>(
+        truck_.body_state().controls.brake > 0.1f ? truck_.body_state().lights | 2u : truck_.body_state().lights & ~2u);
+    truck_.body_state().lights = static_cast<uint8_t>(truck_.body_state().gear == 0 ? truck_.body_state().lights | 4u
+                                                                                    : truck_.body_state().lights & ~4u);
 
-    if (truck_.camera_mode == car_player_e::cam_cabin) {
-        if (truck_.lights == shown_lights_)
+    if (truck_.body_state().camera_mode == car_player_e::cam_cabin) {
+        if (truck_.body_state().lights == shown_lights_)
             return;
-        psm_t* const cabin = truck_.cabin_slot >= 0 ? truck_.models[truck_.cabin_slot].model : nullptr;
+        psm_t* const cabin = truck_.body_make().cabin_slot >= 0
+                                 ? truck_.body_make().models[truck_.body_make().cabin_slot].model
+                                 : nullptr;
         const auto lamp = [cabin](int32_t part, bool on) {
             if (cabin && part >= 0)
                 api::psm_part_set_visible(cabin, part, on);
         };
         lamp(part_dl_, false);
         lamp(part_dr_, false);
-        if (truck_.lights & lamp_right) {
+        if (truck_.body_state().lights & lamp_right) {
             lamp(part_dr_, true);
             click();
         }
-        if (truck_.lights & lamp_left) {
+        if (truck_.body_state().lights & lamp_left) {
             lamp(part_dl_, true);
             click();
         }
@@ -124,10 +131,10 @@ void player_instruments_t::update_lights(float dt)
         if (shown_lights_ & lamp_left)
             click();
     } else {
-        truck_.hud_press(truck_hud_right_blinker, (truck_.lights & lamp_right) != 0);
-        truck_.hud_press(truck_hud_left_blinker, (truck_.lights & lamp_left) != 0);
+        truck_.hud_press(truck_hud_right_blinker, (truck_.body_state().lights & lamp_right) != 0);
+        truck_.hud_press(truck_hud_left_blinker, (truck_.body_state().lights & lamp_left) != 0);
     }
-    shown_lights_ = truck_.lights;
+    shown_lights_ = truck_.body_state().lights;
 }
 
 void player_instruments_t::update_dashboard()
@@ -136,40 +143,47 @@ void player_instruments_t::update_dashboard()
         return;
     truck_.hud_value(truck_hud_speed, truck_.get_speed_mph());
     char gear_text[16];
-    if (truck_.gear == 0)
+    if (truck_.body_state().gear == 0)
         std::snprintf(gear_text, sizeof gear_text, "R");
-    else if (truck_.gear < 0)
+    else if (truck_.body_state().gear < 0)
         std::snprintf(gear_text, sizeof gear_text, "N");
     else
-        std::snprintf(gear_text, sizeof gear_text, "%d", truck_.gear);
+        std::snprintf(gear_text, sizeof gear_text, "%d", truck_.body_state().gear);
     truck_.hud_text(truck_hud_gear, gear_text);
     truck_.hud_text(truck_hud_cabin_gear, gear_text);
-    truck_.hud_value(truck_hud_rpm,
-                     truck_.engine_state == car_player_e::engine_running ? std::max<float>(truck_.rpm, 300.0f) : 0.0f);
-    truck_.hud_value(truck_hud_fuel, truck_.fuel);
+    truck_.hud_value(truck_hud_rpm, truck_.truck_state().engine_state == car_player_e::engine_running
+                                        ? std::max<float>(truck_.truck_state().rpm, 300.0f)
+                                        : 0.0f);
+    truck_.hud_value(truck_hud_fuel, truck_.truck_state().fuel);
 }
 
 void player_instruments_t::update_gauges(float dt)
 {
-    const float rpm_target =
-        truck_.engine_state == car_player_e::engine_running ? std::max<float>(truck_.rpm, 300.0f) * 0.072f : 0.0f;
-    const float speed_target = truck_.speed * 0.0006213711f * 3600.0f * needle_per_mph;
-    const float cruise_target = truck_.cruise_speed * 0.0006213711f * 3600.0f * needle_per_mph;
+    const float rpm_target = truck_.truck_state().engine_state == car_player_e::engine_running
+                                 ? std::max<float>(truck_.truck_state().rpm, 300.0f) * 0.072f
+                                 : 0.0f;
+    const float speed_target = truck_.body_state().speed * 0.0006213711f * 3600.0f * needle_per_mph;
+    const float cruise_target = truck_.truck_state().cruise_speed * 0.0006213711f * 3600.0f * needle_per_mph;
     rpm_needle_ = needle_towards(rpm_needle_, rpm_target, dt);
     speed_needle_ = needle_towards(speed_needle_, speed_target, dt);
     cruise_needle_ = needle_towards(cruise_needle_, cruise_target, dt);
-    psm_t* const interior = truck_.interior_slot >= 0 ? truck_.models[truck_.interior_slot].model : nullptr;
+    psm_t* const interior = truck_.truck_make().interior_slot >= 0
+                                ? truck_.body_make().models[truck_.truck_make().interior_slot].model
+                                : nullptr;
     turn_bone(interior, bone_rpm_, rpm_needle_);
     turn_bone(interior, bone_speed_, speed_needle_);
     turn_bone(interior, bone_cruise_, cruise_needle_);
-    turn_bone(interior, bone_fuel_, truck_.fuel * 0.7f - 70.0f);
-    turn_bone(interior, bone_brake_, truck_.air_pressure * 0.6f - 60.0f);
+    turn_bone(interior, bone_fuel_, truck_.truck_state().fuel * 0.7f - 70.0f);
+    turn_bone(interior, bone_brake_, truck_.body_state().air_pressure * 0.6f - 60.0f);
 }
 
 void player_instruments_t::turn_wipers(float degrees)
 {
-    psm_t* const interior = truck_.interior_slot >= 0 ? truck_.models[truck_.interior_slot].model : nullptr;
-    psm_t* const cabin = truck_.cabin_slot >= 0 ? truck_.models[truck_.cabin_slot].model : nullptr;
+    psm_t* const interior = truck_.truck_make().interior_slot >= 0
+                                ? truck_.body_make().models[truck_.truck_make().interior_slot].model
+                                : nullptr;
+    psm_t* const cabin =
+        truck_.body_make().cabin_slot >= 0 ? truck_.body_make().models[truck_.body_make().cabin_slot].model : nullptr;
     for (int i = 0; i < 2; ++i) {
         turn_bone(interior, bone_wiper_in_[i], degrees);
         turn_bone(cabin, bone_wiper_cabin_[i], degrees);
@@ -200,14 +214,14 @@ void player_instruments_t::update_wipers(float dt)
     if (wiper_angle_ > 120.0f) {
         wiper_direction_ = -wiper_direction_;
         wiper_angle_ = 120.0f;
-        if (truck_.camera_mode == car_player_e::cam_cabin && truck_.sounds[car_player_e::snd_wiper_0])
+        if (truck_.body_state().camera_mode == car_player_e::cam_cabin && truck_.sounds[car_player_e::snd_wiper_0])
             api::snd_play(truck_.sounds[car_player_e::snd_wiper_0]);
     } else if (wiper_angle_ < 0.0f) {
         wiper_direction_ = -wiper_direction_;
         wiper_angle_ = 0.0f;
         if (wiper_mode_ == car_player_e::wipers_finishing)
             wiper_mode_ = car_player_e::wipers_off;
-        if (truck_.camera_mode == car_player_e::cam_cabin && truck_.sounds[car_player_e::snd_wiper_1])
+        if (truck_.body_state().camera_mode == car_player_e::cam_cabin && truck_.sounds[car_player_e::snd_wiper_1])
             api::snd_play(truck_.sounds[car_player_e::snd_wiper_1]);
     }
     turn_wipers(wiper_angle_);
@@ -230,11 +244,14 @@ void player_instruments_t::set_windshield_rain(float level)
 
 void player_instruments_t::setup_interior()
 {
-    psm_t* const interior = truck_.interior_slot >= 0 ? truck_.models[truck_.interior_slot].model : nullptr;
-    if (!interior || !truck_.interior_name[0])
+    psm_t* const interior = truck_.truck_make().interior_slot >= 0
+                                ? truck_.body_make().models[truck_.truck_make().interior_slot].model
+                                : nullptr;
+    if (!interior || !truck_.truck_make().interior_name[0])
         return;
-    char list[sizeof truck_.interior_shaders[0]];
-    std::snprintf(list, sizeof list, "%s", truck_.interior_shaders[(truck_.lights & 1u) ? 0 : 1]);
+    char list[sizeof truck_.truck_make().interior_shaders[0]];
+    std::snprintf(list, sizeof list, "%s",
+                  truck_.truck_make().interior_shaders[(truck_.body_state().lights & 1u) ? 0 : 1]);
     const char* names[6] = {};
     int count = 0;
     for (char* name = std::strtok(list, ":"); name; name = std::strtok(nullptr, ":")) {
@@ -254,8 +271,8 @@ void player_instruments_t::setup_interior()
         if (part < 0)
             continue;
         char path[256];
-        std::snprintf(path, sizeof path, "/makes/truck/%s/acc/%s/%s", truck_.make_name, truck_.interior_name,
-                      names[dial.name]);
+        std::snprintf(path, sizeof path, "/makes/truck/%s/acc/%s/%s", truck_.truck_make().make_name,
+                      truck_.truck_make().interior_name, names[dial.name]);
         api::psm_set_shader(interior, part, path);
     }
 }
@@ -264,7 +281,7 @@ void player_instruments_t::toggle_hazard()
 {
     hazard_ = !hazard_;
     if (!hazard_)
-        truck_.lights &= static_cast<uint8_t>(~(lamp_left | lamp_right));
+        truck_.body_state().lights &= static_cast<uint8_t>(~(lamp_left | lamp_right));
 }
 
 void player_instruments_t::toggle_blinker(bool left)
@@ -277,10 +294,10 @@ void player_instruments_t::toggle_blinker(bool left)
     if (!own) {
         own = 1;
         other = 0;
-        truck_.lights &= static_cast<uint8_t>(~other_bit);
+        truck_.body_state().lights &= static_cast<uint8_t>(~other_bit);
     } else {
         own = 0;
-        truck_.lights &= static_cast<uint8_t>(~own_bit);
+        truck_.body_state().lights &= static_cast<uint8_t>(~own_bit);
     }
     blink_timer_ = 0.0f;
 }
@@ -290,24 +307,26 @@ void player_instruments_t::follow_steering(float steering)
     if (steering > 29.0f && !blink_left_ && !hazard_) {
         blink_left_ = 1;
         blink_right_ = 0;
-        truck_.lights &= static_cast<uint8_t>(~lamp_right);
+        truck_.body_state().lights &= static_cast<uint8_t>(~lamp_right);
         auto_cancel_ = 1;
     } else if (steering < -29.0f && !blink_right_ && !hazard_) {
         blink_right_ = 1;
         blink_left_ = 0;
-        truck_.lights &= static_cast<uint8_t>(~lamp_left);
+        truck_.body_state().lights &= static_cast<uint8_t>(~lamp_left);
         auto_cancel_ = 1;
     } else if (steering >= -29.0f && steering <= 29.0f && auto_cancel_) {
         blink_left_ = blink_right_ = 0;
-        truck_.lights &= static_cast<uint8_t>(~(lamp_left | lamp_right));
+        truck_.body_state().lights &= static_cast<uint8_t>(~(lamp_left | lamp_right));
         auto_cancel_ = 0;
     }
 }
 
 void player_instruments_t::turn_steering_wheel(float steering)
 {
-    psm_t* const interior = truck_.interior_slot >= 0 ? truck_.models[truck_.interior_slot].model : nullptr;
-    if (truck_.camera_mode == car_player_e::cam_cabin && interior && bone_steering_ >= 0) {
+    psm_t* const interior = truck_.truck_make().interior_slot >= 0
+                                ? truck_.body_make().models[truck_.truck_make().interior_slot].model
+                                : nullptr;
+    if (truck_.body_state().camera_mode == car_player_e::cam_cabin && interior && bone_steering_ >= 0) {
         quat_t turn;
         turn.set(vec3_t(1.0f, 0.0f, 0.0f), steering * 5.0f);
         api::psm_bone_set_ext_rot(interior, bone_steering_, &turn);
@@ -330,7 +349,8 @@ void player_instruments_t::set_wiper_mode(int32_t mode)
 void player_instruments_t::set_radar_interval(float seconds)
 {
     radar_interval_ = seconds;
-    psm_t* const cabin = truck_.cabin_slot >= 0 ? truck_.models[truck_.cabin_slot].model : nullptr;
+    psm_t* const cabin =
+        truck_.body_make().cabin_slot >= 0 ? truck_.body_make().models[truck_.body_make().cabin_slot].model : nullptr;
     if (seconds == 0.0f && cabin && part_radar_ >= 0)
         api::psm_part_set_visible(cabin, part_radar_, false);
 }
@@ -339,7 +359,8 @@ void player_instruments_t::update_radar(float dt)
 {
     if (radar_interval_ <= 0.0f)
         return;
-    psm_t* const cabin = truck_.cabin_slot >= 0 ? truck_.models[truck_.cabin_slot].model : nullptr;
+    psm_t* const cabin =
+        truck_.body_make().cabin_slot >= 0 ? truck_.body_make().models[truck_.body_make().cabin_slot].model : nullptr;
     radar_timer_ += dt;
     radar_lamp_timer_ += dt;
     if (radar_timer_ > radar_interval_) {

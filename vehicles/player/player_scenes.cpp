@@ -33,17 +33,17 @@ void player_scenes_t::open_ticket(int32_t offence, int32_t amount, bool charge)
     }
     ticket_scene_ = 1;
     scene_timer_ = 0.0f;
-    saved_camera_mode_ = truck_.camera_mode;
+    saved_camera_mode_ = truck_.body_state().camera_mode;
     truck_.set_camera_mode(car_player_e::cam_police);
     if (truck_.sounds[car_player_e::snd_engine])
         api::snd_volume(truck_.sounds[car_player_e::snd_engine], 0.0f);
     {
-        const held_part_t<player_traffic_t> traffic(truck_.traffic_link);
+        const held_part_t<player_traffic_t> traffic(truck_.links().traffic_link);
         if (traffic.get())
             traffic.get()->stop_smoke();
     }
     if (charge) {
-        const held_part_t<player_economy_t> economy(truck_.economy_link);
+        const held_part_t<player_economy_t> economy(truck_.links().economy_link);
         if (economy.get())
             economy.get()->charge_player(offence == 180 && amount != -1 ? -amount : -1000, true);
     }
@@ -86,7 +86,7 @@ void player_scenes_t::update_ticket(float dt)
         ticket_window_ = nullptr;
     }
     ticket_shown_ = 0;
-    const held_part_t<player_traffic_t> traffic(truck_.traffic_link);
+    const held_part_t<player_traffic_t> traffic(truck_.links().traffic_link);
     if (traffic.get())
         traffic.get()->reset();
 }
@@ -114,7 +114,7 @@ void player_scenes_t::start_intro()
 {
     intro_running_ = 1;
     scene_timer_ = 0.0f;
-    saved_camera_mode_ = truck_.camera_mode;
+    saved_camera_mode_ = truck_.body_state().camera_mode;
     truck_.set_camera_mode(car_player_e::cam_intro);
 }
 

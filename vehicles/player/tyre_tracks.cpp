@@ -55,7 +55,7 @@ void car_player_e::update_tyre_tracks(const bool hard_ground)
     auto* const world = cached_cast<world_services_t>(process());
     const int sides[2] = {left_rear_wheel, right_rear_wheel};
     for (int side = 0; side < 2; ++side) {
-        const car_wheel_t& wheel = wheels[sides[side]];
+        const car_wheel_t& wheel = body_state_.wheels[sides[side]];
         vec3_t local = wheel.ray_point;
         local.x += side == 0 ? -track_outset : track_outset;
         const vec3_t point = to_world(local);

@@ -55,7 +55,7 @@ int car_police_e::init(const int phase)
     if (const int failed = car_truck_e::init(phase))
         return failed;
     if (phase == 12) {
-        engine_state = engine_running;
+        truck_state_.engine_state = engine_running;
         if (!bridge)
             bridge = get_game_bridge();
         if (bridge)
@@ -78,10 +78,10 @@ bool car_police_e::build_police()
     if (!build(police_make, police_accessories, static_cast<int>(std::size(police_accessories))))
         return false;
     create_body(0);
-    for (car_wheel_t& wheel : wheels)
+    for (car_wheel_t& wheel : body_state_.wheels)
         wheel.ray_point = wheel.force_point;
-    rear_ray_points[0] = wheels[2].force_point;
-    rear_ray_points[1] = wheels[3].force_point;
+    body_make_.rear_ray_points[0] = body_state_.wheels[2].force_point;
+    body_make_.rear_ray_points[1] = body_state_.wheels[3].force_point;
     if (!siren_sound)
         siren_sound = api::snd_new(siren_path, siren_kind, sound_tag);
     return true;
@@ -202,7 +202,8 @@ void car_police_e::pursue()
     const vec3_t to_target = target - get_position();
     const float angle = vec3_angle(ahead, to_target) * degrees_per_radian;
     // Positive steering turns left, towards a target on the side where forward x target points up.
-    controls.steering = std::clamp(ahead.cross(to_target).y >= 0.0f ? angle : -angle, -steering_limit, steering_limit);
+    body_state_.controls.steering =
+        std::clamp(ahead.cross(to_target).y >= 0.0f ? angle : -angle, -steering_limit, steering_limit);
     if (!direct_chase && square_distance(target, get_position()) < entry_reach) {
         const held_part_t<police_player_t> truck(player);
         if (truck.get() && truck.get()->get_history_index() == history_index) {
@@ -212,16 +213,16 @@ void car_police_e::pursue()
         history_index = (history_index + 1) % police_player_t::history_entries;
         pursuit_timer = 0.0f;
     }
-    controls.throttle = pursuit_throttle;
-    controls.brake = 0.0f;
+    body_state_.controls.throttle = pursuit_throttle;
+    body_state_.controls.brake = 0.0f;
     if (direct_chase)
         pursuit_timer = 0.0f;
     if (d < chase_distance)
         direct_chase = true;
     if (d < catch_distance) {
         pursuit_on = false;
-        controls.brake = stop_brake;
-        controls.throttle = 0.0f;
+        body_state_.controls.brake = stop_brake;
+        body_state_.controls.throttle = 0.0f;
         if (siren_sound)
             api::snd_stop(siren_sound);
         cancel_traffic_offence();
@@ -271,7 +272,7 @@ void car_police_e::turn_siren_lamps(const float seconds)
     siren_angle = std::fmod(siren_angle + siren_turn_rate * seconds, 360.0f);
     if (siren_angle < 0.0f)
         siren_angle += 360.0f;
-    psm_t* const cabin = cabin_slot >= 0 ? models[cabin_slot].model : nullptr;
+    psm_t* const cabin = body_make_.cabin_slot >= 0 ? body_make_.models[body_make_.cabin_slot].model : nullptr;
     psm_info_t* const info = cabin ? api::psm_get_info(cabin) : nullptr;
     if (!info)
         return;
@@ -310,9 +311,9 @@ void car_police_e::handler()
     }
     car_truck_e::handler();
     {
-        const held_part_t<environment_e> environment(environment_link);
+        const held_part_t<environment_e> environment(links_.environment_link);
         if (environment.get() && environment.get()->is_dark())
-            lights |= 1;
+            body_state_.lights |= 1;
     }
     if (pursuit_pending && distance_growing && last_distance > catch_distance) {
         pursuit_pending = false;

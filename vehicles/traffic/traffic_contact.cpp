@@ -174,8 +174,8 @@ void traffic_e::contact_notified(const phys_contact_t& contact)
     bool by_player = mover == contact_kind_player;
     if (mover == contact_kind_trailer && bridge_) {
         const held_part_t<car_phys_e> truck(bridge_->avatar());
-        by_player = truck.get() && !truck.get()->hitched_trailer.is_null() &&
-                    truck.get()->hitched_trailer.word() == root_of(contact.first)->owner_word;
+        by_player = truck.get() && !truck.get()->links().hitched_trailer.is_null() &&
+                    truck.get()->links().hitched_trailer.word() == root_of(contact.first)->owner_word;
     }
     if (!by_player)
         return;

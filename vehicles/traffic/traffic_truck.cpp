@@ -432,7 +432,7 @@ void traffic_ai_truck_t::draw()
     if (c.right_blinker && traffic_.drawing().blinkers_lit())
         bits |= 16;
     if (auto* const trailer = dynamic_cast<car_trailor_e*>(truck_.trailer.resolve()))
-        trailer->lights = bits;
+        trailer->body_state().lights = bits;
 
     api::gfx_push();
     api::gfx_translate(&c.route.position.x);
