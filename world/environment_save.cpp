@@ -116,3 +116,14 @@ int32_t environment_e::load(int file, int32_t version)
     }
     return static_cast<int32_t>(magic_size + rest);
 }
+
+void environment_e::after_load()
+{
+    weather_.roll_timer = 0.0f;
+    set_rain_active(weather_.rain_on || weather_.rain_fading);
+    if (weather_.rain_on)
+        apply_rain_level(weather_.rain_level);
+    set_snow_active(weather_.snow_on || weather_.snow_fading);
+    if (weather_.snow_on)
+        apply_snow_level(weather_.snow_level);
+}

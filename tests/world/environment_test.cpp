@@ -291,6 +291,31 @@ TEST_F(environment_test, the_save_section_round_trips_and_older_saves_keep_the_s
     EXPECT_EQ(round_trip(saved, older, 13, &written), 59) << "no sky index before version 14";
 }
 
+TEST_F(environment_test, a_loaded_weather_goes_on_as_saved_until_its_next_roll)
+{
+    environment_e saved;
+    weather_t& before = saved.weather();
+    before.rain_on = 1;
+    before.rain_level = 0.6f;
+    before.cloud_drift = 0.05f;
+    before.p_rain = 0.0f;
+    environment_e restored;
+    int32_t written = 0;
+    ASSERT_EQ(round_trip(saved, restored, 14, &written), 63);
+    restored.after_load();
+    weather_t& weather = restored.weather();
+    recording_sink_t sink;
+    // A minute of frames: the saved shower and drift go on, where a roll would have ended the rain.
+    for (int frame = 0; frame < 3000; ++frame)
+        weather.update(0.02f, sink);
+    EXPECT_EQ(weather.rain_on, 1);
+    EXPECT_FLOAT_EQ(weather.cloud_drift, 0.05f);
+    EXPECT_FALSE(sink.rain_levels.empty()) << "the shower's level steps on";
+    for (int frame = 0; frame < 3100; ++frame)
+        weather.update(0.02f, sink);
+    EXPECT_EQ(weather.rain_on, 0) << "the roll two minutes on draws no rain at odds of nought";
+}
+
 TEST_F(environment_test, a_section_with_another_magic_or_bad_values_changes_nothing_unsafe)
 {
     const int out = api::vfs_open("/bad.bin", 0x301, 0x1b6);

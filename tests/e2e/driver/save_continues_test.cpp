@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drive_fixture.h"
@@ -31,7 +32,11 @@ constexpr double drive_slack_seconds = 1.5;
 // Game seconds in one of the world's.
 constexpr double game_clock_pace = 80.0;
 // Seconds a loaded game's economy waits, its scenario's instructions still to show, before it plays on.
+// The loaded run stands as long more after the load, so that its economy lives the time the other's
+// does; its game clock and the controller's timers run that much ahead.
 constexpr double loaded_economy_wait = 4.5;
+// How far the clocks that run through the economy's wait may stand apart, in seconds.
+constexpr double clock_slack_seconds = drive_slack_seconds + loaded_economy_wait;
 // The bits of a computer driver's flags that say a company has not met him yet.
 constexpr uint32_t driver_unmet_bits = 0x1Eu;
 
@@ -80,18 +85,26 @@ const field_rule_t field_rules[] = {
      "a driver's truck in the traffic steps along his route as it drives; the traffic is not stored"},
     {"economy.drivers[*].progress", rule_kind_t::within, 0.05,
      "moves with the drive's time and with the driver's truck in the traffic, which is not stored"},
-    {"game_ctrl.game_clock", rule_kind_t::within, drive_slack_seconds* game_clock_pace,
-     "the game clock runs on through the legs driven after the load"},
-    {"timestamp.game_clock", rule_kind_t::within, drive_slack_seconds* game_clock_pace,
-     "the game clock runs on through the legs driven after the load"},
-    {"game_ctrl.hazard_timer", rule_kind_t::within, drive_slack_seconds,
+    {"game_ctrl.game_clock", rule_kind_t::within, clock_slack_seconds* game_clock_pace,
+     "the game clock runs on through the legs driven after the load and the economy's wait"},
+    {"timestamp.game_clock", rule_kind_t::within, clock_slack_seconds* game_clock_pace,
+     "the game clock runs on through the legs driven after the load and the economy's wait"},
+    {"economy.offer.deadline", rule_kind_t::within, clock_slack_seconds* game_clock_pace,
+     "set from the game clock when an offer is made"},
+    {"game_ctrl.hazard_timer", rule_kind_t::within, clock_slack_seconds,
+     "runs on through the legs driven after the load and the economy's wait"},
+    {"economy.companies[*].expansion_timer", rule_kind_t::within, clock_slack_seconds,
+     "runs on through the legs driven after the load and the economy's wait"},
+    {"economy.companies[*].driver_check", rule_kind_t::within, clock_slack_seconds,
+     "runs on through the legs driven after the load and the economy's wait"},
+    {"economy.cargos.spare[*].*", rule_kind_t::skipped, 0,
+     "a dock that comes within reach offers the one-off special load one visit in twenty, drawn from the "
+     "engine's random source, which the traffic draws from as well; the traffic is not stored"},
+    {"economy.jobs.spare[*].*", rule_kind_t::skipped, 0,
+     "a dock that comes within reach offers the one-off special load one visit in twenty, drawn from the "
+     "engine's random source, which the traffic draws from as well; the traffic is not stored"},
+    {"economy.offer.countdown", rule_kind_t::within, drive_slack_seconds,
      "runs on through the legs driven after the load"},
-    {"economy.companies[*].expansion_timer", rule_kind_t::within, drive_slack_seconds,
-     "runs on through the legs driven after the load"},
-    {"economy.companies[*].driver_check", rule_kind_t::within, drive_slack_seconds,
-     "runs on through the legs driven after the load"},
-    {"economy.offer.countdown", rule_kind_t::within, drive_slack_seconds + loaded_economy_wait,
-     "runs on through the legs driven after the load, once the loaded game's economy plays on"},
     {"truck.position.x", rule_kind_t::within, 25.0, "where the driver stops the truck after the last leg"},
     {"truck.position.y", rule_kind_t::within, 25.0, "where the driver stops the truck after the last leg"},
     {"truck.position.z", rule_kind_t::within, 25.0, "where the driver stops the truck after the last leg"},
@@ -108,7 +121,9 @@ void expect_same(const saved_field_t& expected, const saved_field_t& got)
 {
     const std::string pattern = saved_field_pattern(got.name);
     for (const field_rule_t& rule : field_rules) {
-        if (pattern != rule.pattern)
+        // A rule ending in ".*" holds for every field under it.
+        const std::string_view ruled = rule.pattern;
+        if (ruled.ends_with(".*") ? !pattern.starts_with(ruled.substr(0, ruled.size() - 1)) : pattern != ruled)
             continue;
         switch (rule.kind) {
         case rule_kind_t::skipped:
@@ -158,7 +173,8 @@ protected:
     }
 
     // In a new run's main menu, loads the save `name` and plays its intro; the truck then stands until
-    // `resume_frames` have passed since the click on Load, looked at from behind.
+    // `resume_frames` have passed since the click on Load, and through the economy's wait after a
+    // load, looked at from behind.
     void load_and_stand(const std::string& name, std::unique_ptr<truck_tracker_t>& tracker)
     {
         queue_load(name);
@@ -169,7 +185,7 @@ protected:
         tracker = placed_truck();
         ASSERT_TRUE(tracker);
         tap("2");
-        stand(*tracker, resume_frames - loading);
+        stand(*tracker, resume_frames - loading + static_cast<int>(loaded_economy_wait / game_.frame_seconds()));
     }
 
     std::filesystem::path save_path(const std::string& name) const { return game_.home() + "/saves/" + name + ".sav"; }

@@ -194,9 +194,12 @@ public:
     template <typename record_t> void records(const std::vector<record_t>& values, const size_t spare)
     {
         const std::string name = next_name();
-        add(name + ".count", static_cast<uint32_t>(values.size() - spare));
+        const size_t count = values.size() - spare;
+        add(name + ".count", static_cast<uint32_t>(count));
+        // The spare records behind the last, named apart ("cargos.spare[0]").
         for (size_t i = 0; i < values.size(); ++i)
-            add(name + "[" + std::to_string(i) + "]", values[i]);
+            add(i < count ? name + "[" + std::to_string(i) + "]" : name + ".spare[" + std::to_string(i - count) + "]",
+                values[i]);
     }
     // Whether the description named as many fields as there are names.
     void check_complete()

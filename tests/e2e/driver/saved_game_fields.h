@@ -3,7 +3,8 @@
 #include <vector>
 
 // One number or text a save game holds, named by its section and its place there
-// ("economy.drivers[3].leg_clock", "environment.cloudiness").
+// ("economy.drivers[3].leg_clock", "environment.cloudiness"); a list's spare records behind its last are
+// named apart ("economy.jobs.spare[0].cargo").
 struct saved_field_t {
     std::string name;
     bool is_text = false;
