@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/def_numbers.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "common/game_settings.h"
@@ -284,6 +285,7 @@ void traffic_e::read_truck_accessory(const char* make, const char* accessory)
     if (!desc.keys())
         return;
     const def_obj_t& keys = *desc.keys();
+    const def_numbers_t numbers(keys, desc.path());
     const char* const type = text_of(keys, "type");
     for (const char* ignored : {"interior", "engine", "transmission", "brakes"})
         if (std::strcmp(type, ignored) == 0)
@@ -333,7 +335,8 @@ void traffic_e::read_truck_accessory(const char* make, const char* accessory)
             if (make_bone_position(base, bone, point))
                 ++ai_truck.wheel_count;
         }
-        ai_truck.ride_height = keys.get_real("wheel_size") + ai_truck.front_wheel_points[0].y + ride_margin;
+        ai_truck.ride_height =
+            numbers.real("wheel_size", 0.0, 1000.0, 0.0f) + ai_truck.front_wheel_points[0].y + ride_margin;
         const bool has0 = make_bone_position(base, "bb0", ai_truck.bounds_min);
         const bool has1 = make_bone_position(base, "bb1", ai_truck.bounds_max);
         if (!has0)
@@ -345,7 +348,7 @@ void traffic_e::read_truck_accessory(const char* make, const char* accessory)
         part = &ai_truck.parts[static_cast<size_t>(slot)];
         *part = ai_truck_part_t{};
         part->model = load_ai_truck_model(make, accessory, text_of(keys, "model"), text_of(keys, "shader"));
-        keys.get_point("offset", part->offset);
+        part->offset = numbers.place("offset", {});
     }
 
     if (std::strcmp(type, "paint") == 0 && ai_truck.cabin_slot >= 0) {
@@ -381,7 +384,7 @@ void traffic_e::read_truck_accessory(const char* make, const char* accessory)
             api::error("AI truck accessory %s follows deform bone %d, which the cabin does not have", accessory, bone);
     }
     if (std::strncmp(type, "lights", 6) == 0 && part && text_of(keys, "flare_offset")[0])
-        read_vehicle_flares(keys, load_ai_truck_flare(make, accessory, text_of(keys, "flare_shader")), part->flares);
+        read_vehicle_flares(numbers, load_ai_truck_flare(make, accessory, text_of(keys, "flare_shader")), part->flares);
     // The next accessory's model takes the next slot (the base keeps slot 1).
     if (part == &ai_truck.parts[static_cast<size_t>(slot)])
         ++ai_truck.part_count;
