@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/engine_api.h"
@@ -76,4 +77,28 @@ vec3_t def_numbers_t::place(const char* key, const vec3_t& fallback) const
         return fallback;
     }
     return point;
+}
+
+std::vector<vec3_t> def_numbers_t::places(const char* key) const
+{
+    std::vector<vec3_t> out;
+    const char* text = object_.get_value(key);
+    while (text) {
+        while (*text == ' ' || *text == '\t')
+            ++text;
+        if (!*text)
+            break;
+        vec3_t point{};
+        int used = 0;
+        if (std::sscanf(text, "%f , %f , %f%n", &point.x, &point.y, &point.z, &used) != 3 || used <= 0 ||
+            !world_point_ok(point)) {
+            api::warning("%s: \"%s\" holds \"%.*s\", not a place within the world (each axis within %g); the list "
+                         "ends before it",
+                         file_, key, quoted_length, text, static_cast<double>(world_coordinate_limit));
+            break;
+        }
+        out.push_back(point);
+        text += used;
+    }
+    return out;
 }

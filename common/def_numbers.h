@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/def_obj.h"
 #include "engine/vec.h"
@@ -19,6 +20,9 @@ public:
     int32_t whole(const char* key, int32_t low, int32_t high, int32_t fallback) const;
     // A point of the world (three numbers, each within the world's coordinates), else `fallback`.
     vec3_t place(const char* key, const vec3_t& fallback) const;
+    // The points of a list "x,y,z x,y,z ...", each a place of the world; the list ends at its first
+    // entry that is none (reported unless it is the list's end).
+    std::vector<vec3_t> places(const char* key) const;
 
     const def_obj_t& object() const { return object_; }
 

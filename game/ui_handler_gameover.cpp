@@ -1,5 +1,7 @@
 #include "game/ui_handler_gameover.h"
 
+#include <cmath>
+
 #include "engine/cache.h"
 #include "engine/def_obj.h"
 #include "engine/ui.h"
@@ -33,7 +35,8 @@ float won_time(const economy_ctrl_e& economy)
     if (scenario && scenario[0]) {
         float read = 0.0f;
         const std::string path = std::string("/defs/scenarios/") + scenario;
-        if (def_read_real(path.c_str(), "scenario", "time_limit", read) && read > 0.0f)
+        // The economy reported a limit that is no usable number when it read the scenario.
+        if (def_read_real(path.c_str(), "scenario", "time_limit", read) && std::isfinite(read) && read > 0.0f)
             limit = read;
     }
     return limit * (static_cast<float>(2 - economy.level) * 0.1f + 1.0f) - economy.time_left;

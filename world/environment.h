@@ -87,6 +87,9 @@ public:
     // left after them), or -1 when a load would refuse it.
     static int32_t check_section(int file, int32_t version);
     int32_t load(int file, int32_t version) override;
+    // The loaded weather goes on as it was saved: its rain and snow show at their levels, and the next
+    // roll comes a full period on (the roll's timer is not saved) instead of at once.
+    void after_load() override;
 
     // The weather's changes: to the rain and snow effects and the player's windshields.
     void set_rain_active(bool active) override;

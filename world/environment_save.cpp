@@ -1,8 +1,9 @@
-#include <cmath>
 #include <cstring>
 
 #include "common/engine_api.h"
+#include "common/saved_limits.h"
 #include "world/environment.h"
+#include "world/weather_saved_limits.h"
 
 namespace {
 
@@ -38,31 +39,34 @@ float get_f32(const uint8_t*& at)
     return value;
 }
 
-// A stored level or probability: kept within 0..1, and 0 when it is not a number.
-float unit_value(float value) { return std::isfinite(value) ? std::fmin(std::fmax(value, 0.0f), 1.0f) : 0.0f; }
-
 }  // namespace
 
 int32_t environment_e::save(int file)
 {
+    weather_t weather = weather_;
+    saved_limit_bring_t limits;
+    describe_weather_limits(limits, weather);
+    if (limits.brought > 0)
+        api::warning("environment: %d numbers of the weather lay outside their range and were saved within it",
+                     limits.brought);
     uint8_t buffer[weather_t::section_size];
     uint8_t* at = buffer;
     std::memcpy(at, section_magic, magic_size);
     at += magic_size;
-    put_f32(at, weather_.cloudiness);
-    put_f32(at, weather_.cloud_drift);
-    put_f32(at, weather_.p_rain);
-    put_f32(at, weather_.p_snow);
-    put_f32(at, weather_.p_storm);
-    *at++ = weather_.rain_fading;
-    *at++ = weather_.snow_fading;
-    put_f32(at, weather_.snow_fade_level);
-    put_f32(at, weather_.rain_fade_level);
-    put_f32(at, weather_.snow_level);
-    put_f32(at, weather_.rain_level);
-    *at++ = weather_.rain_on;
-    *at++ = weather_.snow_on;
-    *at++ = weather_.storm_on;
+    put_f32(at, weather.cloudiness);
+    put_f32(at, weather.cloud_drift);
+    put_f32(at, weather.p_rain);
+    put_f32(at, weather.p_snow);
+    put_f32(at, weather.p_storm);
+    *at++ = weather.rain_fading;
+    *at++ = weather.snow_fading;
+    put_f32(at, weather.snow_fade_level);
+    put_f32(at, weather.rain_fade_level);
+    put_f32(at, weather.snow_level);
+    put_f32(at, weather.rain_level);
+    *at++ = weather.rain_on;
+    *at++ = weather.snow_on;
+    *at++ = weather.storm_on;
     put_u32(at, static_cast<uint32_t>(sky_index_));
     const long written = api::vfs_write(file, buffer, sizeof buffer);
     return written == static_cast<long>(sizeof buffer) ? static_cast<int32_t>(written) : -1;
@@ -91,18 +95,20 @@ int32_t environment_e::load(int file, int32_t version)
         return -1;
     }
     const uint8_t* at = buffer + magic_size;
-    weather_.cloudiness = unit_value(get_f32(at));
-    const float drift = get_f32(at);
-    weather_.cloud_drift = std::isfinite(drift) ? std::fmin(std::fmax(drift, -0.05f), 0.05f) : 0.0f;
-    weather_.p_rain = unit_value(get_f32(at));
-    weather_.p_snow = unit_value(get_f32(at));
-    weather_.p_storm = unit_value(get_f32(at));
+    weather_.cloudiness = get_f32(at);
+    weather_.cloud_drift = get_f32(at);
+    weather_.p_rain = get_f32(at);
+    weather_.p_snow = get_f32(at);
+    weather_.p_storm = get_f32(at);
     weather_.rain_fading = *at++ ? 1 : 0;
     weather_.snow_fading = *at++ ? 1 : 0;
-    weather_.snow_fade_level = unit_value(get_f32(at));
-    weather_.rain_fade_level = unit_value(get_f32(at));
-    weather_.snow_level = unit_value(get_f32(at));
-    weather_.rain_level = unit_value(get_f32(at));
+    weather_.snow_fade_level = get_f32(at);
+    weather_.rain_fade_level = get_f32(at);
+    weather_.snow_level = get_f32(at);
+    weather_.rain_level = get_f32(at);
+    // A number outside its range is taken at the range's nearer end, as the writer brings it.
+    saved_limit_bring_t limits;
+    describe_weather_limits(limits, weather_);
     weather_.rain_on = *at++ ? 1 : 0;
     weather_.snow_on = *at++ ? 1 : 0;
     weather_.storm_on = *at++ ? 1 : 0;
@@ -115,4 +121,15 @@ int32_t environment_e::load(int file, int32_t version)
             api::warning("environment: the save names sky %d, of %d", sky, sky_count_);
     }
     return static_cast<int32_t>(magic_size + rest);
+}
+
+void environment_e::after_load()
+{
+    weather_.roll_timer = 0.0f;
+    set_rain_active(weather_.rain_on || weather_.rain_fading);
+    if (weather_.rain_on)
+        apply_rain_level(weather_.rain_level);
+    set_snow_active(weather_.snow_on || weather_.snow_fading);
+    if (weather_.snow_on)
+        apply_snow_level(weather_.snow_level);
 }

@@ -31,28 +31,6 @@ constexpr uint32_t flag_cheated = 2;
 
 bool index_ok(const int32_t index, const size_t count) { return index >= -1 && index < static_cast<int32_t>(count); }
 
-}  // namespace
-
-// What a section holds, by the controller's names, read whole before any of it is taken.
-struct economy_section_image_t {
-    company_t companies[economy_company_count];
-    std::vector<driver_t> drivers;
-    std::vector<city_t> cities;
-    std::vector<cargo_t> cargos, special_cargos;
-    std::vector<trader_t> traders;
-    std::vector<dealer_t> dealers;
-    std::vector<company_truck_t> trucks;
-    std::vector<job_t> jobs;
-    int32_t week = 0;
-    player_job_t player_job{};
-    float time_left = 0.0f;
-    int32_t game_over_reason = 0, level = 0, goal_kind = 0, goal_target = 0, outcome = 0;
-    char instructions[256] = {};
-    special_cargo_offer_t offer{};
-};
-
-namespace {
-
 // Highest week number taken: a career of twenty thousand years.
 constexpr int32_t week_limit = 1000000;
 // Longest job, in centimetres: ten thousand kilometres.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "game/economy/economy_record_io.h"
 
@@ -9,6 +10,24 @@
 // The save version whose sections hold the special offer, and the version the economy writes.
 inline constexpr int32_t economy_offer_version = 14;
 inline constexpr int32_t economy_save_version = 14;
+
+// What a section holds, by the controller's names, read whole before any of it is taken.
+struct economy_section_image_t {
+    company_t companies[economy_company_count];
+    std::vector<driver_t> drivers;
+    std::vector<city_t> cities;
+    std::vector<cargo_t> cargos, special_cargos;
+    std::vector<trader_t> traders;
+    std::vector<dealer_t> dealers;
+    std::vector<company_truck_t> trucks;
+    std::vector<job_t> jobs;
+    int32_t week = 0;
+    player_job_t player_job{};
+    float time_left = 0.0f;
+    int32_t game_over_reason = 0, level = 0, goal_kind = 0, goal_target = 0, outcome = 0;
+    char instructions[256] = {};
+    special_cargo_offer_t offer{};
+};
 
 // The section after its magic, rows 2 to 34, in their order: the one description the writing, the
 // reading and the check of its numbers run. `holder_t` is the controller, or the image a read is

@@ -14,6 +14,7 @@
 #include "common/world_extent.h"
 #include "road/controller/game_clock.h"
 #include "road/controller/game_ctrl.h"
+#include "road/controller/game_ctrl_saved_fields.h"
 #include "road/controller/saved_index.h"
 
 // The game controller's save-game section: the magic, then the clock, the map view, the sky-swap
@@ -35,50 +36,12 @@ static_assert(save_magic_size == 15);
 // Largest amount of money a station's counters may hold.
 constexpr int32_t amount_limit = 1000000000;
 
-// The controller's fields of the section, after its magic and before the player's profile, in their
-// order: the one description the writing and the reading run. `holder_t` is a game_ctrl_saved_t,
-// gathered from the controller and its parts for a write, or read and checked before they take it.
-template <typename io_t, saved_record_of<game_ctrl_saved_t> holder_t> void describe_fields(io_t& io, holder_t& h)
-{
-    io.field(h.game_clock);
-    io.field(h.key_timer);
-    io.field(h.map.shown);
-    io.field(h.map.in_city);
-    io.field(h.map.city_zoom);
-    io.field(h.map.zoom);
-    io.field(h.map.city);
-    io.field(h.sky_swap.item);
-    io.field(h.sky_swap.near_point);
-    io.field(h.sky_swap.far_point);
-    io.field(h.sky_swap.direction);
-    io.field(h.sky_swap.length);
-    io.field(h.sky_swap.far_sky);
-    io.field(h.sky_swap.near_sky);
-    io.field(h.sky_swap.current_sky);
-    io.field(h.stations.at_gas_pump);
-    io.field(h.stations.at_service);
-    io.field(h.stations.fuel_price);
-    io.field(h.stations.fuel_ticks);
-    io.field(h.stations.fuel_paid);
-    io.field(h.stations.fuel_timer);
-    io.field(h.stations.repair_cost);
-    io.field(h.stations.repair_damage);
-    io.field(h.stations.repair_timer);
-    io.field(h.stations.weigh_shown);
-    io.field(h.stations.weigh_point);
-    io.field(h.stations.weigh_armed);
-    io.field(h.stations.weigh_done);
-    io.field(h.hazard_timer);
-    io.field(h.current_loop);
-    io.field(h.dealer_start);
-}
-
 // Bytes of the controller's fields: the section less its magic and the profile.
 size_t described_bytes()
 {
     saved_size_t size(every_save_version);
     const game_ctrl_saved_t fields;
-    describe_fields(size, fields);
+    describe_game_ctrl_fields(size, fields);
     return size.bytes;
 }
 
@@ -116,7 +79,7 @@ bool fields_in_range(const uint8_t* fields)
     game_ctrl_saved_t read;
     mbio_t bytes(fields, described_bytes());
     saved_reader_t in(bytes, every_save_version);
-    describe_fields(in, read);
+    describe_game_ctrl_fields(in, read);
     kv_assert(in.ok());
     return values_in_range(read);
 }
@@ -136,7 +99,7 @@ int32_t game_ctrl_e::save(const int file)
     if (limits.brought > 0)
         api::warning("<game_ctrl_e> %d numbers of the game's state lay outside their range and were saved within it",
                      limits.brought);
-    describe_fields(out, fields);
+    describe_game_ctrl_fields(out, fields);
     const def_obj_t* const context = game_context_get();
     for (const char* key : profile_texts) {
         const char* value = context ? context->get_value(key) : "Unknown";
@@ -186,7 +149,7 @@ int32_t game_ctrl_e::load(const int file, int32_t)
     saved_reader_t in(stream, every_save_version);
     // What the section does not hold stays as it is.
     game_ctrl_saved_t fields = saved();
-    describe_fields(in, fields);
+    describe_game_ctrl_fields(in, fields);
     take_saved(fields);
     def_obj_t* const context = game_context_get();
     char text[profile_text_size];

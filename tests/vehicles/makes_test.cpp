@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/psm.h"
@@ -203,6 +204,56 @@ TEST_F(makes_test, a_light_with_a_bone_offset_follows_that_deform_bone_of_the_ca
     const vec3_t direction = k->body_state().deform_bones[1].direction;
     EXPECT_NEAR(bone.m[0][3], 100.0f - 50.0f * direction.x, 1e-3f);
     EXPECT_NEAR(bone.m[2][3], -400.0f - 50.0f * direction.z, 1e-3f);
+}
+
+TEST_F(makes_test, numbers_of_accessories_outside_their_range_are_reported_with_file_and_key_and_left_out)
+{
+    truck_accessory("bad", "engine", "type = engine\npower = nan\ncons = inf\ntank = -1e30\n");
+    truck_accessory("bad", "gears", "type = transmission\ngear_count = 99999\nratio1 = 1e30\n");
+    truck_accessory("bad", "brakes", "type = brakes\nbrakes = 12345678901234567890\npressure = -5\n");
+    truck_accessory("bad", "lamp",
+                    "type = lights\nmodel = lamp.psm\noffset = \"1e30,0,0\"\nbone_offset = 500\n"
+                    "flare_offset = \"0,0,0 nan,1,2\"\nflare_scale = inf\nsubtype = normal\n");
+    write_data_file("makes/truck/bad/acc/lamp/lamp.psm", box_model({}));
+    trailer_accessory("worn", "lamp", "type = lamp\nmodel = lamp.psm\noffset = \"inf,0,0\"\n");
+    write_data_file("makes/trailer/worn/acc/lamp/lamp.psm", box_model({}));
+    write_data_file("makes/trailer/worn/description.def", "trailer { access0 = lamp; }\n");
+
+    test_truck_e* k = truck();
+    const char* names[] = {"engine", "gears", "brakes", "lamp"};
+    ASSERT_TRUE(k->build("bad", names, 4));
+    EXPECT_EQ(std::make_tuple(k->truck_make().power, k->truck_make().consumption, k->truck_make().tank),
+              std::make_tuple(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(std::make_tuple(k->truck_make().gear_count, k->truck_make().ratios[1]),
+              std::make_tuple(uint8_t{0}, 0.0f));
+    EXPECT_EQ(std::make_tuple(k->body_make().brake_strength, k->truck_state().brake_air_use),
+              std::make_tuple(0.0f, 0.0f));
+    const car_model_slot_t& lamp = k->body_make().models[2];
+    EXPECT_EQ(lamp.offset, vec3_t{});
+    EXPECT_EQ(lamp.follow_deform, -1);
+    ASSERT_EQ(lamp.flares.size(), 1u) << "the flare list ends before the place that is none";
+    EXPECT_EQ(lamp.flares[0].scale, 1.0f);
+    car_trailor_e* t = trailer();
+    t->read_description("worn", 0);
+    EXPECT_EQ(t->body_make().models[car_trailor_e::first_extra_slot].offset, vec3_t{});
+
+    const std::string truck_file = "/makes/truck/bad/acc/";
+    for (const std::string& reported :
+         {truck_file + "engine/!desc.def: \"power\" = \"nan\" is not a number within 0..100; 0 is taken",
+          truck_file + "engine/!desc.def: \"cons\" = \"inf\" is not a number within 0..100; 0 is taken",
+          truck_file + "engine/!desc.def: \"tank\" = \"-1e30\" is not a number within 0..100000; 0 is taken",
+          truck_file + "gears/!desc.def: \"gear_count\" = \"99999\" is not a number within 0..19; 0 is taken",
+          truck_file + "gears/!desc.def: \"ratio1\" = \"1e30\" is not a number within 0..100; 0 is taken",
+          truck_file + "brakes/!desc.def: \"brakes\" = \"12345678901234567890\" is not a number within 0..100000; 0 "
+                       "is taken",
+          truck_file + "brakes/!desc.def: \"pressure\" = \"-5\" is not a number within 0..1000; 0 is taken",
+          truck_file + "lamp/!desc.def: \"offset\" = \"1e30,0,0\" is not a place within the world",
+          truck_file + "lamp/!desc.def: \"bone_offset\" = \"500\" is not a number within -1..59; -1 is taken",
+          truck_file + "lamp/!desc.def: \"flare_offset\" holds \"nan,1,2\", not a place within the world",
+          truck_file + "lamp/!desc.def: \"flare_scale\" = \"inf\" is not a number within 0..1000; 1 is taken",
+          std::string("/makes/trailer/worn/acc/lamp/!desc.def: \"offset\" = \"inf,0,0\" is not a place within the "
+                      "world")})
+        EXPECT_FALSE(engine_log_matching(reported).empty()) << reported;
 }
 
 // The sample game's truck makes.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../frame/frame_fixture.h"
@@ -108,6 +109,32 @@ TEST_F(traffic_catalogue_test, a_car_reads_its_keys_bones_box_and_deformation_po
     EXPECT_FLOAT_EQ(car.deform_directions[1].x, 0.6f);
     EXPECT_FLOAT_EQ(car.deform_directions[1].y, 0.8f);
     EXPECT_TRUE(engine_log_matching("blinker").empty());
+}
+
+TEST_F(traffic_catalogue_test, numbers_of_a_car_outside_their_range_are_reported_with_file_and_key_and_left_out)
+{
+    write_data_file("models/ai/wheel.psm", car_model({}));
+    write_car("wreck",
+              "snd = 7\nspeed = 300\nday_prob = nan\nnight_prob = -1e30\ncity_prob = inf\noutback_prob = 2\n"
+              "happy_hour = 24\n",
+              body_bones());
+    write_catalogue({"wreck"}, 1);
+    traffic.catalogue().load();
+    ASSERT_EQ(traffic.catalogue().size(), 1u);
+    const ai_car_def_t& car = traffic.catalogue().entries()[0];
+    EXPECT_EQ(std::make_tuple(car.sound_class, car.speed, car.happy_hour),
+              std::make_tuple(uint8_t{0}, uint8_t{0}, uint8_t{0}));
+    EXPECT_EQ(
+        std::make_tuple(car.day_probability, car.night_probability, car.city_probability, car.country_probability),
+        std::make_tuple(0.0f, 0.0f, 0.0f, 0.0f));
+    for (const char* reported : {"\"snd\" = \"7\" is not a number within 0..2; 0 is taken",
+                                 "\"speed\" = \"300\" is not a number within 0..255; 0 is taken",
+                                 "\"day_prob\" = \"nan\" is not a number within 0..1; 0 is taken",
+                                 "\"night_prob\" = \"-1e30\" is not a number within 0..1; 0 is taken",
+                                 "\"city_prob\" = \"inf\" is not a number within 0..1; 0 is taken",
+                                 "\"outback_prob\" = \"2\" is not a number within 0..1; 0 is taken",
+                                 "\"happy_hour\" = \"24\" is not a number within 0..23; 0 is taken"})
+        EXPECT_TRUE(engine_log_has(std::string("/models/ai/wreck/car.def: ") + reported)) << reported;
 }
 
 TEST_F(traffic_catalogue_test, two_wheel_bones_make_a_two_wheeler_and_missing_bones_are_reported)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "frame/world_types.h"
 #include "world/env_rain.h"
 #include "world/environment.h"
+#include "world/weather_saved_limits.h"
 #include "world/environment_colour.h"
 
 namespace {
@@ -289,6 +291,75 @@ TEST_F(environment_test, the_save_section_round_trips_and_older_saves_keep_the_s
 
     environment_e older;
     EXPECT_EQ(round_trip(saved, older, 13, &written), 59) << "no sky index before version 14";
+}
+
+TEST_F(environment_test, a_loaded_weather_goes_on_as_saved_until_its_next_roll)
+{
+    environment_e saved;
+    weather_t& before = saved.weather();
+    before.rain_on = 1;
+    before.rain_level = 0.6f;
+    before.cloud_drift = 0.05f;
+    before.p_rain = 0.0f;
+    environment_e restored;
+    int32_t written = 0;
+    ASSERT_EQ(round_trip(saved, restored, 14, &written), 63);
+    restored.after_load();
+    weather_t& weather = restored.weather();
+    recording_sink_t sink;
+    // A minute of frames: the saved shower and drift go on, where a roll would have ended the rain.
+    for (int frame = 0; frame < 3000; ++frame)
+        weather.update(0.02f, sink);
+    EXPECT_EQ(weather.rain_on, 1);
+    EXPECT_FLOAT_EQ(weather.cloud_drift, 0.05f);
+    EXPECT_FALSE(sink.rain_levels.empty()) << "the shower's level steps on";
+    for (int frame = 0; frame < 3100; ++frame)
+        weather.update(0.02f, sink);
+    EXPECT_EQ(weather.rain_on, 0) << "the roll two minutes on draws no rain at odds of nought";
+}
+
+// Each saved number of the weather with its range, as the section describes them.
+struct weather_ranges_t {
+    struct range_t {
+        float* value;
+        double low, high;
+    };
+    void limit(float& value, const double low, const double high) { ranges.push_back({&value, low, high}); }
+    std::vector<range_t> ranges;
+};
+
+TEST_F(environment_test, every_saved_weather_number_set_outside_its_range_is_written_and_read_within_it)
+{
+    environment_e saved;
+    weather_ranges_t walk;
+    describe_weather_limits(walk, saved.weather());
+    ASSERT_EQ(walk.ranges.size(), 9u);
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < walk.ranges.size(); ++i) {
+        const weather_ranges_t::range_t& range = walk.ranges[i];
+        const float kept = *range.value;
+        for (const float bad : {std::nanf(""), infinity, -infinity, 1e30f, -1e30f, -1.5f, 2.0f}) {
+            *range.value = bad;
+            environment_e restored;
+            int32_t written = 0;
+            ASSERT_EQ(round_trip(saved, restored, 14, &written), 63) << "set to " << bad;
+            // Every real the file holds is a level, a probability or the drift: within -1..1.
+            const int file = api::vfs_open("/section.bin", 0, 0);
+            uint8_t bytes[63] = {};
+            ASSERT_EQ(api::vfs_read(file, bytes, sizeof bytes), 63);
+            api::vfs_close(file);
+            for (const size_t at : {18, 22, 26, 30, 34, 40, 44, 48, 52}) {
+                float written_value = 0.0f;
+                std::memcpy(&written_value, bytes + at, sizeof written_value);
+                EXPECT_TRUE(written_value >= -1.0f && written_value <= 1.0f) << "set to " << bad << ", at " << at;
+            }
+            weather_ranges_t read;
+            describe_weather_limits(read, restored.weather());
+            EXPECT_GE(*read.ranges[i].value, range.low) << "set to " << bad;
+            EXPECT_LE(*read.ranges[i].value, range.high) << "set to " << bad;
+        }
+        *range.value = kept;
+    }
 }
 
 TEST_F(environment_test, a_section_with_another_magic_or_bad_values_changes_nothing_unsafe)

@@ -12,6 +12,7 @@
 #include "engine/psm.h"
 #include "engine/ui.h"
 #include "engine/ui_action.h"
+#include "common/def_numbers.h"
 #include "common/engine_api.h"
 #include "ui/components/ui_area_view.h"
 #include "ui/components/ui_shared_light.h"
@@ -176,8 +177,7 @@ void ui_comp_make_t::build_truck(const char* make, const char (*accessories)[nam
             if (parts[i])
                 api::psm_free(parts[i]);
             parts[i] = model;
-            vec3_t offset{};
-            def.object->get_point("offset", offset);
+            vec3_t offset = def_numbers_t(*def.object, path).place("offset", {});
             const char* bone = def.object->get_value("bone_offset");
             vec3_t bone_position{};
             if (truck && bone && parts[0] && make_bone_position(parts[0], bone, bone_position))

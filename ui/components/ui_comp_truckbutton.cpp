@@ -10,6 +10,7 @@
 #include "engine/gfx_view.h"
 #include "engine/psm.h"
 #include "engine/ui_action.h"
+#include "common/def_numbers.h"
 #include "common/engine_api.h"
 #include "ui/components/ui_area_view.h"
 #include "ui/components/ui_shared_light.h"
@@ -166,7 +167,7 @@ void ui_comp_truckbutton_t::build_model(const char* make, const char (*accessori
             }
             continue;
         }
-        def.object->get_point("offset", offsets[i]);
+        offsets[i] = def_numbers_t(*def.object, path).place("offset", {});
         if (parts[i])
             api::psm_free(parts[i]);
         parts[i] = load_model(make, name, def.object->get_value("model"), def.object->get_value("shader"));

@@ -6,6 +6,7 @@
 #include "common/game_settings.h"
 #include "engine/def_obj.h"
 #include "engine/psm.h"
+#include "common/def_numbers.h"
 #include "common/engine_api.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/body/make_files.h"
@@ -91,6 +92,7 @@ void car_trailor_e::read_accessory(const char* make, const char* accessory, int 
     if (!desc.keys())
         return;
     const def_obj_t& keys = *desc.keys();
+    const def_numbers_t numbers(keys, desc.path());
     const char* const type = text_of(keys, "type");
     const trailer_folders_t folders(make, name);
 
@@ -121,12 +123,12 @@ void car_trailor_e::read_accessory(const char* make, const char* accessory, int 
             trailer_model_load(folders, model, text_of(keys, "shader"), "Unable to load accessory model %s");
         if (loaded) {
             body_make_.models[trailer_make_.next_slot].model = loaded;
-            keys.get_point("offset", body_make_.models[trailer_make_.next_slot].offset);
+            body_make_.models[trailer_make_.next_slot].offset = numbers.place("offset", {});
         }
     }
     if (std::strncmp(type, "lights", 6) == 0 && text_of(keys, "flare_offset")[0]) {
         body_make_.models[trailer_make_.next_slot].light_bits = vehicle_light_bit(text_of(keys, "subtype"));
-        read_vehicle_flares(keys, load_vehicle_flare_shader(folders.list, 2, text_of(keys, "flare_shader")),
+        read_vehicle_flares(numbers, load_vehicle_flare_shader(folders.list, 2, text_of(keys, "flare_shader")),
                             body_make_.models[trailer_make_.next_slot].flares);
     }
     std::memcpy(trailer_make_.accessory_names[trailer_make_.next_slot], name, sizeof name);

@@ -8,6 +8,7 @@
 #include "common/game_settings.h"
 #include "engine/def_obj.h"
 #include "engine/psm.h"
+#include "common/def_numbers.h"
 #include "common/engine_api.h"
 #include "vehicles/body/car_truck.h"
 #include "vehicles/body/make_files.h"
@@ -126,6 +127,7 @@ void car_truck_e::read_accessory(const char* accessory)
     if (!desc.keys())
         return;
     const def_obj_t& keys = *desc.keys();
+    const def_numbers_t numbers(keys, desc.path());
     const truck_folders_t folders(truck_make_.make_name, accessory);
     const char* const type = text_of(keys, "type");
     if (std::strcmp(type, "interior") == 0) {
@@ -136,7 +138,7 @@ void car_truck_e::read_accessory(const char* accessory)
         std::snprintf(truck_make_.interior_shaders[1], sizeof truck_make_.interior_shaders[1], "%s",
                       text_of(keys, "no_light_shader"));
     }
-    truck_make_.power = std::min(truck_make_.power + keys.get_real("power"), 100.0f);
+    truck_make_.power = std::min(truck_make_.power + numbers.real("power", 0.0, 100.0, 0.0f), 100.0f);
 
     if (std::strcmp(type, "wheels") == 0) {
         // The wheel models only matter for drawing; their detail parts follow "g_details".
@@ -157,14 +159,14 @@ void car_truck_e::read_accessory(const char* accessory)
             truck_make_.wheel_models[which[0] == 'f' ? 0 : 1] = wheel;
         }
     } else if (std::strcmp(type, "engine") == 0) {
-        truck_make_.consumption = keys.get_real("cons");
-        truck_make_.tank = keys.get_real("tank");
+        truck_make_.consumption = numbers.real("cons", 0.0, 100.0, 0.0f);
+        truck_make_.tank = numbers.real("tank", 0.0, 100000.0, 0.0f);
     } else if (std::strcmp(type, "transmission") == 0) {
-        truck_make_.gear_count = static_cast<uint8_t>(std::clamp(keys.get_int("gear_count"), 0, gear_limit - 1));
+        truck_make_.gear_count = static_cast<uint8_t>(numbers.whole("gear_count", 0, gear_limit - 1, 0));
         for (int i = 0; i < gear_limit; ++i) {
             char key[24];
             std::snprintf(key, sizeof key, "ratio%d", i);
-            truck_make_.ratios[i] = keys.get_real(key);
+            truck_make_.ratios[i] = numbers.real(key, 0.0, 100.0, 0.0f);
         }
         body_state_.gear = 1;
         truck_state_.selected_gear = 1;
@@ -175,8 +177,8 @@ void car_truck_e::read_accessory(const char* accessory)
             make_path(truck_make_.make_sounds[make_gear_change], sizeof truck_make_.make_sounds[make_gear_change],
                       "%s/%s", folders.accessory, sound);
     } else if (std::strcmp(type, "brakes") == 0) {
-        body_make_.brake_strength = static_cast<float>(keys.get_int("brakes"));
-        truck_state_.brake_air_use = keys.get_real("pressure");
+        body_make_.brake_strength = static_cast<float>(numbers.whole("brakes", 0, 100000, 0));
+        truck_state_.brake_air_use = numbers.real("pressure", 0.0, 1000.0, 0.0f);
     } else if (std::strcmp(type, "paint") == 0) {
         make_path(truck_make_.paint_shader, sizeof truck_make_.paint_shader, "%s/%s", folders.accessory,
                   text_of(keys, "shader"));
@@ -184,9 +186,9 @@ void car_truck_e::read_accessory(const char* accessory)
                   folders.accessory, text_of(keys, "shader_int"));
         truck_make_.painted = 1;
     } else if (std::strcmp(type, "base") == 0) {
-        read_base(keys, folders);
+        read_base(numbers, folders);
     } else {
-        read_model_accessory(keys, folders, type);
+        read_model_accessory(numbers, folders, type);
     }
 }
 
@@ -220,8 +222,9 @@ void car_truck_e::follow_cabin_bones()
     }
 }
 
-void car_truck_e::read_base(const def_obj_t& keys, const truck_folders_t& folders)
+void car_truck_e::read_base(const def_numbers_t& numbers, const truck_folders_t& folders)
 {
+    const def_obj_t& keys = numbers.object();
     psm_t* const base = truck_model_load(folders, text_of(keys, "model"), text_of(keys, "shader"));
     if (!base)
         return;
@@ -247,7 +250,7 @@ void car_truck_e::read_base(const def_obj_t& keys, const truck_folders_t& folder
     for (int i = 0; i < rears; ++i)
         truck_make_.wheel_places[2 + i] = rear[i];
     const vec3_t last_rear = rears > 0 ? rear[rears - 1] : front[0];
-    body_make_.wheel_height = keys.get_real("wheel_size") + front[0].y + 62.0f;
+    body_make_.wheel_height = numbers.real("wheel_size", 0.0, 1000.0, 0.0f) + front[0].y + 62.0f;
     body_make_.track_figure = std::sqrt((front[0] - front[1]).length_sq()) + 110.0f;
     body_make_.length_figure = std::sqrt((front[0] - last_rear).length_sq()) + 170.0f;
     const float wheelbase = std::fabs(last_rear.z - front[0].z);
@@ -282,17 +285,17 @@ void car_truck_e::read_base(const def_obj_t& keys, const truck_folders_t& folder
     }
 }
 
-void car_truck_e::read_model_accessory(const def_obj_t& keys, const truck_folders_t& folders, const char* type)
+void car_truck_e::read_model_accessory(const def_numbers_t& numbers, const truck_folders_t& folders, const char* type)
 {
+    const def_obj_t& keys = numbers.object();
     const char* const model = text_of(keys, "model");
     int slot = -1;
     if (model[0]) {
-        vec3_t offset;
-        keys.get_point("offset", offset);
+        const vec3_t offset = numbers.place("offset", {});
         if (psm_t* const loaded = truck_model_load(folders, model, text_of(keys, "shader")))
             slot = take_model_slot(loaded, offset);
         if (slot >= 0)
-            body_make_.models[slot].follow_deform = std::max(keys.get_int("bone_offset", -1), -1);
+            body_make_.models[slot].follow_deform = numbers.whole("bone_offset", -1, deform_bone_limit - 1, -1);
     }
     if (slot < 0)
         return;
@@ -321,7 +324,7 @@ void car_truck_e::read_model_accessory(const def_obj_t& keys, const truck_folder
         truck_make_.interior_slot = slot;
         if (!text_of(keys, "light_shader")[0] || !text_of(keys, "no_light_shader")[0])
             api::error("No light and nolight shaders defined for interior!!");
-        keys.get_point("offset", truck_make_.interior_offset);
+        truck_make_.interior_offset = numbers.place("offset", truck_make_.interior_offset);
         static constexpr struct {
             const char* bones[2];
             const char* missing;
@@ -346,7 +349,7 @@ void car_truck_e::read_model_accessory(const def_obj_t& keys, const truck_folder
             std::memcpy(body_make_.models[slot].interior_part_names[0], first, sizeof first);
             std::memcpy(body_make_.models[slot].interior_part_names[1], second, sizeof second);
         }
-        read_vehicle_flares(keys, load_vehicle_flare_shader(folders.list, 3, text_of(keys, "flare_shader")),
+        read_vehicle_flares(numbers, load_vehicle_flare_shader(folders.list, 3, text_of(keys, "flare_shader")),
                             body_make_.models[slot].flares);
     }
 }

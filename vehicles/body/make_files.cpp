@@ -63,12 +63,11 @@ make_def_t::~make_def_t()
 
 accessory_desc_t::accessory_desc_t(const char* kind, const char* make, const char* accessory)
 {
-    char path[256];
-    if (!make_path(path, sizeof path, "/makes/%s/%s/acc/%s/!desc.def", kind, make, accessory))
+    if (!make_path(path_, sizeof path_, "/makes/%s/%s/acc/%s/!desc.def", kind, make, accessory))
         return;
-    def_.emplace(path, "accessory");
+    def_.emplace(path_, "accessory");
     if (!def_->object)
-        api::error("Unable to load def %s", path);
+        api::error("Unable to load def %s", path_);
 }
 
 psm_t* make_model_alloc(const char* path)

@@ -44,8 +44,11 @@ public:
     // be read.
     accessory_desc_t(const char* kind, const char* make, const char* accessory);
     const def_obj_t* keys() const { return def_ ? def_->object : nullptr; }
+    // The description's path, for messages.
+    const char* path() const { return path_; }
 
 private:
+    char path_[256] = {};
     std::optional<make_def_t> def_;
 };
 

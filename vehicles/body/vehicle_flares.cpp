@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/def_numbers.h"
 #include "common/engine_api.h"
 #include "engine/cache.h"
 #include "engine/def_obj.h"
@@ -20,19 +21,6 @@ const char* text_of(const def_obj_t& keys, const char* key)
 {
     const char* const value = keys.get_value(key);
     return value ? value : "";
-}
-
-// Reads the points of a list "x,y,z x,y,z ..." into `out`.
-void read_points(const char* text, std::vector<vec3_t>& out)
-{
-    while (text && *text) {
-        vec3_t point;
-        int used = 0;
-        if (std::sscanf(text, " %f , %f , %f%n", &point.x, &point.y, &point.z, &used) != 3 || used <= 0)
-            break;
-        out.push_back(point);
-        text += used;
-    }
 }
 
 }  // namespace
@@ -59,15 +47,15 @@ c_item_t* load_vehicle_flare_shader(const char* const* folders, const int count,
     return api::mm_precache(path);
 }
 
-void read_vehicle_flares(const def_obj_t& keys, c_item_t* shader, std::vector<vehicle_flare_t>& out)
+void read_vehicle_flares(const def_numbers_t& numbers, c_item_t* shader, std::vector<vehicle_flare_t>& out)
 {
-    std::vector<vec3_t> offsets, directions;
-    read_points(text_of(keys, "flare_offset"), offsets);
-    read_points(text_of(keys, "flare_direction"), directions);
+    const def_obj_t& keys = numbers.object();
+    const std::vector<vec3_t> offsets = numbers.places("flare_offset");
+    const std::vector<vec3_t> directions = numbers.places("flare_direction");
     if (offsets.empty() && shader)
         api::ci_dec_refs(shader);
     const uint8_t kind = vehicle_light_bit(text_of(keys, "subtype"));
-    const float scale = keys.get_real("flare_scale", 1.0f);
+    const float scale = numbers.real("flare_scale", 0.0, 1000.0, 1.0f);
     for (size_t i = 0; i < offsets.size(); ++i) {
         vehicle_flare_t flare;
         flare.kind = kind;

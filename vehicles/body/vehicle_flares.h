@@ -4,7 +4,7 @@
 
 #include "engine/vec.h"
 
-class def_obj_t;
+class def_numbers_t;
 struct c_item_t;
 
 // One glow of a vehicle's light: a sprite at a point of the light's model, shown while the vehicle's
@@ -25,10 +25,11 @@ uint8_t vehicle_light_bit(const char* subtype);
 // holds it; null with "Unable to load flare shader NAME" when none does.
 c_item_t* load_vehicle_flare_shader(const char* const* folders, int count, const char* name);
 // Reads a light accessory's flares ("flare_offset" points, "subtype", "flare_scale" and
-// "flare_direction" points made unit) into `out`, one per offset, each holding a use of `shader` (the
+// "flare_direction" points made unit; every number checked, a bad one reported with the file and the key)
+// into `out`, one per offset, each holding a use of `shader` (the
 // accessory's "flare_shader", loaded by the caller; null draws nothing). Takes the caller's use of
 // `shader` for the first flare and gives it back when there is none.
-void read_vehicle_flares(const def_obj_t& keys, c_item_t* shader, std::vector<vehicle_flare_t>& out);
+void read_vehicle_flares(const def_numbers_t& keys, c_item_t* shader, std::vector<vehicle_flare_t>& out);
 // Gives back the flares' shader uses and empties the list.
 void free_vehicle_flares(std::vector<vehicle_flare_t>& flares);
 // How a vehicle's flares show: each at full brightness from everywhere (the player's truck and the

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "common/def_numbers.h"
 #include "common/engine_api.h"
 #include "engine/check.h"
 #include "engine/def_obj.h"
@@ -152,6 +154,9 @@ bool traffic_catalogue_t::load_car_def(const char* name)
     if (!file.object)
         return false;
     const def_obj_t& keys = *file.object;
+    // `path` is reused for the model files below; messages about the numbers name the definition.
+    char path_of_def[256];
+    std::memcpy(path_of_def, path, sizeof path_of_def);
     ai_car_def_t car;
     if (make_path(path, sizeof path, "%s/%s/%s", ai_models_folder, name, text_of(keys, "model")))
         car.model = ai_model_load(path);
@@ -162,13 +167,14 @@ bool traffic_catalogue_t::load_car_def(const char* name)
             ai_shader_set(car.model, part, path);
     if (car.wheel && make_path(path, sizeof path, "%s/%s", ai_models_folder, text_of(keys, "wheel_shader")))
         ai_shader_set(car.wheel, 0, path);
-    car.sound_class = static_cast<uint8_t>(keys.get_int("snd"));
-    car.speed = static_cast<uint8_t>(keys.get_int("speed"));
-    car.day_probability = keys.get_real("day_prob");
-    car.night_probability = keys.get_real("night_prob");
-    car.city_probability = keys.get_real("city_prob");
-    car.country_probability = keys.get_real("outback_prob");
-    car.happy_hour = static_cast<uint8_t>(keys.get_int("happy_hour"));
+    const def_numbers_t numbers(keys, path_of_def);
+    car.sound_class = static_cast<uint8_t>(numbers.whole("snd", 0, 2, 0));
+    car.speed = static_cast<uint8_t>(numbers.whole("speed", 0, 255, 0));
+    car.day_probability = numbers.real("day_prob", 0.0, 1.0, 0.0f);
+    car.night_probability = numbers.real("night_prob", 0.0, 1.0, 0.0f);
+    car.city_probability = numbers.real("city_prob", 0.0, 1.0, 0.0f);
+    car.country_probability = numbers.real("outback_prob", 0.0, 1.0, 0.0f);
+    car.happy_hour = static_cast<uint8_t>(numbers.whole("happy_hour", 0, 23, 0));
     if (car.model)
         read_car_bones(car, name);
     // The size was below the capacity, a byte, so the new model number is below 255.

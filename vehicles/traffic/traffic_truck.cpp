@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/def_numbers.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "common/game_settings.h"
@@ -298,6 +299,7 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
     if (!desc.keys())
         return;
     const def_obj_t& keys = *desc.keys();
+    const def_numbers_t numbers(keys, desc.path());
     const char* const type = text_of(keys, "type");
     for (const char* ignored : {"interior", "engine", "transmission", "brakes"})
         if (std::strcmp(type, ignored) == 0)
@@ -346,7 +348,8 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
             if (make_bone_position(base, bone, point))
                 ++truck_.wheel_count;
         }
-        truck_.ride_height = keys.get_real("wheel_size") + truck_.front_wheel_points[0].y + ride_margin;
+        truck_.ride_height =
+            numbers.real("wheel_size", 0.0, 1000.0, 0.0f) + truck_.front_wheel_points[0].y + ride_margin;
         const bool has0 = make_bone_position(base, "bb0", truck_.bounds_min);
         const bool has1 = make_bone_position(base, "bb1", truck_.bounds_max);
         if (!has0)
@@ -358,7 +361,7 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         part = &truck_.parts[static_cast<size_t>(slot)];
         *part = ai_truck_part_t{};
         part->model = load_model(make, accessory, text_of(keys, "model"), text_of(keys, "shader"));
-        keys.get_point("offset", part->offset);
+        part->offset = numbers.place("offset", {});
     }
 
     if (std::strcmp(type, "paint") == 0 && truck_.cabin_slot >= 0) {
@@ -394,7 +397,7 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
             api::error("AI truck accessory %s follows deform bone %d, which the cabin does not have", accessory, bone);
     }
     if (std::strncmp(type, "lights", 6) == 0 && part && text_of(keys, "flare_offset")[0])
-        read_vehicle_flares(keys, load_flare(make, accessory, text_of(keys, "flare_shader")), part->flares);
+        read_vehicle_flares(numbers, load_flare(make, accessory, text_of(keys, "flare_shader")), part->flares);
     // The next accessory's model takes the next slot (the base keeps slot 1).
     if (part == &truck_.parts[static_cast<size_t>(slot)])
         ++truck_.part_count;

@@ -62,6 +62,24 @@ TEST_F(ui_truckbutton_test, a_make_of_parts_shows_its_wheels_from_the_base_bones
     EXPECT_EQ(button_->rear_count, 3) << "the base has no bone wheel5";
 }
 
+TEST_F(ui_truckbutton_test, an_accessory_offset_that_is_no_place_is_reported_with_its_file_and_not_taken)
+{
+    write_data_file("makes/truck/odd/acc/cab/cab.psm", model({}, "cabin"));
+    write_data_file("makes/truck/odd/acc/horn/horn.psm", model({}));
+    accessory("odd", "cab", "type = cabin\nmodel = cab.psm\noffset = \"nan,0,0\"\n");
+    accessory("odd", "horn", "type = horn\nmodel = horn.psm\noffset = \"0,1e30,0\"\n");
+    std::snprintf(names_[0], 32, "cab");
+    std::snprintf(names_[1], 32, "horn");
+    button_->build_model("odd", names_);
+    ASSERT_NE(button_->parts[0], nullptr);
+    ASSERT_NE(button_->parts[1], nullptr);
+    EXPECT_EQ(button_->offsets[0], vec3_t{});
+    EXPECT_EQ(button_->offsets[1], vec3_t{});
+    for (const char* reported : {"/makes/truck/odd/acc/cab/!desc.def: \"offset\" = \"nan,0,0\" is not a place",
+                                 "/makes/truck/odd/acc/horn/!desc.def: \"offset\" = \"0,1e30,0\" is not a place"})
+        EXPECT_FALSE(engine_log_matching(reported).empty()) << reported;
+}
+
 TEST_F(ui_truckbutton_test, a_make_with_a_single_model_shows_it_whatever_the_accessories)
 {
     write_data_file("makes/truck/far/acc/lod/lod.psm", model({}, "cabin"));

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// One number or text a save game holds, named by its section and its place there
+// ("economy.drivers[3].leg_clock", "environment.cloudiness"); a list's spare records behind its last are
+// named apart ("economy.jobs.spare[0].cargo").
+struct saved_field_t {
+    std::string name;
+    bool is_text = false;
+    // Read from a float or a double.
+    bool is_real = false;
+    double number = 0.0;
+    std::string text;
+};
+
+// Every field of a save game of the version the game writes, in file order, each read by the game's own
+// description of its section where there is one; false with `error` set when the bytes do not hold a
+// whole save of that version.
+bool saved_game_fields(const std::string& bytes, std::vector<saved_field_t>& out, std::string& error);
+
+// `name` with every index made "[*]" ("economy.drivers[*].leg_clock"), as rules name fields of any record.
+std::string saved_field_pattern(const std::string& name);
