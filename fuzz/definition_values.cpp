@@ -12,7 +12,7 @@
 #include "common/engine_api.h"
 #include "common/game_context.h"
 #include "fuzz_data_root.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 namespace {
 

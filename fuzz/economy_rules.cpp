@@ -11,7 +11,7 @@
 #include "engine/mbio.h"
 #include "common/engine_api.h"
 #include "economy_section_input.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "road/route_cursor.h"
 
 namespace {

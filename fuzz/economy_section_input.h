@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/mbio.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 // Reads the section an input holds into `economy` (taken only when `apply`): the first byte picks the
 // save version, 14 when odd and 13 when even, the rest is the section. Traps when a refused section

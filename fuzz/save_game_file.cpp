@@ -12,7 +12,7 @@
 #include "frame/type_registry.h"
 #include "fuzz_data_root.h"
 #include "game/economy/economy_money_range.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 namespace {
 

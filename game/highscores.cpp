@@ -17,7 +17,7 @@
 #include "common/format.h"
 #include "common/game_context.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "ui/components/ui_comp_list.h"
 
 namespace {

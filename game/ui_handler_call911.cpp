@@ -13,7 +13,7 @@
 #include "common/rescue.h"
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/game_keys.h"
 
 void ui_handler_call911_t::on_wshow()

@@ -10,7 +10,7 @@
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/game_keys.h"
 #include "game/highscores.h"
 #include "game/menu_shared.h"

@@ -13,7 +13,7 @@
 #include "common/ui_find_component.h"
 #include "common/hud_components.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/suggested_route.h"
 #include "road/base_ctrl.h"
 #include "ui/components/ui_comp_common_text.h"

@@ -13,7 +13,7 @@
 #include "common/game_bridge.h"
 #include "common/notebook_host.h"
 #include "common/ui_find_component.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "road/game_ctrl.h"
 #include "road/seg_server.h"
 #include "vehicles/player/car_player.h"

@@ -5,7 +5,7 @@
 
 #include "engine/check.h"
 #include "engine/random.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 void economy_company_ai_t::set_level(const int32_t level)
 {

@@ -9,7 +9,7 @@
 #include "common/format.h"
 #include "game/economy/economy_computer_drivers.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "road/route_cursor.h"
 
 // The computer drivers: their jobs, their legs, their walk along their routes and what the traffic asks

@@ -1,4 +1,4 @@
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 #include <algorithm>
 #include <cmath>

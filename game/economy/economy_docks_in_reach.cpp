@@ -5,7 +5,7 @@
 #include "engine/check.h"
 #include "engine/random.h"
 #include "common/engine_api.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "common/engine_api.h"
 #include "common/format.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 // The loading docks, the route table, the jobs and the trailers waiting at the docks.
 

@@ -1,4 +1,4 @@
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 // Dealer flag bit 0: the player has found the dealer, which is open to him from then on.
 bool economy_ctrl_e::dealer_open(const int32_t dealer) const

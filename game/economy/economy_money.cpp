@@ -8,7 +8,7 @@
 #include "common/format.h"
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_money_range.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 // Money, pay, prestige, the week's settlement, the clock and the goals, game over and the cheats.
 

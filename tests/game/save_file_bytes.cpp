@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/mbio.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "road/game_ctrl.h"
 #include "vehicles/player/car_player.h"
 #include "world/weather.h"

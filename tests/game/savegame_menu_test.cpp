@@ -10,7 +10,7 @@
 #include "game/ui_handler_menu_load.h"
 #include "game/ui_handler_menu_save.h"
 #include "game/ui_handler_msgbox.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game_flow_fixture.h"
 #include "save_file_bytes.h"
 #include "ui/components/ui_comp_list.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../road/flat_road.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "road/game_ctrl.h"
 #include "road/road_geo.h"
 #include "vehicle_fixture.h"

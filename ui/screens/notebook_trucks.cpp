@@ -2,7 +2,7 @@
 
 #include "common/game_bridge.h"
 #include "common/ui_find_component.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/menu_shared.h"
 #include "ui/components/ui_comp_truckbutton.h"
 #include "ui/screens/ui_handler_menu_notebook.h"

@@ -7,7 +7,7 @@
 #include "common/format.h"
 #include "common/game_bridge.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/menu_shared.h"
 #include "ui/screens/dialog_keys.h"
 #include "ui/components/ui_comp_list.h"

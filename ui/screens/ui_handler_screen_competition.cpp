@@ -8,7 +8,7 @@
 #include "common/format.h"
 #include "game/company_colours.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "ui/components/ui_comp_truckbutton.h"
 #include "ui/screens/notebook_texts.h"
 #include "ui/screens/notebook_trucks.h"

@@ -17,7 +17,7 @@
 #include "common/ui_find_component.h"
 #include "game/company_colours.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "ui/components/ui_comp_arrow.h"
 #include "ui/components/ui_comp_button.h"
 #include "ui/components/ui_comp_list.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../ui_fixture.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "ui/components/ui_comp_list.h"
 #include "ui/screens/ui_handler_dialog_driver.h"
 

@@ -6,7 +6,7 @@
 #include "../../game/economy_fixture.h"
 #include "../../game/game_flow_fixture.h"
 #include "common/world_pause.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "ui/screens/ui_handler_menu_notebook.h"
 
 // A game world with the notebook and its five pages (the ids their handlers read, plain looks) and a

@@ -8,7 +8,7 @@
 #include "engine/random.h"
 #include "common/game_bridge.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 namespace {
 

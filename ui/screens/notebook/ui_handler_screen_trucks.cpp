@@ -10,7 +10,7 @@
 #include "common/format.h"
 #include "common/game_bridge.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/menu_shared.h"
 #include "game/msgbox.h"
 #include "road/base_ctrl.h"
