@@ -29,14 +29,14 @@ bool within(const float value, const float low, const float high)
 // Traps unless the numbers the economy took from the files lie in their readers' ranges.
 void check_numbers(const economy_ctrl_e& economy)
 {
-    for (const cargo_t& cargo : economy.cargos)
+    for (const cargo_t& cargo : economy.book().cargos())
         if (!within(cargo.weight, 0.0f, 1000.0f) || !within(cargo.fragility, 0.0f, 100.0f) || cargo.income < 0 ||
             cargo.variant < 0)
             __builtin_trap();
-    for (const driver_t& driver : economy.drivers)
+    for (const driver_t& driver : economy.book().drivers())
         if (driver.salary < 0 || driver.prestige < 0 || driver.prestige > 100 || driver.voice < 0)
             __builtin_trap();
-    for (const company_t& company : economy.companies)
+    for (const company_t& company : economy.book().companies())
         if (!within(company.prestige, 0.0f, 100.0f) || company.loan < 0)
             __builtin_trap();
 }

@@ -19,10 +19,10 @@ namespace {
 // Runs the rules that follow the records' indices.
 void run_rules(economy_ctrl_e& economy)
 {
-    for (int32_t job = 0; job <= economy.job_count(); ++job)
+    for (int32_t job = 0; job <= economy.book().job_count(); ++job)
         for (int32_t company = 0; company < economy_company_count; ++company)
-            economy.job_pay(job, company, economy.companies[company].trucks[0], 0.5f, true, nullptr, nullptr);
-    for (size_t d = 0; d < economy.drivers.size(); ++d) {
+            economy.job_pay(job, company, economy.book().companies()[company].trucks[0], 0.5f, true, nullptr, nullptr);
+    for (size_t d = 0; d < economy.book().drivers().size(); ++d) {
         route_t route{};
         economy.driver_route_ahead(static_cast<int32_t>(d), route);
         economy.driver_step();

@@ -17,7 +17,7 @@ inline bool fuzz_read_economy_section(const uint8_t* data, const size_t size, ec
     std::string error;
     if (economy.read_section(in, version, error, apply))
         return true;
-    if (!economy.drivers.empty() || economy.job_count() != 0 || economy.cargo_count() != 0)
+    if (!economy.book().drivers().empty() || economy.book().job_count() != 0 || economy.book().cargo_count() != 0)
         __builtin_trap();
     return false;
 }

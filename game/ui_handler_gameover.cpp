@@ -49,7 +49,7 @@ void ui_handler_gameover_t::on_wshow()
     if (auto* scores = dynamic_cast<ui_comp_list_t*>(ui_window_component(window, scores_id))) {
         const bool won = reason == reason_won && economy;
         gameover_highscores(*scores, economy, won, won ? won_time(*economy) : 0.0f,
-                            economy ? economy->companies[0].name : "");
+                            economy ? economy->book().companies()[0].name : "");
     }
     if (game_bridge_t* bridge = get_game_bridge())
         bridge->set_mode_game_over();

@@ -56,15 +56,6 @@ economy_ctrl_e::economy_ctrl_e()
 {
     offer = {};
     offer.countdown = (sys_rand() - 0.5f) * 360.0f + 500.0f;
-    for (company_t& company : companies) {
-        company = {};
-        for (int32_t& truck : company.trucks)
-            truck = -1;
-        std::snprintf(company.name, sizeof company.name, "Unknown");
-        company.driver_check = 30.0f;
-    }
-    cargos.push_back(cargo_t{});
-    jobs.push_back(job_t{-1, -1, -1, 0.0f, 0});
     bridge_world_ = new economy_bridge_world_t(*this);
     world_ = bridge_world_;
     // Drawn by its world: the target marker at the player's destination.
@@ -110,17 +101,7 @@ int economy_ctrl_e::init(const int phase)
 int economy_ctrl_e::destroy(const int phase)
 {
     if (phase == 0) {
-        docks.clear();
-        cargos.assign(1, cargo_t{});
-        special_cargos.clear();
-        cities.clear();
-        drivers.clear();
-        traders.clear();
-        jobs.assign(1, job_t{-1, -1, -1, 0.0f, 0});
-        trucks.clear();
-        dealer_stock.clear();
-        dealers.clear();
-        routes.clear();
+        book_.clear();
         docks_in_reach_.clear();
         trailer_shaders.release();
         release_target_marker();
@@ -173,21 +154,24 @@ void economy_ctrl_e::draw()
 void economy_ctrl_e::load_definitions()
 {
     // Progress i of 7 is reported after step i, counted from 0.
-    cities = load_city_defs();
+    book_.set_cities(load_city_defs());
     loading_screen_progress(0, 7);
+    std::vector<cargo_t> cargos, special_cargos;
     load_cargo_defs(cargos, special_cargos);
-    for (int32_t c = 0; c < cargo_count(); ++c)
-        trailer_shaders.precache(cargos[static_cast<size_t>(c)].trailer);
-    for (const cargo_t& cargo : special_cargos)
+    book_.set_cargos(std::move(cargos));
+    book_.set_special_cargos(std::move(special_cargos));
+    for (int32_t c = 0; c < book_.cargo_count(); ++c)
+        trailer_shaders.precache(book_.cargos()[static_cast<size_t>(c)].trailer);
+    for (const cargo_t& cargo : book_.special_cargos())
         trailer_shaders.precache(cargo.trailer);
     loading_screen_progress(1, 7);
-    drivers = load_driver_defs(cities, cargos, special_cargos);
+    book_.set_drivers(load_driver_defs(book_.cities(), book_.cargos(), book_.special_cargos()));
     loading_screen_progress(2, 7);
-    traders = load_trader_defs(cities, cargos, special_cargos);
+    book_.set_traders(load_trader_defs(book_.cities(), book_.cargos(), book_.special_cargos()));
     loading_screen_progress(3, 7);
-    dealers = load_dealer_defs();
+    book_.set_dealers(load_dealer_defs());
     loading_screen_progress(4, 7);
-    build_driver_trucks(static_cast<int32_t>(drivers.size()));
+    build_driver_trucks(static_cast<int32_t>(book_.drivers().size()));
     loading_screen_progress(5, 7);
     build_dealer_stock();
     loading_screen_progress(6, 7);
@@ -222,9 +206,9 @@ int32_t accessory_sum(const company_truck_t& truck, const char* key)
 void economy_ctrl_e::build_driver_trucks(const int32_t driver_count)
 {
     const std::vector<std::string> makes = list_truck_makes();
-    trucks.assign(static_cast<size_t>(driver_count), company_truck_t{});
+    book_.set_trucks(std::vector<company_truck_t>(static_cast<size_t>(driver_count)));
     for (int32_t i = 0; i < driver_count; ++i) {
-        company_truck_t& truck = trucks[static_cast<size_t>(i)];
+        company_truck_t& truck = book_.trucks()[static_cast<size_t>(i)];
         const float r = sys_rand();
         if (!makes.empty())
             std::snprintf(truck.make, sizeof truck.make, "%s",
@@ -233,7 +217,7 @@ void economy_ctrl_e::build_driver_trucks(const int32_t driver_count)
         truck.flags = truck_of_driver;
         truck.condition = sys_rand();
         truck.owner = i;
-        drivers[static_cast<size_t>(i)].truck = i;
+        book_.drivers()[static_cast<size_t>(i)].truck = i;
         truck.colour = draw_colour(bridge);
         truck.prestige = truck_sum_prestige(truck);
         truck.rating = truck_rating(truck);
@@ -242,13 +226,14 @@ void economy_ctrl_e::build_driver_trucks(const int32_t driver_count)
 
 void economy_ctrl_e::build_dealer_stock()
 {
-    dealer_stock.clear();
-    for (size_t d = 0; d < dealers.size(); ++d) {
+    std::vector<company_truck_t> stock;
+    for (size_t d = 0; d < book_.dealers().size(); ++d) {
         char list[129];
         int32_t offer_count = 0;
-        dealer_def_string(dealers[d].name, "makes", list, sizeof list);
+        dealer_def_string(book_.dealers()[d].name, "makes", list, sizeof list);
         char path[160];
-        if (std::snprintf(path, sizeof path, "/defs/dealers/%s.def", dealers[d].name) < static_cast<int>(sizeof path))
+        if (std::snprintf(path, sizeof path, "/defs/dealers/%s.def", book_.dealers()[d].name) <
+            static_cast<int>(sizeof path))
             def_read_numbers(path, "dealer", [&offer_count](const def_numbers_t& numbers) {
                 offer_count = numbers.whole("offer", 0, dealer_offer_limit, 0);
             });
@@ -263,10 +248,11 @@ void economy_ctrl_e::build_dealer_stock()
                 truck.flags = truck_assigned;
                 truck.prestige = truck_sum_prestige(truck);
                 truck.rating = truck_rating(truck);
-                dealer_stock.push_back(truck);
+                stock.push_back(truck);
             }
         }
     }
+    book_.set_dealer_stock(std::move(stock));
 }
 
 int32_t economy_ctrl_e::truck_sum_prestige(const company_truck_t& truck) const
@@ -281,8 +267,8 @@ int32_t economy_ctrl_e::truck_maintenance(const company_truck_t& truck) const
 
 float economy_ctrl_e::truck_rating(const company_truck_t& truck) const
 {
-    const int32_t owner_prestige = truck.owner >= 0 && truck.owner < static_cast<int32_t>(drivers.size())
-                                       ? drivers[static_cast<size_t>(truck.owner)].prestige
+    const int32_t owner_prestige = truck.owner >= 0 && truck.owner < static_cast<int32_t>(book_.drivers().size())
+                                       ? book_.drivers()[static_cast<size_t>(truck.owner)].prestige
                                        : 0;
     return truck_rating_for(truck, owner_prestige);
 }
@@ -328,14 +314,15 @@ int32_t economy_ctrl_e::truck_value(const company_truck_t& truck) const
 
 int32_t economy_ctrl_e::truck_value_at(const int32_t truck) const
 {
-    return truck >= 0 && truck < static_cast<int32_t>(trucks.size()) ? truck_value(trucks[static_cast<size_t>(truck)])
-                                                                     : 0;
+    return truck >= 0 && truck < static_cast<int32_t>(book_.trucks().size())
+               ? truck_value(book_.trucks()[static_cast<size_t>(truck)])
+               : 0;
 }
 
 int32_t economy_ctrl_e::truck_prestige(const int32_t truck) const
 {
-    return truck >= 0 && truck < static_cast<int32_t>(trucks.size())
-               ? truck_sum_prestige(trucks[static_cast<size_t>(truck)])
+    return truck >= 0 && truck < static_cast<int32_t>(book_.trucks().size())
+               ? truck_sum_prestige(book_.trucks()[static_cast<size_t>(truck)])
                : 0;
 }
 
@@ -343,35 +330,35 @@ bool economy_ctrl_e::driver_def_string(const int32_t truck, const char* key, cha
 {
     if (size > 0)
         out[0] = '\0';
-    if (truck < 0 || truck >= static_cast<int32_t>(trucks.size()))
+    if (truck < 0 || truck >= static_cast<int32_t>(book_.trucks().size()))
         return false;
-    const int32_t driver = trucks[static_cast<size_t>(truck)].owner;
-    if (driver < 0 || driver >= static_cast<int32_t>(drivers.size()))
+    const int32_t driver = book_.trucks()[static_cast<size_t>(truck)].owner;
+    if (driver < 0 || driver >= static_cast<int32_t>(book_.drivers().size()))
         return false;
-    return ::driver_def_string(drivers[static_cast<size_t>(driver)].name, key, out, size);
+    return ::driver_def_string(book_.drivers()[static_cast<size_t>(driver)].name, key, out, size);
 }
 
-int32_t economy_ctrl_e::current_truck_value() const { return truck_value_at(companies[0].trucks[0]); }
+int32_t economy_ctrl_e::current_truck_value() const { return truck_value_at(book_.companies()[0].trucks[0]); }
 
 void economy_ctrl_e::assign_truck(const int32_t company, const int32_t slot, const int32_t truck)
 {
     if (company < 0 || company >= economy_company_count || slot < 0 || slot >= company_truck_slots || truck < 0 ||
-        truck >= static_cast<int32_t>(trucks.size()))
+        truck >= static_cast<int32_t>(book_.trucks().size()))
         return;
-    company_truck_t& record = trucks[static_cast<size_t>(truck)];
+    company_truck_t& record = book_.trucks()[static_cast<size_t>(truck)];
     if (record.flags & truck_assigned)
         return;
     record.flags |= truck_assigned;
-    companies[company].trucks[slot] = truck;
+    book_.companies()[company].trucks[slot] = truck;
 }
 
 void economy_ctrl_e::load_scenario()
 {
     const char* const scenario = context_text("scenario_def");
     if (scenario[0] == '\0') {
-        for (company_t& company : companies) {
+        for (company_t& company : book_.companies()) {
             company.headquarters = -1;
-            company.trucks[0] = trucks.empty() ? -1 : 0;
+            company.trucks[0] = book_.trucks().empty() ? -1 : 0;
         }
     } else {
         char path[160];
@@ -398,11 +385,11 @@ void economy_ctrl_e::load_scenario()
             loan = numbers.whole("loan", 0, economy_money_limit, 0);
             limit = numbers.real("time_limit", -1.0, scenario_time_limit_max, -1.0f);
         });
-        for (company_t& company : companies) {
+        for (company_t& company : book_.companies()) {
             company.money = money_value;
             company.prestige = prestige;
         }
-        companies[0].loan = loan;
+        book_.companies()[0].loan = loan;
         time_left = limit >= 0.0f ? limit : -1.0f;
         const char* const colon = std::strchr(text, ':');
         const std::string word(text, colon ? static_cast<size_t>(colon - text) : std::strlen(text));
@@ -414,50 +401,50 @@ void economy_ctrl_e::load_scenario()
             goal_target = colon ? std::atoi(colon + 1) : 0;
         } else if (word == "delivered") {
             goal_kind = goal_delivered;
-            goal_target = colon ? find_city(cities, colon + 1) : -1;
+            goal_target = colon ? find_city(book_.cities(), colon + 1) : -1;
         }
-        companies[0].colour = context_int("comp_color");
+        book_.companies()[0].colour = context_int("comp_color");
         def_read_string(path, "scenario", "instructions", instructions, sizeof instructions);
         instruction_delay = 4.5f;
-        std::snprintf(companies[0].name, sizeof companies[0].name, "%s", context_text("player_name"));
-        companies[0].headquarters = -1;
-        for (size_t c = 0; c < cities.size(); ++c)
-            if (strcasecmp(cities[c].display_name, context_text("headq_name")) == 0) {
-                companies[0].headquarters = static_cast<int32_t>(c);
-                cities[c].master = 0;
+        std::snprintf(book_.companies()[0].name, sizeof book_.companies()[0].name, "%s", context_text("player_name"));
+        book_.companies()[0].headquarters = -1;
+        for (size_t c = 0; c < book_.cities().size(); ++c)
+            if (strcasecmp(book_.cities()[c].display_name, context_text("headq_name")) == 0) {
+                book_.companies()[0].headquarters = static_cast<int32_t>(c);
+                book_.cities()[c].master = 0;
                 break;
             }
         // The player himself: the driver whose face he chose.
         const char* const face = context_text("face_img_name");
         int32_t player_driver = -1;
-        for (size_t d = 0; d < drivers.size() && face[0] != '\0'; ++d) {
+        for (size_t d = 0; d < book_.drivers().size() && face[0] != '\0'; ++d) {
             char images[256];
-            ::driver_def_string(drivers[d].name, "imgs", images, sizeof images);
+            ::driver_def_string(book_.drivers()[d].name, "imgs", images, sizeof images);
             if (std::strncmp(images, face, std::strlen(face)) == 0) {
                 player_driver = static_cast<int32_t>(d);
                 break;
             }
         }
         if (player_driver >= 0) {
-            drivers[static_cast<size_t>(player_driver)].flags |= driver_is_player;
-            drivers[static_cast<size_t>(player_driver)].company = 0;
-            assign_truck(0, 0, drivers[static_cast<size_t>(player_driver)].truck);
+            book_.drivers()[static_cast<size_t>(player_driver)].flags |= driver_is_player;
+            book_.drivers()[static_cast<size_t>(player_driver)].company = 0;
+            assign_truck(0, 0, book_.drivers()[static_cast<size_t>(player_driver)].truck);
         } else {
             assign_truck(0, 0, 0);
         }
         char make[32] = "";
         def_read_string(path, "scenario", "truck", make, sizeof make);
-        const int32_t own = companies[0].trucks[0];
-        if (own >= 0 && own < static_cast<int32_t>(trucks.size())) {
-            company_truck_t& truck = trucks[static_cast<size_t>(own)];
+        const int32_t own = book_.companies()[0].trucks[0];
+        if (own >= 0 && own < static_cast<int32_t>(book_.trucks().size())) {
+            company_truck_t& truck = book_.trucks()[static_cast<size_t>(own)];
             if (make[0] != '\0') {
                 std::snprintf(truck.make, sizeof truck.make, "%s", make);
                 truck_standard_accessories(truck);
                 truck.prestige = truck_sum_prestige(truck);
             }
             // The player drives in the colour he chose for his company.
-            if (companies[0].colour >= 0 && companies[0].colour < company_colour_count)
-                truck.colour = company_truck_paint(companies[0].colour);
+            if (book_.companies()[0].colour >= 0 && book_.companies()[0].colour < company_colour_count)
+                truck.colour = company_truck_paint(book_.companies()[0].colour);
         }
         set_up_opponents();
     }
@@ -465,8 +452,8 @@ void economy_ctrl_e::load_scenario()
     if (time_left > 0.0f)
         time_left *= static_cast<float>(2 - level) * 0.1f + 1.0f;
     set_ai_level(level);
-    for (int32_t c = 0; c < cargo_count(); ++c) {
-        cargo_t& cargo = cargos[static_cast<size_t>(c)];
+    for (int32_t c = 0; c < book_.cargo_count(); ++c) {
+        cargo_t& cargo = book_.cargos()[static_cast<size_t>(c)];
         cargo.income = static_cast<int16_t>(
             cargo.income - nearest(static_cast<float>(cargo.income) * static_cast<float>(level) * 0.1f));
     }
@@ -481,10 +468,10 @@ void economy_ctrl_e::load_scenario()
 
 void economy_ctrl_e::set_up_opponents()
 {
-    const auto city_count = static_cast<int32_t>(cities.size());
-    const auto driver_count = static_cast<int32_t>(drivers.size());
+    const auto city_count = static_cast<int32_t>(book_.cities().size());
+    const auto driver_count = static_cast<int32_t>(book_.drivers().size());
     for (int32_t c = 1; c < economy_company_count; ++c) {
-        company_t& company = companies[c];
+        company_t& company = book_.companies()[c];
         std::snprintf(company.name, sizeof company.name, "@@ui_opponent@@ %d", c);
         company.opponent_variant = nearest(2.0f * sys_rand()) + 1;
         company.last_step_time = world_->world_time();
@@ -493,7 +480,7 @@ void economy_ctrl_e::set_up_opponents()
         // city left is one shared, and then not the player's while an opponent's is there.
         const auto taken = [&](const int32_t city) {
             for (int32_t e = 0; e < c; ++e)
-                if (companies[e].headquarters == city)
+                if (book_.companies()[e].headquarters == city)
                     return true;
             return false;
         };
@@ -509,43 +496,43 @@ void economy_ctrl_e::set_up_opponents()
         }
         if (city >= 0 && free_city != -1 && taken(city))
             city = free_city;
-        for (int32_t i = 0; i < city_count && city >= 0 && city == companies[0].headquarters; ++i)
-            if (i != companies[0].headquarters)
+        for (int32_t i = 0; i < city_count && city >= 0 && city == book_.companies()[0].headquarters; ++i)
+            if (i != book_.companies()[0].headquarters)
                 city = i;
         company.headquarters = city;
         company.target_city = city;
         if (city >= 0)
-            cities[static_cast<size_t>(city)].master = c;
+            book_.cities()[static_cast<size_t>(city)].master = c;
         for (int tries = 0; tries < 64; ++tries) {
             company.colour = nearest(sys_rand() * 5.0f);
             bool taken = false;
             for (int32_t e = 0; e < c; ++e)
-                taken = taken || companies[e].colour == company.colour;
+                taken = taken || book_.companies()[e].colour == company.colour;
             if (!taken)
                 break;
         }
         int32_t joined = -1;
         for (int32_t d = 0; d < driver_count && joined == -1; ++d) {
-            const driver_t& driver = drivers[static_cast<size_t>(d)];
-            if (city >= 0 && job_source_city(driver.jobs[0]) == city && driver.truck >= 0 &&
-                driver.truck < static_cast<int32_t>(trucks.size()) &&
-                !(trucks[static_cast<size_t>(driver.truck)].flags & truck_assigned))
+            const driver_t& driver = book_.drivers()[static_cast<size_t>(d)];
+            if (city >= 0 && book_.job_source_city(driver.jobs[0]) == city && driver.truck >= 0 &&
+                driver.truck < static_cast<int32_t>(book_.trucks().size()) &&
+                !(book_.trucks()[static_cast<size_t>(driver.truck)].flags & truck_assigned))
                 joined = d;
         }
         for (int tries = 0; tries < 64 && joined == -1 && driver_count > 0; ++tries) {
             const int32_t d = draw_index(sys_rand(), driver_count);
             bool taken = false;
             for (int32_t e = 0; e < c; ++e)
-                taken = taken || companies[e].trucks[0] == drivers[static_cast<size_t>(d)].truck;
+                taken = taken || book_.companies()[e].trucks[0] == book_.drivers()[static_cast<size_t>(d)].truck;
             if (!taken)
                 joined = d;
         }
         if (joined != -1) {
-            driver_t& driver = drivers[static_cast<size_t>(joined)];
+            driver_t& driver = book_.drivers()[static_cast<size_t>(joined)];
             driver.company = static_cast<int8_t>(c);
             driver.flags &= ~driver_unknown_bit(c);
-            if (driver.truck >= 0 && driver.truck < static_cast<int32_t>(trucks.size())) {
-                trucks[static_cast<size_t>(driver.truck)].flags |= truck_assigned;
+            if (driver.truck >= 0 && driver.truck < static_cast<int32_t>(book_.trucks().size())) {
+                book_.trucks()[static_cast<size_t>(driver.truck)].flags |= truck_assigned;
                 company.trucks[0] = driver.truck;
             }
         }

@@ -10,6 +10,7 @@
 #include "common/save_game_owners.h"
 #include "common/hud_components.h"
 #include "game/economy/ai_data_file.h"
+#include "game/economy/economy_book.h"
 #include "game/economy/economy_company_ai.h"
 #include "game/economy/economy_computer_drivers.h"
 #include "game/economy/economy_docks_in_reach.h"
@@ -112,12 +113,6 @@ public:
     // --- Docks, routes and jobs ---
     // Reads the AI data and route table beside the map; 1 on success, -1 when the AI data is missing or refused.
     int32_t load_ai_data(const char* map_path);
-    // The route of entry (a, b); false when it is not in the table.
-    bool route_get(uint16_t a, uint16_t b, route_view_t& out) const;
-    // The route between the docks of a job's traders, and whether it is walked from its last node.
-    bool job_route_distance(int32_t job, route_view_t& out, bool& out_forward) const;
-    int32_t job_source_city(int32_t job) const;
-    int32_t job_dest_city(int32_t job) const;
     void generate_jobs();
     bool generate_job(int32_t source_trader, int32_t destination_city);
     void dock_activate(int32_t dock_id, int32_t trader) override { docks_in_reach_.activate(dock_id, trader); }
@@ -219,11 +214,11 @@ public:
     void take_section(economy_section_image_t& s);
 
     // --- What the game controller and the vehicles read ---
-    int32_t dealer_count() const override { return static_cast<int32_t>(dealers.size()); }
-    int32_t headquarters_city() const override { return companies[0].headquarters; }
+    int32_t dealer_count() const override { return static_cast<int32_t>(book_.dealers().size()); }
+    int32_t headquarters_city() const override { return book_.companies()[0].headquarters; }
     const char* city_name(int32_t index) const override;
     const char* city_display_name(int32_t index) const override;
-    int32_t money() const override { return companies[0].money; }
+    int32_t money() const override { return book_.companies()[0].money; }
     int32_t current_truck_value() const override;
     bool job_overweight(int32_t job) const override;
     int32_t job_pay(int32_t job) override { return job_pay(job, 0, 0, 0.0f, true, nullptr, nullptr); }
@@ -235,34 +230,11 @@ public:
     const char* trader_icon(int32_t trader) const override;
     bool player_target(vec3_t& out) const override;
 
-    // Counts of the arrays with a spare record behind the last (which every way of filling them keeps).
-    int32_t cargo_count() const
-    {
-        kv_assert(!cargos.empty());
-        return static_cast<int32_t>(cargos.size()) - 1;
-    }
-    int32_t job_count() const
-    {
-        kv_assert(!jobs.empty());
-        return static_cast<int32_t>(jobs.size()) - 1;
-    }
-    // The spare job's and spare cargo's indices.
-    int32_t spare_job() const { return job_count(); }
-    int32_t spare_cargo() const { return cargo_count(); }
+    // The records: companies, drivers, cities, cargos, traders, dealers, trucks, docks, routes and jobs.
+    economy_book_t& book() { return book_; }
+    const economy_book_t& book() const { return book_; }
 
     special_cargo_offer_t offer;
-    std::vector<dock_t> docks;
-    // The ordinary cargos and one spare record behind them.
-    std::vector<cargo_t> cargos;
-    std::vector<cargo_t> special_cargos;
-    std::vector<city_t> cities;
-    std::vector<driver_t> drivers;
-    std::vector<trader_t> traders;
-    // The jobs and the spare job behind them.
-    std::vector<job_t> jobs;
-    std::vector<company_truck_t> trucks;
-    std::vector<company_truck_t> dealer_stock;
-    std::vector<dealer_t> dealers;
     int32_t week = 0;
     int32_t game_over_reason = game_over_none;
     int32_t level = 0;
@@ -273,19 +245,19 @@ public:
     char instructions[256] = {};
     float time_left = -1.0f;
     float time_limit_tick = 0.0f;
-    company_t companies[economy_company_count];
     uint8_t cheated = 0;
     player_job_t player_job{-1, {}};
     int32_t last_clock_display = 0;
     bool main_hud_open = false;
     // Set when the main HUD opens: its clock is written on the next frame rather than a game minute on.
     bool clock_due = false;
-    route_table_t routes;
     // The shaders of the cargos' trailers, held while the game lasts.
     trailer_shader_cache_t trailer_shaders;
     int32_t current_road = -1;
 
 private:
+    // A copy of what the save section holds.
+    economy_section_image_t section_image() const;
     // The three opponents of a new game: names, variants, headquarters, colours and first drivers.
     void set_up_opponents();
 
@@ -293,6 +265,7 @@ private:
     economy_world_t* bridge_world_ = nullptr;
     economy_world_t* world_ = nullptr;
     bool registered_ = false;
+    economy_book_t book_;
     // The animated model standing at the player job's destination.
     economy_target_marker_t target_marker_;
     economy_company_ai_t company_ai_{*this};

@@ -21,20 +21,20 @@ int32_t haul_score(const float distance) { return static_cast<int32_t>(distance 
 
 void economy_ctrl_e::add_money(const int32_t amount, const int32_t update_hud)
 {
-    companies[0].money = economy_money_clamped(static_cast<int64_t>(companies[0].money) + amount);
+    book_.companies()[0].money = economy_money_clamped(static_cast<int64_t>(book_.companies()[0].money) + amount);
     if (main_hud_open && update_hud) {
         char text[128];
-        format_money(companies[0].money, text, sizeof text, 0xFFFFFFFFu);
+        format_money(book_.companies()[0].money, text, sizeof text, 0xFFFFFFFFu);
         world_->hud_text(main_hud_money, text);
     }
 }
 
 void economy_ctrl_e::add_prestige(const float delta, const bool update_hud)
 {
-    companies[0].prestige = std::clamp(companies[0].prestige + delta, 0.0f, 100.0f);
+    book_.companies()[0].prestige = std::clamp(book_.companies()[0].prestige + delta, 0.0f, 100.0f);
     if (main_hud_open && update_hud) {
         char text[64];
-        std::snprintf(text, sizeof text, "%f", static_cast<double>(companies[0].prestige * 0.01f * 5.0f));
+        std::snprintf(text, sizeof text, "%f", static_cast<double>(book_.companies()[0].prestige * 0.01f * 5.0f));
         world_->hud_text(main_hud_prestige, text);
     }
 }
@@ -57,12 +57,12 @@ void economy_ctrl_e::show_call911_icon(const bool show) { world_->hud_show(main_
 
 void economy_ctrl_e::open_main_hud(const int keep_position)
 {
-    if (companies[0].trucks[0] == -1 && !trucks.empty())
-        companies[0].trucks[0] = 0;
+    if (book_.companies()[0].trucks[0] == -1 && !book_.trucks().empty())
+        book_.companies()[0].trucks[0] = 0;
     // The player drives his company's first truck: its make, its accessories and its paint.
-    const int32_t own = companies[0].trucks[0];
-    if (own >= 0 && own < static_cast<int32_t>(trucks.size())) {
-        const company_truck_t& truck = trucks[static_cast<size_t>(own)];
+    const int32_t own = book_.companies()[0].trucks[0];
+    if (own >= 0 && own < static_cast<int32_t>(book_.trucks().size())) {
+        const company_truck_t& truck = book_.trucks()[static_cast<size_t>(own)];
         const std::string make(truck.make, strnlen(truck.make, sizeof truck.make));
         world_->rebuild_player_truck({make.c_str(), truck.accessories, truck_accessory_count, truck.colour},
                                      keep_position != 0);
@@ -99,28 +99,28 @@ int32_t economy_ctrl_e::get_call911_cost() const
 
 int32_t economy_ctrl_e::company_credit_limit(const int32_t company) const
 {
-    return (nearest(companies[company].prestige * 0.05f) + 1) * 100000;
+    return (nearest(book_.companies()[company].prestige * 0.05f) + 1) * 100000;
 }
 
 int32_t economy_ctrl_e::job_pay(const int32_t job, const int32_t company, const int32_t truck, const float damage,
                                 const bool apply_double, int32_t* out_damage_cut, int32_t* out_city_bonus) const
 {
-    if (job < 0 || job > job_count() || company < 0 || company >= economy_company_count)
+    if (job < 0 || job > book_.job_count() || company < 0 || company >= economy_company_count)
         return 0;
-    const job_t& record = jobs[static_cast<size_t>(job)];
-    if (record.cargo < 0 || record.cargo > cargo_count())
+    const job_t& record = book_.jobs()[static_cast<size_t>(job)];
+    if (record.cargo < 0 || record.cargo > book_.cargo_count())
         return 0;
-    const float income = cargos[static_cast<size_t>(record.cargo)].income;
-    const float truck_prestige = truck >= 0 && truck < static_cast<int32_t>(trucks.size())
-                                     ? static_cast<float>(trucks[static_cast<size_t>(truck)].prestige)
+    const float income = book_.cargos()[static_cast<size_t>(record.cargo)].income;
+    const float truck_prestige = truck >= 0 && truck < static_cast<int32_t>(book_.trucks().size())
+                                     ? static_cast<float>(book_.trucks()[static_cast<size_t>(truck)].prestige)
                                      : 0.0f;
-    const float a = income + static_cast<float>(nearest(companies[company].prestige * 0.01f * income * 0.3f));
+    const float a = income + static_cast<float>(nearest(book_.companies()[company].prestige * 0.01f * income * 0.3f));
     const float b = a + static_cast<float>(nearest(truck_prestige * 0.01f * a * 0.2f));
     const int32_t cut = nearest(b * damage * 0.8f);
     if (out_damage_cut)
         *out_damage_cut = cut;
     float rate = 0.0f;
-    for (const city_t& city : cities)
+    for (const city_t& city : book_.cities())
         if (city.master == company)
             rate += 0.1f;
     const int32_t bonus = nearest((b - static_cast<float>(cut)) * rate);
@@ -136,7 +136,7 @@ int32_t economy_ctrl_e::pay(const int32_t company, const int32_t job, const int3
                             int32_t* out_damage_cut, int32_t* out_city_bonus)
 {
     const int32_t amount = job_pay(job, company, truck, damage, company == 0, out_damage_cut, out_city_bonus);
-    company_t& record = companies[company];
+    company_t& record = book_.companies()[company];
     if (company == 0) {
         add_money(amount, true);
         world_->cash_sound();
@@ -146,13 +146,13 @@ int32_t economy_ctrl_e::pay(const int32_t company, const int32_t job, const int3
     const float p = record.prestige;
     const float k = p > 10.0f ? 2.0f / (p * 0.1f) : 2.0f;
     const bool overweight =
-        job >= 0 && job <= job_count() && (jobs[static_cast<size_t>(job)].flags & job_flag_overweight);
+        job >= 0 && job <= book_.job_count() && (book_.jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
     const float s = overweight ? -k : k;
-    const float truck_prestige = truck >= 0 && truck < static_cast<int32_t>(trucks.size())
-                                     ? static_cast<float>(trucks[static_cast<size_t>(truck)].prestige)
+    const float truck_prestige = truck >= 0 && truck < static_cast<int32_t>(book_.trucks().size())
+                                     ? static_cast<float>(book_.trucks()[static_cast<size_t>(truck)].prestige)
                                      : 0.0f;
     float rate = 0.0f;
-    for (const city_t& city : cities)
+    for (const city_t& city : book_.cities())
         if (city.master == company)
             rate += 0.1f;
     float v = truck_prestige * k * 0.01f + s;
@@ -172,17 +172,17 @@ int32_t economy_ctrl_e::pay(const int32_t company, const int32_t job, const int3
 
 void economy_ctrl_e::delivery_result(const int32_t driver, const float damage, const bool queued)
 {
-    if (driver < 0 || driver >= static_cast<int32_t>(drivers.size()))
+    if (driver < 0 || driver >= static_cast<int32_t>(book_.drivers().size()))
         return;
-    driver_t& record = drivers[static_cast<size_t>(driver)];
+    driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     const int32_t job = record.jobs[0];
     const int32_t company = record.company;
-    if (company >= 0 && company < economy_company_count && job >= 0 && job <= job_count()) {
+    if (company >= 0 && company < economy_company_count && job >= 0 && job <= book_.job_count()) {
         int32_t cut = 0, bonus = 0;
         const int32_t amount = pay(company, job, record.truck, damage, &cut, &bonus);
-        const job_t& delivered = jobs[static_cast<size_t>(job)];
+        const job_t& delivered = book_.jobs()[static_cast<size_t>(job)];
         const int32_t h = haul_score(delivered.distance);
-        company_t& owner = companies[company];
+        company_t& owner = book_.companies()[company];
         owner.deliveries += 1;
         owner.income += amount;
         owner.haul_score += h;
@@ -190,17 +190,17 @@ void economy_ctrl_e::delivery_result(const int32_t driver, const float damage, c
         record.week_deliveries = static_cast<uint8_t>(record.week_deliveries + 1);
         record.week_income += amount;
         record.week_haul_score += h;
-        if (delivered.cargo >= 0 && delivered.cargo <= cargo_count()) {
-            cargo_t& cargo = cargos[static_cast<size_t>(delivered.cargo)];
+        if (delivered.cargo >= 0 && delivered.cargo <= book_.cargo_count()) {
+            cargo_t& cargo = book_.cargos()[static_cast<size_t>(delivered.cargo)];
             cargo.deliveries[company] = static_cast<int16_t>(cargo.deliveries[company] + 1);
             if (cargo.deliveries[company] > cargo.record_deliveries) {
                 cargo.record_deliveries = cargo.deliveries[company];
                 cargo.record_company = static_cast<int16_t>(company);
             }
         }
-        const int32_t city_index = job_dest_city(job);
-        if (city_index >= 0 && city_index < static_cast<int32_t>(cities.size())) {
-            city_t& city = cities[static_cast<size_t>(city_index)];
+        const int32_t city_index = book_.job_dest_city(job);
+        if (city_index >= 0 && city_index < static_cast<int32_t>(book_.cities().size())) {
+            city_t& city = book_.cities()[static_cast<size_t>(city_index)];
             city.haul_score[company] += h;
             if (city.haul_score[company] > city.record_haul_score) {
                 city.record_haul_score = city.haul_score[company];
@@ -224,8 +224,8 @@ void economy_ctrl_e::delivery_result(const int32_t driver, const float damage, c
                 suffix += part;
                 added = true;
             }
-            if (city_index >= 0 && city_index < static_cast<int32_t>(cities.size()) &&
-                cities[static_cast<size_t>(city_index)].master == 0) {
+            if (city_index >= 0 && city_index < static_cast<int32_t>(book_.cities().size()) &&
+                book_.cities()[static_cast<size_t>(city_index)].master == 0) {
                 format_money(bonus, money_text, sizeof money_text, 0xFFFFFFFFu);
                 suffix += " ";
                 suffix += money_text;
@@ -236,12 +236,12 @@ void economy_ctrl_e::delivery_result(const int32_t driver, const float damage, c
                 suffix += ".";
             char name[128], cargo_name[128], city_name_text[128] = "";
             ::driver_def_string(record.name, "name", name, sizeof name);
-            cargo_def_string(delivered.cargo >= 0 && delivered.cargo <= cargo_count()
-                                 ? cargos[static_cast<size_t>(delivered.cargo)].name
+            cargo_def_string(delivered.cargo >= 0 && delivered.cargo <= book_.cargo_count()
+                                 ? book_.cargos()[static_cast<size_t>(delivered.cargo)].name
                                  : "",
                              "name", cargo_name, sizeof cargo_name);
-            if (city_index >= 0 && city_index < static_cast<int32_t>(cities.size()))
-                city_def_string(cities[static_cast<size_t>(city_index)].name, "name", city_name_text,
+            if (city_index >= 0 && city_index < static_cast<int32_t>(book_.cities().size()))
+                city_def_string(book_.cities()[static_cast<size_t>(city_index)].name, "name", city_name_text,
                                 sizeof city_name_text);
             char text[1024];
             std::snprintf(text, sizeof text, "@@ui_Driver@@ %s @@ui_has_delivered@@ %s to %s.%s", name, cargo_name,
@@ -250,7 +250,7 @@ void economy_ctrl_e::delivery_result(const int32_t driver, const float damage, c
         }
     }
     if (queued) {
-        const int32_t last_destination = job_dest_city(record.jobs[driver_job_slots - 1]);
+        const int32_t last_destination = book_.job_dest_city(record.jobs[driver_job_slots - 1]);
         for (int slot = 0; slot + 1 < driver_job_slots; ++slot)
             record.jobs[slot] = record.jobs[slot + 1];
         if (last_destination != -1)
@@ -263,21 +263,22 @@ void economy_ctrl_e::delivery_result(const int32_t driver, const float damage, c
 
 void economy_ctrl_e::deliver_player_job(const int32_t job, const float damage)
 {
-    if (job < 0 || job > job_count())
+    if (job < 0 || job > book_.job_count())
         return;
-    const int32_t truck = companies[0].trucks[0];
-    const int32_t driver =
-        truck >= 0 && truck < static_cast<int32_t>(trucks.size()) ? trucks[static_cast<size_t>(truck)].owner : -1;
-    const int32_t money_before = companies[0].money;
-    if (driver >= 0 && driver < static_cast<int32_t>(drivers.size())) {
-        drivers[static_cast<size_t>(driver)].jobs[0] = job;
+    const int32_t truck = book_.companies()[0].trucks[0];
+    const int32_t driver = truck >= 0 && truck < static_cast<int32_t>(book_.trucks().size())
+                               ? book_.trucks()[static_cast<size_t>(truck)].owner
+                               : -1;
+    const int32_t money_before = book_.companies()[0].money;
+    if (driver >= 0 && driver < static_cast<int32_t>(book_.drivers().size())) {
+        book_.drivers()[static_cast<size_t>(driver)].jobs[0] = job;
         delivery_result(driver, damage, false);
     }
     api::message("<economy_ctrl_e> job %d delivered: the company's money went from %d to %d", job, money_before,
-                 companies[0].money);
-    const int32_t destination_city = job_dest_city(job);
-    job_t& record = jobs[static_cast<size_t>(job)];
-    if (job == spare_job())
+                 book_.companies()[0].money);
+    const int32_t destination_city = book_.job_dest_city(job);
+    job_t& record = book_.jobs()[static_cast<size_t>(job)];
+    if (job == book_.spare_job())
         record.cargo = -1;
     record.flags &= ~job_flag_taken;
     if (goal_kind == goal_delivered) {
@@ -298,18 +299,18 @@ void economy_ctrl_e::weekly_report()
     last_clock_display = 0;
     time_limit_tick = 0.0f;
     for (int c = 0; c < economy_company_count; ++c) {
-        company_t& company = companies[c];
+        company_t& company = book_.companies()[c];
         // Summed wide and brought back into the economy's range, so no amount of trucks, wages or
         // haul score can wrap the week's costs or the money around.
         int64_t income = 0;
         int64_t costs = 0;
         for (const int32_t truck : company.trucks) {
-            if (truck < 0 || truck >= static_cast<int32_t>(trucks.size()))
+            if (truck < 0 || truck >= static_cast<int32_t>(book_.trucks().size()))
                 continue;
-            const company_truck_t& record = trucks[static_cast<size_t>(truck)];
-            if (record.owner < 0 || record.owner >= static_cast<int32_t>(drivers.size()))
+            const company_truck_t& record = book_.trucks()[static_cast<size_t>(truck)];
+            if (record.owner < 0 || record.owner >= static_cast<int32_t>(book_.drivers().size()))
                 continue;
-            const driver_t& driver = drivers[static_cast<size_t>(record.owner)];
+            const driver_t& driver = book_.drivers()[static_cast<size_t>(record.owner)];
             income += driver.week_income;
             // The second haul score is never reset, so these costs grow over a career.
             const float with_score =
@@ -331,17 +332,17 @@ void economy_ctrl_e::weekly_report()
         if (c == 0)
             add_money(0, true);
     }
-    for (driver_t& driver : drivers) {
+    for (driver_t& driver : book_.drivers()) {
         driver.week_deliveries = 0;
         driver.week_income = 0;
         driver.week_haul_score = 0;
     }
-    for (city_t& city : cities)
+    for (city_t& city : book_.cities())
         std::memset(city.haul_score, 0, sizeof city.haul_score);
-    for (cargo_t& cargo : cargos)
+    for (cargo_t& cargo : book_.cargos())
         std::memset(cargo.deliveries, 0, sizeof cargo.deliveries);
     if (offer.active) {
-        jobs[static_cast<size_t>(spare_job())].cargo = -1;
+        book_.jobs()[static_cast<size_t>(book_.spare_job())].cargo = -1;
         offer.active = 0;
     }
 }
@@ -364,7 +365,7 @@ void economy_ctrl_e::update_clock(const float t)
     }
     if (goal_kind == goal_money)
         for (int c = 0; c < economy_company_count; ++c)
-            if (goal_target <= companies[c].money) {
+            if (goal_target <= book_.companies()[c].money) {
                 if (c == 0)
                     show_game_over(false);
                 else
@@ -394,12 +395,12 @@ void economy_ctrl_e::cheat(const int n)
 {
     switch (n) {
     case 1:
-        for (driver_t& driver : drivers)
+        for (driver_t& driver : book_.drivers())
             driver.flags &= ~driver_unknown_bit(0);
         api::message("\\yAccess to all free drivers was granted.");
         break;
     case 2:
-        for (dealer_t& dealer : dealers)
+        for (dealer_t& dealer : book_.dealers())
             dealer.flags |= 1u;
         api::message("\\yAccess to all truck dealers was granted.");
         break;
@@ -419,32 +420,34 @@ void economy_ctrl_e::cheat(const int n)
 
 const char* economy_ctrl_e::city_name(const int32_t index) const
 {
-    return index >= 0 && index < static_cast<int32_t>(cities.size()) ? cities[static_cast<size_t>(index)].name
-                                                                     : nullptr;
+    return index >= 0 && index < static_cast<int32_t>(book_.cities().size())
+               ? book_.cities()[static_cast<size_t>(index)].name
+               : nullptr;
 }
 
 const char* economy_ctrl_e::city_display_name(const int32_t index) const
 {
-    return index >= 0 && index < static_cast<int32_t>(cities.size()) ? cities[static_cast<size_t>(index)].display_name
-                                                                     : nullptr;
+    return index >= 0 && index < static_cast<int32_t>(book_.cities().size())
+               ? book_.cities()[static_cast<size_t>(index)].display_name
+               : nullptr;
 }
 
 bool economy_ctrl_e::job_overweight(const int32_t job) const
 {
-    return job >= 0 && job <= job_count() && (jobs[static_cast<size_t>(job)].flags & job_flag_overweight);
+    return job >= 0 && job <= book_.job_count() && (book_.jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
 }
 
 void economy_ctrl_e::mark_dealer_known(const int32_t dealer)
 {
-    if (dealer >= 0 && dealer < static_cast<int32_t>(dealers.size()))
-        dealers[static_cast<size_t>(dealer)].flags |= 1u;
+    if (dealer >= 0 && dealer < static_cast<int32_t>(book_.dealers().size()))
+        book_.dealers()[static_cast<size_t>(dealer)].flags |= 1u;
 }
 
 void economy_ctrl_e::city_headquarters(const int32_t city, int32_t& out_level, int32_t& out_colour) const
 {
     out_level = -1;
     out_colour = 0;
-    for (const company_t& company : companies)
+    for (const company_t& company : book_.companies())
         if (company.headquarters == city && city != -1) {
             out_level = company.level;
             out_colour = company.colour;

@@ -262,17 +262,42 @@ bool read_from_file(const int file, const int32_t version, economy_section_image
 
 }  // namespace
 
+economy_section_image_t economy_ctrl_e::section_image() const
+{
+    economy_section_image_t s;
+    std::copy(book_.companies().begin(), book_.companies().end(), std::begin(s.companies));
+    s.drivers.assign(book_.drivers().begin(), book_.drivers().end());
+    s.cities.assign(book_.cities().begin(), book_.cities().end());
+    s.cargos.assign(book_.cargos().begin(), book_.cargos().end());
+    s.special_cargos.assign(book_.special_cargos().begin(), book_.special_cargos().end());
+    s.traders.assign(book_.traders().begin(), book_.traders().end());
+    s.dealers.assign(book_.dealers().begin(), book_.dealers().end());
+    s.trucks.assign(book_.trucks().begin(), book_.trucks().end());
+    s.jobs.assign(book_.jobs().begin(), book_.jobs().end());
+    s.week = week;
+    s.player_job = player_job;
+    s.time_left = time_left;
+    s.game_over_reason = game_over_reason;
+    s.level = level;
+    s.goal_kind = goal_kind;
+    s.goal_target = goal_target;
+    s.outcome = outcome;
+    std::memcpy(s.instructions, instructions, sizeof s.instructions);
+    s.offer = offer;
+    return s;
+}
+
 void economy_ctrl_e::take_section(economy_section_image_t& s)
 {
-    std::memcpy(companies, s.companies, sizeof companies);
-    drivers = std::move(s.drivers);
-    cities = std::move(s.cities);
-    cargos = std::move(s.cargos);
-    special_cargos = std::move(s.special_cargos);
-    traders = std::move(s.traders);
-    dealers = std::move(s.dealers);
-    trucks = std::move(s.trucks);
-    jobs = std::move(s.jobs);
+    std::copy(std::begin(s.companies), std::end(s.companies), book_.companies().begin());
+    book_.set_drivers(std::move(s.drivers));
+    book_.set_cities(std::move(s.cities));
+    book_.set_cargos(std::move(s.cargos));
+    book_.set_special_cargos(std::move(s.special_cargos));
+    book_.set_traders(std::move(s.traders));
+    book_.set_dealers(std::move(s.dealers));
+    book_.set_trucks(std::move(s.trucks));
+    book_.set_jobs(std::move(s.jobs));
     week = s.week;
     player_job = s.player_job;
     time_left = s.time_left;
@@ -306,7 +331,8 @@ bool economy_ctrl_e::write_section(mbio_t& out) const
     mbio_t raw;
     raw.open_grow();
     saved_writer_t raw_writer(raw, economy_save_version);
-    describe_section(raw_writer, *this);
+    const economy_section_image_t now = section_image();
+    describe_section(raw_writer, now);
     if (raw.failed() || !raw_writer.ok())
         return false;
     economy_section_image_t s;
@@ -388,8 +414,8 @@ int32_t economy_ctrl_e::load(const int file, const int32_t version)
     truck.has_trailer = (flags & flag_trailer) != 0;
     cheated = (flags & flag_cheated) ? 1 : 0;
     set_ai_level(level);
-    const int32_t own = companies[0].trucks[0];
-    world_->restore_truck_state(truck, own >= 0 ? trucks[static_cast<size_t>(own)].colour : 0);
+    const int32_t own = book_.companies()[0].trucks[0];
+    world_->restore_truck_state(truck, own >= 0 ? book_.trucks()[static_cast<size_t>(own)].colour : 0);
     const int32_t record = world_->truck_record_load(file, version);
     open_main_hud(1);
     load_ai_data(bridge ? bridge->get_map_name() : "");
@@ -397,13 +423,13 @@ int32_t economy_ctrl_e::load(const int file, const int32_t version)
         restore_towed_trailer(truck);
     // The drivers' clocks and the companies' step times start again with the world's clock.
     const double now = world_->world_time();
-    for (driver_t& driver : drivers) {
+    for (driver_t& driver : book_.drivers()) {
         driver.leg_clock = now;
         driver.state &= static_cast<uint8_t>(~driver_in_traffic);
     }
-    for (company_t& company : companies)
+    for (company_t& company : book_.companies())
         company.last_step_time = now;
-    for (driver_t& driver : drivers) {
+    for (driver_t& driver : book_.drivers()) {
         if (!computer_drivers_.take_job_route(driver))
             driver.route_length = 0;
         else if (driver.current_node >= driver.route_length)

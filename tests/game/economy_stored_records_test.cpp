@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -45,7 +46,13 @@ public:
         if (save_version_holds(economy_save_version, first, last))
             visit(value);
     }
-    template <typename record_t> void records(std::vector<record_t>& values, size_t)
+    template <typename record_t, size_t count>
+    void field(std::span<record_t, count> values, const int = every_save_version, const int = every_save_version)
+    {
+        for (record_t& value : values)
+            visit(value);
+    }
+    template <typename record_t> void records(std::span<record_t> values, size_t)
     {
         for (record_t& value : values)
             field(value);
@@ -75,6 +82,33 @@ private:
         } else if constexpr (std::is_class_v<value_t>)
             describe(*this, value);
     }
+};
+
+// The controller's own records and values under the names of the section, so that the numbers found
+// are the ones its writer takes.
+struct live_section_t {
+    explicit live_section_t(economy_ctrl_e& e)
+        : companies(e.book().companies()), drivers(e.book().drivers()), cities(e.book().cities()),
+          cargos(e.book().cargos()), special_cargos(e.book().special_cargos()), traders(e.book().traders()),
+          dealers(e.book().dealers()), trucks(e.book().trucks()), jobs(e.book().jobs()), week(e.week),
+          player_job(e.player_job), time_left(e.time_left), game_over_reason(e.game_over_reason), level(e.level),
+          goal_kind(e.goal_kind), goal_target(e.goal_target), outcome(e.outcome), instructions(e.instructions),
+          offer(e.offer)
+    {}
+    std::span<company_t, economy_company_count> companies;
+    std::span<driver_t> drivers;
+    std::span<city_t> cities;
+    std::span<cargo_t> cargos, special_cargos;
+    std::span<trader_t> traders;
+    std::span<dealer_t> dealers;
+    std::span<company_truck_t> trucks;
+    std::span<job_t> jobs;
+    int32_t& week;
+    player_job_t& player_job;
+    float& time_left;
+    int32_t &game_over_reason, &level, &goal_kind, &goal_target, &outcome;
+    char (&instructions)[256];
+    special_cargo_offer_t& offer;
 };
 
 // Sets `field` to each of `values` in turn, writes the economy's section and reads it back (checked
@@ -111,7 +145,8 @@ TEST_F(economy_test, every_saved_number_set_outside_its_range_is_written_within_
     std::string error;
     ASSERT_TRUE(economy.read_section(in, economy_save_version, error)) << error;
     saved_numbers_t numbers;
-    describe_section(numbers, economy);
+    live_section_t live(economy);
+    describe_section(numbers, live);
     ASSERT_GT(numbers.reals.size(), 50u);
     ASSERT_GT(numbers.wholes.size(), 100u);
 
@@ -135,8 +170,8 @@ TEST_F(economy_test, a_career_saved_with_trucks_jobs_and_a_trailer_writes_back_t
     mbio_t in(saved.data(), saved.size());
     std::string error;
     ASSERT_TRUE(economy.read_section(in, 14, error)) << error;
-    ASSERT_FALSE(economy.drivers.empty());
-    ASSERT_GT(economy.job_count(), 0);
+    ASSERT_FALSE(economy.book().drivers().empty());
+    ASSERT_GT(economy.book().job_count(), 0);
 
     mbio_t out;
     out.open_grow();
@@ -205,6 +240,6 @@ TEST_F(economy_test, a_saved_career_with_a_number_not_finite_or_past_its_range_i
         std::string error;
         EXPECT_FALSE(economy.read_section(in, 14, error)) << damaged;
         EXPECT_EQ(error, "a number that is not finite or outside its range");
-        EXPECT_TRUE(economy.drivers.empty());
+        EXPECT_TRUE(economy.book().drivers().empty());
     }
 }

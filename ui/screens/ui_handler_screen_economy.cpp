@@ -76,7 +76,7 @@ bool ui_handler_screen_economy_t::handle(ui_view_t* view, const int code, void* 
         quick_help(-1);
     else if (code == ui_action_pressed && view && (view->id == repay_id || view->id == take_id))
         if (economy_ctrl_e* economy = notebook_economy()) {
-            company_t& company = economy->companies[0];
+            company_t& company = economy->book().companies()[0];
             if (view->id == repay_id) {
                 const int32_t amount = repay_amount(company.loan, company.money);
                 economy->add_money(-amount, 0);
@@ -98,7 +98,7 @@ void ui_handler_screen_economy_t::fill()
         return;
     for (int row = 0; row < company_truck_slots; ++row)
         fill_row(*economy, row);
-    const company_t& company = economy->companies[0];
+    const company_t& company = economy->book().companies()[0];
     char text[128];
     set_money(*this, total_income_id, company.income, format_default_colour);
     std::snprintf(text, sizeof text, "%d", company.deliveries);
@@ -119,22 +119,22 @@ void ui_handler_screen_economy_t::fill()
 void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int row)
 {
     const int base = row_base(row);
-    const company_t& company = economy.companies[0];
+    const company_t& company = economy.book().companies()[0];
     const int32_t truck = company.trucks[row];
-    if (truck < 0 || truck >= static_cast<int32_t>(economy.trucks.size())) {
+    if (truck < 0 || truck >= static_cast<int32_t>(economy.book().trucks().size())) {
         fill_row_unavailable(row);
         return;
     }
-    company_truck_t& record = economy.trucks[static_cast<size_t>(truck)];
+    company_truck_t& record = economy.book().trucks()[static_cast<size_t>(truck)];
     if (auto* button = dynamic_cast<ui_comp_truckbutton_t*>(page_view(*this, base + row_truck))) {
         button->build_model(record.make, record.accessories);
         button->set_color(record.colour);
     }
-    if (record.owner < 0 || record.owner >= static_cast<int32_t>(economy.drivers.size())) {
+    if (record.owner < 0 || record.owner >= static_cast<int32_t>(economy.book().drivers().size())) {
         fill_row_unavailable(row);
         return;
     }
-    const driver_t& driver = economy.drivers[static_cast<size_t>(record.owner)];
+    const driver_t& driver = economy.book().drivers()[static_cast<size_t>(record.owner)];
     char text[160];
     driver_face_markup(driver.name, text, sizeof text);
     if (ui_view_t* face = page_view(*this, base + row_face))

@@ -78,7 +78,7 @@ TEST_F(notebook_host_test, the_world_sleeps_while_open_and_comes_back_as_the_pla
     api::cmd_execute("pause");
     frames(1);
     EXPECT_TRUE(current_world_paused()) << "nobody else may wake the world";
-    economy->companies[0].money = 1234;
+    economy->book().companies()[0].money = 1234;
     ui_whide(notebook_item);
     EXPECT_FALSE(current_world_paused());
     ASSERT_FALSE(economy_world.hud.empty());
@@ -143,11 +143,11 @@ TEST_F(notebook_host_test, an_opponents_win_opens_the_competition_page_and_the_p
     economy->set_world(&world);
     economy->goal_kind = goal_money;
     economy->goal_target = 200000;
-    economy->companies[2].money = 199999;
+    economy->book().companies()[2].money = 199999;
     economy->update_clock(0.0f);
     EXPECT_FALSE(shown(notebook_item)) << "one dollar short is no win";
 
-    economy->companies[2].money = 200000;
+    economy->book().companies()[2].money = 200000;
     economy->update_clock(0.0f);
     EXPECT_EQ(economy->outcome, -1);
     EXPECT_EQ(economy->game_over_reason, 3);
@@ -157,7 +157,7 @@ TEST_F(notebook_host_test, an_opponents_win_opens_the_competition_page_and_the_p
     EXPECT_EQ(window("dialog", "game_over"), nullptr);
 
     // Once lost, a later win of the player changes nothing.
-    economy->companies[0].money = 200000;
+    economy->book().companies()[0].money = 200000;
     economy->update_clock(0.0f);
     EXPECT_EQ(economy->outcome, -1);
     EXPECT_EQ(window("dialog", "game_over"), nullptr);

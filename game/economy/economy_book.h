@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/check.h"
+#include "game/economy/ai_data_file.h"
+#include "game/economy/economy_records.h"
+
+// The economy's book: the four companies (the player's first), the cargos, cities, traders, dealers
+// and drivers of the definitions, the drivers' trucks and the dealers' stock, the map's loading docks
+// and route table, and the jobs. The records link each other by index; the book hands them out as
+// views of fixed length, so only the book changes how many there are, and it answers the questions
+// that follow those links. The cargo and job arrays keep one spare record behind the last.
+class economy_book_t {
+public:
+    economy_book_t();
+    economy_book_t(const economy_book_t&) = delete;
+    economy_book_t& operator=(const economy_book_t&) = delete;
+
+    std::span<company_t, economy_company_count> companies() { return companies_; }
+    std::span<const company_t, economy_company_count> companies() const { return companies_; }
+    std::span<driver_t> drivers() { return drivers_; }
+    std::span<const driver_t> drivers() const { return drivers_; }
+    std::span<city_t> cities() { return cities_; }
+    std::span<const city_t> cities() const { return cities_; }
+    // The ordinary cargos and the spare one behind them.
+    std::span<cargo_t> cargos() { return cargos_; }
+    std::span<const cargo_t> cargos() const { return cargos_; }
+    std::span<cargo_t> special_cargos() { return special_cargos_; }
+    std::span<const cargo_t> special_cargos() const { return special_cargos_; }
+    std::span<trader_t> traders() { return traders_; }
+    std::span<const trader_t> traders() const { return traders_; }
+    std::span<dealer_t> dealers() { return dealers_; }
+    std::span<const dealer_t> dealers() const { return dealers_; }
+    // The drivers' trucks, and the trucks the dealers offer.
+    std::span<company_truck_t> trucks() { return trucks_; }
+    std::span<const company_truck_t> trucks() const { return trucks_; }
+    std::span<company_truck_t> dealer_stock() { return dealer_stock_; }
+    std::span<const company_truck_t> dealer_stock() const { return dealer_stock_; }
+    std::span<dock_t> docks() { return docks_; }
+    std::span<const dock_t> docks() const { return docks_; }
+    // The jobs and the spare one behind them.
+    std::span<job_t> jobs() { return jobs_; }
+    std::span<const job_t> jobs() const { return jobs_; }
+    route_table_t& routes() { return routes_; }
+    const route_table_t& routes() const { return routes_; }
+
+    // Replace a whole array; the cargos and the jobs must end with their spare record.
+    void set_drivers(std::vector<driver_t> records) { drivers_ = std::move(records); }
+    void set_cities(std::vector<city_t> records) { cities_ = std::move(records); }
+    void set_cargos(std::vector<cargo_t> records);
+    void set_special_cargos(std::vector<cargo_t> records) { special_cargos_ = std::move(records); }
+    void set_traders(std::vector<trader_t> records) { traders_ = std::move(records); }
+    void set_dealers(std::vector<dealer_t> records) { dealers_ = std::move(records); }
+    void set_trucks(std::vector<company_truck_t> records) { trucks_ = std::move(records); }
+    void set_dealer_stock(std::vector<company_truck_t> records) { dealer_stock_ = std::move(records); }
+    void set_docks(std::vector<dock_t> records) { docks_ = std::move(records); }
+    void set_jobs(std::vector<job_t> records);
+    // Forgets every record but the companies (the world is gone); the spare cargo and job stay.
+    void clear();
+
+    // Counts of the arrays with a spare record behind the last, and the spare records' indices.
+    int32_t cargo_count() const { return static_cast<int32_t>(cargos_.size()) - 1; }
+    int32_t job_count() const { return static_cast<int32_t>(jobs_.size()) - 1; }
+    int32_t spare_job() const { return job_count(); }
+    int32_t spare_cargo() const { return cargo_count(); }
+
+    // The cities a job (the spare one included) leaves from and goes to; -1 when the job or its
+    // trader is not one of the records.
+    int32_t job_source_city(int32_t job) const;
+    int32_t job_dest_city(int32_t job) const;
+    // The route between the docks of a job's traders, and whether it is walked from its last node;
+    // false when the job, a trader, a dock or the route is missing.
+    bool job_route_distance(int32_t job, route_view_t& out, bool& out_forward) const;
+
+private:
+    int32_t trader_city(int32_t trader) const;
+
+    company_t companies_[economy_company_count];
+    std::vector<driver_t> drivers_;
+    std::vector<city_t> cities_;
+    std::vector<cargo_t> cargos_;
+    std::vector<cargo_t> special_cargos_;
+    std::vector<trader_t> traders_;
+    std::vector<dealer_t> dealers_;
+    std::vector<company_truck_t> trucks_;
+    std::vector<company_truck_t> dealer_stock_;
+    std::vector<dock_t> docks_;
+    std::vector<job_t> jobs_;
+    route_table_t routes_;
+};
