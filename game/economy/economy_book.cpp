@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/economy/economy_defs.h"
+
 namespace {
 
 constexpr job_t free_spare_job{-1, -1, -1, 0.0f, 0};
@@ -45,6 +47,11 @@ void economy_book_t::clear()
     dealer_stock_.clear();
     dealers_.clear();
     routes_.clear();
+}
+
+int32_t economy_book_t::company_credit_limit(const int32_t company) const
+{
+    return (nearest(companies_[company].prestige * 0.05f) + 1) * 100000;
 }
 
 int32_t economy_book_t::trader_city(const int32_t trader) const

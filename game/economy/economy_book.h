@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -6,6 +7,8 @@
 #include "engine/check.h"
 #include "game/economy/ai_data_file.h"
 #include "game/economy/economy_records.h"
+
+class game_bridge_t;
 
 // The economy's book: the four companies (the player's first), the cargos, cities, traders, dealers
 // and drivers of the definitions, the drivers' trucks and the dealers' stock, the map's loading docks
@@ -57,6 +60,13 @@ public:
     void set_dealer_stock(std::vector<company_truck_t> records) { dealer_stock_ = std::move(records); }
     void set_docks(std::vector<dock_t> records) { docks_ = std::move(records); }
     void set_jobs(std::vector<job_t> records);
+    // Fills the book from the definition files: cities, cargos, drivers, traders, dealers, the drivers'
+    // trucks and the dealers' stock, painted in colours of the bridge's table (0 without one).
+    void load_definitions(const game_bridge_t* colours = nullptr);
+    void build_driver_trucks(int32_t driver_count, const game_bridge_t* colours = nullptr);
+    void build_dealer_stock(const game_bridge_t* colours = nullptr);
+    // Puts `truck` into a company's slot unless it is assigned already.
+    void assign_truck(int32_t company, int32_t slot, int32_t truck);
     // Forgets every record but the companies (the world is gone); the spare cargo and job stay.
     void clear();
 
@@ -73,6 +83,21 @@ public:
     // The route between the docks of a job's traders, and whether it is walked from its last node;
     // false when the job, a trader, a dock or the route is missing.
     bool job_route_distance(int32_t job, route_view_t& out, bool& out_forward) const;
+
+    // Truck figures: value in dollars, maintenance (at most 100), accessory prestige and rating in mph.
+    int32_t truck_value(const company_truck_t& truck) const;
+    int32_t truck_value_at(int32_t truck) const;
+    // The accessory prestige of company truck `truck` (0 when there is none).
+    int32_t truck_prestige(int32_t truck) const;
+    // A text key of the definition of company truck `truck`'s driver; false (and "") when there is none.
+    bool driver_def_string(int32_t truck, const char* key, char* out, size_t size) const;
+    int32_t truck_maintenance(const company_truck_t& truck) const;
+    int32_t truck_sum_prestige(const company_truck_t& truck) const;
+    float truck_rating(const company_truck_t& truck) const;
+    // The rating of `truck` driven by a driver of `prestige` (the player's own truck: the company's).
+    float truck_rating_for(const company_truck_t& truck, int32_t prestige) const;
+    // The loan company `company` may hold.
+    int32_t company_credit_limit(int32_t company) const;
 
 private:
     int32_t trader_city(int32_t trader) const;

@@ -82,7 +82,7 @@ void economy_company_ai_t::expand(company_t& company, const int32_t c, const flo
         if (candidate.company != -1 || (candidate.flags & driver_unknown_bit(c)) ||
             static_cast<float>(candidate.prestige) > company.prestige)
             continue;
-        const int32_t price = economy_.truck_value_at(candidate.truck);
+        const int32_t price = economy_.book().truck_value_at(candidate.truck);
         if (price < company.money && candidate.truck >= 0 && candidate.truck < static_cast<int32_t>(trucks.size())) {
             candidate.company = static_cast<int8_t>(c);
             company.money -= price;

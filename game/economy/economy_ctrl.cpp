@@ -25,8 +25,6 @@ namespace {
 
 // Longest time limit a scenario may set: ten years of game weeks.
 constexpr float scenario_time_limit_max = 604800.0f * 520.0f;
-// Most trucks of one make a dealer keeps in stock.
-constexpr int32_t dealer_offer_limit = 64;
 
 // Whether a save game is being loaded into this world.
 bool loading_a_save()
@@ -153,204 +151,14 @@ void economy_ctrl_e::draw()
 
 void economy_ctrl_e::load_definitions()
 {
-    // Progress i of 7 is reported after step i, counted from 0.
-    book_.set_cities(load_city_defs());
-    loading_screen_progress(0, 7);
-    std::vector<cargo_t> cargos, special_cargos;
-    load_cargo_defs(cargos, special_cargos);
-    book_.set_cargos(std::move(cargos));
-    book_.set_special_cargos(std::move(special_cargos));
+    book_.load_definitions(bridge);
     for (int32_t c = 0; c < book_.cargo_count(); ++c)
         trailer_shaders.precache(book_.cargos()[static_cast<size_t>(c)].trailer);
     for (const cargo_t& cargo : book_.special_cargos())
         trailer_shaders.precache(cargo.trailer);
-    loading_screen_progress(1, 7);
-    book_.set_drivers(load_driver_defs(book_.cities(), book_.cargos(), book_.special_cargos()));
-    loading_screen_progress(2, 7);
-    book_.set_traders(load_trader_defs(book_.cities(), book_.cargos(), book_.special_cargos()));
-    loading_screen_progress(3, 7);
-    book_.set_dealers(load_dealer_defs());
-    loading_screen_progress(4, 7);
-    build_driver_trucks(static_cast<int32_t>(book_.drivers().size()));
-    loading_screen_progress(5, 7);
-    build_dealer_stock();
-    loading_screen_progress(6, 7);
 }
 
-namespace {
-
-// A car colour of the bridge's table drawn at random; 0 when the table is empty.
-uint32_t draw_colour(const game_bridge_t* bridge)
-{
-    const uint32_t count = bridge ? bridge->colour_count() : 0;
-    const float r = sys_rand();
-    if (count == 0)
-        return 0;
-    return bridge->colour(static_cast<uint32_t>(nearest(r * static_cast<float>(count - 1))));
-}
-
-// The sum of number key `key` over the accessories `truck` has.
-int32_t accessory_sum(const company_truck_t& truck, const char* key)
-{
-    int32_t sum = 0;
-    for (const auto& accessory : truck.accessories) {
-        int32_t value = 0;
-        if (accessory[0] != '\0' && truck_acc_def_int(truck.make, accessory, key, value))
-            sum += value;
-    }
-    return sum;
-}
-
-}  // namespace
-
-void economy_ctrl_e::build_driver_trucks(const int32_t driver_count)
-{
-    const std::vector<std::string> makes = list_truck_makes();
-    book_.set_trucks(std::vector<company_truck_t>(static_cast<size_t>(driver_count)));
-    for (int32_t i = 0; i < driver_count; ++i) {
-        company_truck_t& truck = book_.trucks()[static_cast<size_t>(i)];
-        const float r = sys_rand();
-        if (!makes.empty())
-            std::snprintf(truck.make, sizeof truck.make, "%s",
-                          makes[static_cast<size_t>(nearest(r * static_cast<float>(makes.size() - 1)))].c_str());
-        truck_standard_accessories(truck);
-        truck.flags = truck_of_driver;
-        truck.condition = sys_rand();
-        truck.owner = i;
-        book_.drivers()[static_cast<size_t>(i)].truck = i;
-        truck.colour = draw_colour(bridge);
-        truck.prestige = truck_sum_prestige(truck);
-        truck.rating = truck_rating(truck);
-    }
-}
-
-void economy_ctrl_e::build_dealer_stock()
-{
-    std::vector<company_truck_t> stock;
-    for (size_t d = 0; d < book_.dealers().size(); ++d) {
-        char list[129];
-        int32_t offer_count = 0;
-        dealer_def_string(book_.dealers()[d].name, "makes", list, sizeof list);
-        char path[160];
-        if (std::snprintf(path, sizeof path, "/defs/dealers/%s.def", book_.dealers()[d].name) <
-            static_cast<int>(sizeof path))
-            def_read_numbers(path, "dealer", [&offer_count](const def_numbers_t& numbers) {
-                offer_count = numbers.whole("offer", 0, dealer_offer_limit, 0);
-            });
-        for (const std::string& make : split_def_list(list, ';', sizeof list)) {
-            for (int32_t copy = 0; copy < offer_count; ++copy) {
-                company_truck_t truck{};
-                std::snprintf(truck.make, sizeof truck.make, "%s", make.c_str());
-                truck_standard_accessories(truck);
-                truck.owner = static_cast<int32_t>(d);
-                truck.colour = draw_colour(bridge);
-                truck.condition = 1.0f;
-                truck.flags = truck_assigned;
-                truck.prestige = truck_sum_prestige(truck);
-                truck.rating = truck_rating(truck);
-                stock.push_back(truck);
-            }
-        }
-    }
-    book_.set_dealer_stock(std::move(stock));
-}
-
-int32_t economy_ctrl_e::truck_sum_prestige(const company_truck_t& truck) const
-{
-    return accessory_sum(truck, "prestige");
-}
-
-int32_t economy_ctrl_e::truck_maintenance(const company_truck_t& truck) const
-{
-    return std::min(accessory_sum(truck, "maint"), 100);
-}
-
-float economy_ctrl_e::truck_rating(const company_truck_t& truck) const
-{
-    const int32_t owner_prestige = truck.owner >= 0 && truck.owner < static_cast<int32_t>(book_.drivers().size())
-                                       ? book_.drivers()[static_cast<size_t>(truck.owner)].prestige
-                                       : 0;
-    return truck_rating_for(truck, owner_prestige);
-}
-
-float economy_ctrl_e::truck_rating_for(const company_truck_t& truck, const int32_t prestige) const
-{
-    const int32_t power = accessory_sum(truck, "power");
-    return 30.0f + 0.25f * static_cast<float>(std::min(power, 100)) + 0.099999994f * static_cast<float>(prestige);
-}
-
-int32_t economy_ctrl_e::truck_value(const company_truck_t& truck) const
-{
-    int32_t price = 0;
-    truck_def_int(truck.make, "price", price);
-    int32_t value = nearest(static_cast<float>(price) * (truck.condition * 0.7f + 0.3f));
-    company_truck_t standard{};
-    std::snprintf(standard.make, sizeof standard.make, "%s", truck.make);
-    truck_standard_accessories(standard);
-    for (const auto& accessory : truck.accessories) {
-        if (accessory[0] == '\0')
-            continue;
-        char type[24];
-        truck_acc_def_string(truck.make, accessory, "type", type, sizeof type);
-        if (std::strcmp(type, "engine") != 0 && std::strcmp(type, "transmission") != 0 &&
-            std::strcmp(type, "brakes") != 0 && std::strcmp(type, "wheels") != 0)
-            continue;
-        int32_t own = 0, base = 0;
-        truck_acc_def_stats(truck.make, accessory, own);
-        for (const auto& other : standard.accessories) {
-            char other_type[24];
-            if (other[0] == '\0')
-                continue;
-            truck_acc_def_string(truck.make, other, "type", other_type, sizeof other_type);
-            if (std::strcmp(type, other_type) == 0) {
-                truck_acc_def_stats(truck.make, other, base);
-                break;
-            }
-        }
-        value += own - base;
-    }
-    return value;
-}
-
-int32_t economy_ctrl_e::truck_value_at(const int32_t truck) const
-{
-    return truck >= 0 && truck < static_cast<int32_t>(book_.trucks().size())
-               ? truck_value(book_.trucks()[static_cast<size_t>(truck)])
-               : 0;
-}
-
-int32_t economy_ctrl_e::truck_prestige(const int32_t truck) const
-{
-    return truck >= 0 && truck < static_cast<int32_t>(book_.trucks().size())
-               ? truck_sum_prestige(book_.trucks()[static_cast<size_t>(truck)])
-               : 0;
-}
-
-bool economy_ctrl_e::driver_def_string(const int32_t truck, const char* key, char* out, const size_t size) const
-{
-    if (size > 0)
-        out[0] = '\0';
-    if (truck < 0 || truck >= static_cast<int32_t>(book_.trucks().size()))
-        return false;
-    const int32_t driver = book_.trucks()[static_cast<size_t>(truck)].owner;
-    if (driver < 0 || driver >= static_cast<int32_t>(book_.drivers().size()))
-        return false;
-    return ::driver_def_string(book_.drivers()[static_cast<size_t>(driver)].name, key, out, size);
-}
-
-int32_t economy_ctrl_e::current_truck_value() const { return truck_value_at(book_.companies()[0].trucks[0]); }
-
-void economy_ctrl_e::assign_truck(const int32_t company, const int32_t slot, const int32_t truck)
-{
-    if (company < 0 || company >= economy_company_count || slot < 0 || slot >= company_truck_slots || truck < 0 ||
-        truck >= static_cast<int32_t>(book_.trucks().size()))
-        return;
-    company_truck_t& record = book_.trucks()[static_cast<size_t>(truck)];
-    if (record.flags & truck_assigned)
-        return;
-    record.flags |= truck_assigned;
-    book_.companies()[company].trucks[slot] = truck;
-}
+int32_t economy_ctrl_e::current_truck_value() const { return book_.truck_value_at(book_.companies()[0].trucks[0]); }
 
 void economy_ctrl_e::load_scenario()
 {
@@ -428,9 +236,9 @@ void economy_ctrl_e::load_scenario()
         if (player_driver >= 0) {
             book_.drivers()[static_cast<size_t>(player_driver)].flags |= driver_is_player;
             book_.drivers()[static_cast<size_t>(player_driver)].company = 0;
-            assign_truck(0, 0, book_.drivers()[static_cast<size_t>(player_driver)].truck);
+            book_.assign_truck(0, 0, book_.drivers()[static_cast<size_t>(player_driver)].truck);
         } else {
-            assign_truck(0, 0, 0);
+            book_.assign_truck(0, 0, 0);
         }
         char make[32] = "";
         def_read_string(path, "scenario", "truck", make, sizeof make);
@@ -440,7 +248,7 @@ void economy_ctrl_e::load_scenario()
             if (make[0] != '\0') {
                 std::snprintf(truck.make, sizeof truck.make, "%s", make);
                 truck_standard_accessories(truck);
-                truck.prestige = truck_sum_prestige(truck);
+                truck.prestige = book_.truck_sum_prestige(truck);
             }
             // The player drives in the colour he chose for his company.
             if (book_.companies()[0].colour >= 0 && book_.companies()[0].colour < company_colour_count)

@@ -87,28 +87,12 @@ public:
     game_bridge_t* bridge = nullptr;
 
     // --- Definitions and set-up ---
-    // The seven loading steps of a new game.
+    // The book filled from the definition files, and the cargos' trailer shaders held.
     void load_definitions();
-    void build_driver_trucks(int32_t driver_count);
-    void build_dealer_stock();
     // Money, goals, the player's and the opponents' companies from the scenario of the game context.
     void load_scenario();
     // Opponent expansion threshold and period by difficulty level.
     void set_ai_level(int32_t level) { company_ai_.set_level(level); }
-    // Puts `truck` into a company's slot unless it is assigned already.
-    void assign_truck(int32_t company, int32_t slot, int32_t truck);
-    // Truck figures: value in dollars, maintenance (at most 100), accessory prestige and rating in mph.
-    int32_t truck_value(const company_truck_t& truck) const;
-    int32_t truck_value_at(int32_t truck) const;
-    // The accessory prestige of company truck `truck` (0 when there is none).
-    int32_t truck_prestige(int32_t truck) const;
-    // A text key of the definition of company truck `truck`'s driver; false (and "") when there is none.
-    bool driver_def_string(int32_t truck, const char* key, char* out, size_t size) const;
-    int32_t truck_maintenance(const company_truck_t& truck) const;
-    int32_t truck_sum_prestige(const company_truck_t& truck) const;
-    float truck_rating(const company_truck_t& truck) const;
-    // The rating of `truck` driven by a driver of `prestige` (the player's own truck: the company's).
-    float truck_rating_for(const company_truck_t& truck, int32_t prestige) const;
 
     // --- Docks, routes and jobs ---
     // Reads the AI data and route table beside the map; 1 on success, -1 when the AI data is missing or refused.
@@ -156,8 +140,6 @@ public:
     void check_game_over(int32_t reason, bool show_notebook);
     void show_game_over(bool show_notebook);
     void cheat(int n) override;
-    // The loan a company may hold.
-    int32_t company_credit_limit(int32_t company) const;
 
     // --- Company AI, computer drivers and the special offer ---
     void pick_city_job(int32_t city, int32_t driver, int32_t slot)

@@ -97,11 +97,6 @@ int32_t economy_ctrl_e::get_call911_cost() const
     }
 }
 
-int32_t economy_ctrl_e::company_credit_limit(const int32_t company) const
-{
-    return (nearest(book_.companies()[company].prestige * 0.05f) + 1) * 100000;
-}
-
 int32_t economy_ctrl_e::job_pay(const int32_t job, const int32_t company, const int32_t truck, const float damage,
                                 const bool apply_double, int32_t* out_damage_cut, int32_t* out_city_bonus) const
 {
@@ -317,7 +312,7 @@ void economy_ctrl_e::weekly_report()
                 static_cast<float>(costs + driver.salary) + 0.3f * static_cast<float>(company.haul_score_second);
             costs = economy_money_clamped(static_cast<int64_t>(std::clamp(
                 with_score, -static_cast<float>(economy_money_limit), static_cast<float>(economy_money_limit))));
-            costs += nearest(static_cast<float>(truck_maintenance(record)) * 9.0f) + 100;
+            costs += nearest(static_cast<float>(book_.truck_maintenance(record)) * 9.0f) + 100;
         }
         company.week_driver_income = economy_money_clamped(income);
         company.week_costs = economy_money_clamped(costs);

@@ -463,7 +463,7 @@ TEST_F(economy_rules_test, an_opponent_on_level_2_hires_a_known_driver_at_each_c
         EXPECT_EQ(economy.company_ai().last_stepped(), 1);
         EXPECT_EQ(company.trucks[c.filled_before + 1], 4);
         EXPECT_EQ(economy.book().drivers()[4].company, 1);
-        EXPECT_EQ(company.money, 1000000 - economy.truck_value_at(4));
+        EXPECT_EQ(company.money, 1000000 - economy.book().truck_value_at(4));
         EXPECT_EQ(company.level, c.level_after);
         EXPECT_EQ(world.pages.back(), "Unknown @@ui_gained_level@@ " + std::to_string(c.level_after));
         economy.company_ai_step();

@@ -82,7 +82,7 @@ bool ui_handler_screen_economy_t::handle(ui_view_t* view, const int code, void* 
                 economy->add_money(-amount, 0);
                 company.loan -= amount;
             } else {
-                const int32_t amount = take_amount(company.loan, economy->company_credit_limit(0));
+                const int32_t amount = take_amount(company.loan, economy->book().company_credit_limit(0));
                 economy->add_money(amount, 0);
                 company.loan += amount;
             }
@@ -113,7 +113,7 @@ void ui_handler_screen_economy_t::fill()
     set_money(*this, net_week_income_id, company.week_driver_income - company.week_loan_repayment - company.week_costs,
               format_default_colour);
     page_activate(*this, repay_id, repay_amount(company.loan, company.money) > 0);
-    page_activate(*this, take_id, take_amount(company.loan, economy->company_credit_limit(0)) > 0);
+    page_activate(*this, take_id, take_amount(company.loan, economy->book().company_credit_limit(0)) > 0);
 }
 
 void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int row)
@@ -159,7 +159,7 @@ void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int ro
     page_set_text(*this, base + row_prestige, text);
     // The player's own truck is rated again with the company's prestige each time the page is filled.
     if (row == 0)
-        record.rating = economy.truck_rating_for(record, prestige);
+        record.rating = economy.book().truck_rating_for(record, prestige);
     if (auto* bar = dynamic_cast<ui_comp_double_bar_t*>(page_view(*this, base + row_performance)))
         bar->set_values(std::min((record.rating - 30.0f) * 0.028571429f, 1.0f), 1.0f, false);
 }

@@ -36,7 +36,7 @@ TEST_F(notebook_pages_test, loans_are_taken_and_repaid_in_steps_within_the_credi
 {
     company_t& company = economy->book().companies()[0];
     // Prestige 30 gives a credit limit of (round(1.5) + 1) x 100000 = 300000.
-    ASSERT_EQ(economy->company_credit_limit(0), 300000);
+    ASSERT_EQ(economy->book().company_credit_limit(0), 300000);
     const struct {
         const char* what;
         int32_t money;

@@ -121,5 +121,5 @@ void offer_line(const economy_ctrl_e& economy, const company_truck_t& offer, cha
             append(out, piece);
         }
     }
-    append_price(out, economy.truck_value(offer));
+    append_price(out, economy.book().truck_value(offer));
 }

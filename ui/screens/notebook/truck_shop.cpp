@@ -42,7 +42,7 @@ company_truck_t* truck_shop_t::slot_record(const int32_t slot)
 int32_t truck_shop_t::slot_value(const int32_t slot) const
 {
     const int32_t truck = slot_truck(slot);
-    return truck == -1 ? 0 : economy_.truck_value(economy_.book().trucks()[static_cast<size_t>(truck)]);
+    return truck == -1 ? 0 : economy_.book().truck_value(economy_.book().trucks()[static_cast<size_t>(truck)]);
 }
 
 int32_t truck_shop_t::trade_in(const int32_t value)
@@ -87,7 +87,7 @@ int32_t truck_shop_t::loan_offer(const int32_t shortfall) const
     if (shortfall <= 0 || company.loan >= loan_ceiling)
         return 0;
     const int64_t steps = static_cast<int64_t>(shortfall) / loan_step + 1;
-    const int64_t room = static_cast<int64_t>(economy_.company_credit_limit(0)) - company.loan;
+    const int64_t room = static_cast<int64_t>(economy_.book().company_credit_limit(0)) - company.loan;
     const int64_t offer = std::min(std::max<int64_t>(steps * loan_step, loan_step), room);
     return offer >= shortfall ? static_cast<int32_t>(offer) : 0;
 }
@@ -104,7 +104,7 @@ truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const compa
     const int32_t driver = build.owner;
     if (slot < 0 || slot >= company_truck_slots || !valid_driver(driver) || build.make[0] == '\0')
         return result;
-    const int32_t price = economy_.truck_value(build);
+    const int32_t price = economy_.book().truck_value(build);
     result.cost = price - trade_in(slot_value(slot));
     const int64_t shortfall = static_cast<int64_t>(result.cost) - economy_.book().companies()[0].money;
     if (shortfall > 0) {
@@ -208,7 +208,7 @@ bool truck_shop_t::sell_part(const int32_t slot, const char* name)
         truck_acc_def_int(make.text, name, "price", refund);
         economy_.add_money(refund, 0);
         std::memset(place, 0, sizeof place);
-        truck->prestige = economy_.truck_sum_prestige(*truck);
+        truck->prestige = economy_.book().truck_sum_prestige(*truck);
         return true;
     }
     return false;
@@ -282,8 +282,8 @@ bool truck_shop_t::valid_truck(const int32_t truck) const
 
 void truck_shop_t::refigure(company_truck_t& truck) const
 {
-    truck.rating = economy_.truck_rating(truck);
-    truck.prestige = economy_.truck_sum_prestige(truck);
+    truck.rating = economy_.book().truck_rating(truck);
+    truck.prestige = economy_.book().truck_sum_prestige(truck);
 }
 
 void truck_shop_t::recolour_offer(const int32_t stock)

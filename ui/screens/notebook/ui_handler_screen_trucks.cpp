@@ -236,13 +236,13 @@ void ui_handler_screen_trucks_t::fill_slot_view(const company_truck_t* truck, co
         model->set_color(truck->colour);
     }
     if (buy_mode) {
-        const int32_t price = books->truck_value(*truck);
+        const int32_t price = books->book().truck_value(*truck);
         const int32_t trade_in = truck_shop_t::trade_in(shop.slot_value(shown_slot));
         set_money_text(price_text, price);
         set_money_text(trade_in_text, trade_in);
         set_money_text(balance_text, trade_in - price);
     } else {
-        set_money_text(value_text, books->truck_value(*truck));
+        set_money_text(value_text, books->book().truck_value(*truck));
     }
     char text[512];
     truck_def_string(make.text, "name", text, sizeof text);
