@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fake_economy_world_t world;
             economy_ctrl_e economy;
             economy.set_world(&world);
-            economy.load_definitions();
-            economy.load_scenario();
+            economy.book().load_definitions();
+            economy.jobs().hold_trailer_shaders();
+            economy.accounts().load_scenario();
             check_numbers(economy);
         }
         game_context_release();

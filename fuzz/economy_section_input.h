@@ -15,7 +15,7 @@ inline bool fuzz_read_economy_section(const uint8_t* data, const size_t size, ec
     const int32_t version = (data[0] & 1) ? 14 : 13;
     mbio_t in(data + 1, size - 1);
     std::string error;
-    if (economy.read_section(in, version, error, apply))
+    if (economy_read_section(economy, in, version, error, apply))
         return true;
     if (!economy.book().drivers().empty() || economy.book().job_count() != 0 || economy.book().cargo_count() != 0)
         __builtin_trap();

@@ -36,7 +36,8 @@ float won_time(const economy_ctrl_e& economy)
         if (def_read_real(path.c_str(), "scenario", "time_limit", read) && read > 0.0f)
             limit = read;
     }
-    return limit * (static_cast<float>(2 - economy.level) * 0.1f + 1.0f) - economy.time_left;
+    return limit * (static_cast<float>(2 - economy.book().career().level) * 0.1f + 1.0f) -
+           economy.book().career().time_left;
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ void ui_handler_gameover_t::on_wshow()
 {
     leaving = 0;
     economy_ctrl_e* economy = current_economy();
-    const int32_t reason = economy ? economy->game_over_reason : 0;
+    const int32_t reason = economy ? economy->book().career().game_over_reason : 0;
     if (auto* scores = dynamic_cast<ui_comp_list_t*>(ui_window_component(window, scores_id))) {
         const bool won = reason == reason_won && economy;
         gameover_highscores(*scores, economy, won, won ? won_time(*economy) : 0.0f,

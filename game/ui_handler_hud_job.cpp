@@ -74,7 +74,7 @@ void ui_handler_hud_job_t::show_job_of(const economy_ctrl_e& economy, const int3
              city_name(*ctrl, ctrl->book().job_source_city(job)).substr(0, text_size - 1).c_str());
     set_text(window, job_hud_destination, "value",
              city_name(*ctrl, ctrl->book().job_dest_city(job)).substr(0, text_size - 1).c_str());
-    format_money(ctrl->job_pay(job, 0, 0, 0.0f, true, nullptr, nullptr), text, sizeof text, 0xFFFFFFFF);
+    format_money(ctrl->book().job_pay(job, 0, 0, 0.0f, true, nullptr, nullptr), text, sizeof text, 0xFFFFFFFF);
     set_text(window, job_hud_pay, "value", text);
     if (ui_view_t* special = ui_window_component(window, job_hud_special))
         special->show((record.flags & 1) != 0);

@@ -87,3 +87,33 @@ bool economy_book_t::job_route_distance(const int32_t job, route_view_t& out, bo
     return out_forward ? routes_.get(static_cast<uint16_t>(s), static_cast<uint16_t>(d), out)
                        : routes_.get(static_cast<uint16_t>(d), static_cast<uint16_t>(s), out);
 }
+
+int32_t economy_book_t::job_pay(const int32_t job, const int32_t company, const int32_t truck, const float damage,
+                                const bool apply_double, int32_t* out_damage_cut, int32_t* out_city_bonus) const
+{
+    if (job < 0 || job > job_count() || company < 0 || company >= economy_company_count)
+        return 0;
+    const job_t& record = jobs()[static_cast<size_t>(job)];
+    if (record.cargo < 0 || record.cargo > cargo_count())
+        return 0;
+    const float income = cargos()[static_cast<size_t>(record.cargo)].income;
+    const float truck_prestige = truck >= 0 && truck < static_cast<int32_t>(trucks().size())
+                                     ? static_cast<float>(trucks()[static_cast<size_t>(truck)].prestige)
+                                     : 0.0f;
+    const float a = income + static_cast<float>(nearest(companies_[company].prestige * 0.01f * income * 0.3f));
+    const float b = a + static_cast<float>(nearest(truck_prestige * 0.01f * a * 0.2f));
+    const int32_t cut = nearest(b * damage * 0.8f);
+    if (out_damage_cut)
+        *out_damage_cut = cut;
+    float rate = 0.0f;
+    for (const city_t& city : cities())
+        if (city.master == company)
+            rate += 0.1f;
+    const int32_t bonus = nearest((b - static_cast<float>(cut)) * rate);
+    if (out_city_bonus)
+        *out_city_bonus = bonus;
+    float total = b - static_cast<float>(cut) + static_cast<float>(bonus);
+    if (apply_double && (record.flags & job_flag_overweight))
+        total *= 2.0f;
+    return nearest(record.distance * 0.01f * total * 0.001f);
+}

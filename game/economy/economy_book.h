@@ -6,6 +6,7 @@
 
 #include "engine/check.h"
 #include "game/economy/ai_data_file.h"
+#include "game/economy/economy_career.h"
 #include "game/economy/economy_records.h"
 
 class game_bridge_t;
@@ -46,6 +47,9 @@ public:
     // The jobs and the spare one behind them.
     std::span<job_t> jobs() { return jobs_; }
     std::span<const job_t> jobs() const { return jobs_; }
+    // The career's standing: the week, the scenario's terms and how the game ended.
+    economy_career_t& career() { return career_; }
+    const economy_career_t& career() const { return career_; }
     route_table_t& routes() { return routes_; }
     const route_table_t& routes() const { return routes_; }
 
@@ -65,6 +69,8 @@ public:
     void load_definitions(const game_bridge_t* colours = nullptr);
     void build_driver_trucks(int32_t driver_count, const game_bridge_t* colours = nullptr);
     void build_dealer_stock(const game_bridge_t* colours = nullptr);
+    // The colour table the last trucks built were painted from (null: none, every truck colour 0).
+    const game_bridge_t* colours() const { return colours_; }
     // Puts `truck` into a company's slot unless it is assigned already.
     void assign_truck(int32_t company, int32_t slot, int32_t truck);
     // Forgets every record but the companies (the world is gone); the spare cargo and job stay.
@@ -96,6 +102,12 @@ public:
     float truck_rating(const company_truck_t& truck) const;
     // The rating of `truck` driven by a driver of `prestige` (the player's own truck: the company's).
     float truck_rating_for(const company_truck_t& truck, int32_t prestige) const;
+    // What job `job` pays company `company` hauled on `truck` with `damage` (0 to 1): the cargo's
+    // income raised by the company's and the truck's prestige, less the damage, plus the bonus of the
+    // cities the company is master of (with `apply_double`, twice that for an overweight load), per
+    // kilometre; 0 for a job, cargo or company that is not one of the records.
+    int32_t job_pay(int32_t job, int32_t company, int32_t truck, float damage, bool apply_double,
+                    int32_t* out_damage_cut, int32_t* out_city_bonus) const;
     // The loan company `company` may hold.
     int32_t company_credit_limit(int32_t company) const;
 
@@ -114,4 +126,6 @@ private:
     std::vector<dock_t> docks_;
     std::vector<job_t> jobs_;
     route_table_t routes_;
+    economy_career_t career_;
+    const game_bridge_t* colours_ = nullptr;
 };

@@ -68,6 +68,7 @@ int32_t accessory_sum(const company_truck_t& truck, const char* key)
 
 void economy_book_t::build_driver_trucks(const int32_t driver_count, const game_bridge_t* colours)
 {
+    colours_ = colours;
     const std::vector<std::string> makes = list_truck_makes();
     set_trucks(std::vector<company_truck_t>(static_cast<size_t>(driver_count)));
     for (int32_t i = 0; i < driver_count; ++i) {
@@ -89,14 +90,14 @@ void economy_book_t::build_driver_trucks(const int32_t driver_count, const game_
 
 void economy_book_t::build_dealer_stock(const game_bridge_t* colours)
 {
+    colours_ = colours;
     std::vector<company_truck_t> stock;
     for (size_t d = 0; d < dealers().size(); ++d) {
         char list[129];
         int32_t offer_count = 0;
         dealer_def_string(dealers()[d].name, "makes", list, sizeof list);
         char path[160];
-        if (std::snprintf(path, sizeof path, "/defs/dealers/%s.def", dealers()[d].name) <
-            static_cast<int>(sizeof path))
+        if (std::snprintf(path, sizeof path, "/defs/dealers/%s.def", dealers()[d].name) < static_cast<int>(sizeof path))
             def_read_numbers(path, "dealer", [&offer_count](const def_numbers_t& numbers) {
                 offer_count = numbers.whole("offer", 0, dealer_offer_limit, 0);
             });
@@ -212,4 +213,3 @@ void economy_book_t::assign_truck(const int32_t company, const int32_t slot, con
     record.flags |= truck_assigned;
     companies()[company].trucks[slot] = truck;
 }
-

@@ -25,7 +25,7 @@ void economy_company_ai_t::step()
     const int32_t c = cursor_;
     kv_assert(c >= 1 && c < economy_company_count);
     company_t& company = economy_.book().companies()[c];
-    const double now = economy_.world().world_time();
+    const double now = world().world_time();
     const auto dt = static_cast<float>(now - company.last_step_time);
     meet_drivers(company, c, dt);
     expand(company, c, dt);
@@ -98,8 +98,8 @@ void economy_company_ai_t::expand(company_t& company, const int32_t c, const flo
             company.level = grown;
             char text[96];
             std::snprintf(text, sizeof text, "%s @@ui_gained_level@@ %d", company.name, grown);
-            economy_.world().pager(text, 1);
-            economy_.world().refresh_city_markers();
+            world().pager(text, 1);
+            world().refresh_city_markers();
         }
         return;
     }
@@ -107,7 +107,7 @@ void economy_company_ai_t::expand(company_t& company, const int32_t c, const flo
 
 void economy_company_ai_t::aim_at_another_city(company_t& company, const int32_t c)
 {
-    const int32_t level = economy_.level;
+    const int32_t level = economy_.book().career().level;
     const std::span<const city_t> cities = economy_.book().cities();
     const auto city_count = static_cast<int32_t>(cities.size());
     if ((level != 1 && level != 2) || city_count == 0 || company.target_city < 0 || company.target_city >= city_count ||

@@ -143,7 +143,7 @@ void economy_computer_drivers_t::start_leg(const int32_t driver)
     const float rating = economy_.book().trucks()[static_cast<size_t>(record.truck)].rating;
     record.leg_time = rating > 0.0f ? distance * 0.000006213711f / rating * 3600.0f : 0.0f;
     record.flags |= driver_loading;
-    record.leg_clock = economy_.world().world_time();
+    record.leg_clock = world().world_time();
     if (take_job_route(record)) {
         const bool backwards = (record.route_direction & 1) != 0;
         record.current_node = backwards ? static_cast<uint16_t>(record.route_length - 1) : 0;
@@ -223,7 +223,7 @@ void economy_computer_drivers_t::step_driver(const int32_t d)
     driver_t& driver = economy_.book().drivers()[static_cast<size_t>(d)];
     if ((driver.state & driver_in_traffic) || (driver.flags & driver_is_player))
         return;
-    const double now = economy_.world().world_time();
+    const double now = world().world_time();
     const auto dt = static_cast<float>(now - driver.leg_clock);
     if (driver.flags & driver_loading) {
         driver.progress += dt;
@@ -242,7 +242,8 @@ void economy_computer_drivers_t::step_driver(const int32_t d)
             if (driver.state & driver_has_route)
                 place_on_route(d, nullptr);
         } else {
-            economy_.delivery_result(d, sys_rand() * static_cast<float>(100 - driver.prestige) * 0.002f, true);
+            economy_.accounts().delivery_result(d, sys_rand() * static_cast<float>(100 - driver.prestige) * 0.002f,
+                                                true);
         }
     }
     driver.leg_clock = now;
@@ -258,13 +259,13 @@ void economy_computer_drivers_t::place_on_route(const int32_t driver, vec3_t* ou
     // The walk stops at either end of the route, whatever the progress says.
     while (record.covered < target && on_route(record.next_node, record.route_length))
         step_to_next_node(record, economy_.book().routes());
-    const vec3_t position = economy_.world().edge_start(economy_.book().routes().node(route, record.current_node));
+    const vec3_t position = world().edge_start(economy_.book().routes().node(route, record.current_node));
     if (out_position) {
         *out_position = position;
         return;
     }
     vec3_t truck{};
-    if (!economy_.world().truck_position(truck))
+    if (!world().truck_position(truck))
         return;
     const vec3_t d = position - truck;
     if (d.x * d.x + d.y * d.y + d.z * d.z >= 4.9e9f)
@@ -278,9 +279,9 @@ void economy_computer_drivers_t::place_on_route(const int32_t driver, vec3_t* ou
                 economy_.book().jobs()[static_cast<size_t>(job)].cargo <= economy_.book().cargo_count()
             ? &economy_.book().cargos()[static_cast<size_t>(economy_.book().jobs()[static_cast<size_t>(job)].cargo)]
             : nullptr;
-    economy_.world().show_driver_truck({economy_.book().routes().node(route, record.current_node), driver,
-                                        cargo ? cargo->trailer : "", cargo ? cargo->variant : 0, truck_record.make,
-                                        truck_record.accessories, truck_record.colour});
+    world().show_driver_truck({economy_.book().routes().node(route, record.current_node), driver,
+                               cargo ? cargo->trailer : "", cargo ? cargo->variant : 0, truck_record.make,
+                               truck_record.accessories, truck_record.colour});
 }
 
 namespace {
@@ -337,7 +338,7 @@ void economy_computer_drivers_t::set_spawned(const int32_t driver, const bool on
     } else {
         record.state &= static_cast<uint8_t>(~driver_in_traffic);
     }
-    record.leg_clock = economy_.world().world_time();
+    record.leg_clock = world().world_time();
 }
 
 void economy_computer_drivers_t::route_ahead(const int32_t driver, route_t& out)

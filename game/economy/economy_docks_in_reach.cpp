@@ -46,7 +46,7 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
         return;
     const job_t& spare = e.book().jobs()[static_cast<size_t>(e.book().spare_job())];
     if (owner->first_job < 0) {
-        if (e.offer.active && dock.slot_count > 0 && dock.slot_states[0] == slot_idle) {
+        if (e.jobs().offer().active && dock.slot_count > 0 && dock.slot_states[0] == slot_idle) {
             dock.slot_states[0] = slot_open;
             dock.slot_jobs[0] = slot_no_job;
             if (spare.cargo != -1 && spare.source == trader) {
@@ -69,13 +69,13 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
             dock.slot_jobs[i] = static_cast<uint16_t>(job);
         };
         if (i == 0) {
-            if (e.goal_kind == goal_delivered && owner->city == e.book().companies()[0].headquarters &&
+            if (e.book().career().goal_kind == goal_delivered && owner->city == e.book().companies()[0].headquarters &&
                 owner->city != -1)
-                ready(e.generate_job(trader, e.goal_target) ? e.book().spare_job() : j);
-            else if (e.offer.active)
+                ready(e.jobs().generate_job(trader, e.book().career().goal_target) ? e.book().spare_job() : j);
+            else if (e.jobs().offer().active)
                 ready(spare.cargo != -1 && spare.source == trader ? e.book().spare_job() : j);
             else
-                ready(sys_rand() < 0.05f && e.generate_job(trader, -1) ? e.book().spare_job() : j);
+                ready(sys_rand() < 0.05f && e.jobs().generate_job(trader, -1) ? e.book().spare_job() : j);
         } else {
             job_t& job = e.book().jobs()[static_cast<size_t>(j)];
             if (!(job.flags & job_flag_taken)) {
@@ -106,10 +106,10 @@ void economy_docks_in_reach_t::deactivate(const int32_t dock_id, const int32_t t
     job_t& spare = e.book().jobs()[static_cast<size_t>(e.book().spare_job())];
     for (int32_t i = 0; i < dock.slot_count; ++i) {
         if (dock.slot_states[i] == slot_trailer_standing && dock.slot_trailers[i])
-            e.world().release_trailer(dock.slot_trailers[i]);
+            world().release_trailer(dock.slot_trailers[i]);
         dock.slot_trailers[i] = 0;
         dock.slot_states[i] = slot_idle;
-        if (dock.slot_jobs[i] == e.book().spare_job() && !(spare.flags & job_flag_taken) && !e.offer.active)
+        if (dock.slot_jobs[i] == e.book().spare_job() && !(spare.flags & job_flag_taken) && !e.jobs().offer().active)
             spare.cargo = -1;
     }
 }
@@ -131,7 +131,7 @@ void economy_docks_in_reach_t::place_near_trailers()
 {
     economy_ctrl_e& e = economy_;
     vec3_t truck{};
-    if (current_ == -1 || !e.world().truck_position(truck))
+    if (current_ == -1 || !world().truck_position(truck))
         return;
     for (const int32_t index : active_) {
         if (index < 0 || index >= static_cast<int32_t>(e.book().docks().size()))
@@ -144,13 +144,13 @@ void economy_docks_in_reach_t::place_near_trailers()
                 continue;
             const int32_t j = dock.slot_jobs[i];
             trailer_order_t order{};
-            if (!e.job_trailer_order(j, dock.slot_positions[i], dock.slot_orientations[i], order)) {
+            if (!e.jobs().job_trailer_order(j, dock.slot_positions[i], dock.slot_orientations[i], order)) {
                 dock.slot_states[i] = slot_placement_failed;
                 continue;
             }
             order.dock = index;
             order.slot = i;
-            const uint32_t trailer = e.world().place_trailer(order);
+            const uint32_t trailer = world().place_trailer(order);
             dock.slot_trailers[i] = trailer;
             dock.slot_states[i] = trailer ? slot_trailer_standing : slot_placement_failed;
         }

@@ -17,8 +17,8 @@ const char* economy_ctrl_e::trader_icon(const int32_t trader) const
 
 bool economy_ctrl_e::player_target(vec3_t& out) const
 {
-    if (player_job.job < 0)
+    if (jobs_.player_job().job < 0)
         return false;
-    out = player_job.target;
+    out = jobs_.player_job().target;
     return true;
 }

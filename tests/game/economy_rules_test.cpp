@@ -99,12 +99,12 @@ TEST_F(economy_rules_test, a_scenario_sets_goal_time_money_and_three_opponents_o
         choose_scenario(name.c_str(), c.win, c.time_limit, c.level);
         economy_ctrl_e economy;
         load(economy);
-        economy.generate_jobs();
-        economy.init_driver_jobs();
-        economy.load_scenario();
-        EXPECT_EQ(economy.goal_kind, c.goal_kind) << c.win;
-        EXPECT_EQ(economy.goal_target, c.goal_target) << c.win;
-        EXPECT_FLOAT_EQ(economy.time_left, c.time_left) << c.win;
+        economy.jobs().generate_jobs();
+        economy.computer_drivers().init_jobs();
+        economy.accounts().load_scenario();
+        EXPECT_EQ(economy.book().career().goal_kind, c.goal_kind) << c.win;
+        EXPECT_EQ(economy.book().career().goal_target, c.goal_target) << c.win;
+        EXPECT_FLOAT_EQ(economy.book().career().time_left, c.time_left) << c.win;
         EXPECT_EQ(economy.book().companies()[0].money, 5000);
         EXPECT_EQ(economy.book().companies()[0].loan, 300);
         EXPECT_EQ(economy.book().companies()[1].loan, 0);
@@ -133,7 +133,7 @@ TEST_F(economy_rules_test, a_scenario_sets_goal_time_money_and_three_opponents_o
     load(empty);
     empty.book().set_drivers({});
     empty.book().set_trucks({});
-    empty.load_scenario();
+    empty.accounts().load_scenario();
     for (const company_t& company : empty.book().companies())
         EXPECT_EQ(company.trucks[0], -1);
 }
@@ -166,9 +166,9 @@ TEST_F(economy_rules_test, the_player_drives_the_scenarios_truck_in_his_company_
         context->set_int("comp_color", c.colour);
         economy_ctrl_e economy;
         load(economy);
-        economy.generate_jobs();
-        economy.init_driver_jobs();
-        economy.load_scenario();
+        economy.jobs().generate_jobs();
+        economy.computer_drivers().init_jobs();
+        economy.accounts().load_scenario();
         const company_truck_t& own =
             economy.book().trucks()[static_cast<size_t>(economy.book().companies()[0].trucks[0])];
         const uint32_t paint = own.colour;
@@ -191,7 +191,7 @@ TEST_F(economy_rules_test, a_scenario_without_its_object_or_with_numbers_past_th
     write_data_file("defs/scenarios/other.def", "mission {\n money = 5000\n win = none\n}\n");
     economy_ctrl_e without;
     load(without);
-    without.load_scenario();
+    without.accounts().load_scenario();
     EXPECT_TRUE(engine_log_has("Cannot read scenarios.def!"));
     EXPECT_TRUE(engine_log_has(
         "<economy_ctrl_e> /defs/scenarios/other.def holds no \"scenario\" object; the career starts without its set-up"));
@@ -203,12 +203,12 @@ TEST_F(economy_rules_test, a_scenario_without_its_object_or_with_numbers_past_th
         "scenario {\n money = 2147483647\n loan = -5\n prestige = 1e30\n time_limit = nan\n win = none\n}\n");
     economy_ctrl_e huge;
     load(huge);
-    huge.load_scenario();
+    huge.accounts().load_scenario();
     // Each is reported with the file and the key, and the default is taken.
     EXPECT_EQ(huge.book().companies()[0].money, 0);
     EXPECT_EQ(huge.book().companies()[0].loan, 0);
     EXPECT_EQ(huge.book().companies()[0].prestige, 0.0f);
-    EXPECT_EQ(huge.time_left, -1.0f);
+    EXPECT_EQ(huge.book().career().time_left, -1.0f);
     for (const char* key :
          {"\"money\" = \"2147483647\"", "\"loan\" = \"-5\"", "\"prestige\" = \"1e30\"", "\"time_limit\" = \"nan\""})
         EXPECT_EQ(engine_log_matching(std::string("/defs/scenarios/huge.def: ") + key).size(), 1u) << key;
@@ -242,45 +242,45 @@ TEST_F(economy_rules_test, the_special_offer_is_made_reminded_and_expires_and_ne
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
+    economy.jobs().generate_jobs();
     world.city = 0;
-    economy.offer.countdown = 0.0f;
-    economy.announce_special_offer(30000.0f);
-    ASSERT_EQ(economy.offer.active, 1);
+    economy.jobs().offer().countdown = 0.0f;
+    economy.jobs().announce_special_offer(30000.0f);
+    ASSERT_EQ(economy.jobs().offer().active, 1);
     const job_t& spare = economy.book().jobs()[static_cast<size_t>(economy.book().spare_job())];
     EXPECT_EQ(spare.cargo, economy.book().spare_cargo());
     EXPECT_NE(economy.book().job_source_city(economy.book().spare_job()), 0);
     EXPECT_NE(economy.book().job_source_city(economy.book().spare_job()),
               economy.book().job_dest_city(economy.book().spare_job()));
-    EXPECT_GT(economy.offer.deadline, 30000.0f);
-    EXPECT_LT(economy.offer.deadline, 604800.0f);
-    EXPECT_NE(std::strstr(economy.offer.text, "@@ui_special_cargo_offer1@@"), nullptr);
+    EXPECT_GT(economy.jobs().offer().deadline, 30000.0f);
+    EXPECT_LT(economy.jobs().offer().deadline, 604800.0f);
+    EXPECT_NE(std::strstr(economy.jobs().offer().text, "@@ui_special_cargo_offer1@@"), nullptr);
     EXPECT_EQ(world.pages.size(), 1u);
 
-    economy.announce_special_offer(economy.offer.next_reminder);
-    EXPECT_EQ(economy.offer.reminders, 1);
-    economy.announce_special_offer(economy.offer.deadline);
-    EXPECT_EQ(economy.offer.active, 0);
+    economy.jobs().announce_special_offer(economy.jobs().offer().next_reminder);
+    EXPECT_EQ(economy.jobs().offer().reminders, 1);
+    economy.jobs().announce_special_offer(economy.jobs().offer().deadline);
+    EXPECT_EQ(economy.jobs().offer().active, 0);
     EXPECT_EQ(economy.book().jobs()[static_cast<size_t>(economy.book().spare_job())].cargo, -1);
     EXPECT_EQ(world.pages.back(), "@@ui_special_cargo_offer_expired@@");
 
     // One city: no offer and no endless redraw; the countdown starts again.
     economy.book().set_cities({economy.book().cities()[0]});
-    economy.offer.countdown = 0.0f;
-    economy.announce_special_offer(30000.0f);
-    EXPECT_EQ(economy.offer.active, 0);
-    EXPECT_GT(economy.offer.countdown, 0.0f);
+    economy.jobs().offer().countdown = 0.0f;
+    economy.jobs().announce_special_offer(30000.0f);
+    EXPECT_EQ(economy.jobs().offer().active, 0);
+    EXPECT_GT(economy.jobs().offer().countdown, 0.0f);
     // A deadline past the week's end makes no offer.
-    economy.offer.countdown = 0.0f;
-    economy.announce_special_offer(600000.0f);
-    EXPECT_EQ(economy.offer.active, 0);
+    economy.jobs().offer().countdown = 0.0f;
+    economy.jobs().announce_special_offer(600000.0f);
+    EXPECT_EQ(economy.jobs().offer().active, 0);
 }
 
 TEST_F(economy_rules_test, dock_slots_open_take_jobs_place_trailers_near_the_truck_and_release)
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
+    economy.jobs().generate_jobs();
     // Trader 0 with four slots and three jobs of its own (jobs 0 to 2), trader 1 with one job.
     economy.book().set_jobs(std::vector<job_t>(5, job_t{}));
     for (int32_t j = 0; j < 3; ++j)
@@ -313,7 +313,7 @@ TEST_F(economy_rules_test, dock_slots_open_take_jobs_place_trailers_near_the_tru
     // Slots 0 and 1 lie within 120 m of the truck, slot 2 (400 m) does not.
     economy.set_current_dock(40);
     world.truck = {10000.0f, 0.0f, 0.0f};
-    economy.place_near_trailers();
+    economy.jobs().docks_in_reach().place_near_trailers();
     EXPECT_EQ(dock.slot_states[0], slot_trailer_standing);
     EXPECT_EQ(dock.slot_states[1], slot_trailer_standing);
     EXPECT_EQ(dock.slot_states[2], slot_job_ready);
@@ -330,7 +330,7 @@ TEST_F(economy_rules_test, dock_slots_open_take_jobs_place_trailers_near_the_tru
     economy.dock_deactivate(40, 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(dock.slot_states[i], slot_idle);
-    EXPECT_TRUE(economy.docks_in_reach().active().empty());
+    EXPECT_TRUE(economy.jobs().docks_in_reach().active().empty());
     EXPECT_EQ(economy.dock_at({10000.0f, 0.0f, 0.0f}), -1) << "a dock out of reach has no yard";
 }
 
@@ -359,7 +359,7 @@ TEST_F(economy_rules_test, a_driver_walks_his_route_in_its_direction_and_stops_a
     for (const auto& c : cases) {
         driver_t& driver = economy.book().drivers()[0];
         driver.jobs[0] = c.job;
-        economy.start_driver_leg(0);
+        economy.computer_drivers().start_leg(0);
         ASSERT_TRUE(driver.state & driver_has_route);
         int32_t node = -1;
         ASSERT_TRUE(economy.driver_route_node(0, node));
@@ -372,7 +372,7 @@ TEST_F(economy_rules_test, a_driver_walks_his_route_in_its_direction_and_stops_a
         // Far more progress than the route holds: the walk ends on the last node, not past it.
         driver.progress = 5.0f;
         vec3_t at{};
-        economy.driver_place_on_route(0, &at);
+        economy.computer_drivers().place_on_route(0, &at);
         ASSERT_TRUE(economy.driver_route_node(0, node));
         EXPECT_EQ(node, c.first == 10 ? 7 : 10);
         EXPECT_FALSE(economy.driver_next_node(0, node));
@@ -386,11 +386,11 @@ TEST_F(economy_rules_test, a_leg_of_no_time_is_delivered_without_nan_progress)
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
-    economy.init_driver_jobs();
+    economy.jobs().generate_jobs();
+    economy.computer_drivers().init_jobs();
     driver_t& driver = economy.book().drivers()[0];
     driver.truck = -1;  // no truck: the leg takes no time
-    economy.start_driver_leg(0);
+    economy.computer_drivers().start_leg(0);
     driver.flags &= ~driver_loading;
     EXPECT_EQ(driver.leg_time, 0.0f);
     const int32_t queued = driver.jobs[1];
@@ -417,7 +417,7 @@ TEST_F(economy_rules_test, ai_data_links_each_trader_to_its_dock_record_after_so
         write_record(out, dock);
     }
     write_data_file("maps/unsorted.aid", std::string(reinterpret_cast<const char*>(out.data()), out.size()));
-    ASSERT_EQ(economy.load_ai_data("/maps/unsorted.mbd"), 1);
+    ASSERT_EQ(economy.jobs().load_ai_data("/maps/unsorted.mbd"), 1);
     ASSERT_EQ(economy.book().docks().size(), 2u);
     EXPECT_EQ(economy.book().docks()[0].id, 4);
     EXPECT_EQ(economy.book().traders()[0].dock, 1);
@@ -431,7 +431,7 @@ TEST_F(economy_rules_test, ai_data_links_each_trader_to_its_dock_record_after_so
     wrong[0] = 3;
     write_data_file("maps/wrong.aid", wrong);
     for (const char* map : {"/maps/missing.mbd", "/maps/wrong.mbd"}) {
-        EXPECT_EQ(economy.load_ai_data(map), -1) << map;
+        EXPECT_EQ(economy.jobs().load_ai_data(map), -1) << map;
         EXPECT_TRUE(economy.book().docks().empty()) << map;
         for (const trader_t& trader : economy.book().traders())
             EXPECT_EQ(trader.dock, -1) << map;
@@ -447,7 +447,7 @@ TEST_F(economy_rules_test, an_opponent_on_level_2_hires_a_known_driver_at_each_c
     for (const auto& c : cases) {
         economy_ctrl_e economy;
         load(economy);
-        economy.set_ai_level(2);
+        economy.computer_drivers().company_ai().set_level(2);
         company_t& company = economy.book().companies()[1];
         company.money = 1000000;
         company.prestige = 50.0f;
@@ -459,17 +459,17 @@ TEST_F(economy_rules_test, an_opponent_on_level_2_hires_a_known_driver_at_each_c
             driver.flags &= ~driver_unknown_bit(1);
         // Companies 1, 2 and 3 are stepped in turn, never the player's.
         world.now = 301.0;
-        economy.company_ai_step();
-        EXPECT_EQ(economy.company_ai().last_stepped(), 1);
+        economy.computer_drivers().company_ai().step();
+        EXPECT_EQ(economy.computer_drivers().company_ai().last_stepped(), 1);
         EXPECT_EQ(company.trucks[c.filled_before + 1], 4);
         EXPECT_EQ(economy.book().drivers()[4].company, 1);
         EXPECT_EQ(company.money, 1000000 - economy.book().truck_value_at(4));
         EXPECT_EQ(company.level, c.level_after);
         EXPECT_EQ(world.pages.back(), "Unknown @@ui_gained_level@@ " + std::to_string(c.level_after));
-        economy.company_ai_step();
-        economy.company_ai_step();
-        economy.company_ai_step();
-        EXPECT_EQ(economy.company_ai().last_stepped(), 1);
+        economy.computer_drivers().company_ai().step();
+        economy.computer_drivers().company_ai().step();
+        economy.computer_drivers().company_ai().step();
+        EXPECT_EQ(economy.computer_drivers().company_ai().last_stepped(), 1);
         EXPECT_EQ(economy.book().companies()[0].last_step_time, 0.0);
     }
 }
@@ -478,7 +478,7 @@ TEST_F(economy_rules_test, the_main_hud_shows_time_left_money_and_a_day_time_at_
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy.time_left = 90061.0f;
+    economy.book().career().time_left = 90061.0f;
     economy.book().companies()[0].money = 1234;
     economy.open_main_hud(1);
     EXPECT_EQ(world.hud_windows, 1);
@@ -514,7 +514,7 @@ TEST_F(economy_rules_test, a_game_loaded_from_a_save_builds_no_records_but_its_t
     EXPECT_TRUE(economy.book().cities().empty());
     EXPECT_TRUE(economy.book().drivers().empty());
     EXPECT_EQ(economy.book().job_count(), 0);
-    EXPECT_NE(economy.target_marker(), nullptr);
+    EXPECT_NE(economy.jobs().target_marker().model(), nullptr);
 }
 
 TEST_F(economy_rules_test, the_damage_warning_takes_the_gauges_place_and_leaves_the_pager_lines_alone)
@@ -548,9 +548,9 @@ TEST_F(economy_rules_test, the_cargos_trailers_base_shaders_are_held_from_their_
     economy_ctrl_e economy;
     load(economy);
     // The "access0" accessory is not read; "logs" names the flatbed, "milk" and "gold" a make that is missing.
-    EXPECT_EQ(economy.trailer_shaders.size(), 2u);
+    EXPECT_EQ(economy.jobs().trailer_shaders().size(), 2u);
     economy.destroy(0);
-    EXPECT_EQ(economy.trailer_shaders.size(), 0u);
+    EXPECT_EQ(economy.jobs().trailer_shaders().size(), 0u);
 }
 
 TEST_F(economy_rules_test, a_hired_drivers_delivery_names_the_damage_from_6_percent_on)
@@ -569,7 +569,7 @@ TEST_F(economy_rules_test, a_hired_drivers_delivery_names_the_damage_from_6_perc
         driver.company = 0;
         driver.jobs[0] = 0;
         world.pages.clear();
-        economy.delivery_result(2, c.damage, true);
+        economy.accounts().delivery_result(2, c.damage, true);
         ASSERT_FALSE(world.pages.empty());
         const std::string& page = world.pages.back();
         EXPECT_EQ(page.rfind("@@ui_Driver@@ ", 0), 0u) << page;
@@ -582,8 +582,8 @@ TEST_F(economy_rules_test, a_driver_without_a_route_drives_his_leg_by_time_and_i
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
-    economy.init_driver_jobs();
+    economy.jobs().generate_jobs();
+    economy.computer_drivers().init_jobs();
     driver_t& driver = economy.book().drivers()[0];
     ASSERT_EQ(driver.state & driver_has_route, 0);
     driver.flags &= ~driver_loading;

@@ -136,7 +136,7 @@ TEST_F(hud_test, the_job_lines_show_cargo_cities_pay_and_the_special_look)
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
+    economy.jobs().generate_jobs();
     ASSERT_GT(economy.book().job_count(), 0);
     c_item_t* window = ui_winsert("game2", "jobhud", 0, "/ui/gjobhud.esc", true);
     ASSERT_NE(window, nullptr);
@@ -154,7 +154,7 @@ TEST_F(hud_test, the_job_lines_show_cargo_cities_pay_and_the_special_look)
     EXPECT_EQ(text(110), economy.book().cities()[static_cast<size_t>(economy.book().job_source_city(0))].display_name);
     EXPECT_EQ(text(120), economy.book().cities()[static_cast<size_t>(economy.book().job_dest_city(0))].display_name);
     char pay[128];
-    format_money(economy.job_pay(0, 0, 0, 0.0f, true, nullptr, nullptr), pay, sizeof pay, 0xFFFFFFFF);
+    format_money(economy.book().job_pay(0, 0, 0, 0.0f, true, nullptr, nullptr), pay, sizeof pay, 0xFFFFFFFF);
     EXPECT_EQ(text(130), pay);
     EXPECT_TRUE(ui_driver_find(window, 150)->visible) << "a special job shows its mark";
     EXPECT_EQ(text(160, "look"), "3");
@@ -218,7 +218,7 @@ TEST_F(hud_test, the_suggested_route_names_the_roads_between_the_docks_in_the_jo
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
+    economy.jobs().generate_jobs();
     ASSERT_GT(economy.book().job_count(), 0);
     const job_t& job = economy.book().jobs()[0];
     ASSERT_NE(job.source, job.destination);

@@ -39,7 +39,7 @@ protected:
         economy_test::SetUp();
         std::filesystem::create_directories(home_ / "saves");
         load(career_);
-        career_.generate_jobs();
+        career_.jobs().generate_jobs();
         career_.book().companies()[0].money = 25000;
         career_.book().companies()[0].trucks[0] = 0;
         career_.book().drivers()[0].salary = 700;
@@ -51,7 +51,7 @@ protected:
     // The whole save of the career, a job carried.
     std::string career_bytes()
     {
-        career_.player_job = {0, {10.0f, 0.0f, 20.0f}};
+        career_.jobs().player_job() = {0, {10.0f, 0.0f, 20.0f}};
         return whole_save_bytes(career_, 3, 28800.0f, layout_);
     }
 

@@ -62,14 +62,14 @@ void ui_handler_screen_competition_t::fill()
     // The player's company name, its first nine characters.
     std::snprintf(text, sizeof text, "%.9s", economy->book().companies()[0].name);
     page_set_text(*this, player_name_id, text);
-    std::snprintf(text, sizeof text, "@@ui_week@@ #%d", economy->week + 1);
+    std::snprintf(text, sizeof text, "@@ui_week@@ #%d", economy->book().career().week + 1);
     page_set_text(*this, week_id, text);
     for (int c = 0; c < economy_company_count; ++c)
         fill_company(*economy, c);
     fill_result(*economy);
     static constexpr const char* levels[] = {"@@ui_easy@@", "@@ui_medium@@", "@@ui_hard@@"};
-    if (economy->level >= 0 && economy->level < 3)
-        page_set_text(*this, level_id, levels[economy->level]);
+    if (economy->book().career().level >= 0 && economy->book().career().level < 3)
+        page_set_text(*this, level_id, levels[economy->book().career().level]);
 }
 
 void ui_handler_screen_competition_t::fill_company(const economy_ctrl_e& economy, const int c)
@@ -120,17 +120,17 @@ void ui_handler_screen_competition_t::fill_company(const economy_ctrl_e& economy
 void ui_handler_screen_competition_t::fill_result(const economy_ctrl_e& economy)
 {
     ui_view_t* panel = page_view(*this, result_panel_id);
-    if (economy.outcome == 0) {
+    if (economy.book().career().outcome == 0) {
         if (panel)
             panel->show(false);
         return;
     }
-    if (economy.outcome > 0) {
+    if (economy.book().career().outcome > 0) {
         page_set_text(*this, result_title_id, "@@ui_congratulations@@");
         page_set_text(*this, result_text_id, "@@ui_you_have_won_the_contest@@");
     } else {
         page_set_text(*this, result_title_id, "@@ui_game_over@@");
-        const int32_t reason = economy.game_over_reason;
+        const int32_t reason = economy.book().career().game_over_reason;
         char text[128];
         if (reason >= game_over_opponent_1 && reason <= game_over_opponent_1 + 2)
             std::snprintf(text, sizeof text, "@@ui_opponent@@ %d @@ui_has_won_the_contest@@", reason - 1);

@@ -554,7 +554,7 @@ void ui_handler_screen_routes_t::toggle_preferred(int8_t (driver_t::*preferences
     if (notebook_get_truck_slot() == 0 || driver < 0 || value < 0 || value > INT8_MAX)
         return;
     toggle_preference(economy->book().drivers()[static_cast<size_t>(driver)].*preferences, static_cast<int8_t>(value));
-    economy->assign_driver_jobs(driver);
+    economy->computer_drivers().assign_jobs(driver);
     refresh_driver();
 }
 

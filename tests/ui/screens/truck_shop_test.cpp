@@ -49,7 +49,8 @@ protected:
         write_data_file("makes/truck/rig/acc/flames/!desc.def",
                         "accessory {\n type = paint\n shop_type = paint\n name = Flames\n prestige = 5\n}\n");
         economy.set_world(&world);
-        economy.load_definitions();
+        economy.book().load_definitions();
+        economy.jobs().hold_trailer_shaders();
         ASSERT_EQ(economy.book().drivers().size(), 5u);
         economy.book().drivers()[0].flags |= driver_is_player;
         for (driver_t& driver : economy.book().drivers())

@@ -288,7 +288,7 @@ void truck_shop_t::refigure(company_truck_t& truck) const
 
 void truck_shop_t::recolour_offer(const int32_t stock)
 {
-    const game_bridge_t* const bridge = economy_.bridge;
+    const game_bridge_t* const bridge = economy_.book().colours();
     if (!bridge || stock < 0 || stock >= static_cast<int32_t>(economy_.book().dealer_stock().size()))
         return;
     company_truck_t& offer = economy_.book().dealer_stock()[static_cast<size_t>(stock)];
