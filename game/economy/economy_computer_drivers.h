@@ -53,7 +53,6 @@ public:
 
     // The opponents' company AI: which of the drivers they know and hire.
     economy_company_ai_t& company_ai() { return company_ai_; }
-    const economy_company_ai_t& company_ai() const { return company_ai_; }
 
 private:
     economy_world_t& world() const { return *world_; }

@@ -37,7 +37,6 @@ public:
     trailer_shader_cache_t& trailer_shaders() { return trailer_shaders_; }
     // Holds the shaders of the trailers of the book's ordinary and special cargos.
     void hold_trailer_shaders();
-    const trailer_shader_cache_t& trailer_shaders() const { return trailer_shaders_; }
     // The road the player's truck is on (-1 none), as the truck tells it.
     int32_t current_road() const { return current_road_; }
     void set_current_road(int32_t edge) { current_road_ = edge; }

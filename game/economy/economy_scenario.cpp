@@ -93,7 +93,8 @@ void economy_money_t::load_scenario()
             book().career().goal_target = colon ? find_city(book().cities(), colon + 1) : -1;
         }
         book().companies()[0].colour = context_int("comp_color");
-        def_read_string(path, "scenario", "instructions", book().career().instructions, sizeof book().career().instructions);
+        def_read_string(path, "scenario", "instructions", book().career().instructions,
+                        sizeof book().career().instructions);
         instruction_delay_ = 4.5f;
         std::snprintf(book().companies()[0].name, sizeof book().companies()[0].name, "%s", context_text("player_name"));
         book().companies()[0].headquarters = -1;
@@ -143,8 +144,8 @@ void economy_money_t::load_scenario()
     economy_.computer_drivers().company_ai().set_level(book().career().level);
     for (int32_t c = 0; c < book().cargo_count(); ++c) {
         cargo_t& cargo = book().cargos()[static_cast<size_t>(c)];
-        cargo.income = static_cast<int16_t>(
-            cargo.income - nearest(static_cast<float>(cargo.income) * static_cast<float>(book().career().level) * 0.1f));
+        cargo.income = static_cast<int16_t>(cargo.income - nearest(static_cast<float>(cargo.income) *
+                                                                   static_cast<float>(book().career().level) * 0.1f));
     }
     // The graphics options' view distance setting is 20000 until the options keep their own.
     constexpr float view_distance_setting = 20000.0f;
