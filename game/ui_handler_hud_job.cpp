@@ -29,7 +29,7 @@ void set_text(c_item_t* window, const int id, const char* property, const char* 
 // The name a city shows, or empty for an index outside the table.
 std::string city_name(const economy_ctrl_e& economy, const int32_t city)
 {
-    if (city < 0 || city >= static_cast<int32_t>(economy.book().cities().size()))
+    if (!economy.book().has_city(city))
         return {};
     return economy.book().cities()[static_cast<size_t>(city)].display_name;
 }
@@ -115,7 +115,7 @@ void ui_handler_hud_job_t::show_suggested_route_of(const economy_ctrl_e& economy
         std::snprintf(out_text, out_size, "@@ui_suggested_route@@ - %s", roads.c_str());
     }
     const int32_t destination = economy.book().jobs()[static_cast<size_t>(job)].destination;
-    if (destination < 0 || destination >= static_cast<int32_t>(economy.book().traders().size()))
+    if (!economy.book().has_trader(destination))
         return;
     char picture[text_size];
     std::snprintf(picture, sizeof picture, "<img width=100 height=50 src=%s>",

@@ -56,8 +56,7 @@ int32_t economy_book_t::company_credit_limit(const int32_t company) const
 
 int32_t economy_book_t::trader_city(const int32_t trader) const
 {
-    return trader >= 0 && trader < static_cast<int32_t>(traders_.size()) ? traders_[static_cast<size_t>(trader)].city
-                                                                         : -1;
+    return has_trader(trader) ? traders_[static_cast<size_t>(trader)].city : -1;
 }
 
 int32_t economy_book_t::job_source_city(const int32_t job) const
@@ -97,9 +96,8 @@ int32_t economy_book_t::job_pay(const int32_t job, const int32_t company, const 
     if (record.cargo < 0 || record.cargo > cargo_count())
         return 0;
     const float income = cargos()[static_cast<size_t>(record.cargo)].income;
-    const float truck_prestige = truck >= 0 && truck < static_cast<int32_t>(trucks().size())
-                                     ? static_cast<float>(trucks()[static_cast<size_t>(truck)].prestige)
-                                     : 0.0f;
+    const float truck_prestige =
+        has_truck(truck) ? static_cast<float>(trucks()[static_cast<size_t>(truck)].prestige) : 0.0f;
     const float a = income + static_cast<float>(nearest(companies_[company].prestige * 0.01f * income * 0.3f));
     const float b = a + static_cast<float>(nearest(truck_prestige * 0.01f * a * 0.2f));
     const int32_t cut = nearest(b * damage * 0.8f);

@@ -82,6 +82,14 @@ public:
     int32_t spare_job() const { return job_count(); }
     int32_t spare_cargo() const { return cargo_count(); }
 
+    // Whether an index names one of the records.
+    bool has_driver(int32_t index) const { return holds(drivers_, index); }
+    bool has_truck(int32_t index) const { return holds(trucks_, index); }
+    bool has_city(int32_t index) const { return holds(cities_, index); }
+    bool has_trader(int32_t index) const { return holds(traders_, index); }
+    bool has_dock(int32_t index) const { return holds(docks_, index); }
+    bool has_dealer(int32_t index) const { return holds(dealers_, index); }
+
     // The cities a job (the spare one included) leaves from and goes to; -1 when the job or its
     // trader is not one of the records.
     int32_t job_source_city(int32_t job) const;
@@ -112,6 +120,10 @@ public:
     int32_t company_credit_limit(int32_t company) const;
 
 private:
+    template <typename record_t> static bool holds(const std::vector<record_t>& records, int32_t index)
+    {
+        return index >= 0 && index < static_cast<int32_t>(records.size());
+    }
     int32_t trader_city(int32_t trader) const;
 
     company_t companies_[economy_company_count];

@@ -131,9 +131,7 @@ int32_t economy_book_t::truck_maintenance(const company_truck_t& truck) const
 
 float economy_book_t::truck_rating(const company_truck_t& truck) const
 {
-    const int32_t owner_prestige = truck.owner >= 0 && truck.owner < static_cast<int32_t>(drivers().size())
-                                       ? drivers()[static_cast<size_t>(truck.owner)].prestige
-                                       : 0;
+    const int32_t owner_prestige = has_driver(truck.owner) ? drivers()[static_cast<size_t>(truck.owner)].prestige : 0;
     return truck_rating_for(truck, owner_prestige);
 }
 
@@ -178,26 +176,22 @@ int32_t economy_book_t::truck_value(const company_truck_t& truck) const
 
 int32_t economy_book_t::truck_value_at(const int32_t truck) const
 {
-    return truck >= 0 && truck < static_cast<int32_t>(trucks().size())
-               ? truck_value(trucks()[static_cast<size_t>(truck)])
-               : 0;
+    return has_truck(truck) ? truck_value(trucks()[static_cast<size_t>(truck)]) : 0;
 }
 
 int32_t economy_book_t::truck_prestige(const int32_t truck) const
 {
-    return truck >= 0 && truck < static_cast<int32_t>(trucks().size())
-               ? truck_sum_prestige(trucks()[static_cast<size_t>(truck)])
-               : 0;
+    return has_truck(truck) ? truck_sum_prestige(trucks()[static_cast<size_t>(truck)]) : 0;
 }
 
 bool economy_book_t::driver_def_string(const int32_t truck, const char* key, char* out, const size_t size) const
 {
     if (size > 0)
         out[0] = '\0';
-    if (truck < 0 || truck >= static_cast<int32_t>(trucks().size()))
+    if (!has_truck(truck))
         return false;
     const int32_t driver = trucks()[static_cast<size_t>(truck)].owner;
-    if (driver < 0 || driver >= static_cast<int32_t>(drivers().size()))
+    if (!has_driver(driver))
         return false;
     return ::driver_def_string(drivers_[static_cast<size_t>(driver)].name, key, out, size);
 }

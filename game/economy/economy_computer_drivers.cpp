@@ -37,13 +37,12 @@ uint16_t crc16(const void* data, const size_t size)
 
 void economy_computer_drivers_t::pick_city_job(const int32_t city, const int32_t driver, const int32_t slot)
 {
-    if (driver < 0 || driver >= static_cast<int32_t>(economy_.book().drivers().size()) || slot < 0 ||
-        slot >= driver_job_slots)
+    if (!economy_.book().has_driver(driver) || slot < 0 || slot >= driver_job_slots)
         return;
     driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
     int32_t& out = record.jobs[slot];
     out = -1;
-    if (city < 0 || city >= static_cast<int32_t>(economy_.book().cities().size()))
+    if (!economy_.book().has_city(city))
         return;
     randomizer_t choice(crc16(record.name, sizeof record.name));
     std::vector<int32_t> productive;
@@ -114,7 +113,7 @@ void economy_computer_drivers_t::init_jobs()
 
 void economy_computer_drivers_t::assign_jobs(const int32_t driver)
 {
-    if (driver < 0 || driver >= static_cast<int32_t>(economy_.book().drivers().size()))
+    if (!economy_.book().has_driver(driver))
         return;
     for (int32_t slot = 0; slot + 1 < driver_job_slots; ++slot) {
         const int32_t city =
@@ -126,14 +125,14 @@ void economy_computer_drivers_t::assign_jobs(const int32_t driver)
 
 void economy_computer_drivers_t::start_leg(const int32_t driver)
 {
-    if (driver < 0 || driver >= static_cast<int32_t>(economy_.book().drivers().size()))
+    if (!economy_.book().has_driver(driver))
         return;
     driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
     record.progress = 0.0f;
     record.state &= static_cast<uint8_t>(~driver_in_traffic);
     if (record.flags & driver_is_player)
         return;
-    if (record.truck < 0 || record.truck >= static_cast<int32_t>(economy_.book().trucks().size())) {
+    if (!economy_.book().has_truck(record.truck)) {
         record.leg_time = 0.0f;
         return;
     }
@@ -218,7 +217,7 @@ void economy_computer_drivers_t::step()
 
 void economy_computer_drivers_t::step_driver(const int32_t d)
 {
-    if (d < 0 || d >= static_cast<int32_t>(economy_.book().drivers().size()))
+    if (!economy_.book().has_driver(d))
         return;
     driver_t& driver = economy_.book().drivers()[static_cast<size_t>(d)];
     if ((driver.state & driver_in_traffic) || (driver.flags & driver_is_player))
@@ -251,7 +250,7 @@ void economy_computer_drivers_t::step_driver(const int32_t d)
 
 void economy_computer_drivers_t::place_on_route(const int32_t driver, vec3_t* out_position)
 {
-    if (driver < 0 || driver >= static_cast<int32_t>(economy_.book().drivers().size()))
+    if (!economy_.book().has_driver(driver))
         return;
     driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
     const route_view_t route = route_of(record);
@@ -270,7 +269,7 @@ void economy_computer_drivers_t::place_on_route(const int32_t driver, vec3_t* ou
     const vec3_t d = position - truck;
     if (d.x * d.x + d.y * d.y + d.z * d.z >= 4.9e9f)
         return;
-    if (record.truck < 0 || record.truck >= static_cast<int32_t>(economy_.book().trucks().size()))
+    if (!economy_.book().has_truck(record.truck))
         return;
     const company_truck_t& truck_record = economy_.book().trucks()[static_cast<size_t>(record.truck)];
     const int32_t job = record.jobs[0];
@@ -317,7 +316,7 @@ bool economy_computer_drivers_t::next_node(const int32_t driver, int32_t& out_no
 
 void economy_computer_drivers_t::route_step(const int32_t driver)
 {
-    if (driver < 0 || driver >= static_cast<int32_t>(economy_.book().drivers().size()))
+    if (!economy_.book().has_driver(driver))
         return;
     driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
     if ((record.flags & driver_loading) || !on_route(record.next_node, record.route_length))
@@ -329,7 +328,7 @@ void economy_computer_drivers_t::route_step(const int32_t driver)
 
 void economy_computer_drivers_t::set_spawned(const int32_t driver, const bool on)
 {
-    if (driver < 0 || driver >= static_cast<int32_t>(economy_.book().drivers().size()))
+    if (!economy_.book().has_driver(driver))
         return;
     driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
     if (on) {
@@ -343,7 +342,7 @@ void economy_computer_drivers_t::set_spawned(const int32_t driver, const bool on
 
 void economy_computer_drivers_t::route_ahead(const int32_t driver, route_t& out)
 {
-    const bool known = driver >= 0 && driver < static_cast<int32_t>(economy_.book().drivers().size());
+    const bool known = economy_.book().has_driver(driver);
     for (int i = 0; i < route_entries; ++i) {
         out.entries[i] = {driver, -1, -1, -1};
         if (known)
@@ -357,7 +356,7 @@ void economy_computer_drivers_t::route_node6(route_t& out)
     route_entry_t& last = out.entries[route_entries - 1];
     const int32_t driver = out.entries[0].driver;
     last = {driver, -1, -1, -1};
-    if (driver < 0 || driver >= static_cast<int32_t>(economy_.book().drivers().size()))
+    if (!economy_.book().has_driver(driver))
         return;
     last.edge = edge_ahead(economy_.book().drivers()[static_cast<size_t>(driver)], economy_.book().routes(), 6);
 }

@@ -123,16 +123,12 @@ int32_t economy_ctrl_e::current_truck_value() const { return book_.truck_value_a
 
 const char* economy_ctrl_e::city_name(const int32_t index) const
 {
-    return index >= 0 && index < static_cast<int32_t>(book_.cities().size())
-               ? book_.cities()[static_cast<size_t>(index)].name
-               : nullptr;
+    return book_.has_city(index) ? book_.cities()[static_cast<size_t>(index)].name : nullptr;
 }
 
 const char* economy_ctrl_e::city_display_name(const int32_t index) const
 {
-    return index >= 0 && index < static_cast<int32_t>(book_.cities().size())
-               ? book_.cities()[static_cast<size_t>(index)].display_name
-               : nullptr;
+    return book_.has_city(index) ? book_.cities()[static_cast<size_t>(index)].display_name : nullptr;
 }
 
 bool economy_ctrl_e::job_overweight(const int32_t job) const
@@ -142,7 +138,7 @@ bool economy_ctrl_e::job_overweight(const int32_t job) const
 
 void economy_ctrl_e::mark_dealer_known(const int32_t dealer)
 {
-    if (dealer >= 0 && dealer < static_cast<int32_t>(book_.dealers().size()))
+    if (book_.has_dealer(dealer))
         book_.dealers()[static_cast<size_t>(dealer)].flags |= 1u;
 }
 

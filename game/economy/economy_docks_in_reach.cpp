@@ -134,7 +134,7 @@ void economy_docks_in_reach_t::place_near_trailers()
     if (current_ == -1 || !world().truck_position(truck))
         return;
     for (const int32_t index : active_) {
-        if (index < 0 || index >= static_cast<int32_t>(e.book().docks().size()))
+        if (!e.book().has_dock(index))
             continue;
         dock_t& dock = e.book().docks()[static_cast<size_t>(index)];
         if (dock.id != current_)

@@ -203,7 +203,7 @@ bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t des
 
 void economy_jobs_t::dock_slot_release(const int32_t dock, const int32_t slot)
 {
-    if (dock < 0 || dock >= static_cast<int32_t>(book().docks().size()) || slot < 0 || slot >= dock_slot_count)
+    if (!book().has_dock(dock) || slot < 0 || slot >= dock_slot_count)
         return;
     dock_t& record = book().docks()[static_cast<size_t>(dock)];
     if (record.slot_states[slot] != slot_trailer_standing)
@@ -244,9 +244,9 @@ bool economy_jobs_t::job_trailer_order(const int32_t job, const vec3_t& position
         return false;
     const cargo_t& cargo = book().cargos()[static_cast<size_t>(record.cargo)];
     vec3_t destination{};
-    if (record.destination >= 0 && record.destination < static_cast<int32_t>(book().traders().size())) {
+    if (book().has_trader(record.destination)) {
         const int32_t dock = book().traders()[static_cast<size_t>(record.destination)].dock;
-        if (dock >= 0 && dock < static_cast<int32_t>(book().docks().size()))
+        if (book().has_dock(dock))
             destination = book().docks()[static_cast<size_t>(dock)].position;
     }
     out = {cargo.trailer, cargo.variant, cargo.fragility, cargo.weight, position, orientation, -1, -1,

@@ -60,7 +60,7 @@ void economy_money_t::open_main_hud(const int keep_position)
         book().companies()[0].trucks[0] = 0;
     // The player drives his company's first truck: its make, its accessories and its paint.
     const int32_t own = book().companies()[0].trucks[0];
-    if (own >= 0 && own < static_cast<int32_t>(book().trucks().size())) {
+    if (book().has_truck(own)) {
         const company_truck_t& truck = book().trucks()[static_cast<size_t>(own)];
         const std::string make(truck.make, strnlen(truck.make, sizeof truck.make));
         world().rebuild_player_truck({make.c_str(), truck.accessories, truck_accessory_count, truck.colour},
@@ -112,9 +112,8 @@ int32_t economy_money_t::pay(const int32_t company, const int32_t job, const int
     const bool overweight =
         job >= 0 && job <= book().job_count() && (book().jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
     const float s = overweight ? -k : k;
-    const float truck_prestige = truck >= 0 && truck < static_cast<int32_t>(book().trucks().size())
-                                     ? static_cast<float>(book().trucks()[static_cast<size_t>(truck)].prestige)
-                                     : 0.0f;
+    const float truck_prestige =
+        book().has_truck(truck) ? static_cast<float>(book().trucks()[static_cast<size_t>(truck)].prestige) : 0.0f;
     float rate = 0.0f;
     for (const city_t& city : book().cities())
         if (city.master == company)
@@ -136,7 +135,7 @@ int32_t economy_money_t::pay(const int32_t company, const int32_t job, const int
 
 void economy_money_t::delivery_result(const int32_t driver, const float damage, const bool queued)
 {
-    if (driver < 0 || driver >= static_cast<int32_t>(book().drivers().size()))
+    if (!book().has_driver(driver))
         return;
     driver_t& record = book().drivers()[static_cast<size_t>(driver)];
     const int32_t job = record.jobs[0];
@@ -163,7 +162,7 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
             }
         }
         const int32_t city_index = book().job_dest_city(job);
-        if (city_index >= 0 && city_index < static_cast<int32_t>(book().cities().size())) {
+        if (book().has_city(city_index)) {
             city_t& city = book().cities()[static_cast<size_t>(city_index)];
             city.haul_score[company] += h;
             if (city.haul_score[company] > city.record_haul_score) {
@@ -188,8 +187,7 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
                 suffix += part;
                 added = true;
             }
-            if (city_index >= 0 && city_index < static_cast<int32_t>(book().cities().size()) &&
-                book().cities()[static_cast<size_t>(city_index)].master == 0) {
+            if (book().has_city(city_index) && book().cities()[static_cast<size_t>(city_index)].master == 0) {
                 format_money(bonus, money_text, sizeof money_text, 0xFFFFFFFFu);
                 suffix += " ";
                 suffix += money_text;
@@ -204,7 +202,7 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
                                  ? book().cargos()[static_cast<size_t>(delivered.cargo)].name
                                  : "",
                              "name", cargo_name, sizeof cargo_name);
-            if (city_index >= 0 && city_index < static_cast<int32_t>(book().cities().size()))
+            if (book().has_city(city_index))
                 city_def_string(book().cities()[static_cast<size_t>(city_index)].name, "name", city_name_text,
                                 sizeof city_name_text);
             char text[1024];
@@ -230,11 +228,9 @@ void economy_money_t::deliver_player_job(const int32_t job, const float damage)
     if (job < 0 || job > book().job_count())
         return;
     const int32_t truck = book().companies()[0].trucks[0];
-    const int32_t driver = truck >= 0 && truck < static_cast<int32_t>(book().trucks().size())
-                               ? book().trucks()[static_cast<size_t>(truck)].owner
-                               : -1;
+    const int32_t driver = book().has_truck(truck) ? book().trucks()[static_cast<size_t>(truck)].owner : -1;
     const int32_t money_before = book().companies()[0].money;
-    if (driver >= 0 && driver < static_cast<int32_t>(book().drivers().size())) {
+    if (book().has_driver(driver)) {
         book().drivers()[static_cast<size_t>(driver)].jobs[0] = job;
         delivery_result(driver, damage, false);
     }
@@ -269,10 +265,10 @@ void economy_money_t::weekly_report()
         int64_t income = 0;
         int64_t costs = 0;
         for (const int32_t truck : company.trucks) {
-            if (truck < 0 || truck >= static_cast<int32_t>(book().trucks().size()))
+            if (!book().has_truck(truck))
                 continue;
             const company_truck_t& record = book().trucks()[static_cast<size_t>(truck)];
-            if (record.owner < 0 || record.owner >= static_cast<int32_t>(book().drivers().size()))
+            if (!book().has_driver(record.owner))
                 continue;
             const driver_t& driver = book().drivers()[static_cast<size_t>(record.owner)];
             income += driver.week_income;

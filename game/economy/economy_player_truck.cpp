@@ -18,7 +18,7 @@ bool economy_ctrl_e::cb_speaker(const int32_t driver, char* out_name, const int 
         out_voice = 0;
         return true;
     }
-    if (driver < 0 || driver >= static_cast<int32_t>(book_.drivers().size()))
+    if (!book_.has_driver(driver))
         return false;
     const driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     if (!::driver_def_string(record.name, "name", out_name, static_cast<size_t>(size)))
@@ -30,7 +30,7 @@ bool economy_ctrl_e::cb_speaker(const int32_t driver, char* out_name, const int 
 bool economy_ctrl_e::driver_card(const int32_t driver, char* out_image, char* out_name, char* out_employer,
                                  const int size) const
 {
-    if (size <= 0 || driver < 0 || driver >= static_cast<int32_t>(book_.drivers().size()))
+    if (size <= 0 || !book_.has_driver(driver))
         return false;
     const driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     const size_t bytes = static_cast<size_t>(size);

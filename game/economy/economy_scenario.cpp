@@ -125,7 +125,7 @@ void economy_money_t::load_scenario()
         char make[32] = "";
         def_read_string(path, "scenario", "truck", make, sizeof make);
         const int32_t own = book().companies()[0].trucks[0];
-        if (own >= 0 && own < static_cast<int32_t>(book().trucks().size())) {
+        if (book().has_truck(own)) {
             company_truck_t& truck = book().trucks()[static_cast<size_t>(own)];
             if (make[0] != '\0') {
                 std::snprintf(truck.make, sizeof truck.make, "%s", make);
@@ -221,7 +221,7 @@ void economy_money_t::set_up_opponents()
             driver_t& driver = book().drivers()[static_cast<size_t>(joined)];
             driver.company = static_cast<int8_t>(c);
             driver.flags &= ~driver_unknown_bit(c);
-            if (driver.truck >= 0 && driver.truck < static_cast<int32_t>(book().trucks().size())) {
+            if (book().has_truck(driver.truck)) {
                 book().trucks()[static_cast<size_t>(driver.truck)].flags |= truck_assigned;
                 company.trucks[0] = driver.truck;
             }

@@ -48,7 +48,7 @@ void notebook_truck_preview(ui_handler_game_base_t& page, const int32_t first_id
         if (!button)
             continue;
         const int32_t truck = company.trucks[s];
-        if (truck >= 0 && truck < static_cast<int32_t>(economy->book().trucks().size())) {
+        if (economy->book().has_truck(truck)) {
             const company_truck_t& record = economy->book().trucks()[static_cast<size_t>(truck)];
             button->build_model(record.make, record.accessories);
             button->set_color(record.colour);

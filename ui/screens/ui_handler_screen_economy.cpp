@@ -121,7 +121,7 @@ void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int ro
     const int base = row_base(row);
     const company_t& company = economy.book().companies()[0];
     const int32_t truck = company.trucks[row];
-    if (truck < 0 || truck >= static_cast<int32_t>(economy.book().trucks().size())) {
+    if (!economy.book().has_truck(truck)) {
         fill_row_unavailable(row);
         return;
     }
@@ -130,7 +130,7 @@ void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int ro
         button->build_model(record.make, record.accessories);
         button->set_color(record.colour);
     }
-    if (record.owner < 0 || record.owner >= static_cast<int32_t>(economy.book().drivers().size())) {
+    if (!economy.book().has_driver(record.owner)) {
         fill_row_unavailable(row);
         return;
     }

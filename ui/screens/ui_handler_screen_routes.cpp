@@ -64,7 +64,7 @@ std::string cargo_row(const economy_ctrl_e& economy, const int32_t cargo, const 
 std::string city_text(const economy_ctrl_e& economy, const int32_t city, const char* key)
 {
     char text[129] = "";
-    if (city >= 0 && city < static_cast<int32_t>(economy.book().cities().size()))
+    if (economy.book().has_city(city))
         city_def_string(economy.book().cities()[static_cast<size_t>(city)].name, key, text, sizeof text);
     return text;
 }
@@ -417,10 +417,10 @@ void ui_handler_screen_routes_t::select_slot(const int32_t slot)
 
 int32_t ui_handler_screen_routes_t::selected_driver(const economy_ctrl_e& economy) const
 {
-    if (selected_truck < 0 || selected_truck >= static_cast<int32_t>(economy.book().trucks().size()))
+    if (!economy.book().has_truck(selected_truck))
         return -1;
     const int32_t owner = economy.book().trucks()[static_cast<size_t>(selected_truck)].owner;
-    return owner >= 0 && owner < static_cast<int32_t>(economy.book().drivers().size()) ? owner : -1;
+    return economy.book().has_driver(owner) ? owner : -1;
 }
 
 void ui_handler_screen_routes_t::refresh_driver()

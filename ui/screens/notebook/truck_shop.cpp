@@ -270,15 +270,9 @@ bool truck_shop_t::swap(const int32_t driver, const int32_t other)
     return true;
 }
 
-bool truck_shop_t::valid_driver(const int32_t driver) const
-{
-    return driver >= 0 && driver < static_cast<int32_t>(economy_.book().drivers().size());
-}
+bool truck_shop_t::valid_driver(const int32_t driver) const { return economy_.book().has_driver(driver); }
 
-bool truck_shop_t::valid_truck(const int32_t truck) const
-{
-    return truck >= 0 && truck < static_cast<int32_t>(economy_.book().trucks().size());
-}
+bool truck_shop_t::valid_truck(const int32_t truck) const { return economy_.book().has_truck(truck); }
 
 void truck_shop_t::refigure(company_truck_t& truck) const
 {

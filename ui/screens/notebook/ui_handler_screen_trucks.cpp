@@ -257,7 +257,7 @@ void ui_handler_screen_trucks_t::fill_slot_view(const company_truck_t* truck, co
 void ui_handler_screen_trucks_t::show_driver(const company_truck_t& truck, const int32_t shown_slot)
 {
     const economy_ctrl_e* const books = notebook_economy();
-    if (!books || truck.owner < 0 || truck.owner >= static_cast<int32_t>(books->book().drivers().size())) {
+    if (!books || !books->book().has_driver(truck.owner)) {
         set_text(driver_image, " ");
         set_text(driver_name, "@@ui_na@@");
         set_text(driver_salary, "@@ui_na@@");
