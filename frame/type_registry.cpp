@@ -13,7 +13,7 @@
 #include "frame/psm_process.h"
 #include "common/type_create.h"
 #include "frame/world_types.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "road/controller/game_ctrl.h"
 #include "game/ui_handler_bugreport.h"
 #include "game/ui_handler_call911.h"

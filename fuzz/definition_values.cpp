@@ -12,7 +12,7 @@
 #include "common/engine_api.h"
 #include "common/game_context.h"
 #include "fuzz_data_root.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 namespace {
 
@@ -29,14 +29,14 @@ bool within(const float value, const float low, const float high)
 // Traps unless the numbers the economy took from the files lie in their readers' ranges.
 void check_numbers(const economy_ctrl_e& economy)
 {
-    for (const cargo_t& cargo : economy.cargos)
+    for (const cargo_t& cargo : economy.book().cargos())
         if (!within(cargo.weight, 0.0f, 1000.0f) || !within(cargo.fragility, 0.0f, 100.0f) || cargo.income < 0 ||
             cargo.variant < 0)
             __builtin_trap();
-    for (const driver_t& driver : economy.drivers)
+    for (const driver_t& driver : economy.book().drivers())
         if (driver.salary < 0 || driver.prestige < 0 || driver.prestige > 100 || driver.voice < 0)
             __builtin_trap();
-    for (const company_t& company : economy.companies)
+    for (const company_t& company : economy.book().companies())
         if (!within(company.prestige, 0.0f, 100.0f) || company.loan < 0)
             __builtin_trap();
 }
@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fake_economy_world_t world;
             economy_ctrl_e economy;
             economy.set_world(&world);
-            economy.load_definitions();
-            economy.load_scenario();
+            economy.book().load_definitions();
+            economy.jobs().hold_trailer_shaders();
+            economy.accounts().load_scenario();
             check_numbers(economy);
         }
         game_context_release();

@@ -11,7 +11,7 @@
 #include "engine/mbio.h"
 #include "common/engine_api.h"
 #include "economy_section_input.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "road/links/route_cursor.h"
 
 namespace {
@@ -19,13 +19,14 @@ namespace {
 // Runs the rules that follow the records' indices.
 void run_rules(economy_ctrl_e& economy)
 {
-    for (int32_t job = 0; job <= economy.job_count(); ++job)
+    for (int32_t job = 0; job <= economy.book().job_count(); ++job)
         for (int32_t company = 0; company < economy_company_count; ++company)
-            economy.job_pay(job, company, economy.companies[company].trucks[0], 0.5f, true, nullptr, nullptr);
-    for (size_t d = 0; d < economy.drivers.size(); ++d) {
+            economy.book().job_pay(job, company, economy.book().companies()[company].trucks[0], 0.5f, true, nullptr,
+                                   nullptr);
+    for (size_t d = 0; d < economy.book().drivers().size(); ++d) {
         route_t route{};
         economy.driver_route_ahead(static_cast<int32_t>(d), route);
-        economy.driver_step();
+        economy.computer_drivers().step();
     }
     economy.weekly_report();
 }
@@ -43,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         out.open_grow();
         economy_ctrl_e reader;
         std::string error;
-        if (!economy.write_section(out))
+        if (!economy_write_section(economy, out))
             __builtin_trap();
         mbio_t written(out.data(), out.size());
-        if (!reader.read_section(written, 14, error, false))
+        if (!economy_read_section(reader, written, 14, error, false))
             __builtin_trap();
         run_rules(economy);
     }

@@ -7,7 +7,7 @@
 #include "engine/log.h"
 #include "common/engine_api.h"
 #include "economy_section_input.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/mbio.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 // Reads the section an input holds into `economy` (taken only when `apply`): the first byte picks the
 // save version, 14 when odd and 13 when even, the rest is the section. Traps when a refused section
@@ -15,9 +15,9 @@ inline bool fuzz_read_economy_section(const uint8_t* data, const size_t size, ec
     const int32_t version = (data[0] & 1) ? 14 : 13;
     mbio_t in(data + 1, size - 1);
     std::string error;
-    if (economy.read_section(in, version, error, apply))
+    if (economy_read_section(economy, in, version, error, apply))
         return true;
-    if (!economy.drivers.empty() || economy.job_count() != 0 || economy.cargo_count() != 0)
+    if (!economy.book().drivers().empty() || economy.book().job_count() != 0 || economy.book().cargo_count() != 0)
         __builtin_trap();
     return false;
 }

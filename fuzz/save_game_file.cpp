@@ -12,7 +12,7 @@
 #include "frame/type_registry.h"
 #include "fuzz_data_root.h"
 #include "game/economy/economy_money_range.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!save_game_read(owners, "/fuzz.sav"))
             __builtin_trap();
         economy.weekly_report();
-        for (const company_t& company : economy.companies)
+        for (const company_t& company : economy.book().companies())
             if (!economy_money_in_range(company.money))
                 __builtin_trap();
     }

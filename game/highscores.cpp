@@ -17,7 +17,7 @@
 #include "common/format.h"
 #include "common/game_context.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "ui/components/ui_comp_list.h"
 
 namespace {
@@ -58,14 +58,14 @@ std::vector<highscore_entry_t> rivals(const std::string& key, const economy_ctrl
     randomizer_t random(v_strhash(key.c_str()));
     const float base = limit * 1.2f;
     const float spread = base * 0.17f;
-    const size_t drivers = economy ? economy->drivers.size() : 0;
+    const size_t drivers = economy ? economy->book().drivers().size() : 0;
     std::vector<highscore_entry_t> entries;
     for (int i = 0; i < highscore_rows; ++i) {
         std::string name;
         if (drivers > 0) {
             const auto index = static_cast<size_t>(std::nearbyint(random.rand() * static_cast<float>(drivers - 1)));
             char text[64] = "";
-            driver_def_string(economy->drivers[std::min(index, drivers - 1)].name, "name", text, sizeof text);
+            driver_def_string(economy->book().drivers()[std::min(index, drivers - 1)].name, "name", text, sizeof text);
             name = text;
         } else {
             random.rand();

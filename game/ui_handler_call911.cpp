@@ -13,7 +13,7 @@
 #include "common/rescue.h"
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/game_keys.h"
 
 void ui_handler_call911_t::on_wshow()
@@ -31,7 +31,7 @@ void ui_handler_call911_t::on_wshow()
     game_bridge_t* bridge = get_game_bridge();
     const auto* economy = bridge ? dynamic_cast<economy_ctrl_e*>(bridge->economy().resolve()) : nullptr;
     char cost[64] = "";
-    format_money(economy ? economy->get_call911_cost() : 0, cost, sizeof cost, 0xFFFFFFFF);
+    format_money(economy ? economy->call911_cost() : 0, cost, sizeof cost, 0xFFFFFFFF);
     char text[128];
     std::snprintf(text, sizeof text, "@@ui_cal911_message1@@ %s", cost);
     if (ui_view_t* message = ui_window_component(window, message_id))

@@ -12,7 +12,7 @@
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/game_keys.h"
 #include "game/highscores.h"
 #include "game/menu_shared.h"
@@ -39,7 +39,8 @@ float won_time(const economy_ctrl_e& economy)
         if (def_read_real(path.c_str(), "scenario", "time_limit", read) && std::isfinite(read) && read > 0.0f)
             limit = read;
     }
-    return limit * (static_cast<float>(2 - economy.level) * 0.1f + 1.0f) - economy.time_left;
+    return limit * (static_cast<float>(2 - economy.book().career().level) * 0.1f + 1.0f) -
+           economy.book().career().time_left;
 }
 
 }  // namespace
@@ -48,11 +49,11 @@ void ui_handler_gameover_t::on_wshow()
 {
     leaving = 0;
     economy_ctrl_e* economy = current_economy();
-    const int32_t reason = economy ? economy->game_over_reason : 0;
+    const int32_t reason = economy ? economy->book().career().game_over_reason : 0;
     if (auto* scores = dynamic_cast<ui_comp_list_t*>(ui_window_component(window, scores_id))) {
         const bool won = reason == reason_won && economy;
         gameover_highscores(*scores, economy, won, won ? won_time(*economy) : 0.0f,
-                            economy ? economy->companies[0].name : "");
+                            economy ? economy->book().companies()[0].name : "");
     }
     if (game_bridge_t* bridge = get_game_bridge())
         bridge->set_mode_game_over();

@@ -13,7 +13,7 @@
 #include "common/ui_find_component.h"
 #include "common/hud_components.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/suggested_route.h"
 #include "road/segments/base_ctrl.h"
 #include "ui/components/ui_comp_common_text.h"
@@ -29,9 +29,9 @@ void set_text(c_item_t* window, const int id, const char* property, const char* 
 // The name a city shows, or empty for an index outside the table.
 std::string city_name(const economy_ctrl_e& economy, const int32_t city)
 {
-    if (city < 0 || city >= static_cast<int32_t>(economy.cities.size()))
+    if (!economy.book().has_city(city))
         return {};
-    return economy.cities[static_cast<size_t>(city)].display_name;
+    return economy.book().cities()[static_cast<size_t>(city)].display_name;
 }
 
 // The cargo record of a job's cargo index (an ordinary cargo, or a special one from its base), or null.
@@ -39,10 +39,10 @@ const cargo_t* job_cargo(const economy_ctrl_e& economy, const int32_t cargo)
 {
     if (cargo >= special_cargo_base) {
         const size_t special = static_cast<size_t>(cargo - special_cargo_base);
-        return special < economy.special_cargos.size() ? &economy.special_cargos[special] : nullptr;
+        return special < economy.book().special_cargos().size() ? &economy.book().special_cargos()[special] : nullptr;
     }
-    return cargo >= 0 && cargo < static_cast<int32_t>(economy.cargos.size())
-               ? &economy.cargos[static_cast<size_t>(cargo)]
+    return cargo >= 0 && cargo < static_cast<int32_t>(economy.book().cargos().size())
+               ? &economy.book().cargos()[static_cast<size_t>(cargo)]
                : nullptr;
 }
 
@@ -63,23 +63,23 @@ void ui_handler_hud_job_t::show_job(const int32_t job)
 void ui_handler_hud_job_t::show_job_of(const economy_ctrl_e& economy, const int32_t job)
 {
     const economy_ctrl_e* ctrl = &economy;
-    if (job < 0 || job > ctrl->job_count())
+    if (job < 0 || job > ctrl->book().job_count())
         return;
-    const job_t& record = ctrl->jobs[static_cast<size_t>(job)];
+    const job_t& record = ctrl->book().jobs()[static_cast<size_t>(job)];
     char text[text_size] = "";
     if (const cargo_t* cargo = job_cargo(*ctrl, record.cargo))
         cargo_def_string(cargo->name, "name", text, sizeof text);
     set_text(window, job_hud_cargo, "value", text);
     set_text(window, job_hud_source, "value",
-             city_name(*ctrl, ctrl->job_source_city(job)).substr(0, text_size - 1).c_str());
+             city_name(*ctrl, ctrl->book().job_source_city(job)).substr(0, text_size - 1).c_str());
     set_text(window, job_hud_destination, "value",
-             city_name(*ctrl, ctrl->job_dest_city(job)).substr(0, text_size - 1).c_str());
-    format_money(ctrl->job_pay(job, 0, 0, 0.0f, true, nullptr, nullptr), text, sizeof text, 0xFFFFFFFF);
+             city_name(*ctrl, ctrl->book().job_dest_city(job)).substr(0, text_size - 1).c_str());
+    format_money(ctrl->book().job_pay(job, 0, 0, 0.0f, true, nullptr, nullptr), text, sizeof text, 0xFFFFFFFF);
     set_text(window, job_hud_pay, "value", text);
     if (ui_view_t* special = ui_window_component(window, job_hud_special))
         special->show((record.flags & 1) != 0);
     if (auto* frame = dynamic_cast<ui_comp_common_text_t*>(ui_window_component(window, job_hud_frame))) {
-        const bool offer = job == ctrl->job_count();
+        const bool offer = job == ctrl->book().job_count();
         const int now = frame->look;
         const int wanted = offer ? (now == 3 ? 7 : now == 4 ? 8 : now) : (now == 7 ? 3 : now == 8 ? 4 : now);
         if (wanted != now)
@@ -105,20 +105,20 @@ void ui_handler_hud_job_t::show_suggested_route_of(const economy_ctrl_e& economy
                                                    char* out_text, const size_t out_size)
 {
     show_job_of(economy, job);
-    if (job < 0 || job > economy.job_count())
+    if (job < 0 || job > economy.book().job_count())
         return;
     route_view_t route;
     bool from_end = false;
-    if (out_text && out_size > 0 && economy.job_route_distance(job, route, from_end)) {
+    if (out_text && out_size > 0 && economy.book().job_route_distance(job, route, from_end)) {
         const std::string roads =
-            network ? suggested_route_names(economy.routes, route, from_end, *network, names) : std::string();
+            network ? suggested_route_names(economy.book().routes(), route, from_end, *network, names) : std::string();
         std::snprintf(out_text, out_size, "@@ui_suggested_route@@ - %s", roads.c_str());
     }
-    const int32_t destination = economy.jobs[static_cast<size_t>(job)].destination;
-    if (destination < 0 || destination >= static_cast<int32_t>(economy.traders.size()))
+    const int32_t destination = economy.book().jobs()[static_cast<size_t>(job)].destination;
+    if (!economy.book().has_trader(destination))
         return;
     char picture[text_size];
     std::snprintf(picture, sizeof picture, "<img width=100 height=50 src=%s>",
-                  economy.traders[static_cast<size_t>(destination)].icon_shader);
+                  economy.book().traders()[static_cast<size_t>(destination)].icon_shader);
     set_text(window, job_hud_picture, "text", picture);
 }

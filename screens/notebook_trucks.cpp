@@ -2,7 +2,7 @@
 
 #include "common/game_bridge.h"
 #include "common/ui_find_component.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/menu_shared.h"
 #include "ui/components/ui_comp_truckbutton.h"
 #include "screens/ui_handler_menu_notebook.h"
@@ -42,14 +42,14 @@ void notebook_truck_preview(ui_handler_game_base_t& page, const int32_t first_id
     const economy_ctrl_e* economy = notebook_economy();
     if (!economy)
         return;
-    const company_t& company = economy->companies[0];
+    const company_t& company = economy->book().companies()[0];
     for (int s = 0; s < company_truck_slots; ++s) {
         auto* button = dynamic_cast<ui_comp_truckbutton_t*>(ui_window_component(page.window, first_id + s));
         if (!button)
             continue;
         const int32_t truck = company.trucks[s];
-        if (truck >= 0 && truck < static_cast<int32_t>(economy->trucks.size())) {
-            const company_truck_t& record = economy->trucks[static_cast<size_t>(truck)];
+        if (economy->book().has_truck(truck)) {
+            const company_truck_t& record = economy->book().trucks()[static_cast<size_t>(truck)];
             button->build_model(record.make, record.accessories);
             button->set_color(record.colour);
         } else {

@@ -7,7 +7,7 @@
 #include "common/format.h"
 #include "common/game_bridge.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/menu_shared.h"
 #include "screens/dialog_keys.h"
 #include "ui/components/ui_comp_list.h"
@@ -57,13 +57,12 @@ void ui_handler_dialog_driver_t::fill_list(const economy_ctrl_e& economy, const 
 {
     list.clear();
     // The player's own truck (slot 0) keeps its driver; an empty slot 0 excludes nobody.
-    const int32_t first_truck = economy.companies[0].trucks[0];
-    const int32_t first_truck_driver = first_truck >= 0 && first_truck < static_cast<int32_t>(economy.trucks.size())
-                                           ? economy.trucks[static_cast<size_t>(first_truck)].owner
-                                           : -1;
-    const int32_t reach = nearest(economy.companies[0].prestige);
-    for (size_t i = 0; i < economy.drivers.size(); ++i) {
-        const driver_t& driver = economy.drivers[i];
+    const int32_t first_truck = economy.book().companies()[0].trucks[0];
+    const int32_t first_truck_driver =
+        economy.book().has_truck(first_truck) ? economy.book().trucks()[static_cast<size_t>(first_truck)].owner : -1;
+    const int32_t reach = nearest(economy.book().companies()[0].prestige);
+    for (size_t i = 0; i < economy.book().drivers().size(); ++i) {
+        const driver_t& driver = economy.book().drivers()[i];
         if (!eligible(driver, static_cast<int32_t>(i), mode, excluded, first_truck_driver))
             continue;
         char images[512];

@@ -8,7 +8,7 @@
 #include "common/game_bridge.h"
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/game_keys.h"
 #include "game/menu_shared.h"
 #include "ui/components/ui_comp_button.h"

@@ -8,7 +8,7 @@
 #include "common/format.h"
 #include "game/company_colours.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "ui/components/ui_comp_truckbutton.h"
 #include "screens/notebook_texts.h"
 #include "screens/notebook_trucks.h"
@@ -60,28 +60,28 @@ void ui_handler_screen_competition_t::fill()
         return;
     char text[64];
     // The player's company name, its first nine characters.
-    std::snprintf(text, sizeof text, "%.9s", economy->companies[0].name);
+    std::snprintf(text, sizeof text, "%.9s", economy->book().companies()[0].name);
     page_set_text(*this, player_name_id, text);
-    std::snprintf(text, sizeof text, "@@ui_week@@ #%d", economy->week + 1);
+    std::snprintf(text, sizeof text, "@@ui_week@@ #%d", economy->book().career().week + 1);
     page_set_text(*this, week_id, text);
     for (int c = 0; c < economy_company_count; ++c)
         fill_company(*economy, c);
     fill_result(*economy);
     static constexpr const char* levels[] = {"@@ui_easy@@", "@@ui_medium@@", "@@ui_hard@@"};
-    if (economy->level >= 0 && economy->level < 3)
-        page_set_text(*this, level_id, levels[economy->level]);
+    if (economy->book().career().level >= 0 && economy->book().career().level < 3)
+        page_set_text(*this, level_id, levels[economy->book().career().level]);
 }
 
 void ui_handler_screen_competition_t::fill_company(const economy_ctrl_e& economy, const int c)
 {
     const int base = company_base(c);
-    const company_t& company = economy.companies[c];
+    const company_t& company = economy.book().companies()[c];
     char text[320];
     // The leader drives the company's first truck, which is his own.
     const int32_t leader = company.trucks[0];
     text[0] = '\0';
-    if (leader >= 0 && leader < static_cast<int32_t>(economy.drivers.size()))
-        driver_face_markup(economy.drivers[static_cast<size_t>(leader)].name, text, sizeof text);
+    if (economy.book().has_driver(leader))
+        driver_face_markup(economy.book().drivers()[static_cast<size_t>(leader)].name, text, sizeof text);
     set_markup(*this, base + face_part, text);
     const uint32_t colour = company.colour >= 0 && company.colour < company_colour_count
                                 ? company_colours[company.colour]
@@ -89,8 +89,8 @@ void ui_handler_screen_competition_t::fill_company(const economy_ctrl_e& economy
     std::snprintf(text, sizeof text, "<img src=/shaders/ui/white.shd xscale=stretch yscale=stretch color=%x>", colour);
     set_markup(*this, base + colour_part, text);
     const int32_t city = company.headquarters;
-    if (city < 0 || city >= static_cast<int32_t>(economy.cities.size()) ||
-        !city_def_string(economy.cities[static_cast<size_t>(city)].name, "name", text, 257) || text[0] == '\0')
+    if (!economy.book().has_city(city) ||
+        !city_def_string(economy.book().cities()[static_cast<size_t>(city)].name, "name", text, 257) || text[0] == '\0')
         std::snprintf(text, sizeof text, "@@ui_na@@");
     page_set_text(*this, base + city_part, text);
     format_money(company.money, text, sizeof text, format_default_colour);
@@ -104,10 +104,10 @@ void ui_handler_screen_competition_t::fill_company(const economy_ctrl_e& economy
     int hired = 0;
     for (int s = 0; s < company_truck_slots; ++s) {
         const int32_t truck = company.trucks[s];
-        if (truck < 0 || truck >= static_cast<int32_t>(economy.trucks.size()))
+        if (!economy.book().has_truck(truck))
             continue;
         hired += s > 0 ? 1 : 0;
-        const company_truck_t& record = economy.trucks[static_cast<size_t>(truck)];
+        const company_truck_t& record = economy.book().trucks()[static_cast<size_t>(truck)];
         if (auto* button = dynamic_cast<ui_comp_truckbutton_t*>(page_view(*this, base + truck_part + s))) {
             button->build_model(record.make, record.accessories);
             button->set_color(record.colour);
@@ -120,17 +120,17 @@ void ui_handler_screen_competition_t::fill_company(const economy_ctrl_e& economy
 void ui_handler_screen_competition_t::fill_result(const economy_ctrl_e& economy)
 {
     ui_view_t* panel = page_view(*this, result_panel_id);
-    if (economy.outcome == 0) {
+    if (economy.book().career().outcome == 0) {
         if (panel)
             panel->show(false);
         return;
     }
-    if (economy.outcome > 0) {
+    if (economy.book().career().outcome > 0) {
         page_set_text(*this, result_title_id, "@@ui_congratulations@@");
         page_set_text(*this, result_text_id, "@@ui_you_have_won_the_contest@@");
     } else {
         page_set_text(*this, result_title_id, "@@ui_game_over@@");
-        const int32_t reason = economy.game_over_reason;
+        const int32_t reason = economy.book().career().game_over_reason;
         char text[128];
         if (reason >= game_over_opponent_1 && reason <= game_over_opponent_1 + 2)
             std::snprintf(text, sizeof text, "@@ui_opponent@@ %d @@ui_has_won_the_contest@@", reason - 1);

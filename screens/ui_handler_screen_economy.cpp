@@ -8,7 +8,7 @@
 #include "engine/ui_view.h"
 #include "common/format.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "ui/components/ui_comp_double_bar.h"
 #include "ui/components/ui_comp_truckbutton.h"
 #include "screens/notebook_trucks.h"
@@ -76,13 +76,13 @@ bool ui_handler_screen_economy_t::handle(ui_view_t* view, const int code, void* 
         quick_help(-1);
     else if (code == ui_action_pressed && view && (view->id == repay_id || view->id == take_id))
         if (economy_ctrl_e* economy = notebook_economy()) {
-            company_t& company = economy->companies[0];
+            company_t& company = economy->book().companies()[0];
             if (view->id == repay_id) {
                 const int32_t amount = repay_amount(company.loan, company.money);
                 economy->add_money(-amount, 0);
                 company.loan -= amount;
             } else {
-                const int32_t amount = take_amount(company.loan, economy->company_credit_limit(0));
+                const int32_t amount = take_amount(company.loan, economy->book().company_credit_limit(0));
                 economy->add_money(amount, 0);
                 company.loan += amount;
             }
@@ -98,7 +98,7 @@ void ui_handler_screen_economy_t::fill()
         return;
     for (int row = 0; row < company_truck_slots; ++row)
         fill_row(*economy, row);
-    const company_t& company = economy->companies[0];
+    const company_t& company = economy->book().companies()[0];
     char text[128];
     set_money(*this, total_income_id, company.income, format_default_colour);
     std::snprintf(text, sizeof text, "%d", company.deliveries);
@@ -113,28 +113,28 @@ void ui_handler_screen_economy_t::fill()
     set_money(*this, net_week_income_id, company.week_driver_income - company.week_loan_repayment - company.week_costs,
               format_default_colour);
     page_activate(*this, repay_id, repay_amount(company.loan, company.money) > 0);
-    page_activate(*this, take_id, take_amount(company.loan, economy->company_credit_limit(0)) > 0);
+    page_activate(*this, take_id, take_amount(company.loan, economy->book().company_credit_limit(0)) > 0);
 }
 
 void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int row)
 {
     const int base = row_base(row);
-    const company_t& company = economy.companies[0];
+    const company_t& company = economy.book().companies()[0];
     const int32_t truck = company.trucks[row];
-    if (truck < 0 || truck >= static_cast<int32_t>(economy.trucks.size())) {
+    if (!economy.book().has_truck(truck)) {
         fill_row_unavailable(row);
         return;
     }
-    company_truck_t& record = economy.trucks[static_cast<size_t>(truck)];
+    company_truck_t& record = economy.book().trucks()[static_cast<size_t>(truck)];
     if (auto* button = dynamic_cast<ui_comp_truckbutton_t*>(page_view(*this, base + row_truck))) {
         button->build_model(record.make, record.accessories);
         button->set_color(record.colour);
     }
-    if (record.owner < 0 || record.owner >= static_cast<int32_t>(economy.drivers.size())) {
+    if (!economy.book().has_driver(record.owner)) {
         fill_row_unavailable(row);
         return;
     }
-    const driver_t& driver = economy.drivers[static_cast<size_t>(record.owner)];
+    const driver_t& driver = economy.book().drivers()[static_cast<size_t>(record.owner)];
     char text[160];
     driver_face_markup(driver.name, text, sizeof text);
     if (ui_view_t* face = page_view(*this, base + row_face))
@@ -159,7 +159,7 @@ void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int ro
     page_set_text(*this, base + row_prestige, text);
     // The player's own truck is rated again with the company's prestige each time the page is filled.
     if (row == 0)
-        record.rating = economy.truck_rating_for(record, prestige);
+        record.rating = economy.book().truck_rating_for(record, prestige);
     if (auto* bar = dynamic_cast<ui_comp_double_bar_t*>(page_view(*this, base + row_performance)))
         bar->set_values(std::min((record.rating - 30.0f) * 0.028571429f, 1.0f), 1.0f, false);
 }

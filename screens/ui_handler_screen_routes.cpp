@@ -17,7 +17,7 @@
 #include "common/ui_find_component.h"
 #include "game/company_colours.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "ui/components/ui_comp_arrow.h"
 #include "ui/components/ui_comp_button.h"
 #include "ui/components/ui_comp_list.h"
@@ -56,7 +56,7 @@ void hide_item(c_item_t* item)
 std::string cargo_row(const economy_ctrl_e& economy, const int32_t cargo, const char* colour)
 {
     char name[129] = "";
-    cargo_def_string(economy.cargos[static_cast<size_t>(cargo)].name, "name", name, sizeof name);
+    cargo_def_string(economy.book().cargos()[static_cast<size_t>(cargo)].name, "name", name, sizeof name);
     return std::string(name) + "|" + colour;
 }
 
@@ -64,8 +64,8 @@ std::string cargo_row(const economy_ctrl_e& economy, const int32_t cargo, const 
 std::string city_text(const economy_ctrl_e& economy, const int32_t city, const char* key)
 {
     char text[129] = "";
-    if (city >= 0 && city < static_cast<int32_t>(economy.cities.size()))
-        city_def_string(economy.cities[static_cast<size_t>(city)].name, key, text, sizeof text);
+    if (economy.book().has_city(city))
+        city_def_string(economy.book().cities()[static_cast<size_t>(city)].name, key, text, sizeof text);
     return text;
 }
 
@@ -126,9 +126,9 @@ void ui_handler_screen_routes_t::on_wshow()
         return;
     refresh_overlay(*economy);
     char text[128];
-    format_money(economy->companies[0].money, text, sizeof text, format_default_colour);
+    format_money(economy->book().companies()[0].money, text, sizeof text, format_default_colour);
     page_set_text(*this, money_id, text);
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(economy->companies[0].prestige) * 0.01 * 5.0);
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(economy->book().companies()[0].prestige) * 0.01 * 5.0);
     page_set_text(*this, company_rating_id, text);
 }
 
@@ -239,10 +239,10 @@ void ui_handler_screen_routes_t::create_city_buttons(const economy_ctrl_e& econo
     if (!map)
         return;
     const pml_rect_t area = map->rect;
-    const int count = std::min(static_cast<int>(economy.cities.size()), city_id_count);
+    const int count = std::min(static_cast<int>(economy.book().cities().size()), city_id_count);
     city_marks.assign(static_cast<size_t>(count) * 2, 0.0f);
     for (int i = 0; i < count; ++i) {
-        const char* const city = economy.cities[static_cast<size_t>(i)].name;
+        const char* const city = economy.book().cities()[static_cast<size_t>(i)].name;
         int32_t posx = 0, posy = 0, hoffset = 0;
         city_def_int(city, "posx", posx);
         city_def_int(city, "posy", posy);
@@ -279,8 +279,8 @@ void ui_handler_screen_routes_t::fill_cargo_list(const economy_ctrl_e& economy)
     if (!list)
         return;
     list->clear();
-    for (int32_t cargo = 0; cargo < economy.cargo_count(); ++cargo)
-        if (economy.cargos[static_cast<size_t>(cargo)].flags & cargo_offered)
+    for (int32_t cargo = 0; cargo < economy.book().cargo_count(); ++cargo)
+        if (economy.book().cargos()[static_cast<size_t>(cargo)].flags & cargo_offered)
             list_append(*list, cargo_row(economy, cargo, plain_row_colour).c_str(), nullptr,
                         static_cast<uint32_t>(cargo));
     list->sort_items(nullptr);
@@ -301,8 +301,8 @@ bool ui_handler_screen_routes_t::place_arrow(const economy_ctrl_e& economy, c_it
 {
     ui_comp_arrow_t* arrow = arrow_of(item);
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!arrow || !city_centre(economy.job_source_city(job), x1, y1) ||
-        !city_centre(economy.job_dest_city(job), x2, y2))
+    if (!arrow || !city_centre(economy.book().job_source_city(job), x1, y1) ||
+        !city_centre(economy.book().job_dest_city(job), x2, y2))
         return false;
     arrow->set_state(state);
     arrow->set_points(x1, y1, x2, y2, arrow_width, job, fraction);
@@ -334,8 +334,8 @@ void ui_handler_screen_routes_t::select_city(const int32_t city)
     if (!economy)
         return;
     int k = 0;
-    for (int32_t job = 0; job < economy->job_count(); ++job) {
-        const int32_t end = direction == 1 ? economy->job_dest_city(job) : economy->job_source_city(job);
+    for (int32_t job = 0; job < economy->book().job_count(); ++job) {
+        const int32_t end = direction == 1 ? economy->book().job_dest_city(job) : economy->book().job_source_city(job);
         if (end == city)
             add_arrow(*economy, k++, job);
     }
@@ -353,8 +353,8 @@ void ui_handler_screen_routes_t::select_cargo(const int32_t cargo)
     if (!economy)
         return;
     int k = 0;
-    for (int32_t job = 0; job < economy->job_count(); ++job)
-        if (economy->jobs[static_cast<size_t>(job)].cargo == cargo)
+    for (int32_t job = 0; job < economy->book().job_count(); ++job)
+        if (economy->book().jobs()[static_cast<size_t>(job)].cargo == cargo)
             add_arrow(*economy, k++, job);
     hide_arrows(static_cast<size_t>(k));
 }
@@ -377,8 +377,8 @@ void ui_handler_screen_routes_t::select_slot(const int32_t slot)
         return;
     notebook_set_truck_slot(slot);
     const economy_ctrl_e* economy = notebook_economy();
-    selected_truck = economy ? economy->companies[0].trucks[slot] : -1;
-    if (economy && selected_truck >= static_cast<int32_t>(economy->trucks.size()))
+    selected_truck = economy ? economy->book().companies()[0].trucks[slot] : -1;
+    if (economy && selected_truck >= static_cast<int32_t>(economy->book().trucks().size()))
         selected_truck = -1;
     refresh_driver();
     ui_view_t* face = page_view(*this, face_id);
@@ -391,21 +391,22 @@ void ui_handler_screen_routes_t::select_slot(const int32_t slot)
         page_set_text(*this, rating_id, "0");
         return;
     }
-    const char* const name = economy->drivers[static_cast<size_t>(driver)].name;
+    const char* const name = economy->book().drivers()[static_cast<size_t>(driver)].name;
     char text[160];
     driver_face_markup(name, text, sizeof text);
     if (face)
         evalue_set(face, "text", 0, text);
     if (slot == 0) {
-        page_set_text(*this, driver_name_id, economy->companies[0].name);
+        page_set_text(*this, driver_name_id, economy->book().companies()[0].name);
         page_set_text(*this, salary_id, "@@ui_na@@");
         std::snprintf(text, sizeof text, "%f",
-                      static_cast<double>(static_cast<int32_t>(economy->companies[0].prestige)) * 0.01 * 5.0);
+                      static_cast<double>(static_cast<int32_t>(economy->book().companies()[0].prestige)) * 0.01 * 5.0);
     } else {
         if (!driver_def_string(name, "name", text, sizeof text))
             std::snprintf(text, sizeof text, "%s", name);
         page_set_text(*this, driver_name_id, text);
-        format_money(economy->drivers[static_cast<size_t>(driver)].salary, text, sizeof text, format_default_colour);
+        format_money(economy->book().drivers()[static_cast<size_t>(driver)].salary, text, sizeof text,
+                     format_default_colour);
         page_set_text(*this, salary_id, text);
         int32_t prestige = 0;
         driver_def_int(name, "prestige", prestige);
@@ -416,10 +417,10 @@ void ui_handler_screen_routes_t::select_slot(const int32_t slot)
 
 int32_t ui_handler_screen_routes_t::selected_driver(const economy_ctrl_e& economy) const
 {
-    if (selected_truck < 0 || selected_truck >= static_cast<int32_t>(economy.trucks.size()))
+    if (!economy.book().has_truck(selected_truck))
         return -1;
-    const int32_t owner = economy.trucks[static_cast<size_t>(selected_truck)].owner;
-    return owner >= 0 && owner < static_cast<int32_t>(economy.drivers.size()) ? owner : -1;
+    const int32_t owner = economy.book().trucks()[static_cast<size_t>(selected_truck)].owner;
+    return economy.book().has_driver(owner) ? owner : -1;
 }
 
 void ui_handler_screen_routes_t::refresh_driver()
@@ -434,33 +435,36 @@ void ui_handler_screen_routes_t::refresh_driver()
     const int32_t driver_index = economy ? selected_driver(*economy) : -1;
     const bool hired = slot > 0 && slot < company_truck_slots && driver_index >= 0;
     if (hired) {
-        const driver_t& driver = economy->drivers[static_cast<size_t>(driver_index)];
+        const driver_t& driver = economy->book().drivers()[static_cast<size_t>(driver_index)];
         const int32_t current = driver.jobs[0];
-        if (current >= 0 && current < economy->job_count()) {
+        if (current >= 0 && current < economy->book().job_count()) {
             // While loading the progress counts seconds, not the way along the order.
             const float progress = driver.flags & driver_loading ? 0.0f : std::clamp(driver.progress, 0.0f, 1.0f);
             place_arrow(*economy, slot_arrows[slot], current, arrow_current_state, progress);
             char name[129] = "";
             cargo_def_string(
-                economy->cargos[static_cast<size_t>(economy->jobs[static_cast<size_t>(current)].cargo)].name, "name",
-                name, sizeof name);
+                economy->book()
+                    .cargos()[static_cast<size_t>(economy->book().jobs()[static_cast<size_t>(current)].cargo)]
+                    .name,
+                "name", name, sizeof name);
             page_set_text(*this, order_cargo_id, name);
             page_set_text(*this, order_source_id,
-                          city_text(*economy, economy->job_source_city(current), "name").c_str());
+                          city_text(*economy, economy->book().job_source_city(current), "name").c_str());
             page_set_text(*this, order_destination_id,
-                          city_text(*economy, economy->job_dest_city(current), "name").c_str());
+                          city_text(*economy, economy->book().job_dest_city(current), "name").c_str());
         }
         for (int q = 1; q < driver_job_slots; ++q) {
             const int32_t job = driver.jobs[q];
-            if (job >= 0 && job < economy->job_count())
+            if (job >= 0 && job < economy->book().job_count())
                 place_arrow(*economy, job_arrows[slot][q - 1], job, arrow_planned_state, 0.0f);
         }
     }
-    if (!hired || driver_index < 0 || economy->drivers[static_cast<size_t>(driver_index)].jobs[0] < 0)
+    if (!hired || driver_index < 0 || economy->book().drivers()[static_cast<size_t>(driver_index)].jobs[0] < 0)
         for (const int id : {order_cargo_id, order_source_id, order_destination_id})
             page_set_text(*this, id, " ");
     auto* list = dynamic_cast<ui_comp_list_t*>(page_view(*this, cargo_list_id));
-    const driver_t* driver = driver_index >= 0 ? &economy->drivers[static_cast<size_t>(driver_index)] : nullptr;
+    const driver_t* driver =
+        driver_index >= 0 ? &economy->book().drivers()[static_cast<size_t>(driver_index)] : nullptr;
     for (int p = 0; p < 3; ++p) {
         ui_view_t* mark = item_view(pref_marks[p]);
         int x = 0, y = 0;
@@ -485,7 +489,7 @@ void ui_handler_screen_routes_t::refresh_driver()
         const int32_t cargo = static_cast<int32_t>(item.data);
         const bool preferred = driver && std::find(std::begin(driver->pref_cargos), std::end(driver->pref_cargos),
                                                    static_cast<int8_t>(cargo)) != std::end(driver->pref_cargos);
-        if (cargo < 0 || cargo >= economy->cargo_count())
+        if (cargo < 0 || cargo >= economy->book().cargo_count())
             continue;
         item.pml = cargo_row(*economy, cargo, preferred ? preferred_row_colour : plain_row_colour).c_str();
         item.mask = ui_list_pml;
@@ -502,15 +506,15 @@ void ui_handler_screen_routes_t::refresh_overlay(const economy_ctrl_e& economy)
     pml_reset();
     std::string text;
     char line[256];
-    const size_t count = std::min(economy.cities.size(), city_marks.size() / 2);
+    const size_t count = std::min(economy.book().cities().size(), city_marks.size() / 2);
     for (size_t i = 0; i < count; ++i) {
-        const city_t& city = economy.cities[i];
+        const city_t& city = economy.book().cities()[i];
         if (city.master < 0 || city.master >= economy_company_count)
             continue;
         const float x = city_marks[i * 2];
         const float y = city_marks[i * 2 + 1];
         const auto colour = [&](int c) {
-            const int32_t index = economy.companies[c].colour;
+            const int32_t index = economy.book().companies()[c].colour;
             return index >= 0 && index < company_colour_count ? company_colours[index] : format_default_colour;
         };
         std::snprintf(line, sizeof line,
@@ -549,8 +553,8 @@ void ui_handler_screen_routes_t::toggle_preferred(int8_t (driver_t::*preferences
     const int32_t driver = economy ? selected_driver(*economy) : -1;
     if (notebook_get_truck_slot() == 0 || driver < 0 || value < 0 || value > INT8_MAX)
         return;
-    toggle_preference(economy->drivers[static_cast<size_t>(driver)].*preferences, static_cast<int8_t>(value));
-    economy->assign_driver_jobs(driver);
+    toggle_preference(economy->book().drivers()[static_cast<size_t>(driver)].*preferences, static_cast<int8_t>(value));
+    economy->computer_drivers().assign_jobs(driver);
     refresh_driver();
 }
 
@@ -563,8 +567,8 @@ void ui_handler_screen_routes_t::quick_help(const int id)
     if (id == first_slot_id)
         text = "@@qh_truck_slot1@@";
     else if (id > first_slot_id && id < first_slot_id + company_truck_slots)
-        text = economy && economy->companies[0].trucks[id - first_slot_id] < 0 ? "@@qh_truck_slotx_empty@@"
-                                                                               : "@@qh_truck_slotx@@";
+        text = economy && economy->book().companies()[0].trucks[id - first_slot_id] < 0 ? "@@qh_truck_slotx_empty@@"
+                                                                                        : "@@qh_truck_slotx@@";
     else if (id >= first_city_id && id < first_city_id + city_id_count)
         text = own_truck ? "@@qh_city_button0@@" : "@@qh_city_buttonx@@";
     else if (id == cargo_list_id)
@@ -591,16 +595,17 @@ void ui_handler_screen_routes_t::route_tooltip(const int x, const int y)
         uint32_t state = 0;
         int32_t job = -1;
         arrow->get_params(state, job);
-        if (job < 0 || job >= economy->job_count())
+        if (job < 0 || job >= economy->book().job_count())
             return;
         char cargo[129] = "";
-        const int32_t cargo_index = economy->jobs[static_cast<size_t>(job)].cargo;
-        if (cargo_index >= 0 && cargo_index < economy->cargo_count())
-            cargo_def_string(economy->cargos[static_cast<size_t>(cargo_index)].name, "name", cargo, sizeof cargo);
+        const int32_t cargo_index = economy->book().jobs()[static_cast<size_t>(job)].cargo;
+        if (cargo_index >= 0 && cargo_index < economy->book().cargo_count())
+            cargo_def_string(economy->book().cargos()[static_cast<size_t>(cargo_index)].name, "name", cargo,
+                             sizeof cargo);
         char line[512];
         std::snprintf(line, sizeof line, "<font @@__fnt_sml@@>\\%s%s : %s -> %s</font><br>", colour, cargo,
-                      city_text(*economy, economy->job_source_city(job), "name").c_str(),
-                      city_text(*economy, economy->job_dest_city(job), "name").c_str());
+                      city_text(*economy, economy->book().job_source_city(job), "name").c_str(),
+                      city_text(*economy, economy->book().job_dest_city(job), "name").c_str());
         if (lines.size() + std::strlen(line) < tooltip_limit)
             lines += line;
     };
@@ -619,8 +624,8 @@ void ui_handler_screen_routes_t::cargo_tooltip(const int32_t cargo)
     char name[129] = "@@ui_no_cargo@@";
     if (cargo != -1) {
         name[0] = '\0';
-        if (economy && cargo >= 0 && cargo < economy->cargo_count())
-            cargo_def_string(economy->cargos[static_cast<size_t>(cargo)].name, "name", name, sizeof name);
+        if (economy && cargo >= 0 && cargo < economy->book().cargo_count())
+            cargo_def_string(economy->book().cargos()[static_cast<size_t>(cargo)].name, "name", name, sizeof name);
     }
     set_tooltip(name[0] ? std::string("<align><font @@__fnt_sml@@>") + name + "</font></align>" : "");
 }

@@ -13,7 +13,7 @@
 #include "common/game_bridge.h"
 #include "common/notebook_host.h"
 #include "common/ui_find_component.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "road/controller/game_ctrl.h"
 #include "road/segments/seg_server.h"
 #include "vehicles/player/car_player.h"
@@ -49,20 +49,20 @@ float economy_bridge_world_t::frame_time() const
 
 float economy_bridge_world_t::game_time() const
 {
-    const held_part_t<game_ctrl_e> game(ctrl_.bridge ? ctrl_.bridge->base_ctrl() : entity_handle_t{});
+    const held_part_t<game_ctrl_e> game(bridge_ ? bridge_->base_ctrl() : entity_handle_t{});
     return game.get() ? game.get()->get_game_time() : 28800.0f;
 }
 
 int32_t economy_bridge_world_t::current_city() const
 {
-    const held_part_t<game_ctrl_e> game(ctrl_.bridge ? ctrl_.bridge->base_ctrl() : entity_handle_t{});
+    const held_part_t<game_ctrl_e> game(bridge_ ? bridge_->base_ctrl() : entity_handle_t{});
     return game.get() ? game.get()->map_view().city() : -1;
 }
 
 vec3_t economy_bridge_world_t::edge_start(const int32_t edge) const
 {
     vec3_t out{};
-    const held_part_t<game_ctrl_e> game(ctrl_.bridge ? ctrl_.bridge->base_ctrl() : entity_handle_t{});
+    const held_part_t<game_ctrl_e> game(bridge_ ? bridge_->base_ctrl() : entity_handle_t{});
     if (game.get())
         game.get()->navigation().get_edge_start_pos(edge, out);
     return out;
@@ -70,7 +70,7 @@ vec3_t economy_bridge_world_t::edge_start(const int32_t edge) const
 
 bool economy_bridge_world_t::truck_position(vec3_t& out) const
 {
-    const held_part_t<ctrl_truck_t> truck(ctrl_.bridge ? ctrl_.bridge->avatar() : entity_handle_t{});
+    const held_part_t<ctrl_truck_t> truck(bridge_ ? bridge_->avatar() : entity_handle_t{});
     if (!truck.get())
         return false;
     out = truck.get()->truck_position();
@@ -79,7 +79,7 @@ bool economy_bridge_world_t::truck_position(vec3_t& out) const
 
 bool economy_bridge_world_t::truck_state(player_truck_state_t& out) const
 {
-    const held_part_t<car_player_e> truck(ctrl_.bridge ? ctrl_.bridge->avatar() : entity_handle_t{});
+    const held_part_t<car_player_e> truck(bridge_ ? bridge_->avatar() : entity_handle_t{});
     car_player_e* const player = truck.get();
     if (!player)
         return false;
@@ -95,7 +95,7 @@ bool economy_bridge_world_t::truck_state(player_truck_state_t& out) const
 
 void economy_bridge_world_t::restore_truck_state(const player_truck_state_t& state, const uint32_t colour)
 {
-    const held_part_t<car_player_e> truck(ctrl_.bridge ? ctrl_.bridge->avatar() : entity_handle_t{});
+    const held_part_t<car_player_e> truck(bridge_ ? bridge_->avatar() : entity_handle_t{});
     car_player_e* const player = truck.get();
     if (!player)
         return;
@@ -108,14 +108,14 @@ void economy_bridge_world_t::restore_truck_state(const player_truck_state_t& sta
 
 int32_t economy_bridge_world_t::truck_record_save(const int file)
 {
-    const held_part_t<car_player_e> truck(ctrl_.bridge ? ctrl_.bridge->avatar() : entity_handle_t{});
+    const held_part_t<car_player_e> truck(bridge_ ? bridge_->avatar() : entity_handle_t{});
     // Without a truck the record of a truck fresh from the make keeps the section's layout.
     return truck.get() ? truck.get()->save_state(file) : car_player_e::save_default_state(file);
 }
 
 int32_t economy_bridge_world_t::truck_record_load(const int file, const int32_t version)
 {
-    const held_part_t<car_player_e> truck(ctrl_.bridge ? ctrl_.bridge->avatar() : entity_handle_t{});
+    const held_part_t<car_player_e> truck(bridge_ ? bridge_->avatar() : entity_handle_t{});
     if (truck.get())
         return truck.get()->load_state(file, version);
     // No truck to take it: the record is passed over so that what follows is read from its own place.
@@ -130,14 +130,14 @@ int32_t economy_bridge_world_t::truck_record_bytes(const int32_t version) const
 
 void economy_bridge_world_t::pager(const char* text, const int flag)
 {
-    const held_part_t<pager_owner_t> truck(ctrl_.bridge ? ctrl_.bridge->avatar() : entity_handle_t{});
+    const held_part_t<pager_owner_t> truck(bridge_ ? bridge_->avatar() : entity_handle_t{});
     if (truck.get())
         truck.get()->pager_message(text, flag);
 }
 
 void economy_bridge_world_t::open_hud_window()
 {
-    c_item_t* const window = ctrl_.bridge ? ctrl_.bridge->insert_window(hud_group, hud_name, 4, hud_script) : nullptr;
+    c_item_t* const window = bridge_ ? bridge_->insert_window(hud_group, hud_name, 4, hud_script) : nullptr;
     // Showing brings a window to the front: a HUD already shown stays where it is, under the notebook
     // from which the player replaced the truck he drives.
     const auto* const view =
@@ -148,7 +148,7 @@ void economy_bridge_world_t::open_hud_window()
 
 void economy_bridge_world_t::hud_text(const int32_t id, const char* text)
 {
-    c_item_t* const window = ctrl_.bridge ? ctrl_.bridge->find_window(hud_group, hud_name) : nullptr;
+    c_item_t* const window = bridge_ ? bridge_->find_window(hud_group, hud_name) : nullptr;
     ui_view_t* const view = window ? ui_window_component(window, id) : nullptr;
     if (!view)
         return;
@@ -159,14 +159,14 @@ void economy_bridge_world_t::hud_text(const int32_t id, const char* text)
 
 void economy_bridge_world_t::hud_show(const int32_t id, const bool shown)
 {
-    c_item_t* const window = ctrl_.bridge ? ctrl_.bridge->find_window(hud_group, hud_name) : nullptr;
+    c_item_t* const window = bridge_ ? bridge_->find_window(hud_group, hud_name) : nullptr;
     if (ui_view_t* const view = window ? ui_window_component(window, id) : nullptr)
         view->show(shown);
 }
 
 void economy_bridge_world_t::light_model(psm_t* const model)
 {
-    const held_part_t<game_ctrl_e> game(ctrl_.bridge ? ctrl_.bridge->base_ctrl() : entity_handle_t{});
+    const held_part_t<game_ctrl_e> game(bridge_ ? bridge_->base_ctrl() : entity_handle_t{});
     if (model && game.get() && game.get()->seg_server)
         api::psm_set_light_callback(model, seg_server_light_callback, game.get()->seg_server);
 }
@@ -212,7 +212,7 @@ uint32_t economy_bridge_world_t::restore_towed_trailer(const trailer_order_t& or
         return 0;
     trailer->restore_damage(damage);
     // Saved hitched, the trailer is hitched again before the first frame draws it.
-    const held_part_t<car_player_e> truck(ctrl_.bridge ? ctrl_.bridge->avatar() : entity_handle_t{});
+    const held_part_t<car_player_e> truck(bridge_ ? bridge_->avatar() : entity_handle_t{});
     if (truck.get())
         truck.get()->hitch_restored_trailer(trailer->handle());
     return trailer->handle().word();
@@ -220,20 +220,20 @@ uint32_t economy_bridge_world_t::restore_towed_trailer(const trailer_order_t& or
 
 void economy_bridge_world_t::rebuild_player_truck(const player_truck_build_t& build, const bool keep_position)
 {
-    const held_part_t<car_player_e> truck(ctrl_.bridge ? ctrl_.bridge->avatar() : entity_handle_t{});
+    const held_part_t<car_player_e> truck(bridge_ ? bridge_->avatar() : entity_handle_t{});
     if (truck.get())
         truck.get()->rebuild(build.make, build.accessories, build.accessory_count, build.colour, keep_position);
 }
 
 float economy_bridge_world_t::player_truck_damage() const
 {
-    const held_part_t<car_player_e> truck(ctrl_.bridge ? ctrl_.bridge->avatar() : entity_handle_t{});
+    const held_part_t<car_player_e> truck(bridge_ ? bridge_->avatar() : entity_handle_t{});
     return truck.get() ? truck.get()->body_state().damage : 0.0f;
 }
 
 void economy_bridge_world_t::show_driver_truck(const driver_truck_order_t& order)
 {
-    const held_part_t<traffic_e> traffic(ctrl_.bridge ? ctrl_.bridge->traffic() : entity_handle_t{});
+    const held_part_t<traffic_e> traffic(bridge_ ? bridge_->traffic() : entity_handle_t{});
     if (traffic.get())
         traffic.get()->spawn_ai_truck(order.route_node, order.driver, order.trailer_make, order.trailer_variant,
                                       order.truck_make, order.accessories, order.colour);
@@ -248,10 +248,10 @@ void economy_bridge_world_t::release_trailer(const uint32_t trailer)
 
 void economy_bridge_world_t::show_game_over_window(const bool notebook)
 {
-    if (!ctrl_.bridge)
+    if (!bridge_)
         return;
-    c_item_t* const window = notebook ? ctrl_.bridge->find_window("menu", "notebook")
-                                      : ctrl_.bridge->insert_window("dialog", "game_over", 1, "/ui/gameover.esc");
+    c_item_t* const window = notebook ? bridge_->find_window("menu", "notebook")
+                                      : bridge_->insert_window("dialog", "game_over", 1, "/ui/gameover.esc");
     if (window)
         ui_wshow(window, 0x20000000);
     if (notebook_host_t* const host = notebook ? notebook_host(window) : nullptr)

@@ -2,13 +2,15 @@
 #include "game/economy/economy_world.h"
 
 class economy_ctrl_e;
+class game_bridge_t;
 struct snd_sound_t;
 
 // The economy's world in a game: the clocks of its world process, the game controller, the player's
-// truck, the main HUD and the trailers, all reached through the controller's bridge.
+// truck, the main HUD and the trailers, all reached through the bridge (`bridge` names the pointer
+// to it, which the controller fills in when it finds the bridge).
 class economy_bridge_world_t : public economy_world_t {
 public:
-    explicit economy_bridge_world_t(economy_ctrl_e& ctrl) : ctrl_(ctrl) {}
+    economy_bridge_world_t(economy_ctrl_e& ctrl, game_bridge_t* const& bridge) : ctrl_(ctrl), bridge_(bridge) {}
     ~economy_bridge_world_t() override;
     economy_bridge_world_t(const economy_bridge_world_t&) = delete;
     economy_bridge_world_t& operator=(const economy_bridge_world_t&) = delete;
@@ -47,6 +49,7 @@ public:
 
 private:
     economy_ctrl_e& ctrl_;
+    game_bridge_t* const& bridge_;
     // The cash register sound, made on the first delivery.
     snd_sound_t* cash_ = nullptr;
 };

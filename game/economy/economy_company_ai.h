@@ -2,6 +2,7 @@
 #include <cstdint>
 
 class economy_ctrl_e;
+class economy_world_t;
 struct company_t;
 
 // The opponents' company AI: one opponent a frame, in turn, comes to know the drivers its lead driver
@@ -9,7 +10,8 @@ struct company_t;
 // city another company holds. How fast an opponent grows is the difficulty level's.
 class economy_company_ai_t {
 public:
-    explicit economy_company_ai_t(economy_ctrl_e& economy) : economy_(economy) {}
+    // `world` names the controller's pointer to the world it asks.
+    economy_company_ai_t(economy_ctrl_e& economy, economy_world_t* const& world) : economy_(economy), world_(world) {}
     economy_company_ai_t(const economy_company_ai_t&) = delete;
     economy_company_ai_t& operator=(const economy_company_ai_t&) = delete;
 
@@ -29,7 +31,10 @@ private:
     // An opponent that holds its target city picks another and turns its drivers there.
     void aim_at_another_city(company_t& company, int32_t c);
 
+    economy_world_t& world() const { return *world_; }
+
     economy_ctrl_e& economy_;
+    economy_world_t* const& world_;
     int32_t cursor_ = 0;
     int32_t expansion_threshold_ = 200000;
     float expansion_period_ = 300.0f;

@@ -2,8 +2,10 @@
 #include <cstdint>
 
 #include "engine/vec.h"
+#include "game/economy/economy_company_ai.h"
 
 class economy_ctrl_e;
+class economy_world_t;
 struct driver_t;
 struct route_t;
 
@@ -13,7 +15,10 @@ struct route_t;
 // traffic walks a shown driver along his route through the queries here.
 class economy_computer_drivers_t {
 public:
-    explicit economy_computer_drivers_t(economy_ctrl_e& economy) : economy_(economy) {}
+    // `world` names the controller's pointer to the world it asks.
+    economy_computer_drivers_t(economy_ctrl_e& economy, economy_world_t* const& world)
+        : economy_(economy), world_(world), company_ai_(economy, world)
+    {}
     economy_computer_drivers_t(const economy_computer_drivers_t&) = delete;
     economy_computer_drivers_t& operator=(const economy_computer_drivers_t&) = delete;
 
@@ -46,7 +51,14 @@ public:
     void route_ahead(int32_t driver, route_t& route);
     void route_node6(route_t& route);
 
+    // The opponents' company AI: which of the drivers they know and hire.
+    economy_company_ai_t& company_ai() { return company_ai_; }
+
 private:
+    economy_world_t& world() const { return *world_; }
+
     economy_ctrl_e& economy_;
+    economy_world_t* const& world_;
     int32_t cursor_ = 0;
+    economy_company_ai_t company_ai_;
 };

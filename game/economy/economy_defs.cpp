@@ -291,7 +291,7 @@ std::vector<std::string> list_truck_makes()
     return makes;
 }
 
-int32_t find_city(const std::vector<city_t>& cities, const char* name)
+int32_t find_city(std::span<const city_t> cities, const char* name)
 {
     for (size_t i = 0; i < cities.size(); ++i)
         if (strcasecmp(cities[i].name, name) == 0)
@@ -299,7 +299,7 @@ int32_t find_city(const std::vector<city_t>& cities, const char* name)
     return -1;
 }
 
-int32_t find_cargo(const std::vector<cargo_t>& cargos, const int32_t ordinary, const std::vector<cargo_t>& specials,
+int32_t find_cargo(std::span<const cargo_t> cargos, const int32_t ordinary, std::span<const cargo_t> specials,
                    const char* name)
 {
     for (int32_t i = 0; i < ordinary && i < static_cast<int32_t>(cargos.size()); ++i)
@@ -370,8 +370,8 @@ void load_cargo_defs(std::vector<cargo_t>& out_cargos, std::vector<cargo_t>& out
     out_cargos.push_back(cargo_t{});
 }
 
-std::vector<driver_t> load_driver_defs(const std::vector<city_t>& cities, const std::vector<cargo_t>& cargos,
-                                       const std::vector<cargo_t>& specials)
+std::vector<driver_t> load_driver_defs(std::span<const city_t> cities, std::span<const cargo_t> cargos,
+                                       std::span<const cargo_t> specials)
 {
     std::vector<driver_t> drivers;
     const auto ordinary = static_cast<int32_t>(cargos.size()) - 1;
@@ -415,8 +415,8 @@ std::vector<driver_t> load_driver_defs(const std::vector<city_t>& cities, const 
 namespace {
 
 // Resolves a trader's ";"-separated cargo list into `out` (names that do not exist dropped); -1 for "!all".
-int32_t resolve_cargo_list(const char* text, int32_t* out, const size_t capacity, const std::vector<cargo_t>& cargos,
-                           const std::vector<cargo_t>& specials)
+int32_t resolve_cargo_list(const char* text, int32_t* out, const size_t capacity, std::span<const cargo_t> cargos,
+                           std::span<const cargo_t> specials)
 {
     if (std::strstr(text, "!all"))
         return -1;
@@ -431,8 +431,8 @@ int32_t resolve_cargo_list(const char* text, int32_t* out, const size_t capacity
 
 }  // namespace
 
-std::vector<trader_t> load_trader_defs(std::vector<city_t>& cities, const std::vector<cargo_t>& cargos,
-                                       const std::vector<cargo_t>& specials)
+std::vector<trader_t> load_trader_defs(std::span<city_t> cities, std::span<const cargo_t> cargos,
+                                       std::span<const cargo_t> specials)
 {
     std::vector<trader_t> traders;
     for (const std::string& file : list_definition_files("/defs/traders", ".def", false)) {

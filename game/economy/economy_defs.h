@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,19 +59,19 @@ std::vector<std::string> list_definition_files(const char* folder, const char* e
 std::vector<std::string> list_truck_makes();
 
 // Index of a city by file name (ignoring case), or -1.
-int32_t find_city(const std::vector<city_t>& cities, const char* name);
+int32_t find_city(std::span<const city_t> cities, const char* name);
 // Index of a cargo by file name (ignoring case); special cargo k gives 0x100000 + k; -1, reported
 // "Unknown cargo :%s", when none. `ordinary` counts the ordinary cargos (the spare record excluded).
-int32_t find_cargo(const std::vector<cargo_t>& cargos, int32_t ordinary, const std::vector<cargo_t>& specials,
+int32_t find_cargo(std::span<const cargo_t> cargos, int32_t ordinary, std::span<const cargo_t> specials,
                    const char* name);
 
 std::vector<city_t> load_city_defs();
 // The ordinary cargos (at most 40, a window that starts at random, and a spare record) and the special ones.
 void load_cargo_defs(std::vector<cargo_t>& out_cargos, std::vector<cargo_t>& out_specials);
-std::vector<driver_t> load_driver_defs(const std::vector<city_t>& cities, const std::vector<cargo_t>& cargos,
-                                       const std::vector<cargo_t>& specials);
-std::vector<trader_t> load_trader_defs(std::vector<city_t>& cities, const std::vector<cargo_t>& cargos,
-                                       const std::vector<cargo_t>& specials);
+std::vector<driver_t> load_driver_defs(std::span<const city_t> cities, std::span<const cargo_t> cargos,
+                                       std::span<const cargo_t> specials);
+std::vector<trader_t> load_trader_defs(std::span<city_t> cities, std::span<const cargo_t> cargos,
+                                       std::span<const cargo_t> specials);
 std::vector<dealer_t> load_dealer_defs();
 
 // The standard accessories of a truck make, "|"-separated, into `out`; false when the make has none.

@@ -5,12 +5,12 @@
 #include "engine/check.h"
 #include "engine/random.h"
 #include "common/engine_api.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 namespace {
 
 // Trader `trader` when it has a dock of `dock_count`; null (a dockless trader reported) otherwise.
-const trader_t* docked_trader(const std::vector<trader_t>& traders, const int32_t trader, const size_t dock_count)
+const trader_t* docked_trader(std::span<const trader_t> traders, const int32_t trader, const size_t dock_count)
 {
     if (trader < 0 || trader >= static_cast<int32_t>(traders.size()))
         return nullptr;
@@ -37,20 +37,20 @@ constexpr float trailer_placing_radius = 12000.0f;
 void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t trader)
 {
     economy_ctrl_e& e = economy_;
-    const trader_t* const owner = docked_trader(e.traders, trader, e.docks.size());
+    const trader_t* const owner = docked_trader(e.book().traders(), trader, e.book().docks().size());
     if (!owner)
         return;
     active_.push_back(owner->dock);
-    dock_t& dock = e.docks[static_cast<size_t>(owner->dock)];
+    dock_t& dock = e.book().docks()[static_cast<size_t>(owner->dock)];
     if (dock.id != dock_id)
         return;
-    const job_t& spare = e.jobs[static_cast<size_t>(e.spare_job())];
+    const job_t& spare = e.book().jobs()[static_cast<size_t>(e.book().spare_job())];
     if (owner->first_job < 0) {
-        if (e.offer.active && dock.slot_count > 0 && dock.slot_states[0] == slot_idle) {
+        if (e.jobs().offer().active && dock.slot_count > 0 && dock.slot_states[0] == slot_idle) {
             dock.slot_states[0] = slot_open;
             dock.slot_jobs[0] = slot_no_job;
             if (spare.cargo != -1 && spare.source == trader) {
-                dock.slot_jobs[0] = static_cast<uint16_t>(e.spare_job());
+                dock.slot_jobs[0] = static_cast<uint16_t>(e.book().spare_job());
                 dock.slot_states[0] = slot_job_ready;
             }
         }
@@ -62,24 +62,25 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
         const int32_t j = owner->first_job + i;
         dock.slot_states[i] = slot_open;
         dock.slot_jobs[i] = slot_no_job;
-        if (j >= e.job_count() || e.jobs[static_cast<size_t>(j)].source != trader)
+        if (j >= e.book().job_count() || e.book().jobs()[static_cast<size_t>(j)].source != trader)
             break;
         auto ready = [&](const int32_t job) {
             dock.slot_states[i] = slot_job_ready;
             dock.slot_jobs[i] = static_cast<uint16_t>(job);
         };
         if (i == 0) {
-            if (e.goal_kind == goal_delivered && owner->city == e.companies[0].headquarters && owner->city != -1)
-                ready(e.generate_job(trader, e.goal_target) ? e.spare_job() : j);
-            else if (e.offer.active)
-                ready(spare.cargo != -1 && spare.source == trader ? e.spare_job() : j);
+            if (e.book().career().goal_kind == goal_delivered && owner->city == e.book().companies()[0].headquarters &&
+                owner->city != -1)
+                ready(e.jobs().generate_job(trader, e.book().career().goal_target) ? e.book().spare_job() : j);
+            else if (e.jobs().offer().active)
+                ready(spare.cargo != -1 && spare.source == trader ? e.book().spare_job() : j);
             else
-                ready(sys_rand() < 0.05f && e.generate_job(trader, -1) ? e.spare_job() : j);
+                ready(sys_rand() < 0.05f && e.jobs().generate_job(trader, -1) ? e.book().spare_job() : j);
         } else {
-            job_t& job = e.jobs[static_cast<size_t>(j)];
+            job_t& job = e.book().jobs()[static_cast<size_t>(j)];
             if (!(job.flags & job_flag_taken)) {
-                const bool can = job.cargo >= 0 && job.cargo < e.cargo_count() &&
-                                 (e.cargos[static_cast<size_t>(job.cargo)].flags & cargo_can_overweight);
+                const bool can = job.cargo >= 0 && job.cargo < e.book().cargo_count() &&
+                                 (e.book().cargos()[static_cast<size_t>(job.cargo)].flags & cargo_can_overweight);
                 if (can && sys_rand() < 0.15f)
                     job.flags |= job_flag_overweight;
                 else
@@ -93,29 +94,29 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
 void economy_docks_in_reach_t::deactivate(const int32_t dock_id, const int32_t trader)
 {
     economy_ctrl_e& e = economy_;
-    const trader_t* const owner = docked_trader(e.traders, trader, e.docks.size());
+    const trader_t* const owner = docked_trader(e.book().traders(), trader, e.book().docks().size());
     if (!owner)
         return;
     const auto found = std::find(active_.begin(), active_.end(), owner->dock);
     if (found != active_.end())
         active_.erase(found);
-    dock_t& dock = e.docks[static_cast<size_t>(owner->dock)];
+    dock_t& dock = e.book().docks()[static_cast<size_t>(owner->dock)];
     if (dock.id != dock_id)
         return;
-    job_t& spare = e.jobs[static_cast<size_t>(e.spare_job())];
+    job_t& spare = e.book().jobs()[static_cast<size_t>(e.book().spare_job())];
     for (int32_t i = 0; i < dock.slot_count; ++i) {
         if (dock.slot_states[i] == slot_trailer_standing && dock.slot_trailers[i])
-            e.world().release_trailer(dock.slot_trailers[i]);
+            world().release_trailer(dock.slot_trailers[i]);
         dock.slot_trailers[i] = 0;
         dock.slot_states[i] = slot_idle;
-        if (dock.slot_jobs[i] == e.spare_job() && !(spare.flags & job_flag_taken) && !e.offer.active)
+        if (dock.slot_jobs[i] == e.book().spare_job() && !(spare.flags & job_flag_taken) && !e.jobs().offer().active)
             spare.cargo = -1;
     }
 }
 
 int32_t economy_docks_in_reach_t::dock_at(const vec3_t& position) const
 {
-    const std::vector<dock_t>& docks = economy_.docks;
+    const std::span<const dock_t> docks = economy_.book().docks();
     for (const int32_t index : active_) {
         if (index < 0 || index >= static_cast<int32_t>(docks.size()))
             continue;
@@ -130,12 +131,12 @@ void economy_docks_in_reach_t::place_near_trailers()
 {
     economy_ctrl_e& e = economy_;
     vec3_t truck{};
-    if (current_ == -1 || !e.world().truck_position(truck))
+    if (current_ == -1 || !world().truck_position(truck))
         return;
     for (const int32_t index : active_) {
-        if (index < 0 || index >= static_cast<int32_t>(e.docks.size()))
+        if (!e.book().has_dock(index))
             continue;
-        dock_t& dock = e.docks[static_cast<size_t>(index)];
+        dock_t& dock = e.book().docks()[static_cast<size_t>(index)];
         if (dock.id != current_)
             continue;
         for (int32_t i = 0; i < dock.slot_count; ++i) {
@@ -143,13 +144,13 @@ void economy_docks_in_reach_t::place_near_trailers()
                 continue;
             const int32_t j = dock.slot_jobs[i];
             trailer_order_t order{};
-            if (!e.job_trailer_order(j, dock.slot_positions[i], dock.slot_orientations[i], order)) {
+            if (!e.jobs().job_trailer_order(j, dock.slot_positions[i], dock.slot_orientations[i], order)) {
                 dock.slot_states[i] = slot_placement_failed;
                 continue;
             }
             order.dock = index;
             order.slot = i;
-            const uint32_t trailer = e.world().place_trailer(order);
+            const uint32_t trailer = world().place_trailer(order);
             dock.slot_trailers[i] = trailer;
             dock.slot_states[i] = trailer ? slot_trailer_standing : slot_placement_failed;
         }
@@ -158,7 +159,7 @@ void economy_docks_in_reach_t::place_near_trailers()
 
 void economy_docks_in_reach_t::promote_slots()
 {
-    std::vector<dock_t>& docks = economy_.docks;
+    const std::span<dock_t> docks = economy_.book().docks();
     if (docks.empty())
         return;
     cursor_ = (cursor_ + 1) % static_cast<int32_t>(docks.size());

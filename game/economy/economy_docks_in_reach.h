@@ -5,6 +5,7 @@
 #include "engine/vec.h"
 
 class economy_ctrl_e;
+class economy_world_t;
 
 // The loading docks in the player's reach: the game controller brings a dock's trader into reach and
 // takes it out again, the player's truck says which dock's yard it stands in. A dock coming into reach
@@ -12,7 +13,9 @@ class economy_ctrl_e;
 // them, and one dock a frame, in turn, readies the jobs of its open slots.
 class economy_docks_in_reach_t {
 public:
-    explicit economy_docks_in_reach_t(economy_ctrl_e& economy) : economy_(economy) {}
+    // `world` names the controller's pointer to the world it asks.
+    economy_docks_in_reach_t(economy_ctrl_e& economy, economy_world_t* const& world) : economy_(economy), world_(world)
+    {}
     economy_docks_in_reach_t(const economy_docks_in_reach_t&) = delete;
     economy_docks_in_reach_t& operator=(const economy_docks_in_reach_t&) = delete;
 
@@ -34,7 +37,10 @@ public:
     const std::vector<int32_t>& active() const { return active_; }
 
 private:
+    economy_world_t& world() const { return *world_; }
+
     economy_ctrl_e& economy_;
+    economy_world_t* const& world_;
     std::vector<int32_t> active_;
     int32_t cursor_ = 0;
     int32_t current_ = -1;

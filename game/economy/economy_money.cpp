@@ -8,7 +8,8 @@
 #include "common/format.h"
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_money_range.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
+#include "game/economy/economy_money.h"
 
 // Money, pay, prestige, the week's settlement, the clock and the goals, game over and the cheats.
 
@@ -19,73 +20,71 @@ int32_t haul_score(const float distance) { return static_cast<int32_t>(distance 
 
 }  // namespace
 
-void economy_ctrl_e::add_money(const int32_t amount, const int32_t update_hud)
+void economy_money_t::add_money(const int32_t amount, const bool update_hud)
 {
-    companies[0].money = economy_money_clamped(static_cast<int64_t>(companies[0].money) + amount);
-    if (main_hud_open && update_hud) {
+    book().companies()[0].money = economy_money_clamped(static_cast<int64_t>(book().companies()[0].money) + amount);
+    if (main_hud_open_ && update_hud) {
         char text[128];
-        format_money(companies[0].money, text, sizeof text, 0xFFFFFFFFu);
-        world_->hud_text(main_hud_money, text);
+        format_money(book().companies()[0].money, text, sizeof text, 0xFFFFFFFFu);
+        world().hud_text(main_hud_money, text);
     }
 }
 
-void economy_ctrl_e::add_prestige(const float delta, const bool update_hud)
+void economy_money_t::add_prestige(const float delta, const bool update_hud)
 {
-    companies[0].prestige = std::clamp(companies[0].prestige + delta, 0.0f, 100.0f);
-    if (main_hud_open && update_hud) {
+    book().companies()[0].prestige = std::clamp(book().companies()[0].prestige + delta, 0.0f, 100.0f);
+    if (main_hud_open_ && update_hud) {
         char text[64];
-        std::snprintf(text, sizeof text, "%f", static_cast<double>(companies[0].prestige * 0.01f * 5.0f));
-        world_->hud_text(main_hud_prestige, text);
+        std::snprintf(text, sizeof text, "%f", static_cast<double>(book().companies()[0].prestige * 0.01f * 5.0f));
+        world().hud_text(main_hud_prestige, text);
     }
 }
 
-void economy_ctrl_e::set_hud_damage(const float damage)
+void economy_money_t::set_hud_damage(const float damage)
 {
     if (damage >= 0.8f) {
-        world_->hud_show(main_hud_condition, false);
-        world_->hud_show(main_hud_damage_warning, true);
+        world().hud_show(main_hud_condition, false);
+        world().hud_show(main_hud_damage_warning, true);
         return;
     }
     char text[64];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(1.0f - damage));
-    world_->hud_show(main_hud_condition, true);
-    world_->hud_text(main_hud_condition, text);
-    world_->hud_show(main_hud_damage_warning, false);
+    world().hud_show(main_hud_condition, true);
+    world().hud_text(main_hud_condition, text);
+    world().hud_show(main_hud_damage_warning, false);
 }
 
-void economy_ctrl_e::show_call911_icon(const bool show) { world_->hud_show(main_hud_call911, show); }
-
-void economy_ctrl_e::open_main_hud(const int keep_position)
+void economy_money_t::open_main_hud(const int keep_position)
 {
-    if (companies[0].trucks[0] == -1 && !trucks.empty())
-        companies[0].trucks[0] = 0;
+    if (book().companies()[0].trucks[0] == -1 && !book().trucks().empty())
+        book().companies()[0].trucks[0] = 0;
     // The player drives his company's first truck: its make, its accessories and its paint.
-    const int32_t own = companies[0].trucks[0];
-    if (own >= 0 && own < static_cast<int32_t>(trucks.size())) {
-        const company_truck_t& truck = trucks[static_cast<size_t>(own)];
+    const int32_t own = book().companies()[0].trucks[0];
+    if (book().has_truck(own)) {
+        const company_truck_t& truck = book().trucks()[static_cast<size_t>(own)];
         const std::string make(truck.make, strnlen(truck.make, sizeof truck.make));
-        world_->rebuild_player_truck({make.c_str(), truck.accessories, truck_accessory_count, truck.colour},
+        world().rebuild_player_truck({make.c_str(), truck.accessories, truck_accessory_count, truck.colour},
                                      keep_position != 0);
     }
-    world_->open_hud_window();
-    main_hud_open = true;
-    clock_due = true;
-    if (time_left >= 0.0f) {
+    world().open_hud_window();
+    main_hud_open_ = true;
+    clock_due_ = true;
+    if (book().career().time_left >= 0.0f) {
         char text[64];
-        format_game_time(time_left, text, sizeof text, 0xFFFFFFFFu);
-        world_->hud_text(main_hud_time_left, text);
-        time_limit_tick = world_->game_time();
+        format_game_time(book().career().time_left, text, sizeof text, 0xFFFFFFFFu);
+        world().hud_text(main_hud_time_left, text);
+        time_limit_tick_ = world().game_time();
     } else {
-        world_->hud_show(main_hud_time_left, false);
+        world().hud_show(main_hud_time_left, false);
     }
     add_money(0, true);
     add_prestige(0.0f, true);
     set_hud_damage(0.0f);
 }
 
-int32_t economy_ctrl_e::get_call911_cost() const
+int32_t economy_money_t::call911_cost() const
 {
-    switch (level) {
+    switch (book().career().level) {
     case 0:
         return 2000;
     case 1:
@@ -97,62 +96,26 @@ int32_t economy_ctrl_e::get_call911_cost() const
     }
 }
 
-int32_t economy_ctrl_e::company_credit_limit(const int32_t company) const
+int32_t economy_money_t::pay(const int32_t company, const int32_t job, const int32_t truck, const float damage,
+                             int32_t* out_damage_cut, int32_t* out_city_bonus)
 {
-    return (nearest(companies[company].prestige * 0.05f) + 1) * 100000;
-}
-
-int32_t economy_ctrl_e::job_pay(const int32_t job, const int32_t company, const int32_t truck, const float damage,
-                                const bool apply_double, int32_t* out_damage_cut, int32_t* out_city_bonus) const
-{
-    if (job < 0 || job > job_count() || company < 0 || company >= economy_company_count)
-        return 0;
-    const job_t& record = jobs[static_cast<size_t>(job)];
-    if (record.cargo < 0 || record.cargo > cargo_count())
-        return 0;
-    const float income = cargos[static_cast<size_t>(record.cargo)].income;
-    const float truck_prestige = truck >= 0 && truck < static_cast<int32_t>(trucks.size())
-                                     ? static_cast<float>(trucks[static_cast<size_t>(truck)].prestige)
-                                     : 0.0f;
-    const float a = income + static_cast<float>(nearest(companies[company].prestige * 0.01f * income * 0.3f));
-    const float b = a + static_cast<float>(nearest(truck_prestige * 0.01f * a * 0.2f));
-    const int32_t cut = nearest(b * damage * 0.8f);
-    if (out_damage_cut)
-        *out_damage_cut = cut;
-    float rate = 0.0f;
-    for (const city_t& city : cities)
-        if (city.master == company)
-            rate += 0.1f;
-    const int32_t bonus = nearest((b - static_cast<float>(cut)) * rate);
-    if (out_city_bonus)
-        *out_city_bonus = bonus;
-    float total = b - static_cast<float>(cut) + static_cast<float>(bonus);
-    if (apply_double && (record.flags & job_flag_overweight))
-        total *= 2.0f;
-    return nearest(record.distance * 0.01f * total * 0.001f);
-}
-
-int32_t economy_ctrl_e::pay(const int32_t company, const int32_t job, const int32_t truck, const float damage,
-                            int32_t* out_damage_cut, int32_t* out_city_bonus)
-{
-    const int32_t amount = job_pay(job, company, truck, damage, company == 0, out_damage_cut, out_city_bonus);
-    company_t& record = companies[company];
+    const int32_t amount = book().job_pay(job, company, truck, damage, company == 0, out_damage_cut, out_city_bonus);
+    company_t& record = book().companies()[company];
     if (company == 0) {
         add_money(amount, true);
-        world_->cash_sound();
+        world().cash_sound();
     } else {
         record.money = economy_money_clamped(static_cast<int64_t>(record.money) + amount);
     }
     const float p = record.prestige;
     const float k = p > 10.0f ? 2.0f / (p * 0.1f) : 2.0f;
     const bool overweight =
-        job >= 0 && job <= job_count() && (jobs[static_cast<size_t>(job)].flags & job_flag_overweight);
+        job >= 0 && job <= book().job_count() && (book().jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
     const float s = overweight ? -k : k;
-    const float truck_prestige = truck >= 0 && truck < static_cast<int32_t>(trucks.size())
-                                     ? static_cast<float>(trucks[static_cast<size_t>(truck)].prestige)
-                                     : 0.0f;
+    const float truck_prestige =
+        book().has_truck(truck) ? static_cast<float>(book().trucks()[static_cast<size_t>(truck)].prestige) : 0.0f;
     float rate = 0.0f;
-    for (const city_t& city : cities)
+    for (const city_t& city : book().cities())
         if (city.master == company)
             rate += 0.1f;
     float v = truck_prestige * k * 0.01f + s;
@@ -170,19 +133,19 @@ int32_t economy_ctrl_e::pay(const int32_t company, const int32_t job, const int3
     return amount;
 }
 
-void economy_ctrl_e::delivery_result(const int32_t driver, const float damage, const bool queued)
+void economy_money_t::delivery_result(const int32_t driver, const float damage, const bool queued)
 {
-    if (driver < 0 || driver >= static_cast<int32_t>(drivers.size()))
+    if (!book().has_driver(driver))
         return;
-    driver_t& record = drivers[static_cast<size_t>(driver)];
+    driver_t& record = book().drivers()[static_cast<size_t>(driver)];
     const int32_t job = record.jobs[0];
     const int32_t company = record.company;
-    if (company >= 0 && company < economy_company_count && job >= 0 && job <= job_count()) {
+    if (company >= 0 && company < economy_company_count && job >= 0 && job <= book().job_count()) {
         int32_t cut = 0, bonus = 0;
         const int32_t amount = pay(company, job, record.truck, damage, &cut, &bonus);
-        const job_t& delivered = jobs[static_cast<size_t>(job)];
+        const job_t& delivered = book().jobs()[static_cast<size_t>(job)];
         const int32_t h = haul_score(delivered.distance);
-        company_t& owner = companies[company];
+        company_t& owner = book().companies()[company];
         owner.deliveries += 1;
         owner.income += amount;
         owner.haul_score += h;
@@ -190,17 +153,17 @@ void economy_ctrl_e::delivery_result(const int32_t driver, const float damage, c
         record.week_deliveries = static_cast<uint8_t>(record.week_deliveries + 1);
         record.week_income += amount;
         record.week_haul_score += h;
-        if (delivered.cargo >= 0 && delivered.cargo <= cargo_count()) {
-            cargo_t& cargo = cargos[static_cast<size_t>(delivered.cargo)];
+        if (delivered.cargo >= 0 && delivered.cargo <= book().cargo_count()) {
+            cargo_t& cargo = book().cargos()[static_cast<size_t>(delivered.cargo)];
             cargo.deliveries[company] = static_cast<int16_t>(cargo.deliveries[company] + 1);
             if (cargo.deliveries[company] > cargo.record_deliveries) {
                 cargo.record_deliveries = cargo.deliveries[company];
                 cargo.record_company = static_cast<int16_t>(company);
             }
         }
-        const int32_t city_index = job_dest_city(job);
-        if (city_index >= 0 && city_index < static_cast<int32_t>(cities.size())) {
-            city_t& city = cities[static_cast<size_t>(city_index)];
+        const int32_t city_index = book().job_dest_city(job);
+        if (book().has_city(city_index)) {
+            city_t& city = book().cities()[static_cast<size_t>(city_index)];
             city.haul_score[company] += h;
             if (city.haul_score[company] > city.record_haul_score) {
                 city.record_haul_score = city.haul_score[company];
@@ -208,7 +171,7 @@ void economy_ctrl_e::delivery_result(const int32_t driver, const float damage, c
                     city.master = company;
                     char text[256];
                     std::snprintf(text, sizeof text, "%s @@ui_became_master_of@@ %s !", owner.name, city.display_name);
-                    world_->pager(text, 1);
+                    world().pager(text, 1);
                 }
             }
         }
@@ -224,8 +187,7 @@ void economy_ctrl_e::delivery_result(const int32_t driver, const float damage, c
                 suffix += part;
                 added = true;
             }
-            if (city_index >= 0 && city_index < static_cast<int32_t>(cities.size()) &&
-                cities[static_cast<size_t>(city_index)].master == 0) {
+            if (book().has_city(city_index) && book().cities()[static_cast<size_t>(city_index)].master == 0) {
                 format_money(bonus, money_text, sizeof money_text, 0xFFFFFFFFu);
                 suffix += " ";
                 suffix += money_text;
@@ -236,54 +198,53 @@ void economy_ctrl_e::delivery_result(const int32_t driver, const float damage, c
                 suffix += ".";
             char name[128], cargo_name[128], city_name_text[128] = "";
             ::driver_def_string(record.name, "name", name, sizeof name);
-            cargo_def_string(delivered.cargo >= 0 && delivered.cargo <= cargo_count()
-                                 ? cargos[static_cast<size_t>(delivered.cargo)].name
+            cargo_def_string(delivered.cargo >= 0 && delivered.cargo <= book().cargo_count()
+                                 ? book().cargos()[static_cast<size_t>(delivered.cargo)].name
                                  : "",
                              "name", cargo_name, sizeof cargo_name);
-            if (city_index >= 0 && city_index < static_cast<int32_t>(cities.size()))
-                city_def_string(cities[static_cast<size_t>(city_index)].name, "name", city_name_text,
+            if (book().has_city(city_index))
+                city_def_string(book().cities()[static_cast<size_t>(city_index)].name, "name", city_name_text,
                                 sizeof city_name_text);
             char text[1024];
             std::snprintf(text, sizeof text, "@@ui_Driver@@ %s @@ui_has_delivered@@ %s to %s.%s", name, cargo_name,
                           city_name_text, suffix.c_str());
-            world_->pager(text, 0);
+            world().pager(text, 0);
         }
     }
     if (queued) {
-        const int32_t last_destination = job_dest_city(record.jobs[driver_job_slots - 1]);
+        const int32_t last_destination = book().job_dest_city(record.jobs[driver_job_slots - 1]);
         for (int slot = 0; slot + 1 < driver_job_slots; ++slot)
             record.jobs[slot] = record.jobs[slot + 1];
         if (last_destination != -1)
-            pick_city_job(last_destination, driver, driver_job_slots - 1);
+            economy_.computer_drivers().pick_city_job(last_destination, driver, driver_job_slots - 1);
         else
             record.jobs[driver_job_slots - 1] = -1;
-        start_driver_leg(driver);
+        economy_.computer_drivers().start_leg(driver);
     }
 }
 
-void economy_ctrl_e::deliver_player_job(const int32_t job, const float damage)
+void economy_money_t::deliver_player_job(const int32_t job, const float damage)
 {
-    if (job < 0 || job > job_count())
+    if (job < 0 || job > book().job_count())
         return;
-    const int32_t truck = companies[0].trucks[0];
-    const int32_t driver =
-        truck >= 0 && truck < static_cast<int32_t>(trucks.size()) ? trucks[static_cast<size_t>(truck)].owner : -1;
-    const int32_t money_before = companies[0].money;
-    if (driver >= 0 && driver < static_cast<int32_t>(drivers.size())) {
-        drivers[static_cast<size_t>(driver)].jobs[0] = job;
+    const int32_t truck = book().companies()[0].trucks[0];
+    const int32_t driver = book().has_truck(truck) ? book().trucks()[static_cast<size_t>(truck)].owner : -1;
+    const int32_t money_before = book().companies()[0].money;
+    if (book().has_driver(driver)) {
+        book().drivers()[static_cast<size_t>(driver)].jobs[0] = job;
         delivery_result(driver, damage, false);
     }
     api::message("<economy_ctrl_e> job %d delivered: the company's money went from %d to %d", job, money_before,
-                 companies[0].money);
-    const int32_t destination_city = job_dest_city(job);
-    job_t& record = jobs[static_cast<size_t>(job)];
-    if (job == spare_job())
+                 book().companies()[0].money);
+    const int32_t destination_city = book().job_dest_city(job);
+    job_t& record = book().jobs()[static_cast<size_t>(job)];
+    if (job == book().spare_job())
         record.cargo = -1;
     record.flags &= ~job_flag_taken;
-    if (goal_kind == goal_delivered) {
-        if (destination_city == goal_target) {
-            if (outcome == 0)
-                game_over_reason = game_over_delivered;
+    if (book().career().goal_kind == goal_delivered) {
+        if (destination_city == book().career().goal_target) {
+            if (book().career().outcome == 0)
+                book().career().game_over_reason = game_over_delivered;
             show_game_over(false);
         } else {
             check_game_over(game_over_wrong_city, false);
@@ -291,32 +252,32 @@ void economy_ctrl_e::deliver_player_job(const int32_t job, const float damage)
     }
 }
 
-void economy_ctrl_e::weekly_report()
+void economy_money_t::weekly_report()
 {
-    world_->pager("@@ui_week_report@@", 1);
-    ++week;
-    last_clock_display = 0;
-    time_limit_tick = 0.0f;
+    world().pager("@@ui_week_report@@", 1);
+    ++book().career().week;
+    last_clock_display_ = 0;
+    time_limit_tick_ = 0.0f;
     for (int c = 0; c < economy_company_count; ++c) {
-        company_t& company = companies[c];
+        company_t& company = book().companies()[c];
         // Summed wide and brought back into the economy's range, so no amount of trucks, wages or
         // haul score can wrap the week's costs or the money around.
         int64_t income = 0;
         int64_t costs = 0;
         for (const int32_t truck : company.trucks) {
-            if (truck < 0 || truck >= static_cast<int32_t>(trucks.size()))
+            if (!book().has_truck(truck))
                 continue;
-            const company_truck_t& record = trucks[static_cast<size_t>(truck)];
-            if (record.owner < 0 || record.owner >= static_cast<int32_t>(drivers.size()))
+            const company_truck_t& record = book().trucks()[static_cast<size_t>(truck)];
+            if (!book().has_driver(record.owner))
                 continue;
-            const driver_t& driver = drivers[static_cast<size_t>(record.owner)];
+            const driver_t& driver = book().drivers()[static_cast<size_t>(record.owner)];
             income += driver.week_income;
             // The second haul score is never reset, so these costs grow over a career.
             const float with_score =
                 static_cast<float>(costs + driver.salary) + 0.3f * static_cast<float>(company.haul_score_second);
             costs = economy_money_clamped(static_cast<int64_t>(std::clamp(
                 with_score, -static_cast<float>(economy_money_limit), static_cast<float>(economy_money_limit))));
-            costs += nearest(static_cast<float>(truck_maintenance(record)) * 9.0f) + 100;
+            costs += nearest(static_cast<float>(book().truck_maintenance(record)) * 9.0f) + 100;
         }
         company.week_driver_income = economy_money_clamped(income);
         company.week_costs = economy_money_clamped(costs);
@@ -331,40 +292,40 @@ void economy_ctrl_e::weekly_report()
         if (c == 0)
             add_money(0, true);
     }
-    for (driver_t& driver : drivers) {
+    for (driver_t& driver : book().drivers()) {
         driver.week_deliveries = 0;
         driver.week_income = 0;
         driver.week_haul_score = 0;
     }
-    for (city_t& city : cities)
+    for (city_t& city : book().cities())
         std::memset(city.haul_score, 0, sizeof city.haul_score);
-    for (cargo_t& cargo : cargos)
+    for (cargo_t& cargo : book().cargos())
         std::memset(cargo.deliveries, 0, sizeof cargo.deliveries);
-    if (offer.active) {
-        jobs[static_cast<size_t>(spare_job())].cargo = -1;
-        offer.active = 0;
+    if (economy_.jobs().offer().active) {
+        book().jobs()[static_cast<size_t>(book().spare_job())].cargo = -1;
+        economy_.jobs().offer().active = 0;
     }
 }
 
-void economy_ctrl_e::update_clock(const float t)
+void economy_money_t::update_clock(const float t)
 {
-    if (time_left > 0.0f && t - time_limit_tick > 60.0f) {
-        time_left -= t - time_limit_tick;
-        time_limit_tick = t;
-        if (time_left > 0.0f) {
+    if (book().career().time_left > 0.0f && t - time_limit_tick_ > 60.0f) {
+        book().career().time_left -= t - time_limit_tick_;
+        time_limit_tick_ = t;
+        if (book().career().time_left > 0.0f) {
             char text[64];
-            format_game_time(time_left, text, sizeof text, 0xFFFFFFFFu);
-            world_->hud_text(main_hud_time_left, text);
+            format_game_time(book().career().time_left, text, sizeof text, 0xFFFFFFFFu);
+            world().hud_text(main_hud_time_left, text);
         } else {
-            time_left = -1.0f;
-            world_->hud_text(main_hud_time_left, "00 : 00");
+            book().career().time_left = -1.0f;
+            world().hud_text(main_hud_time_left, "00 : 00");
             check_game_over(game_over_time, false);
             return;
         }
     }
-    if (goal_kind == goal_money)
+    if (book().career().goal_kind == goal_money)
         for (int c = 0; c < economy_company_count; ++c)
-            if (goal_target <= companies[c].money) {
+            if (book().career().goal_target <= book().companies()[c].money) {
                 if (c == 0)
                     show_game_over(false);
                 else
@@ -373,33 +334,33 @@ void economy_ctrl_e::update_clock(const float t)
             }
 }
 
-void economy_ctrl_e::check_game_over(const int32_t reason, const bool show_notebook)
+void economy_money_t::check_game_over(const int32_t reason, const bool show_notebook)
 {
-    if (outcome != 0)
+    if (book().career().outcome != 0)
         return;
-    game_over_reason = reason;
-    outcome = -1;
-    world_->show_game_over_window(show_notebook);
+    book().career().game_over_reason = reason;
+    book().career().outcome = -1;
+    world().show_game_over_window(show_notebook);
 }
 
-void economy_ctrl_e::show_game_over(const bool show_notebook)
+void economy_money_t::show_game_over(const bool show_notebook)
 {
-    if (outcome != 0)
+    if (book().career().outcome != 0)
         return;
-    outcome = 1;
-    world_->show_game_over_window(show_notebook);
+    book().career().outcome = 1;
+    world().show_game_over_window(show_notebook);
 }
 
-void economy_ctrl_e::cheat(const int n)
+void economy_money_t::cheat(const int n)
 {
     switch (n) {
     case 1:
-        for (driver_t& driver : drivers)
+        for (driver_t& driver : book().drivers())
             driver.flags &= ~driver_unknown_bit(0);
         api::message("\\yAccess to all free drivers was granted.");
         break;
     case 2:
-        for (dealer_t& dealer : dealers)
+        for (dealer_t& dealer : book().dealers())
             dealer.flags |= 1u;
         api::message("\\yAccess to all truck dealers was granted.");
         break;
@@ -414,40 +375,34 @@ void economy_ctrl_e::cheat(const int n)
     default:
         return;
     }
-    cheated = 1;
+    book().career().cheated = 1;
 }
 
-const char* economy_ctrl_e::city_name(const int32_t index) const
+economy_book_t& economy_money_t::book() { return economy_.book(); }
+
+const economy_book_t& economy_money_t::book() const { return economy_.book(); }
+
+bool economy_money_t::wait_for_instructions(const float dt)
 {
-    return index >= 0 && index < static_cast<int32_t>(cities.size()) ? cities[static_cast<size_t>(index)].name
-                                                                     : nullptr;
+    if (instruction_delay_ <= 0.0f)
+        return false;
+    instruction_delay_ -= dt;
+    if (instruction_delay_ > 0.0f)
+        return true;
+    instruction_delay_ = 0.0f;
+    world().pager(book().career().instructions, 0);
+    if (book().career().cheated)
+        world().pager("@@ui_game_cheated@@", 0);
+    return true;
 }
 
-const char* economy_ctrl_e::city_display_name(const int32_t index) const
+void economy_money_t::show_clock(const float t)
 {
-    return index >= 0 && index < static_cast<int32_t>(cities.size()) ? cities[static_cast<size_t>(index)].display_name
-                                                                     : nullptr;
-}
-
-bool economy_ctrl_e::job_overweight(const int32_t job) const
-{
-    return job >= 0 && job <= job_count() && (jobs[static_cast<size_t>(job)].flags & job_flag_overweight);
-}
-
-void economy_ctrl_e::mark_dealer_known(const int32_t dealer)
-{
-    if (dealer >= 0 && dealer < static_cast<int32_t>(dealers.size()))
-        dealers[static_cast<size_t>(dealer)].flags |= 1u;
-}
-
-void economy_ctrl_e::city_headquarters(const int32_t city, int32_t& out_level, int32_t& out_colour) const
-{
-    out_level = -1;
-    out_colour = 0;
-    for (const company_t& company : companies)
-        if (company.headquarters == city && city != -1) {
-            out_level = company.level;
-            out_colour = company.colour;
-            return;
-        }
+    if (!main_hud_open_ || (!clock_due_ && nearest(t) - last_clock_display_ < 61))
+        return;
+    clock_due_ = false;
+    last_clock_display_ = nearest(t);
+    char text[128];
+    format_day_time(t, text, sizeof text, 0xFFFFFFFFu);
+    world().hud_text(main_hud_day_time, text);
 }

@@ -4,7 +4,7 @@
 #include "common/game_context.h"
 #include "engine/def_obj.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 bool economy_ctrl_e::cb_speaker(const int32_t driver, char* out_name, const int size, int32_t& out_voice) const
 {
@@ -18,9 +18,9 @@ bool economy_ctrl_e::cb_speaker(const int32_t driver, char* out_name, const int 
         out_voice = 0;
         return true;
     }
-    if (driver < 0 || driver >= static_cast<int32_t>(drivers.size()))
+    if (!book_.has_driver(driver))
         return false;
-    const driver_t& record = drivers[static_cast<size_t>(driver)];
+    const driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     if (!::driver_def_string(record.name, "name", out_name, static_cast<size_t>(size)))
         std::snprintf(out_name, static_cast<size_t>(size), "%s", record.name);
     out_voice = record.voice;
@@ -30,9 +30,9 @@ bool economy_ctrl_e::cb_speaker(const int32_t driver, char* out_name, const int 
 bool economy_ctrl_e::driver_card(const int32_t driver, char* out_image, char* out_name, char* out_employer,
                                  const int size) const
 {
-    if (size <= 0 || driver < 0 || driver >= static_cast<int32_t>(drivers.size()))
+    if (size <= 0 || !book_.has_driver(driver))
         return false;
-    const driver_t& record = drivers[static_cast<size_t>(driver)];
+    const driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     const size_t bytes = static_cast<size_t>(size);
     if (!::driver_def_string(record.name, "imgs", out_image, bytes))
         out_image[0] = '\0';
@@ -41,6 +41,6 @@ bool economy_ctrl_e::driver_card(const int32_t driver, char* out_image, char* ou
     if (record.company < 0 || record.company >= economy_company_count)
         std::snprintf(out_employer, bytes, "@@ui_independent@@");
     else
-        std::snprintf(out_employer, bytes, "@@ui_hired_by@@<br>%s", companies[record.company].name);
+        std::snprintf(out_employer, bytes, "@@ui_hired_by@@<br>%s", book_.companies()[record.company].name);
     return true;
 }

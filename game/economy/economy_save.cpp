@@ -15,7 +15,7 @@
 #include "game/economy/economy_money_range.h"
 #include "game/economy/economy_record_io.h"
 #include "game/economy/economy_save_section.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "vehicles/player/car_player.h"
 
 // The economy's section of a save game and the time-stamp trailer that ends the file.
@@ -240,51 +240,80 @@ bool read_from_file(const int file, const int32_t version, economy_section_image
 
 }  // namespace
 
-void economy_ctrl_e::take_section(economy_section_image_t& s)
+economy_section_image_t economy_ctrl_e::section_image() const
 {
-    std::memcpy(companies, s.companies, sizeof companies);
-    drivers = std::move(s.drivers);
-    cities = std::move(s.cities);
-    cargos = std::move(s.cargos);
-    special_cargos = std::move(s.special_cargos);
-    traders = std::move(s.traders);
-    dealers = std::move(s.dealers);
-    trucks = std::move(s.trucks);
-    jobs = std::move(s.jobs);
-    week = s.week;
-    player_job = s.player_job;
-    time_left = s.time_left;
-    game_over_reason = s.game_over_reason;
-    level = s.level;
-    goal_kind = s.goal_kind;
-    goal_target = s.goal_target;
-    outcome = s.outcome;
-    std::memcpy(instructions, s.instructions, sizeof instructions);
-    offer = s.offer;
-    // The dealers' stock is not saved: the loaded dealers offer their trucks afresh, as at a game's start.
-    build_dealer_stock();
+    economy_section_image_t s;
+    std::copy(book_.companies().begin(), book_.companies().end(), std::begin(s.companies));
+    s.drivers.assign(book_.drivers().begin(), book_.drivers().end());
+    s.cities.assign(book_.cities().begin(), book_.cities().end());
+    s.cargos.assign(book_.cargos().begin(), book_.cargos().end());
+    s.special_cargos.assign(book_.special_cargos().begin(), book_.special_cargos().end());
+    s.traders.assign(book_.traders().begin(), book_.traders().end());
+    s.dealers.assign(book_.dealers().begin(), book_.dealers().end());
+    s.trucks.assign(book_.trucks().begin(), book_.trucks().end());
+    s.jobs.assign(book_.jobs().begin(), book_.jobs().end());
+    const economy_career_t& career = book_.career();
+    s.week = career.week;
+    s.player_job = jobs_.player_job();
+    s.time_left = career.time_left;
+    s.game_over_reason = career.game_over_reason;
+    s.level = career.level;
+    s.goal_kind = career.goal_kind;
+    s.goal_target = career.goal_target;
+    s.outcome = career.outcome;
+    std::memcpy(s.instructions, career.instructions, sizeof s.instructions);
+    s.offer = jobs_.offer();
+    return s;
 }
 
-bool economy_ctrl_e::read_section(mbio_t& in, const int32_t version, std::string& out_error, const bool apply)
+void economy_ctrl_e::take_section(economy_section_image_t& s)
+{
+    std::copy(std::begin(s.companies), std::end(s.companies), book_.companies().begin());
+    book_.set_drivers(std::move(s.drivers));
+    book_.set_cities(std::move(s.cities));
+    book_.set_cargos(std::move(s.cargos));
+    book_.set_special_cargos(std::move(s.special_cargos));
+    book_.set_traders(std::move(s.traders));
+    book_.set_dealers(std::move(s.dealers));
+    book_.set_trucks(std::move(s.trucks));
+    book_.set_jobs(std::move(s.jobs));
+    economy_career_t& career = book_.career();
+    career.week = s.week;
+    jobs_.player_job() = s.player_job;
+    career.time_left = s.time_left;
+    career.game_over_reason = s.game_over_reason;
+    career.level = s.level;
+    career.goal_kind = s.goal_kind;
+    career.goal_target = s.goal_target;
+    career.outcome = s.outcome;
+    std::memcpy(career.instructions, s.instructions, sizeof career.instructions);
+    jobs_.offer() = s.offer;
+    // The dealers' stock is not saved: the loaded dealers offer their trucks afresh, as at a game's start.
+    book_.build_dealer_stock(bridge_);
+}
+
+bool economy_read_section(economy_ctrl_e& economy, mbio_t& in, const int32_t version, std::string& out_error,
+                          const bool apply)
 {
     // Everything is read and checked first, so a refused section changes nothing.
     economy_section_image_t s;
-    s.offer = offer;
+    s.offer = economy.jobs_.offer();
     if (!parse_section(in, version, s, out_error))
         return false;
     if (apply)
-        take_section(s);
+        economy.take_section(s);
     return true;
 }
 
-bool economy_ctrl_e::write_section(mbio_t& out) const
+bool economy_write_section(const economy_ctrl_e& economy, mbio_t& out)
 {
     // The section is taken through its own bytes into an image, brought into range there and written:
     // the controller keeps its values, the file gets what its reader takes.
     mbio_t raw;
     raw.open_grow();
     saved_writer_t raw_writer(raw, economy_save_version);
-    describe_section(raw_writer, *this);
+    const economy_section_image_t now = economy.section_image();
+    describe_section(raw_writer, now);
     if (raw.failed() || !raw_writer.ok())
         return false;
     economy_section_image_t s;
@@ -309,11 +338,11 @@ int32_t economy_ctrl_e::save(const int file)
     out.open_grow();
     player_truck_state_t truck;
     world_->truck_state(truck);
-    const uint32_t flags = (truck.has_trailer ? flag_trailer : 0) | (cheated ? flag_cheated : 0);
+    const uint32_t flags = (truck.has_trailer ? flag_trailer : 0) | (book_.career().cheated ? flag_cheated : 0);
     bring_into_range("player's truck", [&truck](saved_limit_bring_t& limits) {
         describe_truck_limits(limits, truck, truck.has_trailer);
     });
-    const bool section_written = write_section(out);
+    const bool section_written = economy_write_section(*this, out);
     saved_writer_t writer(out, economy_save_version);
     describe_truck(writer, truck, flags);
     if (!section_written || !writer.ok()) {
@@ -356,7 +385,7 @@ int32_t economy_ctrl_e::check(const int file, const int32_t version)
 int32_t economy_ctrl_e::load(const int file, const int32_t version)
 {
     economy_section_image_t s;
-    s.offer = offer;
+    s.offer = jobs_.offer();
     player_truck_state_t truck;
     uint32_t flags = 0;
     long size = 0;
@@ -364,40 +393,40 @@ int32_t economy_ctrl_e::load(const int file, const int32_t version)
         return -1;
     take_section(s);
     truck.has_trailer = (flags & flag_trailer) != 0;
-    cheated = (flags & flag_cheated) ? 1 : 0;
-    set_ai_level(level);
-    const int32_t own = companies[0].trucks[0];
-    world_->restore_truck_state(truck, own >= 0 ? trucks[static_cast<size_t>(own)].colour : 0);
+    book_.career().cheated = (flags & flag_cheated) ? 1 : 0;
+    computer_drivers_.company_ai().set_level(book_.career().level);
+    const int32_t own = book_.companies()[0].trucks[0];
+    world_->restore_truck_state(truck, own >= 0 ? book_.trucks()[static_cast<size_t>(own)].colour : 0);
     const int32_t record = world_->truck_record_load(file, version);
-    open_main_hud(1);
-    load_ai_data(bridge ? bridge->get_map_name() : "");
+    money_.open_main_hud(1);
+    jobs_.load_ai_data(bridge_ ? bridge_->get_map_name() : "");
     if (truck.has_trailer)
         restore_towed_trailer(truck);
     // The drivers' clocks and the companies' step times start again with the world's clock.
     const double now = world_->world_time();
-    for (driver_t& driver : drivers) {
+    for (driver_t& driver : book_.drivers()) {
         driver.leg_clock = now;
         driver.state &= static_cast<uint8_t>(~driver_in_traffic);
     }
-    for (company_t& company : companies)
+    for (company_t& company : book_.companies())
         company.last_step_time = now;
-    for (driver_t& driver : drivers) {
+    for (driver_t& driver : book_.drivers()) {
         if (!computer_drivers_.take_job_route(driver))
             driver.route_length = 0;
         else if (driver.current_node >= driver.route_length)
             driver.current_node = (driver.route_direction & 1) ? static_cast<uint16_t>(driver.route_length - 1) : 0;
     }
     // The truck's own damage came with its record: the gauge shows it, not the fresh HUD's.
-    set_hud_damage(world_->player_truck_damage());
+    money_.set_hud_damage(world_->player_truck_damage());
     return static_cast<int32_t>(size) + record;
 }
 
 void economy_ctrl_e::restore_towed_trailer(const player_truck_state_t& truck)
 {
     // The job and its cargo come from the file: a trailer is spawned only for a job that exists.
-    const int32_t j = player_job.job;
+    const int32_t j = jobs_.player_job().job;
     trailer_order_t order{};
-    if (!job_trailer_order(j, truck.trailer_position, truck.trailer_orientation, order)) {
+    if (!jobs_.job_trailer_order(j, truck.trailer_position, truck.trailer_orientation, order)) {
         api::warning("<economy_ctrl_e> the saved trailer belongs to no job with a cargo (job %d); it is left out", j);
         return;
     }
@@ -407,12 +436,10 @@ void economy_ctrl_e::restore_towed_trailer(const player_truck_state_t& truck)
 
 int32_t economy_ctrl_e::save_timestamp_write(const int file)
 {
-    return save_timestamp_write_values(file, week, world_->game_time());
+    return save_timestamp_write_values(file, book_.career().week, world_->game_time());
 }
 
 int32_t economy_ctrl_e::save_timestamp_read(const int file)
 {
     return save_timestamp_read_values(file, nullptr, nullptr);
 }
-
-void economy_ctrl_e::save_timestamp_default() { instruction_delay = 4.5f; }

@@ -7,7 +7,7 @@
 
 #include "common/format.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 namespace {
 
@@ -121,5 +121,5 @@ void offer_line(const economy_ctrl_e& economy, const company_truck_t& offer, cha
             append(out, piece);
         }
     }
-    append_price(out, economy.truck_value(offer));
+    append_price(out, economy.book().truck_value(offer));
 }

@@ -8,7 +8,7 @@
 #include "engine/random.h"
 #include "common/game_bridge.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 namespace {
 
@@ -29,20 +29,20 @@ int32_t truck_shop_t::slot_truck(const int32_t slot) const
 {
     if (slot < 0 || slot >= company_truck_slots)
         return -1;
-    const int32_t truck = economy_.companies[0].trucks[slot];
+    const int32_t truck = economy_.book().companies()[0].trucks[slot];
     return valid_truck(truck) ? truck : -1;
 }
 
 company_truck_t* truck_shop_t::slot_record(const int32_t slot)
 {
     const int32_t truck = slot_truck(slot);
-    return truck == -1 ? nullptr : &economy_.trucks[static_cast<size_t>(truck)];
+    return truck == -1 ? nullptr : &economy_.book().trucks()[static_cast<size_t>(truck)];
 }
 
 int32_t truck_shop_t::slot_value(const int32_t slot) const
 {
     const int32_t truck = slot_truck(slot);
-    return truck == -1 ? 0 : economy_.truck_value(economy_.trucks[static_cast<size_t>(truck)]);
+    return truck == -1 ? 0 : economy_.book().truck_value(economy_.book().trucks()[static_cast<size_t>(truck)]);
 }
 
 int32_t truck_shop_t::trade_in(const int32_t value)
@@ -55,8 +55,8 @@ void truck_shop_t::update_fleet_level()
 {
     int occupied = 0;
     for (int slot = 0; slot < company_truck_slots; ++slot)
-        occupied += economy_.companies[0].trucks[slot] != -1 ? 1 : 0;
-    int32_t& level = economy_.companies[0].level;
+        occupied += economy_.book().companies()[0].trucks[slot] != -1 ? 1 : 0;
+    int32_t& level = economy_.book().companies()[0].level;
     if (occupied >= 7)
         level = std::max(level, 2);
     else if (occupied >= 4)
@@ -69,10 +69,10 @@ int32_t truck_shop_t::pending_driver(const int32_t slot) const
         return -1;
     const int32_t truck = slot_truck(slot);
     if (truck != -1)
-        return economy_.trucks[static_cast<size_t>(truck)].owner;
-    const int32_t reach = nearest(economy_.companies[0].prestige);
-    for (size_t d = 0; d < economy_.drivers.size(); ++d) {
-        const driver_t& driver = economy_.drivers[d];
+        return economy_.book().trucks()[static_cast<size_t>(truck)].owner;
+    const int32_t reach = nearest(economy_.book().companies()[0].prestige);
+    for (size_t d = 0; d < economy_.book().drivers().size(); ++d) {
+        const driver_t& driver = economy_.book().drivers()[d];
         int32_t needed = 0;
         driver_def_int(driver.name, "prestige", needed);
         if (driver.company == -1 && !(driver.flags & driver_unknown_bit(0)) && needed <= reach)
@@ -83,18 +83,18 @@ int32_t truck_shop_t::pending_driver(const int32_t slot) const
 
 int32_t truck_shop_t::loan_offer(const int32_t shortfall) const
 {
-    const company_t& company = economy_.companies[0];
+    const company_t& company = economy_.book().companies()[0];
     if (shortfall <= 0 || company.loan >= loan_ceiling)
         return 0;
     const int64_t steps = static_cast<int64_t>(shortfall) / loan_step + 1;
-    const int64_t room = static_cast<int64_t>(economy_.company_credit_limit(0)) - company.loan;
+    const int64_t room = static_cast<int64_t>(economy_.book().company_credit_limit(0)) - company.loan;
     const int64_t offer = std::min(std::max<int64_t>(steps * loan_step, loan_step), room);
     return offer >= shortfall ? static_cast<int32_t>(offer) : 0;
 }
 
 void truck_shop_t::take_loan(const int32_t amount)
 {
-    economy_.companies[0].loan += amount;
+    economy_.book().companies()[0].loan += amount;
     economy_.add_money(amount, 0);
 }
 
@@ -104,20 +104,20 @@ truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const compa
     const int32_t driver = build.owner;
     if (slot < 0 || slot >= company_truck_slots || !valid_driver(driver) || build.make[0] == '\0')
         return result;
-    const int32_t price = economy_.truck_value(build);
+    const int32_t price = economy_.book().truck_value(build);
     result.cost = price - trade_in(slot_value(slot));
-    const int64_t shortfall = static_cast<int64_t>(result.cost) - economy_.companies[0].money;
+    const int64_t shortfall = static_cast<int64_t>(result.cost) - economy_.book().companies()[0].money;
     if (shortfall > 0) {
         result.loan = shortfall <= INT32_MAX ? loan_offer(static_cast<int32_t>(shortfall)) : 0;
         result.outcome = result.loan > 0 ? purchase_outcome_t::loan_offered : purchase_outcome_t::no_loan;
         return result;
     }
-    driver_t& record = economy_.drivers[static_cast<size_t>(driver)];
+    driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
     if (!valid_truck(record.truck))
         return result;
-    economy_.companies[0].trucks[slot] = record.truck;
+    economy_.book().companies()[0].trucks[slot] = record.truck;
     record.company = 0;
-    company_truck_t& truck = economy_.trucks[static_cast<size_t>(record.truck)];
+    company_truck_t& truck = economy_.book().trucks()[static_cast<size_t>(record.truck)];
     truck = build;
     truck.owner = driver;
     recolour_offer(stock);
@@ -133,10 +133,10 @@ int32_t truck_shop_t::sell_truck(const int32_t slot)
     if (slot == 0 || slot_truck(slot) == -1)
         return -1;
     const int32_t sale = trade_in(slot_value(slot));
-    const int32_t driver = economy_.trucks[static_cast<size_t>(slot_truck(slot))].owner;
+    const int32_t driver = economy_.book().trucks()[static_cast<size_t>(slot_truck(slot))].owner;
     if (valid_driver(driver))
-        economy_.drivers[static_cast<size_t>(driver)].company = -1;
-    economy_.companies[0].trucks[slot] = -1;
+        economy_.book().drivers()[static_cast<size_t>(driver)].company = -1;
+    economy_.book().companies()[0].trucks[slot] = -1;
     economy_.add_money(sale, 0);
     return sale;
 }
@@ -178,7 +178,7 @@ truck_shop_t::part_outcome_t truck_shop_t::buy_part(const int32_t slot, const ch
     int32_t price = 0;
     if (!truck_acc_def_stats(make.text, name, price))
         return part_outcome_t::refused;
-    if (price >= economy_.companies[0].money)
+    if (price >= economy_.book().companies()[0].money)
         return part_outcome_t::too_dear;
     char type[32];
     part_type(make.text, name, type);
@@ -208,7 +208,7 @@ bool truck_shop_t::sell_part(const int32_t slot, const char* name)
         truck_acc_def_int(make.text, name, "price", refund);
         economy_.add_money(refund, 0);
         std::memset(place, 0, sizeof place);
-        truck->prestige = economy_.truck_sum_prestige(*truck);
+        truck->prestige = economy_.book().truck_sum_prestige(*truck);
         return true;
     }
     return false;
@@ -231,11 +231,11 @@ bool truck_shop_t::hire(const int32_t slot, const int32_t driver)
     if (slot == 0 || slot_truck(slot) == -1 || !valid_driver(driver))
         return false;
     const int32_t own_truck = slot_truck(slot);
-    const int32_t old = economy_.trucks[static_cast<size_t>(own_truck)].owner;
-    driver_t& hired = economy_.drivers[static_cast<size_t>(driver)];
+    const int32_t old = economy_.book().trucks()[static_cast<size_t>(own_truck)].owner;
+    driver_t& hired = economy_.book().drivers()[static_cast<size_t>(driver)];
     if (!valid_driver(old) || old == driver || hired.company != -1 || !valid_truck(hired.truck))
         return false;
-    driver_t& leaving = economy_.drivers[static_cast<size_t>(old)];
+    driver_t& leaving = economy_.book().drivers()[static_cast<size_t>(old)];
     leaving.company = -1;
     hired.company = 0;
     std::memcpy(hired.pref_cities, leaving.pref_cities, sizeof hired.pref_cities);
@@ -243,11 +243,11 @@ bool truck_shop_t::hire(const int32_t slot, const int32_t driver)
     std::memset(leaving.pref_cities, -1, sizeof leaving.pref_cities);
     std::memset(leaving.pref_cargos, -1, sizeof leaving.pref_cargos);
     leaving.truck = hired.truck;
-    economy_.trucks[static_cast<size_t>(leaving.truck)].owner = old;
+    economy_.book().trucks()[static_cast<size_t>(leaving.truck)].owner = old;
     hired.truck = own_truck;
-    economy_.trucks[static_cast<size_t>(own_truck)].owner = driver;
-    refigure(economy_.trucks[static_cast<size_t>(leaving.truck)]);
-    refigure(economy_.trucks[static_cast<size_t>(own_truck)]);
+    economy_.book().trucks()[static_cast<size_t>(own_truck)].owner = driver;
+    refigure(economy_.book().trucks()[static_cast<size_t>(leaving.truck)]);
+    refigure(economy_.book().trucks()[static_cast<size_t>(own_truck)]);
     return true;
 }
 
@@ -255,43 +255,37 @@ bool truck_shop_t::swap(const int32_t driver, const int32_t other)
 {
     if (!valid_driver(driver) || !valid_driver(other) || driver == other)
         return false;
-    driver_t& a = economy_.drivers[static_cast<size_t>(driver)];
-    driver_t& b = economy_.drivers[static_cast<size_t>(other)];
+    driver_t& a = economy_.book().drivers()[static_cast<size_t>(driver)];
+    driver_t& b = economy_.book().drivers()[static_cast<size_t>(other)];
     // The player keeps the truck he drives.
     if ((a.flags | b.flags) & driver_is_player)
         return false;
     if (a.company != 0 || b.company != 0 || !valid_truck(a.truck) || !valid_truck(b.truck))
         return false;
     std::swap(a.truck, b.truck);
-    economy_.trucks[static_cast<size_t>(a.truck)].owner = driver;
-    economy_.trucks[static_cast<size_t>(b.truck)].owner = other;
-    refigure(economy_.trucks[static_cast<size_t>(a.truck)]);
-    refigure(economy_.trucks[static_cast<size_t>(b.truck)]);
+    economy_.book().trucks()[static_cast<size_t>(a.truck)].owner = driver;
+    economy_.book().trucks()[static_cast<size_t>(b.truck)].owner = other;
+    refigure(economy_.book().trucks()[static_cast<size_t>(a.truck)]);
+    refigure(economy_.book().trucks()[static_cast<size_t>(b.truck)]);
     return true;
 }
 
-bool truck_shop_t::valid_driver(const int32_t driver) const
-{
-    return driver >= 0 && driver < static_cast<int32_t>(economy_.drivers.size());
-}
+bool truck_shop_t::valid_driver(const int32_t driver) const { return economy_.book().has_driver(driver); }
 
-bool truck_shop_t::valid_truck(const int32_t truck) const
-{
-    return truck >= 0 && truck < static_cast<int32_t>(economy_.trucks.size());
-}
+bool truck_shop_t::valid_truck(const int32_t truck) const { return economy_.book().has_truck(truck); }
 
 void truck_shop_t::refigure(company_truck_t& truck) const
 {
-    truck.rating = economy_.truck_rating(truck);
-    truck.prestige = economy_.truck_sum_prestige(truck);
+    truck.rating = economy_.book().truck_rating(truck);
+    truck.prestige = economy_.book().truck_sum_prestige(truck);
 }
 
 void truck_shop_t::recolour_offer(const int32_t stock)
 {
-    const game_bridge_t* const bridge = economy_.bridge;
-    if (!bridge || stock < 0 || stock >= static_cast<int32_t>(economy_.dealer_stock.size()))
+    const game_bridge_t* const bridge = economy_.book().colours();
+    if (!bridge || stock < 0 || stock >= static_cast<int32_t>(economy_.book().dealer_stock().size()))
         return;
-    company_truck_t& offer = economy_.dealer_stock[static_cast<size_t>(stock)];
+    company_truck_t& offer = economy_.book().dealer_stock()[static_cast<size_t>(stock)];
     const uint32_t count = bridge->colour_count();
     bool other_exists = false;
     for (uint32_t i = 0; i < count; ++i)

@@ -10,7 +10,7 @@
 #include "common/format.h"
 #include "common/game_bridge.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/menu_shared.h"
 #include "game/msgbox.h"
 #include "road/segments/base_ctrl.h"
@@ -173,9 +173,10 @@ void ui_handler_screen_trucks_t::show_money()
     const economy_ctrl_e* const books = notebook_economy();
     if (!books)
         return;
-    set_money_text(money_text, books->companies[0].money);
+    set_money_text(money_text, books->book().companies()[0].money);
     char rating[32];
-    std::snprintf(rating, sizeof rating, "%f", static_cast<double>(books->companies[0].prestige * 0.01f * 5.0f));
+    std::snprintf(rating, sizeof rating, "%f",
+                  static_cast<double>(books->book().companies()[0].prestige * 0.01f * 5.0f));
     set_text(rating_text, rating);
 }
 
@@ -235,13 +236,13 @@ void ui_handler_screen_trucks_t::fill_slot_view(const company_truck_t* truck, co
         model->set_color(truck->colour);
     }
     if (buy_mode) {
-        const int32_t price = books->truck_value(*truck);
+        const int32_t price = books->book().truck_value(*truck);
         const int32_t trade_in = truck_shop_t::trade_in(shop.slot_value(shown_slot));
         set_money_text(price_text, price);
         set_money_text(trade_in_text, trade_in);
         set_money_text(balance_text, trade_in - price);
     } else {
-        set_money_text(value_text, books->truck_value(*truck));
+        set_money_text(value_text, books->book().truck_value(*truck));
     }
     char text[512];
     truck_def_string(make.text, "name", text, sizeof text);
@@ -256,14 +257,14 @@ void ui_handler_screen_trucks_t::fill_slot_view(const company_truck_t* truck, co
 void ui_handler_screen_trucks_t::show_driver(const company_truck_t& truck, const int32_t shown_slot)
 {
     const economy_ctrl_e* const books = notebook_economy();
-    if (!books || truck.owner < 0 || truck.owner >= static_cast<int32_t>(books->drivers.size())) {
+    if (!books || !books->book().has_driver(truck.owner)) {
         set_text(driver_image, " ");
         set_text(driver_name, "@@ui_na@@");
         set_text(driver_salary, "@@ui_na@@");
         set_text(driver_rating, "0");
         return;
     }
-    const driver_t& driver = books->drivers[static_cast<size_t>(truck.owner)];
+    const driver_t& driver = books->book().drivers()[static_cast<size_t>(truck.owner)];
     char images[512];
     driver_def_string(driver.name, "imgs", images, sizeof images);
     // The portrait is the first of the driver's pictures.
@@ -275,8 +276,8 @@ void ui_handler_screen_trucks_t::show_driver(const company_truck_t& truck, const
     // The player drives the own truck: it carries the name the player gave, as the other pages show it,
     // not the name of the driver whose face the player took.
     if (shown_slot == 0)
-        std::snprintf(text, sizeof text, "%.*s", static_cast<int>(sizeof books->companies[0].name),
-                      books->companies[0].name);
+        std::snprintf(text, sizeof text, "%.*s", static_cast<int>(sizeof books->book().companies()[0].name),
+                      books->book().companies()[0].name);
     else
         driver_def_string(driver.name, "name", text, sizeof text);
     set_text(driver_name, text[0] ? text : " ");
@@ -286,7 +287,7 @@ void ui_handler_screen_trucks_t::show_driver(const company_truck_t& truck, const
         driver_def_int(driver.name, "prestige", source);
     } else {
         set_text(driver_salary, "@@ui_na@@");
-        source = static_cast<int32_t>(books->companies[0].prestige);
+        source = static_cast<int32_t>(books->book().companies()[0].prestige);
     }
     std::snprintf(text, sizeof text, "%f", static_cast<double>(static_cast<float>(source) * 0.01f * 5.0f));
     set_text(driver_rating, text);
@@ -329,10 +330,10 @@ void ui_handler_screen_trucks_t::fill_offers()
     if (!offers || !books)
         return;
     offers->clear();
-    for (size_t i = 0; i < books->dealer_stock.size(); ++i) {
-        const company_truck_t& offer = books->dealer_stock[i];
+    for (size_t i = 0; i < books->book().dealer_stock().size(); ++i) {
+        const company_truck_t& offer = books->book().dealer_stock()[i];
         if (offer.owner < 0 || offer.owner >= books->dealer_count() ||
-            !(books->dealers[static_cast<size_t>(offer.owner)].flags & 1u))
+            !(books->book().dealers()[static_cast<size_t>(offer.owner)].flags & 1u))
             continue;
         char line[shop_line_size];
         offer_line(*books, offer, line);
@@ -344,9 +345,9 @@ void ui_handler_screen_trucks_t::fill_offers()
 void ui_handler_screen_trucks_t::pick_offer(const int32_t stock)
 {
     const economy_ctrl_e* const books = notebook_economy();
-    if (!books || stock < 0 || stock >= static_cast<int32_t>(books->dealer_stock.size()))
+    if (!books || stock < 0 || stock >= static_cast<int32_t>(books->book().dealer_stock().size()))
         return;
-    const company_truck_t& offer = books->dealer_stock[static_cast<size_t>(stock)];
+    const company_truck_t& offer = books->book().dealer_stock()[static_cast<size_t>(stock)];
     pending.condition = offer.condition;
     std::memcpy(pending.make, offer.make, sizeof pending.make);
     std::memcpy(pending.accessories, offer.accessories, sizeof pending.accessories);

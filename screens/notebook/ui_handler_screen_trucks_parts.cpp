@@ -8,7 +8,7 @@
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game/menu_shared.h"
 #include "game/msgbox.h"
 #include "ui/components/ui_comp_double_bar.h"

@@ -11,7 +11,7 @@
 #include "engine/process.h"
 #include "frame/client_proc.h"
 #include "frame/client_proc_profile.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "frame_fixture.h"
 
 namespace {

@@ -36,5 +36,6 @@ void economy_test::SetUp()
 void economy_test::load(economy_ctrl_e& economy)
 {
     economy.set_world(&world);
-    economy.load_definitions();
+    economy.book().load_definitions();
+    economy.jobs().hold_trailer_shaders();
 }

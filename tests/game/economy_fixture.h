@@ -3,7 +3,7 @@
 
 #include "engine_testing/engine_test.h"
 #include "common/engine_api.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "fake_economy_world.h"
 
 // A bound engine whose data root holds a small economy: three cities with a trader each, cargos,

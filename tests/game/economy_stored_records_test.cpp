@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -45,7 +46,13 @@ public:
         if (save_version_holds(economy_save_version, first, last))
             visit(value);
     }
-    template <typename record_t> void records(std::vector<record_t>& values, size_t)
+    template <typename record_t, size_t count>
+    void field(std::span<record_t, count> values, const int = every_save_version, const int = every_save_version)
+    {
+        for (record_t& value : values)
+            visit(value);
+    }
+    template <typename record_t> void records(std::span<record_t> values, size_t)
     {
         for (record_t& value : values)
             field(value);
@@ -77,6 +84,34 @@ private:
     }
 };
 
+// The controller's own records and values under the names of the section, so that the numbers found
+// are the ones its writer takes.
+struct live_section_t {
+    explicit live_section_t(economy_ctrl_e& e)
+        : companies(e.book().companies()), drivers(e.book().drivers()), cities(e.book().cities()),
+          cargos(e.book().cargos()), special_cargos(e.book().special_cargos()), traders(e.book().traders()),
+          dealers(e.book().dealers()), trucks(e.book().trucks()), jobs(e.book().jobs()), week(e.book().career().week),
+          player_job(e.jobs().player_job()), time_left(e.book().career().time_left),
+          game_over_reason(e.book().career().game_over_reason), level(e.book().career().level),
+          goal_kind(e.book().career().goal_kind), goal_target(e.book().career().goal_target),
+          outcome(e.book().career().outcome), instructions(e.book().career().instructions), offer(e.jobs().offer())
+    {}
+    std::span<company_t, economy_company_count> companies;
+    std::span<driver_t> drivers;
+    std::span<city_t> cities;
+    std::span<cargo_t> cargos, special_cargos;
+    std::span<trader_t> traders;
+    std::span<dealer_t> dealers;
+    std::span<company_truck_t> trucks;
+    std::span<job_t> jobs;
+    int32_t& week;
+    player_job_t& player_job;
+    float& time_left;
+    int32_t &game_over_reason, &level, &goal_kind, &goal_target, &outcome;
+    char (&instructions)[256];
+    special_cargo_offer_t& offer;
+};
+
 // Sets `field` to each of `values` in turn, writes the economy's section and reads it back (checked
 // only), expecting the reader to take it; `field` keeps its value after.
 template <typename number_t>
@@ -88,10 +123,10 @@ void expect_written_within_range(economy_ctrl_e& economy, economy_ctrl_e& reader
         *field = value;
         mbio_t out;
         out.open_grow();
-        ASSERT_TRUE(economy.write_section(out));
+        ASSERT_TRUE(economy_write_section(economy, out));
         mbio_t in(out.data(), out.size());
         std::string error;
-        if (reader.read_section(in, economy_save_version, error, false))
+        if (economy_read_section(reader, in, economy_save_version, error, false))
             continue;
         // An index is a link the rules keep, not a number in a range: a save never holds one the
         // game did not set, and the reader refuses one that leads nowhere.
@@ -109,9 +144,10 @@ TEST_F(economy_test, every_saved_number_set_outside_its_range_is_written_within_
     economy.set_world(&world);
     mbio_t in(saved.data(), saved.size());
     std::string error;
-    ASSERT_TRUE(economy.read_section(in, economy_save_version, error)) << error;
+    ASSERT_TRUE(economy_read_section(economy, in, economy_save_version, error)) << error;
     saved_numbers_t numbers;
-    describe_section(numbers, economy);
+    live_section_t live(economy);
+    describe_section(numbers, live);
     ASSERT_GT(numbers.reals.size(), 50u);
     ASSERT_GT(numbers.wholes.size(), 100u);
 
@@ -134,13 +170,13 @@ TEST_F(economy_test, a_career_saved_with_trucks_jobs_and_a_trailer_writes_back_t
     economy.set_world(&world);
     mbio_t in(saved.data(), saved.size());
     std::string error;
-    ASSERT_TRUE(economy.read_section(in, 14, error)) << error;
-    ASSERT_FALSE(economy.drivers.empty());
-    ASSERT_GT(economy.job_count(), 0);
+    ASSERT_TRUE(economy_read_section(economy, in, 14, error)) << error;
+    ASSERT_FALSE(economy.book().drivers().empty());
+    ASSERT_GT(economy.book().job_count(), 0);
 
     mbio_t out;
     out.open_grow();
-    ASSERT_TRUE(economy.write_section(out));
+    ASSERT_TRUE(economy_write_section(economy, out));
     ASSERT_EQ(out.size(), in.position());
     EXPECT_TRUE(std::equal(out.data(), out.data() + out.size(), saved.data()));
 }
@@ -152,7 +188,7 @@ TEST_F(economy_test, the_saved_career_without_the_offers_rows_reads_as_version_1
     current.set_world(&world);
     mbio_t in(saved.data(), saved.size());
     std::string error;
-    ASSERT_TRUE(current.read_section(in, 14, error)) << error;
+    ASSERT_TRUE(economy_read_section(current, in, 14, error)) << error;
     // Version 13 sections end before the special offer's rows: countdown, flag, deadline, reminders,
     // reminder time and text.
     const size_t offer_bytes = 4 + 1 + 4 + 4 + 4 + 2048;
@@ -161,15 +197,15 @@ TEST_F(economy_test, the_saved_career_without_the_offers_rows_reads_as_version_1
 
     economy_ctrl_e loaded;
     loaded.set_world(&world);
-    const float fresh_countdown = loaded.offer.countdown;
+    const float fresh_countdown = loaded.jobs().offer().countdown;
     mbio_t old_in(old.data(), old.size());
-    ASSERT_TRUE(loaded.read_section(old_in, 13, error)) << error;
+    ASSERT_TRUE(economy_read_section(loaded, old_in, 13, error)) << error;
     EXPECT_EQ(old_in.remaining(), 0u);
-    EXPECT_EQ(loaded.offer.countdown, fresh_countdown) << "the offer keeps the fresh controller's";
-    EXPECT_EQ(loaded.offer.active, 0);
+    EXPECT_EQ(loaded.jobs().offer().countdown, fresh_countdown) << "the offer keeps the fresh controller's";
+    EXPECT_EQ(loaded.jobs().offer().active, 0);
     mbio_t out;
     out.open_grow();
-    ASSERT_TRUE(loaded.write_section(out));
+    ASSERT_TRUE(economy_write_section(loaded, out));
     ASSERT_EQ(out.size(), records_bytes + offer_bytes);
     EXPECT_TRUE(std::equal(old.begin(), old.end(), out.data())) << "every record as the newer save holds it";
 }
@@ -203,8 +239,8 @@ TEST_F(economy_test, a_saved_career_with_a_number_not_finite_or_past_its_range_i
         economy.set_world(&world);
         mbio_t in(saved.data(), saved.size());
         std::string error;
-        EXPECT_FALSE(economy.read_section(in, 14, error)) << damaged;
+        EXPECT_FALSE(economy_read_section(economy, in, 14, error)) << damaged;
         EXPECT_EQ(error, "a number that is not finite or outside its range");
-        EXPECT_TRUE(economy.drivers.empty());
+        EXPECT_TRUE(economy.book().drivers().empty());
     }
 }

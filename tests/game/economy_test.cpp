@@ -26,9 +26,9 @@ namespace {
 // An economy with one job of `km` kilometres of cargo 0 (income 100 after loading: 80 here).
 void one_job(economy_ctrl_e& economy, const float km)
 {
-    economy.jobs.assign(2, job_t{});
-    economy.jobs[0] = {0, 0, 1, km * 100000.0f, 0};
-    economy.jobs[1] = {-1, 0, 0, 0.0f, 0};
+    economy.book().set_jobs(std::vector<job_t>(2, job_t{}));
+    economy.book().jobs()[0] = {0, 0, 1, km * 100000.0f, 0};
+    economy.book().jobs()[1] = {-1, 0, 0, 0.0f, 0};
 }
 
 // A route table image of three docks: routes (0, 1), (0, 2) and (1, 2) over a few edges each.
@@ -113,16 +113,16 @@ TEST_F(economy_test, numbers_of_definition_files_outside_their_range_are_reporte
     economy_ctrl_e economy;
     load(economy);
 
-    const auto cargo = std::find_if(economy.cargos.begin(), economy.cargos.end(),
+    const auto cargo = std::find_if(economy.book().cargos().begin(), economy.book().cargos().end(),
                                     [](const cargo_t& c) { return std::string(c.name) == "logs"; });
-    ASSERT_NE(cargo, economy.cargos.end());
+    ASSERT_NE(cargo, economy.book().cargos().end());
     EXPECT_EQ(std::make_tuple(cargo->income, cargo->weight, cargo->fragility, cargo->variant),
               std::make_tuple(int16_t{0}, 0.0f, 0.0f, int16_t{0}));
-    const auto ann = std::find_if(economy.drivers.begin(), economy.drivers.end(),
+    const auto ann = std::find_if(economy.book().drivers().begin(), economy.book().drivers().end(),
                                   [](const driver_t& d) { return std::string(d.name) == "ann"; });
-    ASSERT_NE(ann, economy.drivers.end());
+    ASSERT_NE(ann, economy.book().drivers().end());
     EXPECT_EQ(std::make_tuple(ann->salary, ann->prestige, ann->voice), std::make_tuple(0, int8_t{0}, int8_t{0}));
-    EXPECT_TRUE(economy.dealer_stock.empty());
+    EXPECT_TRUE(economy.book().dealer_stock().empty());
     for (const char* reported :
          {"/defs/cargos/logs.def: \"income\" = \"2147483647\" is not a number within 0..40000; 0 is taken",
           "/defs/cargos/logs.def: \"weight\" = \"nan\"", "/defs/cargos/logs.def: \"fragility\" = \"-1e30\"",
@@ -148,18 +148,18 @@ TEST_F(economy_test, definitions_fill_cities_cargos_traders_drivers_and_trucks)
 {
     economy_ctrl_e economy;
     load(economy);
-    ASSERT_EQ(economy.cities.size(), 3u);
-    EXPECT_EQ(economy.cargo_count(), 2);
-    ASSERT_EQ(economy.special_cargos.size(), 1u);
-    EXPECT_EQ(economy.traders.size(), 3u);
-    EXPECT_EQ(economy.drivers.size(), 5u);
-    EXPECT_EQ(economy.trucks.size(), 5u);
-    EXPECT_EQ(economy.dealer_stock.size(), 2u);
-    EXPECT_EQ(economy.trucks[0].prestige, 15);
-    EXPECT_STREQ(economy.trucks[0].accessories[1], "cab");
+    ASSERT_EQ(economy.book().cities().size(), 3u);
+    EXPECT_EQ(economy.book().cargo_count(), 2);
+    ASSERT_EQ(economy.book().special_cargos().size(), 1u);
+    EXPECT_EQ(economy.book().traders().size(), 3u);
+    EXPECT_EQ(economy.book().drivers().size(), 5u);
+    EXPECT_EQ(economy.book().trucks().size(), 5u);
+    EXPECT_EQ(economy.book().dealer_stock().size(), 2u);
+    EXPECT_EQ(economy.book().trucks()[0].prestige, 15);
+    EXPECT_STREQ(economy.book().trucks()[0].accessories[1], "cab");
     // 30 + 0.25 x 60 + 0.1 x 20.
-    EXPECT_FLOAT_EQ(economy.trucks[0].rating, 47.0f);
-    for (const trader_t& trader : economy.traders) {
+    EXPECT_FLOAT_EQ(economy.book().trucks()[0].rating, 47.0f);
+    for (const trader_t& trader : economy.book().traders()) {
         if (std::strcmp(trader.name, "depot") == 0) {
             EXPECT_EQ(trader.accepted_count, -1);
         }
@@ -170,31 +170,32 @@ TEST_F(economy_test, seeded_job_generation_makes_no_duplicates_and_never_ends_at
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
-    ASSERT_GT(economy.job_count(), 0);
+    economy.jobs().generate_jobs();
+    ASSERT_GT(economy.book().job_count(), 0);
     std::set<std::tuple<int32_t, int32_t, int32_t>> seen;
-    for (int32_t j = 0; j < economy.job_count(); ++j) {
-        const job_t& job = economy.jobs[static_cast<size_t>(j)];
-        EXPECT_TRUE(seen.insert({job.cargo, economy.job_source_city(j), economy.job_dest_city(j)}).second);
-        EXPECT_NE(economy.traders[static_cast<size_t>(job.destination)].accepted_count, -1);
+    for (int32_t j = 0; j < economy.book().job_count(); ++j) {
+        const job_t& job = economy.book().jobs()[static_cast<size_t>(j)];
+        EXPECT_TRUE(
+            seen.insert({job.cargo, economy.book().job_source_city(j), economy.book().job_dest_city(j)}).second);
+        EXPECT_NE(economy.book().traders()[static_cast<size_t>(job.destination)].accepted_count, -1);
         // No route table: the fallback of 1 to 2 km.
         EXPECT_GE(job.distance, 100000.0f);
         if (j > 0) {
-            EXPECT_LE(economy.jobs[static_cast<size_t>(j - 1)].source, job.source);
+            EXPECT_LE(economy.book().jobs()[static_cast<size_t>(j - 1)].source, job.source);
         }
     }
-    EXPECT_EQ(economy.jobs.back().cargo, -1);
+    EXPECT_EQ(economy.book().jobs().back().cargo, -1);
 }
 
 TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy.cargos.assign(2, cargo_t{});
-    economy.cargos[0].income = 100;
-    economy.trucks.assign(1, company_truck_t{});
-    economy.cities.assign(1, city_t{});
-    economy.cities[0].master = -1;
+    economy.book().set_cargos(std::vector<cargo_t>(2, cargo_t{}));
+    economy.book().cargos()[0].income = 100;
+    economy.book().set_trucks(std::vector<company_truck_t>(1, company_truck_t{}));
+    economy.book().set_cities(std::vector<city_t>(1, city_t{}));
+    economy.book().cities()[0].master = -1;
     struct {
         float prestige;
         int32_t truck_prestige;
@@ -212,17 +213,18 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
     };
     for (const auto& c : cases) {
         one_job(economy, 1.0f);
-        economy.companies[0].prestige = c.prestige;
-        economy.trucks[0].prestige = c.truck_prestige;
-        economy.cities[0].master = c.master ? 0 : -1;
-        economy.jobs[0].flags = c.overweight ? job_flag_overweight : 0;
+        economy.book().companies()[0].prestige = c.prestige;
+        economy.book().trucks()[0].prestige = c.truck_prestige;
+        economy.book().cities()[0].master = c.master ? 0 : -1;
+        economy.book().jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
         int32_t cut = -1, bonus = -1;
-        EXPECT_EQ(economy.job_pay(0, 0, 0, c.damage, true, &cut, &bonus), c.pay) << c.prestige << " " << c.damage;
+        EXPECT_EQ(economy.book().job_pay(0, 0, 0, c.damage, true, &cut, &bonus), c.pay)
+            << c.prestige << " " << c.damage;
         EXPECT_EQ(cut, c.cut);
         EXPECT_EQ(bonus, c.bonus);
     }
     // Opponents are not paid double.
-    EXPECT_EQ(economy.job_pay(0, 1, 0, 0.0f, false, nullptr, nullptr), 100);
+    EXPECT_EQ(economy.book().job_pay(0, 1, 0, 0.0f, false, nullptr, nullptr), 100);
 }
 
 // Prestige and income come from saved files: a finite value far past the whole numbers' range rounds to
@@ -241,9 +243,9 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy.cargos.assign(2, cargo_t{});
-    economy.trucks.assign(1, company_truck_t{});
-    economy.companies[0].trucks[0] = 0;
+    economy.book().set_cargos(std::vector<cargo_t>(2, cargo_t{}));
+    economy.book().set_trucks(std::vector<company_truck_t>(1, company_truck_t{}));
+    economy.book().companies()[0].trucks[0] = 0;
     one_job(economy, 1.0f);
     struct {
         float start;
@@ -257,11 +259,11 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
         {99.9f, 0, false, 100.0f},
     };
     for (const auto& c : cases) {
-        economy.companies[0].prestige = c.start;
-        economy.trucks[0].prestige = c.truck_prestige;
-        economy.jobs[0].flags = c.overweight ? job_flag_overweight : 0;
-        economy.pay(0, 0, 0, 0.0f, nullptr, nullptr);
-        EXPECT_NEAR(economy.companies[0].prestige, c.overweight ? 49.8f : c.after, 1e-4f) << c.start;
+        economy.book().companies()[0].prestige = c.start;
+        economy.book().trucks()[0].prestige = c.truck_prestige;
+        economy.book().jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
+        economy.accounts().pay(0, 0, 0, 0.0f, nullptr, nullptr);
+        EXPECT_NEAR(economy.book().companies()[0].prestige, c.overweight ? 49.8f : c.after, 1e-4f) << c.start;
     }
     EXPECT_EQ(world.cash, 4);
 }
@@ -270,26 +272,26 @@ TEST_F(economy_test, the_week_settles_wages_maintenance_and_loans)
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.companies[0].money = 10000;
-    economy.companies[0].loan = 15;
-    economy.companies[0].haul_score_second = 1000;
-    economy.companies[0].trucks[0] = 0;
-    economy.drivers[0].salary = 700;
-    economy.drivers[0].week_income = 500;
-    economy.companies[1].loan = 9;
-    economy.offer.active = 1;
+    economy.book().companies()[0].money = 10000;
+    economy.book().companies()[0].loan = 15;
+    economy.book().companies()[0].haul_score_second = 1000;
+    economy.book().companies()[0].trucks[0] = 0;
+    economy.book().drivers()[0].salary = 700;
+    economy.book().drivers()[0].week_income = 500;
+    economy.book().companies()[1].loan = 9;
+    economy.jobs().offer().active = 1;
     economy.weekly_report();
     // 700 + 0.3 x 1000 = 1000; maintenance 40 x 9 + 100 = 460.
-    EXPECT_EQ(economy.companies[0].week_costs, 1460);
-    EXPECT_EQ(economy.companies[0].week_driver_income, 500);
-    EXPECT_EQ(economy.companies[0].week_loan_repayment, 1);
-    EXPECT_EQ(economy.companies[0].loan, 14);
-    EXPECT_EQ(economy.companies[0].money, 10000 - 1460 - 1);
+    EXPECT_EQ(economy.book().companies()[0].week_costs, 1460);
+    EXPECT_EQ(economy.book().companies()[0].week_driver_income, 500);
+    EXPECT_EQ(economy.book().companies()[0].week_loan_repayment, 1);
+    EXPECT_EQ(economy.book().companies()[0].loan, 14);
+    EXPECT_EQ(economy.book().companies()[0].money, 10000 - 1460 - 1);
     // A loan below 10 is never repaid.
-    EXPECT_EQ(economy.companies[1].loan, 9);
-    EXPECT_EQ(economy.week, 1);
-    EXPECT_EQ(economy.drivers[0].week_income, 0);
-    EXPECT_EQ(economy.offer.active, 0);
+    EXPECT_EQ(economy.book().companies()[1].loan, 9);
+    EXPECT_EQ(economy.book().career().week, 1);
+    EXPECT_EQ(economy.book().drivers()[0].week_income, 0);
+    EXPECT_EQ(economy.jobs().offer().active, 0);
     EXPECT_EQ(world.pages.front(), "@@ui_week_report@@");
 }
 
@@ -297,20 +299,20 @@ TEST_F(economy_test, game_over_is_set_once_and_cheats_mark_the_game)
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy.goal_kind = goal_money;
-    economy.goal_target = 5000;
-    economy.companies[2].money = 6000;
-    economy.update_clock(30000.0f);
-    EXPECT_EQ(economy.game_over_reason, 3);
-    EXPECT_EQ(economy.outcome, -1);
-    economy.show_game_over(false);
-    EXPECT_EQ(economy.outcome, -1);
+    economy.book().career().goal_kind = goal_money;
+    economy.book().career().goal_target = 5000;
+    economy.book().companies()[2].money = 6000;
+    economy.accounts().update_clock(30000.0f);
+    EXPECT_EQ(economy.book().career().game_over_reason, 3);
+    EXPECT_EQ(economy.book().career().outcome, -1);
+    economy.accounts().show_game_over(false);
+    EXPECT_EQ(economy.book().career().outcome, -1);
     EXPECT_EQ(world.game_over_windows, std::vector<bool>{true});
     economy.cheat(5);
-    EXPECT_EQ(economy.cheated, 0);
+    EXPECT_EQ(economy.book().career().cheated, 0);
     economy.cheat(3);
-    EXPECT_EQ(economy.companies[0].money, 100000);
-    EXPECT_EQ(economy.cheated, 1);
+    EXPECT_EQ(economy.book().companies()[0].money, 100000);
+    EXPECT_EQ(economy.book().career().cheated, 1);
 }
 
 TEST_F(economy_test, cheats_1_to_4_open_drivers_and_dealers_and_raise_money_and_prestige)
@@ -318,26 +320,26 @@ TEST_F(economy_test, cheats_1_to_4_open_drivers_and_dealers_and_raise_money_and_
     economy_ctrl_e economy;
     load(economy);
     economy.cheat(1);
-    for (const driver_t& driver : economy.drivers)
+    for (const driver_t& driver : economy.book().drivers())
         EXPECT_EQ(driver.flags & driver_unknown_bit(0), 0u);
     economy.cheat(2);
-    for (const dealer_t& dealer : economy.dealers)
+    for (const dealer_t& dealer : economy.book().dealers())
         EXPECT_EQ(dealer.flags & 1u, 1u);
     economy.cheat(4);
-    EXPECT_EQ(economy.companies[0].prestige, 100.0f);
+    EXPECT_EQ(economy.book().companies()[0].prestige, 100.0f);
     for (const char* message : {"\\yAccess to all free drivers was granted.",
                                 "\\yAccess to all truck dealers was granted.", "\\yYour prestige was set to max."})
         EXPECT_EQ(engine_log_matching(message).size(), 1u) << message;
-    EXPECT_EQ(economy.cheated, 1);
+    EXPECT_EQ(economy.book().career().cheated, 1);
 }
 
 TEST_F(economy_test, pending_instructions_hold_the_economy_until_they_are_shown)
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.instruction_delay = 1.0f;
-    std::snprintf(economy.instructions, sizeof economy.instructions, "go north");
-    economy.cheated = 1;
+    economy.accounts().delay_instructions(1.0f);
+    std::snprintf(economy.book().career().instructions, sizeof economy.book().career().instructions, "go north");
+    economy.book().career().cheated = 1;
     world.dt = 0.6f;
     world.clock = 10.0f;
     economy.open_main_hud(1);
@@ -351,7 +353,7 @@ TEST_F(economy_test, pending_instructions_hold_the_economy_until_they_are_shown)
     economy.handler();
     EXPECT_EQ(world.pages, (std::vector<std::string>{"go north", "@@ui_game_cheated@@"}));
     EXPECT_EQ(economy.computer_drivers().last_stepped(), 0);
-    EXPECT_EQ(economy.instruction_delay, 0.0f);
+    EXPECT_EQ(economy.accounts().instruction_delay(), 0.0f);
     economy.handler();
     EXPECT_NE(economy.computer_drivers().last_stepped(), 0);
 }
@@ -360,16 +362,16 @@ TEST_F(economy_test, the_section_reads_back_and_version_13_keeps_the_fresh_offer
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
-    economy.week = 3;
-    economy.offer.countdown = 123.0f;
-    std::snprintf(economy.offer.text, sizeof economy.offer.text, "offer");
+    economy.jobs().generate_jobs();
+    economy.book().career().week = 3;
+    economy.jobs().offer().countdown = 123.0f;
+    std::snprintf(economy.jobs().offer().text, sizeof economy.jobs().offer().text, "offer");
     mbio_t out;
     out.open_grow();
-    ASSERT_TRUE(economy.write_section(out));
+    ASSERT_TRUE(economy_write_section(economy, out));
     const size_t expected = 18 + 576 + 4 + 5 * 168 + 4 + 3 * 108 + 4 + 3 * 92 + 4 + 92 + 4 + 3 * 376 + 4 + 36 + 4 +
-                            5 * 2104 + 4 + static_cast<size_t>(economy.job_count() + 1) * 20 + 4 + 16 + 4 * 6 + 256 +
-                            4 + 1 + 4 + 4 + 4 + 2048;
+                            5 * 2104 + 4 + static_cast<size_t>(economy.book().job_count() + 1) * 20 + 4 + 16 + 4 * 6 +
+                            256 + 4 + 1 + 4 + 4 + 4 + 2048;
     EXPECT_EQ(out.size(), expected);
 
     economy_ctrl_e copy;
@@ -377,35 +379,35 @@ TEST_F(economy_test, the_section_reads_back_and_version_13_keeps_the_fresh_offer
     std::string error;
     // Checked only (as a save game's whole-file check does), the section is read through and nothing changes.
     mbio_t checked(out.data(), out.size());
-    ASSERT_TRUE(copy.read_section(checked, 14, error, false)) << error;
+    ASSERT_TRUE(economy_read_section(copy, checked, 14, error, false)) << error;
     EXPECT_EQ(checked.remaining(), 0u);
-    EXPECT_NE(copy.week, 3);
+    EXPECT_NE(copy.book().career().week, 3);
     mbio_t in(out.data(), out.size());
-    ASSERT_TRUE(copy.read_section(in, 14, error)) << error;
+    ASSERT_TRUE(economy_read_section(copy, in, 14, error)) << error;
     EXPECT_EQ(in.remaining(), 0u);
-    EXPECT_EQ(copy.dealer_stock.size(), 2u) << "the loaded dealer has his two trucks to sell";
+    EXPECT_EQ(copy.book().dealer_stock().size(), 2u) << "the loaded dealer has his two trucks to sell";
     mbio_t again;
     again.open_grow();
-    copy.write_section(again);
+    economy_write_section(copy, again);
     EXPECT_EQ(std::vector<uint8_t>(again.data(), again.data() + again.size()),
               std::vector<uint8_t>(out.data(), out.data() + out.size()));
 
     economy_ctrl_e old;
     old.set_world(&world);
-    const float fresh = old.offer.countdown;
+    const float fresh = old.jobs().offer().countdown;
     mbio_t v13(out.data(), out.size() - (4 + 1 + 4 + 4 + 4 + 2048));
-    ASSERT_TRUE(old.read_section(v13, 13, error)) << error;
-    EXPECT_EQ(old.offer.countdown, fresh);
-    EXPECT_EQ(old.week, 3);
+    ASSERT_TRUE(economy_read_section(old, v13, 13, error)) << error;
+    EXPECT_EQ(old.jobs().offer().countdown, fresh);
+    EXPECT_EQ(old.book().career().week, 3);
 }
 
 TEST_F(economy_test, a_save_file_ends_with_the_trailer_of_week_and_clock_and_reads_back)
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
-    economy.week = 7;
-    economy.companies[1].last_step_time = 12345.0;
+    economy.jobs().generate_jobs();
+    economy.book().career().week = 7;
+    economy.book().companies()[1].last_step_time = 12345.0;
     world.clock = 90061.0f;
     std::filesystem::create_directories(home_ / "saves");
     economy_save_owners_t save(economy);
@@ -423,10 +425,10 @@ TEST_F(economy_test, a_save_file_ends_with_the_trailer_of_week_and_clock_and_rea
     copy.set_world(&world);
     save.use(copy);
     ASSERT_TRUE(save_game_read(owners, "/saves/career.sav"));
-    EXPECT_EQ(copy.week, 7);
-    EXPECT_EQ(copy.job_count(), economy.job_count());
-    EXPECT_EQ(copy.drivers.size(), economy.drivers.size());
-    EXPECT_EQ(copy.companies[1].last_step_time, 7.0);
+    EXPECT_EQ(copy.book().career().week, 7);
+    EXPECT_EQ(copy.book().job_count(), economy.book().job_count());
+    EXPECT_EQ(copy.book().drivers().size(), economy.book().drivers().size());
+    EXPECT_EQ(copy.book().companies()[1].last_step_time, 7.0);
 }
 
 TEST_F(economy_test, a_truck_saved_fallen_out_of_the_world_is_written_within_it_and_the_save_loads)
@@ -457,8 +459,8 @@ TEST_F(economy_test, a_game_saved_while_towing_loads_with_the_jobs_trailer_its_d
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
-    ASSERT_GT(economy.job_count(), 0);
+    economy.jobs().generate_jobs();
+    ASSERT_GT(economy.book().job_count(), 0);
     const int32_t job = 0;
     const vec3_t target{1.0f, 2.0f, 3.0f};
     economy.set_player_job(job, &target);
@@ -480,7 +482,7 @@ TEST_F(economy_test, a_game_saved_while_towing_loads_with_the_jobs_trailer_its_d
     // The job's trailer stands where it was towed, with the job's cargo and the saved damage.
     ASSERT_EQ(world.towed.size(), 1u);
     const trailer_order_t& towed = world.towed[0];
-    const cargo_t& cargo = copy.cargos[static_cast<size_t>(copy.jobs[job].cargo)];
+    const cargo_t& cargo = copy.book().cargos()[static_cast<size_t>(copy.book().jobs()[job].cargo)];
     EXPECT_STREQ(towed.make, cargo.trailer);
     EXPECT_EQ(towed.variant, cargo.variant);
     EXPECT_EQ(towed.job, job);
@@ -488,7 +490,7 @@ TEST_F(economy_test, a_game_saved_while_towing_loads_with_the_jobs_trailer_its_d
     EXPECT_EQ(towed.position.z, 900.0f);
     EXPECT_FLOAT_EQ(towed.orientation.y, 0.70710677f);  // normalised on load
     EXPECT_EQ(world.towed_damage[0], 0.25f);
-    EXPECT_EQ(copy.player_job.job, job);
+    EXPECT_EQ(copy.jobs().player_job().job, job);
     // The truck is the company's, and the condition gauge shows the truck's loaded damage.
     ASSERT_FALSE(world.rebuilds.empty());
     EXPECT_EQ(world.rebuilds.back().rfind("rig ", 0), 0u) << world.rebuilds.back();
@@ -514,10 +516,10 @@ TEST_F(economy_test, a_section_with_bad_counts_texts_or_indices_is_refused_and_c
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
+    economy.jobs().generate_jobs();
     mbio_t out;
     out.open_grow();
-    economy.write_section(out);
+    economy_write_section(economy, out);
     const std::vector<uint8_t> good(out.data(), out.data() + out.size());
     const size_t drivers_at = 18 + 576;
     struct {
@@ -537,8 +539,8 @@ TEST_F(economy_test, a_section_with_bad_counts_texts_or_indices_is_refused_and_c
         target.set_world(&world);
         mbio_t in(bad.data(), bad.size());
         std::string error;
-        EXPECT_FALSE(target.read_section(in, 14, error)) << c.what;
-        EXPECT_TRUE(target.drivers.empty()) << c.what;
+        EXPECT_FALSE(economy_read_section(target, in, 14, error)) << c.what;
+        EXPECT_TRUE(target.book().drivers().empty()) << c.what;
     }
 }
 
@@ -556,17 +558,17 @@ TEST_F(economy_test, a_seeded_career_of_ten_weeks_ends_on_a_fixed_hash)
     // Each trader has a dock; the drivers' legs run along the routes between them.
     const std::vector<uint8_t> routes = three_dock_routes();
     std::string error;
-    ASSERT_TRUE(economy.routes.parse(routes.data(), routes.size(), error)) << error;
+    ASSERT_TRUE(economy.book().routes().parse(routes.data(), routes.size(), error)) << error;
     for (int32_t t = 0; t < 3; ++t)
-        economy.traders[static_cast<size_t>(t)].dock = t;
-    economy.generate_jobs();
-    economy.init_driver_jobs();
-    economy.set_ai_level(2);
+        economy.book().traders()[static_cast<size_t>(t)].dock = t;
+    economy.jobs().generate_jobs();
+    economy.computer_drivers().init_jobs();
+    economy.computer_drivers().company_ai().set_level(2);
     for (int c = 1; c < economy_company_count; ++c) {
-        economy.companies[c].money = 300000;
-        economy.companies[c].prestige = 50.0f;
-        economy.companies[c].trucks[0] = c;
-        economy.drivers[static_cast<size_t>(c)].company = static_cast<int8_t>(c);
+        economy.book().companies()[c].money = 300000;
+        economy.book().companies()[c].prestige = 50.0f;
+        economy.book().companies()[c].trucks[0] = c;
+        economy.book().drivers()[static_cast<size_t>(c)].company = static_cast<int8_t>(c);
     }
     // Ten game weeks at 80 game seconds per real second, one frame a second.
     const int frames_per_week = 604800 / 80;
@@ -583,12 +585,14 @@ TEST_F(economy_test, a_seeded_career_of_ten_weeks_ends_on_a_fixed_hash)
     }
     mbio_t out;
     out.open_grow();
-    economy.write_section(out);
+    economy_write_section(economy, out);
     uint64_t hash = 1469598103934665603ull;
     for (size_t i = 0; i < out.size(); ++i)
         hash = (hash ^ out.data()[i]) * 1099511628211ull;
-    EXPECT_EQ(economy.week, 10);
-    EXPECT_GT(economy.companies[1].deliveries + economy.companies[2].deliveries + economy.companies[3].deliveries, 0);
+    EXPECT_EQ(economy.book().career().week, 10);
+    EXPECT_GT(economy.book().companies()[1].deliveries + economy.book().companies()[2].deliveries +
+                  economy.book().companies()[3].deliveries,
+              0);
     EXPECT_GT(world.driver_trucks, 0);
     EXPECT_EQ(hash, 2021140121715811414ull);
 }
@@ -599,9 +603,9 @@ TEST_F(economy_test, the_target_marker_stands_lit_at_the_players_destination_onl
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy.load_target_marker();
-    EXPECT_EQ(economy.target_marker(), nullptr) << "a missing marker model leaves no marker";
-    economy.player_job = {0, {100.0f, 0.0f, 200.0f}};
+    economy.jobs().load_target_marker();
+    EXPECT_EQ(economy.jobs().target_marker().model(), nullptr) << "a missing marker model leaves no marker";
+    economy.jobs().player_job() = {0, {100.0f, 0.0f, 200.0f}};
     economy.draw();
     EXPECT_TRUE(psm_draw_records().empty());
 
@@ -610,13 +614,13 @@ TEST_F(economy_test, the_target_marker_stands_lit_at_the_players_destination_onl
                     "part arrow { positions { 0 5 0 1 6 0 0 6 1 } indices { 0 1 2 } }\n");
     write_data_file("models/free_items/target/target.psa", "psa 1\nframes 2\nlength 1.0\n");
     write_data_file("models/free_items/target/target.shd", "texture 4 4\n");
-    economy.load_target_marker();
-    ASSERT_NE(economy.target_marker(), nullptr);
-    EXPECT_EQ(world.lit_models, std::vector<psm_t*>{economy.target_marker()});
-    economy.player_job = {-1, {}};
+    economy.jobs().load_target_marker();
+    ASSERT_NE(economy.jobs().target_marker().model(), nullptr);
+    EXPECT_EQ(world.lit_models, std::vector<psm_t*>{economy.jobs().target_marker().model()});
+    economy.jobs().player_job() = {-1, {}};
     economy.draw();
     EXPECT_TRUE(psm_draw_records().empty()) << "no job, no marker";
-    economy.player_job = {0, {100.0f, 0.0f, 200.0f}};
+    economy.jobs().player_job() = {0, {100.0f, 0.0f, 200.0f}};
     economy.draw();
     ASSERT_EQ(psm_draw_records().size(), 2u);
     for (const psm_draw_record_t& record : psm_draw_records())

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 
 // Stands in for the economy's world: clocks the test sets, a truck at a position, and records of
 // what the economy showed.

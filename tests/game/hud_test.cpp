@@ -136,31 +136,31 @@ TEST_F(hud_test, the_job_lines_show_cargo_cities_pay_and_the_special_look)
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
-    ASSERT_GT(economy.job_count(), 0);
+    economy.jobs().generate_jobs();
+    ASSERT_GT(economy.book().job_count(), 0);
     c_item_t* window = ui_winsert("game2", "jobhud", 0, "/ui/gjobhud.esc", true);
     ASSERT_NE(window, nullptr);
     auto* job_hud =
         dynamic_cast<ui_handler_hud_job_t*>(static_cast<entity_t*>(ui_driver_window(window)->handler_item->object));
     ASSERT_NE(job_hud, nullptr);
     EXPECT_STREQ(job_hud->get_type_name(), "ui.handler.hud.job3d");
-    economy.jobs[0].flags |= 1;
+    economy.book().jobs()[0].flags |= 1;
     job_hud->show_job_of(economy, 0);
     const auto text = [&](int id, const char* property = "value") {
         if (std::string(property) == "look")
             return std::to_string(dynamic_cast<ui_comp_common_text_t*>(ui_driver_find(window, id))->look);
         return ui_driver_get(ui_driver_find(window, id), property);
     };
-    EXPECT_EQ(text(110), economy.cities[static_cast<size_t>(economy.job_source_city(0))].display_name);
-    EXPECT_EQ(text(120), economy.cities[static_cast<size_t>(economy.job_dest_city(0))].display_name);
+    EXPECT_EQ(text(110), economy.book().cities()[static_cast<size_t>(economy.book().job_source_city(0))].display_name);
+    EXPECT_EQ(text(120), economy.book().cities()[static_cast<size_t>(economy.book().job_dest_city(0))].display_name);
     char pay[128];
-    format_money(economy.job_pay(0, 0, 0, 0.0f, true, nullptr, nullptr), pay, sizeof pay, 0xFFFFFFFF);
+    format_money(economy.book().job_pay(0, 0, 0, 0.0f, true, nullptr, nullptr), pay, sizeof pay, 0xFFFFFFFF);
     EXPECT_EQ(text(130), pay);
     EXPECT_TRUE(ui_driver_find(window, 150)->visible) << "a special job shows its mark";
     EXPECT_EQ(text(160, "look"), "3");
-    job_hud->show_job_of(economy, economy.job_count());
+    job_hud->show_job_of(economy, economy.book().job_count());
     EXPECT_EQ(text(160, "look"), "7") << "the special offer's job takes the special look";
-    economy.jobs[0].flags &= ~1u;
+    economy.book().jobs()[0].flags &= ~1u;
     job_hud->show_job_of(economy, 0);
     EXPECT_EQ(text(160, "look"), "3");
     EXPECT_FALSE(ui_driver_find(window, 150)->visible);
@@ -218,12 +218,12 @@ TEST_F(hud_test, the_suggested_route_names_the_roads_between_the_docks_in_the_jo
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.generate_jobs();
-    ASSERT_GT(economy.job_count(), 0);
-    const job_t& job = economy.jobs[0];
+    economy.jobs().generate_jobs();
+    ASSERT_GT(economy.book().job_count(), 0);
+    const job_t& job = economy.book().jobs()[0];
     ASSERT_NE(job.source, job.destination);
-    trader_t& source = economy.traders[static_cast<size_t>(job.source)];
-    trader_t& destination = economy.traders[static_cast<size_t>(job.destination)];
+    trader_t& source = economy.book().traders()[static_cast<size_t>(job.source)];
+    trader_t& destination = economy.book().traders()[static_cast<size_t>(job.destination)];
     // A twelve-character name fills its entry without an end mark.
     const std::vector<place_name_t> names =
         place_names({"Brenmoor", "Halvik", "Old city", "Ostervale", "ABCDEFGHIJKL"});
@@ -238,7 +238,7 @@ TEST_F(hud_test, the_suggested_route_names_the_roads_between_the_docks_in_the_jo
                             {map_edge_road, 9}});  // outside the name table
     std::string error;
     const std::vector<uint8_t> rte = two_dock_routes({0, 1, 2, 3, 4, 5, 6, 7, 99});
-    ASSERT_TRUE(economy.routes.parse(rte.data(), rte.size(), error)) << error;
+    ASSERT_TRUE(economy.book().routes().parse(rte.data(), rte.size(), error)) << error;
 
     c_item_t* window = ui_winsert("game2", "jobhud", 0, "/ui/gjobhud.esc", true);
     ASSERT_NE(window, nullptr);

@@ -39,19 +39,19 @@ protected:
         economy_test::SetUp();
         std::filesystem::create_directories(home_ / "saves");
         load(career_);
-        career_.generate_jobs();
-        career_.companies[0].money = 25000;
-        career_.companies[0].trucks[0] = 0;
-        career_.drivers[0].salary = 700;
-        ASSERT_FALSE(career_.trucks.empty());
-        ASSERT_GT(career_.job_count(), 0);
+        career_.jobs().generate_jobs();
+        career_.book().companies()[0].money = 25000;
+        career_.book().companies()[0].trucks[0] = 0;
+        career_.book().drivers()[0].salary = 700;
+        ASSERT_FALSE(career_.book().trucks().empty());
+        ASSERT_GT(career_.book().job_count(), 0);
         good_ = career_bytes();
     }
 
     // The whole save of the career, a job carried.
     std::string career_bytes()
     {
-        career_.player_job = {0, {10.0f, 0.0f, 20.0f}};
+        career_.jobs().player_job() = {0, {10.0f, 0.0f, 20.0f}};
         return whole_save_bytes(career_, 3, 28800.0f, layout_);
     }
 
@@ -96,9 +96,9 @@ TEST_F(save_damage_test, the_whole_career_is_checked_and_read_back)
     EXPECT_EQ(save_game_check_file("/saves/career.sav"), save_game_loadable);
     economy_ctrl_e target;
     ASSERT_TRUE(read_into(target));
-    EXPECT_EQ(target.companies[0].money, 25000);
-    EXPECT_EQ(target.trucks.size(), career_.trucks.size());
-    EXPECT_EQ(target.job_count(), career_.job_count());
+    EXPECT_EQ(target.book().companies()[0].money, 25000);
+    EXPECT_EQ(target.book().trucks().size(), career_.book().trucks().size());
+    EXPECT_EQ(target.book().job_count(), career_.book().job_count());
     EXPECT_TRUE(truck_world_.state.has_trailer);
     EXPECT_EQ(truck_world_.state.fuel, 300.0f);
 }
@@ -167,8 +167,8 @@ TEST_F(save_damage_test, a_damaged_save_is_refused_before_a_world_and_changes_no
         economy_ctrl_e target;
         truck_world_.state = {};
         EXPECT_FALSE(read_into(target));
-        EXPECT_TRUE(target.drivers.empty() && target.trucks.empty()) << "the economy took nothing";
-        EXPECT_EQ(target.companies[0].money, 0);
+        EXPECT_TRUE(target.book().drivers().empty() && target.book().trucks().empty()) << "the economy took nothing";
+        EXPECT_EQ(target.book().companies()[0].money, 0);
         EXPECT_FALSE(truck_world_.state.has_trailer) << "the truck was not placed";
     }
 }

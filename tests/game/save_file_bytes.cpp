@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/mbio.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "road/controller/game_ctrl.h"
 #include "vehicles/player/car_player.h"
 #include "world/weather.h"
@@ -57,7 +57,7 @@ std::string whole_save_bytes(const economy_ctrl_e& economy, const int32_t week, 
     layout.drivers = out.size() + 18 + 576;
     mbio_t section;
     section.open_grow();
-    economy.write_section(section);
+    economy_write_section(economy, section);
     out.append(reinterpret_cast<const char*>(section.data()), section.size());
     layout.truck = out.size();
     for (const float value : {100.0f, 2.0f, 300.0f, 0.0f, 0.0f, 0.0f, 1.0f})

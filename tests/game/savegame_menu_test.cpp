@@ -10,7 +10,7 @@
 #include "game/ui_handler_menu_load.h"
 #include "game/ui_handler_menu_save.h"
 #include "game/ui_handler_msgbox.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "game_flow_fixture.h"
 #include "save_file_bytes.h"
 #include "ui/components/ui_comp_list.h"
@@ -43,7 +43,7 @@ protected:
     static std::string whole_save(const int32_t week, const float clock)
     {
         economy_ctrl_e economy;
-        for (company_t& company : economy.companies)
+        for (company_t& company : economy.book().companies())
             company.headquarters = company.target_city = -1;
         save_layout_t layout;
         return whole_save_bytes(economy, week, clock, layout);

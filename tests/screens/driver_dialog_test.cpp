@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../ui/ui_fixture.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "ui/components/ui_comp_list.h"
 #include "screens/ui_handler_dialog_driver.h"
 
@@ -34,6 +34,8 @@ protected:
             {"d5", "Emil", 10, 0, 0},
             {"d6", "Fred", 10, 2, 0},  // an opponent's
         };
+        std::vector<driver_t> records(economy.book().drivers().begin(), economy.book().drivers().end());
+        std::vector<company_truck_t> trucks(economy.book().trucks().begin(), economy.book().trucks().end());
         for (const auto& d : drivers) {
             write_data_file(std::string("defs/drivers/") + d.file + ".def",
                             std::string("driver {\n name = \"") + d.name + "\"\n imgs = \"" + d.file +
@@ -43,14 +45,16 @@ protected:
             record.company = d.company;
             record.flags = d.flags;
             record.salary = 1000;
-            record.truck = static_cast<int32_t>(economy.drivers.size());
-            economy.drivers.push_back(record);
+            record.truck = static_cast<int32_t>(records.size());
+            records.push_back(record);
             company_truck_t truck{};
             truck.owner = record.truck;
-            economy.trucks.push_back(truck);
+            trucks.push_back(truck);
         }
-        economy.companies[0].trucks[0] = 0;
-        economy.companies[0].prestige = 40.0f;
+        economy.book().set_drivers(std::move(records));
+        economy.book().set_trucks(std::move(trucks));
+        economy.book().companies()[0].trucks[0] = 0;
+        economy.book().companies()[0].prestige = 40.0f;
         window_ = make_window("    entity ui.comp.common.list { id = 10; rect = 0 600 700 100; item_height = 20; }\n");
         frame();
         list_ = dynamic_cast<ui_comp_list_t*>(ui_driver_find(window_, 10));
@@ -87,8 +91,8 @@ TEST_F(driver_dialog_test, swapping_lists_the_company_drivers_but_the_players_an
 {
     EXPECT_EQ(listed(ui_handler_dialog_driver_t::mode_swap, 5), (std::vector<std::string>{"dora"}));
     // Without a truck in slot 0 nobody is left out for it.
-    economy.companies[0].trucks[0] = -1;
-    economy.drivers[0].flags = 0;
+    economy.book().companies()[0].trucks[0] = -1;
+    economy.book().drivers()[0].flags = 0;
     EXPECT_EQ(listed(ui_handler_dialog_driver_t::mode_swap, 5), (std::vector<std::string>{"dora", "Player"}));
 }
 

@@ -6,7 +6,7 @@
 #include "../game/economy_fixture.h"
 #include "../game/game_flow_fixture.h"
 #include "common/world_pause.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "screens/ui_handler_menu_notebook.h"
 
 // A game world with the notebook and its five pages (the ids their handlers read, plain looks) and a
@@ -86,33 +86,33 @@ protected:
     // Records of the player's company, the opponents, their trucks and drivers.
     void fill_economy()
     {
-        economy->drivers.resize(2);
-        std::snprintf(economy->drivers[0].name, sizeof economy->drivers[0].name, "ann");
-        std::snprintf(economy->drivers[1].name, sizeof economy->drivers[1].name, "bob");
-        economy->drivers[1].week_deliveries = 3;
-        economy->drivers[1].week_haul_score = 12345;
-        economy->drivers[1].week_income = 4200;
-        economy->trucks.resize(3);
+        economy->book().set_drivers(std::vector<driver_t>(2));
+        std::snprintf(economy->book().drivers()[0].name, sizeof economy->book().drivers()[0].name, "ann");
+        std::snprintf(economy->book().drivers()[1].name, sizeof economy->book().drivers()[1].name, "bob");
+        economy->book().drivers()[1].week_deliveries = 3;
+        economy->book().drivers()[1].week_haul_score = 12345;
+        economy->book().drivers()[1].week_income = 4200;
+        economy->book().set_trucks(std::vector<company_truck_t>(3));
         for (int t = 0; t < 3; ++t) {
-            company_truck_t& truck = economy->trucks[static_cast<size_t>(t)];
+            company_truck_t& truck = economy->book().trucks()[static_cast<size_t>(t)];
             std::snprintf(truck.make, sizeof truck.make, "rig");
             std::snprintf(truck.accessories[0], sizeof truck.accessories[0], "motor");
             truck.owner = -1;
             truck.rating = 40.0f;
         }
-        economy->trucks[0].owner = 0;
-        economy->trucks[2].owner = 1;
-        economy->cities.resize(1);
-        std::snprintf(economy->cities[0].name, sizeof economy->cities[0].name, "alder");
+        economy->book().trucks()[0].owner = 0;
+        economy->book().trucks()[2].owner = 1;
+        economy->book().set_cities(std::vector<city_t>(1));
+        std::snprintf(economy->book().cities()[0].name, sizeof economy->book().cities()[0].name, "alder");
         for (int c = 0; c < economy_company_count; ++c) {
-            company_t& company = economy->companies[c];
+            company_t& company = economy->book().companies()[c];
             for (int32_t& truck : company.trucks)
                 truck = -1;
             company.headquarters = -1;
             company.colour = c;
             std::snprintf(company.name, sizeof company.name, "Company %d", c);
         }
-        company_t& player = economy->companies[0];
+        company_t& player = economy->book().companies()[0];
         player.trucks[0] = 0;
         player.trucks[1] = 1;
         player.trucks[2] = 2;

@@ -70,7 +70,7 @@ TEST_F(notebook_host_test, the_notebook_key_closes_on_its_second_press_and_escap
 
 TEST_F(notebook_host_test, the_world_sleeps_while_open_and_comes_back_as_the_player_left_it)
 {
-    economy->main_hud_open = true;
+    economy->accounts().open_main_hud(1);
     ASSERT_FALSE(current_world_paused());
     open_notebook();
     EXPECT_TRUE(current_world_paused());
@@ -78,7 +78,7 @@ TEST_F(notebook_host_test, the_world_sleeps_while_open_and_comes_back_as_the_pla
     api::cmd_execute("pause");
     frames(1);
     EXPECT_TRUE(current_world_paused()) << "nobody else may wake the world";
-    economy->companies[0].money = 1234;
+    economy->book().companies()[0].money = 1234;
     ui_whide(notebook_item);
     EXPECT_FALSE(current_world_paused());
     ASSERT_FALSE(economy_world.hud.empty());
@@ -138,35 +138,35 @@ TEST_F(notebook_host_test, the_selected_truck_slot_lives_in_the_notebook)
 TEST_F(notebook_host_test, an_opponents_win_opens_the_competition_page_and_the_players_own_the_game_over_window)
 {
     write_data_file("ui/gameover.esc", "entity ui.window { rect = 0 1024 768 0; }\n");
-    economy_bridge_world_t world(*economy);
-    economy->bridge = get_game_bridge();
+    game_bridge_t* const bridge = get_game_bridge();
+    economy_bridge_world_t world(*economy, bridge);
     economy->set_world(&world);
-    economy->goal_kind = goal_money;
-    economy->goal_target = 200000;
-    economy->companies[2].money = 199999;
-    economy->update_clock(0.0f);
+    economy->book().career().goal_kind = goal_money;
+    economy->book().career().goal_target = 200000;
+    economy->book().companies()[2].money = 199999;
+    economy->accounts().update_clock(0.0f);
     EXPECT_FALSE(shown(notebook_item)) << "one dollar short is no win";
 
-    economy->companies[2].money = 200000;
-    economy->update_clock(0.0f);
-    EXPECT_EQ(economy->outcome, -1);
-    EXPECT_EQ(economy->game_over_reason, 3);
+    economy->book().companies()[2].money = 200000;
+    economy->accounts().update_clock(0.0f);
+    EXPECT_EQ(economy->book().career().outcome, -1);
+    EXPECT_EQ(economy->book().career().game_over_reason, 3);
     ASSERT_TRUE(shown(notebook_item));
     EXPECT_EQ(notebook->current_page, 3);
     EXPECT_TRUE(shown(page_item("competition")));
     EXPECT_EQ(window("dialog", "game_over"), nullptr);
 
     // Once lost, a later win of the player changes nothing.
-    economy->companies[0].money = 200000;
-    economy->update_clock(0.0f);
-    EXPECT_EQ(economy->outcome, -1);
+    economy->book().companies()[0].money = 200000;
+    economy->accounts().update_clock(0.0f);
+    EXPECT_EQ(economy->book().career().outcome, -1);
     EXPECT_EQ(window("dialog", "game_over"), nullptr);
 
     ui_whide(notebook_item);
-    economy->outcome = 0;
-    economy->game_over_reason = game_over_none;
-    economy->update_clock(0.0f);
-    EXPECT_EQ(economy->outcome, 1);
+    economy->book().career().outcome = 0;
+    economy->book().career().game_over_reason = game_over_none;
+    economy->accounts().update_clock(0.0f);
+    EXPECT_EQ(economy->book().career().outcome, 1);
     EXPECT_TRUE(shown(window("dialog", "game_over")));
     EXPECT_FALSE(shown(notebook_item));
     economy->set_world(&economy_world);

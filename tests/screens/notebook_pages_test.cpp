@@ -34,9 +34,9 @@ protected:
 
 TEST_F(notebook_pages_test, loans_are_taken_and_repaid_in_steps_within_the_credit_limit)
 {
-    company_t& company = economy->companies[0];
+    company_t& company = economy->book().companies()[0];
     // Prestige 30 gives a credit limit of (round(1.5) + 1) x 100000 = 300000.
-    ASSERT_EQ(economy->company_credit_limit(0), 300000);
+    ASSERT_EQ(economy->book().company_credit_limit(0), 300000);
     const struct {
         const char* what;
         int32_t money;
@@ -83,7 +83,7 @@ TEST_F(notebook_pages_test, loans_are_taken_and_repaid_in_steps_within_the_credi
 
 TEST_F(notebook_pages_test, the_economy_page_shows_the_books_and_a_row_per_truck_slot)
 {
-    company_t& company = economy->companies[0];
+    company_t& company = economy->book().companies()[0];
     company.income = 1234567;
     company.deliveries = 12;
     company.haul_score = 45678;
@@ -99,7 +99,7 @@ TEST_F(notebook_pages_test, the_economy_page_shows_the_books_and_a_row_per_truck
     // company's prestige: 30 + 0.25 x 60 + 0.1 x 30 = 48.
     EXPECT_EQ(value("economy", 111), "Company 0");
     EXPECT_EQ(value("economy", 130), "1.500000");
-    EXPECT_NEAR(economy->trucks[0].rating, 48.0f, 1e-4f);
+    EXPECT_NEAR(economy->book().trucks()[0].rating, 48.0f, 1e-4f);
     EXPECT_EQ(ui_driver_get(component("economy", 110), "text"),
               "<img src=/ui/faces/ann.shd xscale=stretch yscale=stretch>");
     // Row 1: a truck without a driver; row 2: a hired driver's week; row 3: an empty slot.
@@ -132,11 +132,11 @@ TEST_F(notebook_pages_test, the_economy_page_shows_the_books_and_a_row_per_truck
 
 TEST_F(notebook_pages_test, the_competition_page_sets_the_companies_side_by_side)
 {
-    std::snprintf(economy->companies[0].name, sizeof economy->companies[0].name, "Longhaul Freight");
-    economy->companies[0].prestige = 100.0f;
-    economy->companies[2].prestige = 50.0f;
-    economy->companies[0].deliveries = 7;
-    economy->level = 2;
+    std::snprintf(economy->book().companies()[0].name, sizeof economy->book().companies()[0].name, "Longhaul Freight");
+    economy->book().companies()[0].prestige = 100.0f;
+    economy->book().companies()[2].prestige = 50.0f;
+    economy->book().companies()[0].deliveries = 7;
+    economy->book().career().level = 2;
     show(3);
     EXPECT_EQ(value("competition", 10), "Longhaul ") << "the name cut to nine characters";
     EXPECT_EQ(value("competition", 4), "@@ui_week@@ #1") << "week 0 is the first";
@@ -152,8 +152,8 @@ TEST_F(notebook_pages_test, the_competition_page_sets_the_companies_side_by_side
     EXPECT_FALSE(component("competition", 1)->visible) << "no result while the contest runs";
 
     // Opponent 2 reached the money goal.
-    economy->outcome = -1;
-    economy->game_over_reason = 3;
+    economy->book().career().outcome = -1;
+    economy->book().career().game_over_reason = 3;
     ui_whide(notebook_item);
     open_notebook();
     EXPECT_TRUE(component("competition", 1)->visible);

@@ -22,37 +22,40 @@ protected:
             const char* name;
             int x, y;
         } cities[] = {{"alder", 0, 0}, {"birch", 511, 255}, {"cedar", 255, 127}, {"dune", 100, 200}};
-        economy->cities.resize(4);
-        economy->traders.resize(4);
+        std::vector<city_t> grown_cities(economy->book().cities().begin(), economy->book().cities().end());
+        grown_cities.resize(4);
+        economy->book().set_cities(std::move(grown_cities));
+        std::vector<trader_t> grown_traders(economy->book().traders().begin(), economy->book().traders().end());
+        grown_traders.resize(4);
+        economy->book().set_traders(std::move(grown_traders));
         for (int c = 0; c < 4; ++c) {
             write_data_file(std::string("defs/cities/") + cities[c].name + ".def",
                             std::string("city {\n name = \"") + cities[c].name +
                                 " town\"\n posx = " + std::to_string(cities[c].x) +
                                 "\n posy = " + std::to_string(cities[c].y) + "\n halign = center\n valign = top\n}\n");
-            std::snprintf(economy->cities[static_cast<size_t>(c)].name, 32, "%s", cities[c].name);
-            economy->cities[static_cast<size_t>(c)].master = -1;
-            economy->traders[static_cast<size_t>(c)].city = c;
+            std::snprintf(economy->book().cities()[static_cast<size_t>(c)].name, 32, "%s", cities[c].name);
+            economy->book().cities()[static_cast<size_t>(c)].master = -1;
+            economy->book().traders()[static_cast<size_t>(c)].city = c;
         }
         write_data_file("defs/cargos/logs.def", "cargo {\n name = Logs\n}\n");
         write_data_file("defs/cargos/milk.def", "cargo {\n name = Milk\n}\n");
-        economy->cargos.assign(3, cargo_t{});  // the spare cargo behind the two
-        economy->jobs.clear();
-        std::snprintf(economy->cargos[0].name, 32, "logs");
-        std::snprintf(economy->cargos[1].name, 32, "milk");
-        economy->cargos[0].flags = economy->cargos[1].flags = cargo_offered;
-        for (int j = 0; j < 20; ++j)
-            economy->jobs.push_back(job_t{0, 0, 1, 1000.0f, 0});
-        economy->jobs.push_back(job_t{1, 1, 2, 1000.0f, 0});
-        economy->jobs.push_back(job_t{1, 2, 0, 1000.0f, 0});
-        economy->jobs.push_back(job_t{-1, -1, -1, 0.0f, 0});  // the spare job
-        for (driver_t& driver : economy->drivers) {
+        economy->book().set_cargos(std::vector<cargo_t>(3, cargo_t{}));  // the spare cargo behind the two
+        std::snprintf(economy->book().cargos()[0].name, 32, "logs");
+        std::snprintf(economy->book().cargos()[1].name, 32, "milk");
+        economy->book().cargos()[0].flags = economy->book().cargos()[1].flags = cargo_offered;
+        std::vector<job_t> jobs(20, job_t{0, 0, 1, 1000.0f, 0});
+        jobs.push_back(job_t{1, 1, 2, 1000.0f, 0});
+        jobs.push_back(job_t{1, 2, 0, 1000.0f, 0});
+        jobs.push_back(job_t{-1, -1, -1, 0.0f, 0});  // the spare job
+        economy->book().set_jobs(std::move(jobs));
+        for (driver_t& driver : economy->book().drivers()) {
             for (int32_t& job : driver.jobs)
                 job = -1;
             for (int p = 0; p < 3; ++p)
                 driver.pref_cities[p] = driver.pref_cargos[p] = -1;
         }
-        economy->drivers[1].jobs[0] = 20;  // bob drives milk from birch to cedar, half-way
-        economy->drivers[1].progress = 0.5f;
+        economy->book().drivers()[1].jobs[0] = 20;  // bob drives milk from birch to cedar, half-way
+        economy->book().drivers()[1].progress = 0.5f;
         open_notebook();
         page_handler = dynamic_cast<ui_handler_screen_routes_t*>(window_handler(page_item("routes")));
         ASSERT_NE(page_handler, nullptr);
@@ -150,7 +153,7 @@ TEST_F(notebook_routes_test, a_hired_driver_shows_his_order_and_takes_three_pref
     EXPECT_TRUE(current->visible);
     EXPECT_EQ(current->state, 3u);
 
-    const driver_t& bob = economy->drivers[1];
+    const driver_t& bob = economy->book().drivers()[1];
     for (const int city : {0, 1, 2, 3})
         pointer_two(10000 + city);
     EXPECT_EQ(std::vector<int>(bob.pref_cities, bob.pref_cities + 3), (std::vector<int>{3, 2, 1}))
@@ -178,7 +181,7 @@ TEST_F(notebook_routes_test, a_hired_driver_shows_his_order_and_takes_three_pref
 
     // The player's own truck takes no preferences; its quick help says so.
     ASSERT_TRUE(click(page_item("routes"), 40));
-    const driver_t& ann = economy->drivers[0];
+    const driver_t& ann = economy->book().drivers()[0];
     pointer_two(10001);
     EXPECT_EQ(ann.pref_cities[0], -1);
     page_handler->quick_help(10001);

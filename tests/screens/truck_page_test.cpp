@@ -91,7 +91,7 @@ protected:
 TEST_F(truck_page_test, the_driven_truck_cannot_be_sold_nor_given_another_driver)
 {
     // The player drives it, under the name given to the new game, whichever driver's face was taken.
-    std::snprintf(economy->companies[0].name, sizeof economy->companies[0].name, "Kit");
+    std::snprintf(economy->book().companies()[0].name, sizeof economy->book().companies()[0].name, "Kit");
     select_slot(0);
     EXPECT_EQ(value("trucks", 61), "Kit");
     for (const int id : {70, 71, 130})
@@ -104,8 +104,8 @@ TEST_F(truck_page_test, the_driven_truck_cannot_be_sold_nor_given_another_driver
     select_slot(0);
     ui_press_param_t press{1};
     shop->handle(component("trucks", 130), ui_action_pressed, &press);
-    EXPECT_EQ(economy->companies[0].trucks[0], 0);
-    EXPECT_EQ(economy->companies[0].money, 50000);
+    EXPECT_EQ(economy->book().companies()[0].trucks[0], 0);
+    EXPECT_EQ(economy->book().companies()[0].money, 50000);
 }
 
 TEST_F(truck_page_test, buy_mode_on_an_empty_slot_without_a_free_driver_says_so_and_stays_out)
@@ -120,8 +120,8 @@ TEST_F(truck_page_test, buy_mode_on_an_empty_slot_without_a_free_driver_says_so_
 
 TEST_F(truck_page_test, the_colour_dialog_previews_keeps_or_drops_the_paint)
 {
-    economy->trucks[2].colour = 0x102030;
-    std::snprintf(economy->trucks[2].accessories[1], 32, "flames");
+    economy->book().trucks()[2].colour = 0x102030;
+    std::snprintf(economy->book().trucks()[2].accessories[1], 32, "flames");
     select_slot(2);
     c_item_t* dialog = open_paint();
     ASSERT_TRUE(shown(dialog));
@@ -135,7 +135,7 @@ TEST_F(truck_page_test, the_colour_dialog_previews_keeps_or_drops_the_paint)
     frames(1);
     EXPECT_EQ(view_paint() & 0xFFFFFFu, 0xC00000u);
     EXPECT_EQ(button_paint(2) & 0xFFFFFFu, 0xC00000u);
-    EXPECT_EQ(economy->trucks[2].colour, 0x102030u);
+    EXPECT_EQ(economy->book().trucks()[2].colour, 0x102030u);
 
     // Cancel shows the stored paint again.
     ASSERT_TRUE(click(dialog, 21));
@@ -148,30 +148,30 @@ TEST_F(truck_page_test, the_colour_dialog_previews_keeps_or_drops_the_paint)
     picker()->set_color(ui_handler_dialog_color_t::picker_word(0x00C000));
     ASSERT_TRUE(click(dialog, 20));
     frames(1);
-    EXPECT_EQ(economy->trucks[2].colour, 0x00C000u);
-    EXPECT_EQ(economy->trucks[2].accessories[1][0], '\0');
-    EXPECT_STREQ(economy->trucks[2].accessories[0], "motor");
-    EXPECT_EQ(economy->companies[0].money, 50000);
+    EXPECT_EQ(economy->book().trucks()[2].colour, 0x00C000u);
+    EXPECT_EQ(economy->book().trucks()[2].accessories[1][0], '\0');
+    EXPECT_STREQ(economy->book().trucks()[2].accessories[0], "motor");
+    EXPECT_EQ(economy->book().companies()[0].money, 50000);
 
     // Enter is OK; Esc drops the colour like Cancel.
     dialog = open_paint();
     picker()->set_color(ui_handler_dialog_color_t::picker_word(0x0000C0));
     ui_key_param_t enter{28, 0, 0};
     window_handler(dialog)->handle(nullptr, ui_action_key_up, &enter);
-    EXPECT_EQ(economy->trucks[2].colour, 0x0000C0u);
+    EXPECT_EQ(economy->book().trucks()[2].colour, 0x0000C0u);
     dialog = open_paint();
     picker()->set_color(ui_handler_dialog_color_t::picker_word(0xFFFFFF));
     picker()->picked = 1;
     frames(1);
     ui_key_param_t escape{1, 0, 0};
     window_handler(dialog)->handle(nullptr, ui_action_key_up, &escape);
-    EXPECT_EQ(economy->trucks[2].colour, 0x0000C0u);
+    EXPECT_EQ(economy->book().trucks()[2].colour, 0x0000C0u);
     EXPECT_EQ(view_paint() & 0xFFFFFFu, 0x0000C0u);
 }
 
 TEST_F(truck_page_test, without_the_trucks_page_the_colour_dialog_only_hides)
 {
-    economy->trucks[2].colour = 0x102030;
+    economy->book().trucks()[2].colour = 0x102030;
     select_slot(2);
     c_item_t* dialog = open_paint();
     ASSERT_TRUE(get_game_bridge()->remove_window(page_item("trucks")));
@@ -179,13 +179,13 @@ TEST_F(truck_page_test, without_the_trucks_page_the_colour_dialog_only_hides)
     ASSERT_TRUE(click(dialog, 20));
     frames(1);
     EXPECT_FALSE(shown(dialog));
-    EXPECT_EQ(economy->trucks[2].colour, 0x102030u);
+    EXPECT_EQ(economy->book().trucks()[2].colour, 0x102030u);
 }
 
 // The notebook hides its page as it closes (and as another tab is chosen).
 TEST_F(truck_page_test, hiding_the_page_closes_the_colour_dialog_and_drops_the_colour_tried)
 {
-    economy->trucks[2].colour = 0x102030;
+    economy->book().trucks()[2].colour = 0x102030;
     select_slot(2);
     c_item_t* const dialog = open_paint();
     ASSERT_TRUE(shown(dialog));
@@ -197,7 +197,7 @@ TEST_F(truck_page_test, hiding_the_page_closes_the_colour_dialog_and_drops_the_c
     frames(1);
     EXPECT_FALSE(shown(dialog));
     EXPECT_EQ(view_paint() & 0xFFFFFFu, 0x102030u);
-    EXPECT_EQ(economy->trucks[2].colour, 0x102030u);
+    EXPECT_EQ(economy->book().trucks()[2].colour, 0x102030u);
 }
 
 }  // namespace

@@ -49,17 +49,18 @@ protected:
         write_data_file("makes/truck/rig/acc/flames/!desc.def",
                         "accessory {\n type = paint\n shop_type = paint\n name = Flames\n prestige = 5\n}\n");
         economy.set_world(&world);
-        economy.load_definitions();
-        ASSERT_EQ(economy.drivers.size(), 5u);
-        economy.drivers[0].flags |= driver_is_player;
-        for (driver_t& driver : economy.drivers)
+        economy.book().load_definitions();
+        economy.jobs().hold_trailer_shaders();
+        ASSERT_EQ(economy.book().drivers().size(), 5u);
+        economy.book().drivers()[0].flags |= driver_is_player;
+        for (driver_t& driver : economy.book().drivers())
             driver.flags &= ~driver_unknown_bit(0);
-        economy.drivers[0].company = 0;
-        economy.companies[0].trucks[0] = 0;
-        economy.trucks[0] = build("rig");
-        economy.trucks[0].owner = 0;
-        economy.companies[0].money = 50000;
-        economy.companies[0].prestige = 20.0f;
+        economy.book().drivers()[0].company = 0;
+        economy.book().companies()[0].trucks[0] = 0;
+        economy.book().trucks()[0] = build("rig");
+        economy.book().trucks()[0].owner = 0;
+        economy.book().companies()[0].money = 50000;
+        economy.book().companies()[0].prestige = 20.0f;
     }
 
     // A new truck of `make` with its standard parts, owned by `driver`.
@@ -76,10 +77,10 @@ protected:
     // Puts driver `driver`'s truck, a new `make`, into slot `slot` of the player's company.
     void own(const int32_t slot, const int32_t driver, const char* make = "rig")
     {
-        company_truck_t& truck = economy.trucks[static_cast<size_t>(driver)];
+        company_truck_t& truck = economy.book().trucks()[static_cast<size_t>(driver)];
         truck = build(make, driver);
-        economy.drivers[static_cast<size_t>(driver)].company = 0;
-        economy.companies[0].trucks[slot] = driver;
+        economy.book().drivers()[static_cast<size_t>(driver)].company = 0;
+        economy.book().companies()[0].trucks[slot] = driver;
     }
 
     bool has_part(const int32_t slot, const char* name)
@@ -99,28 +100,28 @@ protected:
 TEST_F(truck_shop_test, a_purchase_costs_the_price_less_the_trade_in_and_goes_through_at_exactly_the_money)
 {
     // An empty slot: the whole price, and money equal to the cost is enough.
-    economy.companies[0].money = 8000;
+    economy.book().companies()[0].money = 8000;
     const int32_t driver = shop.pending_driver(1);
     ASSERT_EQ(driver, 1);  // the first free driver the company's prestige reaches
     const auto bought = shop.buy_truck(1, build("van", driver), -1);
     EXPECT_EQ(bought.outcome, truck_shop_t::purchase_outcome_t::bought);
     EXPECT_EQ(bought.cost, 8000);
-    EXPECT_EQ(economy.companies[0].money, 0);
-    EXPECT_EQ(economy.companies[0].trucks[1], economy.drivers[1].truck);
-    EXPECT_EQ(economy.drivers[1].company, 0);
+    EXPECT_EQ(economy.book().companies()[0].money, 0);
+    EXPECT_EQ(economy.book().companies()[0].trucks[1], economy.book().drivers()[1].truck);
+    EXPECT_EQ(economy.book().drivers()[1].company, 0);
     EXPECT_STREQ(shop.slot_record(1)->make, "van");
     EXPECT_EQ(shop.slot_record(1)->owner, 1);
-    EXPECT_FLOAT_EQ(shop.slot_record(1)->rating, economy.truck_rating(*shop.slot_record(1)));
+    EXPECT_FLOAT_EQ(shop.slot_record(1)->rating, economy.book().truck_rating(*shop.slot_record(1)));
 
     // Replacing a truck worth 10000 by an offer of 8000: 8000 - 8500, the player gets 500.
-    economy.companies[0].money = 0;
+    economy.book().companies()[0].money = 0;
     ASSERT_EQ(shop.slot_value(0), 10000);
     const auto replaced = shop.buy_truck(0, build("van", shop.pending_driver(0)), -1);
     EXPECT_EQ(replaced.outcome, truck_shop_t::purchase_outcome_t::bought);
     EXPECT_EQ(replaced.cost, -500);
-    EXPECT_EQ(economy.companies[0].money, 500);
-    EXPECT_EQ(economy.companies[0].trucks[0], 0);
-    EXPECT_EQ(economy.drivers[0].company, 0);
+    EXPECT_EQ(economy.book().companies()[0].money, 500);
+    EXPECT_EQ(economy.book().companies()[0].trucks[0], 0);
+    EXPECT_EQ(economy.book().drivers()[0].company, 0);
 }
 
 TEST_F(truck_shop_test, a_shortfall_is_offered_the_next_loan_step_within_the_ceiling_and_the_credit_limit)
@@ -134,31 +135,31 @@ TEST_F(truck_shop_test, a_shortfall_is_offered_the_next_loan_step_within_the_cei
         {1, 0, 10000}, {10000, 0, 20000}, {25000, 0, 30000}, {1, 149999, 10000}, {1, 150000, 0}, {50000, 140000, 60000},
     };
     for (const auto& c : cases) {
-        economy.companies[0].loan = c.loan;
+        economy.book().companies()[0].loan = c.loan;
         EXPECT_EQ(shop.loan_offer(c.shortfall), c.offered) << c.shortfall << " short with a loan of " << c.loan;
     }
-    economy.companies[0].prestige = 0.0f;  // a credit limit of 100000
-    economy.companies[0].loan = 95000;
+    economy.book().companies()[0].prestige = 0.0f;  // a credit limit of 100000
+    economy.book().companies()[0].loan = 95000;
     EXPECT_EQ(shop.loan_offer(4000), 5000);
     EXPECT_EQ(shop.loan_offer(6000), 0);
 
     // A purchase the money does not reach changes nothing but offers the loan; once taken it goes through.
-    economy.companies[0].prestige = 20.0f;
-    economy.companies[0].loan = 0;
-    economy.companies[0].money = 7999;
+    economy.book().companies()[0].prestige = 20.0f;
+    economy.book().companies()[0].loan = 0;
+    economy.book().companies()[0].money = 7999;
     const company_truck_t offer = build("van", shop.pending_driver(1));
     const auto short_of = shop.buy_truck(1, offer, -1);
     EXPECT_EQ(short_of.outcome, truck_shop_t::purchase_outcome_t::loan_offered);
     EXPECT_EQ(short_of.loan, 10000);
-    EXPECT_EQ(economy.companies[0].trucks[1], -1);
-    EXPECT_EQ(economy.companies[0].money, 7999);
+    EXPECT_EQ(economy.book().companies()[0].trucks[1], -1);
+    EXPECT_EQ(economy.book().companies()[0].money, 7999);
     shop.take_loan(short_of.loan);
-    EXPECT_EQ(economy.companies[0].loan, 10000);
+    EXPECT_EQ(economy.book().companies()[0].loan, 10000);
     EXPECT_EQ(shop.buy_truck(1, offer, -1).outcome, truck_shop_t::purchase_outcome_t::bought);
-    EXPECT_EQ(economy.companies[0].money, 17999 - 8000);
+    EXPECT_EQ(economy.book().companies()[0].money, 17999 - 8000);
 
-    economy.companies[0].loan = 150000;
-    economy.companies[0].money = 0;
+    economy.book().companies()[0].loan = 150000;
+    economy.book().companies()[0].money = 0;
     EXPECT_EQ(shop.buy_truck(2, build("van", shop.pending_driver(2)), -1).outcome,
               truck_shop_t::purchase_outcome_t::no_loan);
 }
@@ -171,53 +172,57 @@ TEST_F(truck_shop_test, a_purchase_without_offer_driver_slot_or_truck_record_cha
     EXPECT_EQ(shop.buy_truck(1, build("van", -1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
     EXPECT_EQ(shop.buy_truck(8, build("van", 1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
     EXPECT_EQ(shop.buy_truck(-1, build("van", 1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
-    economy.drivers[1].truck = -1;
+    economy.book().drivers()[1].truck = -1;
     EXPECT_EQ(shop.buy_truck(1, build("van", 1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
-    EXPECT_EQ(economy.companies[0].money, 50000);
-    EXPECT_EQ(economy.companies[0].trucks[1], -1);
+    EXPECT_EQ(economy.book().companies()[0].money, 50000);
+    EXPECT_EQ(economy.book().companies()[0].trucks[1], -1);
 
     // No free driver the company's prestige reaches: nobody to buy a truck for.
     for (int32_t d = 1; d < 4; ++d)
-        economy.drivers[static_cast<size_t>(d)].company = 2;
+        economy.book().drivers()[static_cast<size_t>(d)].company = 2;
     EXPECT_EQ(shop.pending_driver(1), -1);
-    economy.companies[0].prestige = 90.0f;
+    economy.book().companies()[0].prestige = 90.0f;
     EXPECT_EQ(shop.pending_driver(1), 4);
-    economy.drivers[4].flags |= driver_unknown_bit(0);
+    economy.book().drivers()[4].flags |= driver_unknown_bit(0);
     EXPECT_EQ(shop.pending_driver(1), -1);
 }
 
 TEST_F(truck_shop_test, the_fleet_level_rises_at_the_fourth_and_seventh_truck_and_never_falls)
 {
-    economy.companies[0].money = 1000000;
-    while (economy.drivers.size() < 8) {
-        economy.drivers.push_back(economy.drivers[1]);
-        economy.drivers.back().truck = static_cast<int32_t>(economy.trucks.size());
-        economy.trucks.push_back(company_truck_t{});
+    economy.book().companies()[0].money = 1000000;
+    std::vector<driver_t> drivers(economy.book().drivers().begin(), economy.book().drivers().end());
+    std::vector<company_truck_t> trucks(economy.book().trucks().begin(), economy.book().trucks().end());
+    while (drivers.size() < 8) {
+        drivers.push_back(drivers[1]);
+        drivers.back().truck = static_cast<int32_t>(trucks.size());
+        trucks.push_back(company_truck_t{});
     }
+    economy.book().set_drivers(std::move(drivers));
+    economy.book().set_trucks(std::move(trucks));
     const int32_t levels[] = {0, 0, 1, 1, 1, 2};  // after slots 1 to 6 are bought: 2 to 7 trucks
     for (int32_t slot = 1; slot <= 6; ++slot) {
         ASSERT_EQ(shop.buy_truck(slot, build("van", slot), -1).outcome, truck_shop_t::purchase_outcome_t::bought);
-        EXPECT_EQ(economy.companies[0].level, levels[slot - 1]) << "after slot " << slot;
+        EXPECT_EQ(economy.book().companies()[0].level, levels[slot - 1]) << "after slot " << slot;
     }
     ASSERT_GT(shop.sell_truck(6), 0);
     ASSERT_GT(shop.sell_truck(5), 0);
     ASSERT_GT(shop.sell_truck(4), 0);
-    EXPECT_EQ(economy.companies[0].level, 2);
+    EXPECT_EQ(economy.book().companies()[0].level, 2);
 }
 
 TEST_F(truck_shop_test, a_sale_pays_the_trade_in_and_frees_the_driver_but_the_driven_truck_is_not_for_sale)
 {
     EXPECT_EQ(shop.sell_truck(0), -1);
-    EXPECT_EQ(economy.companies[0].trucks[0], 0);
-    EXPECT_EQ(economy.companies[0].money, 50000);
+    EXPECT_EQ(economy.book().companies()[0].trucks[0], 0);
+    EXPECT_EQ(economy.book().companies()[0].money, 50000);
     EXPECT_EQ(shop.sell_truck(3), -1);  // empty
 
     own(3, 2);
     EXPECT_EQ(shop.sell_truck(3), 8500);
-    EXPECT_EQ(economy.companies[0].money, 58500);
-    EXPECT_EQ(economy.companies[0].trucks[3], -1);
-    EXPECT_EQ(economy.drivers[2].company, -1);
-    EXPECT_STREQ(economy.trucks[2].make, "rig");  // the record stays the driver's
+    EXPECT_EQ(economy.book().companies()[0].money, 58500);
+    EXPECT_EQ(economy.book().companies()[0].trucks[3], -1);
+    EXPECT_EQ(economy.book().drivers()[2].company, -1);
+    EXPECT_STREQ(economy.book().trucks()[2].make, "rig");  // the record stays the driver's
 }
 
 TEST_F(truck_shop_test, parts_replace_their_type_refund_in_full_and_need_more_money_than_their_price)
@@ -227,34 +232,34 @@ TEST_F(truck_shop_test, parts_replace_their_type_refund_in_full_and_need_more_mo
     ASSERT_TRUE(truck_acc_def_stats("rig", "motor", motor));
     ASSERT_TRUE(truck_acc_def_stats("rig", "horn", horn));
 
-    economy.companies[0].money = turbo;
+    economy.book().companies()[0].money = turbo;
     EXPECT_EQ(shop.buy_part(0, "turbo"), truck_shop_t::part_outcome_t::too_dear);
     EXPECT_FALSE(has_part(0, "turbo"));
 
     // The turbo takes the motor's place (both engines), and the motor's own price comes back.
-    economy.companies[0].money = turbo + 1;
+    economy.book().companies()[0].money = turbo + 1;
     EXPECT_EQ(shop.buy_part(0, "turbo"), truck_shop_t::part_outcome_t::bought);
     EXPECT_TRUE(has_part(0, "turbo"));
     EXPECT_FALSE(has_part(0, "motor"));
     EXPECT_STREQ(shop.slot_record(0)->accessories[1], "turbo");
-    EXPECT_EQ(economy.companies[0].money, 1 + motor);
-    EXPECT_FLOAT_EQ(shop.slot_record(0)->rating, economy.truck_rating(*shop.slot_record(0)));
+    EXPECT_EQ(economy.book().companies()[0].money, 1 + motor);
+    EXPECT_FLOAT_EQ(shop.slot_record(0)->rating, economy.book().truck_rating(*shop.slot_record(0)));
 
     // A new type goes into the first free place; with none free nothing is bought.
-    economy.companies[0].money = 100000;
+    economy.book().companies()[0].money = 100000;
     for (int i = 3; i < truck_accessory_count; ++i)
         std::snprintf(shop.slot_record(0)->accessories[i], 32, "junk%d", i);
     EXPECT_EQ(shop.buy_part(0, "horn"), truck_shop_t::part_outcome_t::no_place);
-    EXPECT_EQ(economy.companies[0].money, 100000);
+    EXPECT_EQ(economy.book().companies()[0].money, 100000);
     shop.slot_record(0)->accessories[40][0] = '\0';
     EXPECT_EQ(shop.buy_part(0, "horn"), truck_shop_t::part_outcome_t::bought);
     EXPECT_STREQ(shop.slot_record(0)->accessories[40], "horn");
-    EXPECT_EQ(economy.companies[0].money, 100000 - horn);
+    EXPECT_EQ(economy.book().companies()[0].money, 100000 - horn);
     EXPECT_EQ(shop.slot_record(0)->prestige, 10);
 
     // Selling pays the raw "price" key back, not the computed price.
     EXPECT_TRUE(shop.sell_part(0, "HORN"));
-    EXPECT_EQ(economy.companies[0].money, 100000 - horn + 250);
+    EXPECT_EQ(economy.book().companies()[0].money, 100000 - horn + 250);
     EXPECT_FALSE(has_part(0, "horn"));
     EXPECT_EQ(shop.slot_record(0)->prestige, 0);
     EXPECT_FALSE(shop.sell_part(0, "horn"));
@@ -264,46 +269,46 @@ TEST_F(truck_shop_test, parts_replace_their_type_refund_in_full_and_need_more_mo
 
 TEST_F(truck_shop_test, a_plain_colour_takes_every_paint_job_off_for_free)
 {
-    economy.companies[0].money = 100000;
+    economy.book().companies()[0].money = 100000;
     ASSERT_EQ(shop.buy_part(0, "flames"), truck_shop_t::part_outcome_t::bought);
     EXPECT_TRUE(has_part(0, "flames"));
     EXPECT_FALSE(has_part(0, "paint"));  // one paint job replaces the other
-    const int32_t money = economy.companies[0].money;
+    const int32_t money = economy.book().companies()[0].money;
     EXPECT_TRUE(shop.apply_paint(0, 0x123456));
     EXPECT_EQ(shop.slot_record(0)->colour, 0x123456u);
     EXPECT_FALSE(has_part(0, "flames"));
     EXPECT_TRUE(has_part(0, "motor"));
-    EXPECT_EQ(economy.companies[0].money, money);
+    EXPECT_EQ(economy.book().companies()[0].money, money);
     EXPECT_FALSE(shop.apply_paint(4, 0x123456));
 }
 
 TEST_F(truck_shop_test, a_hired_driver_takes_over_the_truck_and_its_wage_enters_the_week)
 {
     own(1, 1);
-    economy.drivers[1].salary = 600;
-    economy.drivers[4].salary = 700;
-    economy.drivers[4].pref_cities[0] = 7;
-    economy.companies[0].money = 0;
+    economy.book().drivers()[1].salary = 600;
+    economy.book().drivers()[4].salary = 700;
+    economy.book().drivers()[4].pref_cities[0] = 7;
+    economy.book().companies()[0].money = 0;
     economy.weekly_report();
-    const int32_t costs_before = economy.companies[0].week_costs;
+    const int32_t costs_before = economy.book().companies()[0].week_costs;
 
     EXPECT_FALSE(shop.hire(0, 4));  // the player drives slot 0 himself
     EXPECT_FALSE(shop.hire(2, 4));  // no truck
     EXPECT_FALSE(shop.hire(1, 9));  // no such driver
     ASSERT_TRUE(shop.hire(1, 4));
-    EXPECT_EQ(economy.drivers[4].company, 0);
-    EXPECT_EQ(economy.drivers[1].company, -1);
-    EXPECT_EQ(economy.drivers[4].truck, 1);
-    EXPECT_EQ(economy.drivers[1].truck, 4);
-    EXPECT_EQ(economy.trucks[1].owner, 4);
-    EXPECT_EQ(economy.trucks[4].owner, 1);
-    EXPECT_EQ(economy.drivers[4].pref_cities[0], 0);  // Alder, the leaving driver's
-    EXPECT_EQ(economy.drivers[1].pref_cities[0], -1);
-    EXPECT_EQ(economy.companies[0].trucks[1], 1);
+    EXPECT_EQ(economy.book().drivers()[4].company, 0);
+    EXPECT_EQ(economy.book().drivers()[1].company, -1);
+    EXPECT_EQ(economy.book().drivers()[4].truck, 1);
+    EXPECT_EQ(economy.book().drivers()[1].truck, 4);
+    EXPECT_EQ(economy.book().trucks()[1].owner, 4);
+    EXPECT_EQ(economy.book().trucks()[4].owner, 1);
+    EXPECT_EQ(economy.book().drivers()[4].pref_cities[0], 0);  // Alder, the leaving driver's
+    EXPECT_EQ(economy.book().drivers()[1].pref_cities[0], -1);
+    EXPECT_EQ(economy.book().companies()[0].trucks[1], 1);
     EXPECT_FALSE(shop.hire(1, 4));  // already the company's
 
     economy.weekly_report();
-    EXPECT_EQ(economy.companies[0].week_costs - costs_before, 100);
+    EXPECT_EQ(economy.book().companies()[0].week_costs - costs_before, 100);
 }
 
 TEST_F(truck_shop_test, swapped_drivers_exchange_their_trucks_but_the_player_keeps_his)
@@ -311,11 +316,11 @@ TEST_F(truck_shop_test, swapped_drivers_exchange_their_trucks_but_the_player_kee
     own(1, 1);
     own(2, 2, "van");
     ASSERT_TRUE(shop.swap(1, 2));
-    EXPECT_EQ(economy.drivers[1].truck, 2);
-    EXPECT_EQ(economy.drivers[2].truck, 1);
-    EXPECT_EQ(economy.trucks[2].owner, 1);
-    EXPECT_EQ(economy.trucks[1].owner, 2);
-    EXPECT_EQ(economy.companies[0].trucks[1], 1);
+    EXPECT_EQ(economy.book().drivers()[1].truck, 2);
+    EXPECT_EQ(economy.book().drivers()[2].truck, 1);
+    EXPECT_EQ(economy.book().trucks()[2].owner, 1);
+    EXPECT_EQ(economy.book().trucks()[1].owner, 2);
+    EXPECT_EQ(economy.book().companies()[0].trucks[1], 1);
     EXPECT_FALSE(shop.swap(0, 1));
     EXPECT_FALSE(shop.swap(1, -1));
     EXPECT_FALSE(shop.swap(1, 3));  // not the company's
@@ -362,7 +367,7 @@ TEST_F(shop_lines_test, figures_show_green_when_they_help_and_red_when_they_hurt
     std::snprintf(truck.accessories[5], 32, "horn");
     offer_line(economy, truck, offer);
     char money[64];
-    format_money(economy.truck_value(truck), money, sizeof money, 0xFFFFFFFFu);
+    format_money(economy.book().truck_value(truck), money, sizeof money, 0xFFFFFFFFu);
     EXPECT_EQ(std::string(offer), std::string("Rig|\\g50%\\w|0%|\\g10%\\w|0%|\\c") + money);
 }
 

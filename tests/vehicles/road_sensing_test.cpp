@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../road/flat_road.h"
-#include "game/economy_ctrl.h"
+#include "game/economy/economy_ctrl.h"
 #include "road/controller/game_ctrl.h"
 #include "road/collision/road_geo.h"
 #include "vehicle_fixture.h"
@@ -141,7 +141,7 @@ TEST_F(road_crossing_test, crossing_onto_the_next_road_the_grip_weather_and_curr
     EXPECT_EQ(truck->body_state().road_edge, slippery_);
     EXPECT_FLOAT_EQ(truck->body_state().grip, 0.6f) << "road type 4 is slippery";
     EXPECT_EQ(environment_->weather().state, 1);
-    EXPECT_EQ(economy_->current_road, slippery_);
+    EXPECT_EQ(economy_->jobs().current_road(), slippery_);
 
     // Straight on over the joint, the last wheel ray deciding which road the truck is on.
     for (int frame = 0; frame < 1500 && truck->get_position().z > 99000.0f; ++frame) {
@@ -152,7 +152,7 @@ TEST_F(road_crossing_test, crossing_onto_the_next_road_the_grip_weather_and_curr
     EXPECT_EQ(truck->body_state().road_edge, ordinary_);
     EXPECT_FLOAT_EQ(truck->body_state().grip, 1.0f);
     EXPECT_EQ(environment_->weather().state, 0);
-    EXPECT_EQ(economy_->current_road, ordinary_);
+    EXPECT_EQ(economy_->jobs().current_road(), ordinary_);
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/random.h"
+#include "common/def_numbers.h"
+#include "common/format.h"
+#include "common/game_bridge.h"
+#include "common/loading_screen.h"
+#include "game/economy/economy_book.h"
+#include "game/economy/economy_defs.h"
+
+// The book filled from the definitions, the drivers' trucks and the dealers' stock, and the trucks' figures.
+
+namespace {
+
+// Most trucks of one make a dealer keeps in stock.
+constexpr int32_t dealer_offer_limit = 64;
+
+}  // namespace
+
+void economy_book_t::load_definitions(const game_bridge_t* colours)
+{
+    // Progress i of 7 is reported after step i, counted from 0.
+    set_cities(load_city_defs());
+    loading_screen_progress(0, 7);
+    load_cargo_defs(cargos_, special_cargos_);
+    loading_screen_progress(1, 7);
+    set_drivers(load_driver_defs(cities_, cargos_, special_cargos_));
+    loading_screen_progress(2, 7);
+    set_traders(load_trader_defs(cities_, cargos_, special_cargos_));
+    loading_screen_progress(3, 7);
+    set_dealers(load_dealer_defs());
+    loading_screen_progress(4, 7);
+    build_driver_trucks(static_cast<int32_t>(drivers().size()), colours);
+    loading_screen_progress(5, 7);
+    build_dealer_stock(colours);
+    loading_screen_progress(6, 7);
+}
+
+namespace {
+
+// A car colour of the bridge's table drawn at random; 0 when the table is empty.
+uint32_t draw_colour(const game_bridge_t* bridge)
+{
+    const uint32_t count = bridge ? bridge->colour_count() : 0;
+    const float r = sys_rand();
+    if (count == 0)
+        return 0;
+    return bridge->colour(static_cast<uint32_t>(nearest(r * static_cast<float>(count - 1))));
+}
+
+// The sum of number key `key` over the accessories `truck` has.
+int32_t accessory_sum(const company_truck_t& truck, const char* key)
+{
+    int32_t sum = 0;
+    for (const auto& accessory : truck.accessories) {
+        int32_t value = 0;
+        if (accessory[0] != '\0' && truck_acc_def_int(truck.make, accessory, key, value))
+            sum += value;
+    }
+    return sum;
+}
+
+}  // namespace
+
+void economy_book_t::build_driver_trucks(const int32_t driver_count, const game_bridge_t* colours)
+{
+    colours_ = colours;
+    const std::vector<std::string> makes = list_truck_makes();
+    set_trucks(std::vector<company_truck_t>(static_cast<size_t>(driver_count)));
+    for (int32_t i = 0; i < driver_count; ++i) {
+        company_truck_t& truck = trucks()[static_cast<size_t>(i)];
+        const float r = sys_rand();
+        if (!makes.empty())
+            std::snprintf(truck.make, sizeof truck.make, "%s",
+                          makes[static_cast<size_t>(nearest(r * static_cast<float>(makes.size() - 1)))].c_str());
+        truck_standard_accessories(truck);
+        truck.flags = truck_of_driver;
+        truck.condition = sys_rand();
+        truck.owner = i;
+        drivers()[static_cast<size_t>(i)].truck = i;
+        truck.colour = draw_colour(colours);
+        truck.prestige = truck_sum_prestige(truck);
+        truck.rating = truck_rating(truck);
+    }
+}
+
+void economy_book_t::build_dealer_stock(const game_bridge_t* colours)
+{
+    colours_ = colours;
+    std::vector<company_truck_t> stock;
+    for (size_t d = 0; d < dealers().size(); ++d) {
+        char list[129];
+        int32_t offer_count = 0;
+        dealer_def_string(dealers()[d].name, "makes", list, sizeof list);
+        char path[160];
+        if (std::snprintf(path, sizeof path, "/defs/dealers/%s.def", dealers()[d].name) < static_cast<int>(sizeof path))
+            def_read_numbers(path, "dealer", [&offer_count](const def_numbers_t& numbers) {
+                offer_count = numbers.whole("offer", 0, dealer_offer_limit, 0);
+            });
+        for (const std::string& make : split_def_list(list, ';', sizeof list)) {
+            for (int32_t copy = 0; copy < offer_count; ++copy) {
+                company_truck_t truck{};
+                std::snprintf(truck.make, sizeof truck.make, "%s", make.c_str());
+                truck_standard_accessories(truck);
+                truck.owner = static_cast<int32_t>(d);
+                truck.colour = draw_colour(colours);
+                truck.condition = 1.0f;
+                truck.flags = truck_assigned;
+                truck.prestige = truck_sum_prestige(truck);
+                truck.rating = truck_rating(truck);
+                stock.push_back(truck);
+            }
+        }
+    }
+    set_dealer_stock(std::move(stock));
+}
+
+int32_t economy_book_t::truck_sum_prestige(const company_truck_t& truck) const
+{
+    return accessory_sum(truck, "prestige");
+}
+
+int32_t economy_book_t::truck_maintenance(const company_truck_t& truck) const
+{
+    return std::min(accessory_sum(truck, "maint"), 100);
+}
+
+float economy_book_t::truck_rating(const company_truck_t& truck) const
+{
+    const int32_t owner_prestige = has_driver(truck.owner) ? drivers()[static_cast<size_t>(truck.owner)].prestige : 0;
+    return truck_rating_for(truck, owner_prestige);
+}
+
+float economy_book_t::truck_rating_for(const company_truck_t& truck, const int32_t prestige) const
+{
+    const int32_t power = accessory_sum(truck, "power");
+    return 30.0f + 0.25f * static_cast<float>(std::min(power, 100)) + 0.099999994f * static_cast<float>(prestige);
+}
+
+int32_t economy_book_t::truck_value(const company_truck_t& truck) const
+{
+    int32_t price = 0;
+    truck_def_int(truck.make, "price", price);
+    int32_t value = nearest(static_cast<float>(price) * (truck.condition * 0.7f + 0.3f));
+    company_truck_t standard{};
+    std::snprintf(standard.make, sizeof standard.make, "%s", truck.make);
+    truck_standard_accessories(standard);
+    for (const auto& accessory : truck.accessories) {
+        if (accessory[0] == '\0')
+            continue;
+        char type[24];
+        truck_acc_def_string(truck.make, accessory, "type", type, sizeof type);
+        if (std::strcmp(type, "engine") != 0 && std::strcmp(type, "transmission") != 0 &&
+            std::strcmp(type, "brakes") != 0 && std::strcmp(type, "wheels") != 0)
+            continue;
+        int32_t own = 0, base = 0;
+        truck_acc_def_stats(truck.make, accessory, own);
+        for (const auto& other : standard.accessories) {
+            char other_type[24];
+            if (other[0] == '\0')
+                continue;
+            truck_acc_def_string(truck.make, other, "type", other_type, sizeof other_type);
+            if (std::strcmp(type, other_type) == 0) {
+                truck_acc_def_stats(truck.make, other, base);
+                break;
+            }
+        }
+        value += own - base;
+    }
+    return value;
+}
+
+int32_t economy_book_t::truck_value_at(const int32_t truck) const
+{
+    return has_truck(truck) ? truck_value(trucks()[static_cast<size_t>(truck)]) : 0;
+}
+
+int32_t economy_book_t::truck_prestige(const int32_t truck) const
+{
+    return has_truck(truck) ? truck_sum_prestige(trucks()[static_cast<size_t>(truck)]) : 0;
+}
+
+bool economy_book_t::driver_def_string(const int32_t truck, const char* key, char* out, const size_t size) const
+{
+    if (size > 0)
+        out[0] = '\0';
+    if (!has_truck(truck))
+        return false;
+    const int32_t driver = trucks()[static_cast<size_t>(truck)].owner;
+    if (!has_driver(driver))
+        return false;
+    return ::driver_def_string(drivers_[static_cast<size_t>(driver)].name, key, out, size);
+}
+
+void economy_book_t::assign_truck(const int32_t company, const int32_t slot, const int32_t truck)
+{
+    if (company < 0 || company >= economy_company_count || slot < 0 || slot >= company_truck_slots || truck < 0 ||
+        truck >= static_cast<int32_t>(trucks().size()))
+        return;
+    company_truck_t& record = trucks()[static_cast<size_t>(truck)];
+    if (record.flags & truck_assigned)
+        return;
+    record.flags |= truck_assigned;
+    companies()[company].trucks[slot] = truck;
+}

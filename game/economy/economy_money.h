@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+
+#include "game/economy/economy_career.h"
+
+class economy_ctrl_e;
+class economy_book_t;
+class economy_world_t;
+
+// The money and the career: the player's money and prestige on the main HUD, the pay of a delivery,
+// the week's settlement, the scenario's goals and time limit, the clock, game over and the cheats.
+class economy_money_t {
+public:
+    // `world` names the controller's pointer to the world it asks.
+    economy_money_t(economy_ctrl_e& economy, economy_world_t* const& world) : economy_(economy), world_(world) {}
+    economy_money_t(const economy_money_t&) = delete;
+    economy_money_t& operator=(const economy_money_t&) = delete;
+
+    // Money, goals, the player's and the opponents' companies from the scenario of the game context.
+    void load_scenario();
+
+    // The main HUD: opened (the player's truck built as his company's first truck), its money,
+    // prestige and damage fields, and the day and time when the shown minute is due.
+    void open_main_hud(int keep_position);
+    bool main_hud_open() const { return main_hud_open_; }
+    void add_money(int32_t amount, bool update_hud);
+    void add_prestige(float delta, bool update_hud);
+    void set_hud_damage(float damage);
+    void show_clock(float t);
+    // The scenario's instructions wait this many seconds before the pager shows them.
+    void delay_instructions(float seconds) { instruction_delay_ = seconds; }
+    float instruction_delay() const { return instruction_delay_; }
+    // True while the instructions wait, the frame's rules with them: counts the delay down by `dt`
+    // and pages the instructions (and whether the game was cheated) when it runs out.
+    bool wait_for_instructions(float dt);
+
+    // What the player pays the emergency call at the difficulty level.
+    int32_t call911_cost() const;
+    int32_t pay(int32_t company, int32_t job, int32_t truck, float damage, int32_t* out_damage_cut,
+                int32_t* out_city_bonus);
+    void delivery_result(int32_t driver, float damage, bool queued);
+    void deliver_player_job(int32_t job, float damage);
+    void weekly_report();
+    // The time limit counted down and the money goal checked.
+    void update_clock(float t);
+    void check_game_over(int32_t reason, bool show_notebook);
+    void show_game_over(bool show_notebook);
+    void cheat(int n);
+
+private:
+    // The three opponents of a new game: names, variants, headquarters, colours and first drivers.
+    void set_up_opponents();
+    economy_book_t& book();
+    const economy_book_t& book() const;
+    economy_world_t& world() { return *world_; }
+
+    economy_ctrl_e& economy_;
+    economy_world_t* const& world_;
+    float time_limit_tick_ = 0.0f;
+    float instruction_delay_ = 0.0f;
+    int32_t last_clock_display_ = 0;
+    bool main_hud_open_ = false;
+    // Set when the main HUD opens: its clock is written on the next frame rather than a game minute on.
+    bool clock_due_ = false;
+};
