@@ -1,8 +1,7 @@
 #pragma once
-#include <dlfcn.h>
-
 #include <new>
 
+#include "../support/sample_game.h"
 #include "engine/entity_reg.h"
 #include "engine/log.h"
 #include "engine/mem.h"
@@ -37,13 +36,7 @@ protected:
     }
 
     // The engine library's handle, as the host hands it to DLL_register.
-    static HMODULE engine_handle()
-    {
-        Dl_info info{};
-        if (!dladdr(reinterpret_cast<void*>(&::message), &info))
-            return nullptr;
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }
+    static HMODULE engine_handle() { return engine_library_handle(); }
 };
 
 // A bound engine with the test type registered and the scripts a world loads.
