@@ -1,5 +1,3 @@
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,25 +7,11 @@
 #include "engine/host.h"
 #include "engine/matrix.h"
 #include "engine_testing/golden_image.h"
+#include "../support/sample_files.h"
+#include "captured_picture.h"
 #include "gfx_screen_fixture.h"
 
 namespace {
-
-golden_picture_t captured;
-
-void keep_capture(uint16_t width, uint16_t height, const uint8_t* pixels)
-{
-    captured.width = width;
-    captured.height = height;
-    captured.rgb.assign(pixels, pixels + static_cast<size_t>(width) * height * 3);
-}
-
-// The colour of a pixel of the capture, as 0xRRGGBB.
-uint32_t pixel(int x, int y)
-{
-    const uint8_t* p = &captured.rgb[(static_cast<size_t>(y) * static_cast<size_t>(captured.width) + x) * 3];
-    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
 
 // A road of 7 m by 60 m on the ground, its texture repeating every 7 m along it, and the ground
 // under it, given to the renderer as packets the way the road network's owner does.
@@ -80,12 +64,7 @@ protected:
         gfx_screen_test_t::TearDown();
     }
 
-    void copy_data(const std::string& relative)
-    {
-        std::ifstream in(std::string(KAVRENTA_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
-        ASSERT_TRUE(in) << relative;
-        write_data_file(relative, std::string(std::istreambuf_iterator<char>(in), {}));
-    }
+    void copy_data(const std::string& relative) { ASSERT_TRUE(copy_sample_file(data_root_, relative)) << relative; }
 
     // The camera 2 m above the road's start, 4 m behind it, looking down the road pitched 10 degrees down.
     static void load_camera()
