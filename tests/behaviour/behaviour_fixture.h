@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -80,6 +81,16 @@ public:
     }
     std::vector<std::pair<uint32_t, uint32_t>> events;
 };
+
+// The index of sound `name` in `sounds`, numbered by first use: a name not listed yet is added.
+inline int32_t sound_index(std::vector<std::string>& sounds, const char* name)
+{
+    const auto found = std::find(sounds.begin(), sounds.end(), name);
+    if (found != sounds.end())
+        return static_cast<int32_t>(found - sounds.begin());
+    sounds.push_back(name);
+    return static_cast<int32_t>(sounds.size() - 1);
+}
 
 // Wraps the body of a description file in a declaration and the root element.
 inline std::string kuvra(const std::string& body)

@@ -43,14 +43,7 @@ public:
         *out_frames = animation.frame_count();
         return true;
     }
-    int32_t find_sound(const char* name) override
-    {
-        const auto found = std::find(sounds.begin(), sounds.end(), name);
-        if (found != sounds.end())
-            return static_cast<int32_t>(found - sounds.begin());
-        sounds.push_back(name);
-        return static_cast<int32_t>(sounds.size() - 1);
-    }
+    int32_t find_sound(const char* name) override { return sound_index(sounds, name); }
     int32_t frame_count(uint16_t id) const override
     {
         return id < animations_.size() ? animations_[id]->frame_count() : 0;
