@@ -68,10 +68,7 @@ protected:
     // Starts the game process (the menu world unless `arguments` say otherwise).
     void start(const std::vector<std::string>& arguments = {})
     {
-        std::vector<std::string> line{"kavrenta"};
-        line.insert(line.end(), arguments.begin(), arguments.end());
-        cdl_set(line);
-        ASSERT_NE(game_process_t::create_and_start(), nullptr);
+        ASSERT_NE(start_game_process(arguments), nullptr);
         frames(1);
     }
 
