@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/sample_game.h"
 #include "behaviour/psb_animated_model.h"
 #include "behaviour/psb_behavior_runner.h"
 #include "behaviour/psb_compiled.h"
@@ -27,9 +28,7 @@ protected:
     void SetUp() override
     {
         behaviour_test_t::SetUp();
-        host_settings().data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
-        reset_engine();
-        ASSERT_TRUE(vfs_init_from_host());
+        ASSERT_TRUE(use_sample_data());
         psb_info_makeup_ops();
         psb_layer_makeup_ops();
         loaders_.push_back(mm_register_loader(nullptr, psb_info_loader_match, 0));

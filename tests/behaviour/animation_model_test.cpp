@@ -12,20 +12,12 @@
 
 namespace {
 
-const char* const layer_file = R"(<?xml version="1.0"?><kuvra><layer version="1.0" name="body">
-<processes><process name="idle"/></processes><attributes></attributes>
-<features><group><feature name="stance"><state>sit</state><state>stand</state></feature>
-<feature name="arm"><state>down</state><state>up</state></feature></group></features>
-<load_behaviors file="b.xml"/></layer></kuvra>)";
-
-class animation_model_test : public behaviour_test_t {
+class animation_model_test : public layer_test_t {
 protected:
     void SetUp() override
     {
-        behaviour_test_t::SetUp();
-        psb_current_layer = &layer_;
-        ASSERT_TRUE(psb_layer_parse_text(layer_file, strlen(layer_file)));
-        psb_current_layer = nullptr;
+        layer_test_t::SetUp();
+        ASSERT_TRUE(read_layer(two_feature_layer));
         write_data_file("m/man.psm", "psm 1\nbone root { }\n");
         write_data_file("m/wave.psa", "psa 1\nframes 11\nlength 0.5\n");
         model_ = api::psm_alloc_info("/m/man.psm");
@@ -36,10 +28,9 @@ protected:
     void TearDown() override
     {
         api::psm_info_release(model_);
-        behaviour_test_t::TearDown();
+        layer_test_t::TearDown();
     }
 
-    psb_layer_t layer_;
     psm_info_t* model_ = nullptr;
 };
 

@@ -33,17 +33,14 @@ public:
     int32_t frame_count(uint16_t) const override { return 10; }
 };
 
-class behavior_model_test : public behaviour_test_t {
+class behavior_model_test : public layer_test_t {
 protected:
     void SetUp() override
     {
-        behaviour_test_t::SetUp();
-        psb_current_layer = &layer_;
-        ASSERT_TRUE(psb_layer_parse_text(layer_file, strlen(layer_file)));
-        psb_current_layer = nullptr;
+        layer_test_t::SetUp();
+        ASSERT_TRUE(read_layer(layer_file));
     }
 
-    psb_layer_t layer_;
     ten_frames_t sources_;
     psb_hold_sets_t holds_;
 };

@@ -56,14 +56,12 @@ private:
     bool answer_;
 };
 
-class behavior_runner_test : public behaviour_test_t {
+class behavior_runner_test : public layer_test_t {
 protected:
     void SetUp() override
     {
-        behaviour_test_t::SetUp();
-        psb_current_layer = &layer_;
-        ASSERT_TRUE(psb_layer_parse_text(layer_file, strlen(layer_file)));
-        psb_current_layer = nullptr;
+        layer_test_t::SetUp();
+        ASSERT_TRUE(read_layer(layer_file));
         write_data_file("m/man.psm", "psm 1\nbone root { }\n");
         for (int seconds = 1; seconds <= 4; ++seconds)
             write_data_file("m/a" + std::to_string(seconds) + ".psa", "psa 1\nframes " +
@@ -87,7 +85,7 @@ protected:
     void TearDown() override
     {
         api::psm_free(model_);
-        behaviour_test_t::TearDown();
+        layer_test_t::TearDown();
     }
 
     // Another instance of the model, whose descriptors count from 1 again.
@@ -114,7 +112,6 @@ protected:
         return psb_block_runner(block_.data(), 0, 0);
     }
 
-    psb_layer_t layer_;
     timed_sources_t sources_;
     psb_hold_sets_t holds_;
     std::unique_ptr<psb_behavior_t> behavior_;

@@ -1,9 +1,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "behaviour/grammar/psb_layer_scan.h"
+#include "behaviour/psb_layer.h"
+#include "behaviour/psb_layer_load.h"
+#include "engine/psm_behavior.h"
 #include "engine_testing/engine_test.h"
 #include "common/engine_api.h"
 
@@ -40,6 +47,50 @@ protected:
     // Lines logged before the test's own work.
     size_t log_start_ = 0;
 };
+
+// A layer "body" of one process, "idle", no attributes and two features, "stance" (sit, stand) and
+// "arm" (down, up), loading its behaviours from "b.xml".
+inline const char* const two_feature_layer = R"(<?xml version="1.0"?><kuvra><layer version="1.0" name="body">
+<processes><process name="idle"/></processes><attributes></attributes>
+<features><group><feature name="stance"><state>sit</state><state>stand</state></feature>
+<feature name="arm"><state>down</state><state>up</state></feature></group></features>
+<load_behaviors file="b.xml"/></layer></kuvra>)";
+
+// The fixture above with a layer read from its description, for the models that resolve against one.
+class layer_test_t : public behaviour_test_t {
+protected:
+    // Reads the layer description `text` into `layer_`; false when it does not read.
+    bool read_layer(const std::string& text)
+    {
+        psb_current_layer = &layer_;
+        const bool read = psb_layer_parse_text(text.data(), text.size());
+        psb_current_layer = nullptr;
+        return read;
+    }
+
+    psb_layer_t layer_;
+};
+
+// Keeps the type and length of each event the driver receives.
+class recording_sink_t : public psb_event_sink_t {
+public:
+    bool on_event(uint32_t type, uint32_t length, const void*) override
+    {
+        events.push_back({type, length});
+        return true;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> events;
+};
+
+// The index of sound `name` in `sounds`, numbered by first use: a name not listed yet is added.
+inline int32_t sound_index(std::vector<std::string>& sounds, const char* name)
+{
+    const auto found = std::find(sounds.begin(), sounds.end(), name);
+    if (found != sounds.end())
+        return static_cast<int32_t>(found - sounds.begin());
+    sounds.push_back(name);
+    return static_cast<int32_t>(sounds.size() - 1);
+}
 
 // Wraps the body of a description file in a declaration and the root element.
 inline std::string kuvra(const std::string& body)

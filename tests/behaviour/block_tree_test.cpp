@@ -25,14 +25,7 @@ public:
         *out_frames = static_cast<int32_t>(found->second * 10) + 1;
         return true;
     }
-    int32_t find_sound(const char* name) override
-    {
-        const auto found = std::find(sounds.begin(), sounds.end(), name);
-        if (found != sounds.end())
-            return static_cast<int32_t>(found - sounds.begin());
-        sounds.push_back(name);
-        return static_cast<int32_t>(sounds.size() - 1);
-    }
+    int32_t find_sound(const char* name) override { return sound_index(sounds, name); }
     std::vector<std::string> sounds;
 };
 

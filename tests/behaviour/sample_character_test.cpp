@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/sample_game.h"
 #include "behaviour/grammar/psb_animation_scan.h"
 #include "behaviour/grammar/psb_behavior_scan.h"
 #include "behaviour/grammar/psb_behaviors_scan.h"
@@ -126,9 +127,7 @@ protected:
     void SetUp() override
     {
         behaviour_test_t::SetUp();
-        host_settings().data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
-        reset_engine();
-        ASSERT_TRUE(vfs_init_from_host());
+        ASSERT_TRUE(use_sample_data());
         mark_log();
     }
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/sample_game.h"
 #include "behaviour/psb_behavior_runner.h"
 #include "behaviour/psb_compiled.h"
 #include "behaviour/psb_resources.h"
@@ -16,25 +17,12 @@
 
 namespace {
 
-// Keeps the events the driver receives.
-class recording_sink_t : public psb_event_sink_t {
-public:
-    bool on_event(uint32_t type, uint32_t length, const void*) override
-    {
-        events.push_back({type, length});
-        return true;
-    }
-    std::vector<std::pair<uint32_t, uint32_t>> events;
-};
-
 class sample_info_test : public behaviour_test_t {
 protected:
     void SetUp() override
     {
         behaviour_test_t::SetUp();
-        host_settings().data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
-        reset_engine();
-        ASSERT_TRUE(vfs_init_from_host());
+        ASSERT_TRUE(use_sample_data());
         mark_log();
         psb_info_makeup_ops();
         psb_layer_makeup_ops();

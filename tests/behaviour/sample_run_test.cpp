@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/sample_game.h"
 #include "behaviour/grammar/psb_layer_scan.h"
 #include "behaviour/psb_behavior.h"
 #include "behaviour/psb_behavior_runner.h"
@@ -42,14 +43,7 @@ public:
         *out_frames = animation.frame_count();
         return true;
     }
-    int32_t find_sound(const char* name) override
-    {
-        const auto found = std::find(sounds.begin(), sounds.end(), name);
-        if (found != sounds.end())
-            return static_cast<int32_t>(found - sounds.begin());
-        sounds.push_back(name);
-        return static_cast<int32_t>(sounds.size() - 1);
-    }
+    int32_t find_sound(const char* name) override { return sound_index(sounds, name); }
     int32_t frame_count(uint16_t id) const override
     {
         return id < animations_.size() ? animations_[id]->frame_count() : 0;
@@ -73,30 +67,15 @@ private:
     std::vector<std::unique_ptr<psb_animation_t>> animations_;
 };
 
-// Keeps the events the driver receives.
-class recording_sink_t : public psb_event_sink_t {
-public:
-    bool on_event(uint32_t type, uint32_t length, const void*) override
-    {
-        events.push_back({type, length});
-        return true;
-    }
-    std::vector<std::pair<uint32_t, uint32_t>> events;
-};
-
-class sample_run_test : public behaviour_test_t {
+class sample_run_test : public layer_test_t {
 protected:
     void SetUp() override
     {
-        behaviour_test_t::SetUp();
-        host_settings().data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
-        reset_engine();
-        ASSERT_TRUE(vfs_init_from_host());
+        layer_test_t::SetUp();
+        ASSERT_TRUE(use_sample_data());
         std::string text;
         ASSERT_TRUE(vfs_read_whole((character + "body.layer.xml").c_str(), text));
-        psb_current_layer = &layer_;
-        ASSERT_TRUE(psb_layer_parse_text(text.data(), text.size()));
-        psb_current_layer = nullptr;
+        ASSERT_TRUE(read_layer(text));
         instance_ = api::psm_alloc("/models/driver/driver.psm", 0, 0, 0);
         ASSERT_NE(instance_, nullptr);
         sources_ = std::make_unique<driver_sources_t>(layer_, api::psm_get_info(instance_));
@@ -106,7 +85,7 @@ protected:
     void TearDown() override
     {
         api::psm_free(instance_);
-        behaviour_test_t::TearDown();
+        layer_test_t::TearDown();
     }
 
     // Compiles `behavior` alone and runs it from its runner record in steps of 0.1 s until it ends: the
@@ -132,7 +111,6 @@ protected:
         return -1;
     }
 
-    psb_layer_t layer_;
     psm_t* instance_ = nullptr;
     std::unique_ptr<driver_sources_t> sources_;
     psb_hold_sets_t holds_;

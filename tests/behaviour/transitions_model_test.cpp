@@ -13,12 +13,6 @@
 
 namespace {
 
-const char* const layer_file = R"(<?xml version="1.0"?><kuvra><layer version="1.0" name="body">
-<processes><process name="idle"/></processes><attributes></attributes>
-<features><group><feature name="stance"><state>sit</state><state>stand</state></feature>
-<feature name="arm"><state>down</state><state>up</state></feature></group></features>
-<load_behaviors file="b.xml"/></layer></kuvra>)";
-
 // Knows one behaviour file, "idle.xml" (id 0), and no animations.
 class one_behavior_t : public psb_transition_sources_t {
 public:
@@ -60,18 +54,14 @@ public:
     std::vector<std::unique_ptr<psb_behavior_t>> generated;
 };
 
-class transitions_model_test : public behaviour_test_t {
+class transitions_model_test : public layer_test_t {
 protected:
     void SetUp() override
     {
-        behaviour_test_t::SetUp();
-        psb_current_layer = &layer_;
-        ASSERT_TRUE(psb_layer_parse_text(layer_file, strlen(layer_file)));
-        psb_current_layer = nullptr;
+        layer_test_t::SetUp();
+        ASSERT_TRUE(read_layer(two_feature_layer));
         mark_log();
     }
-
-    psb_layer_t layer_;
 };
 
 TEST_F(transitions_model_test, simple_transitions_with_names_that_do_not_resolve_are_not_filed)

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "../support/sample_game.h"
 #include "engine/cache.h"
 #include "engine/gfx_view.h"
 #include "engine/host.h"
@@ -125,10 +126,7 @@ TEST_F(translate_test, the_pool_is_held_once_and_given_back)
 
 TEST_F(translate_test, the_sample_games_local_definitions_translate)
 {
-    host_settings().data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
-    engine_reset();
-    ASSERT_TRUE(vfs_init_from_host());
-    ASSERT_TRUE(bind_engine_for_tests());
+    ASSERT_TRUE(use_sample_data());
     ASSERT_NE(load_local_def(), nullptr);
     EXPECT_STREQ(translate("ui_warning"), "Warning");
     EXPECT_STRNE(translate("__fnt_mid"), "__fnt_mid");

@@ -1,5 +1,3 @@
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,25 +7,11 @@
 #include "engine/host.h"
 #include "engine/matrix.h"
 #include "engine_testing/golden_image.h"
+#include "../support/sample_files.h"
+#include "captured_picture.h"
 #include "gfx_screen_fixture.h"
 
 namespace {
-
-golden_picture_t captured;
-
-void keep_capture(uint16_t width, uint16_t height, const uint8_t* pixels)
-{
-    captured.width = width;
-    captured.height = height;
-    captured.rgb.assign(pixels, pixels + static_cast<size_t>(width) * height * 3);
-}
-
-// The colour of a pixel of the capture, as 0xRRGGBB.
-uint32_t pixel(int x, int y)
-{
-    const uint8_t* p = &captured.rgb[(static_cast<size_t>(y) * static_cast<size_t>(captured.width) + x) * 3];
-    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
 
 // A road of 7 m by 60 m on the ground, its texture repeating every 7 m along it, and the ground
 // under it, given to the renderer as packets the way the road network's owner does.
@@ -71,6 +55,9 @@ protected:
         gfx_screen_test_t::SetUp();
         captured = golden_picture_t{};
         ASSERT_NO_FATAL_FAILURE(open_screen(640, 480));
+        view_.near_plane = 10.0f;
+        view_.rect[2] = view_.clip[2] = 640.0f;
+        view_.rect[3] = view_.clip[3] = 480.0f;
     }
 
     void TearDown() override
@@ -80,12 +67,7 @@ protected:
         gfx_screen_test_t::TearDown();
     }
 
-    void copy_data(const std::string& relative)
-    {
-        std::ifstream in(std::string(KAVRENTA_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
-        ASSERT_TRUE(in) << relative;
-        write_data_file(relative, std::string(std::istreambuf_iterator<char>(in), {}));
-    }
+    void copy_data(const std::string& relative) { ASSERT_TRUE(copy_sample_file(data_root_, relative)) << relative; }
 
     // The camera 2 m above the road's start, 4 m behind it, looking down the road pitched 10 degrees down.
     static void load_camera()
@@ -99,6 +81,27 @@ protected:
         mult_matrix_matrix_no(frame, move, turn);
         ASSERT_TRUE(matrix_inverse(inverse, frame));
         gfx_camera_load(&inverse.m[0][0], &frame.m[0][0]);
+    }
+
+    // Begins a frame of the whole screen seen from the camera above, cleared to `colour`; captured
+    // when `capture`.
+    void begin_view_frame(const uint32_t colour, const bool capture = true)
+    {
+        if (capture)
+            gfx_screen_capture(keep_capture);
+        gfx_begin_frame();
+        gfx_view_push(&view_);
+        load_camera();
+        gfx_clear1(0xffffffff, colour);
+    }
+
+    // Ends the frame begun above: drawn, captured when asked for, shown, its view let go.
+    static void end_view_frame()
+    {
+        gfx_end_frame();
+        gfx_try_capture();
+        gfx_swapbuffers();
+        gfx_view_pop();
     }
 
     // One frame of the road scene, captured.
@@ -122,16 +125,7 @@ protected:
         sun.direction[1] = 1.0f;
         sun.direction[2] = 0.2f;
 
-        if (capture)
-            gfx_screen_capture(keep_capture);
-        gfx_begin_frame();
-        gfx_view_t view;
-        view.near_plane = 10.0f;
-        view.rect[2] = view.clip[2] = 640.0f;
-        view.rect[3] = view.clip[3] = 480.0f;
-        gfx_view_push(&view);
-        load_camera();
-        gfx_clear1(0xffffffff, 0xff6496c8);
+        begin_view_frame(0xff6496c8, capture);
         gfx_queue_proto(ground);
         gfx_queue_light_proto(road, &sun);
         const float from[3] = {-350.0f, 2.0f, -1500.0f};
@@ -140,16 +134,16 @@ protected:
         const float at[3] = {0.0f, 150.0f, -2500.0f};
         gfx_sprite_t sprite{{0, 0, 0}, 0xffffd000, 1.0f, 0.0f, {0, 0}, {1, 1}, nullptr};
         gfx_sprite(nullptr, at, 100.0f, 1, &sprite, 1.0f, 1.0f, 0, 0.0f);
-        gfx_end_frame();
-        gfx_try_capture();
-        gfx_swapbuffers();
-        gfx_view_pop();
+        end_view_frame();
         gfx_free_proto(road);
         gfx_free_proto(ground);
         gfx_free_packet(road_vertices);
         gfx_free_packet(ground_vertices);
         gfx_free_packet(indices);
     }
+
+    // The whole screen's view.
+    gfx_view_t view_;
 };
 
 TEST_F(gfx_paint_test, golden_road_packet_seen_from_a_fixed_camera)
@@ -188,21 +182,13 @@ TEST_F(gfx_paint_test, immediate_records_drawn_with_the_world_go_through_the_cam
                             {"queued by a UI window through a view of its own", true, true, false}};
     const float positions[4][3] = {{0, 0, 0}, {1024, 0, 0}, {1024, 384, 0}, {0, 384, 0}};
     const uint32_t colours[4] = {0xffff0000, 0xffff0000, 0xffff0000, 0xffff0000};
-    gfx_view_t view;
-    view.near_plane = 10.0f;
-    view.rect[2] = view.clip[2] = 640.0f;
-    view.rect[3] = view.clip[3] = 480.0f;
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        gfx_screen_capture(keep_capture);
-        gfx_begin_frame();
-        gfx_view_push(&view);
-        load_camera();
-        gfx_clear1(0xffffffff, 0xff000000);
+        begin_view_frame(0xff000000);
         if (c.in_window)
             gfx_record_ui_begin();
         if (c.view_pushed_in_window)
-            gfx_view_push(&view);
+            gfx_view_push(&view_);
         gfx_data_t wall;
         wall.flags = gfx_data_positions | gfx_data_colours | gfx_data_world;
         wall.primitive = gfx_triangle_fan;
@@ -214,10 +200,7 @@ TEST_F(gfx_paint_test, immediate_records_drawn_with_the_world_go_through_the_cam
             gfx_view_pop();
         if (c.in_window)
             gfx_record_ui_end();
-        gfx_end_frame();
-        gfx_try_capture();
-        gfx_swapbuffers();
-        gfx_view_pop();
+        end_view_frame();
         ASSERT_EQ(captured.width, 640);
         EXPECT_EQ(pixel(100, 400), c.overlay ? 0xff0000u : 0u);  // lower left: the overlay only
         EXPECT_EQ(pixel(450, 150), c.overlay ? 0u : 0xff0000u);  // upper right of the centre: the wall only
@@ -235,15 +218,7 @@ TEST_F(gfx_paint_test, an_immediate_record_drawn_with_the_world_hides_nothing_dr
     const float far_wall[4][3] = {
         {-20000, -20000, -1600}, {20000, -20000, -1600}, {20000, 20000, -1600}, {-20000, 20000, -1600}};
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    gfx_view_t view;
-    view.near_plane = 10.0f;
-    view.rect[2] = view.clip[2] = 640.0f;
-    view.rect[3] = view.clip[3] = 480.0f;
-    gfx_screen_capture(keep_capture);
-    gfx_begin_frame();
-    gfx_view_push(&view);
-    load_camera();
-    gfx_clear1(0xffffffff, 0xff000000);
+    begin_view_frame(0xff000000);
     gfx_data_t rain;
     rain.flags = gfx_data_positions | gfx_data_colours | gfx_data_world;
     rain.primitive = gfx_triangle_fan;
@@ -258,10 +233,7 @@ TEST_F(gfx_paint_test, an_immediate_record_drawn_with_the_world_hides_nothing_dr
     wall.index_count = 6;
     wall.call.colour = 0xff00ff00u;
     gfx_record_model(wall);
-    gfx_end_frame();
-    gfx_try_capture();
-    gfx_swapbuffers();
-    gfx_view_pop();
+    end_view_frame();
     ASSERT_EQ(captured.width, 640);
     EXPECT_EQ(pixel(320, 240), 0x00ff00u) << std::hex << pixel(320, 240);
 }
@@ -273,15 +245,7 @@ TEST_F(gfx_paint_test, a_model_part_is_painted_in_its_colour_where_its_world_mat
     // A wall of 10 m by 3.84 m, drawn by its model at the origin and moved 10 m left by the world matrix.
     const float positions[4][3] = {{0, 0, 0}, {1024, 0, 0}, {1024, 384, 0}, {0, 384, 0}};
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    gfx_view_t view;
-    view.near_plane = 10.0f;
-    view.rect[2] = view.clip[2] = 640.0f;
-    view.rect[3] = view.clip[3] = 480.0f;
-    gfx_screen_capture(keep_capture);
-    gfx_begin_frame();
-    gfx_view_push(&view);
-    load_camera();
-    gfx_clear1(0xffffffff, 0xff000000);
+    begin_view_frame(0xff000000);
     gfx_push();
     const float left[3] = {-1024.0f, 0.0f, 0.0f};
     gfx_translate(left);
@@ -293,10 +257,7 @@ TEST_F(gfx_paint_test, a_model_part_is_painted_in_its_colour_where_its_world_mat
     wall.call.colour = 0xff00ff00u;
     gfx_record_model(wall);
     gfx_pop();
-    gfx_end_frame();
-    gfx_try_capture();
-    gfx_swapbuffers();
-    gfx_view_pop();
+    end_view_frame();
     ASSERT_EQ(captured.width, 640);
     EXPECT_EQ(pixel(190, 150), 0x00ff00u) << "left of the centre: the moved wall";
     EXPECT_EQ(pixel(450, 150), 0u) << "where the wall stood unmoved: nothing";
@@ -327,15 +288,7 @@ TEST_F(gfx_paint_test, a_model_or_prototype_with_a_light_list_is_lit_by_its_firs
     floor->set_vertex_packet(0, floor_vertices);
     floor->set_index_packet(floor_indices);
     floor->set_lights(&lights);
-    gfx_view_t view;
-    view.near_plane = 10.0f;
-    view.rect[2] = view.clip[2] = 640.0f;
-    view.rect[3] = view.clip[3] = 480.0f;
-    gfx_screen_capture(keep_capture);
-    gfx_begin_frame();
-    gfx_view_push(&view);
-    load_camera();
-    gfx_clear1(0xffffffff, 0xff000000);
+    begin_view_frame(0xff000000);
     gfx_queue_proto(floor);
     gfx_push();
     const float left[3] = {-1024.0f, 0.0f, -2000.0f};
@@ -350,10 +303,7 @@ TEST_F(gfx_paint_test, a_model_or_prototype_with_a_light_list_is_lit_by_its_firs
     wall.call.lights = &lights;
     gfx_record_model(wall);
     gfx_pop();
-    gfx_end_frame();
-    gfx_try_capture();
-    gfx_swapbuffers();
-    gfx_view_pop();
+    end_view_frame();
     gfx_free_proto(floor);
     gfx_free_packet(floor_vertices);
     gfx_free_packet(floor_indices);
@@ -376,15 +326,7 @@ TEST_F(gfx_paint_test, the_clear_corners_of_a_sprite_hide_nothing_drawn_behind_i
     const float positions[4][3] = {
         {-20000, -20000, -3000}, {20000, -20000, -3000}, {20000, 20000, -3000}, {-20000, 20000, -3000}};
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    gfx_view_t view;
-    view.near_plane = 10.0f;
-    view.rect[2] = view.clip[2] = 640.0f;
-    view.rect[3] = view.clip[3] = 480.0f;
-    gfx_screen_capture(keep_capture);
-    gfx_begin_frame();
-    gfx_view_push(&view);
-    load_camera();
-    gfx_clear1(0xffffffff, 0xff000000);
+    begin_view_frame(0xff000000);
     const float at[3] = {0.0f, 100.0f, -600.0f};
     gfx_sprite_t flake{{0, 0, 0}, 0xffffffff, 1.0f, 0.0f, {0, 0}, {1, 1}, nullptr};
     gfx_sprite(gfx_shader_precache("/shaders/effects/snow.shd"), at, 300.0f, 1, &flake, 1.0f, 1.0f, 0, -1.0f);
@@ -395,10 +337,7 @@ TEST_F(gfx_paint_test, the_clear_corners_of_a_sprite_hide_nothing_drawn_behind_i
     wall.index_count = 6;
     wall.call.colour = 0xffff0000u;
     gfx_record_model(wall);
-    gfx_end_frame();
-    gfx_try_capture();
-    gfx_swapbuffers();
-    gfx_view_pop();
+    end_view_frame();
     ASSERT_EQ(captured.width, 640);
     int black = 0;
     int white = 0;

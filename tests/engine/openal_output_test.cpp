@@ -1,11 +1,11 @@
 // What the OpenAL output makes a player hear, measured from OpenAL Soft's wave output: each test plays
 // in real time (the wave writer keeps the pace of a sound card) and reads the mix back.
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "../support/sample_files.h"
 #include "engine/cvar.h"
 #include "engine/host.h"
 #include "engine/snd.h"
@@ -47,11 +47,7 @@ protected:
         engine_test_t::TearDown();
     }
 
-    void copy_sample(const std::string& relative)
-    {
-        std::ifstream in(std::string(KAVRENTA_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
-        write_data_file(relative, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    }
+    void copy_sample(const std::string& relative) { write_data_file(relative, sample_file(relative)); }
 
     // Seconds since the output opened, which is where its recording starts.
     double now() const { return std::chrono::duration<double>(clock_type::now() - started_).count(); }

@@ -1,14 +1,17 @@
 #pragma once
-#include <dlfcn.h>
-
 #include <new>
+#include <string>
+#include <vector>
 
+#include "../support/sample_game.h"
+#include "engine/command_line.h"
 #include "engine/entity_reg.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine_testing/engine_test.h"
 #include "common/engine_api.h"
 #include "common/object_e.h"
+#include "frame/game_process.h"
 
 // A placeable object the frame tests put in their blocks.
 class test_object_e : public object_e {};
@@ -27,6 +30,16 @@ inline void test_object_destroy(entity_t* object, bool in_place)
         mem_sys_free(object);
 }
 
+// Starts the game process as "kavrenta" with `arguments` on its command line starts it; null when it
+// does not start.
+inline game_process_t* start_game_process(const std::vector<std::string>& arguments = {})
+{
+    std::vector<std::string> line{"kavrenta"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    cdl_set(line);
+    return game_process_t::create_and_start();
+}
+
 // A reset engine with the module's engine pointers bound from the engine library of the test process.
 class frame_test_t : public engine_test_t {
 protected:
@@ -37,13 +50,7 @@ protected:
     }
 
     // The engine library's handle, as the host hands it to DLL_register.
-    static HMODULE engine_handle()
-    {
-        Dl_info info{};
-        if (!dladdr(reinterpret_cast<void*>(&::message), &info))
-            return nullptr;
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }
+    static HMODULE engine_handle() { return engine_library_handle(); }
 };
 
 // A bound engine with the test type registered and the scripts a world loads.

@@ -15,12 +15,9 @@ namespace {
 
 class game_process_test : public world_test_t {
 protected:
-    game_process_t* start(const std::vector<std::string>& arguments = {})
+    static game_process_t* start(const std::vector<std::string>& arguments = {})
     {
-        std::vector<std::string> line{"kavrenta"};
-        line.insert(line.end(), arguments.begin(), arguments.end());
-        cdl_set(line);
-        return game_process_t::create_and_start();
+        return start_game_process(arguments);
     }
 };
 

@@ -22,12 +22,9 @@ protected:
             write_data_file(script, window);
     }
 
-    game_process_t* start(const std::vector<std::string>& arguments = {})
+    static game_process_t* start(const std::vector<std::string>& arguments = {})
     {
-        std::vector<std::string> line{"kavrenta"};
-        line.insert(line.end(), arguments.begin(), arguments.end());
-        cdl_set(line);
-        return game_process_t::create_and_start();
+        return start_game_process(arguments);
     }
 
     static bool visible(c_item_t* item)

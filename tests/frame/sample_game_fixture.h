@@ -1,12 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <string>
-
+#include "../support/sample_game.h"
 #include "engine/entity_reg.h"
-#include "engine/host.h"
-#include "engine/vfs.h"
-#include "frame/type_registry.h"
 #include "frame/world_types.h"
 #include "frame_fixture.h"
 
@@ -17,15 +13,9 @@ protected:
     void SetUp() override
     {
         world_test_t::SetUp();
-        host_settings().data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
-        engine_reset();
-        ASSERT_TRUE(vfs_init_from_host());
-        ASSERT_TRUE(bind_engine_for_tests());
+        ASSERT_TRUE(use_sample_data());
         if (!entity_find_type("world.map"))
             register_world_types();
-        const entity_reg_t* const rows = entity_type_rows();
-        for (int i = 0; i < entity_type_row_count(); ++i)
-            if (!entity_find_type(rows[i].type_name))
-                entity_register(&rows[i]);
+        register_module_types();
     }
 };

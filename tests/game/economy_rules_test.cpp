@@ -24,31 +24,10 @@ namespace {
 // edge i at running length 100 x i metres, `distance` metres in all.
 std::vector<uint8_t> two_dock_routes(const std::vector<uint16_t>& edges, const uint32_t distance)
 {
-    std::vector<uint8_t> out;
-    const auto u16 = [&](const uint32_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    const auto u32 = [&](const uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    u16(1);
-    u16(2);
-    u32(0);
-    u32(24);
-    u32(0);
-    u32(0);
-    u16(0xFFFF);
-    u16(0xFFFF);
-    u16(static_cast<uint32_t>(edges.size()));
-    u32(distance);
-    for (const uint16_t e : edges)
-        u16(e);
+    std::vector<uint16_t> lengths;
     for (size_t i = 0; i < edges.size(); ++i)
-        u16(static_cast<uint32_t>(i * 100));
-    u16(0xFFFF);
-    return out;
+        lengths.push_back(static_cast<uint16_t>(i * 100));
+    return route_table_image(2, {{0, 1, edges, lengths, distance}});
 }
 
 }  // namespace

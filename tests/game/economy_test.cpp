@@ -34,45 +34,9 @@ void one_job(economy_ctrl_e& economy, const float km)
 // A route table image of three docks: routes (0, 1), (0, 2) and (1, 2) over a few edges each.
 std::vector<uint8_t> three_dock_routes()
 {
-    struct route_build_t {
-        std::vector<uint16_t> edges, lengths;
-        uint32_t total;
-    };
-    const route_build_t pool[] = {{{10, 11, 12}, {0, 1200, 2900}, 3000},
-                                  {{10, 20, 21, 22}, {0, 900, 2500, 4400}, 4500},
-                                  {{12, 30, 22}, {0, 1300, 2450}, 2500}};
-    std::vector<uint8_t> out;
-    const auto u16 = [&](const uint32_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    const auto u32 = [&](const uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    u16(1);
-    u16(3);
-    uint32_t offsets[9] = {};
-    uint32_t at = 4 + 9 * 4 + 4;
-    const int entries[] = {1, 2, 5};
-    for (int r = 0; r < 3; ++r) {
-        offsets[entries[r]] = at;
-        at += 8 + 4 * static_cast<uint32_t>(pool[r].edges.size());
-    }
-    for (const uint32_t offset : offsets)
-        u32(offset);
-    u16(0xFFFF);
-    u16(0xFFFF);
-    for (const route_build_t& route : pool) {
-        u16(static_cast<uint32_t>(route.edges.size()));
-        u32(route.total);
-        for (const uint16_t e : route.edges)
-            u16(e);
-        for (const uint16_t l : route.lengths)
-            u16(l);
-        u16(0xFFFF);
-    }
-    return out;
+    return route_table_image(3, {{0, 1, {10, 11, 12}, {0, 1200, 2900}, 3000},
+                                 {0, 2, {10, 20, 21, 22}, {0, 900, 2500, 4400}, 4500},
+                                 {1, 2, {12, 30, 22}, {0, 1300, 2450}, 2500}});
 }
 
 // A section of the save game that holds nothing: the economy's neighbours in a save file.

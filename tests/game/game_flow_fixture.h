@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/sample_game.h"
 #include "engine/command_line.h"
 #include "engine/entity_reg.h"
 #include "engine/ui.h"
@@ -10,7 +11,6 @@
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "frame/game_process.h"
-#include "frame/type_registry.h"
 #include "../frame/frame_fixture.h"
 #include "game/menu_shared.h"
 
@@ -22,10 +22,7 @@ protected:
     void SetUp() override
     {
         world_test_t::SetUp();
-        const entity_reg_t* const rows = entity_type_rows();
-        for (int i = 0; i < entity_type_row_count(); ++i)
-            if (std::string(rows[i].type_name).rfind("ui.", 0) == 0 && !entity_find_type(rows[i].type_name))
-                entity_register(&rows[i]);
+        register_module_types("ui.");
         write_data_file("ui/pointers/main.esc", "entity ui.window { rect = 0 1024 768 0; }\n");
         write_data_file("ui/mbackground.esc", "entity ui.handler.mbackground { }\n"
                                               "entity ui.window { rect = 0 1024 768 0;\n"
@@ -71,10 +68,7 @@ protected:
     // Starts the game process (the menu world unless `arguments` say otherwise).
     void start(const std::vector<std::string>& arguments = {})
     {
-        std::vector<std::string> line{"kavrenta"};
-        line.insert(line.end(), arguments.begin(), arguments.end());
-        cdl_set(line);
-        ASSERT_NE(game_process_t::create_and_start(), nullptr);
+        ASSERT_NE(start_game_process(arguments), nullptr);
         frames(1);
     }
 

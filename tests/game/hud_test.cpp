@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/sample_game.h"
 #include "engine/entity_reg.h"
 #include "engine/evalue.h"
 #include "engine/ui.h"
 #include "engine_testing/ui_driver.h"
 #include "economy_fixture.h"
-#include "frame/type_registry.h"
 #include "common/format.h"
 #include "common/hud_components.h"
 #include "game/markup_alpha.h"
@@ -55,10 +55,7 @@ protected:
     void SetUp() override
     {
         economy_test::SetUp();
-        const entity_reg_t* const rows = entity_type_rows();
-        for (int i = 0; i < entity_type_row_count(); ++i)
-            if (std::string(rows[i].type_name).rfind("ui.", 0) == 0 && !entity_find_type(rows[i].type_name))
-                entity_register(&rows[i]);
+        register_module_types("ui.");
         ui_init();
         write_data_file("ui/gmainhud.esc", "entity ui.handler.hud { }\nentity ui.window { rect = 0 1024 768 0;\n"
                                            "    entity ui.comp.text { id = 20; rect = 0 1024 400 300; }\n"
@@ -169,28 +166,10 @@ TEST_F(hud_test, the_job_lines_show_cargo_cities_pay_and_the_special_look)
 // A route table image of two docks joined by one route over `edges`, in the table's order.
 std::vector<uint8_t> two_dock_routes(const std::vector<uint16_t>& edges)
 {
-    std::vector<uint8_t> out;
-    const auto u16 = [&](const uint32_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    const auto u32 = [&](const uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    u16(1);
-    u16(2);
-    for (const uint32_t offset : {0u, 24u, 0u, 0u})
-        u32(offset);
-    u16(0xFFFF);
-    u16(0xFFFF);
-    u16(static_cast<uint32_t>(edges.size()));
-    u32(1000);
-    for (const uint16_t e : edges)
-        u16(e);
+    std::vector<uint16_t> lengths;
     for (size_t i = 0; i < edges.size(); ++i)
-        u16(static_cast<uint32_t>(i));
-    return out;
+        lengths.push_back(static_cast<uint16_t>(i));
+    return route_table_image(2, {{0, 1, edges, lengths, 1000}});
 }
 
 // A road network of one edge per entry of `edges`: its kind and the place name of its start node.

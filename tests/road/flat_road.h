@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "quad_part.h"
 #include "road/segments/base_ctrl.h"
 #include "road/segments/road_section.h"
 #include "road/segments/seg_server.h"
@@ -14,28 +15,16 @@ namespace flat_road {
 constexpr float half_width = 400.0f;
 constexpr float def_length = 1000.0f;
 
-// A flat quad across the road from t 0 to t 1, as a model part: two triangles of surface word `word`.
-struct flat_quad_t {
-    const vec3_t positions[4] = {{-half_width, 0.0f, 0.0f},
-                                 {half_width, 0.0f, 0.0f},
-                                 {-half_width, 0.0f, def_length},
-                                 {half_width, 0.0f, def_length}};
-    const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    uint16_t words[2] = {7, 7};
-
-    // The part named `name` over this quad's arrays (valid while the quad lives).
-    psm_part_t part(const char* name) const
+// A flat quad across the road from t 0 to t 1, as the model part `name`: two triangles of surface
+// word `word`.
+struct flat_quad_t : quad_part_t {
+    explicit flat_quad_t(const char* name, const uint16_t word = 7)
+        : quad_part_t(name, {{-half_width, 0.0f, 0.0f},
+                             {half_width, 0.0f, 0.0f},
+                             {-half_width, 0.0f, def_length},
+                             {half_width, 0.0f, def_length}})
     {
-        psm_part_t out{};
-        out.name = name;
-        out.vertex_count = 4;
-        out.positions = positions;
-        out.uvs = uvs;
-        out.index_count = 6;
-        out.indices = indices;
-        out.triangle_words = words;
-        return out;
+        set_word(word);
     }
 };
 
@@ -43,9 +32,8 @@ struct flat_quad_t {
 // false when the import fails.
 inline bool add_def(seg_server_t& server, const uint16_t word = 7)
 {
-    flat_quad_t quad;
-    quad.words[0] = quad.words[1] = word;
-    const psm_part_t part = quad.part("road");
+    const flat_quad_t quad("road", word);
+    const psm_part_t& part = quad.part;
     road_def_t def;
     def.part_count = 1;
     if (!road_section_import(part, {false, true, false, true, true, false, 0.0f}, def.parts[0], "flat", "road") ||

@@ -58,18 +58,9 @@ protected:
     // shape; render and collision pieces alike.
     void add_railing()
     {
-        const vec3_t positions[4] = {{0, 0, 0}, {0, 80, 0}, {0, 0, def_length}, {0, 80, def_length}};
-        const vec3_t normals[4] = {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
-        const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-        const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-        psm_part_t part{};
-        part.name = "rail";
-        part.vertex_count = 4;
-        part.positions = positions;
-        part.normals = normals;
-        part.uvs = uvs;
-        part.index_count = 6;
-        part.indices = indices;
+        const vec3_t outwards{-1, 0, 0};
+        const quad_part_t quad("rail", {{0, 0, 0}, {0, 80, 0}, {0, 0, def_length}, {0, 80, def_length}}, &outwards);
+        const psm_part_t& part = quad.part;
         railing_def_t railing;
         for (int32_t piece = 0; piece < railing_pieces; ++piece) {
             ASSERT_TRUE(road_section_import(part, {true, true, false, false, true, true, 0.0f}, railing.render[piece],

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/random.h"
 #include "common/format.h"
 #include "../game/economy_fixture.h"
 #include "game/economy/economy_defs.h"
@@ -15,13 +14,27 @@
 
 namespace {
 
-class truck_shop_test : public engine_test_t {
+class truck_shop_test : public economy_test {
 protected:
     void SetUp() override
     {
-        engine_test_t::SetUp();
-        ASSERT_TRUE(bind_engine_for_tests());
-        random_reset();
+        economy_test::SetUp();
+        load(economy);
+        ASSERT_EQ(economy.book().drivers().size(), 5u);
+        economy.book().drivers()[0].flags |= driver_is_player;
+        for (driver_t& driver : economy.book().drivers())
+            driver.flags &= ~driver_unknown_bit(0);
+        economy.book().drivers()[0].company = 0;
+        economy.book().companies()[0].trucks[0] = 0;
+        economy.book().trucks()[0] = build("rig");
+        economy.book().trucks()[0].owner = 0;
+        economy.book().companies()[0].money = 50000;
+        economy.book().companies()[0].prestige = 20.0f;
+    }
+
+    // The shop's economy: one city, five drivers and two makes.
+    void write_definitions() override
+    {
         write_data_file("defs/cities/alder.def", "city {\n name = Alder\n}\n");
         // Drivers in file order: ann (the player), bob, cid, dan, eve; eve needs prestige 90.
         for (const char* driver : {"ann", "bob", "cid", "dan"})
@@ -48,19 +61,6 @@ protected:
         write_data_file("makes/truck/rig/acc/paint/!desc.def", "accessory {\n type = paint\n shop_type = none\n}\n");
         write_data_file("makes/truck/rig/acc/flames/!desc.def",
                         "accessory {\n type = paint\n shop_type = paint\n name = Flames\n prestige = 5\n}\n");
-        economy.set_world(&world);
-        economy.book().load_definitions();
-        economy.jobs().hold_trailer_shaders();
-        ASSERT_EQ(economy.book().drivers().size(), 5u);
-        economy.book().drivers()[0].flags |= driver_is_player;
-        for (driver_t& driver : economy.book().drivers())
-            driver.flags &= ~driver_unknown_bit(0);
-        economy.book().drivers()[0].company = 0;
-        economy.book().companies()[0].trucks[0] = 0;
-        economy.book().trucks()[0] = build("rig");
-        economy.book().trucks()[0].owner = 0;
-        economy.book().companies()[0].money = 50000;
-        economy.book().companies()[0].prestige = 20.0f;
     }
 
     // A new truck of `make` with its standard parts, owned by `driver`.
@@ -92,7 +92,6 @@ protected:
         return false;
     }
 
-    fake_economy_world_t world;
     economy_ctrl_e economy;
     truck_shop_t shop{economy};
 };

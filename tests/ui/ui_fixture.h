@@ -1,12 +1,12 @@
 #pragma once
 #include <string>
 
+#include "../support/sample_game.h"
 #include "engine/entity_reg.h"
 #include "engine/ui.h"
 #include "engine_testing/engine_test.h"
 #include "engine_testing/ui_driver.h"
 #include "common/engine_api.h"
-#include "frame/type_registry.h"
 
 // A reset engine with the module's pointers bound and its UI types registered (without the model
 // library's loader lock), and a window built from a small UI script.
@@ -16,10 +16,7 @@ protected:
     {
         engine_test_t::SetUp();
         ASSERT_TRUE(bind_engine_for_tests());
-        const entity_reg_t* const rows = entity_type_rows();
-        for (int i = 0; i < entity_type_row_count(); ++i)
-            if (std::string(rows[i].type_name).rfind("ui.", 0) == 0 && !entity_find_type(rows[i].type_name))
-                entity_register(&rows[i]);
+        register_module_types("ui.");
         ui_init();
         ui_driver_register_trace_handler();
         ui_driver_trace_clear();

@@ -14,17 +14,6 @@
 
 namespace {
 
-// A model of one box part with the given bones (name and position).
-std::string box_model(const std::vector<std::pair<std::string, vec3_t>>& bones, const std::string& part = "body")
-{
-    std::string text = "psm 1\nbone root { }\n";
-    for (const auto& [name, at] : bones)
-        text += "bone " + name + " { parent root matrix 1 0 0 " + std::to_string(at.x) + " 0 1 0 " +
-                std::to_string(at.y) + " 0 0 1 " + std::to_string(at.z) + " 0 0 0 1 }\n";
-    text += "part " + part + " { positions { 0 0 0 1 0 0 0 1 0 } indices { 0 1 2 } }\n";
-    return text;
-}
-
 // Makes written into the test's own data root.
 class makes_test : public vehicle_test_t {
 protected:
@@ -57,11 +46,11 @@ TEST_F(makes_test, a_trailer_file_is_found_in_its_accessory_first_then_in_the_sh
 {
     write_data_file("makes/trailer/look/description.def", "trailer { access0 = base; }\n");
     trailer_accessory("look", "base", "type = base\nmodel = base.psm\nshader0 = \"own.shd:common.shd\"\n");
-    write_data_file("makes/trailer/look/acc/base/base.psm", box_model({{"wheel0", {100, -50, 300}},
-                                                                       {"wheel2", {-100, -50, 450}},
-                                                                       {"hook", {0, 20, -500}},
-                                                                       {"bb0", {-120, 0, -600}},
-                                                                       {"bb1", {120, 100, 600}}}));
+    write_data_file("makes/trailer/look/acc/base/base.psm", model_with_bones({{"wheel0", {100, -50, 300}},
+                                                                              {"wheel2", {-100, -50, 450}},
+                                                                              {"hook", {0, 20, -500}},
+                                                                              {"bb0", {-120, 0, -600}},
+                                                                              {"bb1", {120, 100, 600}}}));
     write_data_file("makes/trailer/look/acc/base/own.shd", "");
     write_data_file("makes/trailer/look/acc/shared/own.shd", "");
     write_data_file("makes/trailer/look/acc/shared/common.shd", "");
@@ -84,7 +73,7 @@ TEST_F(makes_test, a_trailer_base_without_its_box_bones_is_reported_and_takes_th
 {
     write_data_file("makes/trailer/bare/description.def", "trailer { access0 = base; }\n");
     trailer_accessory("bare", "base", "type = base\nmodel = base.psm\n");
-    write_data_file("makes/trailer/bare/acc/base/base.psm", box_model({{"hook", {0, 0, -400}}}));
+    write_data_file("makes/trailer/bare/acc/base/base.psm", model_with_bones({{"hook", {0, 0, -400}}}));
     car_trailor_e* t = trailer();
     t->read_description("bare", 0);
     EXPECT_TRUE(engine_log_has("base bb0 bone not found"));
@@ -126,7 +115,7 @@ TEST_F(makes_test, a_truck_takes_at_most_64_models_and_64_names_and_reports_the_
     for (int i = 0; i < 70; ++i) {
         names.push_back("part" + std::to_string(i));
         truck_accessory("many", names.back(), "type = trim\nmodel = m.psm\nshader = x.shd\n");
-        write_data_file("makes/truck/many/acc/" + names.back() + "/m.psm", box_model({}));
+        write_data_file("makes/truck/many/acc/" + names.back() + "/m.psm", model_with_bones({}));
     }
     std::vector<const char*> list;
     for (const std::string& name : names)
@@ -180,11 +169,11 @@ TEST_F(makes_test, a_light_with_a_bone_offset_follows_that_deform_bone_of_the_ca
                     "flare_offset = \"0,0,0\"\nsubtype = normal\n");
     truck_accessory("dent", "stray", "type = lights\nmodel = lamp.psm\nbone_offset = 7\n");
     truck_accessory("dent", "cabin", "type = cabin\nmodel = cabin.psm\noffset = \"0,10,0\"\n");
-    write_data_file("makes/truck/dent/acc/lamp/lamp.psm", box_model({}));
-    write_data_file("makes/truck/dent/acc/stray/lamp.psm", box_model({}));
+    write_data_file("makes/truck/dent/acc/lamp/lamp.psm", model_with_bones({}));
+    write_data_file("makes/truck/dent/acc/stray/lamp.psm", model_with_bones({}));
     write_data_file(
         "makes/truck/dent/acc/cabin/cabin.psm",
-        box_model({{"root_deform", {0, 120, -300}}, {"deform0", {0, 120, -400}}, {"deform1", {100, 60, -400}}}));
+        model_with_bones({{"root_deform", {0, 120, -300}}, {"deform0", {0, 120, -400}}, {"deform1", {100, 60, -400}}}));
     test_truck_e* k = truck();
     const char* names[] = {"lamp", "stray", "cabin"};
     ASSERT_TRUE(k->build("dent", names, 3));
@@ -214,9 +203,9 @@ TEST_F(makes_test, numbers_of_accessories_outside_their_range_are_reported_with_
     truck_accessory("bad", "lamp",
                     "type = lights\nmodel = lamp.psm\noffset = \"1e30,0,0\"\nbone_offset = 500\n"
                     "flare_offset = \"0,0,0 nan,1,2\"\nflare_scale = inf\nsubtype = normal\n");
-    write_data_file("makes/truck/bad/acc/lamp/lamp.psm", box_model({}));
+    write_data_file("makes/truck/bad/acc/lamp/lamp.psm", model_with_bones({}));
     trailer_accessory("worn", "lamp", "type = lamp\nmodel = lamp.psm\noffset = \"inf,0,0\"\n");
-    write_data_file("makes/trailer/worn/acc/lamp/lamp.psm", box_model({}));
+    write_data_file("makes/trailer/worn/acc/lamp/lamp.psm", model_with_bones({}));
     write_data_file("makes/trailer/worn/description.def", "trailer { access0 = lamp; }\n");
 
     test_truck_e* k = truck();

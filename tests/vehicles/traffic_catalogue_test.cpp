@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../support/sample_game.h"
 #include "../frame/frame_fixture.h"
 #include "engine/host.h"
 #include "engine/log.h"
@@ -226,10 +227,7 @@ TEST_F(traffic_catalogue_test,
 
 TEST_F(traffic_catalogue_test, the_sample_game_has_a_police_car_first_and_a_two_wheeler)
 {
-    host_settings().data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
-    engine_reset();
-    ASSERT_TRUE(vfs_init_from_host());
-    ASSERT_TRUE(bind_engine_for_tests());
+    ASSERT_TRUE(use_sample_data());
     log_clear_capture();
     traffic.catalogue().load();
     ASSERT_EQ(traffic.catalogue().size(), 5u);

@@ -3,18 +3,10 @@
 #include "common/game_settings.h"
 #include "engine/log.h"
 #include "engine_testing/engine_test.h"
+#include "hash_mix.h"
 #include "traffic_ring_fixture.h"
 
 namespace {
-
-// FNV-1a over the bytes of `value`.
-template <typename value_t> void mix(uint64_t& hash, const value_t& value)
-{
-    unsigned char bytes[sizeof(value_t)];
-    std::memcpy(bytes, &value, sizeof bytes);
-    for (const unsigned char byte : bytes)
-        hash = (hash ^ byte) * 1099511628211ull;
-}
 
 // Every spawned car's slot, place, speed, road and lane.
 uint64_t traffic_hash(const traffic_e& traffic)

@@ -8,6 +8,7 @@
 
 #include "../frame/sample_game_fixture.h"
 #include "common/bridge_parts.h"
+#include "hash_mix.h"
 #include "common/game_bridge.h"
 #include "engine/command_line.h"
 #include "engine/process.h"
@@ -17,15 +18,6 @@
 #include "vehicles/traffic/traffic.h"
 
 namespace {
-
-// FNV-1a over the bytes of `value`.
-template <typename value_t> void mix(uint64_t& hash, const value_t& value)
-{
-    unsigned char bytes[sizeof(value_t)];
-    std::memcpy(bytes, &value, sizeof bytes);
-    for (const unsigned char byte : bytes)
-        hash = (hash ^ byte) * 1099511628211ull;
-}
 
 // The game on the sample data, started as "kavrenta -map mainland" starts it.
 class traffic_sample_map_test : public sample_game_test_t {};

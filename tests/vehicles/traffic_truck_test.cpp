@@ -49,17 +49,6 @@ public:
     int departures = 0;
 };
 
-// A model of one part with the given bones (name and position).
-std::string model_with_bones(const std::vector<std::pair<std::string, vec3_t>>& bones, const std::string& part = "body")
-{
-    std::string text = "psm 1\nbone root { }\n";
-    for (const auto& [name, at] : bones)
-        text += "bone " + name + " { parent root matrix 1 0 0 " + std::to_string(at.x) + " 0 1 0 " +
-                std::to_string(at.y) + " 0 0 1 " + std::to_string(at.z) + " 0 0 0 1 }\n";
-    text += "part " + part + " { positions { 0 0 0 1 0 0 0 1 0 } indices { 0 1 2 } }\n";
-    return text;
-}
-
 using accessory_list_t = char[ai_truck_t::accessory_capacity][ai_truck_t::accessory_name_size];
 
 // The ring of roads with an economy driver whose route runs round it, and a truck make "hauler".

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../support/sample_game.h"
 #include "engine/eblock.h"
 #include "engine/gfx_view.h"
 #include "engine/ui.h"
@@ -12,7 +13,6 @@
 #include "engine/psm.h"
 #include "common/engine_api.h"
 #include "common/world_view.h"
-#include "frame/type_registry.h"
 #include "vehicle_fixture.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/job_label.h"
@@ -327,9 +327,7 @@ TEST_F(trailer_test, a_left_behind_trailer_is_offered_near_the_kingpin_and_remov
 TEST_F(trailer_test, a_trailer_placed_from_its_entity_block_leaves_the_physics_with_its_block)
 {
     // The trailer's registered type, so that the block can make it.
-    for (int i = 0; !entity_find_type("actors.trailer") && i < entity_type_row_count(); ++i)
-        if (std::strcmp(entity_type_rows()[i].type_name, "actors.trailer") == 0)
-            entity_register(&entity_type_rows()[i]);
+    register_module_type("actors.trailer");
     // The sample game's job trailer block, as the economy places it.
     eblock_t* const block = world_->eblock_from_name("/scripts/game/trailer.esc");
     ASSERT_TRUE(block && world_->init_eblock(block));
@@ -359,10 +357,7 @@ TEST_F(trailer_test, an_unhitched_trailer_sleeps_two_seconds_after_it_is_placed)
 TEST_F(trailer_test, the_job_label_stands_7_m_up_and_10_m_ahead_of_the_trailers_middle_on_an_11_5_by_10_m_quad)
 {
     // The UI runs, so that each trailer makes its label window from the sample "/ui/job.esc".
-    const entity_reg_t* const rows = entity_type_rows();
-    for (int i = 0; i < entity_type_row_count(); ++i)
-        if (std::string(rows[i].type_name).rfind("ui.", 0) == 0 && !entity_find_type(rows[i].type_name))
-            entity_register(&rows[i]);
+    register_module_types("ui.");
     ui_init();
     // Each sample make, turned a quarter, faded in and seen by the camera at the origin from 35 m or less.
     quat_t turned;

@@ -3,8 +3,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../support/sample_game.h"
 #include "../frame/frame_fixture.h"
 #include "../physics/grid_mesh.h"
 #include "engine/host.h"
@@ -23,6 +25,19 @@ public:
     std::vector<std::string> messages;
 };
 
+// A model file of one triangle part `part` with the given bones (name and position) under its root,
+// for the makes written into a test's data root.
+inline std::string model_with_bones(const std::vector<std::pair<std::string, vec3_t>>& bones,
+                                    const std::string& part = "body")
+{
+    std::string text = "psm 1\nbone root { }\n";
+    for (const auto& [name, at] : bones)
+        text += "bone " + name + " { parent root matrix 1 0 0 " + std::to_string(at.x) + " 0 1 0 " +
+                std::to_string(at.y) + " 0 0 1 " + std::to_string(at.z) + " 0 0 0 1 }\n";
+    text += "part " + part + " { positions { 0 0 0 1 0 0 0 1 0 } indices { 0 1 2 } }\n";
+    return text;
+}
+
 // A world process with a flat ground of 4 x 200 cells of 10 m (x 0..40 m, z 0..2 km) in its physics.
 // Vehicles are made, initialised and inserted by `add`; the fixture destroys them before the world.
 class vehicle_test_t : public world_test_t {
@@ -37,10 +52,7 @@ protected:
     {
         world_test_t::SetUp();
         if (sample_data()) {
-            host_settings().data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
-            engine_reset();
-            ASSERT_TRUE(vfs_init_from_host());
-            ASSERT_TRUE(bind_engine_for_tests());
+            ASSERT_TRUE(use_sample_data());
         }
         // The trucks make their smoke emitters by type name.
         static const entity_reg_t smoke_record{"particle.car_smoke", 1, {0, 0, 0}, sizeof(car_smoke_e), smoke_create,

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "../road/flat_road.h"
+#include "../support/sample_files.h"
 #include "engine/def_obj.h"
 #include "engine/def_pool.h"
 #include "road/collision/road_coll_seg.h"
@@ -61,10 +61,8 @@ protected:
     // cells as the sample map lays them.
     void bank(map_edge_t& edge)
     {
-        const std::string path = std::string(KAVRENTA_SOURCE_DIR) + "/data/defs/seg_server/road_segs.def";
-        std::ifstream file(path);
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const std::unique_ptr<def_pool_t> pool = def_pool_t::parse(text, path);
+        const std::string path = sample_path("defs/seg_server/road_segs.def");
+        const std::unique_ptr<def_pool_t> pool = def_pool_t::parse(sample_file("defs/seg_server/road_segs.def"), path);
         const def_obj_t* const segs = pool ? pool->find("road_segs") : nullptr;
         ASSERT_NE(segs, nullptr);
         ctrl_->seg_server->profiles.resize(1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/sample_game.h"
 #include "../frame/frame_fixture.h"
 #include "engine/command_line.h"
 #include "engine/gfx_record.h"
@@ -14,7 +15,6 @@
 #include "engine_testing/test_entity_type.h"
 #include "common/game_bridge.h"
 #include "frame/game_process.h"
-#include "frame/type_registry.h"
 #include "frame/world_types.h"
 #include "world/env_rain.h"
 #include "world/environment.h"
@@ -409,9 +409,7 @@ protected:
         static const entity_reg_t record = test_entity_type<test_clock_e>("test.clock");
         if (!entity_find_type(record.type_name))
             entity_register(&record);
-        for (int i = 0; i < entity_type_row_count(); ++i)
-            if (std::string(entity_type_rows()[i].type_name) == "environment" && !entity_find_type("environment"))
-                entity_register(&entity_type_rows()[i]);
+        register_module_type("environment");
         write_data_file("scripts/game/game.esc",
                         "entity test.clock { name = \"clock\"; }\nentity environment { name = \"environment\"; }\n");
         cdl_set({"kavrenta"});

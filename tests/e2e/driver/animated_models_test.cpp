@@ -13,72 +13,23 @@
 #include <vector>
 
 #include "engine/gfx_record.h"
-#include "engine/input_queue.h"
-#include "engine/input_script.h"
 #include "engine/log.h"
 #include "engine_testing/engine_test.h"
-#include "game_session.h"
+#include "drive_fixture.h"
 
 namespace {
 
-const std::string data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
-
-class animated_models_test : public ::testing::Test {
+// The game on the sample data as the driver's tests play it, its screenshots counted.
+class animated_models_test : public drive_fixture_t {
 protected:
-    void SetUp() override
-    {
-        documents_ = std::filesystem::temp_directory_path() /
-                     ("kavrenta_animated_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                      std::to_string(getpid()));
-        std::filesystem::create_directories(documents_);
-    }
-    void TearDown() override
-    {
-        game_.stop();
-        // KAVRENTA_ANIMATED_SHOTS names a folder that keeps the screenshots for a look.
-        if (const char* keep = std::getenv("KAVRENTA_ANIMATED_SHOTS")) {
-            std::error_code ignored;
-            std::filesystem::copy(
-                game_.home() + "/screenshots", keep,
-                std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(documents_, ignored);
-    }
-
-    // Presses or lets go of a key.
-    static void key(const char* name, bool down)
-    {
-        std::vector<inp_event_t> events;
-        if (inp_script_parse(std::string("0 ") + (down ? "press " : "release ") + name + "\n", "key", events))
-            inp_queue_events(events);
-    }
-
     // Presses and releases a key, as a player's tap, and lets the game see it.
     bool tap(const char* name)
     {
-        key(name, true);
+        hold_key(name, true);
         if (!frames(3))
             return false;
-        key(name, false);
+        hold_key(name, false);
         return frames(3);
-    }
-
-    bool frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            if (!game_.frame())
-                return false;
-        return true;
-    }
-
-    // Runs frames until a log line holds `fragment`; false when `count` frames pass first.
-    bool run_until_logged(const std::string& fragment, int count)
-    {
-        for (int i = 0; i < count && engine_log_matching(fragment).empty(); ++i)
-            if (!game_.frame())
-                return false;
-        return !engine_log_matching(fragment).empty();
     }
 
     // The screenshots taken so far.
@@ -90,9 +41,6 @@ protected:
             count += entry.path().extension() == ".png";
         return count;
     }
-
-    std::filesystem::path documents_;
-    game_session_t game_;
 };
 
 // The parts of the last frame drawn with `shader`, in the order they were drawn.
@@ -144,7 +92,7 @@ TEST_F(animated_models_test, the_driver_in_the_cab_turns_the_wheel_with_the_stee
 
     // The left key held: once the truck's steering has turned past the driver's mark, his hands turn the
     // wheel further every frame, to 70 degrees, and hold it there while the key is held.
-    key("left", true);
+    hold_key("left", true);
     std::vector<float> left;
     for (int i = 0; i < 90 && frames(1); ++i)
         left.push_back(drawn_wheel_turn());
@@ -163,7 +111,7 @@ TEST_F(animated_models_test, the_driver_in_the_cab_turns_the_wheel_with_the_stee
         distinct.insert(static_cast<int>(std::lround(*at * 10.0f)));
     EXPECT_GE(distinct.size(), 10u);
     tap("F10");
-    key("left", false);
+    hold_key("left", false);
 
     // Let go, the truck's wheels come back to the middle and the driver turns the wheel back.
     std::vector<float> back;
@@ -175,14 +123,14 @@ TEST_F(animated_models_test, the_driver_in_the_cab_turns_the_wheel_with_the_stee
         << "the wheel comes back through the turns between";
 
     // To the right.
-    key("right", true);
+    hold_key("right", true);
     std::vector<float> right;
     for (int i = 0; i < 90 && frames(1); ++i)
         right.push_back(drawn_wheel_turn());
     ASSERT_FALSE(right.empty());
     EXPECT_NEAR(right.back(), -70.0f, 0.5f);
     tap("F10");
-    key("right", false);
+    hold_key("right", false);
     ASSERT_TRUE(frames(30));
     EXPECT_EQ(screenshots(), 2u);
 }
@@ -203,10 +151,10 @@ TEST_F(animated_models_test, the_figure_beside_the_menu_scenes_truck_waves)
         ASSERT_GT(top, 0.0f) << "the figure is drawn at frame " << i;
         tops.push_back(top);
         if (!shot && top > 190.0f) {
-            key("F10", true);
+            hold_key("F10", true);
             shot = true;
         } else if (shot) {
-            key("F10", false);
+            hold_key("F10", false);
         }
     }
     ASSERT_EQ(tops.size(), 360u);

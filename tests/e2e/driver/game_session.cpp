@@ -1,7 +1,6 @@
 #include "game_session.h"
 
-#include <dlfcn.h>
-
+#include "../../support/sample_game.h"
 #include "engine/command_line.h"
 #include "engine/frame.h"
 #include "engine/host.h"
@@ -14,19 +13,6 @@
 extern "C" bool DLL_register(void* host_module);
 extern "C" void DLL_game_init();
 extern "C" void DLL_shutdown();
-
-namespace {
-
-// The engine library's handle, as the host hands it to DLL_register.
-void* engine_library()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&::message), &info) || !info.dli_fname)
-        return nullptr;
-    return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-}
-
-}  // namespace
 
 bool game_session_t::start(const std::string& data_root, const std::string& documents,
                            const std::vector<std::string>& arguments, std::string& error)
@@ -41,7 +27,7 @@ bool game_session_t::start(const std::string& data_root, const std::string& docu
     std::vector<std::string> line{"kavrenta"};
     line.insert(line.end(), arguments.begin(), arguments.end());
     cdl_set(line);
-    void* const engine = engine_library();
+    void* const engine = engine_library_handle();
     if (!engine) {
         error = "cannot find the engine library's handle";
         return false;

@@ -6,6 +6,7 @@
 #include "common/game_bridge.h"
 #include "../map_sample.h"
 #include "road/controller/game_ctrl.h"
+#include "road/segments/seg_server.h"
 #include "road/network/map_file.h"
 #include "../road_fixture.h"
 
@@ -150,4 +151,23 @@ protected:
 
     std::unique_ptr<fake_world_parts_e> parts;
     std::unique_ptr<game_bridge_t> bridge;
+};
+
+// The fixture above with a game controller on its bridge, holding an empty segment server; the
+// controller is destroyed after each test.
+class ctrl_on_bridge_test_t : public game_ctrl_test_t {
+protected:
+    void SetUp() override
+    {
+        game_ctrl_test_t::SetUp();
+        ctrl.bridge = bridge.get();
+        ctrl.seg_server = new seg_server_t;
+    }
+    void TearDown() override
+    {
+        ctrl.destroy(0);
+        game_ctrl_test_t::TearDown();
+    }
+
+    game_ctrl_e ctrl;
 };

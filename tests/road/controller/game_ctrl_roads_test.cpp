@@ -3,6 +3,7 @@
 #include "common/world_view.h"
 #include "engine/gfx_record.h"
 #include "engine/gfx_view.h"
+#include "../quad_part.h"
 #include "game_ctrl_fixture.h"
 #include "road/network/map_file.h"
 #include "road/segments/road_section.h"
@@ -40,16 +41,8 @@ void write_one_road_map()
 // A flat road definition 800 wide and 1000 long.
 road_def_t flat_road_def()
 {
-    const vec3_t positions[4] = {{-400, 0, 0}, {400, 0, 0}, {-400, 0, 1000}, {400, 0, 1000}};
-    const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    psm_part_t part{};
-    part.name = "road";
-    part.vertex_count = 4;
-    part.positions = positions;
-    part.uvs = uvs;
-    part.index_count = 6;
-    part.indices = indices;
+    const quad_part_t quad("road", {{-400, 0, 0}, {400, 0, 0}, {-400, 0, 1000}, {400, 0, 1000}});
+    const psm_part_t& part = quad.part;
     road_def_t def;
     def.part_count = 1;
     road_section_import(part, {false, true, false, true, true, false, 0.0f}, def.parts[0], "flat", "road");

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "../../support/sample_files.h"
+#include "../../support/sample_game.h"
 #include "engine/bind.h"
 #include "engine/entity_reg.h"
 #include "engine/input.h"
@@ -12,7 +12,6 @@
 #include "engine_testing/test_entity_type.h"
 #include "common/notebook_host.h"
 #include "common/ui_find_component.h"
-#include "frame/type_registry.h"
 #include "game_ctrl_fixture.h"
 #include "ui/components/ui_comp_common_text.h"
 
@@ -35,26 +34,16 @@ protected:
     void SetUp() override
     {
         game_ctrl_test_t::SetUp();
-        const entity_reg_t* const rows = entity_type_rows();
-        for (int i = 0; i < entity_type_row_count(); ++i)
-            if (std::string(rows[i].type_name).rfind("ui.", 0) == 0 && !entity_find_type(rows[i].type_name))
-                entity_register(&rows[i]);
+        register_module_types("ui.");
         ui_init();
         for (const char* file : {"ui/ggasico.esc", "ui/gserviceico.esc", "ui/gscalesico.esc", "defs/ui/txt.def"})
-            write_data_file(file, sample(file));
+            write_data_file(file, sample_file(file));
         ctrl.bridge = bridge.get();
     }
     void TearDown() override
     {
         ctrl.destroy(0);
         game_ctrl_test_t::TearDown();
-    }
-    static std::string sample(const std::string& file)
-    {
-        std::ifstream in(std::string(KAVRENTA_SOURCE_DIR) + "/data/" + file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
     // A station item of `type` at (x, 0, 0), active.
     int32_t station(const int32_t type, const float x, const int32_t price = 0)

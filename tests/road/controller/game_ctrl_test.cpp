@@ -157,13 +157,11 @@ TEST_F(game_ctrl_test, the_start_position_comes_from_the_headquarters_city_and_i
 
 // A controller on a map of one lit four-armed crossing whose prefab has one curve per arm and lane
 // slot 0, with 20 semaphores (4 entry, 16 exit).
-class lit_crossing_test : public game_ctrl_test_t {
+class lit_crossing_test : public ctrl_on_bridge_test_t {
 protected:
     void SetUp() override
     {
-        game_ctrl_test_t::SetUp();
-        ctrl.bridge = bridge.get();
-        ctrl.seg_server = new seg_server_t;
+        ctrl_on_bridge_test_t::SetUp();
         prefab_t cross;
         cross.nodes.resize(static_cast<size_t>(arms));
         cross.curves.resize(static_cast<size_t>(arms));
@@ -179,11 +177,6 @@ protected:
         for (int i = 0; i < ctrl.semaphore_count; ++i)
             ctrl.semaphores[i] = {map_semaphore_unused, map_light_open, 0, {}};
     }
-    void TearDown() override
-    {
-        ctrl.destroy(0);
-        game_ctrl_test_t::TearDown();
-    }
     // The lights of the four entry semaphores.
     std::vector<int32_t> lights()
     {
@@ -196,7 +189,6 @@ protected:
     static constexpr int32_t arms = 4;
     static constexpr int32_t open = map_light_open;
     static constexpr int32_t closed = map_light_closed;
-    game_ctrl_e ctrl;
 };
 
 TEST_F(lit_crossing_test, the_first_phase_comes_after_two_seconds_then_phases_last_eight_and_twelve)

@@ -1,10 +1,10 @@
 #include <string>
 
+#include "../../support/sample_game.h"
 #include "../../frame/frame_fixture.h"
 #include "engine/command_line.h"
 #include "common/game_bridge.h"
 #include "frame/game_process.h"
-#include "frame/type_registry.h"
 #include "frame/world_process.h"
 #include "road/controller/game_ctrl.h"
 #include "road/network/map_file.h"
@@ -17,10 +17,7 @@ using game_ctrl_world_test = world_test_t;
 
 TEST_F(game_ctrl_world_test, a_controller_made_with_its_game_world_collides_in_that_worlds_physics)
 {
-    const entity_reg_t* const rows = entity_type_rows();
-    for (int i = 0; i < entity_type_row_count(); ++i)
-        if (std::string(rows[i].type_name) == "game.ctrl" && !entity_find_type("game.ctrl"))
-            entity_register(&rows[i]);
+    register_module_type("game.ctrl");
     write_data_file("scripts/game/game.esc", "entity game.ctrl { }\n");
     road_network_t map;
     map.add_node({});

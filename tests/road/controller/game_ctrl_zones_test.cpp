@@ -22,19 +22,8 @@ map_edge_t ctrl_edge_template()
 }
 
 // A controller whose segment server holds prefabs but no map yet.
-class zones_test : public game_ctrl_test_t {
+class zones_test : public ctrl_on_bridge_test_t {
 protected:
-    void SetUp() override
-    {
-        game_ctrl_test_t::SetUp();
-        ctrl.bridge = bridge.get();
-        ctrl.seg_server = new seg_server_t;
-    }
-    void TearDown() override
-    {
-        ctrl.destroy(0);
-        game_ctrl_test_t::TearDown();
-    }
     // A Prefab edge placed on a new node at `start`, turned by `turns`, of prefab `definition`.
     int32_t prefab_edge(const vec3_t& start, const uint32_t turns, const int32_t definition)
     {
@@ -50,7 +39,6 @@ protected:
         edge.segment_slot = -1;
         return index;
     }
-    game_ctrl_e ctrl;
 };
 
 TEST_F(zones_test, a_prefab_of_seventeen_curves_gives_the_traffic_three_roads)

@@ -11,13 +11,11 @@ namespace {
 //   A --road 0-- W [cross 1] E --road 2-- B
 // The crossing's curve 0 runs from its west arm (slot 2) to its east arm (slot 0) and leaves into
 // lane 1; its curve 1 is a "stop" before curve 0. Roads have two lanes each way, 350 wide from 200.
-class navigation_test : public game_ctrl_test_t {
+class navigation_test : public ctrl_on_bridge_test_t {
 protected:
     void SetUp() override
     {
-        game_ctrl_test_t::SetUp();
-        ctrl.bridge = bridge.get();
-        ctrl.seg_server = new seg_server_t;
+        ctrl_on_bridge_test_t::SetUp();
         ctrl.seg_server->road_defs.emplace_back().lanes = {{2, 2}, 200, 350};
         ctrl.seg_server->city_road_defs.emplace_back().lanes = {{1, 1}, 100, 300};
         prefab_t cross;
@@ -53,11 +51,6 @@ protected:
         for (int i = 0; i < 18; ++i)
             ctrl.semaphores[i] = {map_semaphore_unused, map_light_open, 0, {}};
     }
-    void TearDown() override
-    {
-        ctrl.destroy(0);
-        game_ctrl_test_t::TearDown();
-    }
 
     int32_t node(const vec3_t& position)
     {
@@ -88,7 +81,6 @@ protected:
         return index;
     }
 
-    game_ctrl_e ctrl;
     route_cursor_t cursor;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/cache.h"
 #include "engine/gfx_record.h"
+#include "../quad_part.h"
 #include "../road_geometry_fixture.h"
 
 namespace {
@@ -12,18 +13,9 @@ protected:
     void SetUp() override
     {
         road_geometry_test_t::SetUp();
-        const vec3_t positions[4] = {{0, 0, 0}, {0, 300, 0}, {0, 0, 500}, {0, 300, 500}};
-        const vec3_t normals[4] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
-        const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-        const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-        psm_part_t part{};
-        part.name = "wall";
-        part.vertex_count = 4;
-        part.positions = positions;
-        part.normals = normals;
-        part.uvs = uvs;
-        part.index_count = 6;
-        part.indices = indices;
+        const vec3_t facing{1, 0, 0};
+        const quad_part_t quad("wall", {{0, 0, 0}, {0, 300, 0}, {0, 0, 500}, {0, 300, 500}}, &facing);
+        const psm_part_t& part = quad.part;
         aux_model_t model;
         ASSERT_TRUE(
             road_section_import(part, {true, true, false, false, true, true, 0.0f}, model.part, "wall", "wall"));

@@ -79,8 +79,8 @@ protected:
     // City road 0: the flat road quad as its surface, 1000 long.
     void add_city_road_def()
     {
-        const flat_road::flat_quad_t quad;
-        const psm_part_t part = quad.part("road0");
+        const flat_road::flat_quad_t quad("road0");
+        const psm_part_t& part = quad.part;
         city_road_def_t def;
         def.part_count = 1;
         ASSERT_TRUE(

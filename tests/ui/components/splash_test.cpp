@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../../support/sample_game.h"
 #include "engine/entity_reg.h"
 #include "engine/gfx_record.h"
 #include "engine/snd_record.h"
@@ -11,7 +12,6 @@
 #include "engine_testing/test_entity_type.h"
 #include "engine_testing/ui_driver.h"
 #include "common/game_context.h"
-#include "frame/type_registry.h"
 #include "../../frame/frame_fixture.h"
 #include "ui/components/ui_comp_progress.h"
 
@@ -170,11 +170,7 @@ TEST_F(splash_test, a_splash_without_text_or_bar_still_draws_its_frames_without_
 
 TEST_F(splash_test, a_progress_bar_is_filled_to_the_stages_done)
 {
-    const entity_reg_t* const rows = entity_type_rows();
-    for (int i = 0; i < entity_type_row_count(); ++i)
-        if (std::string(rows[i].type_name) == "ui.comp.progress" && !entity_find_type(rows[i].type_name)) {
-            ASSERT_TRUE(entity_register(&rows[i]));
-        }
+    ASSERT_TRUE(register_module_type("ui.comp.progress"));
     write_data_file("ui/splash.esc", "entity ui.window { rect = 0 1024 768 0;\n"
                                      "    entity ui.comp.progress { id = 110; rect = 100 900 60 40; }\n}\n");
     splash_show(4);

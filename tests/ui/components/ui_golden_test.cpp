@@ -1,6 +1,4 @@
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/cvar.h"
@@ -9,26 +7,12 @@
 #include "engine/log.h"
 #include "engine/matrix.h"
 #include "engine_testing/golden_image.h"
+#include "../../engine/captured_picture.h"
+#include "../../support/sample_files.h"
 #include "ui/components/ui_comp_progress.h"
 #include "../ui_fixture.h"
 
 namespace {
-
-golden_picture_t captured;
-
-void keep_capture(uint16_t width, uint16_t height, const uint8_t* pixels)
-{
-    captured.width = width;
-    captured.height = height;
-    captured.rgb.assign(pixels, pixels + static_cast<size_t>(width) * height * 3);
-}
-
-// The colour of a pixel of the capture, as 0xRRGGBB.
-uint32_t pixel(int x, int y)
-{
-    const uint8_t* p = &captured.rgb[(static_cast<size_t>(y) * static_cast<size_t>(captured.width) + x) * 3];
-    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
 
 std::string golden(const char* name) { return std::string(KAVRENTA_SOURCE_DIR) + "/tests/golden/" + name; }
 
@@ -53,12 +37,7 @@ protected:
         ASSERT_TRUE(gfx_mode_init(gfx_device_get(0), &mode));
     }
 
-    void copy_data(const std::string& relative)
-    {
-        std::ifstream in(std::string(KAVRENTA_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
-        ASSERT_TRUE(in) << relative;
-        write_data_file(relative, std::string(std::istreambuf_iterator<char>(in), {}));
-    }
+    void copy_data(const std::string& relative) { ASSERT_TRUE(copy_sample_file(data_root_, relative)) << relative; }
 
     // One frame as the game draws it, cleared to `colour`, captured.
     static void capture_frame(uint32_t colour)
