@@ -9,6 +9,7 @@
 #endif
 
 #include "engine/check.h"
+#include "engine/mem.h"
 
 namespace {
 
@@ -19,6 +20,21 @@ bool ordered_bound(const cd_bounds_t& bounds)
         if (std::isnan(bounds.minimum[axis]) || std::isnan(bounds.maximum[axis]))
             return false;
     return true;
+}
+
+// A walk reads a large mesh's copy at random over megabytes, where the address translations of small
+// pages cost as much as the reads: an array of a large page or more is moved onto fresh memory that asks
+// for large pages before it is filled.
+template <typename value_t> void settle_on_large_pages(std::vector<value_t>& values)
+{
+    const size_t bytes = values.size() * sizeof(value_t);
+    if (bytes < mem_large_page_bytes)
+        return;
+    std::vector<value_t> settled;
+    settled.reserve(values.size());
+    mem_sys_advise_large_pages(settled.data(), bytes);
+    settled.assign(values.begin(), values.end());
+    values.swap(settled);
 }
 
 }  // namespace
@@ -134,6 +150,8 @@ bool cd_bvpack_t::build(const cd_bvnode_t* root)
             if (!children[k]->leaf())
                 queue.emplace_back(children[k], uint64_t{index} * width + static_cast<uint64_t>(k));
     }
+    settle_on_large_pages(nodes_);
+    settle_on_large_pages(ids_);
     root_ = root;
     return true;
 }

@@ -1,7 +1,9 @@
 #include "engine/mem.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,7 +34,31 @@ bool injected_failure()
 
 void mem_fail_after(int countdown) { fail_countdown = countdown; }
 
-ENGINE_API void* mem_sys_alloc(size_t size) { return injected_failure() ? nullptr : malloc(size); }
+ENGINE_API void* mem_sys_alloc(size_t size)
+{
+    if (injected_failure())
+        return nullptr;
+    // A block of a large page or more starts on one and asks for them: a collision tree of a few
+    // megabytes walked at random otherwise spends much of its time on the processor's address
+    // translations of its 4 KB pages.
+    if (size < mem_large_page_bytes)
+        return malloc(size);
+    void* block = nullptr;
+    if (posix_memalign(&block, mem_large_page_bytes, size) != 0)
+        return nullptr;
+    mem_sys_advise_large_pages(block, size);
+    return block;
+}
+
+ENGINE_API void mem_sys_advise_large_pages(void* block, size_t size)
+{
+    const auto start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (start + mem_large_page_bytes - 1) & ~(mem_large_page_bytes - 1);
+    const uintptr_t end = (start + size) & ~(mem_large_page_bytes - 1);
+    // Only advice: where the system has no large pages the block simply keeps small ones.
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 ENGINE_API void* mem_sys_calloc(size_t count, size_t size)
 {

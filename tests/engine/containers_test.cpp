@@ -68,6 +68,32 @@ TEST_F(containers_test, bmem_reports_out_of_memory_as_null)
     EXPECT_NE(pool.alloc(), nullptr);
 }
 
+TEST_F(containers_test, large_blocks_start_on_a_large_page_and_keep_their_bytes)
+{
+    // Sizes about the large page: below it a block is any block, from it on it starts on a large page.
+    for (const size_t size : {mem_large_page_bytes - 1, mem_large_page_bytes, 3 * mem_large_page_bytes + 5}) {
+        auto* block = static_cast<unsigned char*>(mem_sys_alloc(size));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % mem_large_page_bytes == 0, size >= mem_large_page_bytes);
+        block[0] = 1;
+        block[size - 1] = 2;
+        // Growing and shrinking keep the bytes, as for any block.
+        block = static_cast<unsigned char*>(mem_sys_realloc(block, size + 4096));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block[0], 1);
+        EXPECT_EQ(block[size - 1], 2);
+        block = static_cast<unsigned char*>(mem_sys_realloc(block, 16));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block[0], 1);
+        mem_sys_free(block);
+    }
+    mem_fail_after(1);
+    EXPECT_EQ(mem_sys_alloc(mem_large_page_bytes), nullptr);
+    // Advice over a span holding no whole large page (here on the stack) asks nothing of the system.
+    unsigned char small[64] = {};
+    mem_sys_advise_large_pages(small, sizeof small);
+}
+
 TEST_F(containers_test, list_inserts_removes_and_iterates_in_order)
 {
     vdatalist_t<int> list;
