@@ -13,7 +13,7 @@
 #include "engine/evalue.h"
 #include "engine/ui.h"
 #include "engine_testing/ui_driver.h"
-#include "economy_fixture.h"
+#include "economy/economy_fixture.h"
 #include "common/format.h"
 #include "common/hud_components.h"
 #include "game/markup_alpha.h"

@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "economy_fixture.h"
+#include "economy/economy_fixture.h"
 #include "save_file_bytes.h"
 #include "frame/save_game.h"
 #include "frame/type_registry.h"

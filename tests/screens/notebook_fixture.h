@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../game/economy_fixture.h"
+#include "../game/economy/economy_fixture.h"
 #include "../game/game_flow_fixture.h"
 #include "common/world_pause.h"
 #include "game/economy/economy_ctrl.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/format.h"
-#include "../game/economy_fixture.h"
+#include "../game/economy/economy_fixture.h"
 #include "game/economy/economy_defs.h"
 #include "screens/notebook/shop_lines.h"
 #include "screens/notebook/truck_shop.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../frame/frame_fixture.h"
-#include "vehicle_fixture.h"
+#include "../../frame/frame_fixture.h"
+#include "../vehicle_fixture.h"
 #include "common/bridge_parts.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"

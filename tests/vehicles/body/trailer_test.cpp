@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../support/sample_game.h"
+#include "../../support/sample_game.h"
 #include "engine/eblock.h"
 #include "engine/gfx_view.h"
 #include "engine/ui.h"
@@ -13,7 +13,7 @@
 #include "engine/psm.h"
 #include "common/engine_api.h"
 #include "common/world_view.h"
-#include "vehicle_fixture.h"
+#include "../vehicle_fixture.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/job_label.h"
 #include "vehicles/links/vehicle_links.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "../frame/frame_fixture.h"
+#include "../../frame/frame_fixture.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "common/game_settings.h"

@@ -12,7 +12,7 @@
 #include "common/engine_api.h"
 #include "engine/psm_record.h"
 #include "traffic_ring_fixture.h"
-#include "vehicle_fixture.h"
+#include "../vehicle_fixture.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/vehicle_links.h"
 

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../common/recorded_loading_screen.h"
+#include "../../common/recorded_loading_screen.h"
 #include "engine/gfx_view.h"
 #include "engine/mbio.h"
 #include "engine/psm_record.h"

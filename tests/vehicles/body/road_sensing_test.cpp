@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "../road/flat_road.h"
+#include "../../road/flat_road.h"
 #include "game/economy/economy_ctrl.h"
 #include "road/controller/game_ctrl.h"
 #include "road/collision/road_geo.h"
-#include "vehicle_fixture.h"
+#include "../vehicle_fixture.h"
 #include "vehicles/links/vehicle_links.h"
 #include "world/environment.h"
 

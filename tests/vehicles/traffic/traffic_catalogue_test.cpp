@@ -4,8 +4,8 @@
 #include <tuple>
 #include <vector>
 
-#include "../support/sample_game.h"
-#include "../frame/frame_fixture.h"
+#include "../../support/sample_game.h"
+#include "../../frame/frame_fixture.h"
 #include "engine/host.h"
 #include "engine/log.h"
 #include "engine/random.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../frame/frame_fixture.h"
+#include "../../frame/frame_fixture.h"
 #include "engine/gfx_record.h"
 #include "vehicles/player/windshield_drops.h"
 

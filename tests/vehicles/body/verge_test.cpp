@@ -7,13 +7,13 @@
 #include <set>
 #include <string>
 
-#include "../road/flat_road.h"
-#include "../support/sample_files.h"
+#include "../../road/flat_road.h"
+#include "../../support/sample_files.h"
 #include "engine/def_obj.h"
 #include "engine/def_pool.h"
 #include "road/collision/road_coll_seg.h"
 #include "road/collision/road_geo.h"
-#include "vehicle_fixture.h"
+#include "../vehicle_fixture.h"
 
 namespace {
 

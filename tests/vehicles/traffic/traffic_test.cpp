@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "../frame/frame_fixture.h"
+#include "../../frame/frame_fixture.h"
 #include "common/game_bridge.h"
 #include "engine/log.h"
 #include "vehicles/traffic/traffic.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "decal_recorder.h"
+#include "../decal_recorder.h"
 #include "player_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <array>
 #include <memory>
 
-#include "../road/road_fixture.h"
+#include "../../road/road_fixture.h"
 #include "common/game_bridge.h"
 #include "road/controller/game_ctrl.h"
 #include "road/segments/seg_server.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vehicle_fixture.h"
+#include "../vehicle_fixture.h"
 
 namespace {
 

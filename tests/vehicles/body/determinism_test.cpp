@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vehicle_fixture.h"
+#include "../vehicle_fixture.h"
 #include "vehicles/body/car_trailor.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vehicle_fixture.h"
+#include "../vehicle_fixture.h"
 #include "engine/frame.h"
 #include "engine/input_queue.h"
 #include "engine/input_script.h"

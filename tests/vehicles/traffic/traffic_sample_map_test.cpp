@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../frame/sample_game_fixture.h"
+#include "../../frame/sample_game_fixture.h"
 #include "common/bridge_parts.h"
-#include "hash_mix.h"
+#include "../hash_mix.h"
 #include "common/game_bridge.h"
 #include "engine/command_line.h"
 #include "engine/process.h"

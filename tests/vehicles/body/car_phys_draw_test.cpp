@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "decal_recorder.h"
-#include "vehicle_fixture.h"
+#include "../decal_recorder.h"
+#include "../vehicle_fixture.h"
 #include "common/game_settings.h"
 #include "common/world_view.h"
 #include "engine/gfx_record.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "vehicle_fixture.h"
+#include "../vehicle_fixture.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/player/car_player.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "decal_recorder.h"
+#include "../decal_recorder.h"
 #include "traffic_ring_fixture.h"
-#include "vehicle_fixture.h"
+#include "../vehicle_fixture.h"
 #include "common/game_settings.h"
 #include "common/world_view.h"
 #include "engine/gfx_record.h"

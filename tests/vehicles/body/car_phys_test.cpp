@@ -4,7 +4,7 @@
 
 #include "physics/cd_geo_box.h"
 #include "physics/vclip.h"
-#include "vehicle_fixture.h"
+#include "../vehicle_fixture.h"
 
 namespace {
 
