@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../frame/sample_game_fixture.h"
+#include "../../frame/sample_game_fixture.h"
 #include "common/game_bridge.h"
 #include "engine/command_line.h"
 #include "engine/process.h"
