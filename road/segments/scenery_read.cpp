@@ -211,9 +211,9 @@ void seg_server_t::read_freeitems(const bool counting)
             api::error("Free-item look %s names %d models; only the first %d are used", look.name, count - 1,
                        freeitem_look_models);
         look.model_count = std::clamp(count - 1, 0, freeitem_look_models);
+        // Each entry is the shader pair of one drawn part of the item's model, so it indexes the shaders.
         for (int m = 0; m < look.model_count; ++m)
-            look.models[m] =
-                checked_index(std::atoi(items[m + 1]), freeitem_models.size(), "free-item model", look.name);
+            look.models[m] = checked_index(std::atoi(items[m + 1]), freeitem_shaders.size(), "shader", look.name);
     }
 }
 

@@ -39,11 +39,14 @@ TEST_F(scenery_read_test, free_items_are_static_animated_or_sounding_by_their_li
     model0 = "still;/models/box.psm;-"
     model1 = "lift;/models/box.psm;/anims/lift.psa"
     model2 = "hum;/models/box.psm;-;/sounds/hum.ogg"
-    shader_count = 1
+    shader_count = 3
     shader0 = /shaders/a.shd
-    look_count = 2
+    shader1 = /shaders/a.shd
+    shader2 = /shaders/a.shd
+    look_count = 3
     look0 = "pair;0;2"
     look1 = "many;0;1;2;0;1;7"
+    look2 = "stray;1;3"
 })");
     server.read_freeitems(false);
     ASSERT_EQ(server.freeitem_models.size(), 3u);
@@ -56,9 +59,13 @@ TEST_F(scenery_read_test, free_items_are_static_animated_or_sounding_by_their_li
     EXPECT_EQ(server.freeitem_shaders[0].first.shader, server.freeitem_shaders[0].second.shader);
     EXPECT_EQ(server.freeitem_looks[0].model_count, 2);
     EXPECT_EQ(server.freeitem_looks[0].models[1], 2);
-    // A look of more than four models keeps four; a model index past the table is refused.
+    // A look of more than four entries keeps four; an entry names a shader pair (one per drawn part), and
+    // one past the shader table is refused.
     EXPECT_EQ(server.freeitem_looks[1].model_count, 4);
     EXPECT_FALSE(engine_log_matching("only the first 4 are used").empty());
+    EXPECT_EQ(server.freeitem_looks[2].models[0], 1);
+    EXPECT_EQ(server.freeitem_looks[2].models[1], -1);
+    EXPECT_EQ(engine_log_matching("stray names shader 3, which does not exist").size(), 1u);
 }
 
 TEST_F(scenery_read_test, city_blocks_check_their_kinds_and_take_widths_and_lights_from_the_models)
