@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../tests/game/fake_economy_world.h"
+#include "../tests/game/economy/fake_economy_world.h"
 #include "engine/random.h"
 #include "common/engine_api.h"
 #include "common/game_context.h"
