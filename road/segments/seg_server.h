@@ -15,7 +15,9 @@
 #include "road/segments/road_def.h"
 #include "road/segments/scenery_def.h"
 #include "road/segments/seg_fallback_array.h"
+#include "road/segments/seg_defs.h"
 #include "road/segments/seg_instances.h"
+#include "road/segments/seg_live.h"
 #include "road/segments/seg_records.h"
 #include "road/segments/seg_scratch.h"
 
@@ -27,15 +29,7 @@ struct contact_owner_t;
 struct psm_info_t;
 struct c_item_t;
 
-// The three prefab tables, by the kind of edge they are placed on.
-enum seg_prefab_table_t { seg_forks = 0, seg_crosses = 1, seg_prefabs = 2, seg_prefab_tables = 3 };
 class seg_block_plan_t;
-
-// A vegetation model and the instances of it placed beside the built roads.
-struct veg_model_t {
-    psm_t* model = nullptr;
-    std::unique_ptr<vdatalist_t<model_instance_t>> instances = std::make_unique<vdatalist_t<model_instance_t>>();
-};
 
 // The object whose lights the server's static models are drawn with (the map controller's).
 class seg_light_source_t {
@@ -55,8 +49,6 @@ constexpr int32_t seg_rotation_count = 64;
 constexpr uint32_t seg_rotation_seed = 666666;
 // Shaders of each step of a terrain-to-terrain blend entry ("tt%d"): steps 1 to 14 of 16.
 constexpr int32_t seg_blend_steps = 14;
-// Kinds of painted lane arrow: left, straight, straight and right, right.
-constexpr int32_t seg_arrow_kinds = 4;
 // Largest count a definition file may give one table.
 constexpr int32_t seg_max_table_count = 65536;
 
@@ -82,6 +74,13 @@ public:
     void unload();
     // True while the block is held.
     bool loaded() const { return block_ != nullptr; }
+
+    // The definition tables the load fills.
+    seg_defs_t& defs() { return defs_; }
+    const seg_defs_t& defs() const { return defs_; }
+    // What changes while the game runs: placed instances, built city blocks, lighting, the marker.
+    seg_live_t& live() { return live_; }
+    const seg_live_t& live() const { return live_; }
 
     // The index in the terrain shader table of the shader drawn where road surface `road_shader` meets
     // terrain `terrain`: its transition shader when there is one, else the terrain's own. Indices out
@@ -120,83 +119,6 @@ public:
     // With `counting` they only size their tables (and answer 0).
     size_t read_railings(bool counting);
     size_t read_aux_models(bool counting);
-
-    // Table sizes. The terrain shader table holds, in order, the terrain shaders, the road-to-terrain
-    // transition shaders and the blend shaders (14 per "tt" entry).
-    int32_t road_shader_count = 0;
-    int32_t sidewalk_count = 0;
-    int32_t terrain_shader_count = 0;
-    int32_t trans_shader_count = 0;
-    int32_t blend_shader_count = 0;
-    int32_t trader_count = 0;
-    int32_t city_count = 0;
-
-    // Shader arrays; index -1 of each is the fallback.
-    seg_shader_t* road_shaders = nullptr;
-    seg_shader_t* sidewalk_shaders = nullptr;
-    seg_shader_t* terrain_shaders = nullptr;
-    // For road shader i and terrain j, entry i * terrain_shader_count + j: the transition shader's index
-    // within the transition group, or -1.
-    int32_t* trans_table = nullptr;
-    // For terrains a, b and blend step k (1 to 14), entry (a * terrain_shader_count + b) * 14 + k - 1:
-    // the blend shader's index within the blend group, or -1.
-    int32_t* blend_table = nullptr;
-    // Traders by id and cities in directory order.
-    seg_trader_t* traders = nullptr;
-    city_area_t* cities = nullptr;
-    // Headings about the vertical axis that repeated instances pick from.
-    quat_t* rotations = nullptr;
-    // The lane-arrow packets, by kind.
-    seg_arrow_packet_t* arrow_packets = nullptr;
-
-    // Road and city-road definitions, road profiles and road properties.
-    std::vector<road_def_t> road_defs;
-    std::vector<city_road_def_t> city_road_defs;
-    std::vector<road_profile_t> profiles;
-    std::vector<road_prop_t> road_props;
-    // Railings and the models laid along roads, with their shader arrays (index -1 the fallback).
-    std::vector<railing_def_t> railings;
-    seg_fallback_array_t<seg_flagged_shader_t> railing_shaders;
-    std::vector<aux_model_t> aux_models;
-    seg_fallback_array_t<seg_flagged_shader_t> aux_shaders;
-    // Vegetation models (with the instances placed of each) and looks.
-    std::vector<veg_model_t> veg_models;
-    std::vector<veg_look_t> veg_looks;
-    // The fork, cross and prefab tables, the prefab looks and shaders (index -1 the fallback), the
-    // traffic-light models and the shaders of their red, yellow and green states.
-    std::vector<prefab_t> prefab_table[seg_prefab_tables];
-    std::vector<prefab_look_t> prefab_looks;
-    seg_fallback_array_t<seg_flagged_shader_t> prefab_shaders;
-    std::vector<tr_lights_model_t> tr_lights;
-    seg_shader_t tr_light_states[tr_lights_lamps];
-    // City-block buildings, shader pairs, looks and street lamps.
-    std::vector<cityblock_model_t> cityblock_models;
-    std::vector<seg_shader_pair_t> cityblock_shaders;
-    std::vector<cityblock_look_t> cityblock_looks;
-    std::vector<cityblock_lamp_t> cityblock_lamps;
-    // Free-item models, shader pairs and looks.
-    std::vector<freeitem_model_t> freeitem_models;
-    std::vector<seg_shader_pair_t> freeitem_shaders;
-    std::vector<freeitem_look_t> freeitem_looks;
-    // Sign models, sign boards and sign texts.
-    std::vector<sign_model_t> sign_models;
-    std::vector<sign_board_def_t> sign_boards;
-    std::vector<sign_text_t> sign_texts;
-    // Sky shaders.
-    std::vector<seg_shader_t> sky_shaders;
-    // Terrain brushes and the store of their cells.
-    std::vector<brush_t> brushes;
-    std::vector<int32_t> brush_cells;
-    // The direction boards' arrow and road background shaders, and the headquarters models.
-    seg_shader_t board_arrows[3];
-    seg_shader_t board_backgrounds[2];
-    psm_t* hq_models[3] = {};
-    // The loose instances of the built segments, which the game controller's box pool lends boxes
-    // to (filled by the segment builds).
-    std::vector<loose_instance_t*> loose_instances;
-
-    // The scratch block the road builds share (the terrain grids beside a road).
-    seg_scratch_t scratch;
 
     // --- Prefabs, run-time instances and lighting ----------------------------------------------
 
@@ -241,8 +163,6 @@ public:
     void release_city_block(map_cityblock_t& record);
     // Lines the sides of the block's outline with buildings of its look, chosen by its seed.
     void build_city_blocks(city_block_instance_t& built, const map_cityblock_t& record);
-    // The built city blocks; a record's handle is its slot + 1.
-    std::vector<std::unique_ptr<city_block_instance_t>> city_blocks;
     // Gives the built city blocks collision meshes in `physics` (owned by `owner`) from now on, the
     // blocks already built included; null takes every block's mesh out again (before the physics goes).
     void set_physics(physproc_t* physics, contact_owner_t* owner);
@@ -312,7 +232,7 @@ public:
     // Shows the target marker at `position`, turned by quarter turn `rotation` (0 to 3), with
     // headquarters model `model` and colour `colour` (both clamped to what exists).
     void show_target(const vec3_t& position, int32_t rotation, int32_t model, int32_t colour);
-    void hide_target() { target.shown = false; }
+    void hide_target() { live_.target.shown = false; }
     // Empties the shown free items, the sign boards, the lamps and the movers (on a map change).
     void reset_instances();
     // Every index above `removed` stored in `list` is decreased by one.
@@ -332,9 +252,6 @@ public:
     void draw_free_item_parts(int32_t model, int32_t look, bool night);
     // Whether part `part` of a free-item model is drawn (all but its collision part "zcoll").
     static bool freeitem_part_drawn(const psm_info_t& info, int32_t part);
-    // The geometry street lights' pools are laid on (the world's static collision), null none: a
-    // light comes near without a pool then and gets one once there is ground.
-    cd_geo_t* pool_ground = nullptr;
     // Builds the pool of `light` on the pool ground around `centre`.
     void build_light_pool(light_instance_t& light, const vec3_t& centre);
     // Draws the pool of `light` with `shader`, faded from 15000 to 25000 units by the squared
@@ -349,39 +266,6 @@ public:
     // stays listed while its sound is within 35000 units of the camera, else it leaves the list and
     // its sound stops.
     void update_sounds(map_array_t<map_freeitem_t>& items, const cd_bounds_t& query);
-    // The place names a node's name index and the sign boards name: the cities' names, in the order
-    // of the city table.
-    std::vector<place_name_t> place_names;
-    // The free items shown or still sounding, by index.
-    std::vector<int32_t> shown_freeitems;
-
-    // Board windows free for sign boards: left (board 0) and right (boards 1 and 2).
-    std::vector<c_item_t*> board_stacks[2];
-    // The run-time instances the segment builds place.
-    vdatalist_t<board_instance_t> boards;
-    vdatalist_t<lamp_instance_t> lamps;
-    vdatalist_t<light_instance_t> lights;
-    vdatalist_t<mover_instance_t> movers;
-    // The movers kept for map items, by handle less one (null where a slot is free).
-    std::vector<mover_instance_node_t*> mover_handles;
-    // Owner of each lane-arrow quad, by kind.
-    std::vector<int32_t> arrow_owners[seg_arrow_kinds];
-    // Lighting of the static models: sun direction, diffuse and ambient colour.
-    vec3_t sun_direction{0.0f, 1.0f, 0.0f};
-    vec3_t diffuse{1.0f, 1.0f, 1.0f};
-    vec3_t ambient{0.0f, 0.0f, 0.0f};
-    // Which lamp (0 red, 1 yellow, 2 green) of each direction's two light points is lit.
-    int32_t lamp_state[4] = {};
-    // The target marker over the player's headquarters.
-    target_marker_t target;
-    // The sprite record flares are drawn with: the whole of the flare's picture.
-    gfx_sprite_t flare_sprite{{0.0f, 0.0f, 0.0f}, 0u, 1.0f, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, nullptr};
-
-    // Colours the static models are lit with: full, the middle and the dark tone.
-    vec3_t light_colours[3];
-    // Frame and flags of the target marker.
-    axial_t target_frame;
-    uint32_t target_flags = 0;
 
 private:
     // Reads every city-road and road definition named in road_segs.def; answers their bytes.
@@ -421,6 +305,8 @@ private:
     // Takes `built`'s collision mesh out of the physics and frees it.
     void remove_block_collision(city_block_instance_t& built);
 
+    seg_defs_t defs_;
+    seg_live_t live_;
     // The object the static models are lit for, null none.
     seg_light_source_t* light_source_ = nullptr;
     // The physics the city blocks collide in and the owner record of their meshes, null none.
