@@ -94,31 +94,12 @@ public:
     // Index of the first city whose rectangle holds `point` in x and z (edges included), -1 when none.
     int32_t find_city_at(const vec3_t& point) const;
 
-    // Counts the city files under "/defs/cities" (`counting`), or fills the city table sized by the
-    // count from them, in directory order, and the place names with the cities' names. Answers the
-    // number of cities.
-    int32_t read_cities(bool counting);
-    // Counts the trader files under "/defs/traders" (names beginning with "!" are not traders), or
-    // fills the trader table, each trader at its "id". Answers the number of trader files.
-    int32_t read_traders(bool counting);
-
     // Reads a road definition from its "road%d" text (model path; lanes): imports the model's render
     // pieces and collision piece. Answers the bytes the definition holds, 0 (reported) when its model
     // cannot be used, leaving the name and lanes only.
     size_t read_road_def(road_def_t& def, const char* text);
-    // The same for a city-road definition ("city_road%d"): pieces "road0", "road1" and "coll".
-    size_t read_city_road_def(city_road_def_t& def, const char* text);
     // Fills the profiles table from "profile_name%d" and "profile_height%d" of road_segs.def.
     void read_profiles(const def_obj_t& road_segs);
-    // Loads the vegetation models and fills the looks from road_segs.def; a look naming more than four
-    // models is reported and scatters nothing.
-    void read_vegetation(const def_obj_t& road_segs);
-    // Reads road_props.def, or with `counting` only sizes its table; answers its "road_count".
-    int32_t read_road_props(bool counting);
-    // Reads railings.def and aux_models.def with their shader arrays; answer the bytes their pieces hold.
-    // With `counting` they only size their tables (and answer 0).
-    size_t read_railings(bool counting);
-    size_t read_aux_models(bool counting);
 
     // --- Prefabs, run-time instances and lighting ----------------------------------------------
 
@@ -126,9 +107,6 @@ public:
     // bytes the prefab holds; 0 (reported) when the file cannot be opened or is refused, the name then
     // kept only when the file was opened.
     size_t read_prefab_model(prefab_t& prefab, const char* path);
-    // Reads the prefab definition beside the model file `path` (its extension replaced by "def"),
-    // object named after the file: lanes, node slots, signs, stations and no-weather boxes.
-    void read_prefab_def(prefab_t& prefab, const char* path);
     // Reads prefabs.def: with `counting` only sizes the tables; otherwise the fork, cross and prefab
     // models, looks, shaders (fallback at -1), traffic-light models and lamp state shaders. Answers the
     // bytes of the prefabs.
@@ -146,14 +124,9 @@ public:
     void read_freeitems(bool counting);
     // signs.def: sign models, sign boards and sign texts; answers the bytes of their records.
     size_t read_signs(bool counting);
-    // skies.def: the sky shaders.
-    void read_skies(bool counting);
     // brushes.def: mode 0 counts the brushes, 1 reads their names and sizes and gives them their
     // cells, 2 reads the cells from each brush file (a missing file is reported; the brush stays empty).
     void read_brushes(int mode);
-    // misc.def: the direction boards' arrow and background shaders and the headquarters models; then,
-    // whether it could be read or not, the board windows of the two stacks.
-    void read_misc();
     // Advances every animated free-item model by `dt` seconds.
     void animate(float dt);
 
@@ -204,8 +177,6 @@ public:
     void remove_light(light_instance_node_t* light);
     // Shows a moving free item of model `model` and look `look`, its sound started when it has one.
     mover_instance_node_t* add_mover_instance(int32_t model, int32_t look);
-    // Takes a mover away, its sound stopped.
-    void remove_sound_instance(mover_instance_node_t* mover);
     // A mover of a map item: made as add_mover_instance does and kept under the handle the item's
     // instance word holds; 0 when it could not be made (reported).
     uint32_t add_mover(int32_t model, int32_t look);
@@ -250,13 +221,6 @@ public:
     // Draws the parts of free-item model `model` with the shaders of look `look` (the whole model in
     // white when the look does not fit it), in the current world frame.
     void draw_free_item_parts(int32_t model, int32_t look, bool night);
-    // Whether part `part` of a free-item model is drawn (all but its collision part "zcoll").
-    static bool freeitem_part_drawn(const psm_info_t& info, int32_t part);
-    // Builds the pool of `light` on the pool ground around `centre`.
-    void build_light_pool(light_instance_t& light, const vec3_t& centre);
-    // Draws the pool of `light` with `shader`, faded from 15000 to 25000 units by the squared
-    // distance `distance_sq` from the camera.
-    void draw_light_pool(const light_instance_t& light, const gfx_shader_t* shader, float distance_sq);
 
     // Shows free item `index` of `items`: listed, its shown byte set, its sound moved there and started.
     void show_free_item(map_array_t<map_freeitem_t>& items, int32_t index);
@@ -268,6 +232,43 @@ public:
     void update_sounds(map_array_t<map_freeitem_t>& items, const cd_bounds_t& query);
 
 private:
+    // Counts the city files under "/defs/cities" (`counting`), or fills the city table sized by the
+    // count from them, in directory order, and the place names with the cities' names. Answers the
+    // number of cities.
+    int32_t read_cities(bool counting);
+    // Counts the trader files under "/defs/traders" (names beginning with "!" are not traders), or
+    // fills the trader table, each trader at its "id". Answers the number of trader files.
+    int32_t read_traders(bool counting);
+    // Reads a city-road definition from its "city_road%d" text as read_road_def reads a road's:
+    // pieces "road0", "road1" and "coll".
+    size_t read_city_road_def(city_road_def_t& def, const char* text);
+    // Loads the vegetation models and fills the looks from road_segs.def; a look naming more than four
+    // models is reported and scatters nothing.
+    void read_vegetation(const def_obj_t& road_segs);
+    // Reads road_props.def, or with `counting` only sizes its table; answers its "road_count".
+    int32_t read_road_props(bool counting);
+    // Reads railings.def and aux_models.def with their shader arrays; answer the bytes their pieces hold.
+    // With `counting` they only size their tables (and answer 0).
+    size_t read_railings(bool counting);
+    size_t read_aux_models(bool counting);
+    // Reads the prefab definition beside the model file `path` (its extension replaced by "def"),
+    // object named after the file: lanes, node slots, signs, stations and no-weather boxes.
+    void read_prefab_def(prefab_t& prefab, const char* path);
+    // skies.def: the sky shaders.
+    void read_skies(bool counting);
+    // misc.def: the direction boards' arrow and background shaders and the headquarters models; then,
+    // whether it could be read or not, the board windows of the two stacks.
+    void read_misc();
+    // Takes a mover away, its sound stopped.
+    void remove_sound_instance(mover_instance_node_t* mover);
+    // Whether part `part` of a free-item model is drawn (all but its collision part "zcoll").
+    static bool freeitem_part_drawn(const psm_info_t& info, int32_t part);
+    // Builds the pool of `light` on the pool ground around `centre`.
+    void build_light_pool(light_instance_t& light, const vec3_t& centre);
+    // Draws the pool of `light` with `shader`, faded from 15000 to 25000 units by the squared
+    // distance `distance_sq` from the camera.
+    void draw_light_pool(const light_instance_t& light, const gfx_shader_t* shader, float distance_sq);
+
     // Reads every city-road and road definition named in road_segs.def; answers their bytes.
     size_t read_road_defs(const def_obj_t& road_segs);
     // Reads and checks the table counts of road_segs.def; false (reported) when one is unusable.
