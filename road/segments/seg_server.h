@@ -3,31 +3,26 @@
 #include <memory>
 #include <vector>
 
-#include "engine/axial.h"
 #include "engine/gfx_render.h"
 #include "engine/quat.h"
 #include "engine/vec.h"
-#include "road/segments/loose_instance.h"
 #include "road/network/map_array.h"
 #include "road/network/map_cityblock.h"
 #include "road/network/map_freeitem.h"
 #include "road/segments/prefab.h"
 #include "road/segments/road_def.h"
 #include "road/segments/scenery_def.h"
-#include "road/segments/seg_fallback_array.h"
 #include "road/segments/seg_defs.h"
+#include "road/segments/seg_fallback_array.h"
 #include "road/segments/seg_instances.h"
 #include "road/segments/seg_live.h"
 #include "road/segments/seg_records.h"
-#include "road/segments/seg_scratch.h"
 
-class cd_geo_t;
 class def_obj_t;
 class physproc_t;
 class road_network_t;
 struct contact_owner_t;
 struct psm_info_t;
-struct c_item_t;
 
 class seg_block_plan_t;
 
