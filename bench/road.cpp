@@ -101,7 +101,7 @@ private:
         road_section_import(part, {false, true, false, true, true, false, 0.0f}, def.parts[0], "bench", "road");
         road_section_import(part, {false, false, true, true, true, false, 0.0f}, def.collision, "bench", "coll");
         def.bytes = def.parts[0].bytes() + def.collision.bytes();
-        ctrl_.seg_server->road_defs.push_back(def);
+        ctrl_.seg_server->defs().road_defs.push_back(def);
     }
 
     void add_edge(const int32_t from, const int32_t to, const vec3_t& a, const vec3_t& b)

@@ -84,8 +84,8 @@ public:
     traffic_grid_t(uint32_t seed, size_t cars)
     {
         ctrl.seg_server = new seg_server_t;
-        ctrl.seg_server->road_defs.emplace_back().lanes = {{1, 1}, 200, 350};
-        ctrl.seg_server->prefab_table[seg_crosses].push_back(crossing_prefab());
+        ctrl.seg_server->defs().road_defs.emplace_back().lanes = {{1, 1}, 200, 350};
+        ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(crossing_prefab());
         build_grid();
         traffic.load_resources();
         // The traffic gets `cars` slots: the others are taken off its free stack, so neither its own spawn

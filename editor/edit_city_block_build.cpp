@@ -43,10 +43,10 @@ vec3_t side_vector(const map_node_t& node) { return vec3_t(-node.direction.z, 0.
 // How far side `side` of a city road's surface lies from its middle along the side vector.
 float side_offset(const seg_server_t* server, const map_edge_t& edge, const int32_t side)
 {
-    if (!server || edge.definition < 0 || static_cast<size_t>(edge.definition) >= server->city_road_defs.size())
+    if (!server || edge.definition < 0 || static_cast<size_t>(edge.definition) >= server->defs().city_road_defs.size())
         return 0.0f;
     // The model's x runs against the side vector.
-    const road_section_t& surface = server->city_road_defs[static_cast<size_t>(edge.definition)].parts[0];
+    const road_section_t& surface = server->defs().city_road_defs[static_cast<size_t>(edge.definition)].parts[0];
     return side == 0 ? -surface.right_xy[0] : -surface.left_xy[0];
 }
 
@@ -245,9 +245,9 @@ bool edit_edge_ops_t::build_city_block(const int32_t edge, const int32_t side)
         block.normals[i] = points_compute_normal(corner[i], corner[(i + 3) % 4], corner[(i + 1) % 4]);
 
     // Buildings already standing on the block follow its new outline.
-    if (ctrl_.seg_server && block.instance != 0 && block.instance <= ctrl_.seg_server->city_blocks.size() &&
-        ctrl_.seg_server->city_blocks[block.instance - 1])
-        ctrl_.seg_server->build_city_blocks(*ctrl_.seg_server->city_blocks[block.instance - 1], block);
+    if (ctrl_.seg_server && block.instance != 0 && block.instance <= ctrl_.seg_server->live().city_blocks.size() &&
+        ctrl_.seg_server->live().city_blocks[block.instance - 1])
+        ctrl_.seg_server->build_city_blocks(*ctrl_.seg_server->live().city_blocks[block.instance - 1], block);
     for (const int32_t road : rebuild)
         if (segment_t* slot = ctrl_.segment_slot(ctrl_.edges[road].segment_slot))
             slot->build(ctrl_, ctrl_.edges[road], false);

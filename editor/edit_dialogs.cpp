@@ -69,7 +69,7 @@ void cycle_look(edit_ctrl_e& ctrl, const int32_t step)
     const int32_t table = prefab_table_of(ctrl.sub_mode());
     if (ctrl.mode() != edit_mode_new_item || table < 0 || !ctrl.seg_server)
         return;
-    const auto count = static_cast<int32_t>(ctrl.seg_server->prefab_table[table].size());
+    const auto count = static_cast<int32_t>(ctrl.seg_server->defs().prefab_table[table].size());
     map_edge_t* const edge = ctrl.edge_ops().get_default_edge(nullptr);
     if (!edge || count < 1)
         return;

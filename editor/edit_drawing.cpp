@@ -155,9 +155,9 @@ void edit_drawing_t::draw_city_outline()
     api::gfx_get_camera(&camera);
     const int32_t city =
         ctrl_.seg_server->find_city_at(vec3_t(camera.position[0], camera.position[1], camera.position[2]));
-    if (city < 0 || city >= ctrl_.seg_server->city_count)
+    if (city < 0 || city >= ctrl_.seg_server->defs().city_count)
         return;
-    const city_area_t& area = ctrl_.seg_server->cities[city];
+    const city_area_t& area = ctrl_.seg_server->defs().cities[city];
     const float y = area.y;
     const vec3_t a(area.x_min, y, area.z_min), b(area.x_max, y, area.z_min), c(area.x_max, y, area.z_max),
         d(area.x_min, y, area.z_max);

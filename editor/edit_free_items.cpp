@@ -48,8 +48,8 @@ void edit_items_t::place_free_item(const int32_t index, const vec3_t& point, con
     matrix_set_rotate(turn, item.rotation);
     item.bounds.set_empty();
     psm_t* const model = ctrl_.seg_server && item.model >= 0 &&
-                                 item.model < static_cast<int32_t>(ctrl_.seg_server->freeitem_models.size())
-                             ? ctrl_.seg_server->freeitem_models[static_cast<size_t>(item.model)].model
+                                 item.model < static_cast<int32_t>(ctrl_.seg_server->defs().freeitem_models.size())
+                             ? ctrl_.seg_server->defs().freeitem_models[static_cast<size_t>(item.model)].model
                              : nullptr;
     const psm_info_t* const info = model ? api::psm_get_info(model) : nullptr;
     for (int part = 0; info && part < info->part_count; ++part) {
@@ -94,7 +94,7 @@ void edit_items_t::remove_free_item(const int32_t index)
     if (ctrl_.seg_server) {
         ctrl_.seg_server->hide_free_item(ctrl_.freeitems, index);
         // The shown list names items by number: those above the removed one move down with it.
-        for (int32_t& shown : ctrl_.seg_server->shown_freeitems)
+        for (int32_t& shown : ctrl_.seg_server->live().shown_freeitems)
             if (shown > index)
                 --shown;
     }

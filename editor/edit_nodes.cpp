@@ -210,8 +210,8 @@ void edit_edge_ops_t::number_noise_from(const int32_t node)
         const map_edge_t& previous = ctrl_.edges[behind];
         const road_def_t* const definition =
             ctrl_.seg_server && previous.definition >= 0 &&
-                    previous.definition < static_cast<int32_t>(ctrl_.seg_server->road_defs.size())
-                ? &ctrl_.seg_server->road_defs[static_cast<size_t>(previous.definition)]
+                    previous.definition < static_cast<int32_t>(ctrl_.seg_server->defs().road_defs.size())
+                ? &ctrl_.seg_server->defs().road_defs[static_cast<size_t>(previous.definition)]
                 : nullptr;
         // Without a segment length the rows cannot be counted.
         if (!definition || definition->length() <= 0.0f)

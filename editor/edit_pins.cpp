@@ -150,11 +150,11 @@ void edit_drawing_t::draw_pins()
             }
         }
         if (ctrl_.seg_server)
-            for (const int32_t index : ctrl_.seg_server->shown_freeitems)
+            for (const int32_t index : ctrl_.seg_server->live().shown_freeitems)
                 if (ctrl_.freeitems.valid(index))
                     pins.add(icon_node, ctrl_.freeitems[index].position);
         if (ctrl_.seg_server)
-            for (auto* board = ctrl_.seg_server->boards.first(); board; board = board->next())
+            for (auto* board = ctrl_.seg_server->live().boards.first(); board; board = board->next())
                 if (board->value().visible && ctrl_.signs.valid(board->value().sign))
                     pins.add(icon_sign, board->value().position);
         if (pointer.picked_type >= edit_pick_sign)
@@ -171,8 +171,8 @@ void edit_drawing_t::draw_pins()
                 for (int32_t p = 0; p < points; ++p)
                     pins.add(icon_node, item.points[p]);
             }
-        if (ctrl_.seg_server && ctrl_.seg_server->target.shown)
-            pins.add(icon_node, ctrl_.seg_server->target.position);
+        if (ctrl_.seg_server && ctrl_.seg_server->live().target.shown)
+            pins.add(icon_node, ctrl_.seg_server->live().target.position);
     }
     vec3_t target;
     bool has_target = false;

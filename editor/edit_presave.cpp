@@ -73,9 +73,9 @@ void edit_files_t::prepare_misc_items()
         if (item.type == map_misc_headquarters) {
             item.params[1] = -1;
             float nearest = 1e21f;
-            const int32_t count = ctrl_.seg_server ? ctrl_.seg_server->city_count : 0;
+            const int32_t count = ctrl_.seg_server ? ctrl_.seg_server->defs().city_count : 0;
             for (int32_t c = 0; c < count; ++c) {
-                const city_area_t& city = ctrl_.seg_server->cities[c];
+                const city_area_t& city = ctrl_.seg_server->defs().cities[c];
                 const vec3_t centre((city.x_min + city.x_max) * 0.5f, city.y, (city.z_min + city.z_max) * 0.5f);
                 const float distance = (item.points[0] - centre).length();
                 if (distance < nearest) {
@@ -104,8 +104,8 @@ void edit_files_t::clean_free_item_flags()
         // Only a model with a collision mesh takes part in road collision.
         const bool allowed =
             ctrl_.seg_server && item.model >= 0 &&
-            item.model < static_cast<int32_t>(ctrl_.seg_server->freeitem_models.size()) &&
-            ctrl_.seg_server->freeitem_models[static_cast<size_t>(item.model)].collision.vertex_count() > 0;
+            item.model < static_cast<int32_t>(ctrl_.seg_server->defs().freeitem_models.size()) &&
+            ctrl_.seg_server->defs().freeitem_models[static_cast<size_t>(item.model)].collision.vertex_count() > 0;
         if (!allowed)
             item.flags &= ~1u;
     }

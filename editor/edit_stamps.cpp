@@ -13,9 +13,9 @@ struct stamp_area_t {
 
 bool stamp_area(const seg_server_t* server, const map_stamp_t& stamp, stamp_area_t& out)
 {
-    if (!server || stamp.brush < 0 || static_cast<size_t>(stamp.brush) >= server->brushes.size())
+    if (!server || stamp.brush < 0 || static_cast<size_t>(stamp.brush) >= server->defs().brushes.size())
         return false;
-    const brush_t& brush = server->brushes[static_cast<size_t>(stamp.brush)];
+    const brush_t& brush = server->defs().brushes[static_cast<size_t>(stamp.brush)];
     out = {stamp.row - brush.width / 2, brush.width, stamp.column - brush.height / 2, brush.height};
     return true;
 }

@@ -38,14 +38,14 @@ std::filesystem::path mount_root()
 // Traps unless every table entry of a loaded server names a shader of its group.
 void check_tables(const seg_server_t& server)
 {
-    const int32_t terrains = server.terrain_shader_count;
-    for (int32_t i = 0; i < server.road_shader_count * terrains; ++i)
-        if (server.trans_table[i] < -1 || server.trans_table[i] >= server.trans_shader_count)
+    const int32_t terrains = server.defs().terrain_shader_count;
+    for (int32_t i = 0; i < server.defs().road_shader_count * terrains; ++i)
+        if (server.defs().trans_table[i] < -1 || server.defs().trans_table[i] >= server.defs().trans_shader_count)
             __builtin_trap();
     for (int32_t i = 0; i < terrains * terrains * seg_blend_steps; ++i)
-        if (server.blend_table[i] < -1 || server.blend_table[i] >= server.blend_shader_count)
+        if (server.defs().blend_table[i] < -1 || server.defs().blend_table[i] >= server.defs().blend_shader_count)
             __builtin_trap();
-    const int32_t table = terrains + server.trans_shader_count + server.blend_shader_count;
+    const int32_t table = terrains + server.defs().trans_shader_count + server.defs().blend_shader_count;
     for (int32_t a = 0; a < terrains; ++a)
         for (int32_t step = 0; step <= seg_blend_steps + 1; ++step)
             if (server.terrain_blend_shader(a, terrains - 1, step) >= table)

@@ -25,8 +25,8 @@ constexpr const char* files[] = {
 // its half sizes).
 void check_cities(const seg_server_t& server)
 {
-    for (int32_t i = 0; i < server.city_count; ++i) {
-        const city_area_t& city = server.cities[i];
+    for (int32_t i = 0; i < server.defs().city_count; ++i) {
+        const city_area_t& city = server.defs().cities[i];
         if (!world_point_ok(city.start_position) || !std::isfinite(city.start_rotation) || !std::isfinite(city.x_min) ||
             !std::isfinite(city.x_max) || !std::isfinite(city.z_min) || !std::isfinite(city.z_max) ||
             !world_coordinate_ok(city.y))

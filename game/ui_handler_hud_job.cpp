@@ -96,8 +96,8 @@ void ui_handler_hud_job_t::show_suggested_route(const int32_t job, char* out_tex
     const held_part_t<base_ctrl_e> map(bridge ? bridge->base_ctrl() : entity_handle_t{});
     static const std::vector<place_name_t> no_names;
     const base_ctrl_e* const roads = map.get();
-    show_suggested_route_of(*ctrl, roads, roads && roads->seg_server ? roads->seg_server->place_names : no_names, job,
-                            out_text, out_size);
+    show_suggested_route_of(*ctrl, roads, roads && roads->seg_server ? roads->seg_server->defs().place_names : no_names,
+                            job, out_text, out_size);
 }
 
 void ui_handler_hud_job_t::show_suggested_route_of(const economy_ctrl_e& economy, const road_network_t* network,

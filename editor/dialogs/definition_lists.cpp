@@ -67,19 +67,20 @@ std::vector<std::string> definition_names(const seg_server_t* server, const defi
         return {};
     switch (list) {
     case definition_list_t::road_definitions:
-        return named(server->road_defs);
+        return named(server->defs().road_defs);
     case definition_list_t::city_road_definitions:
-        return named(server->city_road_defs);
+        return named(server->defs().city_road_defs);
     case definition_list_t::sidewalks:
-        return shaders(server->sidewalk_shaders, server->sidewalk_count);
+        return shaders(server->defs().sidewalk_shaders, server->defs().sidewalk_count);
     case definition_list_t::city_block_looks:
-        return named(server->cityblock_looks);
+        return named(server->defs().cityblock_looks);
     case definition_list_t::city_block_lamps: {
         // A lamp is known by the file name of its model.
         std::vector<std::string> names;
-        for (size_t i = 0; i < server->cityblock_lamps.size(); ++i) {
-            const psm_info_t* info =
-                server->cityblock_lamps[i].model ? api::psm_get_info(server->cityblock_lamps[i].model) : nullptr;
+        for (size_t i = 0; i < server->defs().cityblock_lamps.size(); ++i) {
+            const psm_info_t* info = server->defs().cityblock_lamps[i].model
+                                         ? api::psm_get_info(server->defs().cityblock_lamps[i].model)
+                                         : nullptr;
             const char* path = info && info->path ? info->path : "";
             const char* slash = std::strrchr(path, '/');
             names.push_back(*path ? std::string(slash ? slash + 1 : path) : numbered(i));
@@ -87,55 +88,55 @@ std::vector<std::string> definition_names(const seg_server_t* server, const defi
         return names;
     }
     case definition_list_t::sign_definitions:
-        return named(server->sign_boards);
+        return named(server->defs().sign_boards);
     case definition_list_t::road_shaders:
-        return shaders(server->road_shaders, server->road_shader_count);
+        return shaders(server->defs().road_shaders, server->defs().road_shader_count);
     case definition_list_t::terrain_shaders:
-        return shaders(server->terrain_shaders, server->terrain_shader_count);
+        return shaders(server->defs().terrain_shaders, server->defs().terrain_shader_count);
     case definition_list_t::railing_models:
-        return named(server->railings);
+        return named(server->defs().railings);
     case definition_list_t::railing_shaders:
-        return flagged_shaders(server->railing_shaders);
+        return flagged_shaders(server->defs().railing_shaders);
     case definition_list_t::road_profiles:
-        return named(server->profiles);
+        return named(server->defs().profiles);
     case definition_list_t::vegetation_looks:
-        return named(server->veg_looks);
+        return named(server->defs().veg_looks);
     case definition_list_t::road_names:
-        return named(server->place_names);
+        return named(server->defs().place_names);
     case definition_list_t::sign_texts: {
         std::vector<std::string> names;
-        for (const sign_text_t& text : server->sign_texts)
+        for (const sign_text_t& text : server->defs().sign_texts)
             names.emplace_back(text.text, strnlen(text.text, sizeof text.text));
         return names;
     }
     case definition_list_t::fork_prefabs:
-        return named(server->prefab_table[seg_forks]);
+        return named(server->defs().prefab_table[seg_forks]);
     case definition_list_t::cross_prefabs:
-        return named(server->prefab_table[seg_crosses]);
+        return named(server->defs().prefab_table[seg_crosses]);
     case definition_list_t::prefab_prefabs:
-        return named(server->prefab_table[seg_prefabs]);
+        return named(server->defs().prefab_table[seg_prefabs]);
     case definition_list_t::prefab_looks:
-        return named(server->prefab_looks);
+        return named(server->defs().prefab_looks);
     case definition_list_t::traffic_lights:
-        return named(server->tr_lights);
+        return named(server->defs().tr_lights);
     case definition_list_t::traders: {
         std::vector<std::string> names;
-        for (int32_t i = 0; server->traders && i < server->trader_count; ++i)
-            names.push_back(trader_shown_name(server->traders[i]));
+        for (int32_t i = 0; server->defs().traders && i < server->defs().trader_count; ++i)
+            names.push_back(trader_shown_name(server->defs().traders[i]));
         return names;
     }
     case definition_list_t::aux_models:
-        return named(server->aux_models);
+        return named(server->defs().aux_models);
     case definition_list_t::aux_shaders:
-        return flagged_shaders(server->aux_shaders);
+        return flagged_shaders(server->defs().aux_shaders);
     case definition_list_t::stamp_templates:
-        return named(server->brushes);
+        return named(server->defs().brushes);
     case definition_list_t::free_item_models:
-        return named(server->freeitem_models);
+        return named(server->defs().freeitem_models);
     case definition_list_t::free_item_looks:
-        return named(server->freeitem_looks);
+        return named(server->defs().freeitem_looks);
     case definition_list_t::sky_shaders:
-        return shaders(server->sky_shaders.data(), static_cast<int32_t>(server->sky_shaders.size()));
+        return shaders(server->defs().sky_shaders.data(), static_cast<int32_t>(server->defs().sky_shaders.size()));
     }
     return {};
 }

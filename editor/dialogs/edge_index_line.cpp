@@ -27,8 +27,8 @@ int32_t start_road_name(const edit_ctrl_e& ctrl, const map_edge_t& edge, std::st
         return -1;
     const int32_t name = ctrl.nodes[edge.nodes[0]].road_name;
     const seg_server_t* server = ctrl.seg_server;
-    if (server && name >= 0 && name < static_cast<int32_t>(server->place_names.size())) {
-        const place_name_t& place = server->place_names[static_cast<size_t>(name)];
+    if (server && name >= 0 && name < static_cast<int32_t>(server->defs().place_names.size())) {
+        const place_name_t& place = server->defs().place_names[static_cast<size_t>(name)];
         text.assign(place.name, strnlen(place.name, std::min(shown_name, sizeof place.name)));
     }
     return name;

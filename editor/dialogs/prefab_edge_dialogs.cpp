@@ -27,9 +27,9 @@ const std::vector<prefab_t>* prefab_table(const seg_server_t* server, const int3
 {
     if (!server)
         return nullptr;
-    return &server->prefab_table[kind == map_edge_fork    ? seg_forks
-                                 : kind == map_edge_cross ? seg_crosses
-                                                          : seg_prefabs];
+    return &server->defs().prefab_table[kind == map_edge_fork    ? seg_forks
+                                        : kind == map_edge_cross ? seg_crosses
+                                                                 : seg_prefabs];
 }
 
 }  // namespace

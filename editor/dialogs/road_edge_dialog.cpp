@@ -76,9 +76,9 @@ int32_t road_edge_dialog_t::chosen_part_count()
     int32_t definition = -1;
     combo_get_selected(1020, definition);
     const seg_server_t* server = ctrl_.seg_server;
-    if (!server || definition < 0 || definition >= static_cast<int32_t>(server->road_defs.size()))
+    if (!server || definition < 0 || definition >= static_cast<int32_t>(server->defs().road_defs.size()))
         return 0;
-    return server->road_defs[static_cast<size_t>(definition)].part_count;
+    return server->defs().road_defs[static_cast<size_t>(definition)].part_count;
 }
 
 void road_edge_dialog_t::apply_centre_rule()

@@ -41,12 +41,12 @@ constexpr int prefab_fixed[] = {1050, 1051, 1020, 1110, 1000, 1090, 1091, 1095, 
 // on and right, a three-board sign left, straight on and right; other signs keep theirs.
 bool preset_arrows(const seg_server_t* server, const int32_t definition, uint32_t& layout)
 {
-    if (!server || definition < 0 || static_cast<size_t>(definition) >= server->sign_boards.size())
+    if (!server || definition < 0 || static_cast<size_t>(definition) >= server->defs().sign_boards.size())
         return false;
-    const int32_t model = server->sign_boards[static_cast<size_t>(definition)].model;
-    if (model < 0 || static_cast<size_t>(model) >= server->sign_models.size())
+    const int32_t model = server->defs().sign_boards[static_cast<size_t>(definition)].model;
+    if (model < 0 || static_cast<size_t>(model) >= server->defs().sign_models.size())
         return false;
-    const int32_t board_count = server->sign_models[static_cast<size_t>(model)].board_count;
+    const int32_t board_count = server->defs().sign_models[static_cast<size_t>(model)].board_count;
     uint32_t preset[boards];
     if (board_count == 2) {
         preset[0] = arrow_straight, preset[1] = arrow_right, preset[2] = 0;

@@ -221,9 +221,9 @@ bool road_coll_seg_t::build_edge(base_ctrl_e& controller, map_edge_t& edge)
 bool road_coll_seg_t::build_segment_pieces(base_ctrl_e& controller, map_edge_t& edge)
 {
     const seg_server_t& server = *controller.seg_server;
-    if (static_cast<size_t>(edge.definition) >= server.road_defs.size())
+    if (static_cast<size_t>(edge.definition) >= server.defs().road_defs.size())
         return false;
-    const road_def_t& def = server.road_defs[static_cast<size_t>(edge.definition)];
+    const road_def_t& def = server.defs().road_defs[static_cast<size_t>(edge.definition)];
     const road_section_t& surface = def.collision;
     const map_node_t* start = segment_node(controller, edge.nodes[0]);
     const map_node_t* end = segment_node(controller, edge.nodes[1]);
@@ -455,9 +455,9 @@ bool road_coll_seg_t::build_segment_pieces(base_ctrl_e& controller, map_edge_t& 
 bool road_coll_seg_t::build_city_road(base_ctrl_e& controller, map_edge_t& edge)
 {
     const seg_server_t& server = *controller.seg_server;
-    if (static_cast<size_t>(edge.definition) >= server.city_road_defs.size())
+    if (static_cast<size_t>(edge.definition) >= server.defs().city_road_defs.size())
         return false;
-    const city_road_def_t& def = server.city_road_defs[static_cast<size_t>(edge.definition)];
+    const city_road_def_t& def = server.defs().city_road_defs[static_cast<size_t>(edge.definition)];
     const road_section_t& mesh = def.collision;
     const map_node_t* start = segment_node(controller, edge.nodes[0]);
     const map_node_t* end = segment_node(controller, edge.nodes[1]);
@@ -510,9 +510,9 @@ void road_coll_seg_t::add_roadside_objects(const seg_server_t& server, const map
     const float middles[2] = {length * 0.5f, length * 0.5f - 2000.0f};
     const float sides[2] = {-1300.0f, 1300.0f};
     for (int s = 0; s < 2; ++s) {
-        if (lamps[s] < 0 || static_cast<size_t>(lamps[s]) >= server.cityblock_lamps.size())
+        if (lamps[s] < 0 || static_cast<size_t>(lamps[s]) >= server.defs().cityblock_lamps.size())
             continue;
-        const model_collision_t& mesh = server.cityblock_lamps[static_cast<size_t>(lamps[s])].collision;
+        const model_collision_t& mesh = server.defs().cityblock_lamps[static_cast<size_t>(lamps[s])].collision;
         if (mesh.vertex_count() == 0)
             continue;
         const auto place = [&](const float distance) {
@@ -595,9 +595,9 @@ bool road_coll_seg_t::add_traffic_lights(base_ctrl_e& controller, const map_edge
     const int32_t* models = &edge.sides[0].railing;
     const auto model_at = [&](const int32_t i) -> const model_collision_t* {
         const int32_t model = models[i];
-        if (model < 0 || static_cast<size_t>(model) >= server.tr_lights.size())
+        if (model < 0 || static_cast<size_t>(model) >= server.defs().tr_lights.size())
             return nullptr;
-        const model_collision_t& mesh = server.tr_lights[static_cast<size_t>(model)].collision;
+        const model_collision_t& mesh = server.defs().tr_lights[static_cast<size_t>(model)].collision;
         return mesh.vertex_count() > 0 ? &mesh : nullptr;
     };
     uint32_t vertices = 0, indices = 0;
@@ -658,9 +658,9 @@ bool road_coll_seg_t::build_freeitem(base_ctrl_e& controller, map_freeitem_t& it
     free_pieces(controller);
     is_freeitem = true;
     const seg_server_t* server = controller.seg_server;
-    if (!server || item.model < 0 || static_cast<size_t>(item.model) >= server->freeitem_models.size())
+    if (!server || item.model < 0 || static_cast<size_t>(item.model) >= server->defs().freeitem_models.size())
         return false;
-    const freeitem_model_t& model = server->freeitem_models[static_cast<size_t>(item.model)];
+    const freeitem_model_t& model = server->defs().freeitem_models[static_cast<size_t>(item.model)];
     const model_collision_t& mesh = model.collision;
     const auto vertices = static_cast<uint32_t>(mesh.vertex_count());
     const auto indices = static_cast<uint32_t>(mesh.index_count() / 3 * 3);

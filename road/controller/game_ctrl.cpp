@@ -246,7 +246,7 @@ void game_ctrl_e::update_box_pool()
     if (!truck.get() || !seg_server)
         return;
     const vprocess_t* const owner = process();
-    box_pool.update(seg_server->loose_instances, truck.get()->truck_position(),
+    box_pool.update(seg_server->live().loose_instances, truck.get()->truck_position(),
                     owner ? static_cast<float>(owner->process_time()) : 0.0f);
 }
 
@@ -261,7 +261,7 @@ void game_ctrl_e::on_instance_removed(board_instance_t& board) { box_pool.give_b
 
 void game_ctrl_e::show_target(map_miscitem_t& record)
 {
-    if (!seg_server || seg_server->target.shown)
+    if (!seg_server || seg_server->live().target.shown)
         return;
     const held_part_t<ctrl_economy_t> economy(economy_handle());
     int32_t level = -1;
@@ -447,11 +447,11 @@ void game_ctrl_e::get_start_pos(vec3_t& out_position, quat_t& out_rotation)
 {
     const held_part_t<ctrl_economy_t> economy(economy_handle());
     const int32_t city = economy.get() ? economy.get()->headquarters_city() : -1;
-    if (city < 0 || !seg_server || city >= seg_server->city_count) {
+    if (city < 0 || !seg_server || city >= seg_server->defs().city_count) {
         base_ctrl_e::get_start_pos(out_position, out_rotation);
         return;
     }
-    const city_area_t& area = seg_server->cities[city];
+    const city_area_t& area = seg_server->defs().cities[city];
     out_position = area.start_position;
     out_rotation.set(vec3_t(0.0f, 1.0f, 0.0f), area.start_rotation);
     const char* city_name = economy.get()->city_name(city);

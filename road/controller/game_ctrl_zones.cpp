@@ -154,9 +154,9 @@ void game_ctrl_e::add_noweather_items()
     const int32_t free_count = freeitems.count;
     for (int32_t index = 0; seg_server && index < free_count; ++index) {
         const map_freeitem_t& free = freeitems[index];
-        if (free.model < 0 || static_cast<size_t>(free.model) >= seg_server->freeitem_models.size())
+        if (free.model < 0 || static_cast<size_t>(free.model) >= seg_server->defs().freeitem_models.size())
             continue;
-        const vec3_t(&box)[2] = seg_server->freeitem_models[static_cast<size_t>(free.model)].noweather;
+        const vec3_t(&box)[2] = seg_server->defs().freeitem_models[static_cast<size_t>(free.model)].noweather;
         if (!(box[0].length_sq() > 1.0f))
             continue;
         const vec3_t position = free.position;

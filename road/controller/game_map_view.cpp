@@ -113,5 +113,5 @@ void game_map_view_t::after_load()
 void game_map_view_t::restore(const map_view_state_t& state)
 {
     state_ = state;
-    state_.city = saved_index_or_none(state.city, ctrl_.seg_server ? ctrl_.seg_server->city_count : 0, "city");
+    state_.city = saved_index_or_none(state.city, ctrl_.seg_server ? ctrl_.seg_server->defs().city_count : 0, "city");
 }

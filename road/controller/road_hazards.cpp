@@ -28,7 +28,8 @@ void road_hazards_t::load()
     c_item_t* const item = api::mm_precache(prefabs_path);
     const auto* pool = item ? static_cast<const def_pool_t*>(item->object) : nullptr;
     const def_obj_t* const prefabs = pool ? pool->find("prefabs") : nullptr;
-    const auto table = ctrl_.seg_server ? static_cast<int32_t>(ctrl_.seg_server->prefab_table[seg_prefabs].size()) : 0;
+    const auto table =
+        ctrl_.seg_server ? static_cast<int32_t>(ctrl_.seg_server->defs().prefab_table[seg_prefabs].size()) : 0;
     if (prefabs) {
         const int32_t count = prefabs->get_int("road_hazard_count");
         for (int32_t row = 0; row < count && row < 65536; ++row) {
@@ -66,7 +67,7 @@ void road_hazards_t::load()
                 entry.variants[entry.count] = variant;
                 entry.first_sign[entry.count] = -1;
                 for (const prefab_sign_t& sign :
-                     ctrl_.seg_server->prefab_table[seg_prefabs][static_cast<size_t>(variant)].signs) {
+                     ctrl_.seg_server->defs().prefab_table[seg_prefabs][static_cast<size_t>(variant)].signs) {
                     const int32_t added = ctrl_.add_sign();
                     if (added < 0)
                         break;

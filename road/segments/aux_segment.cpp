@@ -76,9 +76,9 @@ bool aux_segment_t::build(base_ctrl_e& controller, const map_aux_edge_t& edge)
     if (buffer_)
         release(controller);
     const seg_server_t* server = controller.seg_server;
-    if (!server || edge.model < 0 || static_cast<size_t>(edge.model) >= server->aux_models.size())
+    if (!server || edge.model < 0 || static_cast<size_t>(edge.model) >= server->defs().aux_models.size())
         return false;
-    const aux_model_t& model = server->aux_models[static_cast<size_t>(edge.model)];
+    const aux_model_t& model = server->defs().aux_models[static_cast<size_t>(edge.model)];
     const road_section_t& part = model.part;
     const map_aux_node_t* from =
         controller.aux_nodes.valid(edge.nodes[0]) ? &controller.aux_nodes[edge.nodes[0]] : nullptr;
@@ -107,8 +107,8 @@ bool aux_segment_t::build(base_ctrl_e& controller, const map_aux_edge_t& edge)
     indices = reinterpret_cast<uint16_t*>(uvs + 2 * vertices);
     centre = (from->position + to->position) * 0.5f;
     lit = false;
-    if (server->aux_shaders.valid(-1)) {
-        const seg_flagged_shader_t& material = server->aux_shaders.at_or_spare(edge.material);
+    if (server->defs().aux_shaders.valid(-1)) {
+        const seg_flagged_shader_t& material = server->defs().aux_shaders.at_or_spare(edge.material);
         shader = material.shader.shader;
         lit = material.flag != 0;
     }

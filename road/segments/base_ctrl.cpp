@@ -164,7 +164,7 @@ const prefab_t* base_ctrl_e::get_prefab_def(map_edge_t& edge, bool* out_variant)
         *out_variant = false;
     if (!seg_server || !map_edge_kind_is_prefab(edge.kind))
         return nullptr;
-    const std::vector<prefab_t>& table = seg_server->prefab_table[edge.kind - map_edge_fork];
+    const std::vector<prefab_t>& table = seg_server->defs().prefab_table[edge.kind - map_edge_fork];
     if (edge.definition < 0 || static_cast<size_t>(edge.definition) >= table.size())
         return nullptr;
     return &table[static_cast<size_t>(edge.definition)];
@@ -178,8 +178,8 @@ const road_lanes_t* base_ctrl_e::get_road_def(const map_edge_t* edge) const
     if (edge->definition < 0)
         return nullptr;
     if (edge->kind == map_edge_road)
-        return index < seg_server->road_defs.size() ? &seg_server->road_defs[index].lanes : nullptr;
-    return index < seg_server->city_road_defs.size() ? &seg_server->city_road_defs[index].lanes : nullptr;
+        return index < seg_server->defs().road_defs.size() ? &seg_server->defs().road_defs[index].lanes : nullptr;
+    return index < seg_server->defs().city_road_defs.size() ? &seg_server->defs().city_road_defs[index].lanes : nullptr;
 }
 
 void base_ctrl_e::on_mover_moved(map_miscitem_t&, const mover_pose_t&) {}

@@ -22,9 +22,9 @@ void set_board_value(c_item_t* window, const int32_t id, const char* value)
 
 const char* base_ctrl_e::place_name(const int32_t index) const
 {
-    if (!seg_server || index < 0 || static_cast<size_t>(index) >= seg_server->place_names.size())
+    if (!seg_server || index < 0 || static_cast<size_t>(index) >= seg_server->defs().place_names.size())
         return "  ";
-    return seg_server->place_names[static_cast<size_t>(index)].name;
+    return seg_server->defs().place_names[static_cast<size_t>(index)].name;
 }
 
 void base_ctrl_e::on_instance_placed(board_instance_t& board)
@@ -68,11 +68,11 @@ board_instance_node_t* base_ctrl_e::build_board_visual(const vec3_t& position, c
     board_instance_t& board = node->value();
     board.position = position;
     board.orientation = rotation;
-    const sign_board_def_t& definition = seg_server->sign_boards[static_cast<size_t>(sign.definition)];
-    const int32_t count = seg_server->sign_models[static_cast<size_t>(definition.model)].board_count;
+    const sign_board_def_t& definition = seg_server->defs().sign_boards[static_cast<size_t>(sign.definition)];
+    const int32_t count = seg_server->defs().sign_models[static_cast<size_t>(definition.model)].board_count;
     const auto symbol = [this](const int32_t index) {
-        return index >= 0 && static_cast<size_t>(index) < seg_server->sign_texts.size()
-                   ? seg_server->sign_texts[static_cast<size_t>(index)].text
+        return index >= 0 && static_cast<size_t>(index) < seg_server->defs().sign_texts.size()
+                   ? seg_server->defs().sign_texts[static_cast<size_t>(index)].text
                    : " ";
     };
     std::string key;

@@ -73,19 +73,19 @@ int32_t choose_kind(const cityblock_look_t& look, const float r)
 
 city_block_instance_t* seg_server_t::acquire_city_block(const int32_t block, map_cityblock_t& record)
 {
-    if (record.instance != 0 && record.instance <= city_blocks.size() && city_blocks[record.instance - 1]) {
-        city_block_instance_t& built = *city_blocks[record.instance - 1];
+    if (record.instance != 0 && record.instance <= live_.city_blocks.size() && live_.city_blocks[record.instance - 1]) {
+        city_block_instance_t& built = *live_.city_blocks[record.instance - 1];
         ++built.references;
         return &built;
     }
-    auto free_slot = std::find(city_blocks.begin(), city_blocks.end(), nullptr);
-    if (free_slot == city_blocks.end())
-        free_slot = city_blocks.insert(city_blocks.end(), nullptr);
+    auto free_slot = std::find(live_.city_blocks.begin(), live_.city_blocks.end(), nullptr);
+    if (free_slot == live_.city_blocks.end())
+        free_slot = live_.city_blocks.insert(live_.city_blocks.end(), nullptr);
     *free_slot = std::make_unique<city_block_instance_t>();
     city_block_instance_t& built = **free_slot;
     built.block = block;
     built.references = 1;
-    record.instance = static_cast<uint32_t>(free_slot - city_blocks.begin()) + 1;
+    record.instance = static_cast<uint32_t>(free_slot - live_.city_blocks.begin()) + 1;
     build_city_blocks(built, record);
     insert_block_collision(built);
     return &built;
@@ -93,11 +93,11 @@ city_block_instance_t* seg_server_t::acquire_city_block(const int32_t block, map
 
 void seg_server_t::release_city_block(map_cityblock_t& record)
 {
-    if (record.instance == 0 || record.instance > city_blocks.size() || !city_blocks[record.instance - 1]) {
+    if (record.instance == 0 || record.instance > live_.city_blocks.size() || !live_.city_blocks[record.instance - 1]) {
         record.instance = 0;
         return;
     }
-    std::unique_ptr<city_block_instance_t>& built = city_blocks[record.instance - 1];
+    std::unique_ptr<city_block_instance_t>& built = live_.city_blocks[record.instance - 1];
     if (--built->references <= 0) {
         remove_block_collision(*built);
         built.reset();
@@ -121,12 +121,12 @@ void seg_server_t::build_city_blocks(city_block_instance_t& built, const map_cit
     // The ground quad needs the four corners.
     if (n >= 4)
         built.indices = {1, 2, 0, 0, 2, 3};
-    if (record.definition < 0 || static_cast<size_t>(record.definition) >= cityblock_looks.size()) {
+    if (record.definition < 0 || static_cast<size_t>(record.definition) >= defs_.cityblock_looks.size()) {
         api::error("City block %d names look %d, which does not exist; it gets no buildings", built.block,
                    record.definition);
         return;
     }
-    const cityblock_look_t& look = cityblock_looks[static_cast<size_t>(record.definition)];
+    const cityblock_look_t& look = defs_.cityblock_looks[static_cast<size_t>(record.definition)];
     randomizer_t random(static_cast<uint32_t>(record.seed));
     float ring[ring_size];
     for (float& r : ring)
@@ -147,8 +147,8 @@ void seg_server_t::build_city_blocks(city_block_instance_t& built, const map_cit
     // The kind's width, 0 for a kind without a usable model.
     const auto width_of = [&](const int32_t kind) {
         const int32_t model = look.kinds[kind].model;
-        return model >= 0 && static_cast<size_t>(model) < cityblock_models.size()
-                   ? static_cast<float>(cityblock_models[static_cast<size_t>(model)].width)
+        return model >= 0 && static_cast<size_t>(model) < defs_.cityblock_models.size()
+                   ? static_cast<float>(defs_.cityblock_models[static_cast<size_t>(model)].width)
                    : 0.0f;
     };
     int32_t narrowest = 0;

@@ -26,12 +26,12 @@ constexpr uint16_t tree_leaf_size = 4;
 
 void seg_server_t::set_physics(physproc_t* physics, contact_owner_t* owner)
 {
-    for (const std::unique_ptr<city_block_instance_t>& built : city_blocks)
+    for (const std::unique_ptr<city_block_instance_t>& built : live_.city_blocks)
         if (built)
             remove_block_collision(*built);
     physics_ = physics;
     collision_owner_ = physics ? owner : nullptr;
-    for (const std::unique_ptr<city_block_instance_t>& built : city_blocks)
+    for (const std::unique_ptr<city_block_instance_t>& built : live_.city_blocks)
         if (built)
             insert_block_collision(*built);
 }

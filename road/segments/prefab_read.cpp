@@ -320,36 +320,37 @@ size_t seg_server_t::read_prefabs(const bool counting)
 {
     const seg_def_file_t file(prefabs_path, "prefabs");
     for (int32_t table = 0; table < seg_prefab_tables; ++table)
-        prefab_table[table].assign(static_cast<size_t>(file.count(table_count_keys[table])), prefab_t{});
-    prefab_looks.assign(static_cast<size_t>(file.count("prefab_look_count")), prefab_look_t{});
+        defs_.prefab_table[table].assign(static_cast<size_t>(file.count(table_count_keys[table])), prefab_t{});
+    defs_.prefab_looks.assign(static_cast<size_t>(file.count("prefab_look_count")), prefab_look_t{});
     const int32_t shader_count = file.count("prefab_shader_count");
-    tr_lights.resize(static_cast<size_t>(file.count("tr_lights_count")));
+    defs_.tr_lights.resize(static_cast<size_t>(file.count("tr_lights_count")));
     if (counting || !file.object())
         return 0;
     const def_obj_t& object = *file.object();
     size_t bytes = 0;
     for (int32_t table = 0; table < seg_prefab_tables; ++table)
-        for (size_t i = 0; i < prefab_table[table].size(); ++i) {
+        for (size_t i = 0; i < defs_.prefab_table[table].size(); ++i) {
             const auto index = static_cast<int32_t>(i);
-            bytes += read_prefab_model(prefab_table[table][i], seg_numbered_value(object, table_keys[table], index));
-            loading_screen_progress(index + 1, static_cast<int>(prefab_table[table].size()));
+            bytes +=
+                read_prefab_model(defs_.prefab_table[table][i], seg_numbered_value(object, table_keys[table], index));
+            loading_screen_progress(index + 1, static_cast<int>(defs_.prefab_table[table].size()));
         }
-    for (size_t i = 0; i < prefab_looks.size(); ++i)
-        prefab_look_parse(prefab_looks[i], seg_numbered_value(object, "prefab_look", static_cast<int32_t>(i)));
-    prefab_shaders.reset(shader_count);
-    prefab_shaders[-1] = {seg_shader_take(seg_fallback_shader_path), 1};
+    for (size_t i = 0; i < defs_.prefab_looks.size(); ++i)
+        prefab_look_parse(defs_.prefab_looks[i], seg_numbered_value(object, "prefab_look", static_cast<int32_t>(i)));
+    defs_.prefab_shaders.reset(shader_count);
+    defs_.prefab_shaders[-1] = {seg_shader_take(seg_fallback_shader_path), 1};
     arg_t items;
     for (int32_t i = 0; i < shader_count; ++i) {
         const int fields = items.separate(seg_numbered_value(object, "prefab_shader", i), ";");
-        prefab_shaders[i].shader = seg_shader_take(fields > 0 && *items[0] ? items[0] : seg_fallback_shader_path);
-        prefab_shaders[i].flag = fields == 1 ? 1 : 0;
+        defs_.prefab_shaders[i].shader = seg_shader_take(fields > 0 && *items[0] ? items[0] : seg_fallback_shader_path);
+        defs_.prefab_shaders[i].flag = fields == 1 ? 1 : 0;
     }
-    for (size_t i = 0; i < tr_lights.size(); ++i)
-        read_tr_lights(seg_numbered_value(object, "tr_lights", static_cast<int32_t>(i)), tr_lights[i],
+    for (size_t i = 0; i < defs_.tr_lights.size(); ++i)
+        read_tr_lights(seg_numbered_value(object, "tr_lights", static_cast<int32_t>(i)), defs_.tr_lights[i],
                        static_cast<int32_t>(i));
     for (int32_t state = 0; state < tr_lights_lamps; ++state) {
         const char* const path = object.get_value(lamp_state_keys[state]);
-        tr_light_states[state] = seg_shader_take(path && *path ? path : seg_fallback_shader_path);
+        defs_.tr_light_states[state] = seg_shader_take(path && *path ? path : seg_fallback_shader_path);
     }
     return bytes;
 }
@@ -358,9 +359,9 @@ const seg_flagged_shader_t& seg_server_t::prefab_part_shader(const int32_t look,
 {
     // Before prefabs.def is read there is not even the fallback.
     static const seg_flagged_shader_t none{};
-    if (!prefab_shaders.valid(-1))
+    if (!defs_.prefab_shaders.valid(-1))
         return none;
-    if (look < 0 || static_cast<size_t>(look) >= prefab_looks.size() || slot < 0 || slot >= prefab_look_slots)
-        return prefab_shaders.at_or_spare(-1);
-    return prefab_shaders.at_or_spare(prefab_looks[static_cast<size_t>(look)].slots[slot]);
+    if (look < 0 || static_cast<size_t>(look) >= defs_.prefab_looks.size() || slot < 0 || slot >= prefab_look_slots)
+        return defs_.prefab_shaders.at_or_spare(-1);
+    return defs_.prefab_shaders.at_or_spare(defs_.prefab_looks[static_cast<size_t>(look)].slots[slot]);
 }

@@ -229,8 +229,8 @@ size_t seg_server_t::read_city_road_def(city_road_def_t& def, const char* text)
 void seg_server_t::read_profiles(const def_obj_t& road_segs)
 {
     arg_t items;
-    for (size_t p = 0; p < profiles.size(); ++p) {
-        road_profile_t& profile = profiles[p];
+    for (size_t p = 0; p < defs_.profiles.size(); ++p) {
+        road_profile_t& profile = defs_.profiles[p];
         const auto index = static_cast<int32_t>(p);
         seg_copy_name(profile.name, sizeof profile.name, seg_numbered_value(road_segs, "profile_name", index));
         const int given = items.separate(seg_numbered_value(road_segs, "profile_height", index), ";");
@@ -242,11 +242,11 @@ void seg_server_t::read_profiles(const def_obj_t& road_segs)
 void seg_server_t::read_vegetation(const def_obj_t& road_segs)
 {
     arg_t items;
-    for (size_t m = 0; m < veg_models.size(); ++m) {
+    for (size_t m = 0; m < defs_.veg_models.size(); ++m) {
         const auto index = static_cast<int32_t>(m);
         const char* const path = seg_numbered_value(road_segs, "veg_model", index);
         psm_t* const model = path && *path ? api::psm_alloc(path, 0, 0, road_model_flags) : nullptr;
-        veg_models[m].model = model;
+        defs_.veg_models[m].model = model;
         if (!model) {
             api::error("Vegetation model %d (%s) cannot be loaded; it is left out", index, path ? path : "");
             continue;
@@ -256,9 +256,9 @@ void seg_server_t::read_vegetation(const def_obj_t& road_segs)
         for (int i = 0; i < shaders; ++i)
             api::psm_set_shader(model, i, items[i]);
     }
-    for (size_t l = 0; l < veg_looks.size(); ++l) {
+    for (size_t l = 0; l < defs_.veg_looks.size(); ++l) {
         const auto index = static_cast<int32_t>(l);
-        veg_look_t& look = veg_looks[l];
+        veg_look_t& look = defs_.veg_looks[l];
         look = veg_look_t{};
         seg_copy_name(look.name, sizeof look.name, seg_numbered_value(road_segs, "veg_look_name", index));
         const int fields = items.separate(seg_numbered_value(road_segs, "veg_look_data", index), ";");
@@ -278,30 +278,30 @@ void seg_server_t::read_vegetation(const def_obj_t& road_segs)
 int32_t seg_server_t::read_road_props(const bool counting)
 {
     const seg_def_file_t file(road_props_path, "roads");
-    road_props.assign(static_cast<size_t>(file.count("road_count")), road_prop_t{});
+    defs_.road_props.assign(static_cast<size_t>(file.count("road_count")), road_prop_t{});
     if (counting)
-        return static_cast<int32_t>(road_props.size());
-    for (size_t i = 0; i < road_props.size(); ++i) {
+        return static_cast<int32_t>(defs_.road_props.size());
+    for (size_t i = 0; i < defs_.road_props.size(); ++i) {
         const def_obj_t* const road = file.object()->find("road", static_cast<int>(i));
         if (road) {
-            seg_copy_name(road_props[i].name, sizeof road_props[i].name, road->get_value("name"));
-            road_props[i].traffic = road->get_real("traffic");
+            seg_copy_name(defs_.road_props[i].name, sizeof defs_.road_props[i].name, road->get_value("name"));
+            defs_.road_props[i].traffic = road->get_real("traffic");
         }
-        loading_screen_progress(static_cast<int>(i) + 1, static_cast<int>(road_props.size()));
+        loading_screen_progress(static_cast<int>(i) + 1, static_cast<int>(defs_.road_props.size()));
     }
-    return static_cast<int32_t>(road_props.size());
+    return static_cast<int32_t>(defs_.road_props.size());
 }
 
 size_t seg_server_t::read_railings(const bool counting)
 {
     const seg_def_file_t file(railings_path, "railings");
-    railings.assign(static_cast<size_t>(file.count("railing_count")), railing_def_t{});
+    defs_.railings.assign(static_cast<size_t>(file.count("railing_count")), railing_def_t{});
     if (counting)
         return 0;
     size_t bytes = 0;
-    for (size_t r = 0; r < railings.size(); ++r) {
+    for (size_t r = 0; r < defs_.railings.size(); ++r) {
         const auto index = static_cast<int32_t>(r);
-        railing_def_t& railing = railings[r];
+        railing_def_t& railing = defs_.railings[r];
         static constexpr const char* keys[railing_pieces] = {"railing_model", "railing_begin", "railing_end"};
         seg_copy_name(railing.name, sizeof railing.name, seg_numbered_value(*file.object(), keys[0], index));
         bool usable = true;
@@ -321,29 +321,29 @@ size_t seg_server_t::read_railings(const bool counting)
         for (int32_t piece = 0; piece < railing_pieces; ++piece)
             railing.bytes += railing.render[piece].bytes() + railing.collision[piece].bytes();
         bytes += railing.bytes;
-        loading_screen_progress(index + 1, static_cast<int>(railings.size()));
+        loading_screen_progress(index + 1, static_cast<int>(defs_.railings.size()));
     }
-    read_flagged_shaders(file.object(), "railing_shader", file.count("railing_shader_count"), railing_shaders);
+    read_flagged_shaders(file.object(), "railing_shader", file.count("railing_shader_count"), defs_.railing_shaders);
     return bytes;
 }
 
 size_t seg_server_t::read_aux_models(const bool counting)
 {
     const seg_def_file_t file(aux_models_path, "aux_models");
-    aux_models.assign(static_cast<size_t>(file.count("model_count")), aux_model_t{});
+    defs_.aux_models.assign(static_cast<size_t>(file.count("model_count")), aux_model_t{});
     if (counting)
         return 0;
     size_t bytes = 0;
-    for (size_t m = 0; m < aux_models.size(); ++m) {
+    for (size_t m = 0; m < defs_.aux_models.size(); ++m) {
         const auto index = static_cast<int32_t>(m);
-        aux_model_t& aux = aux_models[m];
+        aux_model_t& aux = defs_.aux_models[m];
         const char* const path = seg_numbered_value(*file.object(), "model", index);
         seg_copy_name(aux.name, sizeof aux.name, path);
         if (import_side_model(path, aux.part, nullptr))
             aux.bytes = aux.part.bytes();
         bytes += aux.bytes;
-        loading_screen_progress(index + 1, static_cast<int>(aux_models.size()));
+        loading_screen_progress(index + 1, static_cast<int>(defs_.aux_models.size()));
     }
-    read_flagged_shaders(file.object(), "shader", file.count("shader_count"), aux_shaders);
+    read_flagged_shaders(file.object(), "shader", file.count("shader_count"), defs_.aux_shaders);
     return bytes;
 }

@@ -93,26 +93,26 @@ seg_shader_t take_path(const def_obj_t& object, const char* key)
 void seg_server_t::read_cityblocks(const bool counting)
 {
     const seg_def_file_t file(cityblocks_path, "cityblocks");
-    cityblock_models.assign(static_cast<size_t>(file.count("model_count")), cityblock_model_t{});
+    defs_.cityblock_models.assign(static_cast<size_t>(file.count("model_count")), cityblock_model_t{});
     const int32_t shader_count = file.count("shader_count");
-    cityblock_looks.assign(static_cast<size_t>(file.count("look_count")), cityblock_look_t{});
-    cityblock_lamps.assign(static_cast<size_t>(file.count("lamp_count")), cityblock_lamp_t{});
+    defs_.cityblock_looks.assign(static_cast<size_t>(file.count("look_count")), cityblock_look_t{});
+    defs_.cityblock_lamps.assign(static_cast<size_t>(file.count("lamp_count")), cityblock_lamp_t{});
     if (counting || !file.object())
         return;
     const def_obj_t& object = *file.object();
-    for (size_t i = 0; i < cityblock_models.size(); ++i) {
+    for (size_t i = 0; i < defs_.cityblock_models.size(); ++i) {
         const auto index = static_cast<int32_t>(i);
-        cityblock_model_t& building = cityblock_models[i];
+        cityblock_model_t& building = defs_.cityblock_models[i];
         building.model = load_static_model(seg_numbered_value(object, "model", index), "City-block model", index);
         building.width = model_z_extent(building.model);
     }
-    cityblock_shaders.resize(static_cast<size_t>(shader_count));
+    defs_.cityblock_shaders.resize(static_cast<size_t>(shader_count));
     for (int32_t i = 0; i < shader_count; ++i)
-        cityblock_shaders[static_cast<size_t>(i)] = read_shader_pair(seg_numbered_value(object, "shader", i));
+        defs_.cityblock_shaders[static_cast<size_t>(i)] = read_shader_pair(seg_numbered_value(object, "shader", i));
     arg_t items, kind_items;
     char owner[64];
-    for (size_t l = 0; l < cityblock_looks.size(); ++l) {
-        cityblock_look_t& look = cityblock_looks[l];
+    for (size_t l = 0; l < defs_.cityblock_looks.size(); ++l) {
+        cityblock_look_t& look = defs_.cityblock_looks[l];
         const int count = items.separate(seg_numbered_value(object, "look", static_cast<int32_t>(l)), ";");
         seg_copy_name(look.name, sizeof look.name, count > 0 ? items[0] : "");
         int kinds = count > 1 ? std::atoi(items[1]) : 0;
@@ -131,17 +131,17 @@ void seg_server_t::read_cityblocks(const bool counting)
             if (fields > 1 + cityblock_kind_shaders)
                 api::error("City building model has more than %d parts !!!", cityblock_kind_shaders);
             std::snprintf(owner, sizeof owner, "City-block look %s", look.name);
-            kind.model = checked_index(fields > 0 ? std::atoi(kind_items[0]) : -1, cityblock_models.size(),
+            kind.model = checked_index(fields > 0 ? std::atoi(kind_items[0]) : -1, defs_.cityblock_models.size(),
                                        "building model", owner);
             for (int s = 0; s < cityblock_kind_shaders; ++s)
-                kind.shaders[s] = s + 1 < fields ? checked_index(std::atoi(kind_items[s + 1]), cityblock_shaders.size(),
-                                                                 "shader", owner)
+                kind.shaders[s] = s + 1 < fields ? checked_index(std::atoi(kind_items[s + 1]),
+                                                                 defs_.cityblock_shaders.size(), "shader", owner)
                                                  : -1;
         }
     }
-    for (size_t i = 0; i < cityblock_lamps.size(); ++i) {
+    for (size_t i = 0; i < defs_.cityblock_lamps.size(); ++i) {
         const auto index = static_cast<int32_t>(i);
-        cityblock_lamp_t& lamp = cityblock_lamps[i];
+        cityblock_lamp_t& lamp = defs_.cityblock_lamps[i];
         const int count = items.separate(seg_numbered_value(object, "lamp", index), ";");
         lamp.model = load_static_model(count > 0 ? items[0] : nullptr, "Street lamp", index);
         set_part_shaders(lamp.model, items, count, 1);
@@ -157,23 +157,23 @@ void seg_server_t::read_cityblocks(const bool counting)
                 break;
             ++lamp.light_count;
         }
-        loading_screen_progress(index + 1, static_cast<int>(cityblock_lamps.size()));
+        loading_screen_progress(index + 1, static_cast<int>(defs_.cityblock_lamps.size()));
     }
 }
 
 void seg_server_t::read_freeitems(const bool counting)
 {
     const seg_def_file_t file(freeitems_path, "freeitems");
-    freeitem_models.assign(static_cast<size_t>(file.count("model_count")), freeitem_model_t{});
+    defs_.freeitem_models.assign(static_cast<size_t>(file.count("model_count")), freeitem_model_t{});
     const int32_t shader_count = file.count("shader_count");
-    freeitem_looks.assign(static_cast<size_t>(file.count("look_count")), freeitem_look_t{});
+    defs_.freeitem_looks.assign(static_cast<size_t>(file.count("look_count")), freeitem_look_t{});
     if (counting || !file.object())
         return;
     const def_obj_t& object = *file.object();
     arg_t items;
-    for (size_t i = 0; i < freeitem_models.size(); ++i) {
+    for (size_t i = 0; i < defs_.freeitem_models.size(); ++i) {
         const auto index = static_cast<int32_t>(i);
-        freeitem_model_t& item = freeitem_models[i];
+        freeitem_model_t& item = defs_.freeitem_models[i];
         const int count = items.separate(seg_numbered_value(object, "model", index), ";");
         seg_copy_name(item.name, sizeof item.name, count > 0 ? items[0] : "");
         const char* const path = count > 1 ? items[1] : nullptr;
@@ -200,11 +200,11 @@ void seg_server_t::read_freeitems(const bool counting)
             item.noweather[0] = item.noweather[1] = vec3_t{};
         model_part_collision_copy(item.model, "zcoll", item.collision);
     }
-    freeitem_shaders.resize(static_cast<size_t>(shader_count));
+    defs_.freeitem_shaders.resize(static_cast<size_t>(shader_count));
     for (int32_t i = 0; i < shader_count; ++i)
-        freeitem_shaders[static_cast<size_t>(i)] = read_shader_pair(seg_numbered_value(object, "shader", i));
-    for (size_t l = 0; l < freeitem_looks.size(); ++l) {
-        freeitem_look_t& look = freeitem_looks[l];
+        defs_.freeitem_shaders[static_cast<size_t>(i)] = read_shader_pair(seg_numbered_value(object, "shader", i));
+    for (size_t l = 0; l < defs_.freeitem_looks.size(); ++l) {
+        freeitem_look_t& look = defs_.freeitem_looks[l];
         const int count = items.separate(seg_numbered_value(object, "look", static_cast<int32_t>(l)), ";");
         seg_copy_name(look.name, sizeof look.name, count > 0 ? items[0] : "");
         if (count - 1 > freeitem_look_models)
@@ -213,24 +213,24 @@ void seg_server_t::read_freeitems(const bool counting)
         look.model_count = std::clamp(count - 1, 0, freeitem_look_models);
         // Each entry is the shader pair of one drawn part of the item's model, so it indexes the shaders.
         for (int m = 0; m < look.model_count; ++m)
-            look.models[m] = checked_index(std::atoi(items[m + 1]), freeitem_shaders.size(), "shader", look.name);
+            look.models[m] = checked_index(std::atoi(items[m + 1]), defs_.freeitem_shaders.size(), "shader", look.name);
     }
 }
 
 size_t seg_server_t::read_signs(const bool counting)
 {
     const seg_def_file_t file(signs_path, "signs");
-    sign_models.assign(static_cast<size_t>(file.count("sign_model_count")), sign_model_t{});
-    sign_boards.assign(static_cast<size_t>(file.count("sign_count")), sign_board_def_t{});
-    sign_texts.assign(static_cast<size_t>(file.count("sign_texts_count")), sign_text_t{});
+    defs_.sign_models.assign(static_cast<size_t>(file.count("sign_model_count")), sign_model_t{});
+    defs_.sign_boards.assign(static_cast<size_t>(file.count("sign_count")), sign_board_def_t{});
+    defs_.sign_texts.assign(static_cast<size_t>(file.count("sign_texts_count")), sign_text_t{});
     if (counting || !file.object())
         return 0;
     const def_obj_t& object = *file.object();
     arg_t items;
     char name[32];
-    for (size_t i = 0; i < sign_models.size(); ++i) {
+    for (size_t i = 0; i < defs_.sign_models.size(); ++i) {
         const auto index = static_cast<int32_t>(i);
-        sign_model_t& sign = sign_models[i];
+        sign_model_t& sign = defs_.sign_models[i];
         const int count = items.separate(seg_numbered_value(object, "sign_model", index), ";");
         const int boards = count > 0 ? std::atoi(items[0]) : 0;
         if (boards < 0 || boards > sign_max_boards)
@@ -264,11 +264,12 @@ size_t seg_server_t::read_signs(const bool counting)
                        (corners[0].z + corners[1].z) * 0.5f);
         }
     }
-    for (size_t i = 0; i < sign_boards.size(); ++i) {
-        sign_board_def_t& board = sign_boards[i];
+    for (size_t i = 0; i < defs_.sign_boards.size(); ++i) {
+        sign_board_def_t& board = defs_.sign_boards[i];
         const int count = items.separate(seg_numbered_value(object, "sign", static_cast<int32_t>(i)), ";");
         seg_copy_name(board.name, sizeof board.name, count > 0 ? items[0] : "");
-        board.model = checked_index(count > 1 ? std::atoi(items[1]) : -1, sign_models.size(), "sign model", board.name);
+        board.model =
+            checked_index(count > 1 ? std::atoi(items[1]) : -1, defs_.sign_models.size(), "sign model", board.name);
         if (count - 2 > sign_board_shaders)
             api::error("Sign %s names %d shaders; only the first %d are used", board.name, count - 2,
                        sign_board_shaders);
@@ -277,22 +278,22 @@ size_t seg_server_t::read_signs(const bool counting)
             board.shaders[s] = take_path(object, name);
         }
     }
-    for (size_t i = 0; i < sign_texts.size(); ++i)
-        seg_copy_name(sign_texts[i].text, sizeof sign_texts[i].text,
+    for (size_t i = 0; i < defs_.sign_texts.size(); ++i)
+        seg_copy_name(defs_.sign_texts[i].text, sizeof defs_.sign_texts[i].text,
                       seg_numbered_value(object, "sign_text", static_cast<int32_t>(i)));
-    return sign_models.size() * sizeof(sign_model_t) + sign_boards.size() * sizeof(sign_board_def_t);
+    return defs_.sign_models.size() * sizeof(sign_model_t) + defs_.sign_boards.size() * sizeof(sign_board_def_t);
 }
 
 void seg_server_t::read_skies(const bool counting)
 {
     const seg_def_file_t file(skies_path, "skies");
-    sky_shaders.assign(static_cast<size_t>(file.count("sky_shader_count")), seg_shader_t{});
+    defs_.sky_shaders.assign(static_cast<size_t>(file.count("sky_shader_count")), seg_shader_t{});
     if (counting || !file.object())
         return;
     char key[32];
-    for (size_t i = 0; i < sky_shaders.size(); ++i) {
+    for (size_t i = 0; i < defs_.sky_shaders.size(); ++i) {
         std::snprintf(key, sizeof key, "sky_shader%zu", i);
-        sky_shaders[i] = take_path(*file.object(), key);
+        defs_.sky_shaders[i] = take_path(*file.object(), key);
     }
 }
 
@@ -300,13 +301,13 @@ void seg_server_t::read_brushes(const int mode)
 {
     const seg_def_file_t file(brushes_path, "brushes");
     if (mode != 2)
-        brushes.assign(static_cast<size_t>(file.count("brush_count")), brush_t{});
+        defs_.brushes.assign(static_cast<size_t>(file.count("brush_count")), brush_t{});
     if (!file.object())
         return;
     arg_t items;
     size_t cells = 0;
-    for (size_t i = 0; i < brushes.size(); ++i) {
-        brush_t& brush = brushes[i];
+    for (size_t i = 0; i < defs_.brushes.size(); ++i) {
+        brush_t& brush = defs_.brushes[i];
         const int count = items.separate(seg_numbered_value(*file.object(), "brush", static_cast<int32_t>(i)), ";");
         const char* const path = count > 1 ? items[1] : "";
         uint8_t size[2] = {};
@@ -335,10 +336,10 @@ void seg_server_t::read_brushes(const int mode)
         api::vfs_close(handle);
     }
     if (mode == 1) {
-        brush_cells.assign(cells, 0);
+        defs_.brush_cells.assign(cells, 0);
         size_t at = 0;
-        for (brush_t& brush : brushes) {
-            brush.cells = brush_cells.data() + at;
+        for (brush_t& brush : defs_.brushes) {
+            brush.cells = defs_.brush_cells.data() + at;
             at += static_cast<size_t>(brush.width) * static_cast<size_t>(brush.height);
         }
     }
@@ -352,17 +353,17 @@ void seg_server_t::read_misc()
     if (const def_obj_t* const object = file.object()) {
         for (int32_t i = 0; i < 3; ++i) {
             std::snprintf(key, sizeof key, "arrow%d", i);
-            board_arrows[i] = take_path(*object, key);
+            defs_.board_arrows[i] = take_path(*object, key);
         }
         for (int32_t i = 0; i < 2; ++i) {
             std::snprintf(key, sizeof key, "road_bcg%d", i);
-            board_backgrounds[i] = take_path(*object, key);
+            defs_.board_backgrounds[i] = take_path(*object, key);
         }
         for (int32_t i = 0; i < 3; ++i) {
             std::snprintf(key, sizeof key, "hq%d", i + 1);
             const int count = items.separate(object->get_value(key), ";");
-            hq_models[i] = load_static_model(count > 0 ? items[0] : nullptr, "Headquarters model", i + 1);
-            set_part_shaders(hq_models[i], items, count, 1);
+            defs_.hq_models[i] = load_static_model(count > 0 ? items[0] : nullptr, "Headquarters model", i + 1);
+            set_part_shaders(defs_.hq_models[i], items, count, 1);
         }
     }
     // The board windows are made whether misc.def could be read or not; a missing script stops at
@@ -371,8 +372,8 @@ void seg_server_t::read_misc()
         const char* script;
         int count;
         std::vector<c_item_t*>& stack;
-    } stacks[] = {{"/ui/boardr.esc", right_board_windows, board_stacks[1]},
-                  {"/ui/boardl.esc", left_board_windows, board_stacks[0]}};
+    } stacks[] = {{"/ui/boardr.esc", right_board_windows, live_.board_stacks[1]},
+                  {"/ui/boardl.esc", left_board_windows, live_.board_stacks[0]}};
     for (const auto& stack : stacks)
         for (int i = 0; i < stack.count; ++i) {
             c_item_t* const window = ui_winsert("3d", "3d", 0, stack.script, false);
@@ -385,7 +386,7 @@ void seg_server_t::read_misc()
 
 void seg_server_t::animate(const float dt)
 {
-    for (const freeitem_model_t& item : freeitem_models)
+    for (const freeitem_model_t& item : defs_.freeitem_models)
         if (item.model && item.animation >= 0)
             api::psm_add_time(item.model, dt);
 }

@@ -98,11 +98,11 @@ bool seg_server_t::draw_flare(const vec3_t& point, const vec3_t& camera, const g
     {
         const raised_view_t view(flare_near_raise);
         const auto grey = static_cast<uint32_t>(std::min(brightness, 1.0f) * 255.0f);
-        flare_sprite.colour = 0xFF000000u + grey * 0x010101u;
-        flare_sprite.rotation = -std::fmod(d2 * 0.000002f, 360.0f);
-        flare_sprite.scale = 1.0f;
+        live_.flare_sprite.colour = 0xFF000000u + grey * 0x010101u;
+        live_.flare_sprite.rotation = -std::fmod(d2 * 0.000002f, 360.0f);
+        live_.flare_sprite.scale = 1.0f;
         const float centre[3] = {0.0f, 0.0f, 0.0f};
-        api::gfx_sprite(shader, centre, flare_size, 1, &flare_sprite, flare_scale, flare_scale, 0, -1.0f);
+        api::gfx_sprite(shader, centre, flare_size, 1, &live_.flare_sprite, flare_scale, flare_scale, 0, -1.0f);
     }
     api::gfx_translate(back);
     return true;
@@ -110,17 +110,17 @@ bool seg_server_t::draw_flare(const vec3_t& point, const vec3_t& camera, const g
 
 void seg_server_t::draw_objects(const bool night)
 {
-    for (const veg_model_t& veg : veg_models)
+    for (const veg_model_t& veg : defs_.veg_models)
         for (const model_instance_t& instance : *veg.instances)
             if (instance.visible && veg.model && !seg_outside_mirror(veg.model, instance.position)) {
-                const placed_t placed(instance.position, rotations[instance.rotation]);
+                const placed_t placed(instance.position, defs_.rotations[instance.rotation]);
                 api::psm_draw(veg.model, 1, instance.colour);
             }
-    for (const board_instance_t& board : boards)
+    for (const board_instance_t& board : live_.boards)
         if (board.visible)
             draw_board(board);
-    for (const lamp_instance_t& lamp : lamps) {
-        const tr_lights_model_t& model = tr_lights[static_cast<size_t>(lamp.model)];
+    for (const lamp_instance_t& lamp : live_.lamps) {
+        const tr_lights_model_t& model = defs_.tr_lights[static_cast<size_t>(lamp.model)];
         if (!lamp.visible || !model.model)
             continue;
         const bool shown = !seg_outside_mirror(model.model, lamp.position);
@@ -129,13 +129,13 @@ void seg_server_t::draw_objects(const bool night)
             api::psm_draw(model.model, 1, white);
         const int32_t pair = lamp.flags & 1 ? 2 : 0;
         for (int32_t i = 0; i < model.group_count; ++i) {
-            const int32_t state = lamp_state[pair + ((lamp.flags & 2) || i > 0 ? 1 : 0)];
-            draw_flare(model.lamps[i][state], camera_here(), tr_light_states[state].shader, true);
+            const int32_t state = live_.lamp_state[pair + ((lamp.flags & 2) || i > 0 ? 1 : 0)];
+            draw_flare(model.lamps[i][state], camera_here(), defs_.tr_light_states[state].shader, true);
         }
     }
     const vec3_t eye = camera_here();
-    for (light_instance_t& light : lights) {
-        const cityblock_lamp_t& lamp = cityblock_lamps[static_cast<size_t>(light.lamp)];
+    for (light_instance_t& light : live_.lights) {
+        const cityblock_lamp_t& lamp = defs_.cityblock_lamps[static_cast<size_t>(light.lamp)];
         if (!light.visible || !lamp.model)
             continue;
         {
@@ -157,21 +157,21 @@ void seg_server_t::draw_objects(const bool night)
             build_light_pool(light, centre);
         draw_light_pool(light, lamp.decal.shader, distance_sq);
     }
-    for (const mover_instance_t& mover : movers) {
+    for (const mover_instance_t& mover : live_.movers) {
         if (mover.visible) {
             const placed_t placed(mover.position, mover.rotation);
             draw_free_item_parts(mover.model, mover.look, night);
         }
     }
-    if (target.shown && hq_models[target.model]) {
-        const placed_t placed(target.position, target.rotation);
-        api::psm_draw_part(hq_models[target.model], 0, nullptr, 0, target.colour);
-        for (int32_t part = 1; part < target.part_count; ++part)
-            api::psm_draw_part(hq_models[target.model], part, nullptr, 1, white);
+    if (live_.target.shown && defs_.hq_models[live_.target.model]) {
+        const placed_t placed(live_.target.position, live_.target.rotation);
+        api::psm_draw_part(defs_.hq_models[live_.target.model], 0, nullptr, 0, live_.target.colour);
+        for (int32_t part = 1; part < live_.target.part_count; ++part)
+            api::psm_draw_part(defs_.hq_models[live_.target.model], part, nullptr, 1, white);
     }
     const raised_view_t view(decal_near_raise);
-    for (int32_t kind = 0; arrow_packets && kind < seg_arrow_kinds; ++kind) {
-        const seg_arrow_packet_t& packet = arrow_packets[kind];
+    for (int32_t kind = 0; live_.arrow_packets && kind < seg_arrow_kinds; ++kind) {
+        const seg_arrow_packet_t& packet = live_.arrow_packets[kind];
         if (packet.quad_count == 0)
             continue;
         gfx_data_t data;
@@ -187,8 +187,8 @@ void seg_server_t::draw_objects(const bool night)
 
 void seg_server_t::draw_board(const board_instance_t& board)
 {
-    const sign_board_def_t& definition = sign_boards[static_cast<size_t>(board.definition)];
-    const sign_model_t& sign = sign_models[static_cast<size_t>(definition.model)];
+    const sign_board_def_t& definition = defs_.sign_boards[static_cast<size_t>(board.definition)];
+    const sign_model_t& sign = defs_.sign_models[static_cast<size_t>(definition.model)];
     if (!sign.model)
         return;
     // A board a pooled box carries is drawn where the box's body is, the box's centre back to the
@@ -208,10 +208,10 @@ void seg_server_t::draw_board(const board_instance_t& board)
     for (int32_t b = 0; b < sign.board_count; ++b) {
         const int32_t arrow = board.arrows[b];
         if (arrow >= 0 && arrow < 3 && sign.arrow_parts[b] >= 0)
-            api::psm_draw_part(sign.model, sign.arrow_parts[b], board_arrows[arrow].shader, 1, white);
+            api::psm_draw_part(sign.model, sign.arrow_parts[b], defs_.board_arrows[arrow].shader, 1, white);
         const int32_t background = board.road_backgrounds[b];
         if (background >= 0 && background < 2 && sign.road_parts[b] >= 0)
-            api::psm_draw_part(sign.model, sign.road_parts[b], board_backgrounds[background].shader, 1, white);
+            api::psm_draw_part(sign.model, sign.road_parts[b], defs_.board_backgrounds[background].shader, 1, white);
         if (c_item_t* const window = board.boards[b]) {
             const raised_view_t view(decal_near_raise);
             ui_wadvance3d(window);
@@ -229,9 +229,9 @@ bool seg_server_t::freeitem_part_drawn(const psm_info_t& info, const int32_t par
 
 void seg_server_t::draw_free_item_parts(const int32_t model, const int32_t look, const bool night)
 {
-    if (model < 0 || static_cast<size_t>(model) >= freeitem_models.size())
+    if (model < 0 || static_cast<size_t>(model) >= defs_.freeitem_models.size())
         return;
-    psm_t* const psm = freeitem_models[static_cast<size_t>(model)].model;
+    psm_t* const psm = defs_.freeitem_models[static_cast<size_t>(model)].model;
     const psm_info_t* const info = psm ? api::psm_get_info(psm) : nullptr;
     if (!info)
         return;
@@ -240,16 +240,16 @@ void seg_server_t::draw_free_item_parts(const int32_t model, const int32_t look,
     for (int32_t part = 0; part < info->part_count; ++part)
         if (freeitem_part_drawn(*info, part))
             parts.push_back(part);
-    const freeitem_look_t* const chosen = look >= 0 && static_cast<size_t>(look) < freeitem_looks.size()
-                                              ? &freeitem_looks[static_cast<size_t>(look)]
+    const freeitem_look_t* const chosen = look >= 0 && static_cast<size_t>(look) < defs_.freeitem_looks.size()
+                                              ? &defs_.freeitem_looks[static_cast<size_t>(look)]
                                               : nullptr;
     // A look names one shader pair per drawn part; with a look that does not fit, the parts are white.
     const bool fits = chosen && chosen->model_count == static_cast<int32_t>(parts.size());
     for (size_t i = 0; i < parts.size(); ++i) {
         const int32_t pair = fits ? chosen->models[i] : -1;
         const gfx_shader_t* shader = nullptr;
-        if (pair >= 0 && static_cast<size_t>(pair) < freeitem_shaders.size()) {
-            const seg_shader_pair_t& shaders = freeitem_shaders[static_cast<size_t>(pair)];
+        if (pair >= 0 && static_cast<size_t>(pair) < defs_.freeitem_shaders.size()) {
+            const seg_shader_pair_t& shaders = defs_.freeitem_shaders[static_cast<size_t>(pair)];
             shader = night ? shaders.second.shader : shaders.first.shader;
         }
         api::psm_draw_part(psm, parts[i], shader, 1, white);
@@ -258,7 +258,7 @@ void seg_server_t::draw_free_item_parts(const int32_t model, const int32_t look,
 
 void seg_server_t::draw_free_items(const map_array_t<map_freeitem_t>& items, const bool night)
 {
-    for (const int32_t index : shown_freeitems) {
+    for (const int32_t index : live_.shown_freeitems) {
         if (index < 0 || index >= items.count)
             continue;
         const map_freeitem_t& item = items[index];

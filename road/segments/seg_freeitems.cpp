@@ -23,26 +23,26 @@ bool valid_item(const map_array_t<map_freeitem_t>& items, const int32_t index)
 
 snd_sound_t* seg_server_t::freeitem_sound(const map_freeitem_t& item) const
 {
-    return item.model >= 0 && static_cast<size_t>(item.model) < freeitem_models.size()
-               ? freeitem_models[static_cast<size_t>(item.model)].sound
+    return item.model >= 0 && static_cast<size_t>(item.model) < defs_.freeitem_models.size()
+               ? defs_.freeitem_models[static_cast<size_t>(item.model)].sound
                : nullptr;
 }
 
 bool seg_server_t::check_freeitem_look(const int32_t model, const int32_t look) const
 {
-    if (model < 0 || static_cast<size_t>(model) >= freeitem_models.size() ||
-        !freeitem_models[static_cast<size_t>(model)].model)
+    if (model < 0 || static_cast<size_t>(model) >= defs_.freeitem_models.size() ||
+        !defs_.freeitem_models[static_cast<size_t>(model)].model)
         return false;
-    const freeitem_model_t& item_model = freeitem_models[static_cast<size_t>(model)];
+    const freeitem_model_t& item_model = defs_.freeitem_models[static_cast<size_t>(model)];
     const psm_info_t* const info = api::psm_get_info(item_model.model);
     int32_t parts = 0;
     for (int32_t part = 0; info && part < info->part_count; ++part)
         parts += freeitem_part_drawn(*info, part) ? 1 : 0;
-    const bool known = look >= 0 && static_cast<size_t>(look) < freeitem_looks.size();
-    if (known && freeitem_looks[static_cast<size_t>(look)].model_count == parts)
+    const bool known = look >= 0 && static_cast<size_t>(look) < defs_.freeitem_looks.size();
+    if (known && defs_.freeitem_looks[static_cast<size_t>(look)].model_count == parts)
         return true;
     api::error("look shaders count and free item part count doesn't match!\n(model : %s, look : %s", item_model.name,
-               known ? freeitem_looks[static_cast<size_t>(look)].name : "none");
+               known ? defs_.freeitem_looks[static_cast<size_t>(look)].name : "none");
     return false;
 }
 
@@ -52,7 +52,7 @@ void seg_server_t::show_free_item(map_array_t<map_freeitem_t>& items, const int3
         return;
     map_freeitem_t& item = items[index];
     if (item.shown_node == 0) {
-        shown_freeitems.push_back(index);
+        live_.shown_freeitems.push_back(index);
         item.shown_node = 1;
         check_freeitem_look(item.model, item.look);
     }
@@ -74,17 +74,18 @@ void seg_server_t::hide_free_item(map_array_t<map_freeitem_t>& items, const int3
         api::snd_stop(sound);
     item.shown &= ~shown_byte;
     item.shown_node = 0;
-    shown_freeitems.erase(std::remove(shown_freeitems.begin(), shown_freeitems.end(), index), shown_freeitems.end());
+    live_.shown_freeitems.erase(std::remove(live_.shown_freeitems.begin(), live_.shown_freeitems.end(), index),
+                                live_.shown_freeitems.end());
 }
 
 void seg_server_t::update_sounds(map_array_t<map_freeitem_t>& items, const cd_bounds_t& query)
 {
     gfx_camera_t camera{};
     api::gfx_get_camera(&camera);
-    for (size_t i = 0; i < shown_freeitems.size();) {
-        const int32_t index = shown_freeitems[i];
+    for (size_t i = 0; i < live_.shown_freeitems.size();) {
+        const int32_t index = live_.shown_freeitems[i];
         if (!valid_item(items, index)) {
-            shown_freeitems.erase(shown_freeitems.begin() + static_cast<std::ptrdiff_t>(i));
+            live_.shown_freeitems.erase(live_.shown_freeitems.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         map_freeitem_t& item = items[index];
@@ -104,6 +105,6 @@ void seg_server_t::update_sounds(map_array_t<map_freeitem_t>& items, const cd_bo
         if (sound && api::snd_playing(sound))
             api::snd_stop(sound);
         item.shown_node = 0;
-        shown_freeitems.erase(shown_freeitems.begin() + static_cast<std::ptrdiff_t>(i));
+        live_.shown_freeitems.erase(live_.shown_freeitems.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }

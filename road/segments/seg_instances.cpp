@@ -55,35 +55,36 @@ void seg_server_t::set_light_source(seg_light_source_t* source)
     };
     // Vegetation is not among them: each instance carries its light in the colour it is drawn with, and
     // lit again by the world's light it would be shaded twice (black at night).
-    for (const sign_model_t& sign : sign_models)
+    for (const sign_model_t& sign : defs_.sign_models)
         set(sign.model);
-    for (const cityblock_model_t& building : cityblock_models)
+    for (const cityblock_model_t& building : defs_.cityblock_models)
         set(building.model);
-    for (const freeitem_model_t& item : freeitem_models)
+    for (const freeitem_model_t& item : defs_.freeitem_models)
         set(item.model);
-    for (const tr_lights_model_t& lights : tr_lights)
+    for (const tr_lights_model_t& lights : defs_.tr_lights)
         set(lights.model);
-    for (const cityblock_lamp_t& lamp : cityblock_lamps)
+    for (const cityblock_lamp_t& lamp : defs_.cityblock_lamps)
         set(lamp.model);
-    for (psm_t* const model : hq_models)
+    for (psm_t* const model : defs_.hq_models)
         set(model);
     light_source_ = source;
 }
 
 uint32_t seg_server_t::lit_colour(const vec3_t& normal) const
 {
-    const float d = sun_direction.x * normal.x + sun_direction.y * normal.y + sun_direction.z * normal.z;
+    const float d =
+        live_.sun_direction.x * normal.x + live_.sun_direction.y * normal.y + live_.sun_direction.z * normal.z;
     // In the renderer's order, 0xAARRGGBB.
-    return 0xFF000000u | lit_channel(d, diffuse.x, ambient.x) << 16 | lit_channel(d, diffuse.y, ambient.y) << 8 |
-           lit_channel(d, diffuse.z, ambient.z);
+    return 0xFF000000u | lit_channel(d, live_.diffuse.x, live_.ambient.x) << 16 |
+           lit_channel(d, live_.diffuse.y, live_.ambient.y) << 8 | lit_channel(d, live_.diffuse.z, live_.ambient.z);
 }
 
 void seg_server_t::set_lighting(const vec3_t& sun, const vec3_t& new_diffuse, const vec3_t& new_ambient)
 {
-    sun_direction = sun;
-    diffuse = new_diffuse;
-    ambient = new_ambient;
-    for (veg_model_t& veg : veg_models)
+    live_.sun_direction = sun;
+    live_.diffuse = new_diffuse;
+    live_.ambient = new_ambient;
+    for (veg_model_t& veg : defs_.veg_models)
         for (model_instance_t& instance : *veg.instances)
             instance.colour = lit_colour(instance.normal);
 }
@@ -91,7 +92,7 @@ void seg_server_t::set_lighting(const vec3_t& sun, const vec3_t& new_diffuse, co
 model_instance_node_t* seg_server_t::add_model_instance(const int32_t model, const vec3_t& position,
                                                         const vec3_t& normal, const int32_t rotation)
 {
-    if (!in_table(model, veg_models) || rotation < 0 || rotation >= seg_rotation_count) {
+    if (!in_table(model, defs_.veg_models) || rotation < 0 || rotation >= seg_rotation_count) {
         api::error("Model instance of model %d with rotation %d: no such model or rotation; it is not placed", model,
                    rotation);
         return nullptr;
@@ -102,23 +103,24 @@ model_instance_node_t* seg_server_t::add_model_instance(const int32_t model, con
     instance.rotation = rotation;
     instance.normal = normal;
     instance.colour = lit_colour(normal);
-    return veg_models[static_cast<size_t>(model)].instances->append(instance);
+    return defs_.veg_models[static_cast<size_t>(model)].instances->append(instance);
 }
 
 void seg_server_t::remove_model_instance(model_instance_node_t* instance)
 {
-    if (instance && in_table(instance->value().model, veg_models))
-        veg_models[static_cast<size_t>(instance->value().model)].instances->remove(instance);
+    if (instance && in_table(instance->value().model, defs_.veg_models))
+        defs_.veg_models[static_cast<size_t>(instance->value().model)].instances->remove(instance);
 }
 
 board_instance_node_t* seg_server_t::add_board_instance(const int32_t definition)
 {
-    const int32_t model = in_table(definition, sign_boards) ? sign_boards[static_cast<size_t>(definition)].model : -1;
-    if (!in_table(model, sign_models)) {
+    const int32_t model =
+        in_table(definition, defs_.sign_boards) ? defs_.sign_boards[static_cast<size_t>(definition)].model : -1;
+    if (!in_table(model, defs_.sign_models)) {
         api::error("Sign board %d has no sign model the server holds; it is not placed", definition);
         return nullptr;
     }
-    const sign_model_t& sign = sign_models[static_cast<size_t>(model)];
+    const sign_model_t& sign = defs_.sign_models[static_cast<size_t>(model)];
     board_instance_t instance;
     instance.definition = definition;
     instance.flags = sign.flag ? board_model_flag : 0;
@@ -127,7 +129,7 @@ board_instance_node_t* seg_server_t::add_board_instance(const int32_t definition
         instance.box_centres[i] = sign.billboard_centres[i];
     }
     for (int32_t board = 0; board < std::min(sign.board_count, board_instance_boards); ++board) {
-        std::vector<c_item_t*>& stack = board_stacks[board == 0 ? left_stack : right_stack];
+        std::vector<c_item_t*>& stack = live_.board_stacks[board == 0 ? left_stack : right_stack];
         if (stack.empty()) {
             api::error(board == 0 ? "Left board stack exhausted." : "Right board stack exhausted.");
             continue;
@@ -135,9 +137,9 @@ board_instance_node_t* seg_server_t::add_board_instance(const int32_t definition
         instance.boards[board] = stack.back();
         stack.pop_back();
     }
-    board_instance_node_t* const node = boards.append(instance);
+    board_instance_node_t* const node = live_.boards.append(instance);
     if (node)
-        loose_instances.push_back(&node->value());
+        live_.loose_instances.push_back(&node->value());
     return node;
 }
 
@@ -147,16 +149,17 @@ void seg_server_t::remove_board_instance(board_instance_node_t* instance)
         return;
     for (int32_t board = 0; board < board_instance_boards; ++board)
         if (c_item_t* const window = instance->value().boards[board])
-            board_stacks[board == 0 ? left_stack : right_stack].push_back(window);
-    loose_instances.erase(std::remove(loose_instances.begin(), loose_instances.end(), &instance->value()),
-                          loose_instances.end());
-    boards.remove(instance);
+            live_.board_stacks[board == 0 ? left_stack : right_stack].push_back(window);
+    live_.loose_instances.erase(
+        std::remove(live_.loose_instances.begin(), live_.loose_instances.end(), &instance->value()),
+        live_.loose_instances.end());
+    live_.boards.remove(instance);
 }
 
 lamp_instance_node_t* seg_server_t::add_lamp(const vec3_t& position, const quat_t& rotation, const bool bit0,
                                              const int32_t model, const bool bit1)
 {
-    if (!in_table(model, tr_lights)) {
+    if (!in_table(model, defs_.tr_lights)) {
         api::error("Traffic light of model %d: no such model; it is not placed", model);
         return nullptr;
     }
@@ -165,14 +168,14 @@ lamp_instance_node_t* seg_server_t::add_lamp(const vec3_t& position, const quat_
     lamp.rotation = rotation;
     lamp.model = model;
     lamp.flags = static_cast<uint8_t>((bit0 ? 1 : 0) | (bit1 ? 2 : 0));
-    return lamps.append(lamp);
+    return live_.lamps.append(lamp);
 }
 
-void seg_server_t::remove_lamp(lamp_instance_node_t* lamp) { lamps.remove(lamp); }
+void seg_server_t::remove_lamp(lamp_instance_node_t* lamp) { live_.lamps.remove(lamp); }
 
 light_instance_node_t* seg_server_t::add_light(const vec3_t& position, const quat_t& rotation, const int32_t lamp)
 {
-    if (!in_table(lamp, cityblock_lamps)) {
+    if (!in_table(lamp, defs_.cityblock_lamps)) {
         api::error("Street light of lamp %d: no such lamp; it is not placed", lamp);
         return nullptr;
     }
@@ -180,14 +183,14 @@ light_instance_node_t* seg_server_t::add_light(const vec3_t& position, const qua
     light.position = position;
     light.rotation = rotation;
     light.lamp = lamp;
-    return lights.append(light);
+    return live_.lights.append(light);
 }
 
-void seg_server_t::remove_light(light_instance_node_t* light) { lights.remove(light); }
+void seg_server_t::remove_light(light_instance_node_t* light) { live_.lights.remove(light); }
 
 mover_instance_node_t* seg_server_t::add_mover_instance(const int32_t model, const int32_t look)
 {
-    if (!in_table(model, freeitem_models)) {
+    if (!in_table(model, defs_.freeitem_models)) {
         api::error("Mover of free-item model %d: no such model; it is not shown", model);
         return nullptr;
     }
@@ -195,19 +198,19 @@ mover_instance_node_t* seg_server_t::add_mover_instance(const int32_t model, con
     mover_instance_t mover;
     mover.model = model;
     mover.look = look;
-    if (snd_sound_t* const sound = freeitem_models[static_cast<size_t>(model)].sound)
+    if (snd_sound_t* const sound = defs_.freeitem_models[static_cast<size_t>(model)].sound)
         api::snd_play(sound);
-    return movers.append(mover);
+    return live_.movers.append(mover);
 }
 
 void seg_server_t::remove_sound_instance(mover_instance_node_t* mover)
 {
     if (!mover)
         return;
-    if (in_table(mover->value().model, freeitem_models))
-        if (snd_sound_t* const sound = freeitem_models[static_cast<size_t>(mover->value().model)].sound)
+    if (in_table(mover->value().model, defs_.freeitem_models))
+        if (snd_sound_t* const sound = defs_.freeitem_models[static_cast<size_t>(mover->value().model)].sound)
             api::snd_stop(sound);
-    movers.remove(mover);
+    live_.movers.remove(mover);
 }
 
 uint32_t seg_server_t::add_mover(const int32_t model, const int32_t look)
@@ -215,17 +218,17 @@ uint32_t seg_server_t::add_mover(const int32_t model, const int32_t look)
     mover_instance_node_t* const node = add_mover_instance(model, look);
     if (!node)
         return 0;
-    auto slot = std::find(mover_handles.begin(), mover_handles.end(), nullptr);
-    if (slot == mover_handles.end())
-        slot = mover_handles.insert(mover_handles.end(), nullptr);
+    auto slot = std::find(live_.mover_handles.begin(), live_.mover_handles.end(), nullptr);
+    if (slot == live_.mover_handles.end())
+        slot = live_.mover_handles.insert(live_.mover_handles.end(), nullptr);
     *slot = node;
-    return static_cast<uint32_t>(slot - mover_handles.begin()) + 1;
+    return static_cast<uint32_t>(slot - live_.mover_handles.begin()) + 1;
 }
 
 mover_instance_t* seg_server_t::mover_of(const uint32_t handle)
 {
-    return handle != 0 && handle <= mover_handles.size() && mover_handles[handle - 1]
-               ? &mover_handles[handle - 1]->value()
+    return handle != 0 && handle <= live_.mover_handles.size() && live_.mover_handles[handle - 1]
+               ? &live_.mover_handles[handle - 1]->value()
                : nullptr;
 }
 
@@ -236,7 +239,7 @@ void seg_server_t::place_mover(const uint32_t handle, const vec3_t& position, co
         return;
     mover->position = position;
     mover->rotation = rotation;
-    if (snd_sound_t* const sound = freeitem_models[static_cast<size_t>(mover->model)].sound) {
+    if (snd_sound_t* const sound = defs_.freeitem_models[static_cast<size_t>(mover->model)].sound) {
         const float at[3] = {position.x, position.y, position.z};
         api::snd_position(sound, at);
     }
@@ -246,18 +249,18 @@ void seg_server_t::remove_mover(const uint32_t handle)
 {
     if (!mover_of(handle))
         return;
-    remove_sound_instance(mover_handles[handle - 1]);
-    mover_handles[handle - 1] = nullptr;
+    remove_sound_instance(live_.mover_handles[handle - 1]);
+    live_.mover_handles[handle - 1] = nullptr;
 }
 
 int32_t seg_server_t::add_lane_arrow(const vec3_t vertices[seg_arrow_quad_vertices], const int32_t kind,
                                      const int32_t owner)
 {
-    if (!arrow_packets || kind < 0 || kind >= seg_arrow_kinds) {
+    if (!live_.arrow_packets || kind < 0 || kind >= seg_arrow_kinds) {
         api::error("Lane arrow of kind %d: no such arrow table; it is not painted", kind);
         return -1;
     }
-    seg_arrow_packet_t& packet = arrow_packets[kind];
+    seg_arrow_packet_t& packet = live_.arrow_packets[kind];
     if (packet.quad_count >= seg_arrow_quad_capacity) {
         api::error("Lane arrows of kind %d: the table's %d quads are taken; the arrow is not painted", kind,
                    seg_arrow_quad_capacity);
@@ -266,7 +269,7 @@ int32_t seg_server_t::add_lane_arrow(const vec3_t vertices[seg_arrow_quad_vertic
     const int32_t first = packet.quad_count * seg_arrow_quad_vertices;
     std::copy(vertices, vertices + seg_arrow_quad_vertices, packet.positions + first);
     std::memcpy(packet.texture_coords + 2 * first, arrow_quad_uvs, sizeof arrow_quad_uvs);
-    std::vector<int32_t>& owners = arrow_owners[kind];
+    std::vector<int32_t>& owners = live_.arrow_owners[kind];
     owners.resize(static_cast<size_t>(packet.quad_count) + 1);
     owners[static_cast<size_t>(packet.quad_count)] = owner;
     ++packet.quad_count;
@@ -277,14 +280,14 @@ int32_t seg_server_t::remove_lane_arrow(const int32_t handle)
 {
     const int32_t kind = handle >> arrow_vertex_bits;
     const int32_t first = handle & arrow_vertex_mask;
-    if (!arrow_packets || handle < 0 || kind >= seg_arrow_kinds)
+    if (!live_.arrow_packets || handle < 0 || kind >= seg_arrow_kinds)
         return -1;
-    seg_arrow_packet_t& packet = arrow_packets[kind];
+    seg_arrow_packet_t& packet = live_.arrow_packets[kind];
     const int32_t quad = first / seg_arrow_quad_vertices;
     if (first % seg_arrow_quad_vertices != 0 || quad >= packet.quad_count)
         return -1;
     const int32_t last = --packet.quad_count;
-    std::vector<int32_t>& owners = arrow_owners[kind];
+    std::vector<int32_t>& owners = live_.arrow_owners[kind];
     if (quad == last) {
         owners.resize(static_cast<size_t>(last));
         return -1;
@@ -300,21 +303,21 @@ int32_t seg_server_t::remove_lane_arrow(const int32_t handle)
 
 void seg_server_t::set_lamp_state(const uint8_t mask)
 {
-    std::fill(std::begin(lamp_state), std::end(lamp_state), 0);
+    std::fill(std::begin(live_.lamp_state), std::end(live_.lamp_state), 0);
     // The first pair answers the masks 16 to 128, the second pair 1 to 8.
     const int32_t pair = mask >= 16 ? 0 : 2;
     switch (mask >= 16 ? mask >> 4 : mask) {
     case 4:
-        lamp_state[pair] = 1;
+        live_.lamp_state[pair] = 1;
         break;
     case 8:
-        lamp_state[pair] = 2;
+        live_.lamp_state[pair] = 2;
         break;
     case 1:
-        lamp_state[pair + 1] = 1;
+        live_.lamp_state[pair + 1] = 1;
         break;
     case 2:
-        lamp_state[pair + 1] = 2;
+        live_.lamp_state[pair + 1] = 2;
         break;
     default:
         break;
@@ -324,24 +327,24 @@ void seg_server_t::set_lamp_state(const uint8_t mask)
 void seg_server_t::show_target(const vec3_t& position, const int32_t rotation, const int32_t model,
                                const int32_t colour)
 {
-    target.position = position;
-    target.rotation.set(vec3_t(0.0f, 1.0f, 0.0f), 90.0f * static_cast<float>(rotation & 3));
-    target.model = std::clamp(model, 0, hq_model_count - 1);
-    target.colour = target_colours[std::clamp(colour, 0, target_colour_count - 1)];
-    psm_t* const hq = hq_models[target.model];
-    target.part_count = hq ? api::psm_get_info(hq)->part_count : 0;
-    target.shown = true;
+    live_.target.position = position;
+    live_.target.rotation.set(vec3_t(0.0f, 1.0f, 0.0f), 90.0f * static_cast<float>(rotation & 3));
+    live_.target.model = std::clamp(model, 0, hq_model_count - 1);
+    live_.target.colour = target_colours[std::clamp(colour, 0, target_colour_count - 1)];
+    psm_t* const hq = defs_.hq_models[live_.target.model];
+    live_.target.part_count = hq ? api::psm_get_info(hq)->part_count : 0;
+    live_.target.shown = true;
 }
 
 void seg_server_t::reset_instances()
 {
-    shown_freeitems.clear();
-    while (board_instance_node_t* const board = boards.first())
+    live_.shown_freeitems.clear();
+    while (board_instance_node_t* const board = live_.boards.first())
         remove_board_instance(board);
-    lamps.remove_all();
-    while (mover_instance_node_t* const mover = movers.first())
+    live_.lamps.remove_all();
+    while (mover_instance_node_t* const mover = live_.movers.first())
         remove_sound_instance(mover);
-    mover_handles.clear();
+    live_.mover_handles.clear();
 }
 
 void seg_server_t::renumber_after_remove(std::vector<int32_t>& list, const int32_t removed)

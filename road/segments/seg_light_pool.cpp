@@ -25,15 +25,15 @@ constexpr float pool_fade_scale = 2.5e-9f;
 
 void seg_server_t::build_light_pool(light_instance_t& light, const vec3_t& centre)
 {
-    if (light.pool_built || !pool_ground)
+    if (light.pool_built || !live_.pool_ground)
         return;
     light.pool_built = true;
     light.pool.clear();
     light.pool_texcoords.clear();
     const vec3_t reach(pool_reach, pool_reach, pool_reach);
-    const vec3_t origin = pool_ground->pose.position;
+    const vec3_t origin = live_.pool_ground->pose.position;
     cd_tri_query_t query;
-    query.begin(pool_ground, centre - reach, centre + reach);
+    query.begin(live_.pool_ground, centre - reach, centre + reach);
     cd_item_t item;
     for (item.request = cd_item_t::request_vertices; query.next(item); item.request = cd_item_t::request_vertices) {
         if (item.kind != cd_item_t::kind_triangle || item.vertex_count != 3)

@@ -93,12 +93,12 @@ void read_city(const def_numbers_t& numbers, city_area_t& city)
 
 int32_t seg_server_t::read_cities(const bool counting)
 {
-    if (!counting && !cities)
+    if (!counting && !defs_.cities)
         return 0;
-    const int32_t capacity = city_count;
+    const int32_t capacity = defs_.city_count;
     int32_t filled = 0;
     if (!counting)
-        place_names.assign(static_cast<size_t>(capacity), place_name_t{});
+        defs_.place_names.assign(static_cast<size_t>(capacity), place_name_t{});
     for_each_file(cities_folder, [&](const char* name, const char* path) {
         if (counting) {
             ++filled;
@@ -108,30 +108,30 @@ int32_t seg_server_t::read_cities(const bool counting)
             api::error("%s/%s: more city files than when they were counted; the city is left out", cities_folder, name);
             return;
         }
-        city_area_t& city = cities[filled];
+        city_area_t& city = defs_.cities[filled];
         city = city_area_t{};
         c_item_t* item = nullptr;
         const def_obj_t* const object = find_object(path, "city", item);
         if (object)
             read_city(def_numbers_t(*object, path), city);
-        read_place_name(object, name, place_names[static_cast<size_t>(filled)]);
+        read_place_name(object, name, defs_.place_names[static_cast<size_t>(filled)]);
         ++filled;
         if (item)
             api::ci_dec_refs(item);
     });
     if (!counting)
-        place_names.resize(static_cast<size_t>(filled));
+        defs_.place_names.resize(static_cast<size_t>(filled));
     if (counting && filled > seg_max_table_count) {
         api::error("%s holds %d city files; only the first %d are read", cities_folder, filled, seg_max_table_count);
         filled = seg_max_table_count;
     }
-    city_count = filled;
-    return city_count;
+    defs_.city_count = filled;
+    return defs_.city_count;
 }
 
 int32_t seg_server_t::read_traders(const bool counting)
 {
-    if (!counting && !traders)
+    if (!counting && !defs_.traders)
         return 0;
     int32_t files = 0;
     for_each_file(traders_folder, [&](const char* name, const char* path) {
@@ -143,11 +143,11 @@ int32_t seg_server_t::read_traders(const bool counting)
         c_item_t* item = nullptr;
         const def_obj_t* const object = find_object(path, "trader", item);
         const int id = object ? object->get_int("id") : 0;
-        if (id < 0 || id >= trader_count) {
+        if (id < 0 || id >= defs_.trader_count) {
             api::error("%s/%s: trader id %d is not from 0 to %d; the trader is left out", traders_folder, name, id,
-                       trader_count - 1);
+                       defs_.trader_count - 1);
         } else {
-            seg_trader_t& trader = traders[id];
+            seg_trader_t& trader = defs_.traders[id];
             if (std::strlen(name) >= sizeof trader.name)
                 api::warning("%s/%s: the trader's name is cut to %zu characters", traders_folder, name,
                              sizeof trader.name - 1);
@@ -162,7 +162,7 @@ int32_t seg_server_t::read_traders(const bool counting)
         }
         if (item)
             api::ci_dec_refs(item);
-        loading_screen_progress(files, trader_count);
+        loading_screen_progress(files, defs_.trader_count);
     });
     if (counting) {
         if (files > seg_max_table_count) {
@@ -170,15 +170,15 @@ int32_t seg_server_t::read_traders(const bool counting)
                        seg_max_table_count);
             files = seg_max_table_count;
         }
-        trader_count = files;
+        defs_.trader_count = files;
     }
     return files;
 }
 
 int32_t seg_server_t::find_city_at(const vec3_t& point) const
 {
-    for (int32_t i = 0; i < city_count; ++i) {
-        const city_area_t& city = cities[i];
+    for (int32_t i = 0; i < defs_.city_count; ++i) {
+        const city_area_t& city = defs_.cities[i];
         if (city.x_min <= point.x && point.x <= city.x_max && city.z_min <= point.z && point.z <= city.z_max)
             return i;
     }

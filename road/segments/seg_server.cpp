@@ -49,9 +49,9 @@ bool read_count(const def_obj_t& road_segs, const char* key, int32_t& out_count)
 
 seg_server_t::seg_server_t()
 {
-    light_colours[0] = vec3_t(1.0f, 1.0f, 1.0f);
-    light_colours[1] = vec3_t(0.65f, 0.65f, 0.65f);
-    light_colours[2] = vec3_t(0.45f, 0.45f, 0.45f);
+    live_.light_colours[0] = vec3_t(1.0f, 1.0f, 1.0f);
+    live_.light_colours[1] = vec3_t(0.65f, 0.65f, 0.65f);
+    live_.light_colours[2] = vec3_t(0.45f, 0.45f, 0.45f);
 }
 
 seg_server_t::~seg_server_t() { unload(); }
@@ -170,11 +170,11 @@ void seg_server_t::count_tables()
 size_t seg_server_t::read_road_defs(const def_obj_t& road_segs)
 {
     size_t bytes = 0;
-    for (size_t i = 0; i < city_road_defs.size(); ++i)
-        bytes +=
-            read_city_road_def(city_road_defs[i], seg_numbered_value(road_segs, "city_road", static_cast<int32_t>(i)));
-    for (size_t i = 0; i < road_defs.size(); ++i)
-        bytes += read_road_def(road_defs[i], seg_numbered_value(road_segs, "road", static_cast<int32_t>(i)));
+    for (size_t i = 0; i < defs_.city_road_defs.size(); ++i)
+        bytes += read_city_road_def(defs_.city_road_defs[i],
+                                    seg_numbered_value(road_segs, "city_road", static_cast<int32_t>(i)));
+    for (size_t i = 0; i < defs_.road_defs.size(); ++i)
+        bytes += read_road_def(defs_.road_defs[i], seg_numbered_value(road_segs, "road", static_cast<int32_t>(i)));
     return bytes;
 }
 
@@ -187,35 +187,39 @@ bool seg_server_t::read_counts(const def_obj_t& road_segs)
                     read_count(road_segs, "profile_count", profile_count) &&
                     read_count(road_segs, "veg_model_count", veg_model_count) &&
                     read_count(road_segs, "veg_look_count", veg_look_count) &&
-                    read_count(road_segs, "road_shader_count", road_shader_count) &&
-                    read_count(road_segs, "sidewalk_count", sidewalk_count) &&
-                    read_count(road_segs, "terrain_shader_count", terrain_shader_count) &&
-                    read_count(road_segs, "trans_shader_count", trans_shader_count) &&
+                    read_count(road_segs, "road_shader_count", defs_.road_shader_count) &&
+                    read_count(road_segs, "sidewalk_count", defs_.sidewalk_count) &&
+                    read_count(road_segs, "terrain_shader_count", defs_.terrain_shader_count) &&
+                    read_count(road_segs, "trans_shader_count", defs_.trans_shader_count) &&
                     read_count(road_segs, "ter_trans_count", blend_entries);
-    blend_shader_count = blend_entries * seg_blend_steps;
+    defs_.blend_shader_count = blend_entries * seg_blend_steps;
     if (!ok)
         return false;
-    city_road_defs.resize(static_cast<size_t>(city_roads));
-    road_defs.resize(static_cast<size_t>(roads));
-    profiles.resize(static_cast<size_t>(profile_count));
-    veg_models.resize(static_cast<size_t>(veg_model_count));
-    veg_looks.resize(static_cast<size_t>(veg_look_count));
+    defs_.city_road_defs.resize(static_cast<size_t>(city_roads));
+    defs_.road_defs.resize(static_cast<size_t>(roads));
+    defs_.profiles.resize(static_cast<size_t>(profile_count));
+    defs_.veg_models.resize(static_cast<size_t>(veg_model_count));
+    defs_.veg_looks.resize(static_cast<size_t>(veg_look_count));
     return true;
 }
 
 void seg_server_t::plan_tables(seg_block_plan_t& plan)
 {
     const auto count = [](const int32_t value) { return static_cast<size_t>(value); };
-    const size_t terrain_group = count(terrain_shader_count) + count(trans_shader_count) + count(blend_shader_count);
-    layout_.road_shaders = plan.reserve(count(road_shader_count) + 1, sizeof(seg_shader_t), alignof(seg_shader_t));
-    layout_.sidewalk_shaders = plan.reserve(count(sidewalk_count) + 1, sizeof(seg_shader_t), alignof(seg_shader_t));
+    const size_t terrain_group =
+        count(defs_.terrain_shader_count) + count(defs_.trans_shader_count) + count(defs_.blend_shader_count);
+    layout_.road_shaders =
+        plan.reserve(count(defs_.road_shader_count) + 1, sizeof(seg_shader_t), alignof(seg_shader_t));
+    layout_.sidewalk_shaders =
+        plan.reserve(count(defs_.sidewalk_count) + 1, sizeof(seg_shader_t), alignof(seg_shader_t));
     layout_.terrain_shaders = plan.reserve(terrain_group + 1, sizeof(seg_shader_t), alignof(seg_shader_t));
-    layout_.trans_table =
-        plan.reserve(count(road_shader_count) * count(terrain_shader_count), sizeof(int32_t), alignof(int32_t));
-    layout_.blend_table = plan.reserve(count(terrain_shader_count) * count(terrain_shader_count) * seg_blend_steps,
+    layout_.trans_table = plan.reserve(count(defs_.road_shader_count) * count(defs_.terrain_shader_count),
                                        sizeof(int32_t), alignof(int32_t));
-    layout_.traders = plan.reserve(count(trader_count), sizeof(seg_trader_t), alignof(seg_trader_t));
-    layout_.cities = plan.reserve(count(city_count), sizeof(city_area_t), alignof(city_area_t));
+    layout_.blend_table =
+        plan.reserve(count(defs_.terrain_shader_count) * count(defs_.terrain_shader_count) * seg_blend_steps,
+                     sizeof(int32_t), alignof(int32_t));
+    layout_.traders = plan.reserve(count(defs_.trader_count), sizeof(seg_trader_t), alignof(seg_trader_t));
+    layout_.cities = plan.reserve(count(defs_.city_count), sizeof(city_area_t), alignof(city_area_t));
     layout_.rotations = plan.reserve(seg_rotation_count, sizeof(quat_t), alignof(quat_t));
     layout_.arrow_packets = plan.reserve(seg_arrow_kinds, sizeof(seg_arrow_packet_t), alignof(seg_arrow_packet_t));
     layout_.arrow_positions = plan.reserve(seg_arrow_kinds * arrow_vertices, sizeof(vec3_t), alignof(vec3_t));
@@ -224,22 +228,22 @@ void seg_server_t::plan_tables(seg_block_plan_t& plan)
 
 void seg_server_t::point_tables()
 {
-    road_shaders = seg_block_at<seg_shader_t>(block_, layout_.road_shaders) + 1;
-    sidewalk_shaders = seg_block_at<seg_shader_t>(block_, layout_.sidewalk_shaders) + 1;
-    terrain_shaders = seg_block_at<seg_shader_t>(block_, layout_.terrain_shaders) + 1;
-    trans_table = seg_block_at<int32_t>(block_, layout_.trans_table);
-    blend_table = seg_block_at<int32_t>(block_, layout_.blend_table);
-    traders = seg_block_at<seg_trader_t>(block_, layout_.traders);
-    cities = seg_block_at<city_area_t>(block_, layout_.cities);
-    rotations = seg_block_at<quat_t>(block_, layout_.rotations);
-    arrow_packets = seg_block_at<seg_arrow_packet_t>(block_, layout_.arrow_packets);
+    defs_.road_shaders = seg_block_at<seg_shader_t>(block_, layout_.road_shaders) + 1;
+    defs_.sidewalk_shaders = seg_block_at<seg_shader_t>(block_, layout_.sidewalk_shaders) + 1;
+    defs_.terrain_shaders = seg_block_at<seg_shader_t>(block_, layout_.terrain_shaders) + 1;
+    defs_.trans_table = seg_block_at<int32_t>(block_, layout_.trans_table);
+    defs_.blend_table = seg_block_at<int32_t>(block_, layout_.blend_table);
+    defs_.traders = seg_block_at<seg_trader_t>(block_, layout_.traders);
+    defs_.cities = seg_block_at<city_area_t>(block_, layout_.cities);
+    defs_.rotations = seg_block_at<quat_t>(block_, layout_.rotations);
+    live_.arrow_packets = seg_block_at<seg_arrow_packet_t>(block_, layout_.arrow_packets);
 }
 
 void seg_server_t::build_rotations()
 {
     randomizer_t random(seg_rotation_seed);
     for (int32_t i = 0; i < seg_rotation_count; ++i)
-        rotations[i].set(vec3_t(0.0f, 1.0f, 0.0f), 720.0f * random.rand());
+        defs_.rotations[i].set(vec3_t(0.0f, 1.0f, 0.0f), 720.0f * random.rand());
 }
 
 void seg_server_t::set_up_arrow_packets()
@@ -247,7 +251,7 @@ void seg_server_t::set_up_arrow_packets()
     vec3_t* const positions = seg_block_at<vec3_t>(block_, layout_.arrow_positions);
     float* const texture_coords = seg_block_at<float>(block_, layout_.arrow_texture_coords);
     for (int32_t kind = 0; kind < seg_arrow_kinds; ++kind) {
-        seg_arrow_packet_t& packet = arrow_packets[kind];
+        seg_arrow_packet_t& packet = live_.arrow_packets[kind];
         packet.shader = seg_shader_take(arrow_shader_paths[kind]);
         packet.packet = seg_arrow_packet_word;
         packet.quad_count = 0;
@@ -260,35 +264,35 @@ void seg_server_t::unload()
 {
     if (block_) {
         give_back_shaders();
-        for (int32_t i = 0; i < trader_count; ++i)
-            seg_shader_give_back(traders[i].label);
+        for (int32_t i = 0; i < defs_.trader_count; ++i)
+            seg_shader_give_back(defs_.traders[i].label);
         // The packets live in the block: their shaders go back before it is freed.
         for (int32_t kind = 0; kind < seg_arrow_kinds; ++kind)
-            seg_shader_give_back(arrow_packets[kind].shader);
+            seg_shader_give_back(live_.arrow_packets[kind].shader);
         api::mem_sys_free(block_);
         block_ = nullptr;
     }
-    for (seg_flagged_shader_t& shader : railing_shaders.with_spare())
+    for (seg_flagged_shader_t& shader : defs_.railing_shaders.with_spare())
         seg_shader_give_back(shader.shader);
-    for (seg_flagged_shader_t& shader : aux_shaders.with_spare())
+    for (seg_flagged_shader_t& shader : defs_.aux_shaders.with_spare())
         seg_shader_give_back(shader.shader);
-    for (seg_flagged_shader_t& shader : prefab_shaders.with_spare())
+    for (seg_flagged_shader_t& shader : defs_.prefab_shaders.with_spare())
         seg_shader_give_back(shader.shader);
-    for (seg_shader_t& shader : tr_light_states)
+    for (seg_shader_t& shader : defs_.tr_light_states)
         seg_shader_give_back(shader);
-    for (tr_lights_model_t& lights : tr_lights)
+    for (tr_lights_model_t& lights : defs_.tr_lights)
         api::psm_free(lights.model);
     reset_instances();
-    lights.remove_all();
-    for (const std::unique_ptr<city_block_instance_t>& built : city_blocks)
+    live_.lights.remove_all();
+    for (const std::unique_ptr<city_block_instance_t>& built : live_.city_blocks)
         if (built)
             remove_block_collision(*built);
-    city_blocks.clear();
+    live_.city_blocks.clear();
     unload_scenery();
-    for (std::vector<int32_t>& owners : arrow_owners)
+    for (std::vector<int32_t>& owners : live_.arrow_owners)
         owners.clear();
-    target = target_marker_t{};
-    for (veg_model_t& veg : veg_models) {
+    live_.target = target_marker_t{};
+    for (veg_model_t& veg : defs_.veg_models) {
         veg.instances->remove_all();
         api::psm_free(veg.model);
     }
@@ -297,88 +301,89 @@ void seg_server_t::unload()
 
 void seg_server_t::clear_tables()
 {
-    road_shader_count = sidewalk_count = terrain_shader_count = trans_shader_count = blend_shader_count = 0;
-    trader_count = city_count = 0;
-    place_names.clear();
-    road_shaders = sidewalk_shaders = terrain_shaders = nullptr;
-    trans_table = blend_table = nullptr;
-    traders = nullptr;
-    cities = nullptr;
-    rotations = nullptr;
-    arrow_packets = nullptr;
+    defs_.road_shader_count = defs_.sidewalk_count = defs_.terrain_shader_count = defs_.trans_shader_count =
+        defs_.blend_shader_count = 0;
+    defs_.trader_count = defs_.city_count = 0;
+    defs_.place_names.clear();
+    defs_.road_shaders = defs_.sidewalk_shaders = defs_.terrain_shaders = nullptr;
+    defs_.trans_table = defs_.blend_table = nullptr;
+    defs_.traders = nullptr;
+    defs_.cities = nullptr;
+    defs_.rotations = nullptr;
+    live_.arrow_packets = nullptr;
     memory_total_ = 0;
-    road_defs.clear();
-    city_road_defs.clear();
-    profiles.clear();
-    road_props.clear();
-    railings.clear();
-    railing_shaders.clear();
-    aux_models.clear();
-    aux_shaders.clear();
-    veg_models.clear();
-    veg_looks.clear();
-    for (std::vector<prefab_t>& table : prefab_table)
+    defs_.road_defs.clear();
+    defs_.city_road_defs.clear();
+    defs_.profiles.clear();
+    defs_.road_props.clear();
+    defs_.railings.clear();
+    defs_.railing_shaders.clear();
+    defs_.aux_models.clear();
+    defs_.aux_shaders.clear();
+    defs_.veg_models.clear();
+    defs_.veg_looks.clear();
+    for (std::vector<prefab_t>& table : defs_.prefab_table)
         table.clear();
-    prefab_looks.clear();
-    prefab_shaders.clear();
-    tr_lights.clear();
+    defs_.prefab_looks.clear();
+    defs_.prefab_shaders.clear();
+    defs_.tr_lights.clear();
 }
 
 void seg_server_t::unload_scenery()
 {
-    for (const sign_model_t& sign : sign_models)
+    for (const sign_model_t& sign : defs_.sign_models)
         api::psm_free(sign.model);
-    for (sign_board_def_t& board : sign_boards)
+    for (sign_board_def_t& board : defs_.sign_boards)
         for (seg_shader_t& shader : board.shaders)
             seg_shader_give_back(shader);
-    for (freeitem_model_t& item : freeitem_models) {
+    for (freeitem_model_t& item : defs_.freeitem_models) {
         if (item.sound)
             api::snd_delete(item.sound);
         api::psm_free(item.model);
     }
-    for (seg_shader_pair_t& pair : freeitem_shaders) {
+    for (seg_shader_pair_t& pair : defs_.freeitem_shaders) {
         seg_shader_give_back(pair.first);
         seg_shader_give_back(pair.second);
     }
-    for (cityblock_lamp_t& lamp : cityblock_lamps) {
+    for (cityblock_lamp_t& lamp : defs_.cityblock_lamps) {
         api::psm_free(lamp.model);
         seg_shader_give_back(lamp.flare);
         seg_shader_give_back(lamp.decal);
     }
-    for (const cityblock_model_t& building : cityblock_models)
+    for (const cityblock_model_t& building : defs_.cityblock_models)
         api::psm_free(building.model);
-    for (seg_shader_pair_t& pair : cityblock_shaders) {
+    for (seg_shader_pair_t& pair : defs_.cityblock_shaders) {
         seg_shader_give_back(pair.first);
         seg_shader_give_back(pair.second);
     }
-    for (seg_shader_t& shader : sky_shaders)
+    for (seg_shader_t& shader : defs_.sky_shaders)
         seg_shader_give_back(shader);
-    for (seg_shader_t& shader : board_arrows)
+    for (seg_shader_t& shader : defs_.board_arrows)
         seg_shader_give_back(shader);
-    for (seg_shader_t& shader : board_backgrounds)
+    for (seg_shader_t& shader : defs_.board_backgrounds)
         seg_shader_give_back(shader);
-    for (psm_t*& model : hq_models) {
+    for (psm_t*& model : defs_.hq_models) {
         api::psm_free(model);
         model = nullptr;
     }
-    for (std::vector<c_item_t*>& stack : board_stacks) {
+    for (std::vector<c_item_t*>& stack : live_.board_stacks) {
         for (c_item_t* const window : stack) {
             api::ci_dec_refs(window);
             ui_wremove(window);
         }
         stack.clear();
     }
-    sign_models.clear();
-    sign_boards.clear();
-    sign_texts.clear();
-    freeitem_models.clear();
-    freeitem_shaders.clear();
-    freeitem_looks.clear();
-    cityblock_lamps.clear();
-    cityblock_models.clear();
-    cityblock_shaders.clear();
-    cityblock_looks.clear();
-    sky_shaders.clear();
-    brushes.clear();
-    brush_cells.clear();
+    defs_.sign_models.clear();
+    defs_.sign_boards.clear();
+    defs_.sign_texts.clear();
+    defs_.freeitem_models.clear();
+    defs_.freeitem_shaders.clear();
+    defs_.freeitem_looks.clear();
+    defs_.cityblock_lamps.clear();
+    defs_.cityblock_models.clear();
+    defs_.cityblock_shaders.clear();
+    defs_.cityblock_looks.clear();
+    defs_.sky_shaders.clear();
+    defs_.brushes.clear();
+    defs_.brush_cells.clear();
 }

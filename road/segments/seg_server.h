@@ -3,39 +3,28 @@
 #include <memory>
 #include <vector>
 
-#include "engine/axial.h"
 #include "engine/gfx_render.h"
 #include "engine/quat.h"
 #include "engine/vec.h"
-#include "road/segments/loose_instance.h"
 #include "road/network/map_array.h"
 #include "road/network/map_cityblock.h"
 #include "road/network/map_freeitem.h"
 #include "road/segments/prefab.h"
 #include "road/segments/road_def.h"
 #include "road/segments/scenery_def.h"
+#include "road/segments/seg_defs.h"
 #include "road/segments/seg_fallback_array.h"
 #include "road/segments/seg_instances.h"
+#include "road/segments/seg_live.h"
 #include "road/segments/seg_records.h"
-#include "road/segments/seg_scratch.h"
 
-class cd_geo_t;
 class def_obj_t;
 class physproc_t;
 class road_network_t;
 struct contact_owner_t;
 struct psm_info_t;
-struct c_item_t;
 
-// The three prefab tables, by the kind of edge they are placed on.
-enum seg_prefab_table_t { seg_forks = 0, seg_crosses = 1, seg_prefabs = 2, seg_prefab_tables = 3 };
 class seg_block_plan_t;
-
-// A vegetation model and the instances of it placed beside the built roads.
-struct veg_model_t {
-    psm_t* model = nullptr;
-    std::unique_ptr<vdatalist_t<model_instance_t>> instances = std::make_unique<vdatalist_t<model_instance_t>>();
-};
 
 // The object whose lights the server's static models are drawn with (the map controller's).
 class seg_light_source_t {
@@ -55,8 +44,6 @@ constexpr int32_t seg_rotation_count = 64;
 constexpr uint32_t seg_rotation_seed = 666666;
 // Shaders of each step of a terrain-to-terrain blend entry ("tt%d"): steps 1 to 14 of 16.
 constexpr int32_t seg_blend_steps = 14;
-// Kinds of painted lane arrow: left, straight, straight and right, right.
-constexpr int32_t seg_arrow_kinds = 4;
 // Largest count a definition file may give one table.
 constexpr int32_t seg_max_table_count = 65536;
 
@@ -83,6 +70,13 @@ public:
     // True while the block is held.
     bool loaded() const { return block_ != nullptr; }
 
+    // The definition tables the load fills.
+    seg_defs_t& defs() { return defs_; }
+    const seg_defs_t& defs() const { return defs_; }
+    // What changes while the game runs: placed instances, built city blocks, lighting, the marker.
+    seg_live_t& live() { return live_; }
+    const seg_live_t& live() const { return live_; }
+
     // The index in the terrain shader table of the shader drawn where road surface `road_shader` meets
     // terrain `terrain`: its transition shader when there is one, else the terrain's own. Indices out
     // of range answer -1, the fallback.
@@ -95,108 +89,12 @@ public:
     // Index of the first city whose rectangle holds `point` in x and z (edges included), -1 when none.
     int32_t find_city_at(const vec3_t& point) const;
 
-    // Counts the city files under "/defs/cities" (`counting`), or fills the city table sized by the
-    // count from them, in directory order, and the place names with the cities' names. Answers the
-    // number of cities.
-    int32_t read_cities(bool counting);
-    // Counts the trader files under "/defs/traders" (names beginning with "!" are not traders), or
-    // fills the trader table, each trader at its "id". Answers the number of trader files.
-    int32_t read_traders(bool counting);
-
     // Reads a road definition from its "road%d" text (model path; lanes): imports the model's render
     // pieces and collision piece. Answers the bytes the definition holds, 0 (reported) when its model
     // cannot be used, leaving the name and lanes only.
     size_t read_road_def(road_def_t& def, const char* text);
-    // The same for a city-road definition ("city_road%d"): pieces "road0", "road1" and "coll".
-    size_t read_city_road_def(city_road_def_t& def, const char* text);
     // Fills the profiles table from "profile_name%d" and "profile_height%d" of road_segs.def.
     void read_profiles(const def_obj_t& road_segs);
-    // Loads the vegetation models and fills the looks from road_segs.def; a look naming more than four
-    // models is reported and scatters nothing.
-    void read_vegetation(const def_obj_t& road_segs);
-    // Reads road_props.def, or with `counting` only sizes its table; answers its "road_count".
-    int32_t read_road_props(bool counting);
-    // Reads railings.def and aux_models.def with their shader arrays; answer the bytes their pieces hold.
-    // With `counting` they only size their tables (and answer 0).
-    size_t read_railings(bool counting);
-    size_t read_aux_models(bool counting);
-
-    // Table sizes. The terrain shader table holds, in order, the terrain shaders, the road-to-terrain
-    // transition shaders and the blend shaders (14 per "tt" entry).
-    int32_t road_shader_count = 0;
-    int32_t sidewalk_count = 0;
-    int32_t terrain_shader_count = 0;
-    int32_t trans_shader_count = 0;
-    int32_t blend_shader_count = 0;
-    int32_t trader_count = 0;
-    int32_t city_count = 0;
-
-    // Shader arrays; index -1 of each is the fallback.
-    seg_shader_t* road_shaders = nullptr;
-    seg_shader_t* sidewalk_shaders = nullptr;
-    seg_shader_t* terrain_shaders = nullptr;
-    // For road shader i and terrain j, entry i * terrain_shader_count + j: the transition shader's index
-    // within the transition group, or -1.
-    int32_t* trans_table = nullptr;
-    // For terrains a, b and blend step k (1 to 14), entry (a * terrain_shader_count + b) * 14 + k - 1:
-    // the blend shader's index within the blend group, or -1.
-    int32_t* blend_table = nullptr;
-    // Traders by id and cities in directory order.
-    seg_trader_t* traders = nullptr;
-    city_area_t* cities = nullptr;
-    // Headings about the vertical axis that repeated instances pick from.
-    quat_t* rotations = nullptr;
-    // The lane-arrow packets, by kind.
-    seg_arrow_packet_t* arrow_packets = nullptr;
-
-    // Road and city-road definitions, road profiles and road properties.
-    std::vector<road_def_t> road_defs;
-    std::vector<city_road_def_t> city_road_defs;
-    std::vector<road_profile_t> profiles;
-    std::vector<road_prop_t> road_props;
-    // Railings and the models laid along roads, with their shader arrays (index -1 the fallback).
-    std::vector<railing_def_t> railings;
-    seg_fallback_array_t<seg_flagged_shader_t> railing_shaders;
-    std::vector<aux_model_t> aux_models;
-    seg_fallback_array_t<seg_flagged_shader_t> aux_shaders;
-    // Vegetation models (with the instances placed of each) and looks.
-    std::vector<veg_model_t> veg_models;
-    std::vector<veg_look_t> veg_looks;
-    // The fork, cross and prefab tables, the prefab looks and shaders (index -1 the fallback), the
-    // traffic-light models and the shaders of their red, yellow and green states.
-    std::vector<prefab_t> prefab_table[seg_prefab_tables];
-    std::vector<prefab_look_t> prefab_looks;
-    seg_fallback_array_t<seg_flagged_shader_t> prefab_shaders;
-    std::vector<tr_lights_model_t> tr_lights;
-    seg_shader_t tr_light_states[tr_lights_lamps];
-    // City-block buildings, shader pairs, looks and street lamps.
-    std::vector<cityblock_model_t> cityblock_models;
-    std::vector<seg_shader_pair_t> cityblock_shaders;
-    std::vector<cityblock_look_t> cityblock_looks;
-    std::vector<cityblock_lamp_t> cityblock_lamps;
-    // Free-item models, shader pairs and looks.
-    std::vector<freeitem_model_t> freeitem_models;
-    std::vector<seg_shader_pair_t> freeitem_shaders;
-    std::vector<freeitem_look_t> freeitem_looks;
-    // Sign models, sign boards and sign texts.
-    std::vector<sign_model_t> sign_models;
-    std::vector<sign_board_def_t> sign_boards;
-    std::vector<sign_text_t> sign_texts;
-    // Sky shaders.
-    std::vector<seg_shader_t> sky_shaders;
-    // Terrain brushes and the store of their cells.
-    std::vector<brush_t> brushes;
-    std::vector<int32_t> brush_cells;
-    // The direction boards' arrow and road background shaders, and the headquarters models.
-    seg_shader_t board_arrows[3];
-    seg_shader_t board_backgrounds[2];
-    psm_t* hq_models[3] = {};
-    // The loose instances of the built segments, which the game controller's box pool lends boxes
-    // to (filled by the segment builds).
-    std::vector<loose_instance_t*> loose_instances;
-
-    // The scratch block the road builds share (the terrain grids beside a road).
-    seg_scratch_t scratch;
 
     // --- Prefabs, run-time instances and lighting ----------------------------------------------
 
@@ -204,9 +102,6 @@ public:
     // bytes the prefab holds; 0 (reported) when the file cannot be opened or is refused, the name then
     // kept only when the file was opened.
     size_t read_prefab_model(prefab_t& prefab, const char* path);
-    // Reads the prefab definition beside the model file `path` (its extension replaced by "def"),
-    // object named after the file: lanes, node slots, signs, stations and no-weather boxes.
-    void read_prefab_def(prefab_t& prefab, const char* path);
     // Reads prefabs.def: with `counting` only sizes the tables; otherwise the fork, cross and prefab
     // models, looks, shaders (fallback at -1), traffic-light models and lamp state shaders. Answers the
     // bytes of the prefabs.
@@ -224,14 +119,9 @@ public:
     void read_freeitems(bool counting);
     // signs.def: sign models, sign boards and sign texts; answers the bytes of their records.
     size_t read_signs(bool counting);
-    // skies.def: the sky shaders.
-    void read_skies(bool counting);
     // brushes.def: mode 0 counts the brushes, 1 reads their names and sizes and gives them their
     // cells, 2 reads the cells from each brush file (a missing file is reported; the brush stays empty).
     void read_brushes(int mode);
-    // misc.def: the direction boards' arrow and background shaders and the headquarters models; then,
-    // whether it could be read or not, the board windows of the two stacks.
-    void read_misc();
     // Advances every animated free-item model by `dt` seconds.
     void animate(float dt);
 
@@ -241,8 +131,6 @@ public:
     void release_city_block(map_cityblock_t& record);
     // Lines the sides of the block's outline with buildings of its look, chosen by its seed.
     void build_city_blocks(city_block_instance_t& built, const map_cityblock_t& record);
-    // The built city blocks; a record's handle is its slot + 1.
-    std::vector<std::unique_ptr<city_block_instance_t>> city_blocks;
     // Gives the built city blocks collision meshes in `physics` (owned by `owner`) from now on, the
     // blocks already built included; null takes every block's mesh out again (before the physics goes).
     void set_physics(physproc_t* physics, contact_owner_t* owner);
@@ -284,8 +172,6 @@ public:
     void remove_light(light_instance_node_t* light);
     // Shows a moving free item of model `model` and look `look`, its sound started when it has one.
     mover_instance_node_t* add_mover_instance(int32_t model, int32_t look);
-    // Takes a mover away, its sound stopped.
-    void remove_sound_instance(mover_instance_node_t* mover);
     // A mover of a map item: made as add_mover_instance does and kept under the handle the item's
     // instance word holds; 0 when it could not be made (reported).
     uint32_t add_mover(int32_t model, int32_t look);
@@ -312,7 +198,7 @@ public:
     // Shows the target marker at `position`, turned by quarter turn `rotation` (0 to 3), with
     // headquarters model `model` and colour `colour` (both clamped to what exists).
     void show_target(const vec3_t& position, int32_t rotation, int32_t model, int32_t colour);
-    void hide_target() { target.shown = false; }
+    void hide_target() { live_.target.shown = false; }
     // Empties the shown free items, the sign boards, the lamps and the movers (on a map change).
     void reset_instances();
     // Every index above `removed` stored in `list` is decreased by one.
@@ -330,16 +216,6 @@ public:
     // Draws the parts of free-item model `model` with the shaders of look `look` (the whole model in
     // white when the look does not fit it), in the current world frame.
     void draw_free_item_parts(int32_t model, int32_t look, bool night);
-    // Whether part `part` of a free-item model is drawn (all but its collision part "zcoll").
-    static bool freeitem_part_drawn(const psm_info_t& info, int32_t part);
-    // The geometry street lights' pools are laid on (the world's static collision), null none: a
-    // light comes near without a pool then and gets one once there is ground.
-    cd_geo_t* pool_ground = nullptr;
-    // Builds the pool of `light` on the pool ground around `centre`.
-    void build_light_pool(light_instance_t& light, const vec3_t& centre);
-    // Draws the pool of `light` with `shader`, faded from 15000 to 25000 units by the squared
-    // distance `distance_sq` from the camera.
-    void draw_light_pool(const light_instance_t& light, const gfx_shader_t* shader, float distance_sq);
 
     // Shows free item `index` of `items`: listed, its shown byte set, its sound moved there and started.
     void show_free_item(map_array_t<map_freeitem_t>& items, int32_t index);
@@ -349,41 +225,45 @@ public:
     // stays listed while its sound is within 35000 units of the camera, else it leaves the list and
     // its sound stops.
     void update_sounds(map_array_t<map_freeitem_t>& items, const cd_bounds_t& query);
-    // The place names a node's name index and the sign boards name: the cities' names, in the order
-    // of the city table.
-    std::vector<place_name_t> place_names;
-    // The free items shown or still sounding, by index.
-    std::vector<int32_t> shown_freeitems;
-
-    // Board windows free for sign boards: left (board 0) and right (boards 1 and 2).
-    std::vector<c_item_t*> board_stacks[2];
-    // The run-time instances the segment builds place.
-    vdatalist_t<board_instance_t> boards;
-    vdatalist_t<lamp_instance_t> lamps;
-    vdatalist_t<light_instance_t> lights;
-    vdatalist_t<mover_instance_t> movers;
-    // The movers kept for map items, by handle less one (null where a slot is free).
-    std::vector<mover_instance_node_t*> mover_handles;
-    // Owner of each lane-arrow quad, by kind.
-    std::vector<int32_t> arrow_owners[seg_arrow_kinds];
-    // Lighting of the static models: sun direction, diffuse and ambient colour.
-    vec3_t sun_direction{0.0f, 1.0f, 0.0f};
-    vec3_t diffuse{1.0f, 1.0f, 1.0f};
-    vec3_t ambient{0.0f, 0.0f, 0.0f};
-    // Which lamp (0 red, 1 yellow, 2 green) of each direction's two light points is lit.
-    int32_t lamp_state[4] = {};
-    // The target marker over the player's headquarters.
-    target_marker_t target;
-    // The sprite record flares are drawn with: the whole of the flare's picture.
-    gfx_sprite_t flare_sprite{{0.0f, 0.0f, 0.0f}, 0u, 1.0f, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, nullptr};
-
-    // Colours the static models are lit with: full, the middle and the dark tone.
-    vec3_t light_colours[3];
-    // Frame and flags of the target marker.
-    axial_t target_frame;
-    uint32_t target_flags = 0;
 
 private:
+    // Counts the city files under "/defs/cities" (`counting`), or fills the city table sized by the
+    // count from them, in directory order, and the place names with the cities' names. Answers the
+    // number of cities.
+    int32_t read_cities(bool counting);
+    // Counts the trader files under "/defs/traders" (names beginning with "!" are not traders), or
+    // fills the trader table, each trader at its "id". Answers the number of trader files.
+    int32_t read_traders(bool counting);
+    // Reads a city-road definition from its "city_road%d" text as read_road_def reads a road's:
+    // pieces "road0", "road1" and "coll".
+    size_t read_city_road_def(city_road_def_t& def, const char* text);
+    // Loads the vegetation models and fills the looks from road_segs.def; a look naming more than four
+    // models is reported and scatters nothing.
+    void read_vegetation(const def_obj_t& road_segs);
+    // Reads road_props.def, or with `counting` only sizes its table; answers its "road_count".
+    int32_t read_road_props(bool counting);
+    // Reads railings.def and aux_models.def with their shader arrays; answer the bytes their pieces hold.
+    // With `counting` they only size their tables (and answer 0).
+    size_t read_railings(bool counting);
+    size_t read_aux_models(bool counting);
+    // Reads the prefab definition beside the model file `path` (its extension replaced by "def"),
+    // object named after the file: lanes, node slots, signs, stations and no-weather boxes.
+    void read_prefab_def(prefab_t& prefab, const char* path);
+    // skies.def: the sky shaders.
+    void read_skies(bool counting);
+    // misc.def: the direction boards' arrow and background shaders and the headquarters models; then,
+    // whether it could be read or not, the board windows of the two stacks.
+    void read_misc();
+    // Takes a mover away, its sound stopped.
+    void remove_sound_instance(mover_instance_node_t* mover);
+    // Whether part `part` of a free-item model is drawn (all but its collision part "zcoll").
+    static bool freeitem_part_drawn(const psm_info_t& info, int32_t part);
+    // Builds the pool of `light` on the pool ground around `centre`.
+    void build_light_pool(light_instance_t& light, const vec3_t& centre);
+    // Draws the pool of `light` with `shader`, faded from 15000 to 25000 units by the squared
+    // distance `distance_sq` from the camera.
+    void draw_light_pool(const light_instance_t& light, const gfx_shader_t* shader, float distance_sq);
+
     // Reads every city-road and road definition named in road_segs.def; answers their bytes.
     size_t read_road_defs(const def_obj_t& road_segs);
     // Reads and checks the table counts of road_segs.def; false (reported) when one is unusable.
@@ -421,6 +301,8 @@ private:
     // Takes `built`'s collision mesh out of the physics and frees it.
     void remove_block_collision(city_block_instance_t& built);
 
+    seg_defs_t defs_;
+    seg_live_t live_;
     // The object the static models are lit for, null none.
     seg_light_source_t* light_source_ = nullptr;
     // The physics the city blocks collide in and the owner record of their meshes, null none.

@@ -108,23 +108,23 @@ void seg_server_t::load_shaders(const def_obj_t& road_segs)
 {
     loading_screen_refresh("@@ui_loading_shaders@@");
     api::message("   - Precaching shaders ....");
-    const path_list_t road_paths = numbered_paths(road_segs, "road_shader%d", road_shader_count);
-    const path_list_t sidewalk_paths = numbered_paths(road_segs, "sidewalk%d", sidewalk_count);
-    const path_list_t terrain_paths = numbered_paths(road_segs, "terrain_shader%d", terrain_shader_count);
-    const path_list_t trans_paths = numbered_paths(road_segs, "trans_shader%d", trans_shader_count);
-    const path_list_t blend = blend_paths(road_segs, blend_shader_count / seg_blend_steps);
+    const path_list_t road_paths = numbered_paths(road_segs, "road_shader%d", defs_.road_shader_count);
+    const path_list_t sidewalk_paths = numbered_paths(road_segs, "sidewalk%d", defs_.sidewalk_count);
+    const path_list_t terrain_paths = numbered_paths(road_segs, "terrain_shader%d", defs_.terrain_shader_count);
+    const path_list_t trans_paths = numbered_paths(road_segs, "trans_shader%d", defs_.trans_shader_count);
+    const path_list_t blend = blend_paths(road_segs, defs_.blend_shader_count / seg_blend_steps);
 
     shader_progress_t progress;
-    progress.total =
-        road_shader_count + sidewalk_count + terrain_shader_count + trans_shader_count + blend_shader_count;
-    take_shaders(road_paths, road_shaders, progress);
-    road_shaders[-1] = seg_shader_take(seg_fallback_shader_path);
-    take_shaders(sidewalk_paths, sidewalk_shaders, progress);
-    sidewalk_shaders[-1] = seg_shader_take(seg_fallback_shader_path);
-    take_shaders(terrain_paths, terrain_shaders, progress);
-    terrain_shaders[-1] = seg_shader_take(seg_fallback_shader_path);
-    take_shaders(trans_paths, terrain_shaders + terrain_shader_count, progress);
-    take_shaders(blend, terrain_shaders + terrain_shader_count + trans_shader_count, progress);
+    progress.total = defs_.road_shader_count + defs_.sidewalk_count + defs_.terrain_shader_count +
+                     defs_.trans_shader_count + defs_.blend_shader_count;
+    take_shaders(road_paths, defs_.road_shaders, progress);
+    defs_.road_shaders[-1] = seg_shader_take(seg_fallback_shader_path);
+    take_shaders(sidewalk_paths, defs_.sidewalk_shaders, progress);
+    defs_.sidewalk_shaders[-1] = seg_shader_take(seg_fallback_shader_path);
+    take_shaders(terrain_paths, defs_.terrain_shaders, progress);
+    defs_.terrain_shaders[-1] = seg_shader_take(seg_fallback_shader_path);
+    take_shaders(trans_paths, defs_.terrain_shaders + defs_.terrain_shader_count, progress);
+    take_shaders(blend, defs_.terrain_shaders + defs_.terrain_shader_count + defs_.trans_shader_count, progress);
 
     const path_list_t road_names = file_names(road_paths);
     const path_list_t terrain_names = file_names(terrain_paths);
@@ -134,7 +134,7 @@ void seg_server_t::load_shaders(const def_obj_t& road_segs)
     // Road surface i meets terrain j: the first transition shader whose path names both.
     for (size_t i = 0; i < road_names.size(); ++i) {
         for (size_t j = 0; j < terrains; ++j) {
-            int32_t& entry = trans_table[i * terrains + j];
+            int32_t& entry = defs_.trans_table[i * terrains + j];
             entry = -1;
             for (size_t t = 0; t < trans_paths.size() && entry < 0; ++t)
                 if (contains_both(trans_paths[t], road_names[i], terrain_names[j]))
@@ -146,7 +146,7 @@ void seg_server_t::load_shaders(const def_obj_t& road_segs)
     // begins with a's, or 15 - k when it begins otherwise (the file blends from b to a).
     for (size_t a = 0; a < terrains; ++a) {
         for (size_t b = 0; b < terrains; ++b) {
-            int32_t* const steps = blend_table + (a * terrains + b) * seg_blend_steps;
+            int32_t* const steps = defs_.blend_table + (a * terrains + b) * seg_blend_steps;
             for (int32_t k = 1; k <= seg_blend_steps; ++k) {
                 int32_t& entry = steps[k - 1];
                 entry = -1;
@@ -165,32 +165,33 @@ void seg_server_t::load_shaders(const def_obj_t& road_segs)
 
 void seg_server_t::give_back_shaders()
 {
-    const int32_t terrain_group = terrain_shader_count + trans_shader_count + blend_shader_count;
-    for (int32_t i = -1; i < road_shader_count; ++i)
-        seg_shader_give_back(road_shaders[i]);
-    for (int32_t i = -1; i < sidewalk_count; ++i)
-        seg_shader_give_back(sidewalk_shaders[i]);
+    const int32_t terrain_group = defs_.terrain_shader_count + defs_.trans_shader_count + defs_.blend_shader_count;
+    for (int32_t i = -1; i < defs_.road_shader_count; ++i)
+        seg_shader_give_back(defs_.road_shaders[i]);
+    for (int32_t i = -1; i < defs_.sidewalk_count; ++i)
+        seg_shader_give_back(defs_.sidewalk_shaders[i]);
     for (int32_t i = -1; i < terrain_group; ++i)
-        seg_shader_give_back(terrain_shaders[i]);
+        seg_shader_give_back(defs_.terrain_shaders[i]);
 }
 
 int32_t seg_server_t::terrain_trans_shader(const int32_t road_shader, const int32_t terrain) const
 {
-    if (road_shader < 0 || road_shader >= road_shader_count || terrain < 0 || terrain >= terrain_shader_count)
+    if (road_shader < 0 || road_shader >= defs_.road_shader_count || terrain < 0 ||
+        terrain >= defs_.terrain_shader_count)
         return -1;
-    const int32_t entry = trans_table[road_shader * terrain_shader_count + terrain];
-    return entry >= 0 ? terrain_shader_count + entry : terrain;
+    const int32_t entry = defs_.trans_table[road_shader * defs_.terrain_shader_count + terrain];
+    return entry >= 0 ? defs_.terrain_shader_count + entry : terrain;
 }
 
 int32_t seg_server_t::terrain_blend_shader(const int32_t from, const int32_t to, const int32_t step) const
 {
-    if (from < 0 || from >= terrain_shader_count || to < 0 || to >= terrain_shader_count || step < 0 ||
+    if (from < 0 || from >= defs_.terrain_shader_count || to < 0 || to >= defs_.terrain_shader_count || step < 0 ||
         step > seg_blend_steps + 1)
         return -1;
     if (step == 0)
         return from;
     if (step == seg_blend_steps + 1)
         return to;
-    const int32_t entry = blend_table[(from * terrain_shader_count + to) * seg_blend_steps + step - 1];
-    return entry != -1 ? terrain_shader_count + trans_shader_count + entry : from;
+    const int32_t entry = defs_.blend_table[(from * defs_.terrain_shader_count + to) * seg_blend_steps + step - 1];
+    return entry != -1 ? defs_.terrain_shader_count + defs_.trans_shader_count + entry : from;
 }

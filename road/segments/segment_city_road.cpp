@@ -171,9 +171,9 @@ void segment_t::place_city_road_objects(base_ctrl_e& controller, map_edge_t& edg
 bool segment_t::build_city_road(base_ctrl_e& controller, map_edge_t& edge, const bool preview)
 {
     const seg_server_t* server = controller.seg_server;
-    if (!server || edge.definition < 0 || static_cast<size_t>(edge.definition) >= server->city_road_defs.size())
+    if (!server || edge.definition < 0 || static_cast<size_t>(edge.definition) >= server->defs().city_road_defs.size())
         return false;
-    const city_road_def_t& def = server->city_road_defs[static_cast<size_t>(edge.definition)];
+    const city_road_def_t& def = server->defs().city_road_defs[static_cast<size_t>(edge.definition)];
     const map_node_t* start = segment_node(controller, edge.nodes[0]);
     const map_node_t* end = segment_node(controller, edge.nodes[1]);
     if (def.bytes == 0 || def.part_count < 1 || !(def.length() > 0.0f) || !start || !end)
@@ -206,9 +206,10 @@ bool segment_t::build_city_road(base_ctrl_e& controller, map_edge_t& edge, const
         layer.index_count = model.index_count();
         carver.carve(layer);
         set_up_layer(0, part,
-                     part == 0
-                         ? segment_table_shader(server->road_shaders, server->road_shader_count, edge.road_type)
-                         : segment_table_shader(server->sidewalk_shaders, server->sidewalk_count, edge.centre_word));
+                     part == 0 ? segment_table_shader(server->defs().road_shaders, server->defs().road_shader_count,
+                                                      edge.road_type)
+                               : segment_table_shader(server->defs().sidewalk_shaders, server->defs().sidewalk_count,
+                                                      edge.centre_word));
         std::copy(model.indices.begin(), model.indices.end(), layer.indices);
         for (int32_t v = 0; v < layer.vertex_count; ++v) {
             const auto at = static_cast<size_t>(v);

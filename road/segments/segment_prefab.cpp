@@ -13,17 +13,17 @@ const gfx_shader_t* part_shader(const seg_server_t& server, const map_edge_t& ed
 {
     plain = true;
     const int32_t shipper = edge.sides[0].vegetation;
-    if (index == 0 && edge.kind == map_edge_fork && shipper >= 0 && shipper < server.trader_count &&
-        server.traders[shipper].label.shader)
-        return server.traders[shipper].label.shader;
+    if (index == 0 && edge.kind == map_edge_fork && shipper >= 0 && shipper < server.defs().trader_count &&
+        server.defs().traders[shipper].label.shader)
+        return server.defs().traders[shipper].label.shader;
     int32_t entry = -1;
     const int32_t look = edge.road_type;
-    if (look >= 0 && static_cast<size_t>(look) < server.prefab_looks.size() && part.shader_slot >= 0 &&
+    if (look >= 0 && static_cast<size_t>(look) < server.defs().prefab_looks.size() && part.shader_slot >= 0 &&
         part.shader_slot < prefab_look_slots)
-        entry = server.prefab_looks[static_cast<size_t>(look)].slots[part.shader_slot];
-    if (!server.prefab_shaders.valid(-1))
+        entry = server.defs().prefab_looks[static_cast<size_t>(look)].slots[part.shader_slot];
+    if (!server.defs().prefab_shaders.valid(-1))
         return nullptr;
-    const seg_flagged_shader_t& shader = server.prefab_shaders.at_or_spare(entry);
+    const seg_flagged_shader_t& shader = server.defs().prefab_shaders.at_or_spare(entry);
     plain = shader.flag != 0;
     return shader.shader.shader;
 }

@@ -18,9 +18,9 @@ edge_railing_t segment_edge_railing(base_ctrl_e& controller, const map_edge_t& e
     edge_railing_t out;
     const int32_t railing = edge.sides[side].railing;
     const seg_server_t* server = controller.seg_server;
-    if (!server || railing < 0 || static_cast<size_t>(railing) >= server->railings.size())
+    if (!server || railing < 0 || static_cast<size_t>(railing) >= server->defs().railings.size())
         return out;
-    const railing_def_t& def = server->railings[static_cast<size_t>(railing)];
+    const railing_def_t& def = server->defs().railings[static_cast<size_t>(railing)];
     if (def.render[railing_middle].vertex_count() == 0)
         return out;
     out.def = &def;

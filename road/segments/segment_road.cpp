@@ -54,7 +54,7 @@ struct road_build_t {
 // The brush of `stamp`.
 const brush_t& stamp_brush(const road_build_t& build, const map_stamp_t& stamp)
 {
-    return build.server.brushes[static_cast<size_t>(stamp.brush)];
+    return build.server.defs().brushes[static_cast<size_t>(stamp.brush)];
 }
 
 // Takes the edge's stamps whose brushes can be used.
@@ -66,9 +66,9 @@ void take_stamps(road_build_t& build)
         return;
     for (int32_t i = 0; i < map_stamp_group_size; ++i) {
         const map_stamp_t& stamp = build.controller.stamps[first + i];
-        if (stamp.brush < 0 || static_cast<size_t>(stamp.brush) >= build.server.brushes.size())
+        if (stamp.brush < 0 || static_cast<size_t>(stamp.brush) >= build.server.defs().brushes.size())
             continue;
-        const brush_t& brush = build.server.brushes[static_cast<size_t>(stamp.brush)];
+        const brush_t& brush = build.server.defs().brushes[static_cast<size_t>(stamp.brush)];
         if (brush.width > 0 && brush.height > 0 && brush.cells)
             build.stamps[i] = &stamp;
     }
@@ -349,7 +349,7 @@ void shade_grid(segment_t& slot)
 // The railing shader entry layer `layer` draws with, or null when it is no railing layer.
 const seg_flagged_shader_t* railing_entry(const road_build_t& build, const int32_t layer)
 {
-    const seg_fallback_array_t<seg_flagged_shader_t>& shaders = build.server.railing_shaders;
+    const seg_fallback_array_t<seg_flagged_shader_t>& shaders = build.server.defs().railing_shaders;
     for (const int side : {0, 1})
         if (layer == build.railing_layer[side] && shaders.valid(-1))
             return &shaders.at_or_spare(build.edge.sides[side].railing_shader);
@@ -432,7 +432,7 @@ bool build_rows(road_build_t& build)
     slot.subdivision_count = build.rows;
     if (build.def && edge.sign != -1)
         slot.place_sign(build.controller, edge, *start, build.curve.start_tangent, *end, build.curve.end_tangent);
-    if (!segment_build_terrain_strips(build.controller.seg_server->scratch, slot, edge, build.curve, build.rows,
+    if (!segment_build_terrain_strips(build.controller.seg_server->live().scratch, slot, edge, build.curve, build.rows,
                                       build.sides))
         return false;
     shade_grid(slot);
@@ -477,9 +477,9 @@ bool build_rows(road_build_t& build)
 bool segment_t::build_road(base_ctrl_e& controller, map_edge_t& edge)
 {
     const seg_server_t* server = controller.seg_server;
-    if (!server || edge.definition < 0 || static_cast<size_t>(edge.definition) >= server->road_defs.size())
+    if (!server || edge.definition < 0 || static_cast<size_t>(edge.definition) >= server->defs().road_defs.size())
         return false;
-    const road_def_t& def = server->road_defs[static_cast<size_t>(edge.definition)];
+    const road_def_t& def = server->defs().road_defs[static_cast<size_t>(edge.definition)];
     const map_node_t* start = segment_node(controller, edge.nodes[0]);
     const map_node_t* end = segment_node(controller, edge.nodes[1]);
     if (def.bytes == 0 || def.part_count < 1 || !(def.length() > 0.0f) || !start || !end)

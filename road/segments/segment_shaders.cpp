@@ -15,22 +15,23 @@ const gfx_shader_t* segment_table_shader(const seg_shader_t* table, const int32_
 int32_t segment_side_terrain(const seg_server_t& server, const map_edge_t& edge, const int side)
 {
     const int32_t terrain = edge.sides[side].terrain;
-    return terrain >= 0 && terrain < server.terrain_shader_count ? terrain : -1;
+    return terrain >= 0 && terrain < server.defs().terrain_shader_count ? terrain : -1;
 }
 
 const gfx_shader_t* segment_terrain_shader(const seg_server_t& server, const int32_t index)
 {
-    const int32_t count = server.terrain_shader_count + server.trans_shader_count + server.blend_shader_count;
-    return segment_table_shader(server.terrain_shaders, count, index);
+    const int32_t count =
+        server.defs().terrain_shader_count + server.defs().trans_shader_count + server.defs().blend_shader_count;
+    return segment_table_shader(server.defs().terrain_shaders, count, index);
 }
 
 const gfx_shader_t* segment_road_layer_shader(const seg_server_t& server, const map_edge_t& edge, const int32_t layer)
 {
     const int32_t centre =
-        edge.centre_word >= 0 && edge.centre_word < server.terrain_shader_count ? edge.centre_word : -1;
+        edge.centre_word >= 0 && edge.centre_word < server.defs().terrain_shader_count ? edge.centre_word : -1;
     switch (layer) {
     case 0:
-        return segment_table_shader(server.road_shaders, server.road_shader_count, edge.road_type);
+        return segment_table_shader(server.defs().road_shaders, server.defs().road_shader_count, edge.road_type);
     case 1:
         return segment_terrain_shader(server, centre);
     default:

@@ -13,9 +13,9 @@ constexpr vec3_t up_axis(0.0f, 1.0f, 0.0f);
 // The heights of profile `profile` of the segment server, null for none or one it does not hold.
 const float* profile_heights(const seg_server_t* server, const int32_t profile)
 {
-    if (!server || profile < 0 || static_cast<size_t>(profile) >= server->profiles.size())
+    if (!server || profile < 0 || static_cast<size_t>(profile) >= server->defs().profiles.size())
         return nullptr;
-    return server->profiles[static_cast<size_t>(profile)].heights;
+    return server->defs().profiles[static_cast<size_t>(profile)].heights;
 }
 
 // The node slot (0-3) of `node` among the prefab edge's node words, -1 none.

@@ -31,9 +31,9 @@ bool segment_terrain_grid(base_ctrl_e& controller, map_edge_t& edge, segment_ter
         out.rows = std::max(1, static_cast<int32_t>(std::ceil(edge.length / variant_row_length)));
         sides[1].width = segment_strip_width(edge, 1);
     } else {
-        if (edge.definition < 0 || static_cast<size_t>(edge.definition) >= server->road_defs.size())
+        if (edge.definition < 0 || static_cast<size_t>(edge.definition) >= server->defs().road_defs.size())
             return false;
-        const road_def_t& def = server->road_defs[static_cast<size_t>(edge.definition)];
+        const road_def_t& def = server->defs().road_defs[static_cast<size_t>(edge.definition)];
         if (def.bytes == 0 || def.part_count < 1 || !(def.length() > 0.0f))
             return false;
         out.rows = std::max(1, static_cast<int32_t>(std::ceil(edge.length / def.length())));
@@ -58,7 +58,7 @@ bool segment_terrain_grid(base_ctrl_e& controller, map_edge_t& edge, segment_ter
     // A slot of its own, so that the built slot's terrain state is left as it is.
     segment_t scratch_slot;
     segment_setup_terrain(scratch_slot.terrain, controller, edge);
-    if (!segment_build_terrain_strips(server->scratch, scratch_slot, edge, curve, out.rows, sides))
+    if (!segment_build_terrain_strips(server->live().scratch, scratch_slot, edge, curve, out.rows, sides))
         return false;
     for (int side = 0; side < 2; ++side) {
         out.widths[side] = sides[side].width;

@@ -13,9 +13,9 @@ void segment_vegetation_t::set_up(const seg_server_t& server, const map_edge_t& 
     look_ = nullptr;
     distance_ = 0.0f;
     const int32_t index = edge.sides[side].vegetation;
-    if (index < 0 || static_cast<size_t>(index) >= server.veg_looks.size())
+    if (index < 0 || static_cast<size_t>(index) >= server.defs().veg_looks.size())
         return;
-    const veg_look_t& look = server.veg_looks[static_cast<size_t>(index)];
+    const veg_look_t& look = server.defs().veg_looks[static_cast<size_t>(index)];
     columns_ = std::min(look.column_count, std::max(0, width - look.first_column));
     if (columns_ <= 0 || look.first_column < 0 || !(look.spacing > 0.0f))
         return;

@@ -161,8 +161,8 @@ TEST_F(edit_operations, moving_a_node_keeps_its_height_and_turns_the_roads)
 TEST_F(edit_operations, noise_rows_go_on_along_a_chain_of_roads_and_stop_at_the_limit)
 {
     // Roads of segment length 1000 leaving a junction at node p.
-    ctrl.seg_server->road_defs.resize(1);
-    ctrl.seg_server->road_defs[0].parts[0].length = 1000.0f;
+    ctrl.seg_server->defs().road_defs.resize(1);
+    ctrl.seg_server->defs().road_defs[0].parts[0].length = 1000.0f;
     const int32_t p = node(0.0f, 0.0f), b = node(2500.0f, 0.0f), c = node(3500.0f, 0.0f), d = node(5000.0f, 0.0f);
     const int32_t first = road(p, b), second = road(b, c), third = road(c, d);
     ctrl.nodes[p].link_kinds[0] = map_edge_cross;
@@ -180,7 +180,7 @@ TEST_F(edit_operations, noise_rows_go_on_along_a_chain_of_roads_and_stop_at_the_
     ctrl.edges[first].noise_row = 4093;
     ctrl.edge_ops().number_noise_from(p);
     EXPECT_EQ(ctrl.edges[second].noise_row, 5);
-    ctrl.seg_server->road_defs.clear();
+    ctrl.seg_server->defs().road_defs.clear();
 }
 
 // Three roads a, b, c; a has two signs and c one, in the runs [a a c].
@@ -209,7 +209,7 @@ protected:
     {
         board_instance_t placed;
         placed.sign = sign;
-        return ctrl.seg_server->boards.append(placed)->value();
+        return ctrl.seg_server->live().boards.append(placed)->value();
     }
 
     int32_t a = -1, b = -1, c = -1;
@@ -229,7 +229,7 @@ TEST_F(edge_signs, a_new_sign_joins_its_edges_run_and_moves_the_runs_and_placed_
     EXPECT_EQ(base.add_edge_signs(b), 4);
     EXPECT_EQ(owners(), (std::vector<int32_t>{a, a, a, c, b}));
     EXPECT_FALSE(engine_log_has("has wrong sign id"));
-    ctrl.seg_server->boards.remove_all();
+    ctrl.seg_server->live().boards.remove_all();
 }
 
 TEST_F(edge_signs, removing_signs_lowers_the_numbers_above_and_the_last_one_leaves_no_first_sign)
@@ -258,7 +258,7 @@ TEST_F(edge_signs, removing_signs_lowers_the_numbers_above_and_the_last_one_leav
     EXPECT_EQ(on_a.sign, -1);
     EXPECT_EQ(on_c_again.sign, 0);
     EXPECT_FALSE(engine_log_has("has wrong sign id"));
-    ctrl.seg_server->boards.remove_all();
+    ctrl.seg_server->live().boards.remove_all();
 }
 
 TEST_F(edit_operations, removing_a_city_block_clears_every_road_naming_it_and_moves_the_numbers_above_down)

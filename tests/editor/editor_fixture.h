@@ -67,8 +67,8 @@ protected:
             cross.nodes.push_back(node);
         }
         cross.curves.resize(4);
-        ctrl.seg_server->prefab_table[seg_crosses].push_back(cross);
-        ctrl.seg_server->prefab_table[seg_forks].emplace_back();
+        ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(cross);
+        ctrl.seg_server->defs().prefab_table[seg_forks].emplace_back();
     }
 
     std::unique_ptr<editor_camera_top_e> camera;

@@ -44,16 +44,16 @@ protected:
         shown_dialogs = edit_dialogs_t::runner();
         edit_dialogs_t::set_runner(answer_dialog);
         write_data_file("models/bar.psm", bar_model);
-        ctrl.seg_server->freeitem_models.resize(1);
-        ctrl.seg_server->freeitem_models[0].model = api::psm_alloc("/models/bar.psm", 0, 0, 0);
-        ASSERT_NE(ctrl.seg_server->freeitem_models[0].model, nullptr);
+        ctrl.seg_server->defs().freeitem_models.resize(1);
+        ctrl.seg_server->defs().freeitem_models[0].model = api::psm_alloc("/models/bar.psm", 0, 0, 0);
+        ASSERT_NE(ctrl.seg_server->defs().freeitem_models[0].model, nullptr);
     }
     // The runner of the real dialogs, put back after each test.
     prop_dialog_runner_t shown_dialogs = nullptr;
     void TearDown() override
     {
-        api::psm_free(ctrl.seg_server->freeitem_models[0].model);
-        ctrl.seg_server->freeitem_models.clear();
+        api::psm_free(ctrl.seg_server->defs().freeitem_models[0].model);
+        ctrl.seg_server->defs().freeitem_models.clear();
         edit_dialogs_t::set_runner(shown_dialogs);
         editor_test_t::TearDown();
     }
@@ -121,9 +121,9 @@ TEST_F(item_placement, removing_a_free_item_lowers_the_numbers_of_the_shown_item
     ctrl.items().remove_free_item(1);
     EXPECT_EQ(ctrl.freeitems.count, 2);
     EXPECT_EQ(ctrl.freeitems[1].position.x, 2000.0f);
-    EXPECT_EQ(ctrl.seg_server->shown_freeitems, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(ctrl.seg_server->live().shown_freeitems, (std::vector<int32_t>{0, 1}));
     ctrl.items().remove_free_item(0);
-    EXPECT_EQ(ctrl.seg_server->shown_freeitems, (std::vector<int32_t>{0}));
+    EXPECT_EQ(ctrl.seg_server->live().shown_freeitems, (std::vector<int32_t>{0}));
 }
 
 TEST_F(item_placement, misc_items_start_with_their_kinds_points_and_derived_data)
@@ -216,7 +216,7 @@ TEST_F(item_placement, definition_cycling_wraps_and_does_nothing_without_definit
     fork.definition = 0;
     ctrl.dialogs().cycle_look_up();
     EXPECT_EQ(fork.definition, 0);
-    ctrl.seg_server->prefab_table[seg_forks].resize(3);
+    ctrl.seg_server->defs().prefab_table[seg_forks].resize(3);
     ctrl.dialogs().cycle_look_up();
     EXPECT_EQ(fork.definition, 2);
     ctrl.dialogs().cycle_look_down();
@@ -225,7 +225,7 @@ TEST_F(item_placement, definition_cycling_wraps_and_does_nothing_without_definit
     ctrl.set_mode(edit_mode_move);
     ctrl.dialogs().cycle_look_down();
     EXPECT_EQ(fork.definition, 0);
-    ctrl.seg_server->prefab_table[seg_forks].clear();
+    ctrl.seg_server->defs().prefab_table[seg_forks].clear();
 }
 
 TEST_F(item_placement, an_import_copies_a_map_beside_the_current_one_and_a_bad_one_is_not_called_imported)

@@ -40,7 +40,7 @@ inline bool add_def(seg_server_t& server, const uint16_t word = 7)
         !road_section_import(part, {false, false, true, true, true, false, 0.0f}, def.collision, "flat", "coll"))
         return false;
     def.bytes = def.parts[0].bytes() + def.collision.bytes();
-    server.road_defs.push_back(def);
+    server.defs().road_defs.push_back(def);
     return true;
 }
 

@@ -69,7 +69,7 @@ protected:
                                             railing.collision[piece], "rail", "rail"));
         }
         railing.max_v = 1.0f;
-        ctrl.seg_server->railings.push_back(railing);
+        ctrl.seg_server->defs().railings.push_back(railing);
     }
 
     // A node at `position` heading along `direction`.

@@ -47,9 +47,9 @@ vec3_t side_of(vec3_t direction, const float half)
 // The road name of `index`, or null.
 const char* road_name(const base_ctrl_e& ctrl, const int32_t index)
 {
-    if (!ctrl.seg_server || index < 0 || static_cast<size_t>(index) >= ctrl.seg_server->place_names.size())
+    if (!ctrl.seg_server || index < 0 || static_cast<size_t>(index) >= ctrl.seg_server->defs().place_names.size())
         return nullptr;
-    return ctrl.seg_server->place_names[static_cast<size_t>(index)].name;
+    return ctrl.seg_server->defs().place_names[static_cast<size_t>(index)].name;
 }
 
 bool is_interstate(const char* name) { return name && name[0] == 'I'; }
@@ -147,8 +147,8 @@ void ui_comp_area_map_t::add_road(base_ctrl_e& ctrl, const int32_t edge_index, c
         if (prefab)
             add_service_markers(*prefab, edge, first.position, economy);
         // Outside the city view a city is one point where its roads meet.
-        for (int32_t c = 0; ctrl.seg_server && c < ctrl.seg_server->city_count; ++c) {
-            const city_area_t& city = ctrl.seg_server->cities[c];
+        for (int32_t c = 0; ctrl.seg_server && c < ctrl.seg_server->defs().city_count; ++c) {
+            const city_area_t& city = ctrl.seg_server->defs().cities[c];
             const bool holds_start = holds(city, start);
             const bool holds_end = holds(city, end);
             if (!holds_start && !holds_end)

@@ -141,8 +141,8 @@ void ui_comp_area_map_t::add_city_labels(const base_ctrl_e& ctrl, const ctrl_eco
     if (!ctrl.seg_server)
         return;
     char markup[512];
-    for (int32_t c = 0; c < ctrl.seg_server->city_count; ++c) {
-        const city_area_t& city = ctrl.seg_server->cities[c];
+    for (int32_t c = 0; c < ctrl.seg_server->defs().city_count; ++c) {
+        const city_area_t& city = ctrl.seg_server->defs().cities[c];
         const vec3_t middle((city.x_min + city.x_max) * 0.5f, city.y, (city.z_min + city.z_max) * 0.5f);
         float x = 0.0f;
         float y = 0.0f;
@@ -189,8 +189,8 @@ void ui_comp_area_map_t::add_marker_labels(const base_ctrl_e* ctrl, const area_m
         if (marker.kind == area_marker_interstate_sign || marker.kind == area_marker_road_sign) {
             const char* name = nullptr;
             if (ctrl && ctrl->seg_server && marker.index >= 0 &&
-                static_cast<size_t>(marker.index) < ctrl->seg_server->place_names.size())
-                name = ctrl->seg_server->place_names[static_cast<size_t>(marker.index)].name;
+                static_cast<size_t>(marker.index) < ctrl->seg_server->defs().place_names.size())
+                name = ctrl->seg_server->defs().place_names[static_cast<size_t>(marker.index)].name;
             if (name) {
                 const size_t length = strnlen(name, sizeof place_name_t::name);
                 char colour = 'k';

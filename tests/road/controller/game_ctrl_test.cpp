@@ -146,7 +146,7 @@ TEST_F(game_ctrl_test, the_start_position_comes_from_the_headquarters_city_and_i
                                              "start_pos = 5,6,7 start_rot = 90 sky_idx = 9 }\n");
     write_data_file("defs/seg_server/road_segs.def", "road_segs { road_shader_count = 0 }\n");
     ctrl.seg_server->load();
-    ASSERT_EQ(ctrl.seg_server->city_count, 1);
+    ASSERT_EQ(ctrl.seg_server->defs().city_count, 1);
     parts->hq_city = 0;
     parts->sky = 1;
     ctrl.get_start_pos(position, rotation);
@@ -167,7 +167,7 @@ protected:
         cross.curves.resize(static_cast<size_t>(arms));
         for (int32_t arm = 0; arm < arms; ++arm)
             cross.nodes[static_cast<size_t>(arm)].slots[0][0] = arm;
-        ctrl.seg_server->prefab_table[seg_crosses].push_back(cross);
+        ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(cross);
         map_edge_t& edge = ctrl.edges[ctrl.add_edge()];
         edge.kind = map_edge_cross;
         edge.sides[0].strip_width = 1;
@@ -208,7 +208,7 @@ TEST_F(lit_crossing_test, the_first_phase_comes_after_two_seconds_then_phases_la
     EXPECT_EQ(ctrl.lights().mask(), 0x40);
     EXPECT_EQ(lights(), (std::vector<int32_t>{closed, closed, closed, closed}));
     // The lamp models follow the step: the first pair turns yellow.
-    EXPECT_EQ(ctrl.seg_server->lamp_state[0], 1);
+    EXPECT_EQ(ctrl.seg_server->live().lamp_state[0], 1);
     // An odd phase lasts 8 s, an even one 12 s.
     ctrl.lights().step(8.0);
     EXPECT_EQ(ctrl.lights().phase(), 1);
@@ -223,7 +223,7 @@ TEST_F(lit_crossing_test, the_first_phase_comes_after_two_seconds_then_phases_la
     EXPECT_EQ(ctrl.lights().phase(), 0);
     EXPECT_EQ(ctrl.lights().mask(), 0x80);
     EXPECT_EQ(lights(), (std::vector<int32_t>{open, open, closed, closed}));
-    EXPECT_EQ(ctrl.seg_server->lamp_state[0], 2);
+    EXPECT_EQ(ctrl.seg_server->live().lamp_state[0], 2);
     ctrl.lights().apply_mask(0x08);
     EXPECT_EQ(lights(), (std::vector<int32_t>{closed, closed, open, open}));
 
@@ -249,7 +249,7 @@ TEST_F(lit_crossing_test, a_held_semaphore_keeps_every_light_of_its_crossing_clo
 
 TEST_F(lit_crossing_test, a_three_armed_crossing_opens_group_zero_lane_zero_in_phase_two)
 {
-    ctrl.seg_server->prefab_table[seg_crosses][0].nodes.resize(3);
+    ctrl.seg_server->defs().prefab_table[seg_crosses][0].nodes.resize(3);
     ctrl.lights().attach(0);
     ctrl.lights().apply_mask(0x80);
     EXPECT_EQ(ctrl.get_semaphore_light(0), closed);

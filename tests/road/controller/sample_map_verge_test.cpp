@@ -53,7 +53,8 @@ TEST_F(sample_map_verge_test, every_open_roads_skirt_ends_on_the_worlds_ground)
         const map_edge_t& edge = ctrl->edges[e];
         if (edge.kind != map_edge_road)
             continue;
-        const road_section_t& surface = ctrl->seg_server->road_defs[static_cast<size_t>(edge.definition)].collision;
+        const road_section_t& surface =
+            ctrl->seg_server->defs().road_defs[static_cast<size_t>(edge.definition)].collision;
         const road_curve_t curve(ctrl->nodes[edge.nodes[0]], ctrl->nodes[edge.nodes[1]], edge.length);
         const int steps = static_cast<int>(edge.length / 1000.0f);
         for (int i = 1; i < steps; ++i) {

@@ -99,7 +99,7 @@ TEST_F(base_ctrl_test, a_mover_shows_its_model_where_it_moves_until_it_leaves_th
 {
     recording_ctrl_e ctrl;
     ctrl.seg_server = new seg_server_t;
-    ctrl.seg_server->freeitem_models.resize(1);
+    ctrl.seg_server->defs().freeitem_models.resize(1);
     ASSERT_EQ(ctrl.init(-10), 0);
     map_miscitem_t& mover = ctrl.miscitems[ctrl.add_miscitem()];
     mover.type = map_misc_mover;
@@ -133,10 +133,10 @@ TEST_F(base_ctrl_test, a_mover_shows_its_model_where_it_moves_until_it_leaves_th
     far_away.add_point(90000.0f, 0.0f, 90000.0f);
     ctrl.draw_roads(far_away);
     EXPECT_EQ(ctrl.miscitems[0].instance, 0u);
-    EXPECT_EQ(ctrl.seg_server->movers.count(), 0u);
+    EXPECT_EQ(ctrl.seg_server->live().movers.count(), 0u);
     ctrl.activate_miscitem(ctrl.miscitems[0]);
     ctrl.update_movers(0.5f);
-    EXPECT_EQ(ctrl.seg_server->movers.count(), 1u);
+    EXPECT_EQ(ctrl.seg_server->live().movers.count(), 1u);
     ctrl.destroy(0);
     ctrl.destroy(10);
 }

@@ -14,11 +14,11 @@ protected:
     void SetUp() override
     {
         seg_test_t::SetUp();
-        server.cityblock_models.resize(2);
-        server.cityblock_models[0].width = 1000;
-        server.cityblock_models[1].width = 1500;
-        server.cityblock_looks.resize(1);
-        cityblock_look_t& look = server.cityblock_looks[0];
+        server.defs().cityblock_models.resize(2);
+        server.defs().cityblock_models[0].width = 1000;
+        server.defs().cityblock_models[1].width = 1500;
+        server.defs().cityblock_looks.resize(1);
+        cityblock_look_t& look = server.defs().cityblock_looks[0];
         look.kind_count = 2;
         look.kinds[0] = {0, {}, 0.5f};
         look.kinds[1] = {1, {}, 0.5f};
@@ -55,7 +55,7 @@ TEST_F(city_block_test, a_block_is_built_once_the_same_every_time_and_freed_by_i
     EXPECT_EQ(block.instance, 1u);
     server.release_city_block(block);
     EXPECT_EQ(block.instance, 0u);
-    EXPECT_EQ(server.city_blocks[0], nullptr);
+    EXPECT_EQ(server.live().city_blocks[0], nullptr);
     // Built anew from the same seed: the same kinds in the same places.
     city_block_instance_t* const again = server.acquire_city_block(3, block);
     ASSERT_EQ(again->building_count, copy.building_count);
@@ -75,7 +75,7 @@ TEST_F(city_block_test, a_side_is_filled_exactly_by_stretching_its_buildings)
     int32_t on_first_side = 0;
     // The first side's buildings stand along z = 0 short of the second side's corner at x = 7200.
     for (int32_t i = 0; i < built->building_count && built->positions[i].x < 7000.0f; ++i, ++on_first_side)
-        filled += built->stretch[i] * static_cast<float>(server.cityblock_models[built->kinds[i]].width);
+        filled += built->stretch[i] * static_cast<float>(server.defs().cityblock_models[built->kinds[i]].width);
     EXPECT_GT(on_first_side, 0);
     EXPECT_NEAR(filled, 5200.0f, 0.5f);
     EXPECT_FLOAT_EQ(built->positions[0].x, 0.0f);
@@ -136,8 +136,8 @@ TEST_F(city_block_test, short_and_folded_outlines_read_only_their_own_points)
 
 TEST_F(city_block_test, a_block_never_holds_more_than_128_buildings)
 {
-    server.cityblock_models[0].width = 10;
-    server.cityblock_models[1].width = 10;
+    server.defs().cityblock_models[0].width = 10;
+    server.defs().cityblock_models[1].width = 10;
     square(20000.0f);
     EXPECT_EQ(server.acquire_city_block(0, block)->building_count, city_block_max_buildings);
 }

@@ -216,51 +216,51 @@ TEST_F(road_defs_test, road_segs_loads_roads_profiles_vegetation_railings_and_au
 })");
     const int bytes = server.load();
     ASSERT_TRUE(server.loaded());
-    ASSERT_EQ(server.road_defs.size(), 1u);
-    EXPECT_EQ(server.road_defs[0].lanes.first_lane_offset, 175);
-    EXPECT_EQ(server.road_defs[0].part_count, 1);
-    ASSERT_EQ(server.city_road_defs.size(), 1u);
-    EXPECT_EQ(server.city_road_defs[0].part_count, 2);
-    EXPECT_TRUE(server.city_road_defs[0].parts[0].partner.empty());
-    EXPECT_EQ(server.city_road_defs[0].parts[1].normals.size(), 5u);
-    EXPECT_GT(static_cast<size_t>(bytes), server.road_defs[0].bytes + server.city_road_defs[0].bytes);
+    ASSERT_EQ(server.defs().road_defs.size(), 1u);
+    EXPECT_EQ(server.defs().road_defs[0].lanes.first_lane_offset, 175);
+    EXPECT_EQ(server.defs().road_defs[0].part_count, 1);
+    ASSERT_EQ(server.defs().city_road_defs.size(), 1u);
+    EXPECT_EQ(server.defs().city_road_defs[0].part_count, 2);
+    EXPECT_TRUE(server.defs().city_road_defs[0].parts[0].partner.empty());
+    EXPECT_EQ(server.defs().city_road_defs[0].parts[1].normals.size(), 5u);
+    EXPECT_GT(static_cast<size_t>(bytes), server.defs().road_defs[0].bytes + server.defs().city_road_defs[0].bytes);
 
-    ASSERT_EQ(server.profiles.size(), 2u);
-    EXPECT_STREQ(server.profiles[0].name, "hill");
-    EXPECT_EQ(server.profiles[0].heights[0], 10.0f);
+    ASSERT_EQ(server.defs().profiles.size(), 2u);
+    EXPECT_STREQ(server.defs().profiles[0].name, "hill");
+    EXPECT_EQ(server.defs().profiles[0].heights[0], 10.0f);
     for (int k = 1; k < road_profile_heights; ++k)
-        EXPECT_EQ(server.profiles[0].heights[k], 20.0f) << k;
+        EXPECT_EQ(server.defs().profiles[0].heights[k], 20.0f) << k;
     for (int k = 0; k < road_profile_heights; ++k)
-        EXPECT_EQ(server.profiles[1].heights[k], 0.0f) << k;
+        EXPECT_EQ(server.defs().profiles[1].heights[k], 0.0f) << k;
 
-    ASSERT_EQ(server.veg_models.size(), 1u);
-    EXPECT_NE(server.veg_models[0].model, nullptr);
-    const veg_look_t& forest = server.veg_looks[0];
+    ASSERT_EQ(server.defs().veg_models.size(), 1u);
+    EXPECT_NE(server.defs().veg_models[0].model, nullptr);
+    const veg_look_t& forest = server.defs().veg_looks[0];
     EXPECT_EQ(forest.first_column, 2);
     EXPECT_EQ(forest.column_count, 3);
     EXPECT_FLOAT_EQ(forest.spacing, 450.5f);
     EXPECT_EQ(forest.models[1], 0);
     EXPECT_EQ(forest.models[2], -1);
-    EXPECT_EQ(server.veg_looks[1].column_count, 0);
+    EXPECT_EQ(server.defs().veg_looks[1].column_count, 0);
     EXPECT_TRUE(engine_log_has("Vegetation look 1 (jungle) names 5 models, more than 4; it scatters nothing"));
 
-    ASSERT_EQ(server.railings.size(), 1u);
-    EXPECT_FLOAT_EQ(server.railings[0].max_v, 1.0f);
-    EXPECT_EQ(server.railings[0].render[railing_end].vertex_count(), 5);
-    ASSERT_EQ(server.railing_shaders.count(), 2);
-    EXPECT_EQ(server.railing_shaders[-1].flag, 1);
-    EXPECT_EQ(server.railing_shaders[0].flag, 1);
-    EXPECT_EQ(server.railing_shaders[1].flag, 0);
+    ASSERT_EQ(server.defs().railings.size(), 1u);
+    EXPECT_FLOAT_EQ(server.defs().railings[0].max_v, 1.0f);
+    EXPECT_EQ(server.defs().railings[0].render[railing_end].vertex_count(), 5);
+    ASSERT_EQ(server.defs().railing_shaders.count(), 2);
+    EXPECT_EQ(server.defs().railing_shaders[-1].flag, 1);
+    EXPECT_EQ(server.defs().railing_shaders[0].flag, 1);
+    EXPECT_EQ(server.defs().railing_shaders[1].flag, 0);
     EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/rail/wood.shd"), 1);
-    ASSERT_EQ(server.aux_models.size(), 1u);
-    EXPECT_EQ(server.aux_models[0].part.repeat_vertex_count, 3);
+    ASSERT_EQ(server.defs().aux_models.size(), 1u);
+    EXPECT_EQ(server.defs().aux_models[0].part.repeat_vertex_count, 3);
 
-    ASSERT_EQ(server.road_props.size(), 2u);
-    EXPECT_STREQ(server.road_props[1].name, "lane");
-    EXPECT_FLOAT_EQ(server.road_props[0].traffic, 2.5f);
+    ASSERT_EQ(server.defs().road_props.size(), 2u);
+    EXPECT_STREQ(server.defs().road_props[1].name, "lane");
+    EXPECT_FLOAT_EQ(server.defs().road_props[0].traffic, 2.5f);
 
     server.unload();
-    EXPECT_TRUE(server.road_defs.empty());
+    EXPECT_TRUE(server.defs().road_defs.empty());
     EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/rail/wood.shd"), 0);
     EXPECT_EQ(seg_counted_shaders_t::refs(seg_fallback_shader_path), 0);
 }

@@ -49,22 +49,22 @@ TEST_F(scenery_read_test, free_items_are_static_animated_or_sounding_by_their_li
     look2 = "stray;1;3"
 })");
     server.read_freeitems(false);
-    ASSERT_EQ(server.freeitem_models.size(), 3u);
-    EXPECT_EQ(server.freeitem_models[0].animation, -1);
-    EXPECT_GE(server.freeitem_models[1].animation, 0);
-    EXPECT_EQ(server.freeitem_models[0].sound, nullptr);
-    EXPECT_EQ(server.freeitem_models[2].collision.index_count(), 3);
-    EXPECT_EQ(server.freeitem_models[0].noweather[1], vec3_t(5.0f, 5.0f, 5.0f));
+    ASSERT_EQ(server.defs().freeitem_models.size(), 3u);
+    EXPECT_EQ(server.defs().freeitem_models[0].animation, -1);
+    EXPECT_GE(server.defs().freeitem_models[1].animation, 0);
+    EXPECT_EQ(server.defs().freeitem_models[0].sound, nullptr);
+    EXPECT_EQ(server.defs().freeitem_models[2].collision.index_count(), 3);
+    EXPECT_EQ(server.defs().freeitem_models[0].noweather[1], vec3_t(5.0f, 5.0f, 5.0f));
     // One shader serves as both of its pair.
-    EXPECT_EQ(server.freeitem_shaders[0].first.shader, server.freeitem_shaders[0].second.shader);
-    EXPECT_EQ(server.freeitem_looks[0].model_count, 2);
-    EXPECT_EQ(server.freeitem_looks[0].models[1], 2);
+    EXPECT_EQ(server.defs().freeitem_shaders[0].first.shader, server.defs().freeitem_shaders[0].second.shader);
+    EXPECT_EQ(server.defs().freeitem_looks[0].model_count, 2);
+    EXPECT_EQ(server.defs().freeitem_looks[0].models[1], 2);
     // A look of more than four entries keeps four; an entry names a shader pair (one per drawn part), and
     // one past the shader table is refused.
-    EXPECT_EQ(server.freeitem_looks[1].model_count, 4);
+    EXPECT_EQ(server.defs().freeitem_looks[1].model_count, 4);
     EXPECT_FALSE(engine_log_matching("only the first 4 are used").empty());
-    EXPECT_EQ(server.freeitem_looks[2].models[0], 1);
-    EXPECT_EQ(server.freeitem_looks[2].models[1], -1);
+    EXPECT_EQ(server.defs().freeitem_looks[2].models[0], 1);
+    EXPECT_EQ(server.defs().freeitem_looks[2].models[1], -1);
     EXPECT_EQ(engine_log_matching("stray names shader 3, which does not exist").size(), 1u);
 }
 
@@ -85,17 +85,17 @@ TEST_F(scenery_read_test, city_blocks_check_their_kinds_and_take_widths_and_ligh
     lamp0 = /models/box.psm
 })");
     server.read_cityblocks(false);
-    EXPECT_EQ(server.cityblock_models[0].width, 700);
-    const cityblock_look_t& town = server.cityblock_looks[0];
+    EXPECT_EQ(server.defs().cityblock_models[0].width, 700);
+    const cityblock_look_t& town = server.defs().cityblock_looks[0];
     ASSERT_EQ(town.kind_count, 2);
     EXPECT_EQ(town.kinds[0].shaders[7], 0);
     EXPECT_EQ(engine_log_matching("City building model has more than 8 parts !!!").size(), 1u);
     EXPECT_EQ(town.kinds[1].model, -1);
     EXPECT_EQ(town.kinds[1].shaders[0], -1);
-    EXPECT_EQ(server.cityblock_looks[1].kind_count, 0);
-    EXPECT_EQ(server.cityblock_looks[2].kind_count, 0);
-    EXPECT_EQ(server.cityblock_lamps[0].light_count, 1);
-    EXPECT_EQ(server.cityblock_lamps[0].lights[0], vec3_t(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(server.defs().cityblock_looks[1].kind_count, 0);
+    EXPECT_EQ(server.defs().cityblock_looks[2].kind_count, 0);
+    EXPECT_EQ(server.defs().cityblock_lamps[0].light_count, 1);
+    EXPECT_EQ(server.defs().cityblock_lamps[0].lights[0], vec3_t(1.0f, 2.0f, 3.0f));
 }
 
 TEST_F(scenery_read_test, signs_keep_to_three_boards_and_brushes_without_a_file_stay_empty)
@@ -110,15 +110,15 @@ TEST_F(scenery_read_test, signs_keep_to_three_boards_and_brushes_without_a_file_
     write_data_file("defs/seg_server/brushes.def",
                     "brushes {\n brush_count = 1\n brush0 = \"gone;/brushes/gone.brs\"\n}");
     server.read_signs(false);
-    EXPECT_EQ(server.sign_models[0].board_count, 3);
-    EXPECT_EQ(server.sign_models[0].flag, 1);
-    EXPECT_EQ(server.sign_boards[0].model, -1);
-    EXPECT_NE(server.sign_boards[0].shaders[0].shader, nullptr);
+    EXPECT_EQ(server.defs().sign_models[0].board_count, 3);
+    EXPECT_EQ(server.defs().sign_models[0].flag, 1);
+    EXPECT_EQ(server.defs().sign_boards[0].model, -1);
+    EXPECT_NE(server.defs().sign_boards[0].shaders[0].shader, nullptr);
     server.read_brushes(0);
     server.read_brushes(1);
     server.read_brushes(2);
-    ASSERT_EQ(server.brushes.size(), 1u);
-    EXPECT_EQ(server.brushes[0].width, 0);
+    ASSERT_EQ(server.defs().brushes.size(), 1u);
+    EXPECT_EQ(server.defs().brushes[0].width, 0);
     EXPECT_EQ(engine_log_matching("its file /brushes/gone.brs cannot be read").size(), 1u);
 }
 

@@ -33,23 +33,23 @@ protected:
              {"/shaders/day0.shd", "/shaders/night0.shd", "/shaders/day1.shd", "/shaders/night1.shd"})
             shaders.push_back(seg_shader_take(path));
         const seg_shader_pair_t pairs[2] = {{shaders[0], shaders[1]}, {shaders[2], shaders[3]}};
-        server.cityblock_models.push_back({load(), 1000});
-        server.cityblock_shaders.assign(pairs, pairs + 2);
+        server.defs().cityblock_models.push_back({load(), 1000});
+        server.defs().cityblock_shaders.assign(pairs, pairs + 2);
         cityblock_look_t look;
         look.kind_count = 1;
         look.kinds[0].model = 0;
         look.kinds[0].shaders[0] = 0;
         look.kinds[0].shaders[1] = 1;
         look.kinds[0].weight = 1.0f;
-        server.cityblock_looks.push_back(look);
-        server.freeitem_models.resize(1);
-        server.freeitem_models[0].model = load();
-        server.freeitem_shaders.assign(pairs, pairs + 2);
+        server.defs().cityblock_looks.push_back(look);
+        server.defs().freeitem_models.resize(1);
+        server.defs().freeitem_models[0].model = load();
+        server.defs().freeitem_shaders.assign(pairs, pairs + 2);
         freeitem_look_t item_look;
         item_look.model_count = 2;
         item_look.models[0] = 0;
         item_look.models[1] = 1;
-        server.freeitem_looks.push_back(item_look);
+        server.defs().freeitem_looks.push_back(item_look);
     }
     void TearDown() override
     {
@@ -130,7 +130,7 @@ TEST_F(seg_scenery_draw_test, movers_and_shown_free_items_take_their_looks_shade
     EXPECT_EQ(drawn_shaders(), (std::vector<const void*>{shaders[0].shader, shaders[2].shader}));
     EXPECT_FLOAT_EQ(psm_draw_records()[0].world[11], -500.0f);
     // A look of another number of shaders than the model has parts leaves the model white.
-    server.freeitem_looks[0].model_count = 1;
+    server.defs().freeitem_looks[0].model_count = 1;
     psm_clear_draw_records();
     server.draw_free_items(network.freeitems, false);
     EXPECT_EQ(drawn_shaders(), (std::vector<const void*>{nullptr, nullptr}));
@@ -146,16 +146,16 @@ TEST_F(seg_scenery_draw_test, a_board_is_a_loose_instance_drawn_where_the_box_ca
     sign.flag = 1;
     sign.billboard_sizes[0] = {200, 100, 10};
     sign.billboard_centres[0] = {0, 300, 0};
-    server.sign_models.push_back(sign);
+    server.defs().sign_models.push_back(sign);
     sign_board_def_t board_def;
     board_def.model = 0;
     board_def.shaders[0] = shaders[0];
-    server.sign_boards.push_back(board_def);
+    server.defs().sign_boards.push_back(board_def);
 
     board_instance_node_t* const node = server.add_board_instance(0);
     ASSERT_NE(node, nullptr);
     board_instance_t& board = node->value();
-    ASSERT_EQ(server.loose_instances, std::vector<loose_instance_t*>{&board});
+    ASSERT_EQ(server.live().loose_instances, std::vector<loose_instance_t*>{&board});
     EXPECT_EQ(board.boxes[0], vec3_t(200, 100, 10));
     EXPECT_EQ(board.box_centres[0], vec3_t(0, 300, 0));
     board.position = {100, 0, 0};
@@ -178,7 +178,7 @@ TEST_F(seg_scenery_draw_test, a_board_is_a_loose_instance_drawn_where_the_box_ca
     board.body = nullptr;
     body.clear_geom();
     server.remove_board_instance(node);
-    EXPECT_TRUE(server.loose_instances.empty());
+    EXPECT_TRUE(server.live().loose_instances.empty());
 }
 
 // A flat square of ground `cells` cells of `size` on a side, centred on the origin at height 0.
@@ -212,9 +212,9 @@ TEST_F(seg_scenery_draw_test, street_lights_near_at_night_lay_a_pool_cut_to_the_
     lamp.decal = shaders[2];
     lamp.light_count = 1;
     lamp.lights[0] = {0, 500, 0};
-    server.cityblock_lamps.push_back(lamp);
+    server.defs().cityblock_lamps.push_back(lamp);
     flat_ground_t ground(4, 10000.0f);
-    server.pool_ground = &ground.mesh;
+    server.live().pool_ground = &ground.mesh;
     quat_t none;
     light_instance_t& near = server.add_light({0, 0, -3000}, none, 0)->value();
     light_instance_t& far = server.add_light({0, 0, -30000}, none, 0)->value();
@@ -243,13 +243,13 @@ TEST_F(seg_scenery_draw_test, street_lights_near_at_night_lay_a_pool_cut_to_the_
 
     // A fine ground gives more triangles than a pool keeps: it stops at 1024 vertices, whole triangles.
     flat_ground_t fine(64, 100.0f);
-    server.pool_ground = &fine.mesh;
+    server.live().pool_ground = &fine.mesh;
     light_instance_t& crowded = server.add_light({0, 0, 0}, none, 0)->value();
     server.draw_objects(true);
     EXPECT_TRUE(crowded.pool_built);
     EXPECT_LE(crowded.pool.size(), 1024u);
     EXPECT_GT(crowded.pool.size(), 900u);
-    server.pool_ground = nullptr;
+    server.live().pool_ground = nullptr;
 }
 
 TEST(polygon_clip_test, a_polygon_keeps_what_lies_on_the_kept_side_of_an_axis_plane)

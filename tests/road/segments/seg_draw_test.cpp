@@ -20,10 +20,10 @@ TEST_F(seg_draw_test, flares_fade_with_distance_and_lamps_shine_only_forwards)
 {
     // A street light's flare at 20000 units is drawn at (6.25e8 - 4e8) * 2.5e-9 of full brightness.
     EXPECT_TRUE(server.draw_flare({}, {20000.0f, 0.0f, 0.0f}, nullptr, false));
-    EXPECT_EQ(server.flare_sprite.colour, 0xFF000000u + 143u * 0x010101u);
+    EXPECT_EQ(server.live().flare_sprite.colour, 0xFF000000u + 143u * 0x010101u);
     EXPECT_FALSE(server.draw_flare({}, {25001.0f, 0.0f, 0.0f}, nullptr, false));
     EXPECT_TRUE(server.draw_flare({}, {100.0f, 0.0f, 0.0f}, nullptr, false));
-    EXPECT_EQ(server.flare_sprite.colour, 0xFFFFFFFFu);
+    EXPECT_EQ(server.live().flare_sprite.colour, 0xFFFFFFFFu);
     // A lamp placed 100 units behind the camera faces it with its +z side; turned about, it does not.
     const float ahead[3] = {0.0f, 0.0f, -100.0f};
     api::gfx_push();
@@ -81,8 +81,8 @@ part head { positions { 0 0 0 1 0 0 0 1 0 } indices { 0 1 2 } }
 
 TEST_F(seg_draw_objects_test, lamps_flare_in_their_state_and_the_lights_come_from_the_source_while_set)
 {
-    ASSERT_EQ(server.tr_lights.size(), 1u);
-    ASSERT_EQ(server.tr_lights[0].group_count, 1);
+    ASSERT_EQ(server.defs().tr_lights.size(), 1u);
+    ASSERT_EQ(server.defs().tr_lights[0].group_count, 1);
     // A traffic light 1000 ahead of the camera, facing it; its first pair shows green.
     quat_t none;
     none.set({0.0f, 1.0f, 0.0f}, 0.0f);
@@ -100,22 +100,22 @@ TEST_F(seg_draw_objects_test, lamps_flare_in_their_state_and_the_lights_come_fro
     ASSERT_EQ(frame.sprites[0].sprites.size(), 1u);
     EXPECT_EQ(frame.sprites[0].sprites[0].uv1[0], 1.0f);
     EXPECT_EQ(frame.sprites[0].sprites[0].uv1[1], 1.0f);
-    EXPECT_EQ(seg_server_light_callback(server.tr_lights[0].model, &server), &lights.list);
+    EXPECT_EQ(seg_server_light_callback(server.defs().tr_lights[0].model, &server), &lights.list);
     ASSERT_EQ(frame.data.size(), 1u);
     EXPECT_EQ(frame.data[0].shader_path, "/shaders/signs/arrow_s.shd");
     // Cleared, the source is no longer asked.
     server.clear_light_source();
-    EXPECT_EQ(seg_server_light_callback(server.tr_lights[0].model, &server), nullptr);
+    EXPECT_EQ(seg_server_light_callback(server.defs().tr_lights[0].model, &server), nullptr);
 }
 
 // A vegetation instance is drawn in its lit colour and only that: the world's light is not applied to it
 // again, while the traffic lights' models take it.
 TEST_F(seg_draw_objects_test, vegetation_is_shaded_once_by_its_lit_colour)
 {
-    ASSERT_TRUE(server.veg_models.empty());
-    server.veg_models.resize(1);
-    server.veg_models[0].model = api::psm_alloc("/models/lights.psm", 0, 0, 16);
-    ASSERT_NE(server.veg_models[0].model, nullptr);
+    ASSERT_TRUE(server.defs().veg_models.empty());
+    server.defs().veg_models.resize(1);
+    server.defs().veg_models[0].model = api::psm_alloc("/models/lights.psm", 0, 0, 16);
+    ASSERT_NE(server.defs().veg_models[0].model, nullptr);
     marker_lights_t lights;
     server.set_light_source(&lights);
     server.set_lighting({0.0f, -1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f});
@@ -123,13 +123,13 @@ TEST_F(seg_draw_objects_test, vegetation_is_shaded_once_by_its_lit_colour)
     ASSERT_NE(tree, nullptr);
     tree->value().visible = 1;
     server.draw_objects(true);
-    const psm_t* const model = server.veg_models[0].model;
+    const psm_t* const model = server.defs().veg_models[0].model;
     const std::vector<psm_draw_record_t>& records = psm_draw_records();
     const auto drawn = std::ranges::find(records, model, &psm_draw_record_t::model);
     ASSERT_NE(drawn, records.end());
     EXPECT_EQ(drawn->colour, 0xFF333333u);
     EXPECT_EQ(drawn->lights, nullptr);
-    EXPECT_EQ(seg_server_light_callback(server.tr_lights[0].model, &server), &lights.list);
+    EXPECT_EQ(seg_server_light_callback(server.defs().tr_lights[0].model, &server), &lights.list);
     server.clear_light_source();
 }
 

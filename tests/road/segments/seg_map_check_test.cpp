@@ -9,8 +9,8 @@ class seg_map_check_test : public road_test_t {};
 TEST_F(seg_map_check_test, a_map_naming_definitions_the_server_lacks_is_reported_record_by_record)
 {
     seg_server_t server;
-    server.road_defs.resize(1);
-    server.prefab_table[seg_crosses].resize(2);
+    server.defs().road_defs.resize(1);
+    server.defs().prefab_table[seg_crosses].resize(2);
     road_network_t network;
     const struct {
         int32_t kind;

@@ -24,7 +24,7 @@ public:
 };
 
 // The name of trader `id`.
-std::string trader_name(const seg_server_t& server, const int32_t id) { return server.traders[id].name; }
+std::string trader_name(const seg_server_t& server, const int32_t id) { return server.defs().traders[id].name; }
 
 TEST_F(seg_places_test, a_city_spans_its_position_plus_and_minus_its_whole_half_sizes)
 {
@@ -38,8 +38,8 @@ TEST_F(seg_places_test, a_city_spans_its_position_plus_and_minus_its_whole_half_
 })");
     seg_server_t server;
     ASSERT_GT(server.load(), 0);
-    ASSERT_EQ(server.city_count, 1);
-    const city_area_t& city = server.cities[0];
+    ASSERT_EQ(server.defs().city_count, 1);
+    const city_area_t& city = server.defs().cities[0];
     EXPECT_EQ(city.x_min, 850.0f);
     EXPECT_EQ(city.x_max, 1150.0f);
     EXPECT_EQ(city.z_min, 1950.0f);
@@ -69,10 +69,10 @@ TEST_F(seg_places_test, a_city_file_without_its_object_gives_a_zero_city_and_fol
     std::filesystem::create_directories(data_root_ / "defs/cities/old");
     seg_server_t server;
     ASSERT_GT(server.load(), 0);
-    ASSERT_EQ(server.city_count, 1);
-    EXPECT_EQ(server.cities[0].x_min, 0.0f);
-    EXPECT_EQ(server.cities[0].x_max, 0.0f);
-    EXPECT_EQ(server.cities[0].start_position, vec3_t(0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(server.defs().city_count, 1);
+    EXPECT_EQ(server.defs().cities[0].x_min, 0.0f);
+    EXPECT_EQ(server.defs().cities[0].x_max, 0.0f);
+    EXPECT_EQ(server.defs().cities[0].start_position, vec3_t(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(server.find_city_at(vec3_t(0.0f, 0.0f, 0.0f)), 0);
 }
 
@@ -88,8 +88,8 @@ TEST_F(seg_places_test, a_city_place_or_size_outside_the_world_is_reported_with_
 })");
     seg_server_t server;
     ASSERT_GT(server.load(), 0);
-    ASSERT_EQ(server.city_count, 1);
-    const city_area_t& city = server.cities[0];
+    ASSERT_EQ(server.defs().city_count, 1);
+    const city_area_t& city = server.defs().cities[0];
     EXPECT_EQ(city.start_position, vec3_t(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(city.start_rotation, 0.0f);
     EXPECT_EQ(city.x_min, 0.0f);
@@ -114,18 +114,18 @@ TEST_F(seg_places_test, the_place_names_are_the_cities_names_in_city_order)
     write_data_file("defs/cities/nameless.def", city(nullptr, 2000));
     seg_server_t server;
     ASSERT_GT(server.load(), 0);
-    ASSERT_EQ(server.place_names.size(), 3u);
+    ASSERT_EQ(server.defs().place_names.size(), 3u);
     // Named by the city that holds each place; a name too long for a place name is cut, reported; a
     // city without a name goes by its file's.
     const std::pair<int, const char*> places[] = {{0, "Kingsbridge"}, {1000, "Mill"}, {2000, "nameless"}};
     for (const auto& [x, name] : places) {
         const int32_t index = server.find_city_at(vec3_t(static_cast<float>(x), 0.0f, 0.0f));
         ASSERT_GE(index, 0);
-        EXPECT_STREQ(server.place_names[static_cast<size_t>(index)].name, name);
+        EXPECT_STREQ(server.defs().place_names[static_cast<size_t>(index)].name, name);
     }
     EXPECT_EQ(engine_log_matching("is cut to 11 characters").size(), 1u);
     server.unload();
-    EXPECT_TRUE(server.place_names.empty());
+    EXPECT_TRUE(server.defs().place_names.empty());
 }
 
 TEST_F(seg_places_test, traders_sit_at_their_ids_skipping_bang_files_folders_and_ids_out_of_range)
@@ -139,11 +139,11 @@ TEST_F(seg_places_test, traders_sit_at_their_ids_skipping_bang_files_folders_and
     write_data_file("defs/traders/lost.def", "trader { id = -1 }");
     seg_server_t server;
     ASSERT_GT(server.load(), 0);
-    EXPECT_EQ(server.trader_count, 4);
+    EXPECT_EQ(server.defs().trader_count, 4);
     EXPECT_EQ(trader_name(server, 0), "nameless.def");  // no "trader" object: record 0, no label
-    EXPECT_EQ(server.traders[0].label.shader, nullptr);
+    EXPECT_EQ(server.defs().traders[0].label.shader, nullptr);
     EXPECT_EQ(trader_name(server, 1), "alpha.def");
-    EXPECT_STREQ(server.traders[1].label.shader->path, "/shaders/labels/alpha.shd");
+    EXPECT_STREQ(server.defs().traders[1].label.shader->path, "/shaders/labels/alpha.shd");
     EXPECT_EQ(trader_name(server, 3), "stray.def");
     EXPECT_EQ(trader_name(server, 2), "");
     EXPECT_TRUE(engine_log_has("/defs/traders/lost.def: trader id -1 is not from 0 to 3; the trader is left out"));
@@ -171,7 +171,7 @@ TEST_F(seg_places_test, unload_gives_back_every_shader_the_server_took)
     write_data_file("defs/traders/alpha.def", "trader { id = 0\n label_shd = /shaders/labels/alpha.shd }");
     seg_server_t server;
     ASSERT_GT(server.load(), 0);
-    EXPECT_NE(server.terrain_shaders[-1].item, nullptr);
+    EXPECT_NE(server.defs().terrain_shaders[-1].item, nullptr);
     // The spare entry of the terrain, transition, blend, railing and aux-model shader tables.
     EXPECT_EQ(seg_counted_shaders_t::refs("/specials/notfound.shd"), 5);
     EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/blend/rock_sand_7.shd"), 1);
@@ -191,7 +191,7 @@ TEST_F(seg_places_test, the_map_controller_loads_its_server_at_phase_0_unloads_i
     EXPECT_FALSE(ctrl.seg_server->loaded());
     ASSERT_EQ(ctrl.init(0), 0);
     EXPECT_TRUE(ctrl.seg_server->loaded());
-    EXPECT_EQ(ctrl.seg_server->terrain_shader_count, 3);
+    EXPECT_EQ(ctrl.seg_server->defs().terrain_shader_count, 3);
     ctrl.destroy(0);
     ASSERT_NE(ctrl.seg_server, nullptr);
     EXPECT_FALSE(ctrl.seg_server->loaded());
@@ -221,77 +221,78 @@ TEST_F(seg_places_test, the_sample_game_loads_whole_with_every_start_inside_its_
     EXPECT_TRUE(engine_log_matching("road_segs.def").empty());
     for (const std::string& line : engine_log_matching("/defs/"))
         ADD_FAILURE() << line;
-    EXPECT_EQ(server.blend_shader_count, 28);
-    ASSERT_EQ(server.city_count, 3);
-    for (int32_t i = 0; i < server.city_count; ++i)
-        EXPECT_EQ(server.find_city_at(server.cities[i].start_position), i);
-    ASSERT_EQ(server.trader_count, 3);
-    for (int32_t i = 0; i < server.trader_count; ++i)
-        EXPECT_NE(server.traders[i].label.shader, nullptr) << i;
-    EXPECT_EQ(server.road_props.size(), 2u);
+    EXPECT_EQ(server.defs().blend_shader_count, 28);
+    ASSERT_EQ(server.defs().city_count, 3);
+    for (int32_t i = 0; i < server.defs().city_count; ++i)
+        EXPECT_EQ(server.find_city_at(server.defs().cities[i].start_position), i);
+    ASSERT_EQ(server.defs().trader_count, 3);
+    for (int32_t i = 0; i < server.defs().trader_count; ++i)
+        EXPECT_NE(server.defs().traders[i].label.shader, nullptr) << i;
+    EXPECT_EQ(server.defs().road_props.size(), 2u);
     // Highways and country roads are paved: their asphalt meets grass and sand through its transitions.
     EXPECT_EQ(server.terrain_trans_shader(0, 0), 3);
     EXPECT_EQ(server.terrain_trans_shader(1, 0), 3);
     EXPECT_EQ(server.terrain_trans_shader(1, 1), 4);
     // The map's road, city road, crossing (three lanes from each arm, lights), loading dock and the
     // prefabs laid into roads (three stations, a stretch, its road works and the dealer's street).
-    ASSERT_EQ(server.road_defs.size(), 1u);
-    EXPECT_EQ(server.road_defs[0].part_count, 1);
-    EXPECT_GT(server.road_defs[0].parts[0].repeat_vertex_count, 0);
-    ASSERT_EQ(server.city_road_defs.size(), 1u);
-    EXPECT_EQ(server.city_road_defs[0].part_count, 2);
-    ASSERT_EQ(server.prefab_table[seg_crosses].size(), 1u);
-    EXPECT_EQ(server.prefab_table[seg_crosses][0].curves.size(), 12u);
-    EXPECT_EQ(server.prefab_table[seg_crosses][0].light_places.size(), 4u);
-    EXPECT_EQ(server.prefab_table[seg_crosses][0].nodes[2].slots[0][0], 6);
-    ASSERT_EQ(server.prefab_table[seg_prefabs].size(), 6u);
+    ASSERT_EQ(server.defs().road_defs.size(), 1u);
+    EXPECT_EQ(server.defs().road_defs[0].part_count, 1);
+    EXPECT_GT(server.defs().road_defs[0].parts[0].repeat_vertex_count, 0);
+    ASSERT_EQ(server.defs().city_road_defs.size(), 1u);
+    EXPECT_EQ(server.defs().city_road_defs[0].part_count, 2);
+    ASSERT_EQ(server.defs().prefab_table[seg_crosses].size(), 1u);
+    EXPECT_EQ(server.defs().prefab_table[seg_crosses][0].curves.size(), 12u);
+    EXPECT_EQ(server.defs().prefab_table[seg_crosses][0].light_places.size(), 4u);
+    EXPECT_EQ(server.defs().prefab_table[seg_crosses][0].nodes[2].slots[0][0], 6);
+    ASSERT_EQ(server.defs().prefab_table[seg_prefabs].size(), 6u);
     for (int32_t kind = 0; kind < 3; ++kind)
-        EXPECT_NE(server.prefab_table[seg_prefabs][static_cast<size_t>(kind)].stations[0].kind, 0) << kind;
-    EXPECT_EQ(server.prefab_table[seg_prefabs][2].stations[0].kind, 7);
-    EXPECT_EQ(server.prefab_table[seg_prefabs][5].stations[0].kind, 4);
+        EXPECT_NE(server.defs().prefab_table[seg_prefabs][static_cast<size_t>(kind)].stations[0].kind, 0) << kind;
+    EXPECT_EQ(server.defs().prefab_table[seg_prefabs][2].stations[0].kind, 7);
+    EXPECT_EQ(server.defs().prefab_table[seg_prefabs][5].stations[0].kind, 4);
     // The traffic of a one-lane road finds the curves from it under its own lane's slot (1) and a
     // driver's route under the first slot (0): from the entry of each, and the same from every node.
-    for (const auto& table : {server.prefab_table[seg_prefabs], server.prefab_table[seg_forks]})
+    for (const auto& table : {server.defs().prefab_table[seg_prefabs], server.defs().prefab_table[seg_forks]})
         for (const prefab_t& prefab : table) {
             ASSERT_FALSE(prefab.nodes.empty());
             EXPECT_NE(prefab.nodes[0].slots[1][0], -1) << prefab.name;
             for (const prefab_node_t& node : prefab.nodes)
                 EXPECT_EQ(node.slots[0][0], node.slots[1][0]) << prefab.name;
         }
-    EXPECT_EQ(server.railings.size(), 1u);
-    EXPECT_EQ(server.aux_models.size(), 1u);
-    EXPECT_EQ(server.veg_looks.size(), 1u);
-    EXPECT_EQ(server.profiles.size(), 1u);
-    ASSERT_EQ(server.prefab_table[seg_forks].size(), 1u);
-    EXPECT_EQ(server.prefab_table[seg_forks][0].curves.size(), 3u);
-    EXPECT_EQ(server.prefab_table[seg_forks][0].docks.size(), 1u);
-    ASSERT_EQ(server.tr_lights.size(), 1u);
-    EXPECT_EQ(server.tr_lights[0].group_count, 1);
+    EXPECT_EQ(server.defs().railings.size(), 1u);
+    EXPECT_EQ(server.defs().aux_models.size(), 1u);
+    EXPECT_EQ(server.defs().veg_looks.size(), 1u);
+    EXPECT_EQ(server.defs().profiles.size(), 1u);
+    ASSERT_EQ(server.defs().prefab_table[seg_forks].size(), 1u);
+    EXPECT_EQ(server.defs().prefab_table[seg_forks][0].curves.size(), 3u);
+    EXPECT_EQ(server.defs().prefab_table[seg_forks][0].docks.size(), 1u);
+    ASSERT_EQ(server.defs().tr_lights.size(), 1u);
+    EXPECT_EQ(server.defs().tr_lights[0].group_count, 1);
     for (const std::string& line : engine_log_matching("/prefabs/"))
         ADD_FAILURE() << line;
     // The scenery: two buildings of their own widths, a lamp with its light, a sign, the brush's cells
     // and the headquarters.
-    ASSERT_EQ(server.cityblock_models.size(), 2u);
-    EXPECT_EQ(server.cityblock_models[1].width, 1500);
-    ASSERT_EQ(server.cityblock_looks.size(), 1u);
-    EXPECT_EQ(server.cityblock_looks[0].kind_count, 2);
-    EXPECT_EQ(server.cityblock_looks[0].kinds[1].model, 1);
-    EXPECT_EQ(server.cityblock_lamps[0].light_count, 1);
-    EXPECT_EQ(server.freeitem_models[0].animation, -1);
-    EXPECT_EQ(server.sign_models[0].board_count, 1);
-    EXPECT_GE(server.sign_models[0].arrow_parts[0], 0);
-    EXPECT_NE(server.sign_boards[0].shaders[1].shader, nullptr);
-    EXPECT_STREQ(server.sign_texts[1].text, "Halvik");
-    ASSERT_EQ(server.brushes.size(), 1u);
-    EXPECT_EQ(server.brushes[0].width * server.brushes[0].height, 6);
-    EXPECT_EQ(server.brushes[0].cells[2], 15);
-    EXPECT_EQ(server.sky_shaders.size(), 2u);
-    EXPECT_NE(server.hq_models[2], nullptr);
+    ASSERT_EQ(server.defs().cityblock_models.size(), 2u);
+    EXPECT_EQ(server.defs().cityblock_models[1].width, 1500);
+    ASSERT_EQ(server.defs().cityblock_looks.size(), 1u);
+    EXPECT_EQ(server.defs().cityblock_looks[0].kind_count, 2);
+    EXPECT_EQ(server.defs().cityblock_looks[0].kinds[1].model, 1);
+    EXPECT_EQ(server.defs().cityblock_lamps[0].light_count, 1);
+    EXPECT_EQ(server.defs().freeitem_models[0].animation, -1);
+    EXPECT_EQ(server.defs().sign_models[0].board_count, 1);
+    EXPECT_GE(server.defs().sign_models[0].arrow_parts[0], 0);
+    EXPECT_NE(server.defs().sign_boards[0].shaders[1].shader, nullptr);
+    EXPECT_STREQ(server.defs().sign_texts[1].text, "Halvik");
+    ASSERT_EQ(server.defs().brushes.size(), 1u);
+    EXPECT_EQ(server.defs().brushes[0].width * server.defs().brushes[0].height, 6);
+    EXPECT_EQ(server.defs().brushes[0].cells[2], 15);
+    EXPECT_EQ(server.defs().sky_shaders.size(), 2u);
+    EXPECT_NE(server.defs().hq_models[2], nullptr);
     // The signs name the cities; the mover's look dresses every drawn part of its yard gate model (all
     // but its collision part).
-    ASSERT_EQ(server.place_names.size(), 3u);
-    EXPECT_STREQ(server.place_names[1].name, "Halvik");
-    EXPECT_EQ(server.freeitem_looks[0].model_count, api::psm_get_info(server.freeitem_models[0].model)->part_count - 1);
+    ASSERT_EQ(server.defs().place_names.size(), 3u);
+    EXPECT_STREQ(server.defs().place_names[1].name, "Halvik");
+    EXPECT_EQ(server.defs().freeitem_looks[0].model_count,
+              api::psm_get_info(server.defs().freeitem_models[0].model)->part_count - 1);
     for (const std::string& line : engine_log_matching("/models/"))
         ADD_FAILURE() << line;
     server.unload();

@@ -25,12 +25,12 @@ TEST_F(seg_server_test, a_fresh_server_is_empty_with_its_preset_colours)
 {
     const seg_server_t server;
     EXPECT_FALSE(server.loaded());
-    EXPECT_EQ(server.terrain_shader_count, 0);
-    EXPECT_EQ(server.road_shaders, nullptr);
-    EXPECT_EQ(server.light_colours[0], vec3_t(1.0f, 1.0f, 1.0f));
-    EXPECT_EQ(server.light_colours[1], vec3_t(0.65f, 0.65f, 0.65f));
-    EXPECT_EQ(server.light_colours[2], vec3_t(0.45f, 0.45f, 0.45f));
-    EXPECT_EQ(server.target_frame.matrix, mat4_t::identity());
+    EXPECT_EQ(server.defs().terrain_shader_count, 0);
+    EXPECT_EQ(server.defs().road_shaders, nullptr);
+    EXPECT_EQ(server.live().light_colours[0], vec3_t(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(server.live().light_colours[1], vec3_t(0.65f, 0.65f, 0.65f));
+    EXPECT_EQ(server.live().light_colours[2], vec3_t(0.45f, 0.45f, 0.45f));
+    EXPECT_EQ(server.live().target_frame.matrix, mat4_t::identity());
     EXPECT_EQ(server.find_city_at(vec3_t(0.0f, 0.0f, 0.0f)), -1);
 }
 
@@ -45,29 +45,30 @@ TEST_F(seg_server_test, the_terrain_table_holds_terrains_transitions_and_14_blen
     EXPECT_TRUE(engine_log_has("   - Precaching shaders ...."));
     EXPECT_TRUE(engine_log_has("\\ysegment server memory usage : " + std::to_string(bytes / 1024) + " kB"));
 
-    EXPECT_EQ(server.road_shader_count, 2);
-    EXPECT_EQ(server.sidewalk_count, 1);
-    EXPECT_EQ(server.terrain_shader_count, 3);
-    EXPECT_EQ(server.trans_shader_count, 3);
-    EXPECT_EQ(server.blend_shader_count, 28);
-    for (const seg_shader_t* array : {server.road_shaders, server.sidewalk_shaders, server.terrain_shaders})
+    EXPECT_EQ(server.defs().road_shader_count, 2);
+    EXPECT_EQ(server.defs().sidewalk_count, 1);
+    EXPECT_EQ(server.defs().terrain_shader_count, 3);
+    EXPECT_EQ(server.defs().trans_shader_count, 3);
+    EXPECT_EQ(server.defs().blend_shader_count, 28);
+    for (const seg_shader_t* array :
+         {server.defs().road_shaders, server.defs().sidewalk_shaders, server.defs().terrain_shaders})
         EXPECT_EQ(path_of(array[-1]), "/specials/notfound.shd");
-    EXPECT_EQ(path_of(server.road_shaders[1]), "/shaders/road/gravel.shd");
-    EXPECT_EQ(path_of(server.sidewalk_shaders[0]), "/shaders/road/pavement.shd");
-    EXPECT_EQ(path_of(server.terrain_shaders[2]), "/shaders/terrain/rock.shd");
-    EXPECT_EQ(path_of(server.terrain_shaders[3]), "/shaders/trans/gravel_rock.shd");
-    EXPECT_EQ(path_of(server.terrain_shaders[6]), "/shaders/blend/grass_sand_1.shd");
-    EXPECT_EQ(path_of(server.terrain_shaders[19]), "/shaders/blend/grass_sand_14.shd");
-    EXPECT_EQ(path_of(server.terrain_shaders[20]), "/shaders/blend/rock_sand_1.shd");
-    EXPECT_EQ(path_of(server.terrain_shaders[33]), "/shaders/blend/rock_sand_14.shd");
-    EXPECT_EQ(server.arrow_packets[2].packet, 393u);
-    EXPECT_EQ(path_of(server.arrow_packets[2].shader), "/shaders/signs/arrow_sr.shd");
-    EXPECT_EQ(server.arrow_packets[3].positions - server.arrow_packets[0].positions, 3 * 600);
+    EXPECT_EQ(path_of(server.defs().road_shaders[1]), "/shaders/road/gravel.shd");
+    EXPECT_EQ(path_of(server.defs().sidewalk_shaders[0]), "/shaders/road/pavement.shd");
+    EXPECT_EQ(path_of(server.defs().terrain_shaders[2]), "/shaders/terrain/rock.shd");
+    EXPECT_EQ(path_of(server.defs().terrain_shaders[3]), "/shaders/trans/gravel_rock.shd");
+    EXPECT_EQ(path_of(server.defs().terrain_shaders[6]), "/shaders/blend/grass_sand_1.shd");
+    EXPECT_EQ(path_of(server.defs().terrain_shaders[19]), "/shaders/blend/grass_sand_14.shd");
+    EXPECT_EQ(path_of(server.defs().terrain_shaders[20]), "/shaders/blend/rock_sand_1.shd");
+    EXPECT_EQ(path_of(server.defs().terrain_shaders[33]), "/shaders/blend/rock_sand_14.shd");
+    EXPECT_EQ(server.live().arrow_packets[2].packet, 393u);
+    EXPECT_EQ(path_of(server.live().arrow_packets[2].shader), "/shaders/signs/arrow_sr.shd");
+    EXPECT_EQ(server.live().arrow_packets[3].positions - server.live().arrow_packets[0].positions, 3 * 600);
 
     server.unload();
     EXPECT_FALSE(server.loaded());
-    EXPECT_EQ(server.terrain_shader_count, 0);
-    EXPECT_EQ(server.terrain_shaders, nullptr);
+    EXPECT_EQ(server.defs().terrain_shader_count, 0);
+    EXPECT_EQ(server.defs().terrain_shaders, nullptr);
     EXPECT_TRUE(cache_leak_report().empty());
 }
 
@@ -82,8 +83,8 @@ TEST_F(seg_server_test, the_count_pass_moves_the_loading_screen_one_step_per_rea
     {
         seg_server_t server;
         server.load();
-        EXPECT_EQ(server.road_props.size(), 2u);
-        EXPECT_EQ(server.railings.size(), 3u);
+        EXPECT_EQ(server.defs().road_props.size(), 2u);
+        EXPECT_EQ(server.defs().railings.size(), 3u);
     }
     const std::vector<std::string> count_pass = {"0/11", "1/11", "2/11", "3/11", "4/11", "5/11",
                                                  "6/11", "7/11", "8/11", "9/11", "10/11"};
@@ -138,7 +139,7 @@ TEST_F(seg_server_test, a_blend_runs_forward_through_its_files_and_backward_thro
         EXPECT_EQ(server.terrain_blend_shader(rock, rock, k), rock) << k;
     }
     // The ends are the two terrains whatever the table holds.
-    server.blend_table[(grass * 3 + sand) * 14 + 0] = 5;
+    server.defs().blend_table[(grass * 3 + sand) * 14 + 0] = 5;
     EXPECT_EQ(server.terrain_blend_shader(grass, sand, 0), grass);
     EXPECT_EQ(server.terrain_blend_shader(grass, sand, 15), sand);
     EXPECT_EQ(server.terrain_blend_shader(grass, rock, 15), rock);
@@ -159,10 +160,10 @@ TEST_F(seg_server_test, the_rotations_turn_about_the_vertical_by_720_times_the_s
     for (int32_t i = 0; i < seg_rotation_count; ++i) {
         quat_t expected;
         expected.set(vec3_t(0.0f, 1.0f, 0.0f), 720.0f * random.rand());
-        EXPECT_EQ(first.rotations[i], expected) << i;
-        EXPECT_EQ(second.rotations[i], expected) << i;
-        EXPECT_EQ(first.rotations[i].x, 0.0f);
-        EXPECT_EQ(first.rotations[i].z, 0.0f);
+        EXPECT_EQ(first.defs().rotations[i], expected) << i;
+        EXPECT_EQ(second.defs().rotations[i], expected) << i;
+        EXPECT_EQ(first.defs().rotations[i].x, 0.0f);
+        EXPECT_EQ(first.defs().rotations[i].z, 0.0f);
     }
 }
 
@@ -206,7 +207,8 @@ TEST_F(seg_server_test, unusable_road_segs_leave_the_server_empty_and_report_not
         seg_server_t server;
         EXPECT_EQ(server.load(), 0) << c.what;
         EXPECT_FALSE(server.loaded()) << c.what;
-        EXPECT_EQ(server.terrain_shader_count + server.sidewalk_count + server.city_count, 0) << c.what;
+        EXPECT_EQ(server.defs().terrain_shader_count + server.defs().sidewalk_count + server.defs().city_count, 0)
+            << c.what;
         EXPECT_EQ(server.terrain_trans_shader(0, 0), -1) << c.what;
         EXPECT_EQ(engine_log_matching(c.message).size(), reasons + 1) << c.what;
         EXPECT_EQ(engine_log_matching("memory usage : 0 kB").size(), reports + 1) << c.what;
@@ -226,8 +228,8 @@ TEST_F(seg_server_test, left_out_shader_keys_and_unnamed_blends_stand_as_the_fal
 })");
     seg_server_t server;
     ASSERT_GT(server.load(), 0);
-    EXPECT_EQ(path_of(server.road_shaders[1]), "/specials/notfound.shd");
-    EXPECT_EQ(path_of(server.terrain_shaders[1 + 13]), "/specials/notfound.shd");
+    EXPECT_EQ(path_of(server.defs().road_shaders[1]), "/specials/notfound.shd");
+    EXPECT_EQ(path_of(server.defs().terrain_shaders[1 + 13]), "/specials/notfound.shd");
     EXPECT_TRUE(engine_log_has("road_segs.def has no \"road_shader1\"; the fallback shader stands for it"));
     EXPECT_TRUE(engine_log_has("road_segs.def: \"tt0\" does not name two terrains; the fallback shader stands for "
                                "its blend"));
@@ -238,9 +240,9 @@ TEST_F(seg_server_test, a_second_load_keeps_what_the_first_loaded)
     write_sample_road_segs();
     seg_server_t server;
     const int bytes = server.load();
-    const seg_shader_t* const shaders = server.terrain_shaders;
+    const seg_shader_t* const shaders = server.defs().terrain_shaders;
     EXPECT_EQ(server.load(), bytes);
-    EXPECT_EQ(server.terrain_shaders, shaders);
+    EXPECT_EQ(server.defs().terrain_shaders, shaders);
     EXPECT_TRUE(engine_log_has("The segment server is loaded already; it is not loaded again"));
 }
 

@@ -14,24 +14,24 @@ protected:
     {
         road_geometry_test_t::SetUp();
         seg_server_t& server = *ctrl.seg_server;
-        server.tr_lights.resize(2);
-        server.cityblock_lamps.resize(1);
-        server.sign_models.resize(1);
-        server.sign_models[0].board_count = 1;
-        server.sign_boards.resize(1);
-        server.sign_boards[0].model = 0;
+        server.defs().tr_lights.resize(2);
+        server.defs().cityblock_lamps.resize(1);
+        server.defs().sign_models.resize(1);
+        server.defs().sign_models[0].board_count = 1;
+        server.defs().sign_boards.resize(1);
+        server.defs().sign_boards[0].model = 0;
         for (int32_t kind = 0; kind < seg_arrow_kinds; ++kind) {
             arrow_positions[kind].resize(seg_arrow_quad_capacity * seg_arrow_quad_vertices);
             arrow_uvs[kind].resize(2 * seg_arrow_quad_capacity * seg_arrow_quad_vertices);
             arrows[kind] = seg_arrow_packet_t{{}, 0, 0, arrow_positions[kind].data(), arrow_uvs[kind].data()};
         }
-        server.arrow_packets = arrows;
+        server.live().arrow_packets = arrows;
     }
 
     void TearDown() override
     {
         ctrl.release_render_slots();
-        ctrl.seg_server->arrow_packets = nullptr;
+        ctrl.seg_server->live().arrow_packets = nullptr;
         road_geometry_test_t::TearDown();
     }
 
@@ -56,7 +56,7 @@ protected:
         sign.position = vec3_t(300, 0, 300);
         sign.destinations[0] = 1;
         prefab.signs.push_back(sign);
-        ctrl.seg_server->prefab_table[seg_crosses].push_back(prefab);
+        ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(prefab);
         int32_t node_of[4];
         for (int32_t k = 0; k < 4; ++k)
             node_of[k] = node(centre + arms[k], {0, 0, -1});
@@ -64,7 +64,7 @@ protected:
         map_edge_t& edge = ctrl.edges[index];
         edge = map_edge_t{};
         edge.kind = map_edge_cross;
-        edge.definition = static_cast<int32_t>(ctrl.seg_server->prefab_table[seg_crosses].size()) - 1;
+        edge.definition = static_cast<int32_t>(ctrl.seg_server->defs().prefab_table[seg_crosses].size()) - 1;
         edge.road_type = -1;
         edge.segment_slot = -1;
         std::copy(std::begin(node_of), std::end(node_of), edge.nodes);
@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(
             road_section_import(part, {false, true, false, true, true, false, 0.0f}, def.parts[0], "flat", "road0"));
         def.bytes = def.parts[0].bytes();
-        ctrl.seg_server->city_road_defs.push_back(def);
+        ctrl.seg_server->defs().city_road_defs.push_back(def);
     }
 
     // A City Road along -z from the origin, 10000 long, with street lamp 0 on both sides and city block
@@ -117,7 +117,7 @@ protected:
         junction.nodes[0] = end;
         ctrl.nodes[end].links[1] = cross;
         ctrl.nodes[end].link_kinds[1] = map_edge_cross;
-        prefab_t& prefab = ctrl.seg_server->prefab_table[seg_crosses][static_cast<size_t>(junction.definition)];
+        prefab_t& prefab = ctrl.seg_server->defs().prefab_table[seg_crosses][static_cast<size_t>(junction.definition)];
         const int32_t exits[3] = {3, 1, 2};
         prefab.curves.resize(3);
         for (int32_t lane = 0; lane < 3; ++lane) {
@@ -158,8 +158,8 @@ TEST_F(segment_instances_test, a_built_cross_places_its_lamps_and_boards_and_giv
     EXPECT_EQ(slot.lamp_instances()[0]->value().visible, 1);
     slot.release(ctrl);
     EXPECT_EQ(slot.instance_count(), 0);
-    EXPECT_EQ(server.lamps.count(), 0u);
-    EXPECT_EQ(server.boards.count(), 0u);
+    EXPECT_EQ(server.live().lamps.count(), 0u);
+    EXPECT_EQ(server.live().boards.count(), 0u);
     EXPECT_EQ(ctrl.removed_boards, ctrl.placed_boards);
 }
 
@@ -174,8 +174,8 @@ TEST_F(segment_instances_test, a_cross_without_lights_or_a_preview_build_places_
     ASSERT_TRUE(slot.build(ctrl, ctrl.edges[lit], true));
     EXPECT_EQ(slot.instance_count(), 0);
     EXPECT_EQ(slot.placed_count(), 0);
-    EXPECT_EQ(ctrl.seg_server->lamps.count(), 0u);
-    EXPECT_EQ(ctrl.seg_server->boards.count(), 0u);
+    EXPECT_EQ(ctrl.seg_server->live().lamps.count(), 0u);
+    EXPECT_EQ(ctrl.seg_server->live().boards.count(), 0u);
     slot.release(ctrl);
 }
 
@@ -199,7 +199,7 @@ TEST_F(segment_instances_test, a_city_road_places_lights_both_sides_and_holds_it
     slot.set_visible(false);
     EXPECT_EQ(slot.light_instances()[4]->value().visible, 0);
     slot.release(ctrl);
-    EXPECT_EQ(ctrl.seg_server->lights.count(), 0u);
+    EXPECT_EQ(ctrl.seg_server->live().lights.count(), 0u);
     EXPECT_EQ(ctrl.cityblocks[block].instance, 0u);
     // A preview build builds only the surface.
     ASSERT_TRUE(slot.build(ctrl, ctrl.edges[index], true));
@@ -211,7 +211,7 @@ TEST_F(segment_instances_test, a_city_road_places_lights_both_sides_and_holds_it
 TEST_F(segment_instances_test, lanes_before_a_cross_get_the_arrows_of_the_exits_they_reach)
 {
     const int32_t road = road_into_cross(0.0f);
-    prefab_t& prefab = ctrl.seg_server->prefab_table[seg_crosses].back();
+    prefab_t& prefab = ctrl.seg_server->defs().prefab_table[seg_crosses].back();
     segment_t slot;
     ASSERT_TRUE(slot.build(ctrl, ctrl.edges[road], false));
     EXPECT_EQ(slot.arrow_ids[0], -1);
@@ -247,16 +247,16 @@ std::vector<vec3_t> plant_positions(const segment_t& slot)
 TEST_F(segment_instances_test, vegetation_is_scattered_on_its_columns_and_the_same_on_a_rebuild)
 {
     seg_server_t& server = *ctrl.seg_server;
-    server.veg_models.resize(1);
+    server.defs().veg_models.resize(1);
     veg_look_t look;
     look.models[0] = look.models[1] = look.models[2] = look.models[3] = 0;
     look.first_column = 1;
     look.column_count = 2;
     look.spacing = 300.0f;
-    server.veg_looks.push_back(look);
+    server.defs().veg_looks.push_back(look);
     // A look whose columns all lie beyond its strip scatters nothing.
     look.first_column = 5;
-    server.veg_looks.push_back(look);
+    server.defs().veg_looks.push_back(look);
     const int32_t index = road_edge({0, 0, 0}, {0, 0, -9500});
     ctrl.edges[index].sides[1].vegetation = 0;
     ctrl.edges[index].sides[0].vegetation = 1;
@@ -275,7 +275,7 @@ TEST_F(segment_instances_test, vegetation_is_scattered_on_its_columns_and_the_sa
     slot.set_visible(false);
     EXPECT_EQ(slot.model_instances().back()->value().visible, 0);
     slot.release(ctrl);
-    EXPECT_EQ(server.veg_models[0].instances->count(), 0u);
+    EXPECT_EQ(server.defs().veg_models[0].instances->count(), 0u);
     ASSERT_TRUE(slot.build(ctrl, ctrl.edges[index], false));
     EXPECT_EQ(plant_positions(slot), first);
     slot.release(ctrl);
@@ -303,14 +303,14 @@ TEST_F(segment_instances_test, a_road_places_its_run_of_signs_and_no_sign_of_ano
     EXPECT_NEAR(quarter.x, middle.x, 1e-2f);
     EXPECT_EQ(ctrl.placed_boards, (std::vector<int32_t>{edge.sign, second}));
     slot.release(ctrl);
-    EXPECT_EQ(ctrl.seg_server->boards.count(), 0u);
+    EXPECT_EQ(ctrl.seg_server->live().boards.count(), 0u);
     EXPECT_EQ(ctrl.removed_boards.size(), 2u);
 }
 
 TEST_F(segment_instances_test, a_slot_keeps_at_most_512_instances_and_gives_back_what_it_kept_without_an_edge)
 {
     seg_server_t& server = *ctrl.seg_server;
-    server.veg_models.resize(1);
+    server.defs().veg_models.resize(1);
     segment_t slot;
     for (int32_t i = 0; i < segment_max_instances; ++i)
         ASSERT_TRUE(slot.keep_instance(server.add_model_instance(0, {}, {0, 1, 0}, 0)));
@@ -321,7 +321,7 @@ TEST_F(segment_instances_test, a_slot_keeps_at_most_512_instances_and_gives_back
     // A slot that holds no edge (a build that failed half way) still gives back what it kept.
     slot.release(ctrl);
     EXPECT_EQ(slot.instance_count(), 0);
-    EXPECT_EQ(server.veg_models[0].instances->count(), 0u);
+    EXPECT_EQ(server.defs().veg_models[0].instances->count(), 0u);
 }
 
 TEST_F(segment_instances_test, freeing_an_arrow_rewrites_the_id_of_the_slot_whose_quad_took_its_place)

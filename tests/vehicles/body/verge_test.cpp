@@ -65,9 +65,9 @@ protected:
         const std::unique_ptr<def_pool_t> pool = def_pool_t::parse(sample_file("defs/seg_server/road_segs.def"), path);
         const def_obj_t* const segs = pool ? pool->find("road_segs") : nullptr;
         ASSERT_NE(segs, nullptr);
-        ctrl_->seg_server->profiles.resize(1);
+        ctrl_->seg_server->defs().profiles.resize(1);
         ctrl_->seg_server->read_profiles(*segs);
-        ASSERT_STREQ(ctrl_->seg_server->profiles[0].name, "bank");
+        ASSERT_STREQ(ctrl_->seg_server->defs().profiles[0].name, "bank");
         for (map_edge_side_t& side : edge.sides) {
             side.profile = 0;
             side.strip_width = 4;
