@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-struct seg_server_t;
+class seg_server_t;
 
 // The definition lists of the segment server that the property dialogs offer.
 enum class definition_list_t {
