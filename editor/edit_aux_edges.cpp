@@ -4,6 +4,7 @@
 
 #include "engine/geometry.h"
 #include "editor/edit_ctrl.h"
+#include "editor/node_removal.h"
 
 namespace {
 
@@ -164,27 +165,14 @@ void edit_edge_ops_t::delete_aux_node(const int32_t node)
 {
     if (!ctrl_.aux_nodes.valid(node))
         return;
-    std::memmove(static_cast<void*>(&ctrl_.aux_nodes[node]), &ctrl_.aux_nodes[node + 1],
-                 sizeof(map_aux_node_t) * (ctrl_.aux_nodes.count - node - 1));
-    --ctrl_.aux_nodes.count;
-    for (map_aux_edge_t& edge : ctrl_.aux_edges)
-        for (int32_t& n : edge.nodes)
-            if (n == node)
-                n = -1;
-            else if (n > node)
-                --n;
+    remove_node_record(ctrl_.aux_nodes, ctrl_.aux_edges, node);
     renumber_held_aux_nodes(node);
 }
 
 void edit_edge_ops_t::renumber_held_aux_nodes(const int32_t removed)
 {
     edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
-    const auto lower = [removed](int32_t& index) {
-        if (index == removed)
-            index = -1;
-        else if (index > removed)
-            --index;
-    };
+    const auto lower = [removed](int32_t& index) { lower_index_past(index, removed); };
     const bool aux_pick = pointer.picked_type == edit_pick_aux_node;
     if (aux_pick)
         lower(pointer.picked_item);

@@ -5,6 +5,7 @@
 #include "road/segments/prefab.h"
 #include "common/engine_api.h"
 #include "editor/edit_ctrl.h"
+#include "editor/node_removal.h"
 
 namespace {
 
@@ -339,27 +340,14 @@ void edit_edge_ops_t::delete_node(const int32_t node)
 {
     if (!ctrl_.nodes.valid(node))
         return;
-    std::memmove(static_cast<void*>(&ctrl_.nodes[node]), &ctrl_.nodes[node + 1],
-                 sizeof(map_node_t) * (ctrl_.nodes.count - node - 1));
-    --ctrl_.nodes.count;
-    for (map_edge_t& edge : ctrl_.edges)
-        for (int32_t& n : edge.nodes)
-            if (n == node)
-                n = -1;
-            else if (n > node)
-                --n;
+    remove_node_record(ctrl_.nodes, ctrl_.edges, node);
     renumber_held_nodes(node);
 }
 
 void edit_edge_ops_t::renumber_held_nodes(const int32_t removed)
 {
     edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
-    const auto lower = [removed](int32_t& index) {
-        if (index == removed)
-            index = -1;
-        else if (index > removed)
-            --index;
-    };
+    const auto lower = [removed](int32_t& index) { lower_index_past(index, removed); };
     const bool node_pick = pointer.picked_type == edit_pick_node;
     if (node_pick)
         lower(pointer.picked_item);
