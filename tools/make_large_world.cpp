@@ -2,17 +2,21 @@
 // in rows side by side (tools/large_world_layout.h), joined into one chain by open roads that run round
 // the regions' south sides, so that the drive from the first region's start over every region to the
 // last one's Halvik dock is the world's longest. Each copy keeps the sample's roads, crossings, stations,
-// scenery and (as plain forks) its docks' junctions; the economy defines one dock a trader and one
-// headquarters a city, so the docks, the headquarters and the start place stay those of the first
-// region, where the sample has them. The truck dealers, whose street ends the chain's roads leave from,
-// are left out: their stretches of street are plain ones. It writes into the game's home under DOCUMENTS:
+// scenery, docks and headquarters; its cities and traders are the sample's own in the first region and
+// copies under the region's own names in the others (tools/large_world_places.h), so every region's
+// docks take part in the economy. The start place and the other misc items (a dry area, a mover) are
+// the first region's only. The truck dealers, whose street ends the chain's roads leave from, are left
+// out: their stretches of street are plain ones. It writes into the game's home under DOCUMENTS:
 //
 //     Kavrenta/maps/large.mbd, .aid and .rte   the map and the economy's files beside it
+//     Kavrenta/defs/cities, Kavrenta/defs/traders   every city and trader of the world
+//     Kavrenta/scripts/local.def               the sample's translations and the new traders' names
 //     Kavrenta/scripts/game/game.esc           the game block, its static world moved to /maps/large
 //
-// and make_world_map makes the static world into Kavrenta/maps/large/ (tools/make_large_world.cmake).
+// and make_world_map makes the static world into Kavrenta/maps/large/ and make_trader_labels.py paints
+// the new traders' boards (tools/make_large_world.cmake).
 //
-//     make_large_world SAMPLE.mbd GAME_BLOCK.esc SCALE DOCUMENTS
+//     make_large_world DATA SCALE DOCUMENTS
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +32,7 @@
 #include "editor/ai_data_writer.h"
 #include "game/economy/ai_data_file.h"
 #include "large_world_layout.h"
+#include "large_world_places.h"
 #include "road/network/map_file.h"
 #include "road/network/road_network.h"
 #include "sample_dock_prefab.h"
@@ -140,29 +145,71 @@ double road_length(const road_network_t& network)
     return length;
 }
 
-// The world of `regions` copies of the sample map in `sample`; false with `error` set when the sample
-// is refused or lacks a place the layout joins.
-bool build(road_network_t& network, const std::vector<uint8_t>& sample, const int regions, std::string& error)
+// `index` (of a sample city or trader) as numbered in the world by `numbers`; false when the sample has
+// no such one.
+bool renumber(int32_t& index, const std::vector<int32_t>& numbers)
+{
+    if (index < 0)
+        return true;
+    if (static_cast<size_t>(index) >= numbers.size())
+        return false;
+    index = numbers[static_cast<size_t>(index)];
+    return true;
+}
+
+// The records of region `k`, read from the sample from `nodes`, `edges` and `items` on, renumbered to
+// the world's cities and traders; the other regions keep only their headquarters of the misc items. False
+// with `error` set when the sample names a city or trader it has no definition of.
+bool renumber_region(road_network_t& network, const large_world::world_places_t& places, const int k,
+                     const int32_t nodes, const int32_t edges, const int32_t items, std::string& error)
+{
+    const auto& cities = places.city_index[static_cast<size_t>(k)];
+    for (int32_t n = nodes; n < network.nodes.count; ++n)
+        if (!renumber(network.nodes[n].road_name, cities)) {
+            error = "a road of the sample map is named after a city it has no definition of";
+            return false;
+        }
+    for (int32_t e = edges; e < network.edges.count; ++e) {
+        map_edge_t& edge = network.edges[e];
+        edge.traffic_road = e;
+        if (edge.kind == map_edge_fork &&
+            !renumber(edge.sides[0].vegetation, places.trader_index[static_cast<size_t>(k)])) {
+            error = "a dock of the sample map belongs to a trader it has no definition of";
+            return false;
+        }
+        if (edge.kind == map_edge_prefab && edge.definition == prefab_dealer)
+            edge.definition = prefab_straight;
+    }
+    int32_t kept = items;
+    for (int32_t i = items; i < network.miscitems.count; ++i) {
+        map_miscitem_t item = network.miscitems[i];
+        if (item.type == map_misc_headquarters && !renumber(item.params[1], cities)) {
+            error = "a headquarters of the sample map stands in a city it has no definition of";
+            return false;
+        }
+        if (k == 0 || item.type == map_misc_headquarters)
+            network.miscitems[kept++] = item;
+    }
+    network.miscitems.count = kept;
+    return true;
+}
+
+// The world of `regions` copies of the sample map in `sample` with the cities and traders of `places`;
+// false with `error` set when the sample is refused or lacks a place the layout joins.
+bool build(road_network_t& network, const std::vector<uint8_t>& sample, const large_world::world_places_t& places,
+           const int regions, std::string& error)
 {
     for (int k = 0; k < regions; ++k) {
         const vec3_t offset = large_world::region_offset(k, regions);
-        const int32_t misc_before = network.miscitems.count;
+        const int32_t nodes_before = network.nodes.count;
         const int32_t edges_before = network.edges.count;
+        const int32_t items_before = network.miscitems.count;
         if (map_file_read(network, sample.data(), sample.size(), k == 0 ? nullptr : &offset, "the sample map") < 0) {
             error = "the sample map is refused";
             return false;
         }
-        for (int32_t e = edges_before; e < network.edges.count; ++e) {
-            map_edge_t& edge = network.edges[e];
-            edge.traffic_road = e;
-            if (k > 0 && edge.kind == map_edge_fork)
-                edge.sides[0].vegetation = -1;
-            if (edge.kind == map_edge_prefab && edge.definition == prefab_dealer)
-                edge.definition = prefab_straight;
-        }
-        // The first region keeps its misc items; the others keep none.
-        if (k > 0)
-            network.miscitems.count = misc_before;
+        if (!renumber_region(network, places, k, nodes_before, edges_before, items_before, error))
+            return false;
     }
     const int32_t sample_nodes = network.nodes.count / regions;
     const int32_t way_out = free_node_at(network, large_world::street_end);
@@ -196,55 +243,95 @@ bool write_economy_files(const road_network_t& network, const std::string& map_p
     return true;
 }
 
-// The game block at `path` with its static world's directory moved to the large world's.
-bool write_game_block(const std::string& path, const std::string& out, std::string& error)
+// The text of the file at `path`; false when it cannot be read.
+bool read_text(const std::filesystem::path& path, std::string& out)
 {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    std::string block = text.str();
+    out = text.str();
+    return static_cast<bool>(in);
+}
+
+bool write_text(const std::filesystem::path& path, const std::string& text, std::string& error)
+{
+    if (write_bytes(path.string(), std::vector<uint8_t>(text.begin(), text.end())))
+        return true;
+    error = "cannot write " + path.string();
+    return false;
+}
+
+// The game block `block` (read from `path`) with its static world's directory moved to the large world's.
+bool moved_game_block(std::string& block, const std::string& path, std::string& error)
+{
     const std::string sample_world = "path = \"/maps/mainland\"";
     const size_t at = block.find(sample_world);
-    if (!in || at == std::string::npos) {
+    if (at == std::string::npos) {
         error = path + " names no static world " + sample_world;
         return false;
     }
     block.replace(at, sample_world.size(), std::string("path = \"/maps/") + large_world::map_name + "\"");
-    const std::vector<uint8_t> bytes(block.begin(), block.end());
-    if (!write_bytes(out, bytes)) {
-        error = "cannot write " + out;
-        return false;
-    }
     return true;
+}
+
+// The definitions of the world's cities and traders, the translations with the new traders' names (the
+// sample's `translations` and a block of them) and the game block `block` in the home `home`.
+bool write_definitions(const std::filesystem::path& home, const large_world::world_places_t& places,
+                       const std::string& translations, const std::string& block, std::string& error)
+{
+    std::error_code made;
+    for (const char* folder : {"defs/cities", "defs/traders", "scripts/game"})
+        std::filesystem::create_directories(home / folder, made);
+    for (const auto& [folder, files] :
+         {std::pair{"defs/cities", &places.city_files}, std::pair{"defs/traders", &places.trader_files}})
+        for (const large_world::def_text_t& file : *files)
+            if (!write_text(home / folder / (file.name + ".def"), file.text, error))
+                return false;
+    const std::string local =
+        places.new_translations.empty()
+            ? translations
+            : translations + "\n// The large world's traders.\ntranslate {\n" + places.new_translations + "}\n";
+    return write_text(home / "scripts" / "local.def", local, error) &&
+           write_text(home / "scripts" / "game" / "game.esc", block, error);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int regions = argc == 5 ? std::atoi(argv[3]) : 0;
-    if (argc != 5 || regions < 1 || regions > 64) {
-        std::fprintf(stderr, "usage: make_large_world SAMPLE.mbd GAME_BLOCK.esc SCALE(1-64) DOCUMENTS\n");
+    const int regions = argc == 4 ? std::atoi(argv[2]) : 0;
+    if (argc != 4 || regions < 1 || regions > large_world::max_regions) {
+        std::fprintf(stderr, "usage: make_large_world DATA SCALE(1-%d) DOCUMENTS\n", large_world::max_regions);
         return 2;
     }
     if (!bind_engine_for_tests()) {
         std::fprintf(stderr, "make_large_world: the engine library cannot be bound\n");
         return 1;
     }
+    const std::filesystem::path data = argv[1];
     std::vector<uint8_t> sample;
-    if (!read_bytes(argv[1], sample) || sample.empty()) {
-        std::fprintf(stderr, "make_large_world: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    const std::filesystem::path home = std::filesystem::path(argv[4]) / "Kavrenta";
+    std::string translations, block;
+    for (const auto& [path, read] :
+         {std::pair{data / "maps" / "mainland.mbd",
+                    read_bytes((data / "maps" / "mainland.mbd").string(), sample) && !sample.empty()},
+          std::pair{data / "scripts" / "local.def", read_text(data / "scripts" / "local.def", translations)},
+          std::pair{data / "scripts" / "game" / "game.esc", read_text(data / "scripts" / "game" / "game.esc", block)}})
+        if (!read) {
+            std::fprintf(stderr, "make_large_world: cannot read %s\n", path.string().c_str());
+            return 1;
+        }
+    const large_world::world_places_t places(large_world::read_def_files(data / "defs" / "cities"),
+                                             large_world::read_def_files(data / "defs" / "traders"), translations,
+                                             regions);
+    const std::filesystem::path home = std::filesystem::path(argv[3]) / "Kavrenta";
     std::error_code made;
     std::filesystem::create_directories(home / "maps", made);
-    std::filesystem::create_directories(home / "scripts" / "game", made);
     const std::string map_path = (home / "maps" / (std::string(large_world::map_name) + ".mbd")).string();
     road_network_t network;
-    std::string error;
-    if (!build(network, sample, regions, error) ||
-        !write_game_block(argv[2], (home / "scripts" / "game" / "game.esc").string(), error)) {
+    std::string error = places.error;
+    if (!error.empty() || !build(network, sample, places, regions, error) ||
+        !moved_game_block(block, (data / "scripts" / "game" / "game.esc").string(), error) ||
+        !write_definitions(home, places, translations, block, error)) {
         std::fprintf(stderr, "make_large_world: %s\n", error.c_str());
         return 1;
     }
@@ -260,8 +347,9 @@ int main(int argc, char** argv)
     }
     road_network_t one;
     map_file_read(one, sample.data(), sample.size(), nullptr, "the sample map");
-    std::printf("%s: %d regions, %d nodes, %d edges, %.1f km of road (%.1f times the sample's)\n", map_path.c_str(),
-                regions, network.nodes.count, network.edges.count, road_length(network) / 100000.0,
-                road_length(network) / road_length(one));
+    std::printf("%s: %d regions, %d nodes, %d edges, %.1f km of road (%.1f times the sample's), %zu cities, %zu "
+                "traders\n",
+                map_path.c_str(), regions, network.nodes.count, network.edges.count, road_length(network) / 100000.0,
+                road_length(network) / road_length(one), places.city_files.size(), places.trader_files.size());
     return 0;
 }

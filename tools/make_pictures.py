@@ -372,6 +372,19 @@ def name_board(width, height, ground, border, ink, lines):
     return picture
 
 
+# The sample traders' boards by their files' names: the name's lines, the board's ground and its ink.
+TRADER_BOARDS = {
+    "greywell_timber": (("Greywell", "Timber"), (120, 80, 40, 255), (240, 228, 200, 255)),
+    "lumen_foods": (("Lumen", "Foods"), (190, 56, 40, 255), (252, 244, 224, 255)),
+    "tarsk_quarry": (("Tarsk", "Quarry"), (96, 96, 108, 255), (244, 204, 60, 255)),
+}
+
+
+def trader_board(lines, ground, ink):
+    """A trader's board of the size the game's labels are."""
+    return name_board(128, 64, ground, ink, ink, lines)
+
+
 def arrow(size, ground, colour, direction):
     """A direction board's arrow: a shaft and a head pointing left, right or straight on (up)."""
     picture = Picture(size, size, ground)
@@ -408,7 +421,7 @@ def tread(width, height, colour, lug):
 POLICE_BODY = (232, 234, 238)
 
 
-def lettering(width, row_height, rows, ground_colour, ink):
+def word_boards(width, row_height, rows, ground_colour, ink):
     """Boards with a word each, one board per row, in the default font's glyphs drawn twice their size."""
     picture = Picture(width, row_height * len(rows), ground_colour)
     for row, word in enumerate(rows):
@@ -543,7 +556,7 @@ def main():
     # Prefabs and scenery.
     write(data_dir, "shaders/prefab/pole.png", grain(16, 64, (110, 112, 116), 6, 21))
     # The stations' and the docks' signs, one row each (tools/scenery_shapes.py SIGN_ROWS).
-    write(data_dir, "shaders/prefab/signs.png", lettering(128, 32, ["GAS", "SERVICE", "WEIGH", "DOCK", "TRUCKS"], (30, 80, 160, 255),
+    write(data_dir, "shaders/prefab/signs.png", word_boards(128, 32, ["GAS", "SERVICE", "WEIGH", "DOCK", "TRUCKS"], (30, 80, 160, 255),
                                                           (250, 250, 250, 255)))
     write(data_dir, "shaders/prefab/lamp_red.png", disc(32, (230, 40, 30, 255), 0.3))
     write(data_dir, "shaders/prefab/lamp_yellow.png", disc(32, (240, 190, 30, 255), 0.3))
@@ -596,10 +609,8 @@ def main():
                                                             (240, 240, 240, 255)))
     write(data_dir, "shaders/labels/blank.png", board(64, 32, (230, 230, 230, 255), (60, 60, 60, 255), (230, 230, 230, 255)))
     # The traders' boards, over their docks' yards and wherever the game shows a trader: its name.
-    for name, lines, ground, ink in (("greywell_timber", ("Greywell", "Timber"), (120, 80, 40, 255), (240, 228, 200, 255)),
-                                     ("lumen_foods", ("Lumen", "Foods"), (190, 56, 40, 255), (252, 244, 224, 255)),
-                                     ("tarsk_quarry", ("Tarsk", "Quarry"), (96, 96, 108, 255), (244, 204, 60, 255))):
-        write(data_dir, "shaders/labels/%s.png" % name, name_board(128, 64, ground, ink, ink, lines))
+    for name, look in TRADER_BOARDS.items():
+        write(data_dir, "shaders/labels/%s.png" % name, trader_board(*look))
 
     # The map editor: the start-position box, the background map and the icon pins.
     write(data_dir, "shaders/editor/startpos.png", panel(16, 16, (240, 200, 40, 200), (200, 150, 20, 200), 1,

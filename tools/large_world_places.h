@@ -1,0 +1,241 @@
+#pragma once
+// The cities and traders of a large world: the sample game's own in the first region, and in every other
+// region a copy of each under a name of the region's own (a stem of the region and an ending of the
+// sample city's place in the sample's order: "Ashford", "Ashwick", "Ashmere"), with a trader of the
+// same trade ("Ashmere Timber" where the sample has "Greywell Timber"). The game numbers cities and
+// traders in the order of their files' names, so the map's place and trader indices of every region are
+// renumbered into that order (`city_index`, `trader_index`), and each trader's "id" is its number. A
+// city's pin on the routes page's map picture shrinks into its region's cell of the layout's rows.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/vec.h"
+#include "large_world_layout.h"
+
+namespace large_world {
+
+// A definition file: its name without ".def" and its text.
+struct def_text_t {
+    std::string name;
+    std::string text;
+};
+
+// The region stems (a region k > 0 takes stem k - 1) and the endings of the sample's cities by their
+// order; a city's name is at most 11 letters, what a sign board shows.
+constexpr const char* region_stems[] = {"Ash",  "Bel", "Cal",  "Dun",  "Eld", "Fen", "Gor",  "Hes",
+                                        "Ing",  "Jar", "Kel",  "Lorn", "Mar", "Nor", "Orm",  "Pel",
+                                        "Quen", "Rav", "Sel",  "Tor",  "Ulm", "Var", "Wen",  "Yar",
+                                        "Zel",  "Brae", "Cren", "Dal", "Esk", "Frey", "Glen", "Hart"};
+constexpr const char* city_endings[] = {"ford", "wick", "mere", "stead", "haven", "holm", "ton", "by"};
+constexpr int max_regions = static_cast<int>(std::size(region_stems)) + 1;
+
+// The value of `key` in definition text `text` (its quotes taken off), empty without one.
+inline std::string def_value(const std::string& text, const std::string& key)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t start = line.find_first_not_of(" \t");
+        const size_t equals = line.find('=');
+        if (start == std::string::npos || equals == std::string::npos || line.compare(start, key.size(), key) != 0 ||
+            line.find_first_not_of(" \t", start + key.size()) != equals)
+            continue;
+        std::string value = line.substr(line.find_first_not_of(" \t", equals + 1) == std::string::npos
+                                            ? line.size()
+                                            : line.find_first_not_of(" \t", equals + 1));
+        value.erase(value.find_last_not_of(" \t\r") + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+// `text` with the value of every line of `key` replaced by `value`; lines of comments left out when
+// `without_comments`.
+inline std::string with_value(const std::string& text, const std::string& key, const std::string& value,
+                              const bool without_comments = false)
+{
+    std::istringstream lines(text);
+    std::string line;
+    std::string out;
+    while (std::getline(lines, line)) {
+        const size_t start = line.find_first_not_of(" \t");
+        if (without_comments && start != std::string::npos && line.compare(start, 2, "//") == 0)
+            continue;
+        const size_t equals = line.find('=');
+        if (start != std::string::npos && equals != std::string::npos && line.compare(start, key.size(), key) == 0 &&
+            line.find_first_not_of(" \t", start + key.size()) == equals)
+            line = line.substr(0, equals) + "= " + value;
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The ".def" files of `folder` but those whose names begin with "!", in the order of their names.
+inline std::vector<def_text_t> read_def_files(const std::filesystem::path& folder)
+{
+    std::vector<def_text_t> files;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name[0] == '!' || entry.path().extension() != ".def")
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        files.push_back({entry.path().stem().string(), text.str()});
+    }
+    std::sort(files.begin(), files.end(), [](const def_text_t& a, const def_text_t& b) { return a.name < b.name; });
+    return files;
+}
+
+inline std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// "x,y,z" of a definition's place, moved by `offset`.
+inline std::string moved_place(const std::string& place, const vec3_t& offset)
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    std::sscanf(place.c_str(), "%f,%f,%f", &x, &y, &z);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f,%.0f,%.0f", static_cast<double>(x + offset.x),
+                  static_cast<double>(y + offset.y), static_cast<double>(z + offset.z));
+    return text;
+}
+
+// Width and height of the routes page's map picture the cities' pins are given in.
+constexpr int pin_picture_width = 512;
+constexpr int pin_picture_height = 256;
+
+// The cities and traders of a world of `regions` made from the sample's `cities` and `traders`, and the
+// translations the new traders' names need. `error` is set when the sample's definitions cannot be
+// copied (a trader in no sample city, too many cities for the endings, too many regions for the stems).
+class world_places_t {
+public:
+    world_places_t(const std::vector<def_text_t>& cities, const std::vector<def_text_t>& traders,
+                   const std::string& translations, const int regions)
+    {
+        if (regions > max_regions || cities.size() > std::size(city_endings)) {
+            error = "a world of " + std::to_string(regions) + " regions of " + std::to_string(cities.size()) +
+                    " cities has no names for them all (at most " + std::to_string(max_regions) + " regions of " +
+                    std::to_string(std::size(city_endings)) + " cities)";
+            return;
+        }
+        const int columns = large_world::columns(regions);
+        const int rows = (regions + columns - 1) / columns;
+        std::vector<std::vector<def_text_t>> region_cities(static_cast<size_t>(regions));
+        std::vector<std::vector<def_text_t>> region_traders(static_cast<size_t>(regions));
+        for (int k = 0; k < regions; ++k) {
+            const vec3_t offset = region_offset(k, regions);
+            for (size_t c = 0; c < cities.size(); ++c) {
+                const def_text_t& city = cities[c];
+                const std::string display =
+                    k == 0 ? def_value(city.text, "name") : std::string(region_stems[k - 1]) + city_endings[c];
+                std::string text = city.text;
+                if (k > 0) {
+                    text = with_value(text, "name", display, true);
+                    for (const char* key : {"real_pos", "start_pos"})
+                        text = with_value(text, key, moved_place(def_value(city.text, key), offset));
+                }
+                const int posx = std::atoi(def_value(city.text, "posx").c_str());
+                const int posy = std::atoi(def_value(city.text, "posy").c_str());
+                text = with_value(text, "posx", std::to_string((k % columns * pin_picture_width + posx) / columns));
+                text = with_value(text, "posy", std::to_string((k / columns * pin_picture_height + posy) / rows));
+                region_cities[static_cast<size_t>(k)].push_back({k == 0 ? city.name : lower(display), text});
+            }
+            for (const def_text_t& trader : traders) {
+                const std::string location = lower(def_value(trader.text, "location"));
+                const auto home = std::find_if(cities.begin(), cities.end(),
+                                               [&](const def_text_t& city) { return city.name == location; });
+                if (home == cities.end()) {
+                    error = "the trader " + trader.name + " is in no city of the sample (\"" + location + "\")";
+                    return;
+                }
+                const def_text_t& city = region_cities[static_cast<size_t>(k)][static_cast<size_t>(home - cities.begin())];
+                if (k == 0) {
+                    region_traders[0].push_back(trader);
+                    continue;
+                }
+                // The trade: the sample trader's name but its first word, and its file's name but its first part.
+                const std::string sample_name = translation(translations, trader_key(trader.name));
+                const size_t word = sample_name.find(' ');
+                const size_t part = trader.name.find('_');
+                const std::string file =
+                    city.name + "_" + (part == std::string::npos ? trader.name : trader.name.substr(part + 1));
+                const std::string display = def_value(city.text, "name") +
+                                            (word == std::string::npos ? std::string(" Trading") : sample_name.substr(word));
+                std::string text = with_value(trader.text, "name", "\"@@" + trader_key(file) + "@@\"", true);
+                text = with_value(text, "location", city.name);
+                for (const char* key : {"label_shd", "ico_shd"})
+                    text = with_value(text, key, label_of(file));
+                new_translations += "    " + trader_key(file) + " = \"" + display + "\"\n";
+                region_traders[static_cast<size_t>(k)].push_back({file, text});
+            }
+        }
+        city_index = numbered(region_cities, city_files);
+        trader_index = numbered(region_traders, trader_files);
+        for (size_t t = 0; t < trader_files.size(); ++t)
+            trader_files[t].text = with_value(trader_files[t].text, "id", std::to_string(t));
+    }
+
+    // The board of the trader of file `file` (tools/make_trader_labels.py paints the copies').
+    static std::string label_of(const std::string& file) { return "/shaders/labels/" + file + ".shd"; }
+
+    // The translation key of the trader of file `file`.
+    static std::string trader_key(const std::string& file) { return "trader_" + file; }
+
+    // The value of `key` in the translation text `translations`, the key itself without one.
+    static std::string translation(const std::string& translations, const std::string& key)
+    {
+        const std::string value = def_value(translations, key);
+        return value.empty() ? key : value;
+    }
+
+    std::string error;
+    // Every city and trader file of the world, in the game's order.
+    std::vector<def_text_t> city_files;
+    std::vector<def_text_t> trader_files;
+    // The number in the game's order of region k's copy of sample city (trader) i: [k][i].
+    std::vector<std::vector<int32_t>> city_index;
+    std::vector<std::vector<int32_t>> trader_index;
+    // The lines of the translation block of the copies' traders' names.
+    std::string new_translations;
+
+private:
+    // Sorts the files of every region into `out_files` by name and answers each one's number there.
+    static std::vector<std::vector<int32_t>> numbered(const std::vector<std::vector<def_text_t>>& regions,
+                                                      std::vector<def_text_t>& out_files)
+    {
+        out_files.clear();
+        for (const auto& files : regions)
+            out_files.insert(out_files.end(), files.begin(), files.end());
+        std::sort(out_files.begin(), out_files.end(),
+                  [](const def_text_t& a, const def_text_t& b) { return a.name < b.name; });
+        std::vector<std::vector<int32_t>> index;
+        for (const auto& files : regions) {
+            index.emplace_back();
+            for (const def_text_t& file : files) {
+                const auto at = std::lower_bound(
+                    out_files.begin(), out_files.end(), file.name,
+                    [](const def_text_t& a, const std::string& name) { return a.name < name; });
+                index.back().push_back(static_cast<int32_t>(at - out_files.begin()));
+            }
+        }
+        return index;
+    }
+};
+
+}  // namespace large_world
