@@ -18,11 +18,12 @@ constexpr float row_pitch = 450000.0f;
 
 // In the sample region: the end of Brenmoor's south street (a region's way out, towards the region
 // before it in the chain), the free south arm of the crossing east of Brenmoor (its way in, from the
-// region after it), Brenmoor's crossing's north arm, and Halvik's dock entry.
+// region after it), Brenmoor's crossing's north arm, and Halvik's and Tarsk Quarry's dock entries.
 const vec3_t street_end{0.0f, 0.0f, 15000.0f};
 const vec3_t junction_arm{80000.0f, 300.0f, -18000.0f};
 const vec3_t crossing_north{0.0f, 0.0f, -2000.0f};
 const vec3_t halvik_dock{235000.0f, 1500.0f, -110000.0f};
+const vec3_t quarry_dock{60000.0f, 100.0f, -80000.0f};
 
 // Regions to a row for a world of `regions`: about as many rows as columns, so the ground stays square.
 inline int columns(const int regions) { return static_cast<int>(std::ceil(std::sqrt(static_cast<float>(regions)))); }

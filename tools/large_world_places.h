@@ -30,10 +30,10 @@ struct def_text_t {
 
 // The region stems (a region k > 0 takes stem k - 1) and the endings of the sample's cities by their
 // order; a city's name is at most 11 letters, what a sign board shows.
-constexpr const char* region_stems[] = {"Ash",  "Bel", "Cal",  "Dun",  "Eld", "Fen", "Gor",  "Hes",
-                                        "Ing",  "Jar", "Kel",  "Lorn", "Mar", "Nor", "Orm",  "Pel",
-                                        "Quen", "Rav", "Sel",  "Tor",  "Ulm", "Var", "Wen",  "Yar",
-                                        "Zel",  "Brae", "Cren", "Dal", "Esk", "Frey", "Glen", "Hart"};
+constexpr const char* region_stems[] = {"Ash",  "Bel",  "Cal",  "Dun",  "Eld", "Fen",  "Gor",  "Hes",
+                                        "Ing",  "Jar",  "Kel",  "Lorn", "Mar", "Nor",  "Orm",  "Pel",
+                                        "Quen", "Rav",  "Sel",  "Tor",  "Ulm", "Var",  "Wen",  "Yar",
+                                        "Zel",  "Brae", "Cren", "Dal",  "Esk", "Frey", "Glen", "Hart"};
 constexpr const char* city_endings[] = {"ford", "wick", "mere", "stead", "haven", "holm", "ton", "by"};
 constexpr int max_regions = static_cast<int>(std::size(region_stems)) + 1;
 
@@ -116,9 +116,19 @@ inline std::string moved_place(const std::string& place, const vec3_t& offset)
     return text;
 }
 
-// Width and height of the routes page's map picture the cities' pins are given in.
+// Width and height of the routes page's map picture the cities' pins are given in, and the margin
+// (of the width) that keeps the names of pins shrunk into the cells of several columns inside it.
 constexpr int pin_picture_width = 512;
 constexpr int pin_picture_height = 256;
+constexpr int pin_margin = 32;
+
+// The pin at `place` (across a picture `size` wide) of a city in cell `cell` of `cells` across, kept
+// `margin` inside the picture's sides when there are several cells.
+inline int pin(const int cell, const int cells, const int place, const int size, const int margin)
+{
+    const int inset = cells > 1 ? margin : 0;
+    return inset + (cell * size + place) * (size - 2 * inset) / (cells * size);
+}
 
 // The cities and traders of a world of `regions` made from the sample's `cities` and `traders`, and the
 // translations the new traders' names need. `error` is set when the sample's definitions cannot be
@@ -152,8 +162,9 @@ public:
                 }
                 const int posx = std::atoi(def_value(city.text, "posx").c_str());
                 const int posy = std::atoi(def_value(city.text, "posy").c_str());
-                text = with_value(text, "posx", std::to_string((k % columns * pin_picture_width + posx) / columns));
-                text = with_value(text, "posy", std::to_string((k / columns * pin_picture_height + posy) / rows));
+                text = with_value(text, "posx",
+                                  std::to_string(pin(k % columns, columns, posx, pin_picture_width, pin_margin)));
+                text = with_value(text, "posy", std::to_string(pin(k / columns, rows, posy, pin_picture_height, 0)));
                 region_cities[static_cast<size_t>(k)].push_back({k == 0 ? city.name : lower(display), text});
             }
             for (const def_text_t& trader : traders) {
@@ -164,7 +175,8 @@ public:
                     error = "the trader " + trader.name + " is in no city of the sample (\"" + location + "\")";
                     return;
                 }
-                const def_text_t& city = region_cities[static_cast<size_t>(k)][static_cast<size_t>(home - cities.begin())];
+                const def_text_t& city =
+                    region_cities[static_cast<size_t>(k)][static_cast<size_t>(home - cities.begin())];
                 if (k == 0) {
                     region_traders[0].push_back(trader);
                     continue;
@@ -175,8 +187,9 @@ public:
                 const size_t part = trader.name.find('_');
                 const std::string file =
                     city.name + "_" + (part == std::string::npos ? trader.name : trader.name.substr(part + 1));
-                const std::string display = def_value(city.text, "name") +
-                                            (word == std::string::npos ? std::string(" Trading") : sample_name.substr(word));
+                const std::string display =
+                    def_value(city.text, "name") +
+                    (word == std::string::npos ? std::string(" Trading") : sample_name.substr(word));
                 std::string text = with_value(trader.text, "name", "\"@@" + trader_key(file) + "@@\"", true);
                 text = with_value(text, "location", city.name);
                 for (const char* key : {"label_shd", "ico_shd"})
@@ -228,9 +241,9 @@ private:
         for (const auto& files : regions) {
             index.emplace_back();
             for (const def_text_t& file : files) {
-                const auto at = std::lower_bound(
-                    out_files.begin(), out_files.end(), file.name,
-                    [](const def_text_t& a, const std::string& name) { return a.name < name; });
+                const auto at =
+                    std::lower_bound(out_files.begin(), out_files.end(), file.name,
+                                     [](const def_text_t& a, const std::string& name) { return a.name < name; });
                 index.back().push_back(static_cast<int32_t>(at - out_files.begin()));
             }
         }

@@ -86,22 +86,19 @@ std::vector<std::string> list_folder(const char* folder)
     if (dir < 0)
         return names;
     char piece[128];
+    // Each read gives whole names and an empty one after them; the folder is listed when a read gives
+    // nothing (a folder of more names than one read holds takes several).
     for (;;) {
         const long got = api::vfs_read(dir, piece, 127);
         if (got <= 0)
             break;
-        bool ended = false;
         for (long at = 0; at < got;) {
             const size_t length = strnlen(piece + at, static_cast<size_t>(got - at));
-            if (length == 0) {
-                ended = true;
+            if (length == 0)
                 break;
-            }
             names.emplace_back(piece + at, length);
             at += static_cast<long>(length) + 1;
         }
-        if (ended)
-            break;
     }
     api::vfs_close(dir);
     return names;

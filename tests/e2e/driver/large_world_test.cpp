@@ -1,14 +1,17 @@
 // The player's truck driven by the closed-loop driver over the large world (ten copies of the sample
-// region joined into one chain): from its start in the first region out along the chain's first joining
-// road and into the second region, up its south street and over its crossing. The drive is the start of
-// the world's longest route (the whole route, a hundred kilometres, would take CI far too long); the
-// world is the generated home that tools/make_large_world.cmake made under the build tree.
+// region joined into one chain, each with its own cities, traders and docks): from its start in the
+// first region out along the chain's first joining road into the second region, up its south street,
+// over its crossing and north into its quarry's yard. The drive is the start of the world's longest route
+// (the whole route, a hundred kilometres, would take CI far too long); the world is the generated home
+// that tools/make_large_world.cmake made under the build tree. What the world's economy knows is checked
+// in what the game draws: the yard's job labels, the city view's trader board and the routes page's pins.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "../../../tools/large_world_layout.h"
+#include "../../../tools/large_world_places.h"
 #include "drive_fixture.h"
 
 namespace {
@@ -36,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(large_world_test, the_truck_drives_from_the_first_region_along_the_joining_road_over_the_seconds_crossing)
+TEST_F(large_world_test, the_truck_drives_into_the_second_regions_quarry_whose_yard_offers_loads_to_regions_further_on)
 {
     std::string error;
     ASSERT_TRUE(
@@ -57,23 +60,58 @@ TEST_F(large_world_test, the_truck_drives_from_the_first_region_along_the_joinin
 
     // From the south street's far end behind the truck, the first stretch of the longest route: over
     // Brenmoor's crossing, east to the junction, out of its south arm along the joining road, and up the
-    // second region's south street to the north arm of its crossing.
-    const int32_t second_crossing = node_at(1, large_world::crossing_north);
-    ASSERT_GE(second_crossing, 0);
+    // second region's south street over its crossing and north to its quarry's dock.
+    const int32_t second_quarry = node_at(1, large_world::quarry_dock);
+    ASSERT_GE(second_quarry, 0);
     std::vector<route_point_t> route;
     const vec3_t behind = tracker->pose().position - tracker->pose().forward * 10000.0f;
-    ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), second_crossing, 400.0f, route));
+    ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), second_quarry, 400.0f, route));
     route_driver_t::settings_t fast;
     fast.top_speed = 16.0f;
-    drive(route, *tracker, 900.0f, "the first region to the second's crossing", fast);
+    drive(route, *tracker, 900.0f, "the first region to the second's quarry", fast);
     if (HasFatalFailure())
         return;
     // The truck stands in the second region, far from the start.
     EXPECT_GT((tracker->pose().position - roads_.network().start_position).length(), 250000.0f);
+
+    // The quarry's yard offers its loads: the waiting trailers' labels, loads of gravel from Ashford to
+    // the docks of regions further on.
+    ASSERT_TRUE(run_until_drawn("Gravel", 600)) << drawn_text();
+    EXPECT_NE(drawn_text().find("GravelAshford"), std::string::npos) << drawn_text();
+    int further = 0;
+    for (int k = 2; k < regions; ++k)
+        for (const char* ending : large_world::city_endings)
+            further += drawn_text().find(large_world::region_stems[k - 1] + std::string(ending)) != std::string::npos;
+    EXPECT_GE(further, 1) << drawn_text();
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+
+    // The second region is a place of its own: the map key's city view names its Brenmoor, Ashford, and
+    // shows the board of its quarry, Ashford Quarry, beside the dock the truck stands at.
+    ASSERT_TRUE(press("m"));
+    ASSERT_TRUE(run_until_picture("/shaders/labels/ashford_quarry.shd", 120)) << pictures_drawn() << drawn_text();
+    EXPECT_NE(drawn_text().find("Ashford"), std::string::npos) << drawn_text();
+    EXPECT_FALSE(drew_picture("/shaders/labels/tarsk_quarry.shd")) << pictures_drawn();
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    for (int close = 0; close < 2; ++close)
+        ASSERT_TRUE(press("m") && frames(30));
+
+    // The notebook's routes page pins every city of the world, each region's three in its own place.
+    ASSERT_TRUE(press("n"));
+    ASSERT_TRUE(run_until_drawn("Routes", 300)) << drawn_text();
+    ASSERT_TRUE(click_text("Routes", true, 60));
+    std::vector<std::string> cities{"Brenmoor", "Halvik", "Ostervale"};
+    for (int k = 1; k < regions; ++k)
+        for (int c = 0; c < 3; ++c)
+            cities.push_back(large_world::region_stems[k - 1] + std::string(large_world::city_endings[c]));
+    for (const std::string& city : cities)
+        EXPECT_NE(drawn_text().find(city), std::string::npos) << city << ": " << drawn_text();
     tap("F10");
     ASSERT_TRUE(frames(30));
     std::error_code ignored;
-    EXPECT_TRUE(std::filesystem::exists(game_.home() + "/screenshots/aa_00000.png", ignored));
+    EXPECT_TRUE(std::filesystem::exists(game_.home() + "/screenshots/aa_00002.png", ignored));
+    keep_screenshots("large_world");
 }
 
 }  // namespace

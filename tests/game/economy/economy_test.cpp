@@ -130,6 +130,27 @@ TEST_F(economy_test, definitions_fill_cities_cargos_traders_drivers_and_trucks)
     }
 }
 
+TEST_F(economy_test, a_folder_of_more_definitions_than_one_read_of_it_holds_gives_them_all_in_name_order)
+{
+    // 30 cities and their traders, as a large world has: their names fill several reads of the folder.
+    std::vector<std::string> cities{"alder", "birch", "cedar"};
+    for (int i = 0; i < 27; ++i) {
+        cities.push_back("town_of_" + std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i));
+        write_data_file("defs/cities/" + cities.back() + ".def", "city {\n    name = Town\n}\n");
+        write_data_file("defs/traders/" + cities.back() + "_works.def",
+                        "trader {\n location = " + cities.back() + "\n produce = logs\n accept = milk\n}\n");
+    }
+    std::sort(cities.begin(), cities.end());
+    economy_ctrl_e economy;
+    load(economy);
+    ASSERT_EQ(economy.book().cities().size(), cities.size());
+    for (size_t c = 0; c < cities.size(); ++c)
+        EXPECT_STREQ(economy.book().cities()[c].name, cities[c].c_str());
+    ASSERT_EQ(economy.book().traders().size(), 30u);
+    for (const city_t& city : economy.book().cities())
+        EXPECT_EQ(city.trader_count, 1) << city.name;
+}
+
 TEST_F(economy_test, seeded_job_generation_makes_no_duplicates_and_never_ends_at_a_trader_of_all)
 {
     economy_ctrl_e economy;
