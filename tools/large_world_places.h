@@ -37,20 +37,28 @@ constexpr const char* region_stems[] = {"Ash",  "Bel",  "Cal",  "Dun",  "Eld", "
 constexpr const char* city_endings[] = {"ford", "wick", "mere", "stead", "haven", "holm", "ton", "by"};
 constexpr int max_regions = static_cast<int>(std::size(region_stems)) + 1;
 
-// The value of `key` in definition text `text` (its quotes taken off), empty without one.
+// Where the "=" of line `line` stands when the line sets `key`, npos otherwise.
+inline size_t key_equals(const std::string& line, const std::string& key)
+{
+    const size_t start = line.find_first_not_of(" \t");
+    const size_t equals = line.find('=');
+    if (start == std::string::npos || equals == std::string::npos || line.compare(start, key.size(), key) != 0 ||
+        line.find_first_not_of(" \t", start + key.size()) != equals)
+        return std::string::npos;
+    return equals;
+}
+
+// The value of `key` in definition text `text` (its blanks and quotes taken off), empty without one.
 inline std::string def_value(const std::string& text, const std::string& key)
 {
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        const size_t start = line.find_first_not_of(" \t");
-        const size_t equals = line.find('=');
-        if (start == std::string::npos || equals == std::string::npos || line.compare(start, key.size(), key) != 0 ||
-            line.find_first_not_of(" \t", start + key.size()) != equals)
+        const size_t equals = key_equals(line, key);
+        if (equals == std::string::npos)
             continue;
-        std::string value = line.substr(line.find_first_not_of(" \t", equals + 1) == std::string::npos
-                                            ? line.size()
-                                            : line.find_first_not_of(" \t", equals + 1));
+        std::string value = line.substr(equals + 1);
+        value.erase(0, value.find_first_not_of(" \t"));
         value.erase(value.find_last_not_of(" \t\r") + 1);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
@@ -71,13 +79,22 @@ inline std::string with_value(const std::string& text, const std::string& key, c
         const size_t start = line.find_first_not_of(" \t");
         if (without_comments && start != std::string::npos && line.compare(start, 2, "//") == 0)
             continue;
-        const size_t equals = line.find('=');
-        if (start != std::string::npos && equals != std::string::npos && line.compare(start, key.size(), key) == 0 &&
-            line.find_first_not_of(" \t", start + key.size()) == equals)
+        const size_t equals = key_equals(line, key);
+        if (equals != std::string::npos)
             line = line.substr(0, equals) + "= " + value;
         out += line + "\n";
     }
     return out;
+}
+
+// The text of the file at `path`; false when it cannot be read.
+inline bool read_text(const std::filesystem::path& path, std::string& out)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return static_cast<bool>(in);
 }
 
 // The ".def" files of `folder` but those whose names begin with "!", in the order of their names.
@@ -87,12 +104,10 @@ inline std::vector<def_text_t> read_def_files(const std::filesystem::path& folde
     std::error_code failed;
     for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
         const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || name[0] == '!' || entry.path().extension() != ".def")
-            continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        files.push_back({entry.path().stem().string(), text.str()});
+        std::string text;
+        if (entry.is_regular_file() && name[0] != '!' && entry.path().extension() == ".def" &&
+            read_text(entry.path(), text))
+            files.push_back({entry.path().stem().string(), text});
     }
     std::sort(files.begin(), files.end(), [](const def_text_t& a, const def_text_t& b) { return a.name < b.name; });
     return files;

@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -243,16 +242,6 @@ bool write_economy_files(const road_network_t& network, const std::string& map_p
     return true;
 }
 
-// The text of the file at `path`; false when it cannot be read.
-bool read_text(const std::filesystem::path& path, std::string& out)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return static_cast<bool>(in);
-}
-
 bool write_text(const std::filesystem::path& path, const std::string& text, std::string& error)
 {
     if (write_bytes(path.string(), std::vector<uint8_t>(text.begin(), text.end())))
@@ -309,17 +298,22 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::filesystem::path data = argv[1];
+    const std::filesystem::path sample_path = data / "maps" / "mainland.mbd";
+    const std::filesystem::path local_path = data / "scripts" / "local.def";
+    const std::filesystem::path block_path = data / "scripts" / "game" / "game.esc";
     std::vector<uint8_t> sample;
     std::string translations, block;
-    for (const auto& [path, read] :
-         {std::pair{data / "maps" / "mainland.mbd",
-                    read_bytes((data / "maps" / "mainland.mbd").string(), sample) && !sample.empty()},
-          std::pair{data / "scripts" / "local.def", read_text(data / "scripts" / "local.def", translations)},
-          std::pair{data / "scripts" / "game" / "game.esc", read_text(data / "scripts" / "game" / "game.esc", block)}})
-        if (!read) {
-            std::fprintf(stderr, "make_large_world: cannot read %s\n", path.string().c_str());
-            return 1;
-        }
+    std::filesystem::path unread;
+    if (!read_bytes(sample_path.string(), sample) || sample.empty())
+        unread = sample_path;
+    else if (!large_world::read_text(local_path, translations))
+        unread = local_path;
+    else if (!large_world::read_text(block_path, block))
+        unread = block_path;
+    if (!unread.empty()) {
+        std::fprintf(stderr, "make_large_world: cannot read %s\n", unread.string().c_str());
+        return 1;
+    }
     const large_world::world_places_t places(large_world::read_def_files(data / "defs" / "cities"),
                                              large_world::read_def_files(data / "defs" / "traders"), translations,
                                              regions);
@@ -330,7 +324,7 @@ int main(int argc, char** argv)
     road_network_t network;
     std::string error = places.error;
     if (!error.empty() || !build(network, sample, places, regions, error) ||
-        !moved_game_block(block, (data / "scripts" / "game" / "game.esc").string(), error) ||
+        !moved_game_block(block, block_path.string(), error) ||
         !write_definitions(home, places, translations, block, error)) {
         std::fprintf(stderr, "make_large_world: %s\n", error.c_str());
         return 1;
@@ -342,7 +336,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!write_economy_files(network, map_path, error)) {
-        std::fprintf(stderr, "make_large_world: %s\n", error.c_str());
+        // The route table's routes hold at most route_max_edges edges: a world of more than about 25
+        // regions has docks too far apart.
+        std::fprintf(stderr, "make_large_world: the economy's files of %d regions are refused: %s\n", regions,
+                     error.c_str());
         return 1;
     }
     road_network_t one;
