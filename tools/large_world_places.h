@@ -159,29 +159,12 @@ public:
                     std::to_string(std::size(city_endings)) + " cities)";
             return;
         }
-        const int columns = large_world::columns(regions);
-        const int rows = (regions + columns - 1) / columns;
         std::vector<std::vector<def_text_t>> region_cities(static_cast<size_t>(regions));
         std::vector<std::vector<def_text_t>> region_traders(static_cast<size_t>(regions));
         for (int k = 0; k < regions; ++k) {
-            const vec3_t offset = region_offset(k, regions);
-            for (size_t c = 0; c < cities.size(); ++c) {
-                const def_text_t& city = cities[c];
-                const std::string display =
-                    k == 0 ? def_value(city.text, "name") : std::string(region_stems[k - 1]) + city_endings[c];
-                std::string text = city.text;
-                if (k > 0) {
-                    text = with_value(text, "name", display, true);
-                    for (const char* key : {"real_pos", "start_pos"})
-                        text = with_value(text, key, moved_place(def_value(city.text, key), offset));
-                }
-                const int posx = std::atoi(def_value(city.text, "posx").c_str());
-                const int posy = std::atoi(def_value(city.text, "posy").c_str());
-                text = with_value(text, "posx",
-                                  std::to_string(pin(k % columns, columns, posx, pin_picture_width, pin_margin)));
-                text = with_value(text, "posy", std::to_string(pin(k / columns, rows, posy, pin_picture_height, 0)));
-                region_cities[static_cast<size_t>(k)].push_back({k == 0 ? city.name : lower(display), text});
-            }
+            auto& own_cities = region_cities[static_cast<size_t>(k)];
+            for (size_t c = 0; c < cities.size(); ++c)
+                own_cities.push_back(city_copy(cities[c], c, k, regions));
             for (const def_text_t& trader : traders) {
                 const std::string location = lower(def_value(trader.text, "location"));
                 const auto home = std::find_if(cities.begin(), cities.end(),
@@ -190,31 +173,21 @@ public:
                     error = "the trader " + trader.name + " is in no city of the sample (\"" + location + "\")";
                     return;
                 }
-                const def_text_t& city =
-                    region_cities[static_cast<size_t>(k)][static_cast<size_t>(home - cities.begin())];
-                if (k == 0) {
-                    region_traders[0].push_back(trader);
-                    continue;
-                }
-                // The trade: the sample trader's name but its first word, and its file's name but its first part.
-                const std::string sample_name = translation(translations, trader_key(trader.name));
-                const size_t word = sample_name.find(' ');
-                const size_t part = trader.name.find('_');
-                const std::string file =
-                    city.name + "_" + (part == std::string::npos ? trader.name : trader.name.substr(part + 1));
-                const std::string display =
-                    def_value(city.text, "name") +
-                    (word == std::string::npos ? std::string(" Trading") : sample_name.substr(word));
-                std::string text = with_value(trader.text, "name", "\"@@" + trader_key(file) + "@@\"", true);
-                text = with_value(text, "location", city.name);
-                for (const char* key : {"label_shd", "ico_shd"})
-                    text = with_value(text, key, label_of(file));
-                new_translations += "    " + trader_key(file) + " = \"" + display + "\"\n";
-                region_traders[static_cast<size_t>(k)].push_back({file, text});
+                const def_text_t& city = own_cities[static_cast<size_t>(home - cities.begin())];
+                region_traders[static_cast<size_t>(k)].push_back(k == 0 ? trader
+                                                                        : trader_copy(trader, city, translations));
             }
         }
         city_index = numbered(region_cities, city_files);
         trader_index = numbered(region_traders, trader_files);
+        for (const auto* files : {&city_files, &trader_files}) {
+            const auto twice = std::adjacent_find(files->begin(), files->end(),
+                                                  [](const auto& a, const auto& b) { return a.name == b.name; });
+            if (twice != files->end()) {
+                error = "two of the world's definitions are named " + twice->name;
+                return;
+            }
+        }
         for (size_t t = 0; t < trader_files.size(); ++t)
             trader_files[t].text = with_value(trader_files[t].text, "id", std::to_string(t));
     }
@@ -243,6 +216,46 @@ public:
     std::string new_translations;
 
 private:
+    // Region `k`'s copy of sample city `city`, the `c`th of the sample, in a world of `regions`: for k > 0
+    // named after the region and moved by its offset; its pin in the region's cell.
+    static def_text_t city_copy(const def_text_t& city, const size_t c, const int k, const int regions)
+    {
+        const std::string name = k == 0 ? city.name : lower(std::string(region_stems[k - 1]) + city_endings[c]);
+        std::string text = city.text;
+        if (k > 0) {
+            text = with_value(text, "name", std::string(region_stems[k - 1]) + city_endings[c], true);
+            for (const char* key : {"real_pos", "start_pos"})
+                text = with_value(text, key, moved_place(def_value(city.text, key), region_offset(k, regions)));
+        }
+        const int columns = large_world::columns(regions);
+        const int rows = (regions + columns - 1) / columns;
+        const int posx = std::atoi(def_value(city.text, "posx").c_str());
+        const int posy = std::atoi(def_value(city.text, "posy").c_str());
+        text = with_value(text, "posx", std::to_string(pin(k % columns, columns, posx, pin_picture_width, pin_margin)));
+        text = with_value(text, "posy", std::to_string(pin(k / columns, rows, posy, pin_picture_height, 0)));
+        return {name, text};
+    }
+
+    // A copy of sample trader `trader` in city `city` of a later region, of the same trade: the sample
+    // trader's name but its first word after the city's name, its file's name but its first part after
+    // the city's file's; its name's translation is added to new_translations.
+    def_text_t trader_copy(const def_text_t& trader, const def_text_t& city, const std::string& translations)
+    {
+        const std::string sample_name = translation(translations, trader_key(trader.name));
+        const size_t word = sample_name.find(' ');
+        const size_t part = trader.name.find('_');
+        const std::string file =
+            city.name + "_" + (part == std::string::npos ? trader.name : trader.name.substr(part + 1));
+        const std::string shown =
+            def_value(city.text, "name") + (word == std::string::npos ? " " + sample_name : sample_name.substr(word));
+        std::string text = with_value(trader.text, "name", "\"@@" + trader_key(file) + "@@\"", true);
+        text = with_value(text, "location", city.name);
+        for (const char* key : {"label_shd", "ico_shd"})
+            text = with_value(text, key, label_of(file));
+        new_translations += "    " + trader_key(file) + " = \"" + shown + "\"\n";
+        return {file, text};
+    }
+
     // Sorts the files of every region into `out_files` by name and answers each one's number there.
     static std::vector<std::vector<int32_t>> numbered(const std::vector<std::vector<def_text_t>>& regions,
                                                       std::vector<def_text_t>& out_files)
