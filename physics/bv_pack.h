@@ -65,7 +65,7 @@ private:
     bool add_leaf(const cd_bvnode_t* leaf, uint32_t* ref);
     // Asks for every cache line of a node the walk will soon read.
     static void prefetch_node(const node_t& node);
-    template <typename test_t>
+    template <bool read_ahead, typename test_t>
     void walk(const test_t& test, std::vector<uint32_t>& pending, std::vector<uint32_t>& out) const;
 
     std::vector<node_t> nodes_;
