@@ -25,7 +25,8 @@ bool separated_on(const vec3_t& axis, const vec3_t& v0, const vec3_t& v1, const 
 
 // The nine axes (box axis) x (edge), each by its whole cross product: right for any numbers. Seldom
 // needed, so kept out of line: the common path then holds fewer values.
-[[gnu::noinline, gnu::cold]] bool separated_on_box_cross_edges(const vec3_t& a, const vec3_t& b, const vec3_t& c, const vec3_t& half)
+[[gnu::noinline, gnu::cold]] bool separated_on_box_cross_edges(const vec3_t& a, const vec3_t& b, const vec3_t& c,
+                                                               const vec3_t& half)
 {
     const vec3_t edges[3] = {(b - a), (c - b), (a - c)};
     for (int box_axis = 0; box_axis < 3; ++box_axis) {
