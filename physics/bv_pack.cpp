@@ -13,11 +13,13 @@
 
 namespace {
 
-// True when no value of the bound is NaN: the vector and the scalar tests then agree on every bound.
+// True when no value of the bound is NaN and no minimum lies above its maximum: the vector and the scalar
+// tests then agree on every bound, and a segment walk need not look for empty bounds.
 bool ordered_bound(const cd_bounds_t& bounds)
 {
     for (int axis = 0; axis < cd_bound_axes; ++axis)
-        if (std::isnan(bounds.minimum[axis]) || std::isnan(bounds.maximum[axis]))
+        if (std::isnan(bounds.minimum[axis]) || std::isnan(bounds.maximum[axis]) ||
+            bounds.minimum[axis] > bounds.maximum[axis])
             return false;
     return true;
 }
@@ -171,6 +173,8 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
     if (pending.size() < 64)
         pending.resize(64);
     uint32_t* stack = pending.data();
+    // Kept apart from the vector, whose size the walk's stores could otherwise oblige it to read again.
+    size_t capacity = pending.size();
     size_t top = 0;
     stack[top++] = 0;
     const node_t* const nodes = nodes_.data();
@@ -201,9 +205,10 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
             out.push_back(ref & ~leaf_mark);
             continue;
         }
-        if (top + 2 * width > pending.size()) {
-            pending.resize(pending.size() * 2);
+        if (top + 2 * width > capacity) {
+            pending.resize(capacity * 2);
             stack = pending.data();
+            capacity = pending.size();
         }
         const node_t& node = nodes[ref];
         // The node after this one is its first inner child, which the walk most often enters next: asking
@@ -267,9 +272,10 @@ void cd_bvpack_t::walk_segment(const cd_bounds_t& bound, const cd_segment_slabs_
         __m128 enter = _mm_setzero_ps(), leave = _mm_set1_ps(1.0f);
         for (int axis = 0; axis < cd_bound_axes; ++axis) {
             const __m128 node_low = _mm_load_ps(node.low[axis]), node_high = _mm_load_ps(node.high[axis]);
+            // No bound of the copy is empty (see ordered_bound), so the check the one-bound test makes for
+            // that would never fire here.
             outside =
                 _mm_or_ps(outside, _mm_or_ps(_mm_cmpgt_ps(node_low, high[axis]), _mm_cmpgt_ps(low[axis], node_high)));
-            outside = _mm_or_ps(outside, _mm_cmpgt_ps(node_low, node_high));
             if (slabs.still[axis]) {
                 outside = _mm_or_ps(
                     outside, _mm_or_ps(_mm_cmplt_ps(origin[axis], node_low), _mm_cmpgt_ps(origin[axis], node_high)));

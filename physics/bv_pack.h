@@ -18,7 +18,8 @@
 // every other user reads and changes; whoever changes its bounds or shape builds the copy again.
 class cd_bvpack_t {
 public:
-    // Copies the tree under `root`. False, and an empty copy, for no tree or a bound that is not a number.
+    // Copies the tree under `root`. False, and an empty copy, for no tree or a bound that is not a number
+    // or empty (a minimum above its maximum); the linked walk then serves such a tree.
     bool build(const cd_bvnode_t* root);
     void clear();
     bool empty() const { return nodes_.empty(); }
