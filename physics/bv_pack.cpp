@@ -187,8 +187,8 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
             mask &= ~(1u << k);
             const uint32_t child = node.child[k];
             // What a pushed child leads to is read soon (a node when it comes off the stack, a leaf's ids by
-            // the caller): asking for it now lets the reads of several children overlap the walk. Whether
-            // a child is a leaf changes from lane to lane, so the address is chosen without a branch.
+            // the caller): asking for it now lets the reads of several children overlap the walk. Both kinds
+            // are asked for alike: a node's three lines, or the line of a leaf's ids three times over.
             const bool leaf = child & leaf_mark;
             const char* const line = leaf ? reinterpret_cast<const char*>(&ids[child & ~leaf_mark])
                                           : reinterpret_cast<const char*>(&nodes[child]);

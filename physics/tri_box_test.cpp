@@ -46,7 +46,8 @@ __m128 load(const vec3_t& v)
 {
     // x and y in one eight-byte read, z in another: building the vector value by value goes through memory.
     double xy_bits;
-    std::memcpy(&xy_bits, &v.x, sizeof xy_bits);
+    static_assert(sizeof(vec3_t) == 3 * sizeof(float), "x, y and z are packed in that order");
+    std::memcpy(&xy_bits, &v, sizeof xy_bits);
     const __m128 xy = _mm_castpd_ps(_mm_set_sd(xy_bits));
     return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
 }
