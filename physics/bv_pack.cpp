@@ -13,11 +13,13 @@
 
 namespace {
 
-// True when no value of the bound is NaN: the vector and the scalar tests then agree on every bound.
+// True when no value of the bound is NaN and no minimum lies above its maximum: the vector and the scalar
+// tests then agree on every bound, and a segment walk need not look for empty bounds.
 bool ordered_bound(const cd_bounds_t& bounds)
 {
     for (int axis = 0; axis < cd_bound_axes; ++axis)
-        if (std::isnan(bounds.minimum[axis]) || std::isnan(bounds.maximum[axis]))
+        if (std::isnan(bounds.minimum[axis]) || std::isnan(bounds.maximum[axis]) ||
+            bounds.minimum[axis] > bounds.maximum[axis])
             return false;
     return true;
 }
@@ -163,7 +165,7 @@ void cd_bvpack_t::prefetch_node(const node_t& node)
         __builtin_prefetch(line + offset);
 }
 
-template <typename test_t>
+template <bool read_ahead, typename test_t>
 void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::vector<uint32_t>& out) const
 {
     if (nodes_.empty())
@@ -171,41 +173,57 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
     if (pending.size() < 64)
         pending.resize(64);
     uint32_t* stack = pending.data();
+    // Kept apart from the vector, whose size the walk's stores could otherwise oblige it to read again.
+    size_t capacity = pending.size();
     size_t top = 0;
     stack[top++] = 0;
     const node_t* const nodes = nodes_.data();
+    const uint32_t* const ids = ids_.data();
     const size_t count = nodes_.size();
+    // Pushes the children `mask` lets through, the last first so that the first comes off first.
+    const auto push = [&](const node_t& node, uint32_t mask) {
+        while (mask) {
+            const int k = 31 - __builtin_clz(mask);
+            mask &= ~(1u << k);
+            const uint32_t child = node.child[k];
+            // What a pushed child leads to is read soon (a node when it comes off the stack, a leaf's ids by
+            // the caller): asking for it now lets the reads of several children overlap the walk. Both kinds
+            // are asked for alike: a node's three lines, or the line of a leaf's ids three times over.
+            const bool leaf = child & leaf_mark;
+            const char* const line = leaf ? reinterpret_cast<const char*>(&ids[child & ~leaf_mark])
+                                          : reinterpret_cast<const char*>(&nodes[child]);
+            const size_t step = leaf ? 0 : 64;
+            __builtin_prefetch(line);
+            __builtin_prefetch(line + step);
+            __builtin_prefetch(line + 2 * step);
+            stack[top++] = child;
+        }
+    };
     while (top > 0) {
         const uint32_t ref = stack[--top];
         if (ref & leaf_mark) {
             out.push_back(ref & ~leaf_mark);
             continue;
         }
+        if (top + 2 * width > capacity) {
+            pending.resize(capacity * 2);
+            stack = pending.data();
+            capacity = pending.size();
+        }
         const node_t& node = nodes[ref];
         // The node after this one is its first inner child, which the walk most often enters next: asking
         // for it before this node's test lets the two reads overlap instead of each waiting for the last.
-        if (ref + 1 < count)
+        if (read_ahead && ref + 1 < count)
             prefetch_node(nodes[ref + 1]);
-        uint32_t mask = test(node) & ((1u << node.count) - 1u);
-        if (!mask)
-            continue;
-        if (top + width > pending.size()) {
-            pending.resize(pending.size() * 2);
-            stack = pending.data();
+        const uint32_t mask = test(node) & ((1u << node.count) - 1u);
+        // An inner node waiting right under this one is tested with it, so that the two nodes' reads overlap
+        // instead of the walk waiting on each in turn. Its children go under this one's: everything under
+        // this node is still found first.
+        if (top > 0 && !(stack[top - 1] & leaf_mark)) {
+            const node_t& next = nodes[stack[--top]];
+            push(next, test(next) & ((1u << next.count) - 1u));
         }
-        // The last child goes first onto the stack, so the first comes off first.
-        while (mask) {
-            const int k = 31 - __builtin_clz(mask);
-            mask &= ~(1u << k);
-            const uint32_t child = node.child[k];
-            // What a pushed child leads to is read soon (a node when it comes off the stack, a leaf's ids by
-            // the caller): asking for it now lets the reads of several children overlap the walk.
-            if (child & leaf_mark)
-                __builtin_prefetch(&ids_[child & ~leaf_mark]);
-            else
-                prefetch_node(nodes[child]);
-            stack[top++] = child;
-        }
+        push(node, mask);
     }
 }
 
@@ -232,7 +250,7 @@ void cd_bvpack_t::walk_box(const cd_bounds_t& bound, std::vector<uint32_t>& pend
         return mask;
     };
 #endif
-    walk(test, pending, out);
+    walk<true>(test, pending, out);
 }
 
 void cd_bvpack_t::walk_segment(const cd_bounds_t& bound, const cd_segment_slabs_t& slabs,
@@ -254,9 +272,10 @@ void cd_bvpack_t::walk_segment(const cd_bounds_t& bound, const cd_segment_slabs_
         __m128 enter = _mm_setzero_ps(), leave = _mm_set1_ps(1.0f);
         for (int axis = 0; axis < cd_bound_axes; ++axis) {
             const __m128 node_low = _mm_load_ps(node.low[axis]), node_high = _mm_load_ps(node.high[axis]);
+            // No bound of the copy is empty (see ordered_bound), so the check the one-bound test makes for
+            // that would never fire here.
             outside =
                 _mm_or_ps(outside, _mm_or_ps(_mm_cmpgt_ps(node_low, high[axis]), _mm_cmpgt_ps(low[axis], node_high)));
-            outside = _mm_or_ps(outside, _mm_cmpgt_ps(node_low, node_high));
             if (slabs.still[axis]) {
                 outside = _mm_or_ps(
                     outside, _mm_or_ps(_mm_cmplt_ps(origin[axis], node_low), _mm_cmpgt_ps(origin[axis], node_high)));
@@ -280,5 +299,5 @@ void cd_bvpack_t::walk_segment(const cd_bounds_t& bound, const cd_segment_slabs_
         return mask;
     };
 #endif
-    walk(test, pending, out);
+    walk<false>(test, pending, out);
 }

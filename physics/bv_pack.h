@@ -18,7 +18,8 @@
 // every other user reads and changes; whoever changes its bounds or shape builds the copy again.
 class cd_bvpack_t {
 public:
-    // Copies the tree under `root`. False, and an empty copy, for no tree or a bound that is not a number.
+    // Copies the tree under `root`. False, and an empty copy, for no tree or a bound that is not a number
+    // or empty (a minimum above its maximum); the linked walk then serves such a tree.
     bool build(const cd_bvnode_t* root);
     void clear();
     bool empty() const { return nodes_.empty(); }
@@ -65,7 +66,7 @@ private:
     bool add_leaf(const cd_bvnode_t* leaf, uint32_t* ref);
     // Asks for every cache line of a node the walk will soon read.
     static void prefetch_node(const node_t& node);
-    template <typename test_t>
+    template <bool read_ahead, typename test_t>
     void walk(const test_t& test, std::vector<uint32_t>& pending, std::vector<uint32_t>& out) const;
 
     std::vector<node_t> nodes_;

@@ -117,70 +117,6 @@ bool point_in_projected_triangle(const vec3_t& p, const vec3_t& q0, const vec3_t
     return d[0] * d[1] > 0.0f && d[0] * d[2] > 0.0f;
 }
 
-// Separation of the triangle (v0, v1, v2) from the box along `axis`.
-bool separated_on(const vec3_t& axis, const vec3_t& v0, const vec3_t& v1, const vec3_t& v2, const vec3_t& half)
-{
-    const float p0 = axis.dot(v0), p1 = axis.dot(v1), p2 = axis.dot(v2);
-    const float radius = half[0] * std::fabs(axis[0]) + half[1] * std::fabs(axis[1]) + half[2] * std::fabs(axis[2]);
-    return std::min({p0, p1, p2}) > radius || std::max({p0, p1, p2}) < -radius;
-}
-
-// True when no edge and no half extent has an infinite or NaN component (finite edges also mean finite
-// corners: a corner's infinite or NaN component reaches both its edges).
-bool all_finite(const vec3_t (&edges)[3], const vec3_t& half)
-{
-    for (const vec3_t* v : {&edges[0], &edges[1], &edges[2], &half})
-        if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z))
-            return false;
-    return true;
-}
-
-// One component of a projection onto a box axis crossed with an edge: the two terms the cross product's
-// zero component leaves.
-float cross_term(float axis_a, float v_a, float axis_b, float v_b) { return axis_a * v_a + axis_b * v_b; }
-
-// `separated_on` for the three axes (1,0,0) x edge, (0,1,0) x edge and (0,0,1) x edge, all inputs finite,
-// without the products by the cross products' zero components: with finite numbers such a product is a
-// zero that changes neither a sum nor a comparison, so the answer is that of `separated_on`.
-bool separated_on_box_cross_edge(const vec3_t& edge, const vec3_t& v0, const vec3_t& v1, const vec3_t& v2,
-                                 const vec3_t& half)
-{
-    const vec3_t* const v[3] = {&v0, &v1, &v2};
-    // (0, -z, y), (z, 0, -x), (-y, x, 0): the axes' two non-zero components, on the two other box axes.
-    const int first[3] = {1, 0, 0}, second[3] = {2, 2, 1};
-    const float first_component[3] = {-edge.z, edge.z, -edge.y};
-    const float second_component[3] = {edge.y, -edge.x, edge.x};
-    for (int k = 0; k < 3; ++k) {
-        const int i = first[k], j = second[k];
-        const float ai = first_component[k], aj = second_component[k];
-        const float p0 = cross_term(ai, (*v[0])[i], aj, (*v[0])[j]);
-        const float p1 = cross_term(ai, (*v[1])[i], aj, (*v[1])[j]);
-        const float p2 = cross_term(ai, (*v[2])[i], aj, (*v[2])[j]);
-        const float radius = half[i] * std::fabs(ai) + half[j] * std::fabs(aj);
-        if (std::min({p0, p1, p2}) > radius || std::max({p0, p1, p2}) < -radius)
-            return true;
-    }
-    return false;
-}
-
-// The plane through `point` with `normal` against the box centred at the origin.
-bool plane_meets_box(const vec3_t& normal, const vec3_t& point, const vec3_t& half)
-{
-    vec3_t nearest, farthest;
-    for (int q = 0; q < 3; ++q) {
-        if (normal[q] > 0.0f) {
-            nearest[q] = -half[q] - point[q];
-            farthest[q] = half[q] - point[q];
-        } else {
-            nearest[q] = half[q] - point[q];
-            farthest[q] = -half[q] - point[q];
-        }
-    }
-    if (normal.dot(nearest) > 0.0f)
-        return false;
-    return normal.dot(farthest) >= 0.0f;
-}
-
 // Squared distance from `p` to the segment (a, b).
 float segment_distance_sq(const vec3_t& a, const vec3_t& b, const vec3_t& p)
 {
@@ -281,31 +217,6 @@ bool cd_tri_tri_coplanar(const vec3_t& normal, const vec3_t& a0, const vec3_t& a
         edge_against_edges(a2, a0, b0, b1, b2, i0, i1))
         return true;
     return point_in_projected_triangle(a0, b0, b1, b2, i0, i1) || point_in_projected_triangle(b0, a0, a1, a2, i0, i1);
-}
-
-bool cd_tri_box_test(const vec3_t& a, const vec3_t& b, const vec3_t& c, const vec3_t& half)
-{
-    // The box's own axes first: they are the cheapest, and most triangles a tree hands out for a box are
-    // told apart by them. Every axis is a separate test, so their order does not change the answer.
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::min({a[axis], b[axis], c[axis]}) > half[axis] || std::max({a[axis], b[axis], c[axis]}) < -half[axis])
-            return false;
-    }
-    const vec3_t edges[3] = {(b - a), (c - b), (a - c)};
-    if (all_finite(edges, half)) {
-        for (const vec3_t& edge : edges)
-            if (separated_on_box_cross_edge(edge, a, b, c, half))
-                return false;
-    } else {
-        for (int box_axis = 0; box_axis < 3; ++box_axis) {
-            vec3_t unit;
-            unit[box_axis] = 1.0f;
-            for (const vec3_t& edge : edges)
-                if (separated_on(unit.cross(edge), a, b, c, half))
-                    return false;
-        }
-    }
-    return plane_meets_box(edges[0].cross(edges[1]), a, half);
 }
 
 bool cd_sphere_sphere_test(const vec3_t& centre_a, float radius_a, const vec3_t& centre_b, float radius_b)

@@ -151,10 +151,18 @@ TEST_F(bv_pack_test, trees_it_cannot_copy_faithfully_are_refused)
     const triangle_soup_t soup(40, 1000.0f, 8);
     soup_tree_t tree(soup, 0.0f, 1, nullptr);
     ASSERT_TRUE(pack.build(tree.root));
+    const float kept = tree.root->first->bounds.maximum[2];
     tree.root->first->bounds.maximum[2] = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(pack.build(tree.root));
     EXPECT_TRUE(pack.empty());
     EXPECT_EQ(pack.root(), nullptr);
+
+    // An empty bound (its minimum above its maximum on one axis): the copy's segment walk counts on none.
+    tree.root->first->bounds.maximum[2] = kept;
+    ASSERT_TRUE(pack.build(tree.root));
+    tree.root->first->bounds.maximum[4] = tree.root->first->bounds.minimum[4] - 1.0f;
+    EXPECT_FALSE(pack.build(tree.root));
+    EXPECT_TRUE(pack.empty());
 }
 
 }  // namespace
