@@ -113,7 +113,7 @@ bool holds_game_data(const std::string& root)
 }
 
 // How a run of frames ended.
-enum class run_end_t { frame_budget, quit, no_process, signal, window_closed };
+enum class run_end_t { frame_budget, quit, no_process, signal, window_closed, window_lost, display_lost };
 
 const char* run_end_name(run_end_t end)
 {
@@ -128,6 +128,10 @@ const char* run_end_name(run_end_t end)
         return stop_signal == SIGINT ? "SIGINT" : "SIGTERM";
     case run_end_t::window_closed:
         return "the window was closed";
+    case run_end_t::window_lost:
+        return "the window was lost";
+    case run_end_t::display_lost:
+        return "the display was lost";
     }
     return "";
 }
@@ -138,18 +142,17 @@ struct run_devices_t {
     inp_recorder_t* recorder = nullptr;
 };
 
-// Hands what the player did in the window to the input queue (and the recorder); true when the window
-// was closed.
-bool take_window_input(const run_devices_t& devices)
+// Hands what the player did in the window to the input queue (and the recorder); how the window stands.
+sdl_session_t::state_t take_window_input(const run_devices_t& devices)
 {
     if (!devices.window)
-        return false;
+        return sdl_session_t::state_t::open;
     std::vector<inp_event_t> events;
-    const bool closed = devices.window->poll(events);
+    const sdl_session_t::state_t state = devices.window->poll(events);
     if (devices.recorder)
         devices.recorder->events(events, inp_queue_present());
     inp_queue_events(events);
-    return closed;
+    return state;
 }
 
 // Runs frames until the frame budget is spent, "quit" is asked for, no process is left, the window is
@@ -181,10 +184,19 @@ run_end_t run_frames(const host_options_t& options, const run_devices_t& devices
             else if (now - due > step)
                 due = now;  // far behind (a slow frame, a debugger): start afresh instead of racing to catch up
         }
-        if (take_window_input(devices)) {
+        const sdl_session_t::state_t window = take_window_input(devices);
+        if (window == sdl_session_t::state_t::closed) {
             // Closing the window ends the game as "quit" does: the settings are kept.
             cmd_execute("quit");
             return run_end_t::window_closed;
+        }
+        if (window == sdl_session_t::state_t::window_lost || window == sdl_session_t::state_t::display_lost) {
+            // Nothing can be shown any more, but nothing is lost either: the game ends as on "quit".
+            const bool display = window == sdl_session_t::state_t::display_lost;
+            fprintf(stderr, "kavrenta: %s: the game ends as on quit\n",
+                    display ? "the connection to the display broke" : "the window was destroyed from outside the game");
+            cmd_execute("quit");
+            return display ? run_end_t::display_lost : run_end_t::window_lost;
         }
         double seconds = period;
         if (host_settings().realtime) {
