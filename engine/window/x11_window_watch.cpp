@@ -13,15 +13,28 @@ struct watched_t {
     Display* display = nullptr;
     Window window = 0;
     x11_window_watch_t::loss_t loss = x11_window_watch_t::loss_t::none;
+    int glx_first_error = -1;  // the GLX extension's first error code, -1 without it
     XErrorHandler earlier = nullptr;
     XIOErrorHandler earlier_io = nullptr;
 };
+
+// The GLX errors that name a drawable that is gone (GLXBadDrawable, GLXBadCurrentWindow, GLXBadWindow).
+constexpr int glx_lost_drawable_errors[] = {2, 5, 12};
 
 watched_t watched;
 
 bool names_the_window(const XErrorEvent& error)
 {
-    return (error.error_code == BadWindow || error.error_code == BadDrawable) && error.resourceid == watched.window;
+    if (error.resourceid != watched.window)
+        return false;
+    if (error.error_code == BadWindow || error.error_code == BadDrawable)
+        return true;
+    if (watched.glx_first_error < 0)
+        return false;
+    for (const int glx_error : glx_lost_drawable_errors)
+        if (error.error_code == watched.glx_first_error + glx_error)
+            return true;
+    return false;
 }
 
 int on_x_error(Display* display, XErrorEvent* error)
@@ -38,8 +51,13 @@ int on_x_error(Display* display, XErrorEvent* error)
 // leaves the connection marked broken, so that Xlib makes no more requests on it.
 void on_connection_lost(Display*, void*) { watched.loss = x11_window_watch_t::loss_t::display; }
 
-// Xlib's own report of a broken connection is left out: the host says what was lost.
-int on_io_error(Display* display) { return watched.owner || !watched.earlier_io ? 0 : watched.earlier_io(display); }
+// Xlib's own report of the watched connection's breaking is left out: the host says what was lost.
+int on_io_error(Display* display)
+{
+    if (display == watched.display || !watched.earlier_io)
+        return 0;
+    return watched.earlier_io(display);
+}
 
 // SDL passes the X events it reads through here when its window-system events are on.
 int on_sdl_event(void*, SDL_Event* event)
@@ -65,6 +83,10 @@ void x11_window_watch_t::watch(SDL_Window* window)
     watched.owner = this;
     watched.display = info.info.x11.display;
     watched.window = info.info.x11.window;
+    int opcode = 0;
+    int first_event = 0;
+    if (!XQueryExtension(watched.display, "GLX", &opcode, &first_event, &watched.glx_first_error))
+        watched.glx_first_error = -1;
     watched.earlier = XSetErrorHandler(on_x_error);
     watched.earlier_io = XSetIOErrorHandler(on_io_error);
     XSetIOErrorExitHandler(watched.display, on_connection_lost, nullptr);
