@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <csignal>
@@ -140,13 +141,19 @@ const char* run_end_name(run_end_t end)
 struct run_devices_t {
     sdl_session_t* window = nullptr;
     inp_recorder_t* recorder = nullptr;
+    // How the window ended while a modal dialog box took its input (open while it has not): the frame
+    // loop ends the game when the dialog has let go of the frame.
+    sdl_session_t::state_t ended_in_dialog = sdl_session_t::state_t::open;
+    std::chrono::steady_clock::time_point dialog_step_due;
 };
 
 // Hands what the player did in the window to the input queue (and the recorder); how the window stands.
-sdl_session_t::state_t take_window_input(const run_devices_t& devices)
+sdl_session_t::state_t take_window_input(run_devices_t& devices)
 {
     if (!devices.window)
         return sdl_session_t::state_t::open;
+    if (devices.ended_in_dialog != sdl_session_t::state_t::open)
+        return devices.ended_in_dialog;
     std::vector<inp_event_t> events;
     const sdl_session_t::state_t state = devices.window->poll(events);
     if (devices.recorder)
@@ -155,12 +162,26 @@ sdl_session_t::state_t take_window_input(const run_devices_t& devices)
     return state;
 }
 
+// A modal dialog box (the editor's file and property dialogs) runs inside a frame on its own steps:
+// the player answers it in the window, which is read here a sixtieth of a second apart.
+bool take_window_input_for_dialog(void* user)
+{
+    run_devices_t& devices = *static_cast<run_devices_t*>(user);
+    using clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    const auto now = clock::now();
+    devices.dialog_step_due = std::max(devices.dialog_step_due + step, now);
+    std::this_thread::sleep_until(devices.dialog_step_due);
+    devices.ended_in_dialog = take_window_input(devices);
+    return devices.ended_in_dialog == sdl_session_t::state_t::open;
+}
+
 // Runs frames until the frame budget is spent, "quit" is asked for, no process is left, the window is
 // closed or a stop signal came. A run with a budget and the fixed frame time goes as fast as the
 // machine allows; a run with --realtime, in a window or without a budget waits for the wall clock
 // between frames, never spinning a core. A frame lasts the fixed frame time (or the wall clock's with
 // --realtime) unless the input script gives the frame times it was recorded with.
-run_end_t run_frames(const host_options_t& options, const run_devices_t& devices, long& frames_run)
+run_end_t run_frames(const host_options_t& options, run_devices_t& devices, long& frames_run)
 {
     using clock = std::chrono::steady_clock;
     const double period = host_settings().frame_seconds;
@@ -306,7 +327,13 @@ int main(int argc, char** argv)
     exports.dll_register(engine);
     exports.game_init();
     long frames_run = 0;
-    const run_end_t end = run_frames(options, {window.get(), options.record.empty() ? nullptr : &recorder}, frames_run);
+    run_devices_t devices;
+    devices.window = window.get();
+    devices.recorder = options.record.empty() ? nullptr : &recorder;
+    if (window)
+        inp_set_live_source(take_window_input_for_dialog, &devices);
+    const run_end_t end = run_frames(options, devices, frames_run);
+    inp_set_live_source(nullptr, nullptr);
     exports.shutdown();
     const bool recorded = recorder.close();
     rusage usage{};

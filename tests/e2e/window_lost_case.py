@@ -14,7 +14,7 @@ import shutil
 import subprocess
 import sys
 
-from window_case import STEP_SECONDS, fail, game_log, run, x_server
+from window_case import STEP_SECONDS, fail, fresh_home, game_log, missing_tool, run, windowed_game_env, x_server
 
 SKIP = 77
 
@@ -29,13 +29,9 @@ FORBIDDEN = ["X Error", "X connection to", "XIO:", "not a model"]
 
 def lose_the_window(kavrenta, data, work, how, message, end):
     home = os.path.join(work, how)
-    os.makedirs(os.path.join(home, "Kavrenta"))
-    with open(os.path.join(home, "Kavrenta", "config.cfg"), "w") as out:
-        out.write('set r_mode "1024x768x32x0"\n')
+    fresh_home(home, 'set r_mode "1024x768x32x0"\n')
     server = x_server()
-    env = dict(os.environ, DISPLAY=server.display)
-    # The X and GL libraries keep a few blocks to the end, out of our reach (see window_case.py).
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
+    env = windowed_game_env(server.display)
     game = subprocess.Popen([kavrenta, "--video", "sdl", "--data", data, "--home", home, "-default_controls", "-map",
                              "mainland"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
@@ -77,10 +73,8 @@ def main():
     if len(sys.argv) < 4:
         fail("usage: window_lost_case.py KAVRENTA DATA WORK_DIR")
     kavrenta, data, work = sys.argv[1:4]
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("window lost case: %s is missing: skipped" % tool)
-            return SKIP
+    if missing_tool("window lost case", ("Xvfb", "xdotool")):
+        return SKIP
     shutil.rmtree(work, ignore_errors=True)
     for how, message, end in CASES:
         lose_the_window(kavrenta, data, work, how, message, end)
