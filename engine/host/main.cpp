@@ -163,9 +163,12 @@ sdl_session_t::state_t take_window_input(run_devices_t& devices)
 }
 
 // A modal dialog box (the editor's file and property dialogs) runs inside a frame on its own steps:
-// the player answers it in the window, which is read here a sixtieth of a second apart.
+// the player answers it in the window, which is read here a sixtieth of a second apart. A stop signal
+// cancels the dialog, so that the frame lets go and the game ends.
 bool take_window_input_for_dialog(void* user)
 {
+    if (stop_signal)
+        return false;
     run_devices_t& devices = *static_cast<run_devices_t*>(user);
     using clock = std::chrono::steady_clock;
     const auto step = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
@@ -324,14 +327,14 @@ int main(int argc, char** argv)
 
     if (!vfs_init_from_host())
         return 1;
-    exports.dll_register(engine);
-    exports.game_init();
-    long frames_run = 0;
     run_devices_t devices;
     devices.window = window.get();
     devices.recorder = options.record.empty() ? nullptr : &recorder;
     if (window)
         inp_set_live_source(take_window_input_for_dialog, &devices);
+    exports.dll_register(engine);
+    exports.game_init();
+    long frames_run = 0;
     const run_end_t end = run_frames(options, devices, frames_run);
     inp_set_live_source(nullptr, nullptr);
     exports.shutdown();
