@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <csignal>
@@ -113,7 +114,7 @@ bool holds_game_data(const std::string& root)
 }
 
 // How a run of frames ended.
-enum class run_end_t { frame_budget, quit, no_process, signal, window_closed };
+enum class run_end_t { frame_budget, quit, no_process, signal, window_closed, window_lost, display_lost };
 
 const char* run_end_name(run_end_t end)
 {
@@ -128,6 +129,10 @@ const char* run_end_name(run_end_t end)
         return stop_signal == SIGINT ? "SIGINT" : "SIGTERM";
     case run_end_t::window_closed:
         return "the window was closed";
+    case run_end_t::window_lost:
+        return "the window was lost";
+    case run_end_t::display_lost:
+        return "the display was lost";
     }
     return "";
 }
@@ -136,20 +141,42 @@ const char* run_end_name(run_end_t end)
 struct run_devices_t {
     sdl_session_t* window = nullptr;
     inp_recorder_t* recorder = nullptr;
+    // How the window ended while a modal dialog box took its input (open while it has not): the frame
+    // loop ends the game when the dialog has let go of the frame.
+    sdl_session_t::state_t ended_in_dialog = sdl_session_t::state_t::open;
+    std::chrono::steady_clock::time_point dialog_step_due;
 };
 
-// Hands what the player did in the window to the input queue (and the recorder); true when the window
-// was closed.
-bool take_window_input(const run_devices_t& devices)
+// Hands what the player did in the window to the input queue (and the recorder); how the window stands.
+sdl_session_t::state_t take_window_input(run_devices_t& devices)
 {
     if (!devices.window)
-        return false;
+        return sdl_session_t::state_t::open;
+    if (devices.ended_in_dialog != sdl_session_t::state_t::open)
+        return devices.ended_in_dialog;
     std::vector<inp_event_t> events;
-    const bool closed = devices.window->poll(events);
+    const sdl_session_t::state_t state = devices.window->poll(events);
     if (devices.recorder)
         devices.recorder->events(events, inp_queue_present());
     inp_queue_events(events);
-    return closed;
+    return state;
+}
+
+// A modal dialog box (the editor's file and property dialogs) runs inside a frame on its own steps:
+// the player answers it in the window, which is read here a sixtieth of a second apart. A stop signal
+// cancels the dialog, so that the frame lets go and the game ends.
+bool take_window_input_for_dialog(void* user)
+{
+    if (stop_signal)
+        return false;
+    run_devices_t& devices = *static_cast<run_devices_t*>(user);
+    using clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    const auto now = clock::now();
+    devices.dialog_step_due = std::max(devices.dialog_step_due + step, now);
+    std::this_thread::sleep_until(devices.dialog_step_due);
+    devices.ended_in_dialog = take_window_input(devices);
+    return devices.ended_in_dialog == sdl_session_t::state_t::open;
 }
 
 // Runs frames until the frame budget is spent, "quit" is asked for, no process is left, the window is
@@ -157,7 +184,7 @@ bool take_window_input(const run_devices_t& devices)
 // machine allows; a run with --realtime, in a window or without a budget waits for the wall clock
 // between frames, never spinning a core. A frame lasts the fixed frame time (or the wall clock's with
 // --realtime) unless the input script gives the frame times it was recorded with.
-run_end_t run_frames(const host_options_t& options, const run_devices_t& devices, long& frames_run)
+run_end_t run_frames(const host_options_t& options, run_devices_t& devices, long& frames_run)
 {
     using clock = std::chrono::steady_clock;
     const double period = host_settings().frame_seconds;
@@ -181,10 +208,19 @@ run_end_t run_frames(const host_options_t& options, const run_devices_t& devices
             else if (now - due > step)
                 due = now;  // far behind (a slow frame, a debugger): start afresh instead of racing to catch up
         }
-        if (take_window_input(devices)) {
+        const sdl_session_t::state_t window = take_window_input(devices);
+        if (window == sdl_session_t::state_t::closed) {
             // Closing the window ends the game as "quit" does: the settings are kept.
             cmd_execute("quit");
             return run_end_t::window_closed;
+        }
+        if (window == sdl_session_t::state_t::window_lost || window == sdl_session_t::state_t::display_lost) {
+            // Nothing can be shown any more, but nothing is lost either: the game ends as on "quit".
+            const bool display = window == sdl_session_t::state_t::display_lost;
+            fprintf(stderr, "kavrenta: %s: the game ends as on quit\n",
+                    display ? "the connection to the display broke" : "the window was destroyed from outside the game");
+            cmd_execute("quit");
+            return display ? run_end_t::display_lost : run_end_t::window_lost;
         }
         double seconds = period;
         if (host_settings().realtime) {
@@ -291,10 +327,16 @@ int main(int argc, char** argv)
 
     if (!vfs_init_from_host())
         return 1;
+    run_devices_t devices;
+    devices.window = window.get();
+    devices.recorder = options.record.empty() ? nullptr : &recorder;
+    if (window)
+        inp_set_live_source(take_window_input_for_dialog, &devices);
     exports.dll_register(engine);
     exports.game_init();
     long frames_run = 0;
-    const run_end_t end = run_frames(options, {window.get(), options.record.empty() ? nullptr : &recorder}, frames_run);
+    const run_end_t end = run_frames(options, devices, frames_run);
+    inp_set_live_source(nullptr, nullptr);
     exports.shutdown();
     const bool recorded = recorder.close();
     rusage usage{};

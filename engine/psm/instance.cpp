@@ -9,8 +9,11 @@
 
 namespace {
 
-// Every live instance, owned, by its handle.
-std::unordered_map<const psm_t*, std::unique_ptr<psm_t>> instances;
+// Every live instance, owned, by its handle. Kept to the process's very end, never torn down by exit():
+// a run cut short (an exit() in a library below the host) must not drop instances, whose behaviour
+// states release models through the engine's cache, after the models' registry has gone.
+std::unordered_map<const psm_t*, std::unique_ptr<psm_t>>& instances =
+    *new std::unordered_map<const psm_t*, std::unique_ptr<psm_t>>;
 
 }  // namespace
 

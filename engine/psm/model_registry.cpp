@@ -14,10 +14,12 @@
 namespace {
 
 // Every live model, owned, by the address of its public record (a draw record reading a model's arrays
-// holds them a little longer).
-std::unordered_map<const psm_info_t*, std::shared_ptr<psm_model_data_t>> models;
+// holds them a little longer). Like the instances, kept to the process's very end: whatever another
+// library releases while exit() tears it down still finds its model.
+std::unordered_map<const psm_info_t*, std::shared_ptr<psm_model_data_t>>& models =
+    *new std::unordered_map<const psm_info_t*, std::shared_ptr<psm_model_data_t>>;
 // Models loaded from files, by path; a parsed text is not shared.
-std::map<std::string, psm_model_data_t*> by_path;
+std::map<std::string, psm_model_data_t*>& by_path = *new std::map<std::string, psm_model_data_t*>;
 
 psm_model_data_t* adopt(std::unique_ptr<psm_model_data_t> model)
 {

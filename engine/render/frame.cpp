@@ -139,6 +139,16 @@ ENGINE_API void gfx_swap_clear(uint32_t flags, uint32_t colour)
     state.swap_clear = {flags, colour, 0};
 }
 
+// Copies what the painter drew last onto the window's framebuffer (stretched to it) and swaps it in.
+void show_painted(gfx_window_t& window, const int width, const int height)
+{
+    int to_width = 0;
+    int to_height = 0;
+    window.drawable_size(to_width, to_height);
+    gl_target_show(width, height, to_width, to_height);
+    window.swap();
+}
+
 // Shows the frame being drawn in the host's window: painted once (a capture of it may have painted it
 // already), copied onto the window's framebuffer and swapped in.
 void present_in_window(gfx_window_t& window)
@@ -148,11 +158,22 @@ void present_in_window(gfx_window_t& window)
     render_screen_size(width, height);
     if (state.painted_frame != state.frames && !paint_current_frame(width, height, nullptr))
         return;
-    int to_width = 0;
-    int to_height = 0;
-    window.drawable_size(to_width, to_height);
-    gl_target_show(width, height, to_width, to_height);
-    window.swap();
+    show_painted(window, width, height);
+}
+
+bool gfx_show_over_shown_frame(const size_t overlay_from)
+{
+    gfx_window_t* const window = render_window();
+    if (!window || state.frames == 0)
+        return false;
+    int width = 0;
+    int height = 0;
+    render_screen_size(width, height);
+    if (!frame_paint(state.last, state.frames - 1, width, height, nullptr, overlay_from))
+        return false;
+    ++state.paints;
+    show_painted(*window, width, height);
+    return true;
 }
 
 ENGINE_API void gfx_swapbuffers()

@@ -8,6 +8,7 @@
 
 #include "engine/gfx_frame.h"
 #include "engine/gfx_record.h"
+#include "engine/gfx_window.h"
 #include "engine/input.h"
 #include "engine/input_queue.h"
 #include "engine/log.h"
@@ -254,13 +255,20 @@ void pointer_down(dialog_window_t& dialog)
 
 // A screenshot asked for while the dialog runs shows what the screen shows: the frame shown last (the
 // one being drawn is held up by the dialog) with the dialogs over it.
-void capture_if_asked()
+// The running dialogs over the frame last shown: in the window the player looks at, and in a capture
+// when one is asked for.
+void show_running()
 {
-    if (!gfx_record_capture_pending())
+    const bool capture = gfx_record_capture_pending();
+    const bool window = gfx_window_in_use();
+    if (!capture && !window)
         return;
     const size_t drawn = pml_drawn().size();
     dialog_paint_running();
-    gfx_try_capture_over_shown_frame(drawn);
+    if (capture)
+        gfx_try_capture_over_shown_frame(drawn);
+    if (window)
+        gfx_show_over_shown_frame(drawn);
     pml_draw_truncate(drawn);
 }
 
@@ -269,7 +277,9 @@ void run_loop(dialog_window_t& dialog)
     bool shift = false;
     std::vector<inp_change_t> taken;
     while (!dialog.ended) {
-        if (inp_queue_pending() == 0) {
+        // A player in the window answers the dialog as it comes; without a window the dialog takes the
+        // queued input and is cancelled when that runs out (or when the window goes).
+        if (inp_queue_pending() == 0 && !inp_take_live_input()) {
             command(dialog, IDCANCEL);
             if (!dialog.ended) {
                 warning("DialogBoxParamA: dialog %d ignored Cancel when the input ran out", dialog.template_id);
@@ -290,7 +300,7 @@ void run_loop(dialog_window_t& dialog)
             if (dialog.ended)
                 break;
         }
-        capture_if_asked();
+        show_running();
     }
     inp_carry_changes(taken);
 }

@@ -41,6 +41,7 @@ std::unique_ptr<sdl_session_t> sdl_session_t::start(const bool forced, std::stri
         session.reset();
         return nullptr;
     }
+    session->watch_.watch(session->window_.handle());
     if (!gfx_paint_with_current_context()) {
         problem = "the window's OpenGL is older than 3.3 core";
         session.reset();
@@ -50,11 +51,33 @@ std::unique_ptr<sdl_session_t> sdl_session_t::start(const bool forced, std::stri
     return session;
 }
 
+sdl_session_t::state_t sdl_session_t::poll(std::vector<inp_event_t>& out)
+{
+    const bool closed = input_.poll(out);
+    // A loss is checked after the events: reading them is what makes Xlib report it.
+    switch (watch_.loss()) {
+    case x11_window_watch_t::loss_t::window:
+        return state_t::window_lost;
+    case x11_window_watch_t::loss_t::display:
+        return state_t::display_lost;
+    case x11_window_watch_t::loss_t::none:
+        break;
+    }
+    return closed ? state_t::closed : state_t::open;
+}
+
 sdl_session_t::~sdl_session_t()
 {
     gfx_use_window(nullptr, true);
     input_.close();
     window_.close();
-    // All of SDL: the host is its only user, and its desktop-bus connection goes with it.
-    SDL_Quit();
+    // Destroying a lost window is refused by the X server: the refusal is read while the watch lasts.
+    watch_.settle();
+    const bool display_gone = watch_.loss() == x11_window_watch_t::loss_t::display;
+    watch_.stop();
+    // All of SDL: the host is its only user, and its desktop-bus connection goes with it. Not when the
+    // display is gone: SDL's video part would end its other connections to it, and Xlib ends the
+    // process at the first broken one; the process ends next, which closes them all.
+    if (!display_gone)
+        SDL_Quit();
 }

@@ -6,6 +6,7 @@
 #include "engine/input_queue.h"
 #include "sdl_input.h"
 #include "sdl_window.h"
+#include "x11_window_watch.h"
 
 // The host's window and devices on SDL2 for one run: SDL's video, game controller and joystick parts,
 // the window the graphics devices offer, and the input read from it.
@@ -19,12 +20,21 @@ public:
     sdl_session_t& operator=(const sdl_session_t&) = delete;
     ~sdl_session_t();
 
-    // Reads what the player did since the last call into `out`; true when the window was closed.
-    bool poll(std::vector<inp_event_t>& out) { return input_.poll(out); }
+    // How the window stands after a poll.
+    enum class state_t {
+        open,
+        closed,        // the player closed it (the window manager's close box)
+        window_lost,   // destroyed from outside the game: nothing more can be shown
+        display_lost,  // the connection to the display broke (its X server ended)
+    };
+
+    // Reads what the player did since the last call into `out`, and how the window stands.
+    state_t poll(std::vector<inp_event_t>& out);
 
 private:
     sdl_session_t() : input_(&window_) {}
 
+    x11_window_watch_t watch_;
     sdl_window_t window_;
     sdl_input_t input_;
 };

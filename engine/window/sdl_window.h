@@ -25,6 +25,8 @@ public:
     // Makes the hidden window and its context, current on this thread; false with `problem` set.
     bool open(std::string& problem);
 
+    // SDL's window, null while it is closed.
+    SDL_Window* handle() const { return window_; }
     // The window's id in SDL's events, 0 while it is closed.
     uint32_t id() const;
     // A point of the window (its own pixels) in the pixels of the frame shown in it.

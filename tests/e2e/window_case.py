@@ -154,12 +154,34 @@ def ended_at(log_text):
     return tuple(int(v) for v in found.groups()) if found else None
 
 
-def replay(kavrenta, data, home, config, script, frames):
-    """Plays `script` headless for `frames` frames in a fresh home holding `config`; the log."""
+def fresh_home(home, config):
+    """Makes `home` afresh, its game's config.cfg holding `config`."""
     shutil.rmtree(home, ignore_errors=True)
     os.makedirs(os.path.join(home, "Kavrenta"))
     with open(os.path.join(home, "Kavrenta", "config.cfg"), "w") as out:
         out.write(config)
+
+
+def windowed_game_env(display):
+    """The environment of a game in a window on `display`. The desktop bus and the X and GL libraries that
+    SDL loads keep a few blocks to the end, out of our reach: a windowed run is not checked for leaks (the
+    headless replays are)."""
+    leaks_off = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
+    return dict(os.environ, DISPLAY=display, ASAN_OPTIONS=leaks_off)
+
+
+def missing_tool(case, tools):
+    """Says which of `tools` is missing, the case skipped; False when all are there."""
+    for tool in tools:
+        if not shutil.which(tool):
+            print("%s: %s is missing: skipped" % (case, tool))
+            return True
+    return False
+
+
+def replay(kavrenta, data, home, config, script, frames):
+    """Plays `script` headless for `frames` frames in a fresh home holding `config`; the log."""
+    fresh_home(home, config)
     done = subprocess.run([kavrenta, "--video", "headless", "--frames", str(frames), "--input", script, "--data",
                            data, "--home", home, "-default_controls"], capture_output=True, text=True)
     if done.returncode != 0:
@@ -172,23 +194,17 @@ def main():
         fail("usage: window_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
     kavrenta, data, work = sys.argv[1:4]
     shots = sys.argv[4] if len(sys.argv) > 4 else None
-    for tool in ("Xvfb", "xdotool", "import", "convert", "identify"):
-        if not shutil.which(tool):
-            print("window case: %s is missing: skipped" % tool)
-            return SKIP
+    if missing_tool("window case", ("Xvfb", "xdotool", "import", "convert", "identify")):
+        return SKIP
     shutil.rmtree(work, ignore_errors=True)
     home = os.path.join(work, "window_home")
-    os.makedirs(os.path.join(home, "Kavrenta"))
     config = 'set r_mode "1024x768x32x0"\n'
-    with open(os.path.join(home, "Kavrenta", "config.cfg"), "w") as out:
-        out.write(config)
+    fresh_home(home, config)
     session = os.path.join(work, "session.inp")
 
     server = x_server()
     env = dict(os.environ, DISPLAY=server.display)
-    # The desktop bus and the X and GL libraries that SDL loads keep a few blocks to the end, out of our
-    # reach: the windowed run is not checked for leaks (the headless replays below are).
-    game_env = dict(env, ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"])))
+    game_env = windowed_game_env(server.display)
     game = None
     try:
         # A display whose OpenGL is too old for the painter (Mesa told to offer 3.0): the window asked for

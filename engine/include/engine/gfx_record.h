@@ -269,5 +269,9 @@ bool gfx_record_capture_pending();
 // the frame last shown, as the screen still shows it, with the markup items from index `overlay_from`
 // of pml_drawn (the dialogs) over it. Before any frame was shown it is the frame being drawn.
 bool gfx_try_capture_over_shown_frame(size_t overlay_from);
+// Shows in the host's window, while the frame being drawn is held up (by a modal dialog), the frame last
+// shown with the markup items from index `overlay_from` of pml_drawn over it; false without a window in
+// use or a frame shown.
+bool gfx_show_over_shown_frame(size_t overlay_from);
 // Pools inserted and not removed.
 int gfx_record_pool_count();

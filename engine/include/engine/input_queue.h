@@ -63,3 +63,12 @@ const std::vector<inp_change_t>& inp_frame_changes();
 // Hands what a modal loop (a dialog box running its own inp_run_frame steps) took to the next frame:
 // the releases of triggers held down into the loop head that frame's changes.
 void inp_carry_changes(const std::vector<inp_change_t>& taken);
+
+// The host's live devices (the window a person plays in) for a modal loop that runs inside a frame (a
+// dialog box): the source waits for the loop's next step, queues what the player did since the last
+// call and answers false once the devices are gone (the window closed or lost). Null (the default):
+// no live devices, the loop takes the queued input alone.
+using inp_live_source_fn = bool (*)(void* user);
+void inp_set_live_source(inp_live_source_fn source, void* user);
+// Asks the live source for the player's latest input; false without one or once its devices are gone.
+bool inp_take_live_input();
