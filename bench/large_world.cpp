@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,31 @@ namespace {
 
 // Frames the world may take to load and show its intro before the drive starts.
 constexpr int start_frames = 3000;
+// The driver keeps behind a traffic car in its lane: it stands 10 m short of one and allows 0.5 m/s more
+// for every metre beyond (cm, m/s per cm); a car lies in the lane within 2.5 m of the truck's heading.
+constexpr float standing_gap = 1000.0f;
+constexpr float speed_per_gap = 0.005f;
+constexpr float lane_half_width = 250.0f;
+
+// The speed (m/s) at which a driver closes on the nearest traffic car in its lane ahead, as a player
+// slows behind one waiting at a light instead of driving into it; `top` when none is near.
+float speed_behind_traffic(const truck_pose_t& pose, const float top)
+{
+    const held_part_t<traffic_e> held(get_game_bridge() ? get_game_bridge()->traffic() : entity_handle_t{});
+    const traffic_e* const traffic = held.get();
+    float speed = top;
+    if (!traffic)
+        return speed;
+    const vec3_t forward = vec3_t{pose.forward.x, 0.0f, pose.forward.z}.normalized();
+    for (const int32_t car : traffic->slots().spawned()) {
+        const vec3_t to_car = traffic->slots().car(car).route.position - pose.position;
+        const float ahead = to_car.x * forward.x + to_car.z * forward.z;
+        const float across = to_car.x * forward.z - to_car.z * forward.x;
+        if (ahead > 0.0f && std::fabs(across) < lane_half_width)
+            speed = std::min(speed, std::max(0.0f, (ahead - standing_gap) * speed_per_gap));
+    }
+    return speed;
+}
 
 // The kernel's peak resident set of this process (kB), and a new start for it.
 long peak_resident_kb()
@@ -124,8 +151,10 @@ void BM_large_world(benchmark::State& state)
             return;
         }
         state.PauseTiming();
-        if (tracker->update())
+        if (tracker->update()) {
+            driver.cap_speed(speed_behind_traffic(tracker->pose(), settings.top_speed));
             driver.step(tracker->pose(), dt);
+        }
         const car_count_t count = count_cars();
         cars += static_cast<double>(count.spawned);
         cars_in_sight += static_cast<double>(count.in_sight);

@@ -36,6 +36,7 @@ void record_part(psm_t& instance, int part, const void* shader, unsigned flags, 
     const psm_part_store_t& store = instance.model->part_store[index];
     gfx_model_part_t drawn;
     drawn.call.model = &instance;
+    drawn.call.model_path = instance.model->drawn_path;
     drawn.call.part = part;
     drawn.call.part_name = store.drawn_name;
     drawn.call.shader = shader;
@@ -83,6 +84,7 @@ void record_part(psm_t& instance, int part, const void* shader, unsigned flags, 
     bare.models_before = gfx_record_current().models.size();
     psm_draw_record_t& record = bare.record;
     record.model = &instance;
+    record.model_path = instance.model->drawn_path;
     record.part = part;
     record.part_name = store.drawn_name;
     record.shader_path = shader ? std::string_view() : instance.shaders[index];
@@ -99,6 +101,7 @@ psm_draw_record_t draw_record(const gfx_recorded_model_t& model, const int frame
 {
     psm_draw_record_t record{};
     record.model = model.call.model;
+    record.model_path = model.call.model_path;
     record.part = model.call.part;
     record.part_name = model.call.part_name;
     record.shader_path = model.call.shader ? std::string_view() : model.shader_path;

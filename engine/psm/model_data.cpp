@@ -32,6 +32,7 @@ void bounding_sphere(const std::vector<vec3_t>& points, vec3_t& centre, float& r
 void psm_model_data_t::publish()
 {
     path = path_text.c_str();
+    drawn_path = gfx_record_text(path_text);
     part_records_.clear();
     for (psm_part_store_t& store : part_store) {
         psm_part_t part{};

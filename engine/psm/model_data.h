@@ -48,6 +48,7 @@ struct psm_part_store_t {
 // Held by a shared pointer, so that a draw record reading its arrays keeps them while it lives.
 struct psm_model_data_t : psm_info_t, std::enable_shared_from_this<psm_model_data_t> {
     std::string path_text;
+    std::string_view drawn_path;  // the path as the draw records name it (gfx_record_text)
     std::vector<psm_part_store_t> part_store;
     std::vector<std::string> bone_names;
     std::vector<psm_bone_t> bone_records;

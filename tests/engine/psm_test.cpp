@@ -225,6 +225,12 @@ TEST_F(psm_test, draw_records_visible_parts_with_their_shaders_and_lights)
     psm_free(model);
     EXPECT_EQ(models[0].geometry.positions, positions);
     EXPECT_EQ(models[0].geometry.indices, indices);
+    // Its records still name the model's file, the recorded part and the one without triangles alike,
+    // without asking the freed instance.
+    log_clear_capture();
+    for (const psm_draw_record_t& record : psm_draw_records())
+        EXPECT_EQ(record.model_path, "/models/cab.psm") << record.part;
+    EXPECT_TRUE(engine_log_matching("not a model instance").empty());
 }
 
 TEST_F(psm_test, draw_records_keep_only_the_frame_being_drawn_and_the_last_one_shown)

@@ -13,7 +13,6 @@
 
 #include "drive_fixture.h"
 #include "engine/input_queue.h"
-#include "engine/psm.h"
 #include "engine/psm_record.h"
 #include "sdl_input.h"
 
@@ -31,8 +30,7 @@ float drawn_wheel_turn(const truck_tracker_t& truck)
     const vec3_t across = vec3_t{-forward.z, 0.0f, forward.x}.normalized();
     float largest = -1.0f;
     for (const psm_draw_record_t& record : records) {
-        const psm_info_t* const info = psm_get_info(const_cast<psm_t*>(record.model));
-        if (record.frame != newest || !info || !info->path || !std::string(info->path).ends_with("/wheel.psm"))
+        if (record.frame != newest || !record.model_path.ends_with("/wheel.psm"))
             continue;
         const vec3_t at{record.world[3], record.world[7], record.world[11]};
         if ((at - truck.pose().position).length() > 1000.0f)

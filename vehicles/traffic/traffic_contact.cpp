@@ -114,6 +114,9 @@ void traffic_e::knock_car(const int32_t car)
     c.lights = 0;
     c.knock_time = static_cast<float>(frame_.clock());
     c.body_bits &= static_cast<uint8_t>(~1u);
+    // A free body no longer drives through the crossing it had reserved: holding it would keep the
+    // crossing's lights red until the car is taken away.
+    driving_.give_back_semaphore(c);
     if (phys_body_t* const body = car_bodies_.body(car)) {
         body->body_flags &= ~phys_body_t::body_held;
         if (physproc_t* const world = physics())

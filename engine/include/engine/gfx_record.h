@@ -148,6 +148,8 @@ struct gfx_recorded_sprites_t {
 // own shader) and what the model's light callback answered (null without one).
 struct gfx_model_call_t {
     const psm_t* model = nullptr;
+    // The drawn model's file, a kept text: it names the model after the instance is freed.
+    std::string_view model_path;
     int part = 0;
     std::string_view part_name;
     const void* shader = nullptr;

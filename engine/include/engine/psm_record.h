@@ -11,8 +11,10 @@
 
 // One drawn part.
 struct psm_draw_record_t {
-    const psm_t* model;  // the instance drawn
-    int part;            // part index
+    const psm_t* model;  // the instance drawn (it may have been freed since)
+    // The drawn model's file, a kept text (gfx_record_text): it names the model after the instance is freed.
+    std::string_view model_path;
+    int part;  // part index
     // Views of texts kept for the life of the process (gfx_record_text).
     std::string_view part_name;
     std::string_view shader_path;  // the slot's shader when no shader handle was given, else ""

@@ -55,11 +55,12 @@ std::vector<drawn_trailer_t> drawn_trailers()
     for (const psm_draw_record_t& record : records) {
         if (record.frame != newest)
             continue;
-        const psm_info_t* const info = psm_get_info(const_cast<psm_t*>(record.model));
-        if (!info || !info->path)
+        const std::string_view path = record.model_path;
+        if (!path.starts_with("/makes/trailer/") || path.find("/acc/base/") == std::string_view::npos)
             continue;
-        const std::string path = info->path;
-        if (path.rfind("/makes/trailer/", 0) != 0 || path.find("/acc/base/") == std::string::npos)
+        // The trailer's base model is still loaded: its bones are read from the instance.
+        const psm_info_t* const info = psm_get_info(const_cast<psm_t*>(record.model));
+        if (!info)
             continue;
         const auto same = std::find_if(found.begin(), found.end(), [&](const auto& entry) {
             return entry.first->model == record.model &&

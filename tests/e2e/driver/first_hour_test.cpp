@@ -11,7 +11,6 @@
 #include "engine/gfx_record.h"
 #include "engine/host.h"
 #include "engine/pml_draw.h"
-#include "engine/psm.h"
 #include "engine_testing/engine_test.h"
 #include "route_driver.h"
 
@@ -67,8 +66,7 @@ std::vector<world_box_t> drawn_houses()
 {
     std::vector<world_box_t> houses;
     for (const gfx_recorded_model_t& model : gfx_record_last().models) {
-        const psm_info_t* const info = psm_get_info(const_cast<psm_t*>(model.call.model));
-        if (model.place.in_ui || !info || !info->path || std::string(info->path).rfind("/models/scenery/house", 0) != 0)
+        if (model.place.in_ui || !model.call.model_path.starts_with("/models/scenery/house"))
             continue;
         world_box_t box;
         const float* w = model.world;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,9 +31,7 @@ uint64_t newest_frame_fingerprint()
     for (const psm_draw_record_t& record : records) {
         if (record.frame != newest)
             continue;
-        const psm_info_t* const info = psm_get_info(const_cast<psm_t*>(record.model));
-        if (info && info->path)
-            mix(info->path, std::strlen(info->path));
+        mix(record.model_path.data(), record.model_path.size());
         mix(&record.part, sizeof record.part);
         mix(record.world, sizeof record.world);
     }

@@ -185,11 +185,13 @@ void route_driver_t::step(const truck_pose_t& pose, const float dt)
     arrived_ = nearest_ + 1 >= route_.size() && best_distance < 2500.0f && std::fabs(speed_) < 0.5f;
 
     // The pedals.
-    const float speed_wanted = arrived_ ? 0.0f : wanted_speed();
+    const float speed_wanted = arrived_ ? 0.0f : std::min(wanted_speed(), speed_cap_);
     const key_t go = settings_.backwards ? key_down : key_up;
     const key_t brake = settings_.backwards ? key_up : key_down;
-    hold(go, speed_ < speed_wanted - 0.3f && speed_wanted > 0.0f);
-    hold(brake, speed_ > 0.5f && (speed_ > speed_wanted + 0.4f || speed_wanted == 0.0f));
+    // Capped to a standstill, the driver waits on the brake rather than let the truck creep on.
+    const bool wait = speed_cap_ <= 0.0f;
+    hold(go, !wait && speed_ < speed_wanted - 0.3f && speed_wanted > 0.0f);
+    hold(brake, wait || (speed_ > 0.5f && (speed_ > speed_wanted + 0.4f || speed_wanted == 0.0f)));
 
     // The wheel: the keys move the driver's idea of its angle towards the angle wanted.
     const float wanted = wanted_steering(pose);

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     void step(const truck_pose_t& pose, float dt);
     // Lets every key go.
     void release_keys();
+    // The most speed (m/s) the driver aims at from the next step on, as a driver slows and waits behind
+    // a car in the way; a cap at or above the top speed leaves the route's own speeds.
+    void cap_speed(float cap) { speed_cap_ = cap; }
     // True once the truck stands within 25 m of the route's last point (it rolls on a little past it).
     bool arrived() const { return arrived_; }
 
@@ -72,4 +76,5 @@ private:
     vec3_t last_position_;
     bool held_[key_count] = {};
     bool arrived_ = false;
+    float speed_cap_ = std::numeric_limits<float>::max();
 };

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "engine/psm.h"
 #include "engine/psm_record.h"
 
 truck_tracker_t::truck_tracker_t(const std::string& make, const vec3_t& start)
@@ -24,8 +23,7 @@ bool truck_tracker_t::update()
     for (const psm_draw_record_t& record : records) {
         if (record.frame != newest)
             continue;
-        const psm_info_t* const info = psm_get_info(const_cast<psm_t*>(record.model));
-        if (!info || !info->path || std::string(info->path).rfind(base_prefix_, 0) != 0)
+        if (!record.model_path.starts_with(base_prefix_))
             continue;
         // Column vectors, stored row by row: the translation is the last column.
         const vec3_t at{record.world[3], record.world[7], record.world[11]};
