@@ -47,8 +47,8 @@ void expect_group_as_single(physproc_t& process, const std::vector<vec3_t>& from
     process.ray_cast_group(from.data(), to.data(), count, filter, 0, hits, found);
     for (int i = 0; i < count; ++i) {
         const answer_t grouped{found[i], found[i] ? hits[i] : phys_contact_t{}};
-        EXPECT_TRUE(same_answer(single[i], grouped)) << "ray " << i << " from " << from[i].x << ", " << from[i].y
-                                                     << ", " << from[i].z;
+        EXPECT_TRUE(same_answer(single[i], grouped))
+            << "ray " << i << " from " << from[i].x << ", " << from[i].y << ", " << from[i].z;
     }
 }
 
@@ -99,8 +99,8 @@ TEST_F(ray_group_test, groups_of_rays_give_what_each_ray_cast_alone_gives)
     const phys_pair_t* const filters[] = {nullptr, &all_solid, &ignoring, &touching};
     std::uniform_real_distribution<float> spread(-300.0f, 300.0f);
     for (int group = 0; group < 300; ++group) {
-        const vec3_t centre = group % 10 == 0 ? vec3_t{spread(random), 0.0f, spread(random)}
-                                              : vec3_t{place(random), 0.0f, place(random)};
+        const vec3_t centre =
+            group % 10 == 0 ? vec3_t{spread(random), 0.0f, spread(random)} : vec3_t{place(random), 0.0f, place(random)};
         const int count = 1 + group % physproc_t::ray_group_limit;
         std::vector<vec3_t> from, to;
         for (int i = 0; i < count; ++i) {
