@@ -9,7 +9,7 @@ namespace {
 
 // A segment runs along one axis when its direction on each other axis is at most this share of the
 // largest: its box is then a thin column that meets hardly a bound more than the segment does.
-constexpr float along_one_axis_share = 0.125f;
+constexpr float along_one_axis_share = 0.25f;
 
 }  // namespace
 
