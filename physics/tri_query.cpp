@@ -50,9 +50,10 @@ void cd_tri_query_t::start(cd_geo_t* geometry, const vec3_t& corner_a, const vec
     // Only a segment walk reads the slabs; their divisions would be wasted on every box query.
     if (mode == mode_segment) {
         slabs_ = cd_segment_slabs_t(segment_start_, segment_vector_);
-        float extent[3] = {std::fabs(segment_vector_.x), std::fabs(segment_vector_.y), std::fabs(segment_vector_.z)};
-        std::sort(extent, extent + 3);
-        along_one_axis_ = extent[1] <= extent[2] * along_one_axis_share;
+        const float x = std::fabs(segment_vector_.x), y = std::fabs(segment_vector_.y),
+                    z = std::fabs(segment_vector_.z);
+        const float limit = std::max({x, y, z}) * along_one_axis_share;
+        along_one_axis_ = (x > limit) + (y > limit) + (z > limit) <= 1;
     }
     const float low[3] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
     const float high[3] = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
