@@ -129,17 +129,21 @@ void physproc_t::ray_cast_group(const vec3_t* from, const vec3_t* to, int count,
     const uint64_t began = profile_clock();
     const bool grouped = gather_group(from, to, count);
     add_build_time(profile_clock() - began);
+    // Rays cast alone count their own time.
+    uint64_t alone = 0;
     for (int i = 0; i < count; ++i) {
         const int answer = grouped ? cast_in_group(from[i], to[i], word, &hit[i]) : -1;
         found[i] = answer > 0;
         if (answer >= 0)
             continue;
         // Cast alone, in its turn, so that every geometry sees the rays in the order it always did.
+        const uint64_t cast = profile_clock();
         const phys_contact_t* const nearest = ray_cast(from[i], to[i], filter, nullptr, 0, word);
+        alone += profile_clock() - cast;
         found[i] = nearest != nullptr;
         if (nearest)
             hit[i] = *nearest;
     }
-    profile_.ray += profile_clock() - began;
+    profile_.ray += profile_clock() - began - alone;
     pop_context();
 }
