@@ -147,10 +147,22 @@ public:
 
     // The physics process of the world the vehicle lives in, or null.
     physproc_t* physics() const;
-    // A point of the vehicle's frame in the world, and a world vector in the vehicle's frame.
-    vec3_t to_world(const vec3_t& local) const;
-    vec3_t vector_to_world(const vec3_t& local) const;
-    vec3_t vector_to_local(const vec3_t& world) const;
+    // A point of the vehicle's frame in the world, and a world vector in the vehicle's frame. The wheel
+    // and force model turns points and vectors dozens of times a step, so these stay inline.
+    vec3_t to_world(const vec3_t& local) const
+    {
+        if (!geometry)
+            return local + position;
+        return geometry->pose.orientation.rotate(local) + geometry->pose.position;
+    }
+    vec3_t vector_to_world(const vec3_t& local) const
+    {
+        return geometry ? geometry->pose.orientation.rotate(local) : local;
+    }
+    vec3_t vector_to_local(const vec3_t& world) const
+    {
+        return geometry ? geometry->pose.orientation.conjugate().rotate(world) : world;
+    }
 
     // What the vehicle's make and build set once: its models, paint, resistance, mass, size and the
     // figures of its wheels and body.
