@@ -30,19 +30,9 @@ uint64_t physproc_t::broad_phase(const vec3_t& start, const vec3_t& end, const v
     hash_.query(query, found);
     for (void* item : found) {
         auto* const candidate = static_cast<cd_geo_t*>(item);
-        if (candidate == moving || (candidate->body && !(candidate->body->body_flags & phys_body_t::body_enabled)))
-            continue;
-        const int answer = filter.function(filter.user, moving, candidate);
-        if (answer == phys_pair_ignore)
-            continue;
-        const cd_sphere_t* const sphere = candidate->get_sphere();
-        const vec3_t centre = sphere->centre + candidate->pose.position;
-        const float along =
-            segment_sq > 0.0f ? std::clamp((centre - start).dot(segment) / segment_sq, 0.0f, 1.0f) : 0.0f;
-        const float radius = sphere->radius + reach;
-        if ((centre - (start + segment * along)).length_sq() > radius * radius)
-            continue;
-        context_.candidates->append({candidate, answer});
+        const int answer = candidate_answer(candidate);
+        if (answer != phys_pair_ignore && sphere_near(candidate, start, segment, segment_sq, reach))
+            context_.candidates->append({candidate, answer});
     }
     found.clear();
     found.swap(found_);
@@ -56,6 +46,24 @@ uint64_t physproc_t::broad_phase(const vec3_t& start, const vec3_t& end, const v
     const uint64_t spent = profile_clock() - began;
     add_build_time(spent);
     return spent;
+}
+
+int physproc_t::candidate_answer(cd_geo_t* candidate) const
+{
+    if (candidate == context_.moving || (candidate->body && !(candidate->body->body_flags & phys_body_t::body_enabled)))
+        return phys_pair_ignore;
+    const phys_pair_t& filter = *context_.filter;
+    return filter.function(filter.user, context_.moving, candidate);
+}
+
+bool physproc_t::sphere_near(cd_geo_t* candidate, const vec3_t& start, const vec3_t& segment, float segment_sq,
+                             float reach)
+{
+    const cd_sphere_t* const sphere = candidate->get_sphere();
+    const vec3_t centre = sphere->centre + candidate->pose.position;
+    const float along = segment_sq > 0.0f ? std::clamp((centre - start).dot(segment) / segment_sq, 0.0f, 1.0f) : 0.0f;
+    const float radius = sphere->radius + reach;
+    return (centre - (start + segment * along)).length_sq() <= radius * radius;
 }
 
 uint64_t physproc_t::clear_candidates()

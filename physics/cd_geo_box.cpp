@@ -1,7 +1,10 @@
 #include "physics/cd_geo_box.h"
 
+#include <cmath>
+
 #include "engine/geometry.h"
 #include "engine/mem.h"
+#include "physics/cd_geo_compound.h"
 #include "physics/cd_query_context.h"
 #include "physics/tri_tests.h"
 
@@ -35,6 +38,12 @@ constexpr face_t faces[cd_geo_box_t::face_count] = {
 constexpr int polyhedron_faces[cd_geo_box_t::face_count * 4] = {
     0, 3, 2, 1, 3, 7, 6, 2, 7, 4, 5, 6, 4, 0, 1, 5, 2, 6, 5, 1, 0, 4, 7, 3,
 };
+
+// Corner `c` of a box of half sizes `half`, unturned.
+vec3_t unturned_corner(const vec3_t& half, int c)
+{
+    return vec3_t(half.x * corner_signs[c][0], half.y * corner_signs[c][1], half.z * corner_signs[c][2]);
+}
 
 }  // namespace
 
@@ -85,26 +94,15 @@ void cd_geo_box_t::setup(const vec3_t& dimensions, const axial_t* local_frame, i
 
     const vec3_t half = dimensions_ * 0.5f;
     for (int c = 0; c < corner_count; ++c) {
-        const vec3_t corner(half.x * corner_signs[c][0], half.y * corner_signs[c][1], half.z * corner_signs[c][2]);
+        const vec3_t corner = unturned_corner(half, c);
         polyhedron_corners_[c] = local_frame_set_ ? mult_point_matrix_fast(local_frame_.matrix, corner) : corner;
     }
     polyhedron_.prepare();
     set_rotation(quat_t(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
-void cd_geo_box_t::build_corners_and_planes()
-{
-    const vec3_t half = dimensions_ * 0.5f;
-    for (int c = 0; c < corner_count; ++c)
-        corners_[c] = vec3_t(half.x * corner_signs[c][0], half.y * corner_signs[c][1], half.z * corner_signs[c][2]);
-    for (int f = 0; f < face_count; ++f)
-        planes_[f] = construct_equation(half * faces[f].through,
-                                        vec3_t(faces[f].normal[0], faces[f].normal[1], faces[f].normal[2]));
-}
-
 void cd_geo_box_t::set_rotation(quat_t rotation)
 {
-    build_corners_and_planes();
     const bool turns = !rotation.is_zero();
     rotation.normalize();
     // The local frame places the box in the body; the rotation then turns the body.
@@ -117,22 +115,47 @@ void cd_geo_box_t::set_rotation(quat_t rotation)
     rotation_ = turn.matrix;
     inverse_rotation_ = turn.inverse;
 
-    if (rotated_) {
-        for (vec3_t& corner : corners_)
-            corner = mult_point_matrix_fast(rotation_, corner);
-        for (int f = 0; f < face_count; ++f) {
-            const vec3_t normal(faces[f].normal[0], faces[f].normal[1], faces[f].normal[2]);
-            const vec3_t point = (dimensions_ * 0.5f) * faces[f].through;
-            planes_[f] = construct_equation(mult_point_matrix_fast(rotation_, point),
-                                            mult_normal_matrix_fast(rotation_, normal));
-        }
+    // Corners and planes are rebuilt from the dimensions, so rotations never accumulate.
+    const vec3_t half = dimensions_ * 0.5f;
+    for (int c = 0; c < corner_count; ++c) {
+        const vec3_t corner = unturned_corner(half, c);
+        corners_[c] = rotated_ ? mult_point_matrix_fast(rotation_, corner) : corner;
+    }
+    for (int f = 0; f < face_count; ++f) {
+        const vec3_t normal(faces[f].normal[0], faces[f].normal[1], faces[f].normal[2]);
+        const vec3_t point = half * faces[f].through;
+        planes_[f] = rotated_ ? construct_equation(mult_point_matrix_fast(rotation_, point),
+                                                   mult_normal_matrix_fast(rotation_, normal))
+                              : construct_equation(point, normal);
     }
     if (!root_)
         return;
-    root_->bounds.set_empty();
-    refit_node(root_);
-    root_->bounds.widen(1.0f);
+    bound_leaf();
     derive_bounds(*root_, local_bounds_, sphere_);
+}
+
+void cd_geo_box_t::bound_leaf()
+{
+    cd_bounds_t& bounds = root_->bounds;
+    bounds.set_empty();
+    bool finite = true;
+    for (const vec3_t& corner : corners_)
+        finite = finite && std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(corner.z);
+    if (finite) {
+        // The triangles use every corner, so their union is the corners': with no NaN on any axis the
+        // order of the minima does not matter, and the widening below drops the sign of a zero.
+        for (const vec3_t& corner : corners_)
+            bounds.add_point(corner.x, corner.y, corner.z);
+    } else {
+        // The union triangle by triangle, as a refit through get_item builds it, so that a NaN lands
+        // where it always did.
+        for (const triangle_t& triangle : triangles) {
+            cd_bounds_t one;
+            one.set_triangle(corners_[triangle.corner[0]], corners_[triangle.corner[1]], corners_[triangle.corner[2]]);
+            bounds.add_bounds(one);
+        }
+    }
+    bounds.widen(1.0f);
 }
 
 cd_bvnode_t* cd_geo_box_t::get_tree(uint32_t* handle)
@@ -181,6 +204,19 @@ void cd_geo_box_t::get_item(cd_item_t& item, int redirect)
         item.bounds.set_triangle(corners_[triangle.corner[0]], corners_[triangle.corner[1]],
                                  corners_[triangle.corner[2]]);
     }
+}
+
+int cd_geo_box_t::segment_test(const vec3_t& start, const vec3_t& vector, uint32_t id, float* fraction, uint32_t spare)
+{
+    // As a compound's part the box's ids carry the part number above the triangle's own.
+    const uint32_t index = parent && parent->kind == kind_compound ? id & cd_geo_compound_t::part_id_mask : id;
+    if (index >= static_cast<uint32_t>(triangle_count))
+        return cd_geo_t::segment_test(start, vector, id, fraction, spare);
+    const triangle_t& triangle = triangles[index];
+    return cd_triangle_segment_test(corners_[triangle.corner[0]], corners_[triangle.corner[1]],
+                                    corners_[triangle.corner[2]], start, vector, fraction)
+               ? 1
+               : 0;
 }
 
 bool cd_geo_box_t::pri_collide(const cd_query_context_t& context, const cd_item_t& primitive, cd_geo_t** geometry_out,

@@ -35,6 +35,9 @@ public:
     void set_rotation(quat_t rotation) override;
     const cd_bvnode_t* get_bounds() override { return &local_bounds_; }
     const cd_sphere_t* get_sphere() override { return &sphere_; }
+    // The triangle an id names, from the corners (the id in the compound's numbering when the box is a
+    // part of one).
+    int segment_test(const vec3_t& start, const vec3_t& vector, uint32_t id, float* fraction, uint32_t spare) override;
     // Triangles against the box's separating axes, spheres against its distance.
     bool pri_collide(const cd_query_context_t& context, const cd_item_t& primitive, cd_geo_t** geometry_out,
                      uint32_t* item_out) override;
@@ -56,8 +59,8 @@ public:
 private:
     // Name, kind and empty state; binds the polyhedron to its corners and faces.
     void init_box();
-    // Corners and planes of the unturned box.
-    void build_corners_and_planes();
+    // The tree leaf's bound from the corners, widened by 1.
+    void bound_leaf();
 
     cd_bvnode_t* root_ = nullptr;
     cd_bvnode_t local_bounds_{};

@@ -1,5 +1,6 @@
 #include "physics/cd_geo_compound.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/mem.h"
@@ -47,6 +48,7 @@ void cd_geo_compound_t::build_begin() { clear(); }
 void cd_geo_compound_t::free_tree()
 {
     root_ = nullptr;
+    own_nodes_.clear();
     mem_sys_free(tree_block_);
     tree_block_ = nullptr;
     local_bounds_ = cd_bvnode_t{};
@@ -198,6 +200,7 @@ void cd_geo_compound_t::build_end()
         flags &= static_cast<uint8_t>(~1u);
     size_t size = 0;
     root_ = builder.build(&size, &tree_block_);
+    order_own_nodes();
     if (root_)
         derive_bounds(*root_, local_bounds_, sphere_);
 }
@@ -273,23 +276,29 @@ bool cd_geo_compound_t::is_part_root(const cd_bvnode_t* node) const
     return false;
 }
 
-void cd_geo_compound_t::refit_own()
+void cd_geo_compound_t::order_own_nodes()
 {
-    // The compound's own nodes lie above the part roots; visiting parents first and refitting in
+    // The compound's own nodes lie above the part roots; visiting parents first and keeping the
     // reverse bounds every child before its parent.
-    std::vector<cd_bvnode_t*> order;
+    own_nodes_.clear();
+    if (!root_)
+        return;
     std::vector<cd_bvnode_t*> pending{root_};
     while (!pending.empty()) {
         cd_bvnode_t* const node = pending.back();
         pending.pop_back();
         if (node->leaf() || is_part_root(node))
             continue;
-        order.push_back(node);
+        own_nodes_.push_back(node);
         pending.push_back(node->first);
         pending.push_back(node->second);
     }
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        cd_bvnode_t* const node = *it;
+    std::reverse(own_nodes_.begin(), own_nodes_.end());
+}
+
+void cd_geo_compound_t::refit_own()
+{
+    for (cd_bvnode_t* const node : own_nodes_) {
         node->bounds = node->first->bounds;
         node->bounds.add_bounds(node->second->bounds);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "physics/cd_geo.h"
 
@@ -66,6 +67,9 @@ private:
     static bool ids_fit(const cd_bvnode_t* root);
     // True when `node` is the root of one of the parts' trees.
     bool is_part_root(const cd_bvnode_t* node) const;
+    // Lists the compound's own inner nodes (those above the part roots) children first, once a build
+    // is done, so that a turn refits them without walking the tree.
+    void order_own_nodes();
     // Refits the compound's own inner nodes from the part roots up.
     void refit_own();
     // Drops the tree and empties the local bounds.
@@ -78,5 +82,7 @@ private:
     uint32_t capacity_ = 0;
     uint32_t count_ = 0;
     cd_bvnode_t local_bounds_{};
+    // The own inner nodes in refit order (children first); empty while there is no tree.
+    std::vector<cd_bvnode_t*> own_nodes_;
     cd_sphere_t sphere_;
 };

@@ -54,6 +54,15 @@ public:
     // triangles facing along the ray, 0xfffe those facing against it. `word` goes to the triangle query.
     const phys_contact_t* ray_cast(const vec3_t& from, const vec3_t& to, const phys_pair_t* filter,
                                    const uint16_t* ignore, int ignore_count, uint32_t word);
+    // The most rays ray_cast_group takes at once.
+    static constexpr int ray_group_limit = 8;
+    // Casts the rays from from[i] to to[i], i < count (at most ray_group_limit), giving what `count` calls
+    // of ray_cast(from[i], to[i], filter, nullptr, 0, word) one after the other would: found[i] tells
+    // whether ray i met anything, and hit[i] is then its nearest contact. Rays that lie close together (a
+    // vehicle's wheels) share one look-up of the spatial hash, and the filter is asked once per geometry
+    // for them all, so it must answer alike for every ray of the group.
+    void ray_cast_group(const vec3_t* from, const vec3_t* to, int count, const phys_pair_t* filter, uint32_t word,
+                        phys_contact_t* hit, bool* found);
     // Sweeps `geometry` from `start` to `end` in sub-steps of `step_length` and `rotation_step` degrees;
     // the first contact or null. The pose reached goes to `out_pose` when given.
     const phys_contact_t* collide_geom(const phys_pose_t& start, const phys_pose_t& end, cd_geo_t* geometry,
@@ -101,6 +110,21 @@ private:
     // Fills the candidate list for a motion of the local box (minimum, maximum) from `start` to `end`.
     // Answers the cycles it took.
     uint64_t broad_phase(const vec3_t& start, const vec3_t& end, const vec3_t& box_minimum, const vec3_t& box_maximum);
+    // The filter's answer for `candidate` in the query being run; ignore for the moving geometry itself and
+    // for a body that is not enabled.
+    int candidate_answer(cd_geo_t* candidate) const;
+    // True when the candidate's bounding sphere comes within `reach` of the segment from `start` along
+    // `segment` (whose squared length is `segment_sq`): the broad phase's last test.
+    static bool sphere_near(cd_geo_t* candidate, const vec3_t& start, const vec3_t& segment, float segment_sq,
+                            float reach);
+    // Fills the group scratch with the geometries the filter accepts whose hash boxes meet the box round
+    // every ray of a group; false when one of them is not solid to the filter (the group's rays are then
+    // cast one by one).
+    bool gather_group(const vec3_t* from, const vec3_t* to, int count);
+    // Casts ray `from` to `to` against the group's geometries: 1 with the nearest contact in `hit`, 0 for
+    // none, -1 when two geometries are met at the same distance (which one ray_cast reports follows the
+    // hash's order, which the group does not keep).
+    int cast_in_group(const vec3_t& from, const vec3_t& to, uint32_t word, phys_contact_t* hit);
     // Empties the candidate list; answers the cycles it took.
     uint64_t clear_candidates();
     // Pair-tests one candidate at fraction `t` of a sweep and files its contacts; true when it touches
@@ -139,6 +163,12 @@ private:
     vptrlist_t<phys_body_t*> bodies_;
     // Scratch of the broad phase and the pair test, kept so that queries seldom allocate.
     std::vector<void*> found_;
+    // A ray group's accepted geometries with their hash boxes, and the hash's answer before filtering.
+    std::vector<cd_geo_t*> group_geoms_;
+    std::vector<spatial_box_t> group_boxes_;
+    std::vector<spatial_box_t> found_boxes_;
+    // Entries of group_geoms_ from the hash; those after them have no bounds.
+    size_t group_hashed_ = 0;
     std::vector<phys_pair_hit_t> hits_;
     cd_tri_query_t segment_query_;
     std::vector<std::pair<const cd_bvnode_t*, const cd_bvnode_t*>> node_pairs_;

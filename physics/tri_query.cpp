@@ -1,8 +1,17 @@
 #include "physics/tri_query.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "physics/cd_geo.h"
+
+namespace {
+
+// A segment runs along one axis when its direction on each other axis is at most this share of the
+// largest: its box is then a thin column that meets hardly a bound more than the segment does.
+constexpr float along_one_axis_share = 0.25f;
+
+}  // namespace
 
 cd_tri_query_t::~cd_tri_query_t() { clear(); }
 
@@ -39,8 +48,13 @@ void cd_tri_query_t::start(cd_geo_t* geometry, const vec3_t& corner_a, const vec
     segment_end_ = b;
     segment_vector_ = b - a;
     // Only a segment walk reads the slabs; their divisions would be wasted on every box query.
-    if (mode == mode_segment)
+    if (mode == mode_segment) {
         slabs_ = cd_segment_slabs_t(segment_start_, segment_vector_);
+        const float x = std::fabs(segment_vector_.x), y = std::fabs(segment_vector_.y),
+                    z = std::fabs(segment_vector_.z);
+        const float limit = std::max({x, y, z}) * along_one_axis_share;
+        along_one_axis_ = (x > limit) + (y > limit) + (z > limit) <= 1;
+    }
     const float low[3] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
     const float high[3] = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
     bound_.set_empty();
@@ -51,7 +65,8 @@ void cd_tri_query_t::start(cd_geo_t* geometry, const vec3_t& corner_a, const vec
         gather(root, geometry->get_pack(root));
 }
 
-template <typename enters_t> void cd_tri_query_t::walk(const cd_bvnode_t* root, const enters_t& enters)
+template <typename enters_t, typename keeps_t>
+void cd_tri_query_t::walk(const cd_bvnode_t* root, const enters_t& enters, const keeps_t& keeps)
 {
     // The builder writes each inner node, then its second subtree, then its first. Walking second
     // children first therefore reads the block front to back, which the cache prefetches well; reversing
@@ -64,8 +79,8 @@ template <typename enters_t> void cd_tri_query_t::walk(const cd_bvnode_t* root, 
     size_t top = 0;
     const cd_bvnode_t* node = root;
     for (;;) {
-        if (enters(node->bounds)) {
-            if (!node->leaf()) {
+        if (!node->leaf()) {
+            if (enters(node->bounds)) {
                 // The first child lies past the whole second subtree: fetch it while that is walked.
                 __builtin_prefetch(node->first);
                 if (top == pending_.size()) {
@@ -76,6 +91,7 @@ template <typename enters_t> void cd_tri_query_t::walk(const cd_bvnode_t* root, 
                 node = node->second;
                 continue;
             }
+        } else if (keeps(node->bounds)) {
             leaves_.push_back(node);
         }
         if (top == 0)
@@ -101,9 +117,16 @@ void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
         else
             pack->walk_box(bound, pack_pending_, pack_leaves_);
     } else if (mode_ == mode_segment) {
-        walk(root, crosses);
+        // A leaf the segment crosses lies in bounds it crosses all the way up (each holds the one below),
+        // so an inner node the segment misses has no such leaf: the slab test may be left to the leaves,
+        // which find the same ones. It is worth its cost on the way down only where the segment's box
+        // is wide enough to overlap many bounds the segment misses.
+        if (along_one_axis_)
+            walk(root, overlaps, crosses);
+        else
+            walk(root, crosses, crosses);
     } else {
-        walk(root, overlaps);
+        walk(root, overlaps, overlaps);
     }
 }
 

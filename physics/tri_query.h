@@ -52,8 +52,9 @@ private:
     // copy of the tree when the geometry keeps one.
     void gather(const cd_bvnode_t* root, const cd_bvpack_t* pack);
     // Depth-first walk from `root` that lists, first child's leaves before second's, every leaf whose
-    // bound `enters` accepts, descending into every inner node whose bound it accepts.
-    template <typename enters_t> void walk(const cd_bvnode_t* root, const enters_t& enters);
+    // bound `keeps` accepts, descending into every inner node whose bound `enters` accepts.
+    template <typename enters_t, typename keeps_t>
+    void walk(const cd_bvnode_t* root, const enters_t& enters, const keeps_t& keeps);
     // Moves to the next item of the found leaves; false at the end.
     bool advance(uint32_t* id);
     // Starts handing out the next found leaf's items; false when none is left.
@@ -85,6 +86,8 @@ private:
     vec3_t segment_vector_;
     // The segment with its inverse direction, for the walk's slab tests.
     cd_segment_slabs_t slabs_{vec3_t(), vec3_t()};
+    // The segment runs (nearly) along one axis: its walk leaves the slab tests to the leaves.
+    bool along_one_axis_ = false;
     uint32_t spare_ = 0;
     bool done_ = false;
     float fraction_ = 0.0f;

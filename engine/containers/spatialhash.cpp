@@ -28,15 +28,6 @@ bool is_box(const spatial_box_t& box)
     return true;
 }
 
-bool boxes_touch(const spatial_box_t& a, const spatial_box_t& b)
-{
-    for (int i = 0; i < 3; ++i) {
-        if (a.min[i] > b.max[i] || b.min[i] > a.max[i])
-            return false;
-    }
-    return true;
-}
-
 // True when the segment from `from` to `to` meets the box (slab test over the segment's 0..1 range).
 bool segment_touches(const float from[3], const float to[3], const spatial_box_t& box)
 {
@@ -415,16 +406,31 @@ template <typename F> void spatialhash_t::visit_candidates(const spatial_box_t& 
     std::for_each(oversize_.begin(), oversize_.end(), offer);
 }
 
-size_t spatialhash_t::query(const spatial_box_t& box, std::vector<void*>& out)
+template <typename F> size_t spatialhash_t::visit_touching(const spatial_box_t& box, F&& found)
 {
     if (!is_box(box))
         return 0;
-    const size_t before = out.size();
+    size_t count = 0;
     visit_candidates(box, [&](const record_t& record) {
-        if (boxes_touch(record.box, box))
-            out.push_back(record.item);
+        if (spatial_boxes_touch(record.box, box)) {
+            found(record);
+            ++count;
+        }
     });
-    return out.size() - before;
+    return count;
+}
+
+size_t spatialhash_t::query(const spatial_box_t& box, std::vector<void*>& out)
+{
+    return visit_touching(box, [&](const record_t& record) { out.push_back(record.item); });
+}
+
+size_t spatialhash_t::query(const spatial_box_t& box, std::vector<void*>& out, std::vector<spatial_box_t>& boxes)
+{
+    return visit_touching(box, [&](const record_t& record) {
+        out.push_back(record.item);
+        boxes.push_back(record.box);
+    });
 }
 
 size_t spatialhash_t::query_ray(const float from[3], const float to[3], std::vector<void*>& out)

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "engine/log.h"
 #include "engine_testing/engine_test.h"
+#include "physics/cd_geo_compound.h"
 #include "physics/cd_query_context.h"
 #include "physics/phys_body.h"
 
@@ -264,6 +268,67 @@ TEST_F(cd_geo_box_test, segment_test_hits_a_face_triangle)
     EXPECT_EQ(box.segment_test({1, 10, 1}, {0, -10, 0}, 4, &fraction, 0), 1);
     EXPECT_FLOAT_EQ(fraction, 0.5f);
     EXPECT_EQ(box.segment_test({1, 10, 1}, {0, -10, 0}, 0, &fraction, 0), 0);
+}
+
+// The box's widened leaf bound, compared bit for bit with a refit that reads every triangle through
+// the items, and its segment answers with those of the triangle the items give.
+void expect_answers_of_the_items(cd_geo_box_t& box, std::mt19937& random, const char* what)
+{
+    cd_bvnode_t* const leaf = box.get_tree(nullptr);
+    const cd_bounds_t kept = leaf->bounds;
+    box.refit_node(nullptr);
+    leaf->bounds.widen(1.0f);
+    EXPECT_EQ(std::memcmp(&kept, &leaf->bounds, sizeof kept), 0) << what;
+    leaf->bounds = kept;
+
+    std::uniform_real_distribution<float> place(-40.0f, 40.0f);
+    for (int segment = 0; segment < 20; ++segment) {
+        const vec3_t start(place(random), place(random), place(random));
+        const vec3_t vector = vec3_t(place(random), place(random), place(random)) * 0.25f - start;
+        for (uint16_t i = 0; i < leaf->count(); ++i) {
+            const uint32_t id = leaf->ids()[i];
+            float fraction = -1.0f, through_items = -1.0f;
+            const int answer = box.segment_test(start, vector, id, &fraction, 0);
+            EXPECT_EQ(answer, box.cd_geo_t::segment_test(start, vector, id, &through_items, 0)) << what << id;
+            if (answer) {
+                EXPECT_EQ(std::memcmp(&fraction, &through_items, sizeof fraction), 0) << what << id;
+            }
+        }
+    }
+}
+
+TEST_F(cd_geo_box_test, a_turned_box_answers_as_its_items_do_alone_framed_and_as_a_part)
+{
+    axial_t frame;
+    frame.rotate({10, 35, 0});
+    frame.translate({3, -4, 6});
+    auto* const part = new cd_geo_box_t({12, 7, 30}, nullptr, -1, -1);
+    auto* const framed_part = new cd_geo_box_t({0, 5, 9}, &frame, -1, -1);
+    cd_geo_compound_t compound(2);
+    ASSERT_TRUE(compound.build_object(part));
+    ASSERT_TRUE(compound.build_object(framed_part));
+    compound.build_end();
+    cd_geo_box_t alone({12, 0, 30}, nullptr, -1, -1);
+    cd_geo_box_t framed({20, 0.5f, 4}, &frame, -1, -1);
+
+    std::mt19937 random(52);
+    std::uniform_real_distribution<float> component(-1.0f, 1.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int turn = 0; turn < 40; ++turn) {
+        // Random turns, the zero quaternion (no turn), and a broken one whose corners are not numbers.
+        quat_t rotation(component(random), component(random), component(random), component(random));
+        if (turn == 1)
+            rotation = quat_t(0, 0, 0, 0);
+        if (turn == 2)
+            rotation = quat_t(nan, 0, 0, 1);
+        alone.set_rotation(rotation);
+        framed.set_rotation(rotation);
+        compound.set_rotation(rotation);
+        expect_answers_of_the_items(alone, random, "alone ");
+        expect_answers_of_the_items(framed, random, "framed ");
+        expect_answers_of_the_items(*part, random, "part ");
+        expect_answers_of_the_items(*framed_part, random, "framed part ");
+    }
 }
 
 }  // namespace

@@ -11,6 +11,26 @@
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
 
+// Geometry with no items and empty bounds: offered to every query, never hit.
+class unbounded_geo_t : public cd_geo_t {
+public:
+    unbounded_geo_t() { bounds_.bounds.set_empty(); }
+    cd_bvnode_t* get_tree(uint32_t* handle) override
+    {
+        *handle = 0;
+        return nullptr;
+    }
+    void release_tree(uint32_t) override {}
+    void get_item(cd_item_t&, int) override {}
+    void set_rotation(quat_t) override {}
+    const cd_bvnode_t* get_bounds() override { return &bounds_; }
+    const cd_sphere_t* get_sphere() override { return &sphere_; }
+
+private:
+    cd_bvnode_t bounds_{};
+    cd_sphere_t sphere_;
+};
+
 // A physics process with the engine bound, and helpers that build its geometries. Every geometry and
 // body made here is removed and freed before the process goes.
 class physproc_test_t : public engine_test_t {

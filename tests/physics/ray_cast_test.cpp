@@ -14,26 +14,6 @@ int solid_one(uintptr_t user, const cd_geo_t*, const cd_geo_t* candidate)
     return reinterpret_cast<const cd_geo_t*>(user) == candidate ? phys_pair_solid : phys_pair_touch;
 }
 
-// Geometry with no items and empty bounds: offered to every query, never hit.
-class unbounded_geo_t : public cd_geo_t {
-public:
-    unbounded_geo_t() { bounds_.bounds.set_empty(); }
-    cd_bvnode_t* get_tree(uint32_t* handle) override
-    {
-        *handle = 0;
-        return nullptr;
-    }
-    void release_tree(uint32_t) override {}
-    void get_item(cd_item_t&, int) override {}
-    void set_rotation(quat_t) override {}
-    const cd_bvnode_t* get_bounds() override { return &bounds_; }
-    const cd_sphere_t* get_sphere() override { return &sphere_; }
-
-private:
-    cd_bvnode_t bounds_{};
-    cd_sphere_t sphere_;
-};
-
 TEST_F(ray_cast_test, two_touches_and_a_solid_come_in_distance_order_and_touches_behind_the_solid_are_dropped)
 {
     cd_geo_box_t* near_touch = wall({100, 0, 0}, {10, 100, 100});

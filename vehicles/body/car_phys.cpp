@@ -142,23 +142,6 @@ vec3_t car_phys_e::get_position() const { return geometry ? geometry->pose.posit
 
 quat_t car_phys_e::get_orientation() const { return geometry ? geometry->pose.orientation : quat_t(); }
 
-vec3_t car_phys_e::to_world(const vec3_t& local) const
-{
-    if (!geometry)
-        return local + position;
-    return geometry->pose.orientation.rotate(local) + geometry->pose.position;
-}
-
-vec3_t car_phys_e::vector_to_world(const vec3_t& local) const
-{
-    return geometry ? geometry->pose.orientation.rotate(local) : local;
-}
-
-vec3_t car_phys_e::vector_to_local(const vec3_t& world) const
-{
-    return geometry ? geometry->pose.orientation.conjugate().rotate(world) : world;
-}
-
 void car_phys_e::set_transform(const vec3_t& where, const quat_t& turn)
 {
     position = where;

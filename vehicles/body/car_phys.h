@@ -7,6 +7,7 @@
 #include "engine/vec.h"
 #include "physics/cd_filter.h"
 #include "physics/dynamic_object.h"
+#include "physics/phys_contact.h"
 #include "vehicles/body/vehicle_controls.h"
 #include "vehicles/body/vehicle_flares.h"
 
@@ -146,10 +147,22 @@ public:
 
     // The physics process of the world the vehicle lives in, or null.
     physproc_t* physics() const;
-    // A point of the vehicle's frame in the world, and a world vector in the vehicle's frame.
-    vec3_t to_world(const vec3_t& local) const;
-    vec3_t vector_to_world(const vec3_t& local) const;
-    vec3_t vector_to_local(const vec3_t& world) const;
+    // A point of the vehicle's frame in the world, and a world vector in the vehicle's frame. The wheel
+    // and force model turns points and vectors dozens of times a step, so these stay inline.
+    vec3_t to_world(const vec3_t& local) const
+    {
+        if (!geometry)
+            return local + position;
+        return geometry->pose.orientation.rotate(local) + geometry->pose.position;
+    }
+    vec3_t vector_to_world(const vec3_t& local) const
+    {
+        return geometry ? geometry->pose.orientation.rotate(local) : local;
+    }
+    vec3_t vector_to_local(const vec3_t& world) const
+    {
+        return geometry ? geometry->pose.orientation.conjugate().rotate(world) : world;
+    }
 
     // What the vehicle's make and build set once: its models, paint, resistance, mass, size and the
     // figures of its wheels and body.
@@ -268,6 +281,10 @@ protected:
     // Casts one wheel ray from 300 above `ray_point` to 100 below it; the spring length (100 for no
     // ground) and, on a hit, the contact.
     float cast_wheel(const vec3_t& ray_point, const phys_contact_t** hit) const;
+    // The world ends of the wheel ray through `ray_point` (see cast_wheel).
+    void wheel_ray(const vec3_t& ray_point, vec3_t* from, vec3_t* to) const;
+    // The spring length of a wheel whose ray from `from` met `hit`.
+    static float spring_length_of(const vec3_t& from, const phys_contact_t& hit);
     // How far inwards (cm) a fully dented bone bends the cabin.
     static constexpr float dent_depth = 50.0f;
     // Bends the cabin (when the build has one) at a deform bone by its dent, `depth` cm when full.
@@ -303,6 +320,8 @@ private:
     // The collision boxes and a line down each wheel ray.
     void draw_collision_boxes();
 
+    // What the wheels' rays met in the last sensing of the ground (where they met something).
+    phys_contact_t ground_hits_[4];
     // The physics step in which the body was last lifted off a bottomed spring.
     long lifted_step_ = -1;
     // The physics the body's geometry was inserted into: it is taken out of the same one, also when the

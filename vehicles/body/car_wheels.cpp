@@ -72,33 +72,53 @@ int32_t car_phys_e::ground_kind_of(const phys_contact_t& hit)
     return static_cast<int32_t>(std::min<uint32_t>(item.material, 0x7FFFFFFF));
 }
 
+void car_phys_e::wheel_ray(const vec3_t& ray_point, vec3_t* from, vec3_t* to) const
+{
+    *from = to_world(ray_point + vec3_t{0.0f, ray_above, 0.0f});
+    *to = to_world(ray_point - vec3_t{0.0f, ray_below, 0.0f});
+}
+
+float car_phys_e::spring_length_of(const vec3_t& from, const phys_contact_t& hit)
+{
+    const float distance = std::sqrt((hit.position - from).length_sq());
+    return std::clamp(distance - ray_above, 0.0f, no_ground);
+}
+
 float car_phys_e::cast_wheel(const vec3_t& ray_point, const phys_contact_t** hit) const
 {
     *hit = nullptr;
     physproc_t* const world = physics();
     if (!world)
         return no_ground;
-    const vec3_t from = to_world(ray_point + vec3_t{0.0f, ray_above, 0.0f});
-    const vec3_t to = to_world(ray_point - vec3_t{0.0f, ray_below, 0.0f});
+    vec3_t from, to;
+    wheel_ray(ray_point, &from, &to);
     const phys_pair_t pair{car_phys_pair, reinterpret_cast<uintptr_t>(this)};
     const phys_contact_t* const found = world->ray_cast(from, to, &pair, nullptr, 0, 0);
     if (!found)
         return no_ground;
     *hit = found;
-    const float distance = std::sqrt((found->position - from).length_sq());
-    return std::clamp(distance - ray_above, 0.0f, no_ground);
+    return spring_length_of(from, *found);
 }
 
 void car_phys_e::sense_ground(const phys_contact_t** last_hit)
 {
     body_state_.wheels_in_contact = 0;
     const vec3_t up_world = vector_to_world({0.0f, 1.0f, 0.0f});
+    // The four wheels' rays lie close together: they are cast as one group.
+    vec3_t from[4], to[4];
+    bool found[4] = {};
+    for (int i = 0; i < 4; ++i)
+        wheel_ray(body_state_.wheels[i].ray_point, &from[i], &to[i]);
+    if (physproc_t* const world = physics()) {
+        const phys_pair_t pair{car_phys_pair, reinterpret_cast<uintptr_t>(this)};
+        world->ray_cast_group(from, to, 4, &pair, 0, ground_hits_, found);
+    }
     // What each wheel's ray found, before a steep hit is ruled out.
     float cast_lengths[4];
     for (int i = 0; i < 4; ++i) {
         car_wheel_t& wheel = body_state_.wheels[i];
-        const phys_contact_t* hit = nullptr;
-        wheel.spring_length = cast_lengths[i] = cast_wheel(wheel.ray_point, &hit);
+        const phys_contact_t* const hit = found[i] ? &ground_hits_[i] : nullptr;
+        wheel.spring_length = cast_lengths[i] = hit ? spring_length_of(from[i], *hit) : no_ground;
         wheel.in_contact = 0;
         if (!hit)
             continue;

@@ -11,6 +11,16 @@ struct spatial_box_t {
     float max[3];
 };
 
+// True when two boxes overlap (touching counts): the test a query applies to every item it meets.
+inline bool spatial_boxes_touch(const spatial_box_t& a, const spatial_box_t& b)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (a.min[i] > b.max[i] || b.min[i] > a.max[i])
+            return false;
+    }
+    return true;
+}
+
 // Broad phase: a hierarchy of uniform grids, hashed by cell, holding items (any pointer) with their
 // boxes. Cells of `cell_size` and `levels` - 1 finer levels, each `level_ratio` times smaller and
 // never below `min_cell_size`; above them coarser levels, each twice as large as the next. An
@@ -44,6 +54,10 @@ public:
 
     // Appends to `out` every item whose box overlaps `box` (touching counts); returns how many.
     size_t query(const spatial_box_t& box, std::vector<void*>& out);
+    // The same, with each item's box appended to `boxes` beside it: a caller that asks for a box holding
+    // several smaller ones can tell which of the items each of those meets (spatial_boxes_touch) without
+    // asking again. Those are the items a query of the smaller box finds, though not always in its order.
+    size_t query(const spatial_box_t& box, std::vector<void*>& out, std::vector<spatial_box_t>& boxes);
     // Appends to `out` every item whose box the segment from `from` to `to` meets (touching counts);
     // returns how many. The order is not by distance.
     size_t query_ray(const float from[3], const float to[3], std::vector<void*>& out);
@@ -115,6 +129,8 @@ private:
     uint32_t next_stamp();
     // Calls `visit` once for every item of a cell that overlaps `box` (the candidates of a query).
     template <typename F> void visit_candidates(const spatial_box_t& box, F&& visit);
+    // Calls `found` once for every item whose box overlaps `box`; returns how many.
+    template <typename F> size_t visit_touching(const spatial_box_t& box, F&& found);
 
     std::vector<level_t> levels_;
     uint32_t occupied_ = 0;          // a bit per level that holds cells
