@@ -130,8 +130,7 @@ int run_box(const std::string& text, const std::string& caption, const UINT type
     const auto line_height = static_cast<short>(std::ceil(pml_font_get(0).line_height() / reference_per_unit));
     short y = margin;
     for (std::string& line : wrapped_lines(text)) {
-        dialog_add_control(dialog, dlg_static, 0xFFFF, margin, y, box_width - 2 * margin, line_height,
-                           std::move(line));
+        dialog_add_control(dialog, dlg_static, 0xFFFF, margin, y, box_width - 2 * margin, line_height, std::move(line));
         y = static_cast<short>(y + line_height);
     }
     y = static_cast<short>(y + margin);

@@ -89,7 +89,7 @@ TEST_F(message_box_test, a_recorded_box_is_shown_again_and_answered_by_the_recor
 {
     // What a session recorded in the window holds: the mark, the keys that answered, then the game's.
     ASSERT_TRUE(engine_queue_script("0 message_box\n0 press tab\n0.008 release tab\n0.017 press enter\n"
-                             "0.025 release enter\n1 press esc\n"));
+                                    "0.025 release enter\n1 press esc\n"));
     EXPECT_EQ(MessageBoxA(nullptr, "Overwrite?", "Save", MB_YESNO), IDNO);
     EXPECT_EQ(inp_queue_pending(), 1u) << "the game's key is left for the game";
 
