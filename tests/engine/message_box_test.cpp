@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/gfx_frame.h"
+#include "engine/host.h"
 #include "engine/input_queue.h"
 #include "engine/log.h"
 #include "engine/win32_record.h"
@@ -97,6 +100,25 @@ TEST_F(message_box_test, a_recorded_box_is_shown_again_and_answered_by_the_recor
     ASSERT_TRUE(engine_queue_script("2 message_box\n2 press enter\n"));
     EXPECT_EQ(MessageBoxA(nullptr, "Done", "Save", MB_OK), IDOK);
     EXPECT_EQ(inp_queue_pending(), 3u);
+}
+
+// The box is drawn over the screen: its caption, its text broken into lines that fit and its buttons.
+TEST_F(message_box_test, the_box_shows_its_caption_its_text_in_lines_and_its_buttons)
+{
+    const std::string drawn = (home_ / "drawn.txt").string();
+    host_settings().drawn_text = drawn;
+    gfx_screen_capture([](uint16_t, uint16_t, const uint8_t*) {});
+    ASSERT_TRUE(engine_queue_script("0 message_box\n0 press tab\n0.1 release tab\n"));
+    const std::string text = "Speed must be 0 to 65535, not 70000; it stays 40. Type a whole number of kilometres "
+                             "an hour and press OK again.";
+    EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "Invalid value", MB_YESNO), IDNO) << "the input ran out";
+    host_settings().drawn_text.clear();
+    std::ifstream file(drawn);
+    std::string shown;
+    ASSERT_TRUE(std::getline(file, shown)) << "no screenshot was taken";
+    for (const char* part : {"Invalid value", "Speed must be 0 to 65535", "press OK again.", "Yes", "No"})
+        EXPECT_NE(shown.find(part), std::string::npos) << "\"" << part << "\" is not drawn: " << shown;
+    EXPECT_EQ(shown.find(text), std::string::npos) << "the text is one line wider than the box: " << shown;
 }
 
 }  // namespace
