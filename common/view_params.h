@@ -13,7 +13,8 @@ bool get_view_params(gfx_view_t* out);
 // game process or for null.
 const gfx_view_t* set_view_params(const gfx_view_t* params);
 // Sets a graphics mode through the game process (which refills the view's viewport from it); answers
-// its result, or 0 without a game process.
+// 1 when the mode was set, 0 when the device refused it (the game stays in the mode it ran in) or
+// without a game process.
 int set_gfx_mode(gfx_device_t* device, gfx_mode_t* mode);
 // Sets the far view distance the next graphics mode starts with (the options' view distance).
 void set_far_view_distance(float distance);

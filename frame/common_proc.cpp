@@ -8,6 +8,7 @@
 
 #include "engine/arg.h"
 #include "engine/cache.h"
+#include "engine/check.h"
 #include "engine/def_obj.h"
 #include "engine/def_pool.h"
 #include "engine/host_file.h"
@@ -112,7 +113,7 @@ bool common_proc::find_mode(gfx_device_t* device, const gfx_mode_t& wanted, gfx_
     return false;
 }
 
-bool common_proc::choose_mode(const adapter_list_t& list, gfx_device_t*& chosen, gfx_mode_t& mode)
+bool common_proc::choose_mode(const adapter_list_t& list, gfx_device_t*& chosen, gfx_mode_t& mode, bool& fell_back)
 {
     api::cvar_register_variable(&r_device_, 0);
     api::cvar_register_variable(&r_mode_, 0);
@@ -155,7 +156,9 @@ bool common_proc::choose_mode(const adapter_list_t& list, gfx_device_t*& chosen,
         *slots[i] = v_atoi(fields[i]);
     const bool fullscreen = r_fullscreen_.value()[0] != '0';
 
+    fell_back = false;
     if (!find_mode(chosen, wanted, mode)) {
+        fell_back = true;
         base_warning("gfx mode enumeration failed for [%dx%d %d bpp]", wanted.width, wanted.height, wanted.bits);
         gfx_mode_t fallback;
         fallback.width = 640;
@@ -178,43 +181,87 @@ void common_proc::choose_device_mode()
 {
     gfx_device_t* device = nullptr;
     gfx_mode_t mode;
-    if (choose_mode({api::gfx_device_count, api::gfx_device_get}, device, mode))
-        set_mode(device, &mode);
+    bool fell_back = false;
+    if (choose_mode({api::gfx_device_count, api::gfx_device_get}, device, mode, fell_back) && set_mode(device, &mode) &&
+        fell_back)
+        name_mode_in_use();
 }
 
 void common_proc::choose_driver_mode()
 {
     gfx_device_t* driver = nullptr;
     gfx_mode_t mode;
-    if (choose_mode({api::gfx_driver_count, api::gfx_driver_get}, driver, mode))
-        set_driver_mode(driver, &mode);
+    bool fell_back = false;
+    if (choose_mode({api::gfx_driver_count, api::gfx_driver_get}, driver, mode, fell_back) &&
+        set_driver_mode(driver, &mode) && fell_back)
+        name_mode_in_use();
 }
 
-void common_proc::init_mode(gfx_device_t* device, gfx_mode_t* mode)
+bool common_proc::try_mode_init(gfx_device_t* device, gfx_mode_t* mode)
 {
-    if (!api::gfx_mode_init(device, mode)) {
-        base_error("cannot initialize gfx mode. trying default refresh...");
-        mode->refresh = 0;
-        if (!api::gfx_mode_init(device, mode)) {
-            if (mode->fullscreen) {
-                api::cmd_execute("quit");
-                return;
-            }
-            base_error("cannot initialize gfx mode. trying fullscreen...");
-            mode->fullscreen = 1;
-            if (!api::gfx_mode_init(device, mode)) {
-                base_error("cannot initialize gfx mode.");
-                api::cmd_execute("quit");
-                return;
-            }
-        }
+    if (api::gfx_mode_init(device, mode))
+        return true;
+    base_error("cannot initialize gfx mode. trying default refresh...");
+    mode->refresh = 0;
+    if (api::gfx_mode_init(device, mode))
+        return true;
+    if (mode->fullscreen)
+        return false;
+    base_error("cannot initialize gfx mode. trying fullscreen...");
+    mode->fullscreen = 1;
+    if (api::gfx_mode_init(device, mode))
+        return true;
+    base_error("cannot initialize gfx mode.");
+    return false;
+}
+
+bool common_proc::return_to_running_mode(gfx_device_t*& device, gfx_mode_t* mode)
+{
+    if (!running_device_)
+        return false;
+    gfx_mode_t running = mode_;
+    if (!api::gfx_mode_init(running_device_, &running)) {
+        base_error("cannot initialize gfx mode %dx%d/%dbpp that ran before either", running.width, running.height,
+                   running.bits);
+        return false;
+    }
+    base_error("the device refused %dx%d/%dbpp: staying at %dx%d/%dbpp", mode->width, mode->height, mode->bits,
+               running.width, running.height, running.bits);
+    device = running_device_;
+    *mode = running;
+    return true;
+}
+
+bool common_proc::init_mode(gfx_device_t* device, gfx_mode_t* mode)
+{
+    // At the start there is nothing to go back to; during play a refused switch keeps the game in the
+    // mode it ran in rather than ending it.
+    const bool set = try_mode_init(device, mode);
+    if (!set && !return_to_running_mode(device, mode)) {
+        api::cmd_execute("quit");
+        return false;
     }
     api::mm_hw_free_all(-1);
     api::mm_mem_free_all(-1);
     api::mm_remove_unreferenced(-1);
     device_ = device;
+    running_device_ = device;
     mode_ = *mode;
+    if (!set)
+        name_mode_in_use();
     ui_recache();
+    return set;
+}
+
+void common_proc::name_mode_in_use()
+{
+    kv_assert(device_);
+    char text[64];
+    snprintf(text, sizeof text, "%dx%dx%dx%d", mode_.width, mode_.height, mode_.bits, mode_.refresh);
+    r_mode_.set(text);
+    r_fullscreen_.set(mode_.fullscreen_request ? "1" : "0");
+    r_device_.set(device_->name());
+    base_message("r_mode is now \"%s\", the mode in use", text);
 }
 
 int common_proc::set_mode(gfx_device_t* device, gfx_mode_t* mode)
@@ -224,8 +271,7 @@ int common_proc::set_mode(gfx_device_t* device, gfx_mode_t* mode)
         return 0;
     }
     gfx_mode_shutdown();
-    init_mode(device, mode);
-    return 0;
+    return init_mode(device, mode) ? 1 : 0;
 }
 
 int common_proc::set_driver_mode(gfx_device_t* driver, gfx_mode_t* mode)
@@ -235,8 +281,7 @@ int common_proc::set_driver_mode(gfx_device_t* driver, gfx_mode_t* mode)
         return 0;
     }
     gfx_mode_shutdown();
-    init_mode(driver, mode);
-    return 0;
+    return init_mode(driver, mode) ? 1 : 0;
 }
 
 void common_proc::gfx_mode_shutdown()

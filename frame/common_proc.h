@@ -19,11 +19,13 @@ public:
     virtual void choose_device_mode();
     // Leaves the current mode.
     virtual void gfx_mode_shutdown();
-    // Sets a mode, falling back to the default refresh and then to full screen; "quit" when all fail.
+    // Sets a mode, falling back to the default refresh and then to full screen; 1 when one of them is
+    // set. When all fail, a game that ran a mode before goes back to it (0, `mode` filled with it and the
+    // mode variables naming it); at the start it runs "quit" (0).
     virtual int set_mode(gfx_device_t* device, gfx_mode_t* mode);
     // The same choice as choose_device_mode over the graphics drivers, ending in set_driver_mode.
     virtual void choose_driver_mode();
-    // Sets a mode on a driver, with the fallbacks of set_mode.
+    // Sets a mode on a driver, with the fallbacks and the answer of set_mode.
     virtual int set_driver_mode(gfx_device_t* driver, gfx_mode_t* mode);
     // Applies the device's section of a capability file; false when it has none.
     virtual bool apply_hw_caps(gfx_device_t* device, const def_pool_t* caps);
@@ -45,15 +47,24 @@ private:
         gfx_device_t* (*get)(int index);
     };
     // Registers the variables, picks the adapter and the mode of `list` they ask for; false when
-    // there is no adapter or it offers no mode.
-    bool choose_mode(const adapter_list_t& list, gfx_device_t*& chosen, gfx_mode_t& mode);
-    // Initialises the mode, retrying at the default refresh and then full screen; "quit" when all
-    // three fail. On success frees the cached resources and makes the mode current.
-    void init_mode(gfx_device_t* device, gfx_mode_t* mode);
+    // there is no adapter or it offers no mode. `fell_back` tells that the mode asked for was not offered.
+    bool choose_mode(const adapter_list_t& list, gfx_device_t*& chosen, gfx_mode_t& mode, bool& fell_back);
+    // Initialises the mode or, when the device refuses it, the mode that ran before ("quit" when there is
+    // none); then frees the cached resources and makes the mode current. True when `mode` was set.
+    bool init_mode(gfx_device_t* device, gfx_mode_t* mode);
+    // gfx_mode_init, retrying at the default refresh and then full screen; false when all fail.
+    bool try_mode_init(gfx_device_t* device, gfx_mode_t* mode);
+    // Initialises the mode that ran before, into `device` and `mode`; false when none ran or it fails.
+    bool return_to_running_mode(gfx_device_t*& device, gfx_mode_t* mode);
+    // Writes the current mode into "r_mode", "r_fullscreen" and "r_device", so that the options and
+    // the next run see the mode in use.
+    void name_mode_in_use();
     // The mode of `device` equal in size and depth to `wanted`, into `out`; false when none is.
     bool find_mode(gfx_device_t* device, const gfx_mode_t& wanted, gfx_mode_t& out);
 
     gfx_device_t* device_ = nullptr;
+    // The device of the last mode set; kept through a shutdown so that a refused switch can go back.
+    gfx_device_t* running_device_ = nullptr;
     gfx_mode_t mode_;
     cvar_t r_device_{"r_device", "gl", cvar_t::type_text, nullptr, 1};
     cvar_t r_mode_{"r_mode", "640x480x16x0", cvar_t::type_text, nullptr, 1};

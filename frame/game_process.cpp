@@ -276,7 +276,7 @@ void game_process_t::startup()
 
 int game_process_t::set_mode(gfx_device_t* device, gfx_mode_t* mode)
 {
-    common_proc::set_mode(device, mode);
+    const int set = common_proc::set_mode(device, mode);
     view_.near_plane = 64.0f;
     view_.far_plane = far_view_distance();
     view_.fov = 70.0f;
@@ -291,7 +291,7 @@ int game_process_t::set_mode(gfx_device_t* device, gfx_mode_t* mode)
     view_.clip[2] = width;
     view_.clip[3] = height;
     view_.flags[0] = 0;
-    return 0;
+    return set;
 }
 
 // Draws the frame: the world (as its last step left it, see world_process_t::handler for the order of a

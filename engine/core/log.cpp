@@ -25,6 +25,19 @@ void log_formatted(log_level_t level, const char* format, va_list args)
 
 }  // namespace
 
+std::string without_colour_escapes(const char* text)
+{
+    std::string plain;
+    for (const char* c = text; *c; ++c) {
+        if (c[0] == '\\' && c[1] && std::strchr("rgywb", c[1])) {
+            ++c;
+            continue;
+        }
+        plain += *c;
+    }
+    return plain;
+}
+
 void log_line(log_level_t level, const char* text)
 {
     history.emplace_front(text);
@@ -33,7 +46,7 @@ void log_line(log_level_t level, const char* text)
     if (capture_enabled)
         captured.push_back({level, text});
     if (echo_enabled)
-        fprintf(stderr, "%s\n", text);
+        fprintf(stderr, "%s\n", without_colour_escapes(text).c_str());
 }
 
 void log_set_echo(bool echo) { echo_enabled = echo; }

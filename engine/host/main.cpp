@@ -179,6 +179,14 @@ bool take_window_input_for_dialog(void* user)
     return devices.ended_in_dialog == sdl_session_t::state_t::open;
 }
 
+// Writes a mark that a modal loop takes from the player into the session's record, when one is kept.
+void note_window_event(void* user, const inp_event_t& event)
+{
+    const run_devices_t& devices = *static_cast<const run_devices_t*>(user);
+    if (devices.recorder)
+        devices.recorder->events({event}, inp_queue_present());
+}
+
 // Runs frames until the frame budget is spent, "quit" is asked for, no process is left, the window is
 // closed or a stop signal came. A run with a budget and the fixed frame time goes as fast as the
 // machine allows; a run with --realtime, in a window or without a budget waits for the wall clock
@@ -331,12 +339,12 @@ int main(int argc, char** argv)
     devices.window = window.get();
     devices.recorder = options.record.empty() ? nullptr : &recorder;
     if (window)
-        inp_set_live_source(take_window_input_for_dialog, &devices);
+        inp_set_live_source(take_window_input_for_dialog, note_window_event, &devices);
     exports.dll_register(engine);
     exports.game_init();
     long frames_run = 0;
     const run_end_t end = run_frames(options, devices, frames_run);
-    inp_set_live_source(nullptr, nullptr);
+    inp_set_live_source(nullptr, nullptr, nullptr);
     exports.shutdown();
     const bool recorded = recorder.close();
     rusage usage{};

@@ -72,6 +72,8 @@ void apply(const inp_event_t& event)
         break;
     case inp_event_kind_t::frame_time:
         break;  // taken by inp_queue_frame_seconds before the frame runs
+    case inp_event_kind_t::message_box:
+        break;  // no message box took it: the run went another way than the recorded one
     }
 }
 
@@ -120,6 +122,15 @@ double inp_queue_release_due(const uint32_t code)
         if (q->event.kind == inp_event_kind_t::release && q->event.code == code)
             return q->due - present;
     return -1.0;
+}
+
+bool inp_take_message_box_mark()
+{
+    if (queue.empty() || queue.front().event.kind != inp_event_kind_t::message_box ||
+        queue.front().due > present + time_tolerance)
+        return false;
+    queue.erase(queue.begin());
+    return true;
 }
 
 void inp_run_frame(double seconds)

@@ -108,6 +108,10 @@ private:
             return read_joystick(words, event);
         if (action == "frame_time")
             return read_frame_time(words, event);
+        if (action == "message_box") {
+            event.kind = inp_event_kind_t::message_box;
+            return count(words, 0, 0);
+        }
         return fail("unknown action \"%s\"", action.c_str());
     }
 
@@ -228,6 +232,8 @@ std::string inp_script_line(const inp_event_t& event, const double time)
         return line;
     case inp_event_kind_t::frame_time:
         return line + formatted("frame_time %.17g", event.seconds);
+    case inp_event_kind_t::message_box:
+        return line + "message_box";
     }
     return line;
 }

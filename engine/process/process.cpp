@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/host.h"
 #include "engine/log.h"
 
 // Grants the list functions access to the private bookkeeping of a process.
@@ -122,6 +123,9 @@ ENGINE_API void process_remove(vprocess_t* process)
 
 ENGINE_API void process_terminate_all()
 {
+    // The game ends all its processes only when it quits: the host's frame loop says so.
+    if (!processes.empty())
+        host_request_quit();
     process_broadcast_system(vprocess_t::system_shutdown);
     const std::vector<vprocess_t*> all = processes;
     for (vprocess_t* p : all)

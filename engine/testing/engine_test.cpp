@@ -8,6 +8,8 @@
 #include "engine/frame.h"
 #include "engine/random.h"
 #include "engine/host.h"
+#include "engine/input_queue.h"
+#include "engine/input_script.h"
 #include "engine/log.h"
 #include "engine/mem.h"
 #include "engine/process.h"
@@ -47,6 +49,15 @@ bool engine_log_has(const std::string& text)
         if (entry.text == text)
             return true;
     return false;
+}
+
+bool engine_queue_script(const std::string& text)
+{
+    std::vector<inp_event_t> events;
+    if (!inp_script_parse(text, "test.inp", events))
+        return false;
+    inp_queue_events(events);
+    return true;
 }
 
 void engine_test_t::SetUp()

@@ -336,6 +336,21 @@ const std::vector<dialog_window_t*>& dialog_running() { return running; }
 
 INT_PTR dialog_run_modal(dialog_window_t& dialog, const LPARAM param) { return run_modal(dialog, param, false); }
 
+void dialog_add_control(dialog_window_t& dialog, const dlg_control_kind_t kind, const int id, const short x,
+                        const short y, const short cx, const short cy, std::string text)
+{
+    auto control = std::make_unique<dialog_control_t>();
+    control->dialog = &dialog;
+    control->kind = kind;
+    control->id = id;
+    control->x = x;
+    control->y = y;
+    control->cx = cx;
+    control->cy = cy;
+    control->text = std::move(text);
+    dialog.controls.push_back(std::move(control));
+}
+
 ENGINE_API BOOL dlg_register_templates(HINSTANCE module, const dlg_template_t* list, int count)
 {
     if (!list || count <= 0)

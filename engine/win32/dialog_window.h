@@ -45,6 +45,10 @@ struct dialog_window_t {
 // The running dialogs, innermost last.
 const std::vector<dialog_window_t*>& dialog_running();
 
+// Adds a control to a dialog built in place, at (x, y) of size (cx, cy) in dialog units.
+void dialog_add_control(dialog_window_t& dialog, dlg_control_kind_t kind, int id, short x, short y, short cx, short cy,
+                        std::string text);
+
 // Runs a dialog built in place (its caption, size, controls and procedure set) modally on the queued
 // input, as DialogBoxParamA runs a template's: Tab, arrows, Enter, Esc, typing and the pointer; no
 // scripted answer is given to it. The result its procedure ended it with (IDCANCEL when the input

@@ -101,21 +101,6 @@ INT_PTR file_dialog_procedure(HWND window, UINT message, WPARAM wparam, LPARAM)
     }
 }
 
-void add_control(dialog_window_t& dialog, const dlg_control_kind_t kind, const int id, const short x, const short y,
-                 const short cx, const short cy, std::string text)
-{
-    auto control = std::make_unique<dialog_control_t>();
-    control->dialog = &dialog;
-    control->kind = kind;
-    control->id = id;
-    control->x = x;
-    control->y = y;
-    control->cx = cx;
-    control->cy = cy;
-    control->text = std::move(text);
-    dialog.controls.push_back(std::move(control));
-}
-
 // The dialog on the screen: a title, the folder's files, the name line, OK and Cancel. The name line
 // has the focus first, so the user types the name at once; Tab reaches the list, whose arrows and
 // pointer put a file's name on the line. True with the name when the user chose one.
@@ -127,12 +112,12 @@ bool type_name(const OPENFILENAMEA& request, const bool open, std::string& out)
     dialog.cx = 220;
     dialog.cy = 150;
     dialog.procedure = file_dialog_procedure;
-    add_control(dialog, dlg_edit, id_name, 52, 110, 162, 13, "");
-    add_control(dialog, dlg_static, 0xFFFF, 6, 6, 208, 10, "Look in: " + folder_name(folder));
-    add_control(dialog, dlg_list, id_files, 6, 18, 208, 86, "");
-    add_control(dialog, dlg_static, 0xFFFF, 6, 112, 44, 10, "File name:");
-    add_control(dialog, dlg_push, IDOK, 108, 130, 50, 14, open ? "Open" : "Save");
-    add_control(dialog, dlg_push, IDCANCEL, 164, 130, 50, 14, "Cancel");
+    dialog_add_control(dialog, dlg_edit, id_name, 52, 110, 162, 13, "");
+    dialog_add_control(dialog, dlg_static, 0xFFFF, 6, 6, 208, 10, "Look in: " + folder_name(folder));
+    dialog_add_control(dialog, dlg_list, id_files, 6, 18, 208, 86, "");
+    dialog_add_control(dialog, dlg_static, 0xFFFF, 6, 112, 44, 10, "File name:");
+    dialog_add_control(dialog, dlg_push, IDOK, 108, 130, 50, 14, open ? "Open" : "Save");
+    dialog_add_control(dialog, dlg_push, IDCANCEL, 164, 130, 50, 14, "Cancel");
     for (std::string& file : folder_files(folder, request.lpstrDefExt ? request.lpstrDefExt : ""))
         control_with_id(dialog, id_files)->rows.emplace_back(std::move(file), 0);
     const bool chosen = dialog_run_modal(dialog, 0) == IDOK;

@@ -593,12 +593,12 @@ void ui_handler_menu_options1_t::write_mode_cvars(const gfx_device_t* device) co
         set_cvar_text("r_device", device->name());
 }
 
-void ui_handler_menu_options1_t::switch_mode(gfx_device_t* device)
+bool ui_handler_menu_options1_t::switch_mode(gfx_device_t* device)
 {
     gfx_mode_t mode = mode_of(current);
     write_mode_cvars(device);
     game_forward::gfx_mode_shutdown();
-    set_gfx_mode(device, &mode);
+    return set_gfx_mode(device, &mode) != 0;
 }
 
 void ui_handler_menu_options1_t::apply_mode()
@@ -615,7 +615,12 @@ void ui_handler_menu_options1_t::apply_mode()
     if (same_device && !changed)
         return;
     current_world_allow_pause(false);
-    switch_mode(device);
+    if (!switch_mode(device)) {
+        // Nothing changed on the screen: there is no new mode to confirm.
+        current_world_allow_pause(true);
+        read_cvars();
+        return;
+    }
     c_item_t* dialog = menu_window("dialog", "gfx_test", 1, "/ui/dialog/gfxtest.esc");
     if (dialog)
         ui_wshow(dialog, modal_show);
@@ -631,9 +636,12 @@ void ui_handler_menu_options1_t::keep_mode()
 void ui_handler_menu_options1_t::revert_mode()
 {
     current = previous;
-    switch_mode(current_device());
-    fill_resolutions();
-    fill_refresh_rates();
-    select_current_mode();
+    if (switch_mode(current_device())) {
+        fill_resolutions();
+        fill_refresh_rates();
+        select_current_mode();
+    } else {
+        read_cvars();
+    }
     current_world_allow_pause(true);
 }

@@ -64,7 +64,8 @@ public:
 
     // Reads the console variables and the device into the controls (also after a preset or defaults).
     void read_cvars();
-    // Switches to the mode of the controls and opens the test dialog; nothing when nothing changed.
+    // Switches to the mode of the controls and opens the test dialog; nothing when nothing changed, and
+    // no dialog when the device refused the mode (the controls then show the mode still in use).
     void apply_mode();
     // The game settings: view distance and traffic density 0 to 100, detail level 0 to 2.
     void set_view_dist(int value);
@@ -99,8 +100,9 @@ private:
     void select_current_mode();
     // Writes "r_mode", "r_fullscreen" and (with a device) "r_device" from the current record.
     void write_mode_cvars(const gfx_device_t* device) const;
-    // Switches the game to the current record's mode.
-    void switch_mode(gfx_device_t* device);
+    // Switches the game to the current record's mode; false when the device refused it and the game
+    // stayed in the mode it ran in (the mode variables then name that mode).
+    bool switch_mode(gfx_device_t* device);
     // A setter's common end: the device's hardware copies flushed (when asked) and "hw_caps.def" written.
     static void settings_changed(gfx_device_t* device, bool flush);
     // Writes a whole number into one of the current device's settings and flushes the hardware.

@@ -17,23 +17,14 @@ using input_script_test = engine_test_t;
 
 constexpr double frame = 0.25;
 
-bool queue_script(const std::string& text)
-{
-    std::vector<inp_event_t> events;
-    if (!inp_script_parse(text, "test.inp", events))
-        return false;
-    inp_queue_events(events);
-    return true;
-}
-
 TEST_F(input_script_test, impulse_values_follow_the_script_frame_by_frame)
 {
-    ASSERT_TRUE(queue_script("// drive forward, then brake\n"
-                             "0     impulse 100 0.75\n"
-                             "0.5   impulse 100 0      // let go\n"
-                             "0.5   impulse 101 1\n"
-                             "0.5   impulse 170 1 2\n"
-                             "1.0   impulse 101 0\n"));
+    ASSERT_TRUE(engine_queue_script("// drive forward, then brake\n"
+                                    "0     impulse 100 0.75\n"
+                                    "0.5   impulse 100 0      // let go\n"
+                                    "0.5   impulse 101 1\n"
+                                    "0.5   impulse 170 1 2\n"
+                                    "1.0   impulse 101 0\n"));
     std::vector<float> forward, backward, cb;
     for (int i = 0; i < 5; ++i) {
         inp_run_frame(frame);
@@ -51,7 +42,7 @@ TEST_F(input_script_test, impulse_values_follow_the_script_frame_by_frame)
 TEST_F(input_script_test, scripted_keys_reach_bindings_and_frame_changes)
 {
     ASSERT_TRUE(bind_add_imp("up", inp_impulse_get(100)->name, 0, 1));
-    ASSERT_TRUE(queue_script("0.25 press up\n0.25 press mouse2\n0.5 release up\n"));
+    ASSERT_TRUE(engine_queue_script("0.25 press up\n0.25 press mouse2\n0.5 release up\n"));
     inp_run_frame(frame);
     EXPECT_EQ(inp_impulse_value(100, 0), 0.0f);
     EXPECT_TRUE(inp_frame_changes().empty());
@@ -71,7 +62,7 @@ TEST_F(input_script_test, scripted_keys_reach_bindings_and_frame_changes)
 
 TEST_F(input_script_test, sixtieths_reach_a_whole_second)
 {
-    ASSERT_TRUE(queue_script("1 impulse 55 1\n"));
+    ASSERT_TRUE(engine_queue_script("1 impulse 55 1\n"));
     int frames = 0;
     while (inp_impulse_value(55, 0) == 0.0f && frames < 100) {
         inp_run_frame(1.0 / 60.0);
@@ -82,10 +73,10 @@ TEST_F(input_script_test, sixtieths_reach_a_whole_second)
 
 TEST_F(input_script_test, joystick_axes_and_the_cursor_come_from_a_script)
 {
-    ASSERT_TRUE(queue_script("0 joystick \"Wheel \\\"Pro\\\"\" Steering Throttle \"Brake pedal\"\n"
-                             "0 axis 0 1 -0.6\n"
-                             "0 axis 0 2 0.05\n"
-                             "0 cursor 320 -4\n"));
+    ASSERT_TRUE(engine_queue_script("0 joystick \"Wheel \\\"Pro\\\"\" Steering Throttle \"Brake pedal\"\n"
+                                    "0 axis 0 1 -0.6\n"
+                                    "0 axis 0 2 0.05\n"
+                                    "0 cursor 320 -4\n"));
     inp_run_frame(frame);
     ASSERT_EQ(inp_joy_get_count(), 1);
     char name[64];
@@ -171,7 +162,7 @@ TEST_F(input_script_test, script_file_is_loaded_whole_or_not_at_all)
 // replay would part from the session it replays.
 TEST_F(input_script_test, written_lines_read_back_to_the_same_events)
 {
-    std::vector<inp_event_t> written(7);
+    std::vector<inp_event_t> written(8);
     written[0].kind = inp_event_kind_t::frame_time;
     written[0].seconds = 1.0 / 60.0;
     written[1].kind = inp_event_kind_t::press;
@@ -192,6 +183,7 @@ TEST_F(input_script_test, written_lines_read_back_to_the_same_events)
     written[6].impulse = 100;
     written[6].value = 0.1f;
     written[6].context = -2;
+    written[7].kind = inp_event_kind_t::message_box;
     // Times summed from sixtieths, as the host's frames sum them: not short decimals.
     std::string text;
     double time = 0.0;
@@ -225,7 +217,7 @@ TEST_F(input_script_test, written_lines_read_back_to_the_same_events)
 // The frame times of a recorded session hold from the frame they are due on until the next one.
 TEST_F(input_script_test, frame_times_hold_from_their_frame_on)
 {
-    ASSERT_TRUE(queue_script("0 frame_time 0.02\n0.06 frame_time 0.05\n0.06 press esc\n"));
+    ASSERT_TRUE(engine_queue_script("0 frame_time 0.02\n0.06 frame_time 0.05\n0.06 press esc\n"));
     std::vector<double> lengths;
     for (int i = 0; i < 5; ++i) {
         const double seconds = inp_queue_frame_seconds(0.25);
@@ -241,7 +233,7 @@ TEST_F(input_script_test, frame_times_hold_from_their_frame_on)
 // Without a recorded frame time the host's own holds.
 TEST_F(input_script_test, without_frame_times_the_hosts_own_hold)
 {
-    ASSERT_TRUE(queue_script("0 press esc\n"));
+    ASSERT_TRUE(engine_queue_script("0 press esc\n"));
     EXPECT_EQ(inp_queue_frame_seconds(0.25), 0.25);
 }
 

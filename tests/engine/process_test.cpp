@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/host.h"
 #include "engine/log.h"
 #include "engine/process.h"
 #include "engine_testing/engine_test.h"
@@ -73,7 +74,9 @@ TEST_F(process_test, priorities_order_the_list_and_terminate_sends_shutdown_noti
     EXPECT_EQ(process_get("early"), early);
     EXPECT_EQ(process_get("absent"), nullptr);
     EXPECT_FALSE(process_add(early, nullptr, -1, 0));
+    EXPECT_FALSE(host_quit_requested());
     process_terminate_all();
+    EXPECT_TRUE(host_quit_requested()) << "the game ending its processes is its quit";
     EXPECT_EQ(early->last_code, vprocess_t::system_shutdown);
     EXPECT_TRUE(late->ended());
     early->unlock();
@@ -89,6 +92,19 @@ TEST_F(process_test, process_log_lines_carry_the_name)
     p.verror("map %s cannot be spawned", "ridge");
     EXPECT_TRUE(engine_log_has("[game] map ridge cannot be spawned"));
     EXPECT_STREQ(message_history(0), "[game] map ridge cannot be spawned");
+}
+
+// The console's colour escapes stay in the lines; the echo a person reads on stderr leaves them out.
+TEST_F(process_test, the_echo_leaves_out_the_colour_escapes_the_lines_keep)
+{
+    log_set_echo(true);
+    testing::internal::CaptureStderr();
+    message("\\ysegment server memory usage : %d kB", 12);
+    message("mesh \\r*** ERROR *** in C:\\maps\\x.mbd\\");
+    log_set_echo(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "segment server memory usage : 12 kB\nmesh *** ERROR *** in C:\\maps\\x.mbd\\\n");
+    EXPECT_TRUE(engine_log_has("\\ysegment server memory usage : 12 kB"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "engine/command.h"
 #include "engine/command_line.h"
@@ -68,6 +69,8 @@ TEST_F(common_proc_test, a_mode_not_offered_falls_back_to_640x480x16_at_that_mod
     EXPECT_EQ(mode.bits, 16);
     EXPECT_EQ(mode.refresh, 60) << "the rate asked for went with the mode not offered";
     EXPECT_EQ(mode.fullscreen_request, 1);
+    EXPECT_STREQ(cvar_get("r_mode")->value(), "640x480x16x60") << "the options and the next run see the mode in use";
+    EXPECT_EQ(engine_log_matching("the mode in use").size(), 1u);
 }
 
 TEST_F(common_proc_test, a_first_run_without_a_capabilities_file_reports_nothing_missing)
@@ -99,32 +102,33 @@ TEST_F(common_proc_test, no_device_sets_no_mode)
     EXPECT_FALSE(engine_log_matching("invalid gfx device").empty());
 }
 
-// Each row scripts how many initialisations the device refuses and what the process must end with.
-TEST_F(common_proc_test, set_mode_tries_default_refresh_then_full_screen_then_quits)
+// Each row scripts how many initialisations the device refuses at the start and what the process must
+// end with.
+TEST_F(common_proc_test, set_mode_tries_default_refresh_then_full_screen_then_quits_at_the_start)
 {
     struct row_t {
         int refusals;
-        bool set;
+        int answer;
         int32_t refresh;
         uint8_t fullscreen;
         int quits;
     };
     const row_t rows[] = {
-        {0, true, 85, 0, 0},
-        {1, true, 0, 0, 0},
-        {2, true, 0, 1, 0},
-        {3, false, 0, 1, 1},
+        {0, 1, 85, 0, 0},
+        {1, 1, 0, 0, 0},
+        {2, 1, 0, 1, 0},
+        {3, 0, 0, 1, 1},
     };
     for (const row_t& row : rows) {
         SCOPED_TRACE(row.refusals);
+        process_ptr_ = std::make_unique<common_proc>();
         quits = 0;
-        process().gfx_mode_shutdown();
         gfx_record_fail_mode_inits(row.refusals);
         gfx_mode_t mode;
         ASSERT_TRUE(gfx_mode_get(gfx_device_get(0), 3, &mode));
         mode.refresh = 85;
-        process().set_mode(gfx_device_get(0), &mode);
-        EXPECT_EQ(process().current_device() != nullptr, row.set);
+        EXPECT_EQ(process().set_mode(gfx_device_get(0), &mode), row.answer);
+        EXPECT_EQ(process().current_device() != nullptr, row.answer == 1);
         EXPECT_EQ(mode.refresh, row.refresh);
         EXPECT_EQ(mode.fullscreen, row.fullscreen);
         EXPECT_EQ(quits, row.quits);
@@ -132,6 +136,7 @@ TEST_F(common_proc_test, set_mode_tries_default_refresh_then_full_screen_then_qu
     EXPECT_FALSE(engine_log_matching("cannot initialize gfx mode.").empty());
 
     // A mode already raised to full screen quits after the second refusal.
+    process_ptr_ = std::make_unique<common_proc>();
     quits = 0;
     gfx_record_fail_mode_inits(2);
     gfx_mode_t mode;
@@ -143,6 +148,35 @@ TEST_F(common_proc_test, set_mode_tries_default_refresh_then_full_screen_then_qu
 
     process().set_mode(nullptr, &mode);
     EXPECT_FALSE(engine_log_matching("invalid gfx device").empty());
+}
+
+TEST_F(common_proc_test, a_switch_the_device_refuses_keeps_the_running_mode_and_names_it)
+{
+    cvar_set_or_keep("r_mode", "800x600x16x75");
+    process().choose_device_mode();
+    ASSERT_EQ(process().current_mode().width, 800);
+
+    // Not offered at all, and offered but refused three times: both leave the game where it was.
+    gfx_mode_t not_offered;
+    not_offered.width = 700;
+    not_offered.height = 500;
+    not_offered.bits = 16;
+    gfx_mode_t refused;
+    ASSERT_TRUE(gfx_mode_get(gfx_device_get(0), 0, &refused));
+    for (auto [mode, refusals] : {std::pair{not_offered, 0}, std::pair{refused, 3}}) {
+        SCOPED_TRACE(mode.width);
+        cvar_set_or_keep("r_mode", "1x1x16x0");
+        process().gfx_mode_shutdown();
+        gfx_record_fail_mode_inits(refusals);
+        EXPECT_EQ(process().set_mode(gfx_device_get(0), &mode), 0);
+        EXPECT_EQ(quits, 0);
+        EXPECT_EQ(process().current_device(), gfx_device_get(0));
+        EXPECT_EQ(mode.width, 800) << "the caller learns the mode in use";
+        ASSERT_NE(gfx_record_mode(), nullptr);
+        EXPECT_EQ(gfx_record_mode()->width, 800);
+        EXPECT_STREQ(cvar_get("r_mode")->value(), "800x600x16x75");
+    }
+    EXPECT_TRUE(engine_log_has("[common_proc] the device refused 700x500/16bpp: staying at 800x600/16bpp"));
 }
 
 TEST_F(common_proc_test, homeless_mounts_nothing_but_creates_the_four_folders)

@@ -144,6 +144,34 @@ TEST_F(graphics_page_test, apply_switches_only_a_changed_mode_and_the_test_dialo
     set_cvar("r_mode", "640x480x16x0");
 }
 
+TEST_F(graphics_page_test, a_mode_the_device_refuses_leaves_the_game_in_the_mode_it_runs)
+{
+    show_mode("640x480x16x0");
+    pick(list(30), 1);  // 800 x 600
+    press(1000);
+    ASSERT_EQ(screen(), "800x600x16");
+
+    // Going back to a mode the device now refuses keeps the new one rather than ending the game.
+    gfx_record_fail_mode_inits(3);
+    ASSERT_TRUE(ui_driver_stroke(1));  // Esc reverts
+    EXPECT_FALSE(shown(test_dialog()));
+    EXPECT_EQ(screen(), "800x600x16");
+    EXPECT_EQ(cvar("r_mode"), "800x600x16x0");
+    EXPECT_EQ(selected(list(30)), "800 x 600");
+    EXPECT_EQ(graphics_->previous.width, 800) << "the mode to go back to is the one in use";
+
+    // A refused switch leaves the mode in use and asks nothing.
+    pick(list(30), 2);  // 1024 x 768
+    gfx_record_fail_mode_inits(3);
+    press(1000);
+    EXPECT_FALSE(shown(test_dialog()));
+    EXPECT_EQ(screen(), "800x600x16");
+    EXPECT_EQ(cvar("r_mode"), "800x600x16x0");
+    EXPECT_EQ(selected(list(30)), "800 x 600");
+    EXPECT_TRUE(engine_log_has("[common_proc] the device refused 1024x768/16bpp: staying at 800x600/16bpp"));
+    set_cvar("r_mode", "640x480x16x0");
+}
+
 TEST_F(graphics_page_test, device_settings_presets_and_the_game_settings)
 {
     gfx_device_t* device = gfx_device_get(0);

@@ -123,7 +123,7 @@ private:
     void run_repeat();
     // Blinks the cursor in insert mode; overwrite mode shows it steadily.
     void run_blink();
-    // The cursor at the character under the pointer.
+    // The cursor at the gap between characters nearest the pointer.
     void place_cursor_at(float x, float y);
 
     // Renders the text fitted to the view (cutting what does not fit), the cursor and the measuring

@@ -236,10 +236,13 @@ void ui_editline_t::paste_from_clipboard()
 
 void ui_editline_t::place_cursor_at(const float x, const float y)
 {
+    // The cursor stands between characters, so a click goes to the nearest gap: inside a letter to its
+    // nearer side, past the end of the text to the end, before its start to the start.
     const pml_buffer_t& markup = markups_[markup_text];
     const size_t first = std::min<size_t>(text_first_item_, markup.count());
     const size_t end = std::min<size_t>(first + length(), markup.count());
-    int nearest = -1;
+    bool found = false;
+    unsigned nearest = 0;
     float nearest_distance = 0.0f;
     for (size_t i = first; i < end; ++i) {
         const pml_item_t& item = markup.item(i);
@@ -248,16 +251,17 @@ void ui_editline_t::place_cursor_at(const float x, const float y)
         const pml_rect_t& box = item.box;
         if (y > box.top || y < box.bottom)
             continue;
-        if (x >= box.left && x <= box.right) {
-            cursor_ = static_cast<unsigned>(i - first);
-            return;
-        }
-        const float distance = std::fabs(x - (box.left + box.right) * 0.5f);
-        if (nearest < 0 || distance < nearest_distance) {
-            nearest = static_cast<int>(i - first);
+        const unsigned before = static_cast<unsigned>(i - first);
+        const float left_distance = std::fabs(x - box.left);
+        const float right_distance = std::fabs(x - box.right);
+        const unsigned gap = right_distance < left_distance ? before + 1 : before;
+        const float distance = std::min(left_distance, right_distance);
+        if (!found || distance < nearest_distance) {
+            found = true;
+            nearest = gap;
             nearest_distance = distance;
         }
     }
-    if (nearest >= 0)
-        cursor_ = static_cast<unsigned>(nearest);
+    if (found)
+        cursor_ = nearest;
 }

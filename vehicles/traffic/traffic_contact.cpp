@@ -20,9 +20,6 @@
 
 namespace {
 
-// The closest-feature test: features farther apart give no contact point; at most this many points.
-constexpr float point_tolerance = 2.0f;
-constexpr int most_points = 3;
 // Longest impulse a car's contact gives, and the shortest it passes on to the body it hit.
 constexpr float longest_impulse = 1e6f;
 constexpr float shortest_push = 10000.0f;
@@ -205,6 +202,9 @@ void traffic_e::contact_response(const phys_contact_t& contact)
     const contact_side_t other = hit_side(contact);
     if (!own.polyhedron || !other.polyhedron)
         return;
+    // The closest-feature test: features farther apart give no contact point; at most this many points.
+    constexpr float point_tolerance = 2.0f;
+    constexpr int most_points = 3;
     vclip_contact_t points[most_points];
     const int count =
         vclip_test(*own.polyhedron, own.frame, *other.polyhedron, other.frame, point_tolerance, points, most_points);

@@ -22,7 +22,8 @@ struct host_settings_t {
 // The one settings record of this process.
 host_settings_t& host_settings();
 
-// Asks the host's frame loop to stop after the current frame (the "quit" command ends here).
+// Asks the host's frame loop to stop after the current frame: the game quit (its "quit" command ends all
+// its processes, process_terminate_all).
 void host_request_quit();
 bool host_quit_requested();
 void host_clear_quit();

@@ -8,13 +8,14 @@
 
 // What one input event does.
 enum class inp_event_kind_t {
-    press,       // a trigger goes down
-    release,     // a trigger goes up
-    impulse,     // an impulse takes a value in a binding context (0 ends it)
-    axis,        // a joystick axis takes a raw value
-    cursor,      // the pointer moves
-    joystick,    // a joystick is attached
-    frame_time,  // frames last `seconds` from here on (a recorded session's frame times)
+    press,        // a trigger goes down
+    release,      // a trigger goes up
+    impulse,      // an impulse takes a value in a binding context (0 ends it)
+    axis,         // a joystick axis takes a raw value
+    cursor,       // the pointer moves
+    joystick,     // a joystick is attached
+    frame_time,   // frames last `seconds` from here on (a recorded session's frame times)
+    message_box,  // a message box the player answered in the window opens here and takes the input after it
 };
 
 // One timed input event.
@@ -68,7 +69,15 @@ void inp_carry_changes(const std::vector<inp_change_t>& taken);
 // dialog box): the source waits for the loop's next step, queues what the player did since the last
 // call and answers false once the devices are gone (the window closed or lost). Null (the default):
 // no live devices, the loop takes the queued input alone.
+// `note` writes an event into the session's record (when one is kept) without queueing it.
 using inp_live_source_fn = bool (*)(void* user);
-void inp_set_live_source(inp_live_source_fn source, void* user);
+using inp_live_note_fn = void (*)(void* user, const inp_event_t& event);
+void inp_set_live_source(inp_live_source_fn source, inp_live_note_fn note, void* user);
 // Asks the live source for the player's latest input; false without one or once its devices are gone.
 bool inp_take_live_input();
+// Hands `event` to the live source's record; false (nothing done) without live devices.
+bool inp_note_live_event(const inp_event_t& event);
+
+// Takes a message_box event out of the queue when it is the next one and due now: a recorded session
+// showed a message box here, which takes the recorded input that follows as the player gave it.
+bool inp_take_message_box_mark();

@@ -36,8 +36,11 @@ ENGINE_API void v_assert_fail(const char* expression, const char* file, int line
 // Adds one already formatted line at the given level (the common path of the calls above).
 void log_line(log_level_t level, const char* text);
 
-// Echo of log lines to the host's stderr (the host turns it on; tests keep it off).
+// Echo of log lines to the host's stderr (the host turns it on; tests keep it off). A person reads the
+// echo, so it drops the console's colour escapes that the lines keep.
 void log_set_echo(bool echo);
+// `text` without its colour escapes (a backslash and one of r, g, y, w, b).
+std::string without_colour_escapes(const char* text);
 
 // One captured line: level and text.
 struct log_entry_t {

@@ -26,11 +26,12 @@ struct win32_shell_call_t {
 };
 const std::vector<win32_shell_call_t>& win32_shell_calls();
 
-// One MessageBoxA call.
+// One MessageBoxA call and what it answered.
 struct win32_message_box_t {
     std::string text;
     std::string caption;
     UINT type;
+    int answer;
 };
 const std::vector<win32_message_box_t>& win32_message_boxes();
 // Queues the answer of the next MessageBoxA (answers are used in order; IDOK when none is queued).

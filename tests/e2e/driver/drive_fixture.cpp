@@ -40,14 +40,7 @@ std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, co
     return out;
 }
 
-bool queue_input(const std::string& script)
-{
-    std::vector<inp_event_t> events;
-    if (!inp_script_parse(script, "test input", events))
-        return false;
-    inp_queue_events(events);
-    return true;
-}
+bool queue_input(const std::string& script) { return engine_queue_script(script); }
 
 namespace {
 

@@ -398,7 +398,7 @@ TEST_F(ui_editline_test, a_selected_preset_is_replaced_by_typing_and_kept_by_mov
     line->set_text("Player", false);
     line->select_all();
     frame(0.0);
-    ui_driver_move(121.0f, 392.0f);
+    ui_driver_move(119.0f, 392.0f);
     ui_driver_press();
     ui_driver_release();
     ui_driver_type("x");
@@ -420,20 +420,40 @@ TEST_F(ui_editline_test, a_selected_preset_is_replaced_by_typing_and_kept_by_mov
     EXPECT_FALSE(line->all_selected()) << "nothing to select";
 }
 
-TEST_F(ui_editline_test, a_click_puts_the_cursor_at_the_character_under_the_pointer)
+TEST_F(ui_editline_test, a_click_puts_the_cursor_at_the_nearest_gap_between_characters)
 {
     ui_editline_t* const line = make_line("");
     ASSERT_NE(line, nullptr);
     ui_driver_type("abcdef");
     frame(0.0);
-    ui_driver_move(121.0f, 392.0f);
-    ui_driver_press();
-    EXPECT_EQ(line->cursor_position(), 2u);
-    ui_driver_release();
+    // Characters are eight units wide from x 100: "c" covers 116 to 124, "f" 140 to 148.
+    const struct {
+        float x;
+        unsigned cursor;
+        const char* where;
+    } clicks[] = {
+        {119.0f, 2u, "left half of a letter: before it"},         {123.0f, 3u, "right half of a letter: after it"},
+        {147.0f, 6u, "right half of the last letter: the end"},   {299.0f, 6u, "past the end of the text: the end"},
+        {101.0f, 0u, "left half of the first letter: the start"},
+    };
+    for (const auto& click : clicks) {
+        line->set_cursor(3, false);
+        ui_driver_move(click.x, 392.0f);
+        ui_driver_press();
+        EXPECT_EQ(line->cursor_position(), click.cursor) << click.where;
+        ui_driver_release();
+    }
+
+    // Backspacing after a click past the end erases the whole word, the last letter too.
+    line->set_text("Player", false);
+    frame(0.0);
     ui_driver_move(299.0f, 392.0f);
     ui_driver_press();
-    EXPECT_EQ(line->cursor_position(), 5u) << "beyond the text: the nearest character";
     ui_driver_release();
+    for (int i = 0; i < 6; ++i)
+        ui_driver_stroke(ui_key_backspace, 0);
+    ui_driver_type("Ana");
+    EXPECT_STREQ(line->text(), "Ana");
 }
 
 TEST_F(ui_editline_test, keep_input_decides_whether_a_click_elsewhere_takes_the_focus)

@@ -27,6 +27,10 @@ std::vector<std::string> engine_log_matching(const std::string& fragment);
 // True when some captured line equals `text` exactly.
 bool engine_log_has(const std::string& text);
 
+// Parses an input script's text (named "test.inp" in its messages) and queues its events; false, with
+// nothing queued, when it does not parse.
+bool engine_queue_script(const std::string& text);
+
 // Base fixture: a reset engine with a fresh temporary data root and home that are removed afterwards.
 class engine_test_t : public ::testing::Test {
 protected:
