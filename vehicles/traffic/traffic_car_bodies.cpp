@@ -37,16 +37,29 @@ void traffic_car_bodies_t::make(const int32_t car, const vec3_t& extents, const 
     geometry->owner_record = &owner;
     geometry->owner_word = owner.owner_word;
     geometry->owner_callbacks = callbacks;
-    geometry->set_position(position);
-    geometry->set_orientation(rotation);
-    geometry->pose.update_matrices();
     body->set_geom(geometry);
     geometries_[index(car)] = geometry;
     bodies_[index(car)] = body;
-    if (world) {
+    if (world)
         phys_insert_geom(world, geometry);
+    place(car, position, rotation, world);
+}
+
+void traffic_car_bodies_t::place(const int32_t car, const vec3_t& position, const quat_t& rotation, physproc_t* world)
+{
+    cd_geo_box_t* const geometry = geometries_[index(car)];
+    if (!geometry)
+        return;
+    // The box's corners are kept turned: a new heading is turned into them, or the box would stay
+    // as it was made.
+    const bool turned = !(geometry->pose.orientation == rotation);
+    geometry->set_position(position);
+    geometry->set_orientation(rotation);
+    geometry->pose.update_matrices();
+    if (world)
         phys_update_geom(world, geometry);
-    }
+    if (turned)
+        geometry->set_rotation(rotation);
 }
 
 void traffic_car_bodies_t::remove(const int32_t car, physproc_t* world)

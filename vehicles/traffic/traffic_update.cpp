@@ -183,9 +183,7 @@ bool traffic_e::step_car(const int32_t car)
         if (c.has(traffic_car_t::status_body) && body && body->current) {
             const ai_car_def_t* const def = catalogue_.find(c.model);
             const float lift = def ? def->half_height + 20.0f : 20.0f;
-            body->current->position = c.route.position + vec3_t{0.0f, lift, 0.0f};
-            body->current->orientation = c.route.rotation;
-            body->current->update_matrices();
+            car_bodies_.place(car, c.route.position + vec3_t{0.0f, lift, 0.0f}, c.route.rotation, physics());
         }
     } else {
         follow_body(car);
