@@ -103,6 +103,19 @@ protected:
     }
     int32_t car_hit_from_behind(float& farthest_front);
     vec3_t truck_position() const { return truck->geometry->pose.position; }
+    // The height of the lowest corner of a car's box (4 m by 1.8 m by 1.4 m).
+    static float lowest_point(const phys_body_t& body)
+    {
+        const quat_t& turn = body.current->orientation;
+        const vec3_t half{90.0f, 70.0f, 200.0f};
+        float reach = 0.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            vec3_t unit{};
+            unit[axis] = 1.0f;
+            reach += std::fabs(turn.rotate(unit).y) * half[axis];
+        }
+        return body.current->position.y - reach;
+    }
     float truck_front() const { return truck_position().x + truck_length * 0.5f; }
     phys_body_t* car_body(int32_t car) const { return traffic->car_bodies().body(car); }
 
@@ -144,6 +157,74 @@ TEST_F(traffic_collision_test, a_truck_driven_into_a_car_that_moved_since_its_bo
     const traffic_car_t& c = traffic->slots().car(car);
     EXPECT_TRUE(c.has(traffic_car_t::status_knocked)) << "the truck met the car";
     EXPECT_LT(farthest_front, car_body(car)->current->position.x) << "the truck's front never reached the car's middle";
+}
+
+// Knocked, the car is a free body: the truck driving on pushes it along, and once the truck stops the
+// car falls to the ground, comes to rest and, 6 s after the last knock, sleeps.
+TEST_F(traffic_collision_test, a_knocked_car_is_pushed_by_the_truck_then_comes_to_rest_and_sleeps)
+{
+    float farthest_front = 0.0f;
+    const int32_t car = car_hit_from_behind(farthest_front);
+    const traffic_car_t& c = traffic->slots().car(car);
+    ASSERT_TRUE(c.has(traffic_car_t::status_knocked));
+    const vec3_t knocked_at = car_body(car)->current->position;
+    const vec3_t truck_at = truck_position();
+
+    for (int i = 0; i < 50; ++i)
+        frame(ahead);
+    const vec3_t pushed_to = car_body(car)->current->position;
+    EXPECT_GT(pushed_to.x - knocked_at.x, 300.0f) << "the car was pushed along the lane";
+    EXPECT_GT(truck_position().x - truck_at.x, 300.0f) << "the truck drove on behind it";
+    EXPECT_LT(truck_front(), pushed_to.x) << "the truck is not inside the car";
+
+    truck->body->current->linear_velocity = {};
+    for (int i = 0; i < 350; ++i)
+        frame({});
+    const phys_body_t& body = *car_body(car);
+    const vec3_t resting_at = body.current->position;
+    for (int i = 0; i < 50; ++i)
+        frame({});
+    EXPECT_EQ(c.body_bits & 1, 1) << "frozen";
+    EXPECT_TRUE(body.body_flags & phys_body_t::body_held) << "asleep";
+    EXPECT_EQ(body.current->position, resting_at) << "at rest";
+    EXPECT_NEAR(lowest_point(body), 0.0f, 2.0f) << "on the ground, not hanging above it";
+    EXPECT_EQ(c.route.position, body.current->position) << "the car is drawn where its body lies";
+}
+
+// A car that drives into the truck standing in its lane is knocked where it meets it, not driven into
+// it: the truck backs away at once, and the car lies on the ground.
+TEST_F(traffic_collision_test, a_car_driven_into_a_standing_truck_leaves_neither_wedged)
+{
+    const int32_t car = cruising_car(20000.0f);
+    const traffic_car_t& c = traffic->slots().car(car);
+    place_truck({21500.0f, 0.0f, c.route.position.z});
+    for (int i = 0; i < 150 && !c.has(traffic_car_t::status_knocked); ++i)
+        frame({});
+    ASSERT_TRUE(c.has(traffic_car_t::status_knocked)) << "the car drove into the truck";
+    const float truck_rear = truck_position().x - truck_length * 0.5f;
+    EXPECT_LT(car_body(car)->current->position.x + 200.0f, truck_rear + 2.0f) << "the car stopped at the truck";
+
+    const vec3_t stood_at = truck_position();
+    for (int i = 0; i < 50; ++i)
+        frame({500.0f, 0.0f, 0.0f});
+    EXPECT_GT(truck_position().x - stood_at.x, 400.0f) << "the truck backs away";
+    for (int i = 0; i < 300; ++i)
+        frame({});
+    EXPECT_NEAR(lowest_point(*car_body(car)), 0.0f, 2.0f) << "the car lies on the ground";
+}
+
+// A car knocked without a push (by another car's light touch) falls the 20 cm its box drives above the
+// road, rather than hanging there until it freezes.
+TEST_F(traffic_collision_test, a_car_knocked_without_a_push_falls_to_the_ground)
+{
+    const int32_t car = cruising_car(20000.0f);
+    place_truck({21000.0f, 0.0f, -3000.0f});
+    frame({});
+    ASSERT_NE(car_body(car), nullptr);
+    traffic->knock_car(car);
+    for (int i = 0; i < 100; ++i)
+        frame({});
+    EXPECT_NEAR(lowest_point(*car_body(car)), 0.0f, 2.0f);
 }
 
 }  // namespace
