@@ -5,6 +5,8 @@
 #include "physics/body_callback.h"
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
+#include "physics/phys_pair.h"
+#include "physics/phys_pose.h"
 #include "physics/physproc.h"
 
 namespace {
@@ -12,6 +14,26 @@ namespace {
 // The boxes step over ledges up to 25 units high, in sub-steps of 10.
 constexpr int32_t car_stair_height = 25;
 constexpr float car_sub_step = 10.0f;
+// Degrees a box turns per sub-step of the test of a driving car's way.
+constexpr float car_rotation_step = 1.0f;
+
+// What a driving car's box may not be driven into: the vehicles' bodies. The world, loose boxes and the
+// traffic's own cars are left to the driving rules.
+int vehicle_bodies_only(uintptr_t, const cd_geo_t*, const cd_geo_t* candidate)
+{
+    const contact_owner_t* const owner = candidate->owner_record;
+    if (!candidate->body || !owner)
+        return phys_pair_ignore;
+    switch (owner->tag) {
+    case contact_kind_vehicle:
+    case contact_kind_trailer:
+    case contact_kind_player:
+    case contact_kind_police:
+        return phys_pair_solid;
+    default:
+        return phys_pair_ignore;
+    }
+}
 
 }  // namespace
 
@@ -37,16 +59,47 @@ void traffic_car_bodies_t::make(const int32_t car, const vec3_t& extents, const 
     geometry->owner_record = &owner;
     geometry->owner_word = owner.owner_word;
     geometry->owner_callbacks = callbacks;
-    geometry->set_position(position);
-    geometry->set_orientation(rotation);
-    geometry->pose.update_matrices();
     body->set_geom(geometry);
     geometries_[index(car)] = geometry;
     bodies_[index(car)] = body;
-    if (world) {
+    if (world)
         phys_insert_geom(world, geometry);
+    place(car, position, rotation, world);
+}
+
+void traffic_car_bodies_t::place(const int32_t car, const vec3_t& position, const quat_t& rotation, physproc_t* world)
+{
+    cd_geo_box_t* const geometry = geometries_[index(car)];
+    if (!geometry)
+        return;
+    // The box's corners are kept turned: a new heading is turned into them, or the box would stay
+    // as it was made.
+    const bool turned = !(geometry->pose.orientation == rotation);
+    geometry->set_position(position);
+    geometry->set_orientation(rotation);
+    geometry->pose.update_matrices();
+    if (world)
         phys_update_geom(world, geometry);
+    if (turned)
+        geometry->set_rotation(rotation);
+}
+
+bool traffic_car_bodies_t::drive(const int32_t car, const vec3_t& position, const quat_t& rotation, physproc_t* world)
+{
+    cd_geo_box_t* const geometry = geometries_[index(car)];
+    if (!geometry)
+        return true;
+    // Moved into a truck, the box would start its next move inside it, and a move that starts inside
+    // a body is refused: the car and the truck would both stand wedged for good.
+    if (world) {
+        const phys_pair_t filter{vehicle_bodies_only, 0};
+        const phys_pose_t from{geometry->pose.position, geometry->pose.orientation};
+        if (world->collide_geom(from, {position, rotation}, geometry, car_sub_step, car_rotation_step, &filter,
+                                nullptr))
+            return false;
     }
+    place(car, position, rotation, world);
+    return true;
 }
 
 void traffic_car_bodies_t::remove(const int32_t car, physproc_t* world)

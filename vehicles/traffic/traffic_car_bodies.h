@@ -27,6 +27,12 @@ public:
     // those of the owner `owner_word`; it is put into `world` when there is one.
     void make(int32_t car, const vec3_t& extents, float mass, const vec3_t& position, const quat_t& rotation,
               uint32_t owner_word, body_callback_t* callbacks, physproc_t* world);
+    // Puts the box of slot `car` at `position` turned by `rotation`: its collision frame, its turned
+    // corners and its place in `world`'s lookup (when there is a world) follow.
+    void place(int32_t car, const vec3_t& position, const quat_t& rotation, physproc_t* world);
+    // Drives the box of slot `car` to `position` turned by `rotation` as place does, unless on its way
+    // it would run into a vehicle's body in `world`: then it stays where it is and false is answered.
+    bool drive(int32_t car, const vec3_t& position, const quat_t& rotation, physproc_t* world);
     // Takes the box of slot `car` out of `world` (when there is one) and deletes it.
     void remove(int32_t car, physproc_t* world);
     // The body and the box of slot `car`, null when it has none.

@@ -183,9 +183,15 @@ bool traffic_e::step_car(const int32_t car)
         if (c.has(traffic_car_t::status_body) && body && body->current) {
             const ai_car_def_t* const def = catalogue_.find(c.model);
             const float lift = def ? def->half_height + 20.0f : 20.0f;
-            body->current->position = c.route.position + vec3_t{0.0f, lift, 0.0f};
-            body->current->orientation = c.route.rotation;
-            body->current->update_matrices();
+            const vec3_t from = body->current->position;
+            const vec3_t to = c.route.position + vec3_t{0.0f, lift, 0.0f};
+            if (!car_bodies_.drive(car, to, c.route.rotation, physics())) {
+                // The car ran into a vehicle: it goes on as a free body at its driving speed and meets
+                // the vehicle in the physics.
+                knock_car(car);
+                if (frame_.time_step() > 0.0f)
+                    body->current->linear_velocity = (to - from) / frame_.time_step();
+            }
         }
     } else {
         follow_body(car);
@@ -226,11 +232,16 @@ void traffic_e::follow_body(const int32_t car)
     const float steps = 200.0f * frame_.time_step();
     body->current->linear_velocity = body->current->linear_velocity * std::pow(0.996f, steps);
     body->current->angular_velocity = body->current->angular_velocity * std::pow(0.99f, steps);
-    const vec3_t& v = body->current->linear_velocity;
-    if (v.x * v.x + v.y * v.y + v.z * v.z < resting_speed_square)
-        body->current->linear_velocity = {};
-    if (!(c.body_bits & 1) && frame_.clock() - c.knock_time > knocked_rest_seconds)
+    // A slow drift along the ground stops; a fall does not: the gravity of one frame is slower than the
+    // drift that stops, so a car knocked gently would otherwise hang in the air for good.
+    vec3_t& v = body->current->linear_velocity;
+    if (v.x * v.x + v.z * v.z < resting_speed_square)
+        v.x = v.z = 0.0f;
+    if (!(c.body_bits & 1) && frame_.clock() - c.knock_time > knocked_rest_seconds) {
+        // Frozen, the body sleeps: the physics steps it no more until a contact wakes it.
         c.body_bits |= 1;
+        body->body_flags |= phys_body_t::body_held;
+    }
     if (!(c.body_bits & 1))
         body->add_force({0.0f, -gravity * body->mass, 0.0f}, nullptr);
 }
