@@ -227,6 +227,12 @@ bool drive_fixture_t::run_until_logged(const std::string& fragment, int count)
 
 std::string drive_fixture_t::log_tail() { return logged_tail(); }
 
+void drive_fixture_t::add_player_settings(const std::string& lines) const
+{
+    std::filesystem::create_directories(documents_ / "Kavrenta");
+    std::ofstream(documents_ / "Kavrenta" / "config.cfg", std::ios::app) << lines;
+}
+
 void drive_fixture_t::keep_screenshots(const std::string& under) const
 {
     const char* const keep = std::getenv("KAVRENTA_DRIVE_SHOTS");

@@ -83,6 +83,9 @@ protected:
     // Copies the game's screenshots, when KAVRENTA_DRIVE_SHOTS names a folder, into that folder (into
     // its subfolder `under` when given) for a look.
     void keep_screenshots(const std::string& under = "") const;
+    // Adds `lines` to the player's settings file (config.cfg in the documents' game folder), as a player
+    // who changed them on the options pages before this run.
+    void add_player_settings(const std::string& lines) const;
 
     // The characters the markup drew in the newest frame, in drawing order (each picture as '#').
     static std::string drawn_text();

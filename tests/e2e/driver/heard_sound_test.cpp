@@ -24,8 +24,7 @@ protected:
         wav_ = wave_capture_start(documents_ / "wave");
         host_settings().sound_driver = "openal";
         // The player's settings: no music and no traffic, so the truck is what is heard.
-        std::filesystem::create_directories(documents_ / "Kavrenta");
-        std::ofstream(documents_ / "Kavrenta" / "config.cfg") << "set s_music_enabled \"0\"\nset g_traffic \"0\"\n";
+        add_player_settings("set s_music_enabled \"0\"\nset g_traffic \"0\"\n");
     }
 
     void TearDown() override

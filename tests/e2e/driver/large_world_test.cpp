@@ -28,6 +28,9 @@ protected:
                               std::filesystem::copy_options::recursive, failed);
         ASSERT_FALSE(failed) << "the large world's home is not under " << KAVRENTA_LARGE_WORLD << ": "
                              << failed.message();
+        // The closed-loop driver steers the route and sees no traffic: a car standing in its lane
+        // would stop the drive (traffic now meets the truck). The drive is about the world, not traffic.
+        add_player_settings("set g_traffic \"0\"\n");
     }
 
     // The node of the map at place `place` of region `k`, -1 when there is none.

@@ -153,6 +153,14 @@ std::string file_bytes(const std::filesystem::path& path)
 
 class save_continues_test : public drive_fixture_t {
 protected:
+    // No traffic: the save does not hold it, so a car met in one run and not in another (the closed-loop
+    // driver does not see cars) would show as a difference the save is not to blame for.
+    void SetUp() override
+    {
+        drive_fixture_t::SetUp();
+        add_player_settings("set g_traffic \"0\"\n");
+    }
+
     // Saves the game from the in-game menu under `name` and goes back to the road.
     void save_and_go_on(const std::string& name)
     {
