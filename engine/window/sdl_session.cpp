@@ -59,6 +59,8 @@ sdl_session_t::state_t sdl_session_t::poll(std::vector<inp_event_t>& out)
     case x11_window_watch_t::loss_t::window:
         return state_t::window_lost;
     case x11_window_watch_t::loss_t::display:
+        // The game's shutdown closes the window next; with the connection gone that would never end.
+        window_.abandon();
         return state_t::display_lost;
     case x11_window_watch_t::loss_t::none:
         break;

@@ -132,6 +132,12 @@ void sdl_window_t::close()
     window_ = nullptr;
 }
 
+void sdl_window_t::abandon()
+{
+    context_ = nullptr;
+    window_ = nullptr;
+}
+
 uint32_t sdl_window_t::id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 void sdl_window_t::to_frame(const int x, const int y, int& frame_x, int& frame_y) const

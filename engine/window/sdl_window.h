@@ -21,6 +21,9 @@ public:
     void drawable_size(int& width, int& height) const override;
     void swap() override;
     void close() override;
+    // Forgets the window and its context without a word to the display, whose connection broke: SDL would
+    // otherwise wait on that connection for ever for the answers to their destruction.
+    void abandon();
 
     // Makes the hidden window and its context, current on this thread; false with `problem` set.
     bool open(std::string& problem);
