@@ -162,6 +162,38 @@ def fresh_home(home, config):
         out.write(config)
 
 
+def ended_as_quit(game, log, what, end, home, kept, forbidden):
+    """Waits for `game` to end after `what` and fails unless it ended as "quit" does: status 0, the host's
+    last line naming `end`, no log line holding a word of `forbidden`, and the settings file in `home`
+    holding every text of `kept`. Gives the log's text."""
+    try:
+        status = game.wait(STEP_SECONDS)
+    except subprocess.TimeoutExpired:
+        fail("%s did not end the game" % what, log)
+    log.reader.join(10)
+    text = log.text()
+    if status != 0:
+        fail("%s ended the game with status %d" % (what, status), log)
+    if "the run ended: %s" % end not in text:
+        fail("the host's last line does not say \"%s\"" % end, log)
+    for line in text.splitlines():
+        if any(word in line for word in forbidden):
+            fail("%s left this in the log: %s" % (what, line), log)
+    with open(os.path.join(home, "Kavrenta", "config.cfg")) as kept_file:
+        settings = kept_file.read()
+    if any(setting not in settings for setting in kept):
+        fail("%s did not keep the settings:\n%s" % (what, settings), log)
+    return text
+
+
+def stop_game_and_server(game, server):
+    """Ends `game` if a failed check left it running, then its X server."""
+    if game.poll() is None:
+        game.kill()
+        game.wait()
+    server.stop()
+
+
 def windowed_game_env(display):
     """The environment of a game in a window on `display`. The desktop bus and the X and GL libraries that
     SDL loads keep a few blocks to the end, out of our reach: a windowed run is not checked for leaks (the

@@ -14,8 +14,8 @@ import subprocess
 import sys
 import time
 
-from window_case import (STEP_SECONDS, fail, fresh_home, game_log, missing_tool, run, window_rgb, windowed_game_env,
-                         x_server)
+from window_case import (STEP_SECONDS, ended_as_quit, fail, fresh_home, game_log, missing_tool, run,
+                         stop_game_and_server, window_rgb, windowed_game_env, x_server)
 
 SKIP = 77
 # Where the file dialog lies in the 1024 x 768 window: its caption bar, its list's first row, "Open".
@@ -74,26 +74,9 @@ def edit_in_the_window(kavrenta, data, work, ending, end):
             game.terminate()
         else:
             run(["xdotool", "windowclose", window], env)
-        try:
-            status = game.wait(STEP_SECONDS)
-        except subprocess.TimeoutExpired:
-            fail("%s under the dialog did not end the game" % ending, log)
-        log.reader.join(10)
-        text = log.text()
-        if status != 0 or "the run ended: %s" % end not in text:
-            fail("%s under the dialog did not end the game as quit does (%d)" % (ending, status), log)
-        for line in text.splitlines():
-            if "X Error" in line or "not a model" in line:
-                fail("%s under the dialog left this in the log: %s" % (ending, line), log)
-        with open(os.path.join(home, "Kavrenta", "config.cfg")) as kept:
-            if "set g_traffic " not in kept.read():
-                fail("%s under the dialog did not keep the settings" % ending, log)
+        ended_as_quit(game, log, "%s under the dialog" % ending, end, home, ["set g_traffic "], ["X Error", "not a model"])
     finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
-        server.stop()
-
+        stop_game_and_server(game, server)
 
 def main():
     if len(sys.argv) < 4:

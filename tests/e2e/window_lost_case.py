@@ -14,7 +14,8 @@ import shutil
 import subprocess
 import sys
 
-from window_case import STEP_SECONDS, fail, fresh_home, game_log, missing_tool, run, windowed_game_env, x_server
+from window_case import (ended_as_quit, fail, fresh_home, game_log, missing_tool, run, stop_game_and_server,
+                         windowed_game_env, x_server)
 
 SKIP = 77
 
@@ -43,31 +44,12 @@ def lose_the_window(kavrenta, data, work, how, message, end):
             run(["xdotool", "windowclose", window], env)
         else:
             server.stop()
-        try:
-            status = game.wait(STEP_SECONDS)
-        except subprocess.TimeoutExpired:
-            fail("losing the %s did not end the game" % how, log)
-        log.reader.join(10)
-        text = log.text()
-        if status != 0:
-            fail("losing the %s ended the game with status %d" % (how, status), log)
+        what = "losing the %s" % how
+        text = ended_as_quit(game, log, what, end, home, ['set r_mode "1024x768x32x0"', "set g_traffic "], FORBIDDEN)
         if text.count(message) != 1:
-            fail("losing the %s was not said once as \"%s\"" % (how, message), log)
-        if "the run ended: %s" % end not in text:
-            fail("the host's last line does not say \"%s\"" % end, log)
-        for line in text.splitlines():
-            if any(word in line for word in FORBIDDEN):
-                fail("losing the %s left this in the log: %s" % (how, line), log)
-        with open(os.path.join(home, "Kavrenta", "config.cfg")) as kept:
-            settings = kept.read()
-        if 'set r_mode "1024x768x32x0"' not in settings or "set g_traffic " not in settings:
-            fail("losing the %s did not keep the settings:\n%s" % (how, settings), log)
+            fail("%s was not said once as \"%s\"" % (what, message), log)
     finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
-        server.stop()
-
+        stop_game_and_server(game, server)
 
 def main():
     if len(sys.argv) < 4:
