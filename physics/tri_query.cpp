@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "physics/cd_geo.h"
+#include "physics/cd_segment_slabs.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ void cd_tri_query_t::start(cd_geo_t* geometry, const vec3_t& corner_a, const vec
     segment_start_ = a;
     segment_end_ = b;
     segment_vector_ = b - a;
-    // Only a segment walk reads the slabs; their divisions would be wasted on every box query.
     if (mode == mode_segment) {
-        slabs_ = cd_segment_slabs_t(segment_start_, segment_vector_);
         const float x = std::fabs(segment_vector_.x), y = std::fabs(segment_vector_.y),
                     z = std::fabs(segment_vector_.z);
         const float limit = std::max({x, y, z}) * along_one_axis_share;
@@ -103,31 +102,35 @@ void cd_tri_query_t::walk(const cd_bvnode_t* root, const enters_t& enters, const
 
 void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
 {
-    // Copies, so that the walk's stores cannot make the compiler read them again for every node.
-    const cd_bounds_t bound = bound_;
-    const cd_segment_slabs_t slabs = slabs_;
+    // Read in place: a copy of a record its writer has just stored field by field would make the wide
+    // reads of the copy wait until those stores drain.
+    const cd_bounds_t& bound = bound_;
+    const auto overlaps = [&bound](const cd_bounds_t& bounds) { return bounds.overlaps(bound); };
+    if (pack && pack->root() != root)
+        pack = nullptr;
+    pack_ = pack;
+    if (mode_ != mode_segment) {
+        if (pack)
+            pack->walk_box(bound, pack_pending_, pack_leaves_);
+        else
+            walk(root, overlaps, overlaps);
+        return;
+    }
+    // Made here, where it is read, and only for a segment walk: a box query would waste its divisions.
+    const cd_segment_slabs_t slabs(segment_start_, segment_vector_);
     const auto crosses = [&bound, &slabs](const cd_bounds_t& bounds) {
         return bounds.overlaps(bound) && slabs.crosses(bounds);
     };
-    const auto overlaps = [&bound](const cd_bounds_t& bounds) { return bounds.overlaps(bound); };
-    if (pack && pack->root() == root) {
-        pack_ = pack;
-        if (mode_ == mode_segment)
-            pack->walk_segment(bound, slabs, pack_pending_, pack_leaves_);
-        else
-            pack->walk_box(bound, pack_pending_, pack_leaves_);
-    } else if (mode_ == mode_segment) {
-        // A leaf the segment crosses lies in bounds it crosses all the way up (each holds the one below),
-        // so an inner node the segment misses has no such leaf: the slab test may be left to the leaves,
-        // which find the same ones. It is worth its cost on the way down only where the segment's box
-        // is wide enough to overlap many bounds the segment misses.
-        if (along_one_axis_)
-            walk(root, overlaps, crosses);
-        else
-            walk(root, crosses, crosses);
-    } else {
-        walk(root, overlaps, overlaps);
-    }
+    if (pack)
+        pack->walk_segment(bound, slabs, pack_pending_, pack_leaves_);
+    // A leaf the segment crosses lies in bounds it crosses all the way up (each holds the one below), so an
+    // inner node the segment misses has no such leaf: the slab test may be left to the leaves, which find
+    // the same ones. It is worth its cost on the way down only where the segment's box is wide enough to
+    // overlap many bounds the segment misses.
+    else if (along_one_axis_)
+        walk(root, overlaps, crosses);
+    else
+        walk(root, crosses, crosses);
 }
 
 std::vector<const cd_bvnode_t*> cd_tri_query_t::leaves() const

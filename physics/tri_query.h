@@ -6,7 +6,6 @@
 #include "physics/bv_pack.h"
 #include "physics/bv_tree.h"
 #include "physics/cd_item.h"
-#include "physics/cd_segment_slabs.h"
 
 class cd_geo_t;
 
@@ -84,8 +83,6 @@ private:
     vec3_t segment_start_;
     vec3_t segment_end_;
     vec3_t segment_vector_;
-    // The segment with its inverse direction, for the walk's slab tests.
-    cd_segment_slabs_t slabs_{vec3_t(), vec3_t()};
     // The segment runs (nearly) along one axis: its walk leaves the slab tests to the leaves.
     bool along_one_axis_ = false;
     uint32_t spare_ = 0;
