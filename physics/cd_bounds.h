@@ -22,8 +22,15 @@ struct cd_bounds_t {
     float minimum[cd_bound_axes];
     float maximum[cd_bound_axes];
 
-    // Sets every minimum to +3.37e38 and every maximum to -3.37e38.
-    void set_empty();
+    // Sets every minimum to +3.37e38 and every maximum to -3.37e38. Inline, with add_box and add_bounds:
+    // every query starts by making its bound this way.
+    void set_empty()
+    {
+        for (int axis = 0; axis < cd_bound_axes; ++axis) {
+            minimum[axis] = cd_bound_empty;
+            maximum[axis] = -cd_bound_empty;
+        }
+    }
     // Widens the bound to hold the point (x, y, z).
     void add_point(float x, float y, float z)
     {
@@ -46,9 +53,22 @@ struct cd_bounds_t {
         }
     }
     // Widens the bound to hold the axis-aligned box from (x0, y0, z0) to (x1, y1, z1).
-    void add_box(const float box_minimum[3], const float box_maximum[3]);
+    void add_box(const float box_minimum[3], const float box_maximum[3])
+    {
+        const float x0 = box_minimum[0], y0 = box_minimum[1], z0 = box_minimum[2];
+        const float x1 = box_maximum[0], y1 = box_maximum[1], z1 = box_maximum[2];
+        const cd_bounds_t box = {{x0, y0, z0, (x0 + z0) / 2.0f, (x0 - z1) / 2.0f},
+                                 {x1, y1, z1, (x1 + z1) / 2.0f, (x1 - z0) / 2.0f}};
+        add_bounds(box);
+    }
     // Widens the bound to hold another five-axis bound.
-    void add_bounds(const cd_bounds_t& other);
+    void add_bounds(const cd_bounds_t& other)
+    {
+        for (int axis = 0; axis < cd_bound_axes; ++axis) {
+            minimum[axis] = std::min(minimum[axis], other.minimum[axis]);
+            maximum[axis] = std::max(maximum[axis], other.maximum[axis]);
+        }
+    }
     // Moves every minimum down and every maximum up by `margin`.
     void widen(float margin);
     // Shifts the bound by (x, y, z): the diagonals move by the matching combinations.
@@ -103,4 +123,9 @@ struct cd_bounds_t {
 };
 
 // The empty five-axis bound.
-cd_bounds_t cd_bounds_make_empty();
+inline cd_bounds_t cd_bounds_make_empty()
+{
+    cd_bounds_t bounds;
+    bounds.set_empty();
+    return bounds;
+}
