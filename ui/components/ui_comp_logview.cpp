@@ -1,8 +1,10 @@
 #include "ui/components/ui_comp_logview.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "engine/gfx_view.h"
 #include "engine/pml_font.h"
@@ -12,6 +14,53 @@
 
 const evalue_def_t ui_comp_logview_t::evd_offset = evalue_member(
     "offset", evalue_int, sizeof(int32_t), evalue_bind<&ui_comp_logview_t::history_offset>, &ui_view_t::evd_id, "0");
+
+namespace {
+
+// The console's colour escapes: a backslash and one of these letters ("\\c" ends the colour).
+constexpr std::string_view colour_escape_letters = "rgywbkc";
+
+// Where "</verbatim>" stands in `text`, in any case; npos when nowhere.
+size_t find_closing_verbatim(std::string_view text)
+{
+    static constexpr std::string_view closing = "</verbatim>";
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    const auto found = std::search(text.begin(), text.end(), closing.begin(), closing.end(), same);
+    return found == text.end() ? std::string_view::npos : static_cast<size_t>(found - text.begin());
+}
+
+// A message as one line of markup: its text shown as written, so that a message about bad markup cannot
+// make another one, but its colour escapes left outside the verbatim runs, so that they colour the text
+// as the messages mean them to instead of showing as a backslash and a letter.
+std::string log_line_markup(std::string_view message)
+{
+    std::string line;
+    const auto add_verbatim = [&line](std::string_view text) {
+        // A closing tag in the text itself would end the run early: the run is cut after its '<', and the
+        // rest of the tag goes into the next run.
+        while (!text.empty()) {
+            const size_t closing = find_closing_verbatim(text);
+            const size_t length = closing == std::string_view::npos ? text.size() : closing + 1;
+            line.append("<VERBATIM>").append(text.substr(0, length)).append("</VERBATIM>");
+            text.remove_prefix(length);
+        }
+    };
+    size_t run = 0;
+    for (size_t i = 0; i + 1 < message.size(); ++i) {
+        if (message[i] != '\\' || colour_escape_letters.find(message[i + 1]) == std::string_view::npos)
+            continue;
+        add_verbatim(message.substr(run, i - run));
+        line.append(message.substr(i, 2));
+        run = i + 2;
+        ++i;
+    }
+    add_verbatim(message.substr(run));
+    return line;
+}
+
+}  // namespace
 
 ui_comp_logview_t::ui_comp_logview_t() { class_flags |= ui_class_markup; }
 
@@ -63,9 +112,8 @@ void ui_comp_logview_t::build_lines()
         if (!more_line) {
             if (index >= count)
                 break;
-            // Messages show as written: a message about bad markup must not make another one.
             const char* const text = api::message_history(index++);
-            line = std::string("<VERBATIM>") + (text ? text : "") + "</VERBATIM>";
+            line = log_line_markup(text ? text : "");
         }
         more_line = false;
         pml_reset();

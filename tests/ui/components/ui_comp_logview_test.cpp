@@ -89,14 +89,21 @@ TEST_F(ui_comp_logview_test, the_lines_are_laid_out_again_at_most_every_twentiet
     EXPECT_FALSE(view->built);
 }
 
-TEST_F(ui_comp_logview_test, messages_show_as_written_without_reading_markup_in_them)
+TEST_F(ui_comp_logview_test, messages_show_their_markup_as_written_and_their_colour_escapes_as_colours)
 {
     make_log(0);
-    message("<blink> \\r red");
+    message("<blink> \\r red\\c \\q </verbatim> a</VERBATIM>b \\y");
     frame();
     frame(0.06);
-    EXPECT_EQ(shown().rfind("<blink>\\rred", 0), 0u) << shown();
+    EXPECT_EQ(shown().rfind("<blink>red\\q</verbatim>a</VERBATIM>b", 0), 0u) << shown();
     EXPECT_TRUE(engine_log_matching("unknown tag").empty());
+    const ui_layer_entry_t* const entry = ui_driver_window(window_)->layer_entry(0, false);
+    ASSERT_NE(entry, nullptr);
+    const std::string text = ui_driver_layer_text(window_, 0);
+    const auto colour_at = [&](const char* part) { return entry->buffer.items().at(text.find(part)).color; };
+    EXPECT_NE(colour_at("<blink>"), 0xFF0000FFu) << "the tag before the escape keeps the view's colour";
+    EXPECT_EQ(colour_at("red"), 0xFF0000FFu) << "the word after \\r is red";
+    EXPECT_EQ(colour_at("\\q"), colour_at("<blink>")) << "\\c ends the colour; \\q is no escape";
 }
 
 }  // namespace
