@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -243,12 +244,15 @@ void BM_traffic_ours(benchmark::State& state)
     }
     double updates = 0.0;
     double frames = 0.0;
+    // Each frame is timed by the monotonic clock alone: pausing the benchmark's own timer around the
+    // refill reads the thread's processor time, a system call that on some machines costs more than a
+    // frame of one car and would be counted as the frame's.
     for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
         updates += static_cast<double>(grid.step());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
         frames += 1.0;
-        state.PauseTiming();
         grid.refill();
-        state.ResumeTiming();
     }
     state.counters["car_updates_per_s"] = benchmark::Counter(updates, benchmark::Counter::kIsRate);
     state.counters["cars"] = frames > 0.0 ? updates / frames : 0.0;
@@ -443,5 +447,5 @@ void BM_traffic_sumo(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_traffic_ours)->Arg(1)->Arg(8)->Arg(64)->Arg(126)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_traffic_ours)->Arg(1)->Arg(8)->Arg(64)->Arg(126)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_traffic_sumo)->Arg(1)->Arg(8)->Arg(64)->Arg(126)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
