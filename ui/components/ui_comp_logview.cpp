@@ -17,7 +17,7 @@ const evalue_def_t ui_comp_logview_t::evd_offset = evalue_member(
 
 namespace {
 
-// The console's colour escapes: a backslash and one of these letters ("\\c" ends the colour).
+// The console's colour escapes: a backslash and one of these letters ("\c" ends the colour).
 constexpr std::string_view colour_escape_letters = "rgywbkc";
 
 // Where "</verbatim>" stands in `text`, in any case; npos when nowhere.
