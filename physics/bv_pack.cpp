@@ -253,30 +253,28 @@ void cd_bvpack_t::walk_box(const cd_bounds_t& bound, std::vector<uint32_t>& pend
     walk<true>(test, pending, out);
 }
 
-void cd_bvpack_t::walk_segment(const cd_bounds_t& bound, const cd_segment_slabs_t& slabs,
-                               std::vector<uint32_t>& pending, std::vector<uint32_t>& out) const
+void cd_bvpack_t::walk_segment(const cd_segment_slabs_t& slabs, std::vector<uint32_t>& pending,
+                               std::vector<uint32_t>& out) const
 {
 #if defined(__SSE2__)
-    // The same operations, lane by lane, as cd_bounds_t::overlaps and cd_segment_slabs_t::crosses on one
-    // bound, so every child gets the answer those give: min and max are exact, and each t is one
-    // subtraction and one product either way.
-    __m128 low[cd_bound_axes], high[cd_bound_axes], origin[cd_bound_axes], inverse[cd_bound_axes];
+    // The same operations, lane by lane, as cd_segment_slabs_t::crosses on one bound, so every child gets
+    // the answer it gives: min and max are exact, and each t is one subtraction and one product either way.
+    // Copied, still flags included, so that the walk's stores cannot oblige it to read them again.
+    __m128 origin[cd_bound_axes], inverse[cd_bound_axes];
+    bool still[cd_bound_axes];
     for (int axis = 0; axis < cd_bound_axes; ++axis) {
-        low[axis] = _mm_set1_ps(bound.minimum[axis]);
-        high[axis] = _mm_set1_ps(bound.maximum[axis]);
         origin[axis] = _mm_set1_ps(slabs.origin[axis]);
         inverse[axis] = _mm_set1_ps(slabs.inverse[axis]);
+        still[axis] = slabs.still[axis];
     }
     const auto test = [&](const node_t& node) {
+        // No bound of the copy is empty (see ordered_bound), so the check the one-bound test makes for that
+        // would never fire here.
         __m128 outside = _mm_setzero_ps();
         __m128 enter = _mm_setzero_ps(), leave = _mm_set1_ps(1.0f);
         for (int axis = 0; axis < cd_bound_axes; ++axis) {
             const __m128 node_low = _mm_load_ps(node.low[axis]), node_high = _mm_load_ps(node.high[axis]);
-            // No bound of the copy is empty (see ordered_bound), so the check the one-bound test makes for
-            // that would never fire here.
-            outside =
-                _mm_or_ps(outside, _mm_or_ps(_mm_cmpgt_ps(node_low, high[axis]), _mm_cmpgt_ps(low[axis], node_high)));
-            if (slabs.still[axis]) {
+            if (still[axis]) {
                 outside = _mm_or_ps(
                     outside, _mm_or_ps(_mm_cmplt_ps(origin[axis], node_low), _mm_cmpgt_ps(origin[axis], node_high)));
                 continue;
@@ -292,10 +290,8 @@ void cd_bvpack_t::walk_segment(const cd_bounds_t& bound, const cd_segment_slabs_
 #else
     const auto test = [&](const node_t& node) {
         uint32_t mask = 0;
-        for (int k = 0; k < width; ++k) {
-            const cd_bounds_t child = child_bounds(node, k);
-            mask |= static_cast<uint32_t>(child.overlaps(bound) && slabs.crosses(child)) << k;
-        }
+        for (int k = 0; k < width; ++k)
+            mask |= static_cast<uint32_t>(slabs.crosses(child_bounds(node, k))) << k;
         return mask;
     };
 #endif

@@ -36,8 +36,8 @@ public:
     // `bound` finds, each as the place of its ids in the copy (see leaf_count and leaf_ids). `pending`
     // is the walk's stack, kept by the caller between walks.
     void walk_box(const cd_bounds_t& bound, std::vector<uint32_t>& pending, std::vector<uint32_t>& out) const;
-    // The same for nodes whose bound overlaps `bound` and which the segment crosses.
-    void walk_segment(const cd_bounds_t& bound, const cd_segment_slabs_t& slabs, std::vector<uint32_t>& pending,
+    // The same for nodes whose bound the segment crosses.
+    void walk_segment(const cd_segment_slabs_t& slabs, std::vector<uint32_t>& pending,
                       std::vector<uint32_t>& out) const;
 
     // A found leaf's item ids, kept in the copy so that a walk's finds need no read of the tree itself.

@@ -12,6 +12,16 @@ namespace {
 // largest: its box is then a thin column that meets hardly a bound more than the segment does.
 constexpr float along_one_axis_share = 0.25f;
 
+// How far a bound the slab test passes may stand out of the segment's box: its differences, products and
+// diagonal sums round by a few units in the last place of the largest coordinate, and 2^-16 of that
+// coordinate is well past them (1.5 cm at 1 km from the geometry's origin).
+float segment_box_margin(const vec3_t& a, const vec3_t& b)
+{
+    const float largest =
+        std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y), std::fabs(b.z)});
+    return std::ldexp(largest, -16);
+}
+
 }  // namespace
 
 cd_tri_query_t::~cd_tri_query_t() { clear(); }
@@ -118,17 +128,25 @@ void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
     }
     // Made here, where it is read, and only for a segment walk: a box query would waste its divisions.
     const cd_segment_slabs_t slabs(segment_start_, segment_vector_);
-    const auto crosses = [&bound, &slabs](const cd_bounds_t& bounds) {
-        return bounds.overlaps(bound) && slabs.crosses(bounds);
+    if (pack) {
+        pack->walk_segment(slabs, pack_pending_, pack_leaves_);
+        return;
+    }
+    // The slab test alone decides which bounds the segment crosses. The segment's box, widened past the
+    // test's rounding, holds every bound the test passes, so it turns bounds away early without changing
+    // an answer.
+    cd_bounds_t near = bound;
+    near.widen(segment_box_margin(segment_start_, segment_end_));
+    const auto meets_box = [&near](const cd_bounds_t& bounds) { return bounds.overlaps(near); };
+    const auto crosses = [&near, &slabs](const cd_bounds_t& bounds) {
+        return bounds.overlaps(near) && slabs.crosses(bounds);
     };
-    if (pack)
-        pack->walk_segment(bound, slabs, pack_pending_, pack_leaves_);
     // A leaf the segment crosses lies in bounds it crosses all the way up (each holds the one below), so an
     // inner node the segment misses has no such leaf: the slab test may be left to the leaves, which find
     // the same ones. It is worth its cost on the way down only where the segment's box is wide enough to
     // overlap many bounds the segment misses.
-    else if (along_one_axis_)
-        walk(root, overlaps, crosses);
+    if (along_one_axis_)
+        walk(root, meets_box, crosses);
     else
         walk(root, crosses, crosses);
 }

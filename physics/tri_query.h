@@ -47,8 +47,8 @@ public:
 private:
     // Sets the query bound and walks the geometry's tree into the leaf list.
     void start(cd_geo_t* geometry, const vec3_t& corner_a, const vec3_t& corner_b, uint16_t mode);
-    // Collects the leaves whose bounds meet the query (and the segment in mode 4), through the compact
-    // copy of the tree when the geometry keeps one.
+    // Collects the leaves whose bounds meet the query's box (in mode 4: whose bounds the segment crosses),
+    // through the compact copy of the tree when the geometry keeps one.
     void gather(const cd_bvnode_t* root, const cd_bvpack_t* pack);
     // Depth-first walk from `root` that lists, first child's leaves before second's, every leaf whose
     // bound `keeps` accepts, descending into every inner node whose bound `enters` accepts.

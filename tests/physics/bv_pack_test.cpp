@@ -113,9 +113,8 @@ TEST_F(bv_pack_test, walks_find_exactly_the_linked_walks_leaves_in_their_order)
             expected.clear();
             walked.clear();
             reference_leaves(
-                tree.root, [&](const cd_bounds_t& bounds) { return bounds.overlaps(bound) && slabs.crosses(bounds); },
-                expected);
-            pack.walk_segment(bound, slabs, pending, walked);
+                tree.root, [&](const cd_bounds_t& bounds) { return slabs.crosses(bounds); }, expected);
+            pack.walk_segment(slabs, pending, walked);
             EXPECT_EQ(found_nodes(pack, walked), expected) << "segment " << q;
             found += expected.size();
         }

@@ -105,16 +105,9 @@ TEST_F(tri_query_test, walks_list_leaves_in_first_child_order)
 
     const vec3_t start(-30, 0.5f, 1150), end(1500, -0.5f, 20);
     query.begin_segment(&mesh, start, end, 0);
-    const float ray_low[3] = {-30, -0.5f, 20}, ray_high[3] = {1500, 0.5f, 1150};
-    cd_bounds_t ray_box = cd_bounds_make_empty();
-    ray_box.add_box(ray_low, ray_high);
     expected.clear();
     reference_leaves(
-        root,
-        [&](const cd_bounds_t& bounds) {
-            return bounds.overlaps(ray_box) && cd_segment_bounds_test(bounds, start, end - start);
-        },
-        expected);
+        root, [&](const cd_bounds_t& bounds) { return cd_segment_bounds_test(bounds, start, end - start); }, expected);
     EXPECT_GT(expected.size(), 10u);
     EXPECT_EQ(query.leaves(), expected);
 }
@@ -122,7 +115,8 @@ TEST_F(tri_query_test, walks_list_leaves_in_first_child_order)
 TEST_F(tri_query_test, segments_nearly_along_one_axis_find_the_leaves_of_a_walk_that_tests_every_bound)
 {
     // Such segments are walked with box tests above the leaves: they must still find exactly the leaves
-    // whose own bounds and whose ancestors' bounds the segment crosses.
+    // whose own bounds and whose ancestors' bounds the segment crosses, even where the slab test's rounding
+    // passes a bound just beyond the segment's end.
     grid_mesh_t mesh(16, 12, 100.0f, 0.0f, 1);
     uint32_t handle = 0;
     const cd_bvnode_t* const root = mesh.get_tree(&handle);
@@ -130,28 +124,21 @@ TEST_F(tri_query_test, segments_nearly_along_one_axis_find_the_leaves_of_a_walk_
     const struct {
         vec3_t start, end;
     } cases[] = {
-        {{130, 300, 110}, {130, -100, 110}},    // straight down inside a cell
-        {{200, 300, 150}, {200, -100, 150}},    // straight down on a cell border
-        {{185, 200, 150}, {225, -200, 150}},    // leaning: its box holds a cell it passes over
-        {{180, 200, 180}, {220, -200, 220}},    // leaning through the corner of four cells
-        {{-30, 0, 150}, {1500, 0, 170}},        // in the mesh's plane along x
-        {{-30, 0.5f, 150}, {1500, 0.5f, 170}},  // above it: no leaf
-        {{430, -5, -40}, {440, 5, 1190}},       // along z through the plane
+        {{130, 300, 110}, {130, -100, 110}},         // straight down inside a cell
+        {{200, 300, 150}, {200, -100, 150}},         // straight down on a cell border
+        {{185, 200, 150}, {225, -200, 150}},         // leaning: its box holds a cell it passes over
+        {{180, 200, 180}, {220, -200, 220}},         // leaning through the corner of four cells
+        {{-30, 0, 150}, {1500, 0, 170}},             // in the mesh's plane along x
+        {{-30, 0.5f, 150}, {1500, 0.5f, 170}},       // above it: no leaf
+        {{430, -5, -40}, {440, 5, 1190}},            // along z through the plane
+        {{130, -100, 110}, {130, -1.000001f, 110}},  // up, ending a hair under the bounds (1 cm below the plane)
     };
     cd_tri_query_t query;
     for (const auto& c : cases) {
         query.begin_segment(&mesh, c.start, c.end, 0);
-        const float low[3] = {std::min(c.start.x, c.end.x), std::min(c.start.y, c.end.y), std::min(c.start.z, c.end.z)};
-        const float high[3] = {std::max(c.start.x, c.end.x), std::max(c.start.y, c.end.y),
-                               std::max(c.start.z, c.end.z)};
-        cd_bounds_t box = cd_bounds_make_empty();
-        box.add_box(low, high);
         std::vector<const cd_bvnode_t*> expected;
         reference_leaves(
-            root,
-            [&](const cd_bounds_t& bounds) {
-                return bounds.overlaps(box) && cd_segment_bounds_test(bounds, c.start, c.end - c.start);
-            },
+            root, [&](const cd_bounds_t& bounds) { return cd_segment_bounds_test(bounds, c.start, c.end - c.start); },
             expected);
         EXPECT_EQ(query.leaves(), expected) << "from " << c.start.x << ", " << c.start.y << ", " << c.start.z;
     }
