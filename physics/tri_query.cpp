@@ -64,8 +64,10 @@ void cd_tri_query_t::start(cd_geo_t* geometry, const vec3_t& corner_a, const vec
         const float limit = std::max({x, y, z}) * along_one_axis_share;
         along_one_axis_ = (x > limit) + (y > limit) + (z > limit) <= 1;
     }
-    const float low[3] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-    const float high[3] = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+    // A segment's box, widened past its slab test's rounding, holds every bound that test passes.
+    const float margin = mode == mode_segment ? segment_box_margin(a, b) : 0.0f;
+    const float low[3] = {std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::min(a.z, b.z) - margin};
+    const float high[3] = {std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin, std::max(a.z, b.z) + margin};
     bound_.set_empty();
     bound_.add_box(low, high);
     cd_bvnode_t* const root = geometry->get_tree_in_box(&handle_, a, b);
@@ -132,21 +134,17 @@ void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
         pack->walk_segment(slabs, pack_pending_, pack_leaves_);
         return;
     }
-    // The slab test alone decides which bounds the segment crosses. The segment's box, widened past the
-    // test's rounding, holds every bound the test passes, so it turns bounds away early without changing
-    // an answer.
-    cd_bounds_t near = bound;
-    near.widen(segment_box_margin(segment_start_, segment_end_));
-    const auto meets_box = [&near](const cd_bounds_t& bounds) { return bounds.overlaps(near); };
-    const auto crosses = [&near, &slabs](const cd_bounds_t& bounds) {
-        return bounds.overlaps(near) && slabs.crosses(bounds);
+    // The slab test alone decides which bounds the segment crosses; the segment's box holds every bound it
+    // passes, so the box turns bounds away early without changing an answer.
+    const auto crosses = [&bound, &slabs](const cd_bounds_t& bounds) {
+        return bounds.overlaps(bound) && slabs.crosses(bounds);
     };
     // A leaf the segment crosses lies in bounds it crosses all the way up (each holds the one below), so an
     // inner node the segment misses has no such leaf: the slab test may be left to the leaves, which find
     // the same ones. It is worth its cost on the way down only where the segment's box is wide enough to
     // overlap many bounds the segment misses.
     if (along_one_axis_)
-        walk(root, meets_box, crosses);
+        walk(root, overlaps, crosses);
     else
         walk(root, crosses, crosses);
 }
