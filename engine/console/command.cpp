@@ -94,7 +94,7 @@ bool run_command(const command_words_t& words)
         variable_command(variable, words);
         return true;
     }
-    warning("unknown command \"%s\"", words[0].c_str());
+    warning("unknown command \"%s\"", log_quoted(words[0]).c_str());
     return false;
 }
 

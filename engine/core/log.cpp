@@ -23,19 +23,42 @@ void log_formatted(log_level_t level, const char* format, va_list args)
     log_line(level, line);
 }
 
+// Appends `c`, or for a control character other than the tab its "\xNN".
+void append_shown(std::string& out, char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 0x20 && byte != 0x7F) || c == '\t') {
+        out += c;
+        return;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    out += escaped;
+}
+
 }  // namespace
 
-std::string without_colour_escapes(const char* text)
+std::string log_echo_text(const char* text)
 {
     std::string plain;
     for (const char* c = text; *c; ++c) {
-        if (c[0] == '\\' && c[1] && std::strchr("rgywb", c[1])) {
+        if (c[0] == '\\' && c[1] && log_colour_escape_letters.find(c[1]) != std::string_view::npos) {
             ++c;
             continue;
         }
-        plain += *c;
+        append_shown(plain, *c);
     }
     return plain;
+}
+
+std::string log_quoted(std::string_view text, size_t most)
+{
+    std::string quoted;
+    for (const char c : text.substr(0, most))
+        append_shown(quoted, c);
+    if (text.size() > most)
+        quoted += "...";
+    return quoted;
 }
 
 void log_line(log_level_t level, const char* text)
@@ -46,7 +69,7 @@ void log_line(log_level_t level, const char* text)
     if (capture_enabled)
         captured.push_back({level, text});
     if (echo_enabled)
-        fprintf(stderr, "%s\n", without_colour_escapes(text).c_str());
+        fprintf(stderr, "%s\n", log_echo_text(text).c_str());
 }
 
 void log_set_echo(bool echo) { echo_enabled = echo; }

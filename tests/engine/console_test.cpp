@@ -101,6 +101,15 @@ TEST_F(console_test, registration_refuses_duplicates_and_unregister_removes)
     EXPECT_TRUE(calls.empty());
 }
 
+// A config file of garbage is quoted back readable: control bytes written out, a long word cut.
+TEST_F(console_test, an_unknown_word_is_quoted_with_its_control_bytes_shown_and_cut_when_long)
+{
+    EXPECT_FALSE(cmd_execute("re\x1b[2Jcord"));
+    EXPECT_TRUE(engine_log_has("unknown command \"re\\x1B[2Jcord\""));
+    EXPECT_FALSE(cmd_execute(std::string(100, 'q').c_str()));
+    EXPECT_TRUE(engine_log_has("unknown command \"" + std::string(64, 'q') + "...\""));
+}
+
 TEST_F(console_test, execute_block_skips_comments_and_blank_lines_and_respects_its_size)
 {
     const std::string block = "// settings\n\n   \n# a note\r\nrecord one\r\n  record two // trailing\nrecord three";

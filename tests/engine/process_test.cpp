@@ -94,16 +94,19 @@ TEST_F(process_test, process_log_lines_carry_the_name)
     EXPECT_STREQ(message_history(0), "[game] map ridge cannot be spawned");
 }
 
-// The console's colour escapes stay in the lines; the echo a person reads on stderr leaves them out.
+// The console's colour escapes stay in the lines; the echo a person reads on stderr leaves them out, and
+// shows a quoted file's control characters instead of sending them to the terminal.
 TEST_F(process_test, the_echo_leaves_out_the_colour_escapes_the_lines_keep)
 {
     log_set_echo(true);
     testing::internal::CaptureStderr();
     message("\\ysegment server memory usage : %d kB", 12);
     message("mesh \\r*** ERROR *** in C:\\maps\\x.mbd\\");
+    message("\\kdark\\c \"\x1b[2J\x7f\tx\"");
     log_set_echo(false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "segment server memory usage : 12 kB\nmesh *** ERROR *** in C:\\maps\\x.mbd\\\n");
+              "segment server memory usage : 12 kB\nmesh *** ERROR *** in C:\\maps\\x.mbd\\\n"
+              "dark \"\\x1B[2J\\x7F\tx\"\n");
     EXPECT_TRUE(engine_log_has("\\ysegment server memory usage : 12 kB"));
 }
 

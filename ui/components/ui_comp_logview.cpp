@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/gfx_view.h"
+#include "engine/log.h"
 #include "engine/pml_font.h"
 #include "engine/ui.h"
 #include "common/engine_api.h"
@@ -16,9 +17,6 @@ const evalue_def_t ui_comp_logview_t::evd_offset = evalue_member(
     "offset", evalue_int, sizeof(int32_t), evalue_bind<&ui_comp_logview_t::history_offset>, &ui_view_t::evd_id, "0");
 
 namespace {
-
-// The console's colour escapes: a backslash and one of these letters ("\c" ends the colour).
-constexpr std::string_view colour_escape_letters = "rgywbkc";
 
 // Where "</verbatim>" stands in `text`, in any case; npos when nowhere.
 size_t find_closing_verbatim(std::string_view text)
@@ -49,7 +47,7 @@ std::string log_line_markup(std::string_view message)
     };
     size_t run = 0;
     for (size_t i = 0; i + 1 < message.size(); ++i) {
-        if (message[i] != '\\' || colour_escape_letters.find(message[i + 1]) == std::string_view::npos)
+        if (message[i] != '\\' || log_colour_escape_letters.find(message[i + 1]) == std::string_view::npos)
             continue;
         add_verbatim(message.substr(run, i - run));
         line.append(message.substr(i, 2));

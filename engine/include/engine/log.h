@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdarg>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/api.h"
@@ -36,11 +37,18 @@ ENGINE_API void v_assert_fail(const char* expression, const char* file, int line
 // Adds one already formatted line at the given level (the common path of the calls above).
 void log_line(log_level_t level, const char* text);
 
+// The console's colour escapes: a backslash and one of these letters ("\c" ends the colour).
+constexpr std::string_view log_colour_escape_letters = "rgywbkc";
+
 // Echo of log lines to the host's stderr (the host turns it on; tests keep it off). A person reads the
 // echo, so it drops the console's colour escapes that the lines keep.
 void log_set_echo(bool echo);
-// `text` without its colour escapes (a backslash and one of r, g, y, w, b).
-std::string without_colour_escapes(const char* text);
+// A line as the echo writes it: without its colour escapes, and with its control characters but the tab
+// written as "\xNN", so that a line quoting a bad file cannot drive the terminal that shows it.
+std::string log_echo_text(const char* text);
+// Text from outside (a file, a typed line) fit to quote in a line: its control characters written as
+// "\xNN", and cut after `most` bytes with "..." to mark the cut.
+std::string log_quoted(std::string_view text, size_t most = 64);
 
 // One captured line: level and text.
 struct log_entry_t {
