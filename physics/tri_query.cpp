@@ -8,9 +8,15 @@
 
 namespace {
 
-// A segment runs along one axis when its direction on each other axis is at most this share of the
+// A segment runs along one axis when its direction on each other axis is at most a quarter of the
 // largest: its box is then a thin column that meets hardly a bound more than the segment does.
-constexpr float along_one_axis_share = 0.25f;
+bool runs_along_one_axis(const vec3_t& vector)
+{
+    constexpr float share = 0.25f;
+    const float x = std::fabs(vector.x), y = std::fabs(vector.y), z = std::fabs(vector.z);
+    const float limit = std::max({x, y, z}) * share;
+    return (x > limit) + (y > limit) + (z > limit) <= 1;
+}
 
 // How far a bound the slab test passes may stand out of the segment's box: its differences, products and
 // diagonal sums round by a few units in the last place of the largest coordinate, and 2^-16 of that
@@ -19,7 +25,7 @@ float segment_box_margin(const vec3_t& a, const vec3_t& b)
 {
     const float largest =
         std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y), std::fabs(b.z)});
-    return std::ldexp(largest, -16);
+    return largest * (1.0f / 65536.0f);
 }
 
 }  // namespace
@@ -58,18 +64,6 @@ void cd_tri_query_t::start(cd_geo_t* geometry, const vec3_t& corner_a, const vec
     segment_start_ = a;
     segment_end_ = b;
     segment_vector_ = b - a;
-    if (mode == mode_segment) {
-        const float x = std::fabs(segment_vector_.x), y = std::fabs(segment_vector_.y),
-                    z = std::fabs(segment_vector_.z);
-        const float limit = std::max({x, y, z}) * along_one_axis_share;
-        along_one_axis_ = (x > limit) + (y > limit) + (z > limit) <= 1;
-    }
-    // A segment's box, widened past its slab test's rounding, holds every bound that test passes.
-    const float margin = mode == mode_segment ? segment_box_margin(a, b) : 0.0f;
-    const float low[3] = {std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::min(a.z, b.z) - margin};
-    const float high[3] = {std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin, std::max(a.z, b.z) + margin};
-    bound_.set_empty();
-    bound_.add_box(low, high);
     cd_bvnode_t* const root = geometry->get_tree_in_box(&handle_, a, b);
     tree_held_ = true;
     if (root)
@@ -112,15 +106,32 @@ void cd_tri_query_t::walk(const cd_bvnode_t* root, const enters_t& enters, const
     std::reverse(leaves_.begin() + static_cast<std::ptrdiff_t>(found_before), leaves_.end());
 }
 
+void cd_tri_query_t::set_bound()
+{
+    const vec3_t& a = segment_start_;
+    const vec3_t& b = segment_end_;
+    const float margin = mode_ == mode_segment ? segment_box_margin(a, b) : 0.0f;
+    const float low[3] = {std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::min(a.z, b.z) - margin};
+    const float high[3] = {std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin, std::max(a.z, b.z) + margin};
+    bound_.set_empty();
+    bound_.add_box(low, high);
+}
+
 void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
 {
+    if (pack && pack->root() != root)
+        pack = nullptr;
+    pack_ = pack;
+    // Made where they are read, and only for a segment walk: a box query would waste their divisions.
+    if (mode_ == mode_segment && pack) {
+        pack->walk_segment(cd_segment_slabs_t(segment_start_, segment_vector_), pack_pending_, pack_leaves_);
+        return;
+    }
+    set_bound();
     // Read in place: a copy of a record its writer has just stored field by field would make the wide
     // reads of the copy wait until those stores drain.
     const cd_bounds_t& bound = bound_;
     const auto overlaps = [&bound](const cd_bounds_t& bounds) { return bounds.overlaps(bound); };
-    if (pack && pack->root() != root)
-        pack = nullptr;
-    pack_ = pack;
     if (mode_ != mode_segment) {
         if (pack)
             pack->walk_box(bound, pack_pending_, pack_leaves_);
@@ -128,12 +139,7 @@ void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
             walk(root, overlaps, overlaps);
         return;
     }
-    // Made here, where it is read, and only for a segment walk: a box query would waste its divisions.
     const cd_segment_slabs_t slabs(segment_start_, segment_vector_);
-    if (pack) {
-        pack->walk_segment(slabs, pack_pending_, pack_leaves_);
-        return;
-    }
     // The slab test alone decides which bounds the segment crosses; the segment's box holds every bound it
     // passes, so the box turns bounds away early without changing an answer.
     const auto crosses = [&bound, &slabs](const cd_bounds_t& bounds) {
@@ -143,7 +149,7 @@ void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
     // inner node the segment misses has no such leaf: the slab test may be left to the leaves, which find
     // the same ones. It is worth its cost on the way down only where the segment's box is wide enough to
     // overlap many bounds the segment misses.
-    if (along_one_axis_)
+    if (runs_along_one_axis(segment_vector_))
         walk(root, overlaps, crosses);
     else
         walk(root, crosses, crosses);

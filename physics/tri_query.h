@@ -45,11 +45,14 @@ public:
     std::vector<const cd_bvnode_t*> leaves() const;
 
 private:
-    // Sets the query bound and walks the geometry's tree into the leaf list.
+    // Walks the geometry's tree into the leaf list.
     void start(cd_geo_t* geometry, const vec3_t& corner_a, const vec3_t& corner_b, uint16_t mode);
     // Collects the leaves whose bounds meet the query's box (in mode 4: whose bounds the segment crosses),
     // through the compact copy of the tree when the geometry keeps one.
     void gather(const cd_bvnode_t* root, const cd_bvpack_t* pack);
+    // Sets the query's box from its corners; a segment's is widened past the rounding of its slab test, so
+    // that it holds every bound that test passes.
+    void set_bound();
     // Depth-first walk from `root` that lists, first child's leaves before second's, every leaf whose
     // bound `keeps` accepts, descending into every inner node whose bound `enters` accepts.
     template <typename enters_t, typename keeps_t>
@@ -83,8 +86,6 @@ private:
     vec3_t segment_start_;
     vec3_t segment_end_;
     vec3_t segment_vector_;
-    // The segment runs (nearly) along one axis: its walk leaves the slab tests to the leaves.
-    bool along_one_axis_ = false;
     uint32_t spare_ = 0;
     bool done_ = false;
     float fraction_ = 0.0f;
