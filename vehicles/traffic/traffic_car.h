@@ -74,8 +74,6 @@ struct traffic_car_t {
     int32_t slow_leader_stamp = 0;
     // Seconds left to wait at a semaphore or before driving on.
     float wait_timer = 0.0f;
-    // Seconds the car has stood still while holding a semaphore.
-    float standing_time = 0.0f;
     // Drawing: the body's pitch in degrees (nose down while braking), the front wheels' steer in
     // degrees, and the heading of the frame drawn before.
     float tilt = 0.0f;

@@ -43,10 +43,6 @@ constexpr double slow_leader_seconds = 2.0;
 // The obstacle test: how near, and how far off the heading (cosine) an obstacle blocks.
 constexpr float obstacle_range = 1e6f;
 constexpr float obstacle_cone = 0.93f;
-// A car at or below this speed stands; one that stands holding a semaphore for longer than the longest
-// wait a stop curve asks for (15 s) gives the semaphore back.
-constexpr float standing_speed = 10.0f;
-constexpr float longest_held_stand = 20.0f;
 
 float square_distance(const vec3_t& a, const vec3_t& b)
 {
@@ -115,7 +111,6 @@ void traffic_driving_t::car_step(const int32_t car)
     default:
         break;
     }
-    give_back_when_stood(car);
 }
 
 void traffic_driving_t::adjust_speed(const int32_t car)
@@ -169,24 +164,6 @@ void traffic_driving_t::release_far_semaphore(const int32_t car)
     if (square_distance(where, c.route.position) > stop_gap) {
         last_reservation_ = reserve_semaphore(c.held_semaphore, semaphore_free);
         c.held_semaphore = -1;
-    }
-}
-
-// A car holding any semaphore of a crossing keeps all of that crossing's lights red. One that stands
-// there for good (behind a knocked car, behind a car that no longer drives, or in front of the player's
-// truck) would keep every arm red for good: past the longest wait a crossing asks for it lets go. It
-// takes the crossing again when it drives on and finds it free.
-void traffic_driving_t::give_back_when_stood(const int32_t car)
-{
-    traffic_car_t& c = traffic_.slots().car(car);
-    if (c.held_semaphore == -1 || c.route.speed > standing_speed) {
-        c.standing_time = 0.0f;
-        return;
-    }
-    c.standing_time += traffic_.frame().time_step();
-    if (c.standing_time > longest_held_stand) {
-        give_back_semaphore(c);
-        c.standing_time = 0.0f;
     }
 }
 

@@ -41,8 +41,6 @@ private:
     void drive_blocked(int32_t car, bool clear);
     void drive_semaphore_wait(int32_t car);
     void drive_restart_delay(int32_t car);
-    // Gives back the semaphore of a car that has stood holding it for longer than any crossing asks.
-    void give_back_when_stood(int32_t car);
     // Target speed cruise + 1000, regulated.
     void cruise_on(int32_t car);
     // Reads a semaphore's reservation (-10 free), its stop point and light; -10 without a controller.

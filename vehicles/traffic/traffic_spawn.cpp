@@ -135,7 +135,6 @@ bool traffic_spawner_t::place_car(const int32_t car, const int32_t lane, const i
         c.model = ai_truck_model;
     traffic_.driving().pick_cruise_speed(car);
     c.held_semaphore = -1;
-    c.standing_time = 0.0f;
     traffic_.unload_car_model(car);
     c.status = 0;
     c.left_blinker = c.right_blinker = 0;

@@ -166,47 +166,50 @@ TEST_F(traffic_light_test, a_crossing_held_by_a_far_car_lets_the_next_creep_at_t
     EXPECT_EQ(car(waiting).target_speed, 900.0f);
 }
 
-// A car that stands in a crossing it holds keeps every light of the crossing red: one that stands
-// there for good lets go after 20 s, whatever holds it up, and a knocked car lets go at once.
-TEST_F(traffic_light_test, a_car_that_stands_for_good_in_the_crossing_it_holds_gives_it_back)
+// The player's truck standing in a crossing, just past the car that holds it: the car stands blocked
+// and keeps the crossing for as long as the truck stands, however long that is, and the car behind it
+// queues; once the truck has gone the holder gives the crossing back and drives on.
+TEST_F(traffic_light_test, a_queue_behind_the_standing_truck_keeps_its_crossing_until_the_truck_goes)
 {
     traffic->frame().set_time_step(0.02f);
     ctrl->semaphores[0].light = map_light_open;
-    enum class hold_up { knocked_car, standing_leader, player_truck };
-    for (const hold_up why : {hold_up::knocked_car, hold_up::standing_leader, hold_up::player_truck}) {
-        SCOPED_TRACE(static_cast<int>(why));
-        traffic->reset();
-        ctrl->semaphores[0].reservation = map_semaphore_free;
-        // Ahead of the holder, 6 m on in its lane: a car knocked into the road, or one that stands.
-        if (why != hold_up::player_truck) {
-            const int32_t ahead = car_before_light(-700.0f, 4);
-            traffic->slots().car(ahead).route.speed = 0.0f;
-            if (why == hold_up::knocked_car)
-                traffic->knock_car(ahead);
-        }
-        const int32_t holder = car_before_light(-100.0f, why == hold_up::standing_leader ? 2 : 1);
-        traffic->slots().car(holder).held_semaphore = 0;
-        ctrl->semaphores[0].reservation = holder;
-        const vec3_t in_front = car(holder).route.position + vec3_t{500.0f, 0.0f, 0.0f};
-        const vec3_t player_at = why == hold_up::player_truck ? in_front : player->viewer;
-        traffic->set_player_points(player_at, player_at, player_at);
+    const int32_t holder = car_before_light(-100.0f, 1);
+    const int32_t behind = car_before_light(1500.0f, 2);
+    ASSERT_EQ(car(behind).leader, holder);
+    traffic->slots().car(holder).held_semaphore = 0;
+    ctrl->semaphores[0].reservation = holder;
+    const vec3_t truck = car(holder).route.position + vec3_t{500.0f, 0.0f, 0.0f};
+    traffic->set_player_points(truck, truck, truck);
 
-        for (int i = 0; i < 950; ++i)
-            traffic->driving().car_step(holder);
-        EXPECT_EQ(car(holder).route.speed, 0.0f);
-        EXPECT_EQ(ctrl->semaphores[0].reservation, holder) << "a short stand keeps the crossing";
-        for (int i = 0; i < 100; ++i)
-            traffic->driving().car_step(holder);
-        EXPECT_EQ(ctrl->semaphores[0].reservation, map_semaphore_free);
-        EXPECT_EQ(car(holder).held_semaphore, -1);
+    for (int i = 0; i < 5000; ++i) {  // 100 s
+        traffic->driving().car_step(holder);
+        traffic->driving().car_step(behind);
     }
+    EXPECT_EQ(car(holder).state, 4);
+    EXPECT_EQ(car(holder).route.speed, 0.0f);
+    EXPECT_EQ(car(behind).route.speed, 0.0f);
+    EXPECT_EQ(ctrl->semaphores[0].reservation, holder) << "the crossing stays held while the truck stands";
+    EXPECT_EQ(car(holder).held_semaphore, 0);
 
-    traffic->reset();
+    traffic->set_player_points(player->viewer, player->viewer, player->viewer);
+    traffic->driving().car_step(holder);
+    EXPECT_EQ(car(holder).state, 6);
+    EXPECT_EQ(ctrl->semaphores[0].reservation, map_semaphore_free) << "the way clear, the crossing goes back";
+    EXPECT_EQ(car(holder).held_semaphore, -1);
+    for (int i = 0; i < 100; ++i)
+        traffic->driving().car_step(holder);
+    EXPECT_GT(car(holder).route.speed, 0.0f);
+}
+
+// A knocked car no longer drives through the crossing it held: it lets go at once, so the crossing's
+// lights go on changing.
+TEST_F(traffic_light_test, a_knocked_car_gives_its_crossing_back_at_once)
+{
     const int32_t knocked = car_before_light(-100.0f, 1);
     traffic->slots().car(knocked).held_semaphore = 0;
     ctrl->semaphores[0].reservation = knocked;
     traffic->knock_car(knocked);
-    EXPECT_EQ(ctrl->semaphores[0].reservation, map_semaphore_free) << "a knocked car lets go at once";
+    EXPECT_EQ(ctrl->semaphores[0].reservation, map_semaphore_free);
     EXPECT_EQ(car(knocked).held_semaphore, -1);
 }
 
