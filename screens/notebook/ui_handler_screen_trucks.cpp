@@ -273,13 +273,7 @@ void ui_handler_screen_trucks_t::show_driver(const company_truck_t& truck, const
     char text[640];
     std::snprintf(text, sizeof text, "<img src=/shaders/ui/icons/driver/%s>", images);
     set_text(driver_image, text);
-    // The player drives the own truck: it carries the name the player gave, as the other pages show it,
-    // not the name of the driver whose face the player took.
-    if (shown_slot == 0)
-        std::snprintf(text, sizeof text, "%.*s", static_cast<int>(sizeof books->book().companies()[0].name),
-                      books->book().companies()[0].name);
-    else
-        driver_def_string(driver.name, "name", text, sizeof text);
+    driver_def_string(driver.name, "name", text, sizeof text);
     set_text(driver_name, text[0] ? text : " ");
     int32_t source = 0;
     if (shown_slot >= 1) {

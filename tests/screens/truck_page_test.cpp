@@ -90,10 +90,10 @@ protected:
 
 TEST_F(truck_page_test, the_driven_truck_cannot_be_sold_nor_given_another_driver)
 {
-    // The player drives it, under the name given to the new game, whichever driver's face was taken.
+    // The driven truck shows the driver whose face the player took, not the company's name.
     std::snprintf(economy->book().companies()[0].name, sizeof economy->book().companies()[0].name, "Kit");
     select_slot(0);
-    EXPECT_EQ(value("trucks", 61), "Kit");
+    EXPECT_EQ(value("trucks", 61), "Ann Ash");
     for (const int id : {70, 71, 130})
         EXPECT_FALSE(component("trucks", id)->active) << id;
     select_slot(2);
