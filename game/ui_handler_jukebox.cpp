@@ -179,6 +179,8 @@ bool ui_handler_jukebox_t::handle(ui_view_t* view, const int code, void* param)
     if (!view)
         return false;
     game_ctrl_e* ctrl = controller();
+    // Starting or stopping a track reads its length and position anew: the frame's update only follows
+    // a track already measured, so the time and the slider would stand at nothing until the next track.
     if (code == ui_action_pressed) {
         switch (view->id) {
         case close_id:
@@ -187,10 +189,12 @@ bool ui_handler_jukebox_t::handle(ui_view_t* view, const int code, void* param)
         case play_id:
             if (ctrl)
                 ctrl->music().select(static_cast<int32_t>(current_track));
+            jukebox_refresh();
             break;
         case stop_id:
             if (ctrl)
                 ctrl->music().stop();
+            jukebox_refresh();
             break;
         case previous_id:
             jukebox_step(-1);
@@ -213,8 +217,10 @@ bool ui_handler_jukebox_t::handle(ui_view_t* view, const int code, void* param)
     }
     if (view->id == list_id && param && (code == ui_action_item_selected || code == ui_action_item_activated)) {
         current_track = static_cast<const ui_list_param_t*>(param)->data;
-        if (code == ui_action_item_activated && ctrl)
+        if (code == ui_action_item_activated && ctrl) {
             ctrl->music().select(static_cast<int32_t>(current_track));
+            jukebox_refresh();
+        }
     }
     return false;
 }
