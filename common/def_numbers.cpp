@@ -34,18 +34,30 @@ void def_numbers_t::report(const char* key, const char* value, const double low,
                  low, high, taken);
 }
 
-float def_numbers_t::real(const char* key, const double low, const double high, const float fallback) const
+float def_numbers_t::read_real(const char* key, const double low, const double high, const float fallback,
+                               const bool clamp) const
 {
     const char* const text = object_.get_value(key);
     if (!text)
         return fallback;
     char* end = nullptr;
     const double value = std::strtod(text, &end);
-    if (end == text || !std::isfinite(value) || value < low || value > high) {
-        report(key, text, low, high, fallback);
-        return fallback;
-    }
-    return static_cast<float>(value);
+    const bool number = end != text && std::isfinite(value);
+    if (number && value >= low && value <= high)
+        return static_cast<float>(value);
+    const double taken = number && clamp ? (value < low ? low : high) : fallback;
+    report(key, text, low, high, taken);
+    return static_cast<float>(taken);
+}
+
+float def_numbers_t::real(const char* key, const double low, const double high, const float fallback) const
+{
+    return read_real(key, low, high, fallback, false);
+}
+
+float def_numbers_t::real_clamped(const char* key, const double low, const double high, const float fallback) const
+{
+    return read_real(key, low, high, fallback, true);
 }
 
 int32_t def_numbers_t::whole(const char* key, const int32_t low, const int32_t high, const int32_t fallback) const

@@ -16,6 +16,9 @@ public:
 
     // A real within `low`..`high`, else `fallback`.
     float real(const char* key, double low, double high, float fallback) const;
+    // A real brought within `low`..`high`: a number outside is reported and its nearer end taken; what
+    // is no finite number is reported and gives `fallback`.
+    float real_clamped(const char* key, double low, double high, float fallback) const;
     // A whole number (decimal or 0x-hexadecimal) within `low`..`high`, else `fallback`.
     int32_t whole(const char* key, int32_t low, int32_t high, int32_t fallback) const;
     // A point of the world (three numbers, each within the world's coordinates), else `fallback`.
@@ -27,6 +30,8 @@ public:
     const def_obj_t& object() const { return object_; }
 
 private:
+    // A real within `low`..`high`; one outside takes its nearer end when `clamp` is set, else `fallback`.
+    float read_real(const char* key, double low, double high, float fallback, bool clamp) const;
     // Reports the value of `key` as outside `low`..`high`, with what is taken instead.
     void report(const char* key, const char* value, double low, double high, double taken) const;
 

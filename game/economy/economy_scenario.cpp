@@ -65,12 +65,13 @@ void economy_money_t::load_scenario()
             api::error("<economy_ctrl_e> %s holds no \"scenario\" object; the career starts without its set-up", path);
             return;
         }
-        // The scenario's numbers lie in the ranges the economy computes in, or are reported and left out.
+        // The scenario's numbers lie in the ranges the economy computes in, or are reported and left out;
+        // a prestige past either end of its scale is reported and takes that end.
         int32_t money_value = 0, loan = 0;
         float prestige = 0.0f, limit = -1.0f;
         def_read_numbers(path, "scenario", [&](const def_numbers_t& numbers) {
             money_value = numbers.whole("money", -economy_money_limit, economy_money_limit, 0);
-            prestige = numbers.real("prestige", 0.0, 100.0, 0.0f);
+            prestige = numbers.real_clamped("prestige", 0.0, 100.0, 0.0f);
             loan = numbers.whole("loan", 0, economy_money_limit, 0);
             limit = numbers.real("time_limit", -1.0, scenario_time_limit_max, -1.0f);
         });

@@ -183,10 +183,12 @@ TEST_F(economy_rules_test, a_scenario_without_its_object_or_with_numbers_past_th
     economy_ctrl_e huge;
     load(huge);
     huge.accounts().load_scenario();
-    // Each is reported with the file and the key, and the default is taken.
+    // Each is reported with the file and the key, and the default is taken; a prestige past the top of
+    // its scale takes the top, not the bottom.
     EXPECT_EQ(huge.book().companies()[0].money, 0);
     EXPECT_EQ(huge.book().companies()[0].loan, 0);
-    EXPECT_EQ(huge.book().companies()[0].prestige, 0.0f);
+    EXPECT_EQ(huge.book().companies()[0].prestige, 100.0f);
+    EXPECT_EQ(engine_log_matching("\"prestige\" = \"1e30\" is not a number within 0..100; 100 is taken").size(), 1u);
     EXPECT_EQ(huge.book().career().time_left, -1.0f);
     for (const char* key :
          {"\"money\" = \"2147483647\"", "\"loan\" = \"-5\"", "\"prestige\" = \"1e30\"", "\"time_limit\" = \"nan\""})
