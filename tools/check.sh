@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the engine-call list, the folder order of the includes and the formatting, builds everything with
+# Checks the engine-call list, the folder order of the includes, the formatting and (where the written
+# description is at hand) the exact texts, builds everything with
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target
 # briefly, then every test.
 set -euo pipefail
@@ -9,6 +10,12 @@ cd "$root"
 python3 "$root/tools/sync_engine_api.py" --check
 python3 "$root/tools/check_includes.py"
 bash "$root/tools/check_format.sh"
+# The game's messages word for word against its written description, where a copy sits beside the
+# repository (KAVRENTA_TEXTS names another place).
+texts="${KAVRENTA_TEXTS:-$root/../shared/spec}"
+if [ -d "$texts" ]; then
+    python3 "$root/tools/check_exact_texts.py" "$texts"
+fi
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 bash "$root/tools/fuzz-smoke.sh"
