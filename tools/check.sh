@@ -10,10 +10,11 @@ cd "$root"
 python3 "$root/tools/sync_engine_api.py" --check
 python3 "$root/tools/check_includes.py"
 bash "$root/tools/check_format.sh"
-# The game's messages word for word against its written description, where a copy sits beside the
-# repository (KAVRENTA_TEXTS names another place).
-texts="${KAVRENTA_TEXTS:-$root/../shared/spec}"
-if [ -d "$texts" ]; then
+# The game's messages word for word against its written description, where a copy sits in the shared
+# folder beside the repository (the folder that holds its overview.md; KAVRENTA_TEXTS names another place).
+overview=$(ls "$root"/../shared/*/overview.md 2>/dev/null | head -n 1 || true)
+texts="${KAVRENTA_TEXTS:-${overview%/overview.md}}"
+if [ -n "$texts" ] && [ -d "$texts" ]; then
     python3 "$root/tools/check_exact_texts.py" "$texts"
 fi
 cmake --preset ci >/dev/null
