@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -31,9 +32,7 @@ void draw_outline(entity_t& entity)
     if (entity.edit_draw(&command, points.data(), 0) <= 0 || command.kind != edit_draw_segments)
         return;
     // An entity that claims more segments than the points hold draws what the points hold.
-    const int segments = command.segment_count < 0                        ? 0
-                         : command.segment_count > max_outline_points / 2 ? max_outline_points / 2
-                                                                          : command.segment_count;
+    const int segments = std::clamp(command.segment_count, 0, max_outline_points / 2);
     const uint32_t colour = line_colour(command.colour);
     for (int s = 0; s < segments; ++s)
         api::gfx_line_plain(colour, &points[static_cast<size_t>(s) * 6], &points[static_cast<size_t>(s) * 6 + 3]);
