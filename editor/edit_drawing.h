@@ -40,6 +40,8 @@ public:
 
 private:
     void draw_objects();
+    // The outlines the entities of the editor world draw for the map maker (a box helper's box).
+    void draw_entity_outlines();
     void draw_pins();
     void draw_background();
     bool view_volume(cd_bounds_t& out_box) const;

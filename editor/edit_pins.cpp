@@ -89,6 +89,7 @@ void edit_drawing_t::draw_objects()
     marker.texcoords = marker_texcoords;
     marker.indices = marker_indices;
     api::gfx_cache_data(&marker);
+    draw_entity_outlines();
     if (!ctrl_.seg_server)
         return;
     ctrl_.seg_server->draw_objects(false);

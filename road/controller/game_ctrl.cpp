@@ -443,11 +443,28 @@ void game_ctrl_e::draw()
     stations_.draw_targets(static_cast<float>(owner ? owner->frame_seconds() : 0.0));
 }
 
+bool game_ctrl_e::places_headquarters(const int32_t city) const
+{
+    for (int32_t i = 0; i < miscitems.count; ++i)
+        if (miscitems[i].type == map_misc_headquarters && miscitems[i].params[1] == city)
+            return true;
+    return false;
+}
+
 void game_ctrl_e::get_start_pos(vec3_t& out_position, quat_t& out_rotation)
 {
     const held_part_t<ctrl_economy_t> economy(economy_handle());
     const int32_t city = economy.get() ? economy.get()->headquarters_city() : -1;
     if (city < 0 || !seg_server || city >= seg_server->defs().city_count) {
+        base_ctrl_e::get_start_pos(out_position, out_rotation);
+        return;
+    }
+    // The cities' start places lie on the roads of the map that places their headquarters. A career
+    // played on another map (one made in the editor) would start beside its roads, in scenery it
+    // does not have: it starts where that map says instead.
+    if (!places_headquarters(city)) {
+        api::message("<game_ctrl_e> this map places no headquarters in the career's city; the truck starts at "
+                     "the map's start");
         base_ctrl_e::get_start_pos(out_position, out_rotation);
         return;
     }

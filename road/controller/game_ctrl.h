@@ -73,7 +73,8 @@ public:
     void draw() override;
     // The boxes' geometries keep pointers to their owner records inside the controller.
     void mem_move(ptrdiff_t delta) override;
-    // The start of a game: the headquarters city's start when the player has one, else the map's.
+    // The start of a game: the headquarters city's start when the player has one and this map places
+    // that city's headquarters, else the map's.
     void get_start_pos(vec3_t& out_position, quat_t& out_rotation) override;
     // Items that are enabled only by day stay inactive at night.
     void activate_miscitem(map_miscitem_t& record) override;
@@ -211,6 +212,8 @@ private:
     void weekly_settlement();
     // Refuses a map: the world goes back to the menu.
     void refuse_map();
+    // Whether one of the map's headquarters items stands in city `city`.
+    bool places_headquarters(int32_t city) const;
     // Phase 10 after the map was read.
     void build_after_load();
     // Puts the map's misc items into the active lists by type (movers, sky swaps, stations, cut planes,

@@ -5,9 +5,12 @@
 # ("X,Y=RRGGBB;...", tests/e2e/check_picture.py); with EDGE_WORD ("EDGE,WORD=VALUE"), the saved map read
 # back must hold VALUE in that word of that edge (tests/e2e/map_edge_word.py). With DRIVE (the program
 # tests/e2e/driver/edited_map_drive_main.cpp builds), the game is then started on the saved map and the
-# truck driven from the map's start along its road to the road's end.
+# truck driven from the map's start along its road to the road's end (with DRIVE_HOW "career", the map
+# is reached from a career's first drive on the sample map); DRIVE_PIXELS are then checked in
+# the drive's first screenshot (the truck at the start). SIDES ("aid=BYTES;rte=BYTES") gives the sizes
+# of the files beside the map when the map has loading docks.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DNAME=... -DEXPECT=... [-DPIXELS=...] [-DFRAMES=n]
-#       [-DEDGE_WORD=...] [-DDRIVE=...] -P editor_case.cmake
+#       [-DEDGE_WORD=...] [-DDRIVE=...] [-DDRIVE_HOW=career] [-DDRIVE_PIXELS=...] [-DSIDES=...] -P editor_case.cmake
 file(REMOVE_RECURSE "${HOME}")
 if(NOT DEFINED FRAMES)
   set(FRAMES 420)
@@ -22,13 +25,19 @@ if(NOT out MATCHES "${EXPECT}")
   message(FATAL_ERROR "expected \"${EXPECT}\" in:\n${out}")
 endif()
 set(maps "${HOME}/Kavrenta/maps")
-foreach(side aid rte)
+if(NOT DEFINED SIDES)
+  set(SIDES "aid=8;rte=8")
+endif()
+foreach(side_size ${SIDES})
+  string(REPLACE "=" ";" side_size "${side_size}")
+  list(GET side_size 0 side)
+  list(GET side_size 1 size)
   if(NOT EXISTS "${maps}/${NAME}.${side}")
     message(FATAL_ERROR "no ${NAME}.${side} beside the map:\n${out}")
   endif()
   file(SIZE "${maps}/${NAME}.${side}" bytes)
-  if(NOT bytes EQUAL 8)
-    message(FATAL_ERROR "${NAME}.${side} holds ${bytes} bytes, not 8")
+  if(NOT bytes EQUAL size)
+    message(FATAL_ERROR "${NAME}.${side} holds ${bytes} bytes, not ${size}")
   endif()
 endforeach()
 file(SIZE "${maps}/${NAME}.mbd" bytes)
@@ -56,10 +65,24 @@ list(SORT shots)
 list(POP_BACK shots shot)
 include("${CMAKE_CURRENT_LIST_DIR}/check_pixels.cmake")
 if(DRIVE)
-  execute_process(COMMAND "${DRIVE}" "${DATA}" "${HOME}" "${NAME}" RESULT_VARIABLE status OUTPUT_VARIABLE out
+  execute_process(COMMAND "${DRIVE}" "${DATA}" "${HOME}" "${NAME}" ${DRIVE_HOW} RESULT_VARIABLE status OUTPUT_VARIABLE out
                   ERROR_VARIABLE out)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the drive on ${NAME}.mbd failed (${status}):\n${out}")
   endif()
   message(STATUS "${out}")
+  if(DRIVE_PIXELS)
+    # The drive's first screenshot: the one after the editor's last.
+    file(GLOB drive_shots "${HOME}/Kavrenta/screenshots/aa_*.png")
+    list(SORT drive_shots)
+    list(FIND drive_shots "${shot}" last_editor_shot)
+    math(EXPR first_drive_shot "${last_editor_shot} + 1")
+    list(LENGTH drive_shots count)
+    if(last_editor_shot LESS 0 OR first_drive_shot GREATER_EQUAL count)
+      message(FATAL_ERROR "the drive took no screenshot at the start:\n${out}")
+    endif()
+    list(GET drive_shots ${first_drive_shot} shot)
+    set(PIXELS "${DRIVE_PIXELS}")
+    include("${CMAKE_CURRENT_LIST_DIR}/check_pixels.cmake")
+  endif()
 endif()

@@ -1,8 +1,11 @@
-// A map a map maker built and saved in the editor, played: the game started on it places the truck at
-// the map's start, and the closed-loop driver takes it along the map's road to the road's far end,
-// every frame on the road's surface.
+// A map a map maker built and saved in the editor, played: the game started on it draws the truck at
+// the map's start (the marker the map maker placed, photographed there), and the closed-loop driver
+// takes it along the map's road to the road's far end, every frame on the road's surface.
 //
-//     e2e_edited_map_drive DATA HOME NAME
+// With "career" the map is reached as a player reaches it from a career: a new game started from the
+// main menu with the new-game window's defaults, then the console's "map NAME".
+//
+//     e2e_edited_map_drive DATA HOME NAME [career]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "drive_fixture.h"
+#include "engine_testing/engine_test.h"
 #include "game_session.h"
 #include "road_route.h"
 #include "route_driver.h"
@@ -22,6 +26,8 @@ namespace {
 constexpr float drive_seconds = 120.0f;
 // How far behind and ahead of the truck (cm) the route's ends are looked for.
 constexpr float far_away = 1.0e7f;
+// How far (cm, across the ground) the drawn truck may stand from the map's start.
+constexpr float start_reach = 150.0f;
 
 int fail(const std::string& what)
 {
@@ -36,25 +42,65 @@ std::string place(const vec3_t& where)
     return text;
 }
 
+// Frames until the drive has started `count` times in the run; false when the game ends or `frames`
+// pass first.
+bool run_until_started(game_session_t& game, const size_t count, const int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        if (engine_log_matching("<car_player_e> the drive starts").size() >= count)
+            return true;
+        if (!game.frame())
+            return false;
+    }
+    return false;
+}
+
+// The main menu's "New game" and the new-game window's "Start" clicked with the window's defaults, the
+// career's first drive on the sample map, then "map NAME" typed into the console.
+bool play_from_career(game_session_t& game, const std::string& name, std::string& error)
+{
+    error = "the career did not start on the sample map";
+    if (!run_frames(game, 30) ||
+        !queue_input("0 cursor 320 142\n0.1 press mouse1\n0.15 release mouse1\n"
+                     "1.7 cursor 431 390\n1.8 press mouse1\n1.85 release mouse1\n") ||
+        !run_until_started(game, 1, 3000))
+        return false;
+    error = "the console did not take \"map " + name + "\"";
+    tap_key("`");
+    if (!run_frames(game, 10))
+        return false;
+    for (const char c : "map " + name) {
+        tap_key(c == ' ' ? "space" : std::string(1, c).c_str());
+        if (!run_frames(game, 8))
+            return false;
+    }
+    tap_key("enter");
+    error = "the career did not go on on " + name;
+    return run_until_started(game, 2, 3000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: e2e_edited_map_drive DATA HOME NAME\n");
+    const bool career = argc == 5 && std::string(argv[4]) == "career";
+    if (argc != 4 && !career) {
+        std::fprintf(stderr, "usage: e2e_edited_map_drive DATA HOME NAME [career]\n");
         return 2;
     }
     const std::string data_root = argv[1];
     const std::string name = argv[3];
     game_session_t game;
     std::string error;
-    if (!game.start(data_root, argv[2], {"-map", name, "-default_controls"}, error))
+    const std::vector<std::string> arguments = career ? std::vector<std::string>{"-default_controls"}
+                                                      : std::vector<std::string>{"-map", name, "-default_controls"};
+    if (!game.start(data_root, argv[2], arguments, error))
         return fail(error);
     road_route_t roads;
     if (!roads.load(data_root, game.home() + "/maps/" + name + ".mbd", error))
         return fail(error);
-    if (!run_until_logged(game, "<car_player_e> the drive starts", 3000))
-        return fail("the game on " + name + " did not start");
+    if (career ? !play_from_career(game, name, error) : !run_until_started(game, 1, 3000))
+        return fail(career ? error : "the game on " + name + " did not start");
     const std::unique_ptr<truck_tracker_t> placed = placed_truck_tracker();
     if (!placed)
         return fail("the truck's start was not logged");
@@ -65,6 +111,13 @@ int main(int argc, char** argv)
         return fail("the truck is not drawn");
     const truck_pose_t start = tracker.pose();
     std::printf("the truck starts at %s\n", place(start.position).c_str());
+    const vec3_t marker = roads.network().start_position;
+    if (std::hypot(start.position.x - marker.x, start.position.z - marker.z) > start_reach)
+        return fail("the truck stands at " + place(start.position) + ", not at the map's start " + place(marker));
+    // The truck at the start, photographed.
+    tap_key("F10");
+    if (!run_frames(game, 5))
+        return fail("the game ended at the start");
 
     // From the road's end behind the truck to its end ahead.
     const int32_t behind = roads.nearest_node(start.position - start.forward * far_away);

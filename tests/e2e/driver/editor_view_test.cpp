@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -134,6 +135,36 @@ TEST_F(editor_view_test, zoomed_far_out_the_node_under_the_pointer_is_drawn_sele
     EXPECT_EQ(pins[0].shader, "/shaders/editor/ico_node_sel.shd");
     EXPECT_NEAR(pins[0].x, view.x_of(at.x), 2.0f);
     EXPECT_NEAR(pins[0].y, view.y_of(at.z), 2.0f);
+}
+
+// The box helper that the editor's entity block places at the map's origin is drawn as its outline: its
+// twelve edges in its yellow, on a 600-unit cube around the origin; zoomed far out, with the other
+// editor objects, it is left out.
+TEST_F(editor_view_test, the_box_helper_at_the_origin_is_drawn_as_its_outline_until_zoomed_far_out)
+{
+    std::string error;
+    ASSERT_TRUE(start_editor(error)) << error;
+    const auto box_lines = [] {
+        std::vector<gfx_recorded_line_t> lines;
+        for (const gfx_recorded_line_t& line : gfx_record_last().lines)
+            if (line.colour == 0xFFFFDC00u)
+                lines.push_back(line);
+        return lines;
+    };
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    const std::vector<gfx_recorded_line_t> lines = box_lines();
+    ASSERT_EQ(lines.size(), 12u);
+    for (const gfx_recorded_line_t& line : lines)
+        for (const float* end : {line.from, line.to})
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_EQ(std::abs(end[axis]), 300.0f) << "a corner off the cube";
+    hold_key("pgup", true);
+    ASSERT_TRUE(frames(120));
+    hold_key("pgup", false);
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    EXPECT_TRUE(box_lines().empty()) << "zoomed far out the box is still drawn";
 }
 
 // A sign added in the signs dialog opened from a road's dialog stays (what the signs dialog changes

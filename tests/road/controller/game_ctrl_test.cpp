@@ -130,7 +130,7 @@ TEST_F(game_ctrl_test, a_damaged_map_is_refused_with_its_name_and_leaves_no_reco
     ctrl.destroy(10);
 }
 
-TEST_F(game_ctrl_test, the_start_position_comes_from_the_headquarters_city_and_its_sky_is_checked)
+TEST_F(game_ctrl_test, the_start_position_comes_from_a_headquarters_city_the_map_places_and_its_sky_is_checked)
 {
     game_ctrl_e ctrl;
     ctrl.bridge = bridge.get();
@@ -149,6 +149,18 @@ TEST_F(game_ctrl_test, the_start_position_comes_from_the_headquarters_city_and_i
     ASSERT_EQ(ctrl.seg_server->defs().city_count, 1);
     parts->hq_city = 0;
     parts->sky = 1;
+    // A map that places no headquarters in the city (one made in the editor) keeps its own start.
+    ctrl.get_start_pos(position, rotation);
+    EXPECT_EQ(position, vec3_t(1.0f, 2.0f, 3.0f));
+    EXPECT_FALSE(engine_log_matching("places no headquarters in the career's city").empty());
+    map_miscitem_t& elsewhere = ctrl.miscitems[ctrl.add_miscitem()];
+    elsewhere.type = map_misc_headquarters;
+    elsewhere.params[1] = 1;
+    ctrl.get_start_pos(position, rotation);
+    EXPECT_EQ(position, vec3_t(1.0f, 2.0f, 3.0f));
+    map_miscitem_t& headquarters = ctrl.miscitems[ctrl.add_miscitem()];
+    headquarters.type = map_misc_headquarters;
+    headquarters.params[1] = 0;
     ctrl.get_start_pos(position, rotation);
     EXPECT_EQ(position, vec3_t(5.0f, 6.0f, 7.0f));
     EXPECT_EQ(parts->sky, 1);
