@@ -28,6 +28,9 @@ public:
         display_lost,  // the connection to the display broke (its X server ended)
     };
 
+    // The modes the display offers, in the order the graphics devices offer them.
+    std::vector<gfx_mode_t> display_modes() const { return window_.modes(); }
+
     // Reads what the player did since the last call into `out`, and how the window stands.
     state_t poll(std::vector<inp_event_t>& out);
 
