@@ -40,6 +40,7 @@ private:
     x11_window_watch_t watch_;
     sdl_window_t window_;
     sdl_input_t input_;
+    bool mouse_captured_ = false;  // SDL's relative mouse mode is on
 };
 
 // True when the environment names a display (DISPLAY or WAYLAND_DISPLAY set and not empty).
