@@ -4,7 +4,7 @@ own at 1280 x 1024 and the depth given (Xvfb's default 16, or 24); the game star
 so the window takes the display's first mode: 1280 x 1024 at 32 bits on a true-colour display, at 16 on
 a 16-bit one. With "g_mouse_control" 1 the mouse steers: in the cab view, right Shift (cam_rotate) held
 while the mouse moves turns the view and not the wheels (F10 before and after); then the truck drives
-with a relative move of the mouse to the side given, saves and the window is closed as a window manager
+in the chase view with a relative move of the mouse to the side given, saves and the window is closed as a window manager
 closes it. The session, recorded with --record, must replay headless without a frame budget to the same
 save and screenshots, byte for byte, and end by itself; replayed without the steering moves the truck
 must end on the other side, and without the moves made under cam_rotate at the very same place.
@@ -148,7 +148,9 @@ def main():
         hold("Shift_R", False)
         time.sleep(0.5)
         screenshot(2)
-        # The truck drives; the mouse steers it.
+        # The truck drives in the chase view; the mouse steers it and its needle shows the wheels' way.
+        key("2")
+        time.sleep(0.5)
         drive_off(key, hold)
         move_mouse(sign * STEER_PIXELS)
         time.sleep(3)
