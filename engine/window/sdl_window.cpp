@@ -97,37 +97,50 @@ bool sdl_window_t::show(const gfx_mode_t& mode)
         error("gfx: the window is closed");
         return false;
     }
-    if (full_screen(mode)) {
-        SDL_DisplayMode wanted{};
-        wanted.w = mode.width;
-        wanted.h = mode.height;
-        wanted.refresh_rate = mode.refresh;
-        SDL_DisplayMode closest{};
-        if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != mode.width || closest.h != mode.height) {
-            error("gfx: the display has no full-screen mode of %dx%d at %d Hz", mode.width, mode.height, mode.refresh);
-            return false;
-        }
-        // Sized and placed as the screen first: a display without a window manager shows the window as
-        // it is made, and a full-screen request alone would leave it at its old size.
-        SDL_SetWindowSize(window_, mode.width, mode.height);
-        SDL_SetWindowPosition(window_, 0, 0);
-        if (SDL_SetWindowDisplayMode(window_, &closest) != 0 ||
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
-            error("gfx: cannot show the window full screen at %dx%d: %s", mode.width, mode.height, SDL_GetError());
-            return false;
-        }
-        message("gfx: the window is full screen at %dx%d", mode.width, mode.height);
-    } else {
-        if (SDL_SetWindowFullscreen(window_, 0) != 0) {
-            error("gfx: cannot leave full screen: %s", SDL_GetError());
-            return false;
-        }
-        SDL_SetWindowSize(window_, mode.width, mode.height);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
+    // A full screen the display will not give falls back whole: a window of the mode's size, and the
+    // next start asks for full screen again.
+    if (!(full_screen(mode) && show_full_screen(mode)) && !show_windowed(mode))
+        return false;
     SDL_ShowWindow(window_);
     frame_width_ = mode.width;
     frame_height_ = mode.height;
+    return true;
+}
+
+bool sdl_window_t::show_full_screen(const gfx_mode_t& mode)
+{
+    SDL_DisplayMode wanted{};
+    wanted.w = mode.width;
+    wanted.h = mode.height;
+    wanted.refresh_rate = mode.refresh;
+    SDL_DisplayMode closest{};
+    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != mode.width || closest.h != mode.height) {
+        warning("gfx: the display has no full-screen mode of %dx%d at %d Hz: a window of that size instead", mode.width,
+                mode.height, mode.refresh);
+        return false;
+    }
+    // Sized and placed as the screen first: a display without a window manager shows the window as it is
+    // made, and a full-screen request alone would leave it at its old size.
+    SDL_SetWindowSize(window_, mode.width, mode.height);
+    SDL_SetWindowPosition(window_, 0, 0);
+    if (SDL_SetWindowDisplayMode(window_, &closest) != 0 ||
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+        warning("gfx: cannot show the window full screen at %dx%d (%s): a window of that size instead", mode.width,
+                mode.height, SDL_GetError());
+        return false;
+    }
+    message("gfx: the window is full screen at %dx%d", mode.width, mode.height);
+    return true;
+}
+
+bool sdl_window_t::show_windowed(const gfx_mode_t& mode)
+{
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+        error("gfx: cannot leave full screen: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowSize(window_, mode.width, mode.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     return true;
 }
 
