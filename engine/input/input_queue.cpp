@@ -99,8 +99,13 @@ void set_mouse_axes()
                                                        static_cast<float>(state.motion_y) * sensitivity,
                                                        static_cast<float>(state.wheel),
                                                        static_cast<float>(-state.wheel)};
-    for (uint32_t axis = 0; axis < input_code_mouse_axis_count; ++axis)
-        state.triggers[input_code_mouse_axis_first + axis].value = game_mouse ? std::max(travel[axis], 0.0f) : 0.0f;
+    for (uint32_t axis = 0; axis < input_code_mouse_axis_count; ++axis) {
+        inp_trigger_t& trigger = state.triggers[input_code_mouse_axis_first + axis];
+        trigger.value = game_mouse ? std::max(travel[axis], 0.0f) : 0.0f;
+        // A command bound to the wheel (or a motion) runs in each frame it turns that way.
+        if (trigger.value > 0.0f)
+            input_bindings_fire(trigger);
+    }
 }
 
 void queue_reset()

@@ -234,6 +234,29 @@ TEST_F(input_bindings_test, bound_command_runs_in_the_frame_its_key_goes_down)
     EXPECT_EQ(commands_run, std::vector<std::string>{"screenshot"});
 }
 
+TEST_F(input_bindings_test, a_command_bound_to_the_wheel_runs_in_each_frame_it_turns)
+{
+    commands_run.clear();
+    ASSERT_TRUE(cmd_register_command("screenshot", record_command));
+    ASSERT_TRUE(cmd_execute("bind wheelup screenshot"));
+    inp_set_mouse_state(1);
+    inp_event_t wheel;
+    wheel.kind = inp_event_kind_t::wheel;
+    wheel.y = 1;
+    inp_event_t down = wheel;
+    down.y = -1;
+    down.time = 0.5;
+    wheel.time = 0.25;
+    inp_queue_events({wheel, down});
+    engine_run_frames(3, 0.25);
+    EXPECT_EQ(commands_run, std::vector<std::string>{"screenshot"}) << "up once; down runs nothing";
+    inp_set_mouse_state(0);
+    wheel.time = 0.0;
+    inp_queue_events({wheel});
+    engine_run_frames(1, 0.25);
+    EXPECT_EQ(commands_run.size(), 1u) << "nothing while the mouse is a pointer only";
+}
+
 TEST_F(input_bindings_test, bind_command_binds_a_key_to_the_rest_of_its_line)
 {
     ASSERT_TRUE(cmd_execute("bind q quit"));
