@@ -50,10 +50,11 @@ struct input_state_t {
     std::vector<input_joystick_t> joysticks;
     std::vector<inp_force_effect_t> force_effects;
     inp_cursor_t cursor{};
-    // The mouse's motion (pixels) and wheel (notches) in the frame being applied.
-    int motion_x = 0;
-    int motion_y = 0;
-    int wheel = 0;
+    // The mouse's motion (pixels) and wheel (notches) in the frame being applied; wide enough for every
+    // line a script may hold to add up without overflowing.
+    int64_t motion_x = 0;
+    int64_t motion_y = 0;
+    int64_t wheel = 0;
     int active = 0;
     int mouse_state = 0;
     float mouse_sensitivity = 1.0f;
