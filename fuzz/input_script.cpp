@@ -17,7 +17,8 @@ bool same(const inp_event_t& a, const inp_event_t& b)
 {
     return a.time == b.time && a.kind == b.kind && a.code == b.code && a.impulse == b.impulse &&
            a.context == b.context && a.joystick == b.joystick && a.axis == b.axis && a.value == b.value &&
-           a.seconds == b.seconds && a.x == b.x && a.y == b.y && a.name == b.name && a.axis_names == b.axis_names;
+           a.seconds == b.seconds && a.x == b.x && a.y == b.y && a.bits == b.bits && a.refresh == b.refresh &&
+           a.name == b.name && a.axis_names == b.axis_names;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/command.h"
 #include "engine/command_line.h"
 #include "engine/frame.h"
+#include "engine/gfx_window.h"
 #include "engine/host.h"
 #include "engine/input_queue.h"
 #include "engine/input_record.h"
@@ -114,7 +115,7 @@ bool holds_game_data(const std::string& root)
 }
 
 // How a run of frames ended.
-enum class run_end_t { frame_budget, quit, no_process, signal, window_closed, window_lost, display_lost };
+enum class run_end_t { frame_budget, quit, no_process, signal, window_closed, window_lost, display_lost, script_ended };
 
 const char* run_end_name(run_end_t end)
 {
@@ -133,6 +134,8 @@ const char* run_end_name(run_end_t end)
         return "the window was lost";
     case run_end_t::display_lost:
         return "the display was lost";
+    case run_end_t::script_ended:
+        return "the input script ended";
     }
     return "";
 }
@@ -141,6 +144,8 @@ const char* run_end_name(run_end_t end)
 struct run_devices_t {
     sdl_session_t* window = nullptr;
     inp_recorder_t* recorder = nullptr;
+    // A headless replay without a frame budget: it ends when its script has nothing more to give.
+    bool ends_with_script = false;
     // How the window ended while a modal dialog box took its input (open while it has not): the frame
     // loop ends the game when the dialog has let go of the frame.
     sdl_session_t::state_t ended_in_dialog = sdl_session_t::state_t::open;
@@ -216,6 +221,11 @@ run_end_t run_frames(const host_options_t& options, run_devices_t& devices, long
             else if (now - due > step)
                 due = now;  // far behind (a slow frame, a debugger): start afresh instead of racing to catch up
         }
+        if (devices.ends_with_script && inp_queue_pending() == 0) {
+            // The session ended here (its window closed, which ends the game as "quit" does).
+            cmd_execute("quit");
+            return run_end_t::script_ended;
+        }
         const sdl_session_t::state_t window = take_window_input(devices);
         if (window == sdl_session_t::state_t::closed) {
             // Closing the window ends the game as "quit" does: the settings are kept.
@@ -269,6 +279,38 @@ bool open_window(const host_options_t& options, std::unique_ptr<sdl_session_t>& 
     return true;
 }
 
+// A replayed session's display modes become the off-screen devices' modes, so the game chooses the mode
+// it played at.
+void offer_recorded_modes()
+{
+    std::vector<gfx_mode_t> modes;
+    for (const inp_event_t& event : inp_queue_take_display_modes()) {
+        gfx_mode_t mode;
+        mode.width = event.x;
+        mode.height = event.y;
+        mode.bits = event.bits;
+        mode.refresh = event.refresh;
+        modes.push_back(mode);
+    }
+    gfx_offer_recorded_modes(modes);
+}
+
+// The display's modes head the record, so a replay offers what the session was offered.
+void record_display_modes(const sdl_session_t& window, inp_recorder_t& recorder)
+{
+    std::vector<inp_event_t> events;
+    for (const gfx_mode_t& mode : window.display_modes()) {
+        inp_event_t event;
+        event.kind = inp_event_kind_t::display_mode;
+        event.x = mode.width;
+        event.y = mode.height;
+        event.bits = mode.bits;
+        event.refresh = mode.refresh;
+        events.push_back(event);
+    }
+    recorder.events(events, 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -306,6 +348,7 @@ int main(int argc, char** argv)
     cdl_set(options.module_arguments);
     if (!host_settings().input_script.empty() && !inp_script_load(host_settings().input_script))
         return 1;
+    offer_recorded_modes();
 
     const std::string module_path = executable_folder() + "/libgame.so";
     void* module = dlopen(module_path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -332,12 +375,15 @@ int main(int argc, char** argv)
     inp_recorder_t recorder;
     if (!options.record.empty() && !recorder.open(options.record))
         return 1;
+    if (window && !options.record.empty())
+        record_display_modes(*window, recorder);
 
     if (!vfs_init_from_host())
         return 1;
     run_devices_t devices;
     devices.window = window.get();
     devices.recorder = options.record.empty() ? nullptr : &recorder;
+    devices.ends_with_script = !window && options.frames < 0 && !host_settings().input_script.empty();
     if (window)
         inp_set_live_source(take_window_input_for_dialog, note_window_event, &devices);
     exports.dll_register(engine);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/check.h"
 #include "engine/command.h"
 #include "engine/log.h"
 #include "engine/reset.h"
@@ -132,14 +133,15 @@ bool input_bindings_fire(const inp_trigger_t& trigger)
     return !commands.empty();
 }
 
-bool input_bindings_hold(int impulse, int context)
+float input_bindings_value(int impulse, int context)
 {
     if (impulse < 0 || impulse >= inp_impulse_count)
-        return false;
+        return 0.0f;
+    float value = 0.0f;
     for (const impulse_binding_t& b : bindings_of(impulse))
-        if (b.context == context && b.trigger->value > 0.0f && !input_state().claimed[b.trigger->code])
-            return true;
-    return false;
+        if (b.context == context && !input_state().claimed[b.trigger->code])
+            value = std::max(value, b.trigger->value);
+    return value;
 }
 
 ENGINE_API bool bind_add_cmd(const char* key, const char* command, int context, int flags)
@@ -184,6 +186,21 @@ std::vector<std::pair<std::string, std::string>> bind_made_by_console()
         if (entry->made_by_bind)
             made.emplace_back(entry->record.trigger->name, entry->command);
     return made;
+}
+
+void input_bind_mouse_axes()
+{
+    // Flags 0: the engine's own bindings, made again at each start and never written to the configuration.
+    static const struct {
+        input_mouse_axis_t axis;
+        int impulse;
+    } mouse_axes[] = {{input_mouse_left, 110}, {input_mouse_right, 111},    {input_mouse_up, 112},
+                      {input_mouse_down, 113}, {input_mouse_wheel_up, 116}, {input_mouse_wheel_down, 117}};
+    for (const auto& binding : mouse_axes) {
+        const inp_trigger_t* trigger = input_trigger_at(input_code_mouse_axis_first + binding.axis);
+        kv_assert(trigger);
+        add("bind_add_imp", trigger->name, binding.impulse, nullptr, 0, 0);
+    }
 }
 
 ENGINE_API bool bind_add_imp(const char* key, const char* impulse_name, int context, int flags)

@@ -20,7 +20,5 @@ ENGINE_API float inp_impulse_value(int impulse, int context)
     const auto& direct = input_state().direct_values;
     if (const auto it = direct.find({impulse, context}); it != direct.end())
         value = it->second;
-    if (input_bindings_hold(impulse, context))
-        value = std::max(value, 1.0f);
-    return value;
+    return std::max(value, input_bindings_value(impulse, context));
 }

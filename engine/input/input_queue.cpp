@@ -67,6 +67,13 @@ void apply(const inp_event_t& event)
         state.cursor.x = event.x;
         state.cursor.y = event.y;
         break;
+    case inp_event_kind_t::motion:
+        state.motion_x += event.x;
+        state.motion_y += event.y;
+        break;
+    case inp_event_kind_t::wheel:
+        state.wheel += event.y;
+        break;
     case inp_event_kind_t::joystick:
         inp_joy_attach(event.name, event.axis_names);
         break;
@@ -74,6 +81,30 @@ void apply(const inp_event_t& event)
         break;  // taken by inp_queue_frame_seconds before the frame runs
     case inp_event_kind_t::message_box:
         break;  // no message box took it: the run went another way than the recorded one
+    case inp_event_kind_t::display_mode:
+        break;  // the host hands them to the graphics devices before the game starts
+    }
+}
+
+// The mouse axis triggers hold the frame's motion (pixels times the sensitivity) and wheel notches, each
+// in its own direction, while the mouse is the game's; else they rest.
+void set_mouse_axes()
+{
+    input_state_t& state = input_state();
+    const bool game_mouse = state.mouse_state == 1;
+    const float sensitivity = state.mouse_sensitivity;
+    const float travel[input_code_mouse_axis_count] = {static_cast<float>(-state.motion_x) * sensitivity,
+                                                       static_cast<float>(state.motion_x) * sensitivity,
+                                                       static_cast<float>(-state.motion_y) * sensitivity,
+                                                       static_cast<float>(state.motion_y) * sensitivity,
+                                                       static_cast<float>(state.wheel),
+                                                       static_cast<float>(-state.wheel)};
+    for (uint32_t axis = 0; axis < input_code_mouse_axis_count; ++axis) {
+        inp_trigger_t& trigger = state.triggers[input_code_mouse_axis_first + axis];
+        trigger.value = game_mouse ? std::max(travel[axis], 0.0f) : 0.0f;
+        // A command bound to the wheel (or a motion) runs in each frame it turns that way.
+        if (trigger.value > 0.0f)
+            input_bindings_fire(trigger);
     }
 }
 
@@ -124,6 +155,18 @@ double inp_queue_release_due(const uint32_t code)
     return -1.0;
 }
 
+std::vector<inp_event_t> inp_queue_take_display_modes()
+{
+    std::vector<inp_event_t> modes;
+    std::erase_if(queue, [&](const queued_event_t& q) {
+        if (q.event.kind != inp_event_kind_t::display_mode)
+            return false;
+        modes.push_back(q.event);
+        return true;
+    });
+    return modes;
+}
+
 bool inp_take_message_box_mark()
 {
     if (queue.empty() || queue.front().event.kind != inp_event_kind_t::message_box ||
@@ -143,8 +186,11 @@ void inp_run_frame(double seconds)
         ++end;
     const std::vector<queued_event_t> due(queue.begin(), end);
     queue.erase(queue.begin(), end);
+    input_state_t& state = input_state();
+    state.motion_x = state.motion_y = state.wheel = 0;
     for (const queued_event_t& q : due)
         apply(q.event);
+    set_mouse_axes();
     present += seconds;
 }
 

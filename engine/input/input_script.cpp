@@ -19,8 +19,10 @@ namespace {
 constexpr std::streamoff max_script_bytes = 16 << 20;
 // Latest time an event may name, in seconds (a little over eleven days).
 constexpr double max_event_time = 1e6;
-// Limit of pointer coordinates.
+// Limit of pointer coordinates, mouse motions and wheel turns.
 constexpr int64_t max_cursor = 1000000;
+// Largest width or height of a display mode.
+constexpr int64_t max_display_side = 65536;
 // Longest frame time a script may give, in seconds (as the host's --dt).
 constexpr double max_frame_seconds = 10.0;
 
@@ -104,10 +106,18 @@ private:
             return read_axis(words, event);
         if (action == "cursor")
             return read_cursor(words, event);
+        if (action == "motion")
+            return read_motion(words, event);
+        if (action == "wheel") {
+            event.kind = inp_event_kind_t::wheel;
+            return count(words, 1, 1) && integer(words[2], "the notches", -max_cursor, max_cursor, event.y);
+        }
         if (action == "joystick")
             return read_joystick(words, event);
         if (action == "frame_time")
             return read_frame_time(words, event);
+        if (action == "display_mode")
+            return read_display_mode(words, event);
         if (action == "message_box") {
             event.kind = inp_event_kind_t::message_box;
             return count(words, 0, 0);
@@ -155,6 +165,22 @@ private:
         event.kind = inp_event_kind_t::cursor;
         return count(words, 2, 2) && integer(words[2], "x", -max_cursor, max_cursor, event.x) &&
                integer(words[3], "y", -max_cursor, max_cursor, event.y);
+    }
+
+    bool read_motion(const words_t& words, inp_event_t& event)
+    {
+        event.kind = inp_event_kind_t::motion;
+        return count(words, 2, 2) && integer(words[2], "dx", -max_cursor, max_cursor, event.x) &&
+               integer(words[3], "dy", -max_cursor, max_cursor, event.y);
+    }
+
+    bool read_display_mode(const words_t& words, inp_event_t& event)
+    {
+        event.kind = inp_event_kind_t::display_mode;
+        return count(words, 4, 4) && integer(words[2], "the width", 1, max_display_side, event.x) &&
+               integer(words[3], "the height", 1, max_display_side, event.y) &&
+               integer(words[4], "the bits", 1, 64, event.bits) &&
+               integer(words[5], "the refresh", 0, 1000, event.refresh);
     }
 
     bool read_joystick(const words_t& words, inp_event_t& event)
@@ -225,6 +251,10 @@ std::string inp_script_line(const inp_event_t& event, const double time)
         return line + formatted("axis %d %d %.9g", event.joystick, event.axis, static_cast<double>(event.value));
     case inp_event_kind_t::cursor:
         return line + formatted("cursor %d %d", event.x, event.y);
+    case inp_event_kind_t::motion:
+        return line + formatted("motion %d %d", event.x, event.y);
+    case inp_event_kind_t::wheel:
+        return line + formatted("wheel %d", event.y);
     case inp_event_kind_t::joystick:
         line += "joystick " + quote_word(event.name);
         for (const std::string& axis : event.axis_names)
@@ -234,6 +264,8 @@ std::string inp_script_line(const inp_event_t& event, const double time)
         return line + formatted("frame_time %.17g", event.seconds);
     case inp_event_kind_t::message_box:
         return line + "message_box";
+    case inp_event_kind_t::display_mode:
+        return line + formatted("display_mode %d %d %d %d", event.x, event.y, event.bits, event.refresh);
     }
     return line;
 }

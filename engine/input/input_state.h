@@ -11,6 +11,21 @@
 
 // State shared by the input family's sources (not part of the engine's interface).
 
+// The mouse's motion and wheel as six triggers between the keys and the mouse buttons, in the order of
+// input_mouse_axis_t: while the mouse is the game's (inp_set_mouse_state(1)) each holds what the mouse
+// moved that way in the frame, in pixels times the mouse sensitivity (the wheel in notches), else 0.
+constexpr uint32_t input_code_mouse_axis_first = 256;
+constexpr uint32_t input_code_mouse_axis_count = 6;
+enum input_mouse_axis_t : uint32_t {
+    input_mouse_left,
+    input_mouse_right,
+    input_mouse_up,
+    input_mouse_down,
+    input_mouse_wheel_up,
+    input_mouse_wheel_down,
+};
+static_assert(input_code_mouse_axis_first + input_code_mouse_axis_count <= inp_code_mouse_first);
+
 // Codes 0 .. input_code_limit - 1 index the trigger table.
 constexpr uint32_t input_code_limit = inp_code_joystick_first + inp_code_joystick_count;
 
@@ -35,6 +50,11 @@ struct input_state_t {
     std::vector<input_joystick_t> joysticks;
     std::vector<inp_force_effect_t> force_effects;
     inp_cursor_t cursor{};
+    // The mouse's motion (pixels) and wheel (notches) in the frame being applied; wide enough for every
+    // line a script may hold to add up without overflowing.
+    int64_t motion_x = 0;
+    int64_t motion_y = 0;
+    int64_t wheel = 0;
     int active = 0;
     int mouse_state = 0;
     float mouse_sensitivity = 1.0f;
@@ -59,5 +79,9 @@ void input_joystick_refresh(int joystick);
 bool input_bindings_fire(const inp_trigger_t& trigger);
 // Marks the held key `code` as typed into a text line: it feeds no impulse until it is released.
 void input_trigger_typed(uint32_t code);
-// True when a binding of `impulse` in `context` has its trigger held (and its press not taken elsewhere).
-bool input_bindings_hold(int impulse, int context);
+// The largest value of the held triggers bound to `impulse` in `context` (their press not taken
+// elsewhere): 1 for a key or button, the frame's motion for a mouse axis; 0 when none is held.
+float input_bindings_value(int impulse, int context);
+// Binds the mouse's axes as the engine does for every game: motion left, right, up and down to the
+// look impulses 110, 111, 112 and 113 and the wheel up and down to 116 and 117, in context 0.
+void input_bind_mouse_axes();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "input_state.h"
+
 namespace {
 
 // Keyboard scan codes with a name. The Pause key reads as 69, which the game reserves beside Esc and F1.
@@ -31,6 +33,10 @@ constexpr key_name_t key_names[] = {
     {0xCF, "end"},     {0xD0, "down"},      {0xD1, "pgdn"},  {0xD2, "insert"},     {0xD3, "delete"},
 };
 
+// The mouse's axis triggers in the order of input_mouse_axis_t.
+constexpr const char* mouse_axis_names[input_code_mouse_axis_count] = {"mouseleft", "mouseright", "mouseup",
+                                                                       "mousedown", "wheelup",    "wheeldown"};
+
 // Codes named by a prefix and their number from 1 within the range ("mouse1", "joy3", ...).
 struct numbered_range_t {
     uint32_t first;
@@ -57,6 +63,8 @@ std::string key_name_of(uint32_t code)
         snprintf(name, sizeof name, "key%u", code);
         return name;
     }
+    if (code >= input_code_mouse_axis_first && code < input_code_mouse_axis_first + input_code_mouse_axis_count)
+        return mouse_axis_names[code - input_code_mouse_axis_first];
     for (const numbered_range_t& range : numbered_ranges) {
         if (code >= range.first && code < range.first + range.count) {
             snprintf(name, sizeof name, "%s%u", range.prefix, code - range.first + 1);

@@ -30,6 +30,7 @@ ENGINE_API bool inp_init_devices()
     cvar_register_variable(&mouse_sensitivity_variable, 0);
     cvar_register_variable(&joystick_variable, 0);
     on_mouse_sensitivity(&mouse_sensitivity_variable);
+    input_bind_mouse_axes();
     return true;
 }
 

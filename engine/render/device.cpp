@@ -64,6 +64,9 @@ bool mode_windowed = false;
 // beside it (not when the player forced the window).
 gfx_window_t* host_window = nullptr;
 bool offer_headless = true;
+// The modes a recorded session's display offered, which the off-screen devices offer in place of their
+// own while a replay runs (empty: their own); kept over resets like the window.
+std::vector<gfx_mode_t> recorded_modes;
 gfx_mode_t current_mode{};
 int failures_to_inject = 0;
 int hw_flushes = 0;
@@ -174,24 +177,32 @@ gfx_device_setting* gfx_device_t::find_setting(const char* name)
     return nullptr;
 }
 
+// The off-screen recording device or driver: the recorded display's modes when a replay gave them.
+adapter_t make_recording_adapter(const char* name, const char* description)
+{
+    if (recorded_modes.empty())
+        return make_adapter(name, description, gl_modes);
+    return {std::make_unique<gfx_device_t>(name, description), recorded_modes};
+}
+
 ENGINE_API void gfx_init_devices()
 {
     if (host_window) {
         if (devices.empty()) {
             devices.push_back(make_window_adapter(*host_window));
             if (offer_headless)
-                devices.push_back(make_adapter("headless", "off-screen recording device", gl_modes));
+                devices.push_back(make_recording_adapter("headless", "off-screen recording device"));
         }
         if (drivers.empty())
             drivers.push_back(make_window_adapter(*host_window));
         return;
     }
     if (devices.empty()) {
-        devices.push_back(make_adapter("gl", "headless recording device", gl_modes));
+        devices.push_back(make_recording_adapter("gl", "headless recording device"));
         devices.push_back(make_adapter("soft", "headless software device", soft_modes));
     }
     if (drivers.empty())
-        drivers.push_back(make_adapter("gl", "headless recording driver", gl_modes));
+        drivers.push_back(make_recording_adapter("gl", "headless recording driver"));
 }
 
 ENGINE_API void gfx_shutdown_devices()
@@ -284,6 +295,8 @@ void gfx_use_window(gfx_window_t* window, bool headless_too)
     host_window = window;
     offer_headless = headless_too;
 }
+void gfx_offer_recorded_modes(const std::vector<gfx_mode_t>& modes) { recorded_modes = modes; }
+
 bool gfx_window_in_use() { return mode_windowed && host_window; }
 gfx_window_t* render_window() { return gfx_window_in_use() ? host_window : nullptr; }
 

@@ -19,8 +19,7 @@
 
 namespace {
 
-// Device strings of "s_device": the recorder alone, and OpenAL's default or named device.
-constexpr const char* headless_device = "headless";
+// Device strings of "s_device": OpenAL's default or named device.
 constexpr const char* openal_device = "openal";
 constexpr const char* openal_named_prefix = "openal:";
 
@@ -60,10 +59,10 @@ void reset_sound_devices() { state = device_state_t{}; }
 
 engine_reset_registrar_t sound_device_reset_registrar(reset_order_devices, reset_sound_devices);
 
-// The sound settings of the host, kept in the configuration like every console variable. The device's
-// default is the recorder headless and OpenAL's default device with the OpenAL output.
-cvar_t headless_device_variable{"s_device", headless_device, cvar_t::type_text, nullptr, 0};
-cvar_t openal_device_variable{"s_device", openal_device, cvar_t::type_text, nullptr, 0};
+// The sound settings of the host, kept in the configuration like every console variable. "s_device" is
+// the player's choice of output, OpenAL's default device unless the player chose another; a run the host
+// keeps silent (no --sound) reads it and leaves it as it is.
+cvar_t device_variable{"s_device", openal_device, cvar_t::type_text, nullptr, 0};
 cvar_t sound_variables[] = {
     {"s_mix_rate", "44100", cvar_t::type_integer, nullptr, 0},
     {"s_music_volume", "0.8", cvar_t::type_real, nullptr, 0},
@@ -107,31 +106,48 @@ void list_device(const std::string& name, const std::string& device_string)
     state.devices.emplace_back(name, device_string);
 }
 
-// Opens the output "s_device" names with the page's settings; the recorder goes on alone when the
-// device plays nothing or does not answer.
+// Opens OpenAL's `device` (empty: the default) with the page's settings; null with `problem` set.
+std::unique_ptr<sound_output_t> open_output(const std::string& device, std::string& problem)
+{
+    sound_output_request_t request;
+    request.device = device;
+    request.mix_rate = static_cast<int>(sound_setting_real("s_mix_rate", 8000.0f, 192000.0f));
+    request.emulate_3d = sound_setting_on("s_3d_emulated");
+    std::unique_ptr<sound_output_t> output = sound_open_openal(request, problem);
+    if (output)
+        message("sound: playing through %s at %d Hz", device.empty() ? "the default device" : device.c_str(),
+                request.mix_rate);
+    return output;
+}
+
+// Opens the output "s_device" names with the page's settings. The empty string is the player's "no
+// sound": the recorder goes on alone. A device this machine does not have (unplugged, or a home written
+// by a silent run of an older host) gives way to the default device, so the game is heard in any home.
 void start_output()
 {
     state.output.reset();
     if (!plays_openal())
         return;
     const std::string device = sound_setting("s_device");
-    if (device != openal_device && !device.starts_with(openal_named_prefix)) {
-        message("sound: the device \"%s\" plays nothing: sounds are recorded, not heard", device.c_str());
+    if (device.empty()) {
+        message("sound: no sound was chosen (\"s_device\" is empty): sounds are recorded, not heard");
         return;
     }
-    sound_output_request_t request;
-    request.device = device == openal_device ? "" : device.substr(std::strlen(openal_named_prefix));
-    request.mix_rate = static_cast<int>(sound_setting_real("s_mix_rate", 8000.0f, 192000.0f));
-    request.emulate_3d = sound_setting_on("s_3d_emulated");
     std::string problem;
-    state.output = sound_open_openal(request, problem);
+    if (device.starts_with(openal_named_prefix)) {
+        state.output = open_output(device.substr(std::strlen(openal_named_prefix)), problem);
+        if (!state.output)
+            warning("sound: %s: playing through the default device", problem.c_str());
+    } else if (device != openal_device) {
+        message("sound: this host has no device \"%s\": playing through the default device", device.c_str());
+    }
+    if (!state.output)
+        state.output = open_output("", problem);
     if (!state.output) {
         warning("sound: %s: the game goes on without sound", problem.c_str());
         return;
     }
     state.output->apply(mix_from_settings());
-    message("sound: playing through %s at %d Hz",
-            request.device.empty() ? "the default device" : request.device.c_str(), request.mix_rate);
 }
 
 }  // namespace
@@ -146,18 +162,21 @@ void sound_report_bad_file(const std::string& path, const std::string& problem)
 
 ENGINE_API void snd_init_devices()
 {
+    // Registered once the configuration has been read, so they take its values.
+    cvar_register_variable(&device_variable, 0);
+    for (cvar_t& variable : sound_variables)
+        cvar_register_variable(&variable, 0);
     if (state.devices.empty()) {
-        list_device("Headless output", headless_device);
         if (plays_openal()) {
             list_device("Default output (OpenAL)", openal_device);
             for (const std::string& name : sound_openal_devices())
                 list_device(name + " (OpenAL)", openal_named_prefix + name);
+        } else {
+            // Silent by the host's option: the one row stands for the player's kept choice, so the
+            // sound page never writes another over it.
+            list_device("Headless output", sound_setting("s_device"));
         }
     }
-    // Registered once the configuration has been read, so they take its values.
-    cvar_register_variable(plays_openal() ? &openal_device_variable : &headless_device_variable, 0);
-    for (cvar_t& variable : sound_variables)
-        cvar_register_variable(&variable, 0);
     start_output();
 }
 

@@ -81,6 +81,7 @@ bool sdl_input_t::poll(std::vector<inp_event_t>& out)
     SDL_Event event;
     while (SDL_PollEvent(&event))
         quit = read(event, out) || quit;
+    merge_motions(out, first);
     std::vector<uint32_t> pressed;
     for (size_t i = first; i < out.size();) {
         const inp_event_t& event = out[i];
@@ -101,6 +102,23 @@ bool sdl_input_t::poll(std::vector<inp_event_t>& out)
         out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return quit;
+}
+
+void sdl_input_t::merge_motions(std::vector<inp_event_t>& out, const size_t first)
+{
+    // The game reads the mouse's motion once a frame: one event of the sum keeps a record short.
+    inp_event_t* merged = nullptr;
+    for (size_t i = first; i < out.size();) {
+        if (out[i].kind != inp_event_kind_t::motion) {
+            ++i;
+        } else if (!merged) {
+            merged = &out[i++];
+        } else {
+            merged->x += out[i].x;
+            merged->y += out[i].y;
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
 }
 
 void sdl_input_t::press(const uint32_t code, const bool down, std::vector<inp_event_t>& out)
@@ -147,6 +165,23 @@ bool sdl_input_t::read(const SDL_Event& event, std::vector<inp_event_t>& out)
         if (window_)
             window_->to_frame(event.motion.x, event.motion.y, move.x, move.y);
         out.push_back(move);
+        if (event.motion.xrel != 0 || event.motion.yrel != 0) {
+            inp_event_t motion;
+            motion.kind = inp_event_kind_t::motion;
+            motion.x = event.motion.xrel;
+            motion.y = event.motion.yrel;
+            out.push_back(motion);
+        }
+        return false;
+    }
+    case SDL_MOUSEWHEEL: {
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches != 0) {
+            inp_event_t wheel;
+            wheel.kind = inp_event_kind_t::wheel;
+            wheel.y = notches;
+            out.push_back(wheel);
+        }
         return false;
     }
     case SDL_MOUSEBUTTONDOWN:

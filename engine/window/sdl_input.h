@@ -10,10 +10,10 @@
 class sdl_window_t;
 
 // Turns SDL's events into the input queue's events: keys by their place on the keyboard, the pointer
-// in the frame's pixels, mouse buttons, and the axes, buttons and hats of game controllers and
-// joysticks (a controller plugged in becomes the next joystick, or takes back its old number; one
-// pulled out lets go of everything it held and its axes come back to rest). Events the game has no
-// use for are passed over.
+// in the frame's pixels, the mouse's motion (one sum a poll) and wheel, mouse buttons, and the axes, buttons and hats
+// of game controllers and joysticks (a controller plugged in becomes the next joystick, or takes back its old number;
+// one pulled out lets go of everything it held and its axes come back to rest). Events the game has no use for are
+// passed over.
 class sdl_input_t {
 public:
     // `window` maps the pointer into the frame; null leaves positions as SDL gives them.
@@ -43,6 +43,7 @@ private:
         uint8_t hat = 0;
     };
 
+    static void merge_motions(std::vector<inp_event_t>& out, size_t first);
     void press(uint32_t code, bool down, std::vector<inp_event_t>& out);
     void plug(int device_index, std::vector<inp_event_t>& out);
     void unplug(SDL_JoystickID instance, std::vector<inp_event_t>& out);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "engine/gfx_window.h"
+#include "engine/input.h"
+#include "engine/ui.h"
 
 namespace {
 
@@ -53,6 +55,11 @@ std::unique_ptr<sdl_session_t> sdl_session_t::start(const bool forced, std::stri
 
 sdl_session_t::state_t sdl_session_t::poll(std::vector<inp_event_t>& out)
 {
+    // While the game takes the mouse and shows no pointer (driving, the editor's free camera) the pointer
+    // is held in the window, so the mouse steers and looks however far it goes; a menu's pointer frees it.
+    const bool captured = inp_get_mouse_state() == 1 && ui_pointer_shown() < 0;
+    if (captured != mouse_captured_ && SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) == 0)
+        mouse_captured_ = captured;
     const bool closed = input_.poll(out);
     // A loss is checked after the events: reading them is what makes Xlib report it.
     switch (watch_.loss()) {

@@ -28,6 +28,9 @@ public:
         display_lost,  // the connection to the display broke (its X server ended)
     };
 
+    // The modes the display offers, in the order the graphics devices offer them.
+    std::vector<gfx_mode_t> display_modes() const { return window_.modes(); }
+
     // Reads what the player did since the last call into `out`, and how the window stands.
     state_t poll(std::vector<inp_event_t>& out);
 
@@ -37,6 +40,7 @@ private:
     x11_window_watch_t watch_;
     sdl_window_t window_;
     sdl_input_t input_;
+    bool mouse_captured_ = false;  // SDL's relative mouse mode is on
 };
 
 // True when the environment names a display (DISPLAY or WAYLAND_DISPLAY set and not empty).

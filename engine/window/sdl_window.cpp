@@ -6,8 +6,17 @@
 
 namespace {
 
+// The depth the game's modes take first: 32 bits on a display of 24 or more, else the display's 16.
+int display_bits()
+{
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+        return 32;
+    return SDL_BITSPERPIXEL(desktop.format) >= 24 ? 32 : 16;
+}
+
 // A display mode as the game's mode record: every size the display offers, at both depths the game
-// asks for (the window itself is true-colour whatever the game's depth).
+// asks for (the window itself has the display's colours whatever the game's depth).
 void add_display_mode(const SDL_DisplayMode& display, std::vector<gfx_mode_t>& modes)
 {
     for (const int bits : {16, 32}) {
@@ -39,9 +48,13 @@ std::vector<gfx_mode_t> sdl_window_t::modes() const
         if (SDL_GetDisplayMode(0, i, &display) == 0)
             add_display_mode(display, modes);
     }
-    // Smallest first, as the options list them.
-    std::stable_sort(modes.begin(), modes.end(), [](const gfx_mode_t& a, const gfx_mode_t& b) {
-        return a.width != b.width ? a.width < b.width : a.height < b.height;
+    // The display's depth first, the largest size first: the mode a game without a kept one falls back
+    // to is the display's best (16 bits on a true-colour display costs frames for nothing).
+    const int first_bits = display_bits();
+    std::stable_sort(modes.begin(), modes.end(), [first_bits](const gfx_mode_t& a, const gfx_mode_t& b) {
+        if (a.bits != b.bits)
+            return a.bits == first_bits;
+        return a.width != b.width ? a.width > b.width : a.height > b.height;
     });
     return modes;
 }
@@ -52,6 +65,10 @@ bool sdl_window_t::open(std::string& problem)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // A true-colour display gets a true-colour framebuffer, not the smallest one that would do.
+    if (display_bits() == 32)
+        for (const SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE})
+            SDL_GL_SetAttribute(channel, 8);
     window_ = SDL_CreateWindow("Kavrenta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
@@ -80,32 +97,50 @@ bool sdl_window_t::show(const gfx_mode_t& mode)
         error("gfx: the window is closed");
         return false;
     }
-    if (full_screen(mode)) {
-        SDL_DisplayMode wanted{};
-        wanted.w = mode.width;
-        wanted.h = mode.height;
-        wanted.refresh_rate = mode.refresh;
-        SDL_DisplayMode closest{};
-        if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != mode.width || closest.h != mode.height) {
-            error("gfx: the display has no full-screen mode of %dx%d at %d Hz", mode.width, mode.height, mode.refresh);
-            return false;
-        }
-        if (SDL_SetWindowDisplayMode(window_, &closest) != 0 ||
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
-            error("gfx: cannot show the window full screen at %dx%d: %s", mode.width, mode.height, SDL_GetError());
-            return false;
-        }
-    } else {
-        if (SDL_SetWindowFullscreen(window_, 0) != 0) {
-            error("gfx: cannot leave full screen: %s", SDL_GetError());
-            return false;
-        }
-        SDL_SetWindowSize(window_, mode.width, mode.height);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
+    // A full screen the display will not give falls back whole: a window of the mode's size, and the
+    // next start asks for full screen again.
+    if (!(full_screen(mode) && show_full_screen(mode)) && !show_windowed(mode))
+        return false;
     SDL_ShowWindow(window_);
     frame_width_ = mode.width;
     frame_height_ = mode.height;
+    return true;
+}
+
+bool sdl_window_t::show_full_screen(const gfx_mode_t& mode)
+{
+    SDL_DisplayMode wanted{};
+    wanted.w = mode.width;
+    wanted.h = mode.height;
+    wanted.refresh_rate = mode.refresh;
+    SDL_DisplayMode closest{};
+    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != mode.width || closest.h != mode.height) {
+        warning("gfx: the display has no full-screen mode of %dx%d at %d Hz: a window of that size instead", mode.width,
+                mode.height, mode.refresh);
+        return false;
+    }
+    // Sized and placed as the screen first: a display without a window manager shows the window as it is
+    // made, and a full-screen request alone would leave it at its old size.
+    SDL_SetWindowSize(window_, mode.width, mode.height);
+    SDL_SetWindowPosition(window_, 0, 0);
+    if (SDL_SetWindowDisplayMode(window_, &closest) != 0 ||
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+        warning("gfx: cannot show the window full screen at %dx%d (%s): a window of that size instead", mode.width,
+                mode.height, SDL_GetError());
+        return false;
+    }
+    message("gfx: the window is full screen at %dx%d", mode.width, mode.height);
+    return true;
+}
+
+bool sdl_window_t::show_windowed(const gfx_mode_t& mode)
+{
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+        error("gfx: cannot leave full screen: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowSize(window_, mode.width, mode.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     return true;
 }
 

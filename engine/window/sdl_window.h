@@ -36,6 +36,11 @@ public:
     void to_frame(int x, int y, int& frame_x, int& frame_y) const;
 
 private:
+    // Shows the window full screen at `mode`; false, with a line that says so, when the display will not.
+    bool show_full_screen(const gfx_mode_t& mode);
+    // Shows the window as a window of `mode`'s size, in the middle of the screen.
+    bool show_windowed(const gfx_mode_t& mode);
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     int frame_width_ = 0;

@@ -11,15 +11,7 @@ set(config "${HOME}/Kavrenta/config.cfg")
 set(shots "${HOME}/Kavrenta/screenshots")
 set(drove "<car_player_e> drove ([0-9]+) m")
 
-# The width and height of a PNG file, as "WxH".
-function(png_size path out)
-  file(READ "${path}" head LIMIT 24 HEX)
-  string(SUBSTRING "${head}" 32 8 width_hex)
-  string(SUBSTRING "${head}" 40 8 height_hex)
-  math(EXPR width "0x${width_hex}")
-  math(EXPR height "0x${height_hex}")
-  set(${out} "${width}x${height}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/png_size.cmake")
 
 # A run's drive must have covered at least 20 m.
 function(check_drive run out)

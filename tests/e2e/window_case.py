@@ -33,12 +33,12 @@ def fail(message, log=None):
 
 
 class x_server:
-    """An Xvfb of its own on a free display number, 1024 x 768 at 24 bits."""
+    """An Xvfb of its own on a free display number, 1024 x 768 at 24 bits unless `screen` says otherwise."""
 
-    def __init__(self):
+    def __init__(self, screen="1024x768x24"):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -211,6 +211,48 @@ def missing_tool(case, tools):
     return False
 
 
+def drive_off(key, hold):
+    """Starts the engine ("e"), shifts into first gear ("a") and holds Up: the truck is rolling after a second."""
+    key("e")
+    time.sleep(0.5)
+    key("a")
+    time.sleep(0.5)
+    hold("Up", True)
+    time.sleep(1)
+
+
+def save_as_e2e(key, click, home, log):
+    """Saves the running game as "e2e" through the in-game menu: "Save game", the name line, "e2e" and
+    Enter, the clicks at their places in the 1024 x 768 layout. The save's path once it is written."""
+    key("Escape")
+    time.sleep(1)
+    click(512, 240)
+    time.sleep(2)
+    click(512, 560)
+    time.sleep(0.5)
+    key("e", "2", "e", "Return")
+    save = os.path.join(home, "Kavrenta", "saves", "e2e.sav")
+    deadline = time.time() + STEP_SECONDS
+    while not os.path.exists(save) and time.time() < deadline:
+        time.sleep(0.2)
+    if not os.path.exists(save):
+        fail("the game was not saved", log)
+    time.sleep(1)
+    return save
+
+
+def close_and_wait(server, window, game, log):
+    """Closes the window as a window manager does and waits for the game to end: its status and log."""
+    close_as_a_window_manager_does(server.display, window)
+    try:
+        status = game.wait(STEP_SECONDS)
+    except subprocess.TimeoutExpired:
+        fail("closing the window did not end the game", log)
+    game.stderr.close()
+    log.reader.join(10)
+    return status, log.text()
+
+
 def replay(kavrenta, data, home, config, script, frames):
     """Plays `script` headless for `frames` frames in a fresh home holding `config`; the log."""
     fresh_home(home, config)
@@ -308,41 +350,15 @@ def main():
         time.sleep(2)
         click(690, 624)
         log.wait_for(r"<car_player_e> the drive starts", "the truck's drive to start")
-        key("e")
-        time.sleep(0.5)
-        key("a")
-        time.sleep(0.5)
-        hold("Up", True)
-        time.sleep(1)
+        drive_off(key, hold)
         hold("Right", True)
         time.sleep(3)
         window_rgb(env, window, os.path.join(work, "turning_window.png"))
         hold("Right", False)
         hold("Up", False)
         time.sleep(1)
-        # The in-game menu, "Save game", the name line, "e2e" and Enter.
-        key("Escape")
-        time.sleep(1)
-        click(512, 240)
-        time.sleep(2)
-        click(512, 560)
-        time.sleep(0.5)
-        key("e", "2", "e", "Return")
-        save = os.path.join(home, "Kavrenta", "saves", "e2e.sav")
-        deadline = time.time() + STEP_SECONDS
-        while not os.path.exists(save) and time.time() < deadline:
-            time.sleep(0.2)
-        if not os.path.exists(save):
-            fail("the game was not saved", log)
-        time.sleep(1)
-        close_as_a_window_manager_does(server.display, window)
-        try:
-            status = game.wait(STEP_SECONDS)
-        except subprocess.TimeoutExpired:
-            fail("closing the window did not end the game", log)
-        game.stderr.close()
-        log.reader.join(10)
-        text = log.text()
+        save = save_as_e2e(key, click, home, log)
+        status, text = close_and_wait(server, window, game, log)
         if status != 0:
             fail("the game ended with status %d" % status, log)
         frames = re.search(r"kavrenta: (\d+) frames;[^\n]*the run ended: the window was closed", text)

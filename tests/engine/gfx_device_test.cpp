@@ -186,6 +186,7 @@ protected:
     {
         gfx_shutdown_devices();
         gfx_use_window(nullptr, true);
+        gfx_offer_recorded_modes({});
         engine_test_t::TearDown();
     }
     recording_window_t window_;
@@ -207,6 +208,37 @@ TEST_F(gfx_window_test, the_window_is_the_device_gl_with_the_displays_modes)
         }
         ASSERT_EQ(gfx_driver_count(), 1);
         EXPECT_EQ(gfx_mode_count(gfx_driver_get(0)), 2);
+    }
+}
+
+// A replay offers off screen the modes the recorded session's display offered, in its order, so the game
+// takes the mode it played at; the window, when there is one, keeps the display's own.
+TEST_F(gfx_window_test, a_replay_offers_the_recorded_displays_modes_off_screen)
+{
+    gfx_mode_t recorded{};
+    recorded.width = 1280;
+    recorded.height = 1024;
+    recorded.bits = 16;
+    recorded.refresh = 60;
+    gfx_offer_recorded_modes({recorded});
+    for (const bool window : {false, true}) {
+        gfx_shutdown_devices();
+        gfx_use_window(window ? &window_ : nullptr, true);
+        gfx_init_devices();
+        gfx_device_t* off_screen = gfx_device_get(window ? 1 : 0);
+        ASSERT_NE(off_screen, nullptr);
+        ASSERT_EQ(gfx_mode_count(off_screen), 1);
+        gfx_mode_t offered{};
+        ASSERT_TRUE(gfx_mode_get(off_screen, 0, &offered));
+        EXPECT_EQ(offered.width, 1280);
+        EXPECT_EQ(offered.bits, 16);
+        EXPECT_TRUE(gfx_mode_init(off_screen, &recorded));
+        if (window) {
+            EXPECT_EQ(gfx_mode_count(gfx_device_get(0)), 2) << "the window offers its display's";
+        } else {
+            EXPECT_EQ(gfx_mode_count(gfx_driver_get(0)), 1);
+            EXPECT_STREQ(gfx_device_get(1)->name(), "soft");
+        }
     }
 }
 

@@ -57,10 +57,12 @@ TEST_F(input_bindings_test, trigger_codes_and_key_names_match_both_ways)
         const char* name;
     };
     const case_t cases[] = {
-        {0x01, "esc"}, {0x45, "pause"}, {0xC9, "pgup"}, {0xD1, "pgdn"},  {0x4A, "num-"},     {0x4E, "num+"},
-        {0x3B, "F1"},  {0x44, "F10"},   {0x29, "`"},    {0x39, "space"}, {0x02, "1"},        {0x08, "7"},
-        {0x1E, "a"},   {0xC8, "up"},    {0x1A, "["},    {0x54, "key84"}, {262, "mouse1"},    {264, "mouse3"},
-        {280, "joy1"}, {292, "joy13"},  {293, "pov1"},  {296, "pov4"},   {323, "joystick1"}, {325, "joystick3"},
+        {0x01, "esc"},      {0x45, "pause"},    {0xC9, "pgup"},     {0xD1, "pgdn"},     {0x4A, "num-"},
+        {0x4E, "num+"},     {0x3B, "F1"},       {0x44, "F10"},      {0x29, "`"},        {0x39, "space"},
+        {0x02, "1"},        {0x08, "7"},        {0x1E, "a"},        {0xC8, "up"},       {0x1A, "["},
+        {0x54, "key84"},    {262, "mouse1"},    {264, "mouse3"},    {280, "joy1"},      {292, "joy13"},
+        {293, "pov1"},      {296, "pov4"},      {323, "joystick1"}, {325, "joystick3"}, {256, "mouseleft"},
+        {259, "mousedown"}, {261, "wheeldown"},
     };
     for (const case_t& c : cases) {
         const inp_trigger_t* trigger = inp_trigger(c.code);
@@ -70,7 +72,7 @@ TEST_F(input_bindings_test, trigger_codes_and_key_names_match_both_ways)
         EXPECT_TRUE(bind_add_cmd(c.name, "probe", 0, 0)) << c.name;
         EXPECT_EQ(inp_trigger_ptr2code(bind_get(c.name)), static_cast<int>(c.code)) << c.name;
     }
-    for (const uint32_t no_trigger : {0u, 256u, 270u, 297u, 322u, 331u, 0xFFFFFFFFu})
+    for (const uint32_t no_trigger : {0u, 270u, 297u, 322u, 331u, 0xFFFFFFFFu})
         EXPECT_EQ(inp_trigger(no_trigger), nullptr) << no_trigger;
     ASSERT_TRUE(bind_add_cmd("H", "probe", 1, 0));
     EXPECT_EQ(inp_trigger_ptr2code(bind_get("h")), 0x23) << "letters match in any case";
@@ -230,6 +232,29 @@ TEST_F(input_bindings_test, bound_command_runs_in_the_frame_its_key_goes_down)
     EXPECT_TRUE(commands_run.empty());
     engine_run_frames(1, 0.25);
     EXPECT_EQ(commands_run, std::vector<std::string>{"screenshot"});
+}
+
+TEST_F(input_bindings_test, a_command_bound_to_the_wheel_runs_in_each_frame_it_turns)
+{
+    commands_run.clear();
+    ASSERT_TRUE(cmd_register_command("screenshot", record_command));
+    ASSERT_TRUE(cmd_execute("bind wheelup screenshot"));
+    inp_set_mouse_state(1);
+    inp_event_t wheel;
+    wheel.kind = inp_event_kind_t::wheel;
+    wheel.y = 1;
+    inp_event_t down = wheel;
+    down.y = -1;
+    down.time = 0.5;
+    wheel.time = 0.25;
+    inp_queue_events({wheel, down});
+    engine_run_frames(3, 0.25);
+    EXPECT_EQ(commands_run, std::vector<std::string>{"screenshot"}) << "up once; down runs nothing";
+    inp_set_mouse_state(0);
+    wheel.time = 0.0;
+    inp_queue_events({wheel});
+    engine_run_frames(1, 0.25);
+    EXPECT_EQ(commands_run.size(), 1u) << "nothing while the mouse is a pointer only";
 }
 
 TEST_F(input_bindings_test, bind_command_binds_a_key_to_the_rest_of_its_line)

@@ -132,6 +132,12 @@ TEST_F(input_script_test, bad_script_names_file_and_line_and_queues_nothing)
         {"0 frame_time 11\n", "test.inp:1: the frame time 11 is outside 0 to 10"},
         {"0 joystick \"Pad \\\0\"\n"s, "test.inp:1: a joystick or axis name holds a NUL character"},
         {"0 frame_time\n", "test.inp:1: \"frame_time\" takes 1 to 1 arguments, not 0"},
+        {"0 motion 5\n", "test.inp:1: \"motion\" takes 2 to 2 arguments, not 1"},
+        {"0 motion 0.5 0\n", "test.inp:1: dx \"0.5\" is no whole number"},
+        {"0 wheel 2000000\n", "test.inp:1: the notches 2000000 is outside -1000000 to 1000000"},
+        {"0 display_mode 1280 1024 16\n", "test.inp:1: \"display_mode\" takes 4 to 4 arguments, not 3"},
+        {"0 display_mode 0 1024 16 60\n", "test.inp:1: the width 0 is outside 1 to 65536"},
+        {"0 display_mode 1280 1024 128 60\n", "test.inp:1: the bits 128 is outside 1 to 64"},
     };
     for (const case_t& c : cases) {
         log_clear_capture();
@@ -162,7 +168,7 @@ TEST_F(input_script_test, script_file_is_loaded_whole_or_not_at_all)
 // replay would part from the session it replays.
 TEST_F(input_script_test, written_lines_read_back_to_the_same_events)
 {
-    std::vector<inp_event_t> written(8);
+    std::vector<inp_event_t> written(11);
     written[0].kind = inp_event_kind_t::frame_time;
     written[0].seconds = 1.0 / 60.0;
     written[1].kind = inp_event_kind_t::press;
@@ -184,6 +190,16 @@ TEST_F(input_script_test, written_lines_read_back_to_the_same_events)
     written[6].value = 0.1f;
     written[6].context = -2;
     written[7].kind = inp_event_kind_t::message_box;
+    written[8].kind = inp_event_kind_t::motion;
+    written[8].x = -37;
+    written[8].y = 12;
+    written[9].kind = inp_event_kind_t::wheel;
+    written[9].y = -2;
+    written[10].kind = inp_event_kind_t::display_mode;
+    written[10].x = 1280;
+    written[10].y = 1024;
+    written[10].bits = 16;
+    written[10].refresh = 75;
     // Times summed from sixtieths, as the host's frames sum them: not short decimals.
     std::string text;
     double time = 0.0;
@@ -211,7 +227,67 @@ TEST_F(input_script_test, written_lines_read_back_to_the_same_events)
         EXPECT_EQ(read[i].y, written[i].y);
         EXPECT_EQ(read[i].impulse, written[i].impulse);
         EXPECT_EQ(read[i].context, written[i].context);
+        EXPECT_EQ(read[i].bits, written[i].bits);
+        EXPECT_EQ(read[i].refresh, written[i].refresh);
     }
+}
+
+// The mouse reaches the game through its axis triggers: each frame's motion, times the sensitivity, on
+// the look impulses the engine binds, the wheel on the zoom steps; none while the mouse is a pointer.
+TEST_F(input_script_test, mouse_motion_and_wheel_feed_the_impulses_the_engine_binds_them_to)
+{
+    ASSERT_TRUE(inp_init_devices());
+    inp_set_mouse_sensitivity(0.5f, 1);
+    inp_set_mouse_state(1);
+    ASSERT_TRUE(engine_queue_script("0 motion -30 8\n"
+                                    "0 motion -10 0\n"
+                                    "0 wheel 1\n"
+                                    "0.25 motion 20 -6\n"
+                                    "0.25 wheel -3\n"
+                                    "0.75 motion 40 40\n"));
+    struct frame_t {
+        float yaw_plus, yaw_minus, pitch_plus, pitch_minus, zoom_in, zoom_out;
+    };
+    const auto read = [] {
+        return frame_t{inp_impulse_value(110, 0), inp_impulse_value(111, 0), inp_impulse_value(112, 0),
+                       inp_impulse_value(113, 0), inp_impulse_value(116, 0), inp_impulse_value(117, 0)};
+    };
+    const frame_t expected[] = {
+        {20.0f, 0.0f, 0.0f, 4.0f, 1.0f, 0.0f},  // the frame's motions summed
+        {0.0f, 10.0f, 3.0f, 0.0f, 0.0f, 3.0f},  // the other way
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},   // a still mouse moves nothing
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},   // a pointer only (the menus, the editor's top view)
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        if (i == 3)
+            inp_set_mouse_state(0);
+        inp_run_frame(frame);
+        const frame_t got = read();
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got.yaw_plus, expected[i].yaw_plus);
+        EXPECT_EQ(got.yaw_minus, expected[i].yaw_minus);
+        EXPECT_EQ(got.pitch_plus, expected[i].pitch_plus);
+        EXPECT_EQ(got.pitch_minus, expected[i].pitch_minus);
+        EXPECT_EQ(got.zoom_in, expected[i].zoom_in);
+        EXPECT_EQ(got.zoom_out, expected[i].zoom_out);
+    }
+    EXPECT_TRUE(inp_frame_changes().empty()) << "motion is no key event for the UI";
+    // The engine's own bindings are not the player's: the configuration does not keep them.
+    EXPECT_TRUE(bind_made_by_player().empty());
+    EXPECT_STREQ(inp_trigger(256)->name, "mouseleft");
+    EXPECT_STREQ(inp_trigger(261)->name, "wheeldown");
+}
+
+// A recorded session's display modes are taken out of the queue for the graphics devices, in order.
+TEST_F(input_script_test, display_modes_are_taken_before_the_game_starts)
+{
+    ASSERT_TRUE(engine_queue_script("0 display_mode 1280 1024 16 60\n0 press esc\n0 display_mode 1280 1024 32 60\n"));
+    const std::vector<inp_event_t> modes = inp_queue_take_display_modes();
+    ASSERT_EQ(modes.size(), 2u);
+    EXPECT_EQ(modes[0].bits, 16);
+    EXPECT_EQ(modes[1].bits, 32);
+    EXPECT_EQ(modes[1].x, 1280);
+    EXPECT_EQ(inp_queue_pending(), 1u);
 }
 
 // The frame times of a recorded session hold from the frame they are due on until the next one.

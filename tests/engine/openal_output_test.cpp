@@ -8,6 +8,7 @@
 #include "../support/sample_files.h"
 #include "engine/cvar.h"
 #include "engine/host.h"
+#include "engine/log.h"
 #include "engine/snd.h"
 #include "engine/snd_record.h"
 #include "engine_testing/engine_test.h"
@@ -170,20 +171,36 @@ TEST_F(openal_output_test, a_file_that_is_not_ogg_vorbis_is_reported_once_and_st
     EXPECT_TRUE(engine_log_has("sound: \"/sounds/bad.ogg\" is not an Ogg Vorbis file; it stays silent"));
 }
 
-TEST_F(openal_output_test, a_device_that_does_not_answer_leaves_the_recorder_alone_with_a_message)
+TEST_F(openal_output_test, a_device_this_machine_lacks_gives_way_to_the_default_device)
 {
-    cvar_get("s_device")->set("openal:No Such Device");
+    // A named device unplugged since, and the recorder's name that a silent run of an older host kept.
+    const struct {
+        const char* kept;
+        const char* said;
+    } cases[] = {
+        {"openal:No Such Device",
+         "sound: the audio device \"No Such Device\" does not answer: playing through the default device"},
+        {"headless", "sound: this host has no device \"headless\": playing through the default device"},
+    };
+    for (const auto& c : cases) {
+        log_clear_capture();
+        cvar_get("s_device")->set(c.kept);
+        snd_restart();
+        EXPECT_TRUE(engine_log_has(c.said)) << c.kept;
+        EXPECT_TRUE(engine_log_has("sound: playing through the default device at 44100 Hz")) << c.kept;
+        EXPECT_STREQ(cvar_get("s_device")->value(), c.kept) << "the player's choice stays as it was";
+    }
+    // The player's "no sound" is kept silent.
+    log_clear_capture();
+    cvar_get("s_device")->set("");
     snd_restart();
-    EXPECT_TRUE(
-        engine_log_has("sound: the audio device \"No Such Device\" does not answer: the game goes on without sound"));
-    snd_sound_t* motor = snd_new("/sounds/ai/ai_carmotor1.ogg", 20, 10);
-    snd_play(motor);
-    snd_record_advance(0.5);
-    EXPECT_TRUE(snd_playing(motor));
-    // The device list offers the recorder and OpenAL's default beside the machine's own devices.
-    ASSERT_GE(snd_device_count(), 2);
-    EXPECT_STREQ(snd_device_get(0)->device_string(), "headless");
-    EXPECT_STREQ(snd_device_get(1)->device_string(), "openal");
+    EXPECT_TRUE(engine_log_has("sound: no sound was chosen (\"s_device\" is empty): sounds are recorded, not heard"));
+    EXPECT_FALSE(engine_log_has("playing through"));
+    // The list offers OpenAL's default and the machine's own devices, not the recorder.
+    ASSERT_GE(snd_device_count(), 1);
+    EXPECT_STREQ(snd_device_get(0)->device_string(), "openal");
+    for (int i = 0; i < snd_device_count(); ++i)
+        EXPECT_STRNE(snd_device_get(i)->device_string(), "headless");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/cvar.h"
 #include "engine/snd.h"
 #include "engine/snd_record.h"
 #include "engine_testing/engine_test.h"
@@ -128,7 +129,8 @@ TEST_F(snd_test, devices_and_the_listener_are_recorded)
     EXPECT_EQ(snd_device_count(), 0);
     snd_init_devices();
     ASSERT_EQ(snd_device_count(), 1);
-    EXPECT_STREQ(snd_device_get(0)->device_string(), "headless");
+    EXPECT_STREQ(snd_device_get(0)->name(), "Headless output");
+    EXPECT_STREQ(snd_device_get(0)->device_string(), "openal") << "the player's default output";
     EXPECT_EQ(snd_device_get(1), nullptr);
     snd_restart();
     snd_apply();
@@ -142,6 +144,21 @@ TEST_F(snd_test, devices_and_the_listener_are_recorded)
     EXPECT_EQ(snd_record_current_tag(), 20);
     snd_device_shutdown();
     EXPECT_EQ(snd_device_count(), 0);
+}
+
+TEST_F(snd_test, a_silent_run_keeps_the_players_device_as_it_was)
+{
+    // Silent by the host's option (no --sound): the one row carries the kept choice, so picking it on
+    // the sound page writes nothing new.
+    snd_init_devices();
+    cvar_get("s_device")->set("openal:USB Headset");
+    snd_device_shutdown();
+    snd_init_devices();
+    ASSERT_EQ(snd_device_count(), 1);
+    EXPECT_STREQ(snd_device_get(0)->device_string(), "openal:USB Headset");
+    EXPECT_STREQ(cvar_get("s_device")->value(), "openal:USB Headset");
+    EXPECT_FALSE(engine_log_has("plays nothing"));
+    snd_device_shutdown();
 }
 
 }  // namespace

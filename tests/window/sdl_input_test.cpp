@@ -65,6 +65,36 @@ TEST_F(sdl_input_test, a_tap_within_one_frame_is_held_for_that_frame)
     EXPECT_EQ(poll(), lines_t{});
 }
 
+// The mouse's motion comes as one sum a poll beside the pointer's places; the wheel as its notches,
+// away from the player positive whichever way the system turns it.
+TEST_F(sdl_input_test, mouse_motion_is_summed_a_frame_and_the_wheel_counts_notches)
+{
+    const auto move = [](int x, int y, int dx, int dy) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.xrel = dx;
+        event.motion.yrel = dy;
+        SDL_PushEvent(&event);
+    };
+    const auto wheel = [](int notches, bool flipped) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = notches;
+        event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        SDL_PushEvent(&event);
+    };
+    move(110, 50, 10, -2);
+    move(95, 50, -15, 0);
+    wheel(1, false);
+    wheel(2, true);
+    EXPECT_EQ(poll(), (lines_t{"0 cursor 110 50", "0 motion -5 -2", "0 cursor 95 50", "0 wheel 1", "0 wheel -2"}));
+    // A pointer put where it was (a warp) moves nothing.
+    move(95, 50, 0, 0);
+    EXPECT_EQ(poll(), lines_t{"0 cursor 95 50"});
+}
+
 TEST_F(sdl_input_test, keys_held_are_let_go_when_the_window_loses_the_keyboard)
 {
     key(SDL_SCANCODE_UP, true);

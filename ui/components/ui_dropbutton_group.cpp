@@ -1,5 +1,6 @@
 #include "ui/components/ui_dropbutton_group.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -158,6 +159,8 @@ void ui_dropbutton_group_t::handler()
 
 void ui_dropbutton_group_t::set_open(const bool on)
 {
+    if (on && !open)
+        shown_selection_ = list ? list->selection : -1;
     open = on;
     if (drop_button)
         drop_button->set_pressed(on);
@@ -210,8 +213,16 @@ void ui_dropbutton_group_t::clear()
 bool ui_dropbutton_group_t::handle_event(ui_event_t* event)
 {
     if (open && event) {
-        if (ui_get_ctrlcallback()(event) & ui_control_cancel) {
+        const uint32_t control = ui_get_ctrlcallback()(event);
+        if (control & ui_control_cancel) {
+            // The entry shown before the keys moved stays the choice.
+            if (list && shown_selection_ >= 0 && list->selection != shown_selection_)
+                list->select_item(shown_selection_, false);
             close_routed();
+            event->consume();
+            return true;
+        }
+        if (event->type == ui_event_key && event->down && list && list->count() > 0 && take_key(*event, control)) {
             event->consume();
             return true;
         }
@@ -229,6 +240,26 @@ bool ui_dropbutton_group_t::handle_event(ui_event_t* event)
         }
     }
     return ui_group_t::handle_event(event);
+}
+
+bool ui_dropbutton_group_t::take_key(const ui_event_t& event, const uint32_t control)
+{
+    // Up and Down walk the entries (the list scrolls to keep the marked one in sight), Enter picks the
+    // marked one as a click on it would: every entry is reached without the pointer.
+    if (control & (ui_control_older | ui_control_newer)) {
+        const int step = (control & ui_control_newer) ? 1 : -1;
+        const int from = list->selection < 0 ? (step > 0 ? -1 : list->count()) : list->selection;
+        const int to = std::clamp(from + step, 0, list->count() - 1);
+        if (to != list->selection)
+            list->select_item(to, false);
+        return true;
+    }
+    if (event.scan == ui_key_enter || event.scan == ui_key_pad_enter) {
+        if (list->selection >= 0)
+            list->select_item(list->selection, true);
+        return true;
+    }
+    return false;
 }
 
 bool ui_dropbutton_group_t::action(ui_view_t* sender, const int code, void* param)

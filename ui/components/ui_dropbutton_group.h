@@ -75,6 +75,10 @@ public:
     bool selecting = false;
 
 private:
+    int shown_selection_ = -1;  // the list's selection when it opened, kept when it is cancelled
+    // A key while open: Up and Down mark the entry before or after, Enter picks the marked one; true when
+    // the key was the drop-down's.
+    bool take_key(const ui_event_t& event, uint32_t control);
     // Makes the button, finds the list and places it under the button.
     void layout();
     // Closes and ends the window's routing of events to the drop-down.

@@ -28,6 +28,10 @@ public:
 // Installs the host's window (null: the headless devices), with the off-screen device "headless" beside
 // it when `headless_too` ("r_device" then chooses). Takes effect at the next gfx_init_devices.
 void gfx_use_window(gfx_window_t* window, bool headless_too);
+// The modes the display of a recorded session offered, in its order: the off-screen devices offer these
+// in place of their own (a recorder can show any), so a replay chooses the mode the session played at.
+// Empty: their own modes. Takes effect at the next gfx_init_devices.
+void gfx_offer_recorded_modes(const std::vector<gfx_mode_t>& modes);
 // Makes the painter draw with the OpenGL context current on this thread (the window's) instead of an
 // off-screen one of its own; false, with a message, when that context is not OpenGL 3.3 core.
 bool gfx_paint_with_current_context();

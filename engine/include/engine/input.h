@@ -67,12 +67,12 @@ ENGINE_API const inp_trigger_t* inp_trigger(uint32_t code);
 
 // The record of impulse `impulse`, or null (with a warning) outside 0 .. inp_impulse_count - 1.
 ENGINE_API inp_impulse_t* inp_impulse_get(int impulse);
-// Value of an impulse as read in binding context `context`: the larger of the value set for it directly
-// (scripted analogue input) and 1 while a trigger bound to it in that context is held; 0 when inactive.
+// Value of an impulse in binding context `context`: the largest of its scripted value and the values of
+// the triggers bound to it there (1 a held key, a mouse axis its frame's motion); 0 when inactive.
 ENGINE_API float inp_impulse_value(int impulse, int context);
 
-// Recorded state the engine keeps for the module: the active input mode (0 game, 1 editor), the
-// mouse state (0 captured by the game, 1 free pointer) and the mouse sensitivity.
+// State the engine keeps for the module: the active input mode (0 game, 1 editor), the mouse state
+// (1 the game takes the mouse: its motion feeds the mouse axes; 0 a pointer only) and the sensitivity.
 ENGINE_API void inp_set_active(int active);
 ENGINE_API void inp_set_mouse_state(int state);
 ENGINE_API int inp_get_mouse_state();

@@ -8,14 +8,17 @@
 
 // What one input event does.
 enum class inp_event_kind_t {
-    press,        // a trigger goes down
-    release,      // a trigger goes up
-    impulse,      // an impulse takes a value in a binding context (0 ends it)
-    axis,         // a joystick axis takes a raw value
-    cursor,       // the pointer moves
-    joystick,     // a joystick is attached
-    frame_time,   // frames last `seconds` from here on (a recorded session's frame times)
-    message_box,  // a message box the player answered in the window opens here and takes the input after it
+    press,         // a trigger goes down
+    release,       // a trigger goes up
+    impulse,       // an impulse takes a value in a binding context (0 ends it)
+    axis,          // a joystick axis takes a raw value
+    cursor,        // the pointer moves
+    motion,        // the mouse moves by (x, y) pixels (right and down positive), wherever the pointer is
+    wheel,         // the mouse wheel turns by `y` notches (away from the player positive)
+    joystick,      // a joystick is attached
+    frame_time,    // frames last `seconds` from here on (a recorded session's frame times)
+    message_box,   // a message box the player answered in the window opens here and takes the input after it
+    display_mode,  // a recorded session's display offered the mode (x, y, bits, refresh); read before the game starts
 };
 
 // One timed input event.
@@ -29,8 +32,10 @@ struct inp_event_t {
     int axis = 0;
     float value = 0.0f;    // impulse, axis
     double seconds = 0.0;  // frame_time
-    int x = 0;             // cursor
-    int y = 0;
+    int x = 0;             // cursor, motion
+    int y = 0;             // cursor, motion, wheel
+    int bits = 0;          // display_mode: its width and height are x and y
+    int refresh = 0;
     std::string name;                     // joystick: its name
     std::vector<std::string> axis_names;  // joystick: its axes in order (at most inp_joy_axis_count)
 };
@@ -77,6 +82,10 @@ void inp_set_live_source(inp_live_source_fn source, inp_live_note_fn note, void*
 bool inp_take_live_input();
 // Hands `event` to the live source's record; false (nothing done) without live devices.
 bool inp_note_live_event(const inp_event_t& event);
+
+// Takes every display_mode event out of the queue, in queued order: the modes a recorded session's
+// display offered, which a replay's headless devices offer in their place (engine/gfx_window.h).
+std::vector<inp_event_t> inp_queue_take_display_modes();
 
 // Takes a message_box event out of the queue when it is the next one and due now: a recorded session
 // showed a message box here, which takes the recorded input that follows as the player gave it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/components/ui_comp_common_button.h"
+#include "ui/components/ui_slider_base.h"
 #include "../ui_fixture.h"
 
 namespace {
@@ -95,6 +96,64 @@ TEST_F(ui_dropdown_test, escape_closes_an_open_drop_down)
     EXPECT_FALSE(drop_->open);
     EXPECT_FALSE(drop_->list->visible);
     EXPECT_EQ(ui_driver_window(window_)->capture_view, nullptr);
+}
+
+// More entries than rows (a machine with many sound outputs): the scroll bar and the keys reach each one.
+TEST_F(ui_dropdown_test, a_long_list_scrolls_and_the_keys_walk_and_pick_its_entries)
+{
+    c_item_t* long_window =
+        make_window("    entity ui.comp.common.dropdown { id = 17; rect = 100 300 700 670; list_management = true;\n"
+                    "        entity ui.comp.common.list { id = 18; rect = 0 200 300 216; item_height = 28; "
+                    "slider_management = true;\n"
+                    "            entity ui.comp.common.slider { rect = 0 16 100 0; look = scroll; }\n"
+                    "        }\n"
+                    "    }\n");
+    ASSERT_NE(long_window, nullptr);
+    frame();
+    auto* drop = dynamic_cast<ui_dropbutton_group_t*>(ui_driver_find(long_window, 17));
+    ASSERT_NE(drop, nullptr);
+    ASSERT_NE(drop->list, nullptr);
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+        ui_list_item_t item;
+        item.pml = name;
+        item.mask = ui_list_pml;
+        drop->list->insert_item(item, 100);
+    }
+    drop->select_item(1);
+    frame();
+    ASSERT_EQ(drop->list->visible_lines, 3);
+    ASSERT_NE(drop->list->slider, nullptr) << "a scroll bar beside the rows";
+    EXPECT_TRUE(drop->list->slider->active);
+
+    ASSERT_TRUE(ui_driver_click(drop->drop_button));
+    frame();
+    ASSERT_TRUE(drop->open);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(ui_driver_stroke(ui_key_down));
+    frame();
+    EXPECT_EQ(drop->list->selection, 5) << "Down stops at the last entry";
+    EXPECT_EQ(drop->list->first_visible, 3) << "scrolled into sight";
+    EXPECT_TRUE(drop->open) << "walking picks nothing yet";
+    ASSERT_TRUE(ui_driver_stroke(ui_key_up));
+    ui_driver_trace_clear();
+    ASSERT_TRUE(ui_driver_stroke(ui_key_enter));
+    frame();
+    EXPECT_FALSE(drop->open);
+    EXPECT_STREQ(drop->chosen.pml.c_str(), "e");
+    bool told = false;
+    for (const std::string& line : ui_driver_trace())
+        told = told || line == "handle 18 22";
+    EXPECT_TRUE(told) << "Enter picks as a click does";
+
+    // Walked and cancelled: the choice stays the one shown.
+    ASSERT_TRUE(ui_driver_click(drop->drop_button));
+    frame();
+    ASSERT_TRUE(ui_driver_stroke(ui_key_up));
+    ASSERT_TRUE(ui_driver_stroke(ui_key_escape));
+    frame();
+    EXPECT_FALSE(drop->open);
+    EXPECT_EQ(drop->list->selection, 4);
+    EXPECT_STREQ(drop->chosen.pml.c_str(), "e");
 }
 
 }  // namespace
