@@ -20,9 +20,9 @@ struct engine_resonance_t {
 struct engine_voice_t {
     int cylinders;
     std::vector<engine_resonance_t> resonances;
-    float knock;               // level of the ignition knock (0: a petrol engine's soft firing)
-    double knock_low, knock_high;  // its band in Hz
-    float exhaust;             // level of the firing note itself, the exhaust's pulse
+    float knock;                    // level of the ignition knock (0: a petrol engine's soft firing)
+    double knock_low, knock_high;   // its band in Hz
+    float exhaust;                  // level of the firing note itself, the exhaust's pulse
     std::vector<float> unevenness;  // each cylinder's strength, repeated over the cylinders
     uint32_t seed;
 };
@@ -34,8 +34,9 @@ inline std::vector<float> engine_firing_response(const engine_voice_t& voice, in
     for (const engine_resonance_t& ring : voice.resonances)
         for (size_t i = 0; i < response.size(); ++i) {
             const double t = response.time(i);
-            response.samples[i] += static_cast<float>(ring.level * std::fmin(1.0, t / 0.0008) *
-                                                      std::sin(2.0 * synth_pi * ring.hz * t) * std::exp(-t / ring.decay));
+            response.samples[i] +=
+                static_cast<float>(ring.level * std::fmin(1.0, t / 0.0008) * std::sin(2.0 * synth_pi * ring.hz * t) *
+                                   std::exp(-t / ring.decay));
         }
     if (voice.knock > 0.0f) {
         synth_buffer_t knock(0.08, rate);
@@ -62,8 +63,11 @@ inline void engine_add_firings(synth_buffer_t& buffer, const engine_voice_t& voi
     int64_t fired = 0;
     for (size_t i = 0; i < buffer.size(); ++i) {
         const double t = buffer.time(i);
+        // Firing k comes when the phase reaches k: the first at the start, none at the very end of a
+        // whole number of firings (the loop's start fires it).
+        const bool fires = phase >= static_cast<double>(fired);
         phase += firings_per_second(t) / buffer.rate;
-        if (phase < static_cast<double>(fired))
+        if (!fires)
             continue;
         const int cylinder = static_cast<int>(fired % voice.cylinders);
         const float strength = voice.unevenness[static_cast<size_t>(cylinder) % voice.unevenness.size()] *
@@ -88,8 +92,12 @@ inline synth_buffer_t engine_loop(const engine_voice_t& voice, int cycles, int r
     const double firings = cycles * voice.cylinders;
     engine_add_firings(
         buffer, voice, [&](double) { return firings; }, [](double) { return 1.0; }, true);
-    // The exhaust's pulse: the firing note and its octave, whole periods in the second.
-    synth_add_tone(buffer, 0.0, 1.0, firings, {1.0f, 0.35f}, voice.exhaust, 0.0, 0.0);
+    // The exhaust's pulse: the firing note and its octave, whole periods in the second, so the loop's
+    // end leads into its start without a step.
+    for (size_t i = 0; i < buffer.size(); ++i) {
+        const double phase = 2.0 * synth_pi * firings * buffer.time(i);
+        buffer.samples[i] += static_cast<float>(voice.exhaust * (std::sin(phase) + 0.35 * std::sin(2.0 * phase)));
+    }
     synth_add_noise_band(buffer, voice.seed + 9u, 300.0, 4000.0, 0.04f, true);
     return buffer;
 }

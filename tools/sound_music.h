@@ -27,8 +27,11 @@ struct motif_note_t {
 // landing on a chord tone (an even step) on the strong beats.
 inline std::vector<std::vector<motif_note_t>> music_motif(synth_noise_t& choice)
 {
-    static const std::vector<std::vector<double>> rhythms = {
-        {0.0, 1.0, 1.5, 2.0, 3.5}, {0.0, 1.5, 2.0, 3.0}, {0.0, 0.5, 1.0, 2.0}, {0.0, 2.0, 3.0}, {0.0, 1.0, 2.0, 2.5, 3.0}};
+    static const std::vector<std::vector<double>> rhythms = {{0.0, 1.0, 1.5, 2.0, 3.5},
+                                                             {0.0, 1.5, 2.0, 3.0},
+                                                             {0.0, 0.5, 1.0, 2.0},
+                                                             {0.0, 2.0, 3.0},
+                                                             {0.0, 1.0, 2.0, 2.5, 3.0}};
     std::vector<std::vector<motif_note_t>> bars;
     int step = choice.next() > 0.0f ? 4 : 2;
     for (int bar = 0; bar < 2; ++bar) {
@@ -78,8 +81,8 @@ inline synth_sound_t music(const track_t& track, double seconds, int rate)
         const double at = b * bar;
         // The tune: A B A B', the phrase's last bar closing on the chord's root.
         const int in_phrase = b % 8;
-        const std::vector<motif_note_t>& tune = (in_phrase / 2) % 2 == 0 ? first[static_cast<size_t>(b % 2)]
-                                                                           : second[static_cast<size_t>(b % 2)];
+        const std::vector<motif_note_t>& tune =
+            (in_phrase / 2) % 2 == 0 ? first[static_cast<size_t>(b % 2)] : second[static_cast<size_t>(b % 2)];
         if (in_phrase == 7)
             synth_add_tone(centre, at, bar * 0.9, note(12 + music_scale_note(chord[0], 0, minor)),
                            {1.0f, 0.5f, 0.3f, 0.18f, 0.1f, 0.05f}, 0.32f, 0.015, bar * 0.6);

@@ -58,7 +58,7 @@ inline synth_buffer_t beeper(double hz, int count, double on, double every, doub
 {
     synth_buffer_t buffer(seconds, rate);
     for (int i = 0; i < count; ++i)
-        synth_add_tone(buffer, i * every, on, hz, {1.0f, 0.05f, 0.45f, 0.03f, 0.28f, 0.02f, 0.18f, 0.0f, 0.12f},
-                       1.0f, 0.004, 0.0);
+        synth_add_tone(buffer, i * every, on, hz, {1.0f, 0.05f, 0.45f, 0.03f, 0.28f, 0.02f, 0.18f, 0.0f, 0.12f}, 1.0f,
+                       0.004, 0.0);
     return buffer;
 }
