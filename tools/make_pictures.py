@@ -283,7 +283,7 @@ def windshield_drops(snow):
                     continue
                 if snow:
                     colour = (250, 250, 255, round(230 * min(1.0, (1.0 - d) * 3.0)))
-                elif glint and ((x + 0.5 - (cx - rx * 0.35)) / rx) ** 2 + ((y + 0.5 - (cy - ry * 0.35)) / ry) ** 2 < 0.05:
+                elif glint and ((x + 0.5 - cx) / rx + 0.35) ** 2 + ((y + 0.5 - cy) / ry + 0.35) ** 2 < 0.05:
                     colour = (255, 255, 255, 230)
                 elif d > 0.75:
                     colour = (90, 104, 124, 170)
@@ -353,12 +353,12 @@ def dial(width, ticks, colour, sweep=180):
     return picture
 
 
-def scale_dial(width, sweep, labels, steps, colour, unit=""):
+def scale_dial(width, sweep, labels, steps, colour, unit=()):
     """A gauge's dial with its scale: the ring of `dial`, a long mark and a number for each of `labels`
-    and `steps` short marks between two numbers, and the `unit` under the pivot. The needle hangs down
-    and turns clockwise on the screen from its lowest reading, at the right end of the ring, through the
-    bottom to its highest at the left end, so the numbers run that way; they stand upright, inside the
-    ring, big enough to read where the HUD draws the dial a fifth of its size."""
+    and `steps` short marks between two numbers, and the lines of the `unit` over the pivot. The needle
+    hangs down and turns clockwise on the screen from its lowest reading, at the right end of the ring,
+    through the bottom to its highest at the left end, so the numbers run that way; they stand upright,
+    inside the ring, big enough to read where the HUD draws the dial a fifth of its size."""
     import math
     picture = dial(width, 0, colour, sweep)
     centre = width / 2.0
@@ -382,10 +382,10 @@ def scale_dial(width, sweep, labels, steps, colour, unit=""):
         x = centre + r * math.sin(angle) - text_width / 2.0
         y = max(dot, min(picture.height - glyph_height - dot, pivot + r * math.cos(angle) - glyph_height / 2.0))
         write_line(picture, label, int(x), int(y), dot, colour)
-    if unit:
-        small = max(1, dot // 2)
-        write_line(picture, unit, int(centre - (6 * small * len(unit) - small) / 2.0), int(pivot + 8 * dot), small,
-                   colour)
+    small = max(1, dot * 3 // 4)
+    for k, line in enumerate(unit):
+        left = int(centre - (6 * small * len(line) - small) / 2.0)
+        write_line(picture, line, left, int(pivot - 4 * dot - 9 * small * (len(unit) - k)), small, colour)
     return picture
 
 
@@ -553,8 +553,8 @@ def main():
     # The dashboard's dials with their scales: the speed (miles an hour) and the engine speed (hundreds
     # of revolutions a minute) swing two thirds of a turn, the fuel and the cruise speed half a turn.
     ink = (230, 230, 230, 230)
-    write(data_dir, "ui/pics/dial_speed.png", scale_dial(256, 240, ["0", "20", "40", "60", "80"], 2, ink, "MPH"))
-    write(data_dir, "ui/pics/dial_revs.png", scale_dial(256, 240, ["0", "10", "20", "30"], 5, ink, "RPM x100"))
+    write(data_dir, "ui/pics/dial_speed.png", scale_dial(256, 240, ["0", "20", "40", "60", "80"], 2, ink, ["MPH"]))
+    write(data_dir, "ui/pics/dial_revs.png", scale_dial(256, 240, ["0", "10", "20", "30"], 5, ink, ["RPM", "x100"]))
     write(data_dir, "ui/pics/dial_fuel.png", scale_dial(256, 180, ["E", "1/2", "F"], 2, ink))
     write(data_dir, "ui/pics/dial_cruise.png", scale_dial(256, 180, ["0", "40", "80"], 4, ink))
     write(data_dir, "ui/pics/button.png", panel(128, 32, (70, 120, 70, 255), (40, 80, 40, 255), 2, (220, 230, 220, 255)))
