@@ -8,7 +8,7 @@
 #include "sound_synth.h"
 
 // A horn of one trumpet per note. A reed driven by air makes a buzz, a pulse a period rich in
-// partials whose levels fall slowly, lifted where the bell resonates; the note swells into pitch as the
+// partials whose levels fall slowly, lifted where the bell resonates; the note settles into pitch as the
 // air comes, wavers a little and carries the rush of the air in time with the reed.
 inline synth_buffer_t air_horn(const std::vector<double>& notes, double seconds, double bell_hz, uint32_t seed,
                                int rate)
@@ -22,7 +22,7 @@ inline synth_buffer_t air_horn(const std::vector<double>& notes, double seconds,
         double phase = 0.0;
         for (size_t i = 0; i < buffer.size(); ++i) {
             const double t = buffer.time(i);
-            const double hz = notes[n] * (1.0 - 0.05 * std::exp(-t / 0.035)) * (1.0 + 0.006 * wander.samples[i]);
+            const double hz = notes[n] * (1.0 - 0.02 * std::exp(-t / 0.02)) * (1.0 + 0.006 * wander.samples[i]);
             phase += 2.0 * synth_pi * hz / rate;
             double value = 0.0;
             for (int k = 1; k * hz < 0.45 * rate; ++k) {
@@ -35,7 +35,9 @@ inline synth_buffer_t air_horn(const std::vector<double>& notes, double seconds,
             buffer.samples[i] += static_cast<float>(value / static_cast<double>(notes.size()));
         }
     }
-    synth_shape(buffer, [&](double t) { return std::fmin(1.0, t / 0.03) * std::fmin(1.0, (seconds - t) / 0.04); });
+    // A quick attack: a held horn key plays the sound again before it ends, and the restart should not
+    // be heard as a pulse.
+    synth_shape(buffer, [&](double t) { return std::fmin(1.0, t / 0.01) * std::fmin(1.0, (seconds - t) / 0.04); });
     return buffer;
 }
 

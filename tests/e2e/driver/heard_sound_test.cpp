@@ -106,9 +106,10 @@ TEST_F(heard_sound_test,
     std::printf("horn band: held %.1f dB, after %.1f dB\n", held_db, after_db);
     EXPECT_GT(held_db, after_db + 10.0);
 
-    // The indicator relay ticks as the lamp goes on and off, every 0.4 s, 10 dB and more above the idle.
+    // The indicator relay ticks as the lamp goes on and off, every 0.4 s, 10 dB and more above the idle,
+    // heard above 5 kHz, where neither the engine nor the sample map's birds sing.
     const double step = 0.01;
-    const std::vector<double> envelope = heard.band_envelope_db(8.8, 11.8, 4000.0, 10000.0, step);
+    const std::vector<double> envelope = heard.band_envelope_db(8.8, 11.8, 5000.0, 10000.0, step);
     std::vector<double> sorted = envelope;
     std::sort(sorted.begin(), sorted.end());
     const double idle_level = sorted[sorted.size() / 2];
