@@ -266,6 +266,46 @@ def disc(size, colour, edge):
     return picture
 
 
+def windshield_drops(snow):
+    """The windshield's 4 x 4 atlas of drop looks, a 32-pixel cell each, a 2 x 2 block of four variants for
+    each stage of a drop's life on the glass (the rows from the top, v = 0): a new drop (columns 2-3,
+    rows 2-3) and a settled one (columns 2-3, rows 0-1) round, one starting to run (columns 0-1, rows
+    0-1), and a running streak (columns 0-1, rows 2-3): its head at the cell's top, where the glass's
+    lower edge is, its trail behind it. Water is clear glass with a darker rim and a bright glint; snow
+    is soft white flakes. Clear pixels are white with alpha 0, so the mipmaps do not darken the edges."""
+    picture = Picture(128, 128, (255, 255, 255, 0))
+
+    def blob(left, top, cx, cy, rx, ry, glint=True):
+        for y in range(32):
+            for x in range(32):
+                d = (((x + 0.5 - cx) / rx) ** 2 + ((y + 0.5 - cy) / ry) ** 2) ** 0.5
+                if d > 1.0:
+                    continue
+                if snow:
+                    colour = (250, 250, 255, round(230 * min(1.0, (1.0 - d) * 3.0)))
+                elif glint and ((x + 0.5 - cx) / rx + 0.35) ** 2 + ((y + 0.5 - cy) / ry + 0.35) ** 2 < 0.05:
+                    colour = (255, 255, 255, 230)
+                elif d > 0.75:
+                    colour = (90, 104, 124, 170)
+                else:
+                    colour = (206, 220, 236, 80)
+                old = picture.pixels[(top + y) * 128 + left + x]
+                if colour[3] >= old[3] or old[0:3] == [255, 255, 255]:
+                    picture.set(left + x, top + y, colour)
+
+    for variant in range(4):
+        dx, dy = 32 * (variant % 2), 32 * (variant // 2)
+        size = 9 + variant % 3
+        blob(64 + dx, 64 + dy, 16, 16, size, size - 1)  # new
+        blob(64 + dx, dy, 16 + variant % 2, 16, size + 1, size)  # settled
+        blob(dx, dy, 16, 14, size - 1, size + 3)  # starting to run
+        # A streak: the head, and its trail narrowing behind it down the cell.
+        blob(dx, 64 + dy, 16, 8, 6, 6)
+        for k in range(10):
+            blob(dx, 64 + dy, 16, 12 + 2 * k, max(1.5, 4.5 - 0.3 * k), 3, False)
+    return picture
+
+
 def face(size, skin, hair, shirt):
     """A driver's portrait: shoulders in the shirt's colour, the head, the hair, eyes and a mouth."""
     picture = Picture(size, size, (70, 90, 110, 255))
@@ -296,11 +336,12 @@ def dial(width, ticks, colour, sweep=180):
     half = math.radians(sweep) / 2.0
     picture = Picture(width, height)
     outer = centre - 1.0
+    ring = 3.0 * width / 128
     for y in range(height):
         for x in range(width):
             dx, dy = x + 0.5 - centre, y + 0.5 - pivot
             r = math.hypot(dx, dy)
-            if outer - 3.0 <= r <= outer and abs(math.atan2(dx, dy)) <= half + 1e-9:
+            if outer - ring <= r <= outer and abs(math.atan2(dx, dy)) <= half + 1e-9:
                 picture.set(x, y, colour)
     for k in range(ticks):
         angle = -half + k * 2.0 * half / (ticks - 1)
@@ -309,6 +350,42 @@ def dial(width, ticks, colour, sweep=180):
             x, y = int(centre + r * math.sin(angle)), int(pivot + r * math.cos(angle))
             if 0 <= x < width and 0 <= y < height:
                 picture.rect(x - 1, y, 2, 2, colour)
+    return picture
+
+
+def scale_dial(width, sweep, labels, steps, colour, unit=()):
+    """A gauge's dial with its scale: the ring of `dial`, a long mark and a number for each of `labels`
+    and `steps` short marks between two numbers, and the lines of the `unit` over the pivot. The needle
+    hangs down and turns clockwise on the screen from its lowest reading, at the right end of the ring,
+    through the bottom to its highest at the left end, so the numbers run that way; they stand upright,
+    inside the ring, big enough to read where the HUD draws the dial a fifth of its size."""
+    import math
+    picture = dial(width, 0, colour, sweep)
+    centre = width / 2.0
+    pivot = 0.0 if sweep <= 180 else centre
+    half = math.radians(sweep) / 2.0
+    dot = max(1, width // 64)
+    outer = centre - 1.0 - 3.0 * width / 128
+    marks = (len(labels) - 1) * steps
+    for k in range(marks + 1):
+        angle = half - k * 2.0 * half / marks
+        length = 6 * dot if k % steps == 0 else 3 * dot
+        for step in range(length):
+            r = outer - step
+            x, y = int(centre + r * math.sin(angle)), int(pivot + r * math.cos(angle))
+            picture.rect(x - dot // 2, y - dot // 2, dot, dot, colour)
+    glyph_height = 7 * dot
+    for k, label in enumerate(labels):
+        angle = half - k * 2.0 * half / (len(labels) - 1)
+        r = outer - 6 * dot - 5 * dot
+        text_width = 6 * dot * len(label) - dot
+        x = centre + r * math.sin(angle) - text_width / 2.0
+        y = max(dot, min(picture.height - glyph_height - dot, pivot + r * math.cos(angle) - glyph_height / 2.0))
+        write_line(picture, label, int(x), int(y), dot, colour)
+    small = max(1, dot * 3 // 4)
+    for k, line in enumerate(unit):
+        left = int(centre - (6 * small * len(line) - small) / 2.0)
+        write_line(picture, line, left, int(pivot - 4 * dot - 9 * small * (len(unit) - k)), small, colour)
     return picture
 
 
@@ -346,22 +423,27 @@ def board(width, height, ground, border, mark):
     return picture
 
 
+def write_line(picture, line, left, top, dot, colour):
+    """Writes one line of the glyphs above with its top left corner at (`left`, `top`), each dot `dot`
+    pixels square."""
+    for char in line:
+        words = GLYPHS.get(char, "").split()
+        lowered = bool(words) and words[0] == "g"
+        rows = [int(w, 16) for w in (words[1:] if lowered else words)]
+        for row, bits in enumerate(rows):
+            for column in range(5):
+                if bits & (16 >> column):
+                    picture.rect(left + column * dot, top + (row + (2 if lowered else 0)) * dot, dot, dot, colour)
+        left += 6 * dot
+
+
 def lettering(picture, lines, dot, colour):
     """Writes `lines` on `picture` in the glyphs above, each dot `dot` pixels square, every line centred
     and the block of lines in the middle."""
     advance, line_height = 6 * dot, 9 * dot
     top = (picture.height - line_height * len(lines) + 2 * dot) // 2
     for line in lines:
-        left = (picture.width - advance * len(line) + dot) // 2
-        for char in line:
-            words = GLYPHS.get(char, "").split()
-            lowered = bool(words) and words[0] == "g"
-            rows = [int(w, 16) for w in (words[1:] if lowered else words)]
-            for row, bits in enumerate(rows):
-                for column in range(5):
-                    if bits & (16 >> column):
-                        picture.rect(left + column * dot, top + (row + (2 if lowered else 0)) * dot, dot, dot, colour)
-            left += advance
+        write_line(picture, line, (picture.width - advance * len(line) + dot) // 2, top, dot, colour)
         top += line_height
 
 
@@ -468,8 +550,13 @@ def main():
     write(data_dir, "ui/pics/panel.png", panel(256, 256, (60, 72, 96, 240), (30, 36, 52, 240), 3, (200, 160, 60, 255)))
     write(data_dir, "ui/pics/needle.png", panel(8, 64, (240, 60, 40, 255), (200, 40, 30, 255), 1, (255, 255, 255, 255)))
     write(data_dir, "ui/pics/dial.png", dial(128, 6, (230, 230, 230, 220)))
-    # The dashboard's speed and engine-speed needles swing two thirds of a turn.
-    write(data_dir, "ui/pics/dial_wide.png", dial(128, 9, (230, 230, 230, 220), 240))
+    # The dashboard's dials with their scales: the speed (miles an hour) and the engine speed (hundreds
+    # of revolutions a minute) swing two thirds of a turn, the fuel and the cruise speed half a turn.
+    ink = (230, 230, 230, 230)
+    write(data_dir, "ui/pics/dial_speed.png", scale_dial(256, 240, ["0", "20", "40", "60", "80"], 2, ink, ["MPH"]))
+    write(data_dir, "ui/pics/dial_revs.png", scale_dial(256, 240, ["0", "10", "20", "30"], 5, ink, ["RPM", "x100"]))
+    write(data_dir, "ui/pics/dial_fuel.png", scale_dial(256, 180, ["E", "1/2", "F"], 2, ink))
+    write(data_dir, "ui/pics/dial_cruise.png", scale_dial(256, 180, ["0", "40", "80"], 4, ink))
     write(data_dir, "ui/pics/button.png", panel(128, 32, (70, 120, 70, 255), (40, 80, 40, 255), 2, (220, 230, 220, 255)))
     write(data_dir, "shaders/2d/uidefault.png", panel(16, 16, (255, 255, 255, 255), (224, 224, 224, 255), 1,
                                                     (255, 255, 255, 255)))
@@ -503,8 +590,8 @@ def main():
     write(data_dir, "shaders/decals/track_grass.png", tread(16, 32, (70, 52, 30, 150), 4))
     # Weather: exhaust smoke, and the drops and flakes on the windshields.
     write(data_dir, "shaders/effects/smoke.png", disc(64, (90, 90, 94, 120), 0.9))
-    write(data_dir, "shaders/effects/blobs.png", disc(32, (190, 210, 230, 110), 0.7))
-    write(data_dir, "shaders/effects/blobs_snow.png", disc(32, (250, 250, 255, 220), 0.5))
+    write(data_dir, "shaders/effects/blobs.png", windshield_drops(False))
+    write(data_dir, "shaders/effects/blobs_snow.png", windshield_drops(True))
 
     # The sky: the sizes are those its shader files name.
     write(data_dir, "shaders/skies/up.png", panel(64, 64, (96, 150, 214, 255), (150, 196, 236, 255), 0, (0, 0, 0, 0)))

@@ -30,9 +30,10 @@
 
 namespace {
 
-// Ground beyond the outermost nodes, the size of one ground cell, rows of cells per mesh, cells across
+// Ground beyond the outermost nodes (the farthest view distance, so the ground reaches the horizon
+// from any road), the size of one ground cell, rows of cells per mesh, cells across
 // a chunk, and the collision sector edge.
-constexpr float margin = 20000.0f;
+constexpr float margin = 50000.0f;
 constexpr float cell = 4000.0f;
 constexpr int rows_per_mesh = 8;
 constexpr int cells_per_chunk = 16;

@@ -93,15 +93,16 @@ def tree():
 
 def sign_pylon(x, z, row, height=700):
     """A sign on a post, its board across x facing along z (towards the road's traffic): one row of the
-    sign picture on both faces."""
+    sign picture on both faces, each read left to right by whoever faces it (the world is right-handed:
+    seen from -z, +x is on the viewer's left)."""
     sign = Mesh()
     sign.box((x - 20, 0, z - 20), (x + 20, height - 200, z + 20), "own")
     v0, v1 = row / SIGN_ROWS, (row + 1) / SIGN_ROWS
     for face in (-1, 1):
         zf = z + face * 16
         sign.polygon([(x - 260, height - 200, zf), (x + 260, height - 200, zf), (x + 260, height, zf), (x - 260, height, zf)],
-                     None, (x, height - 100, z), [(0, v1), (1, v1), (1, v0), (0, v0)] if face < 0 else
-                     [(1, v1), (0, v1), (0, v0), (1, v0)])
+                     None, (x, height - 100, z), [(1, v1), (0, v1), (0, v0), (1, v0)] if face < 0 else
+                     [(0, v1), (1, v1), (1, v0), (0, v0)])
     sign.box((x - 265, height - 205, z - 15), (x + 265, height - 200, z + 15), "own")
     return sign
 

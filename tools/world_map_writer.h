@@ -293,7 +293,8 @@ inline std::vector<mesh_t> ground(const vec3_t& origin, int cells, float cell, i
                 if (height)
                     point.y = height(point.x, point.z);
                 mesh.positions.push_back(point);
-                mesh.colours.push_back(vec3_t(0.45f, 0.55f, 0.3f));
+                // White: the ground takes its texture's colour, as the land beside the roads does.
+                mesh.colours.push_back(vec3_t(1.0f, 1.0f, 1.0f));
             }
         const int row = cells + 1;
         for (int z = 0; z < rows; ++z)

@@ -250,8 +250,12 @@ void env_rain_e::update(float dt, const vec3_t& centre)
 
 void env_rain_e::draw()
 {
+    // The box follows the player's camera, never a mirror's: a mirror drawn after the main view would
+    // otherwise move the box behind the truck, out of the view ahead.
+    if (drawing_secondary_view())
+        return;
     box_.take_camera();
-    if (drawing_secondary_view() || !active_ || drawn_vertices_ == 0 || !packet_.positions)
+    if (!active_ || drawn_vertices_ == 0 || !packet_.positions)
         return;
     api::gfx_push();
     const vec3_t& centre = box_.centre();

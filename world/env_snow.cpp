@@ -155,8 +155,12 @@ void env_snow_e::update(float dt, const vec3_t& centre)
 
 void env_snow_e::draw()
 {
+    // The box follows the player's camera, never a mirror's: a mirror drawn after the main view would
+    // otherwise move the box behind the truck, out of the view ahead.
+    if (drawing_secondary_view())
+        return;
     box_.take_camera();
-    if (drawing_secondary_view() || !active_ || flakes_.empty() || drawn_flakes_ == 0 || !shader_)
+    if (!active_ || flakes_.empty() || drawn_flakes_ == 0 || !shader_)
         return;
     api::gfx_push();
     const vec3_t& centre = box_.centre();

@@ -186,3 +186,35 @@ double wave_recording_t::dominant_hz(double from, double to, double low, double 
             best = i;
     return static_cast<double>(best) * bin_hz;
 }
+
+std::vector<double> wave_recording_t::band_levels_db(double from, double to, double low, double high,
+                                                     double band_hz) const
+{
+    double bin_hz = 0.0;
+    const std::vector<double> power = spectrum(from, to, bin_hz);
+    std::vector<double> bands(static_cast<size_t>(std::max(0.0, (high - low) / band_hz)), 0.0);
+    for (size_t i = 1; i < power.size(); ++i) {
+        const double hz = static_cast<double>(i) * bin_hz;
+        const auto band = static_cast<size_t>((hz - low) / band_hz);
+        if (hz >= low && band < bands.size())
+            bands[band] += power[i];
+    }
+    for (double& band : bands)
+        band = decibels(band);
+    return bands;
+}
+
+std::vector<double> wave_recording_t::band_envelope_db(double from, double to, double low, double high,
+                                                       double step) const
+{
+    // Each stretch is measured over the power of two of samples that covers it, so no sample between two
+    // stretches is left out.
+    size_t window = 1;
+    while (static_cast<double>(window) < step * rate_)
+        window *= 2;
+    const double length = (static_cast<double>(window) + 0.5) / rate_;
+    std::vector<double> levels;
+    for (double at = from; at + step <= to; at += step)
+        levels.push_back(band_db(at, at + length, low, high));
+    return levels;
+}

@@ -1,5 +1,6 @@
 // What the OpenAL output makes a player hear, measured from OpenAL Soft's wave output: each test plays
 // in real time (the wave writer keeps the pace of a sound card) and reads the mix back.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -154,6 +155,42 @@ TEST_F(openal_output_test, music_streams_on_past_its_first_buffers_and_the_music
     play_until(1.0);
     EXPECT_TRUE(snd_playing(music));
     EXPECT_LT(heard().rms(0, 0.2, 0.9), 0.0005);
+}
+
+// Bands of the horn's spectrum where a partial stands: as loud as the bands up to 40 Hz either side and
+// 10 dB over the quietest band within 80 Hz.
+int partials_in(const std::vector<double>& bands)
+{
+    int partials = 0;
+    for (size_t i = 4; i + 4 < bands.size(); ++i) {
+        const double quietest =
+            *std::min_element(bands.begin() + static_cast<long>(i) - 4, bands.begin() + static_cast<long>(i) + 5);
+        const double loudest =
+            *std::max_element(bands.begin() + static_cast<long>(i) - 2, bands.begin() + static_cast<long>(i) + 3);
+        if (bands[i] == loudest && bands[i] > quietest + 10.0)
+            ++partials;
+    }
+    return partials;
+}
+
+TEST_F(openal_output_test, the_horn_buzzes_with_many_partials_and_air_between_them)
+{
+    copy_sample("makes/truck/kestrel/acc/cabin/horn.ogg");
+    snd_sound_t* horn = snd_new("/makes/truck/kestrel/acc/cabin/horn.ogg", 0, 10);
+    ASSERT_NE(horn, nullptr);
+    play_until(0.2);
+    const double sounded = now();
+    snd_play(horn);
+    play_until(sounded + 0.6);
+    const wave_recording_t recording = heard();
+    const std::vector<double> bands = recording.band_levels_db(sounded + 0.1, sounded + 0.42, 100.0, 4000.0, 20.0);
+    std::vector<double> sorted = bands;
+    std::sort(sorted.begin(), sorted.end());
+    const double between = sorted[sorted.size() / 2] - sorted.back();
+    std::printf("horn: %d partials below 4 kHz, the middle band %.1f dB under the loudest\n", partials_in(bands),
+                between);
+    EXPECT_GE(partials_in(bands), 10) << "a buzz rich in partials";
+    EXPECT_GT(between, -40.0) << "the air's rush fills the spectrum between the partials: not a chord of sines";
 }
 
 TEST_F(openal_output_test, a_file_that_is_not_ogg_vorbis_is_reported_once_and_stays_silent)

@@ -5,6 +5,7 @@
 #include "../frame/frame_fixture.h"
 #include "common/world_view.h"
 #include "engine/gfx_record.h"
+#include "engine/gfx_view.h"
 #include "world/env_rain.h"
 #include "world/env_snow.h"
 
@@ -112,6 +113,26 @@ TEST_F(rain_snow_test, snow_draws_its_flakes_but_nothing_into_a_mirror)
     snow.draw();
     EXPECT_EQ(gfx_record_current().sprites.size(), 1u);
     snow.destroy(0);
+}
+
+TEST_F(rain_snow_test, the_rain_box_follows_the_players_camera_not_a_mirrors)
+{
+    env_rain_e rain;
+    ASSERT_EQ(rain.init(0), 0);
+    ASSERT_TRUE(rain.set_intensity(1.0f));
+    // The player's camera at the origin looking down -z; a mirror's camera 100 along +x, looking back.
+    const float ahead[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float behind[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 100, 0, 0, 1};
+    gfx_camera_load(ahead, ahead);
+    rain.draw();
+    set_drawing_secondary_view(true);
+    gfx_camera_load(behind, behind);
+    rain.draw();
+    set_drawing_secondary_view(false);
+    rain.handler();
+    EXPECT_NEAR(rain.centre().x, 0.0f, 1e-3f);
+    EXPECT_LT(rain.centre().z, -1000.0f) << "the box lies ahead of the player's camera";
+    rain.destroy(0);
 }
 
 }  // namespace

@@ -10,9 +10,10 @@ class road_network_t;
 class world_bounds_watch_t {
 public:
     // How far below the lowest node, and beyond the outermost nodes on either side, the truck may go:
-    // past any ground a world has there (the sample world's reaches 200 m beyond its nodes).
+    // past any ground a world has there (the sample world's reaches 500 m beyond its nodes, the
+    // farthest view distance, and up to a ground cell more).
     static constexpr float depth_margin = 20000.0f;
-    static constexpr float side_margin = 50000.0f;
+    static constexpr float side_margin = 80000.0f;
 
     // True when `position` lies outside the world of `network`; a network without nodes bounds
     // only by the world's coordinates.

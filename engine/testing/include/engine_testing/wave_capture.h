@@ -27,6 +27,12 @@ public:
     double band_db(double from, double to, double low, double high) const;
     // The frequency in Hz with the most power between `low` and `high` Hz.
     double dominant_hz(double from, double to, double low, double high) const;
+    // The sum's spectrum from `low` to `high` Hz in bands `band_hz` wide, each band's level in decibels:
+    // where partials stand and what lies between them.
+    std::vector<double> band_levels_db(double from, double to, double low, double high, double band_hz) const;
+    // Level in decibels of the sum between `low` and `high` Hz in each stretch of `step` seconds from
+    // `from` to `to`: how the loudness changes, where a transient stands out.
+    std::vector<double> band_envelope_db(double from, double to, double low, double high, double step) const;
 
 private:
     // Power of each frequency bin of the stretch (Hann window), and the width of a bin in Hz.
