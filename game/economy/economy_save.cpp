@@ -31,8 +31,6 @@ constexpr uint32_t flag_cheated = 2;
 
 bool index_ok(const int32_t index, const size_t count) { return index >= -1 && index < static_cast<int32_t>(count); }
 
-// Highest week number taken: a career of twenty thousand years.
-constexpr int32_t week_limit = 1000000;
 // Longest job, in centimetres: ten thousand kilometres.
 constexpr double job_distance_limit = 1.0e9;
 // The most fuel a tank holds: far beyond any truck.
@@ -60,7 +58,7 @@ template <typename limits_t, typename holder_t> void describe_limits(limits_t& i
             io.limit(score, -money, money);
     for (auto& job : s.jobs)
         io.limit(job.distance, 0.0, job_distance_limit);
-    io.limit(s.week, 0.0, week_limit);
+    io.limit(s.week, 0.0, save_week_limit);
     io.limit(s.time_left, -1.0, saved_real_limit);
     io.limit(s.level, 0.0, 3.0);
     io.limit(s.offer.reminders, 0.0, 3.0);
