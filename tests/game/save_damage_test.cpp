@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
 
+#include "../e2e/driver/saved_game_fields.h"
 #include "economy/economy_fixture.h"
 #include "save_file_bytes.h"
 #include "frame/save_game.h"
@@ -171,6 +173,30 @@ TEST_F(save_damage_test, a_damaged_save_is_refused_before_a_world_and_changes_no
         EXPECT_EQ(target.book().companies()[0].money, 0);
         EXPECT_FALSE(truck_world_.state.has_trailer) << "the truck was not placed";
     }
+}
+
+TEST_F(save_damage_test, every_real_number_of_the_economy_and_the_game_controller_is_refused_far_past_its_range)
+{
+    std::vector<saved_field_t> fields;
+    std::string error;
+    ASSERT_TRUE(saved_game_fields(good_, fields, error)) << error;
+    int checked = 0;
+    for (const saved_field_t& field : fields) {
+        if (!field.is_real || !(field.name.starts_with("economy.") || field.name.starts_with("game_ctrl.")))
+            continue;
+        for (const double value : {1e30, -1e30}) {
+            SCOPED_TRACE(field.name + " = " + std::to_string(value));
+            std::string bytes = good_;
+            if (field.size == sizeof(double))
+                std::memcpy(&bytes[field.offset], &value, sizeof value);
+            else
+                save_bytes_set_f32(bytes, field.offset, static_cast<float>(value));
+            write(bytes);
+            EXPECT_EQ(save_game_check_file("/saves/career.sav"), save_game_damaged);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 20) << "the saves' reals were found";
 }
 
 TEST_F(save_damage_test, a_trailer_damage_past_its_range_is_clamped_and_its_place_unread_without_a_trailer)
