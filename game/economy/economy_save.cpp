@@ -54,6 +54,8 @@ template <typename limits_t, typename holder_t> void describe_limits(limits_t& i
         io.limit(d.salary, 0.0, economy_salary_limit);
         io.limit(d.week_income, -money, money);
         io.limit(d.week_haul_score, -money, money);
+        // No bits but the player's, the four companies' not-met ones and the loading one.
+        io.limit(d.flags, 0.0, 63.0);
         // The share of the leg driven, or the seconds spent loading; the leg's seconds.
         io.limit(d.progress, 0.0, saved_real_limit);
         io.limit(d.leg_time, 0.0, saved_real_limit);

@@ -200,16 +200,18 @@ TEST_F(save_damage_test, every_real_number_of_the_economy_and_the_game_controlle
     EXPECT_GT(checked, 20) << "the saves' reals were found";
 }
 
-TEST_F(save_damage_test, the_bytes_of_1e30_over_a_switch_a_haul_score_a_legs_share_or_a_cargos_record_are_refused)
+TEST_F(save_damage_test,
+       the_bytes_of_1e30_over_a_switch_a_haul_score_a_drivers_flags_or_leg_or_a_cargos_record_are_refused)
 {
     // Where the float 1e30 or -1e30 written over a save's bytes was kept through a load and a save: over a
     // field of bytes or shorts and into the next, or over the top byte of a whole number or a real.
     const struct {
         const char* field;
-        size_t into;
+        long into;
     } words[] = {
         {"game_ctrl.map.in_city", 0},          {"game_ctrl.stations.at_gas_pump", 0},
         {"game_ctrl.stations.weigh_shown", 0}, {"economy.companies[3].haul_score_second", 2},
+        {"economy.drivers[0].flags", -3},  // the name's last bytes, then the flags' lowest
         {"economy.drivers[0].progress", 3},    {"economy.cargos[0].record_deliveries", 1},
     };
     std::vector<saved_field_t> fields;
@@ -222,7 +224,7 @@ TEST_F(save_damage_test, the_bytes_of_1e30_over_a_switch_a_haul_score_a_legs_sha
         for (const float value : {1e30f, -1e30f}) {
             SCOPED_TRACE(std::string(word.field) + " " + std::to_string(value));
             std::string bytes = good_;
-            save_bytes_set_f32(bytes, field->offset + word.into, value);
+            save_bytes_set_f32(bytes, static_cast<size_t>(static_cast<long>(field->offset) + word.into), value);
             write(bytes);
             EXPECT_EQ(save_game_check_file("/saves/career.sav"), save_game_damaged);
         }
