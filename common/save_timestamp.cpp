@@ -1,5 +1,6 @@
 #include "common/save_timestamp.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "common/engine_api.h"
@@ -30,4 +31,10 @@ int32_t save_timestamp_read_values(const int file, int32_t* out_value, float* ou
     if (out_game_clock)
         *out_game_clock = game_clock;
     return save_timestamp_size;
+}
+
+bool save_timestamp_in_range(const int32_t week, const float game_clock)
+{
+    return week >= 0 && week <= save_week_limit && std::isfinite(game_clock) && game_clock >= 0.0f &&
+           game_clock <= save_week_seconds;
 }

@@ -5,6 +5,14 @@
 // 32-bit value of the economy controller and the game clock (float seconds of the game week). The save
 // lists read it alone (save_game_read_timestamp) without reading the rest of the file.
 
+// The highest week a career's save holds (twenty thousand years), and the seconds of a game week, which
+// the trailer's clock stays below.
+constexpr int32_t save_week_limit = 1000000;
+constexpr float save_week_seconds = 604800.0f;
+
+// True when a trailer's week and clock are a time of a career: the save lists show no other.
+bool save_timestamp_in_range(int32_t week, float game_clock);
+
 // Bytes of the trailer.
 constexpr int32_t save_timestamp_size = 24;
 // Bytes of the trailer's magic, its NUL included.

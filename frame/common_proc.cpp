@@ -18,6 +18,7 @@
 #include "engine/vfs.h"
 #include "engine/win32.h"
 #include "common/engine_api.h"
+#include "frame/save_game.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void common_proc::mount_home(const char* title)
     }
     for (const char* folder : {"/missions", "/saves", "/tournaments", "/screenshots"})
         api::vfs_mkdir(folder, 0777);
+    save_game_remove_leftovers("/saves");
 }
 
 bool common_proc::find_mode(gfx_device_t* device, const gfx_mode_t& wanted, gfx_mode_t& out)

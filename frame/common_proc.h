@@ -68,5 +68,5 @@ private:
     gfx_mode_t mode_;
     cvar_t r_device_{"r_device", "gl", cvar_t::type_text, nullptr, 1};
     cvar_t r_mode_{"r_mode", "640x480x16x0", cvar_t::type_text, nullptr, 1};
-    cvar_t r_fullscreen_{"r_fullscreen", "0", cvar_t::type_integer, nullptr, 1};
+    cvar_t r_fullscreen_{"r_fullscreen", "0", cvar_t::type_integer, nullptr, 1, cvar_range_t::one_of(0, 1)};
 };

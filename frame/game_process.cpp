@@ -51,45 +51,52 @@ void cmd_cheat()
 void on_details(cvar_t* variable) { set_game_detail_level(v_atoi(variable->value())); }
 void on_traffic_density(cvar_t* variable) { set_game_traffic_density(v_atof(variable->value())); }
 
-// One console variable of the game: name, type, default, change callback.
+// One console variable of the game: name, type, default, change callback, and the values it takes.
 struct variable_spec_t {
     const char* name;
     int type;
     const char* default_text;
     cvar_t::change_callback_t on_change;
+    cvar_range_t range;
 };
 
 constexpr int integer = cvar_t::type_integer;
 constexpr int real = cvar_t::type_real;
+// Switches are 0 off, 1 on; factors, volumes and dead zones run from 0 to 1; a joystick's axes are
+// 0 to 15, 16 none.
+constexpr cvar_range_t any_value{};
+constexpr cvar_range_t switch_values = cvar_range_t::one_of(0, 1);
+constexpr cvar_range_t fraction = cvar_range_t::between(0.0, 1.0);
+constexpr cvar_range_t axis_number = cvar_range_t::between(0.0, 16.0);
 
 const variable_spec_t game_variables[] = {
-    {"g_console", integer, "0", nullptr},
-    {"g_minicon", integer, "0", nullptr},
-    {"g_fps", integer, "0", nullptr},
-    {"g_colbox", integer, "0", nullptr},
-    {"g_traffic", integer, "1", nullptr},
-    {"g_flyspeed", real, "5000.0", nullptr},
-    {"g_details", integer, "1", on_details},
-    {"g_traffic_density", real, "1.0", on_traffic_density},
-    {"g_view_dist", real, "1.0", nullptr},
-    {"g_trans_auto", integer, "1", nullptr},
-    {"g_wipers_auto", integer, "1", nullptr},
-    {"g_blinkers_auto", integer, "1", nullptr},
-    {"g_joy_axis_steer", integer, "16", nullptr},
-    {"g_joy_axis_steer_dz", real, "0.0", nullptr},
-    {"g_joy_axis_steer_sens", real, "0.0", nullptr},
-    {"g_joy_axis_combine", integer, "0", nullptr},
-    {"g_joy_axis_ff", integer, "0", nullptr},
-    {"g_joy_axis_throttle", integer, "16", nullptr},
-    {"g_joy_axis_throttle_dz", real, "0.0", nullptr},
-    {"g_joy_ff_gain", real, "1.0", nullptr},
-    {"g_joy_axis_brake", integer, "16", nullptr},
-    {"g_joy_axis_brake_dz", real, "0.0", nullptr},
-    {"g_mouse_control", integer, "0", nullptr},
-    {"g_bsizex", integer, "2800000", nullptr},
-    {"g_bsizey", integer, "2800000", nullptr},
-    {"g_boffx", integer, "0", nullptr},
-    {"g_boffy", integer, "0", nullptr},
+    {"g_console", integer, "0", nullptr, any_value},
+    {"g_minicon", integer, "0", nullptr, any_value},
+    {"g_fps", integer, "0", nullptr, any_value},
+    {"g_colbox", integer, "0", nullptr, any_value},
+    {"g_traffic", integer, "1", nullptr, any_value},
+    {"g_flyspeed", real, "5000.0", nullptr, any_value},
+    {"g_details", integer, "1", on_details, cvar_range_t::one_of(0, 1, 2)},
+    {"g_traffic_density", real, "1.0", on_traffic_density, fraction},
+    {"g_view_dist", real, "1.0", nullptr, fraction},
+    {"g_trans_auto", integer, "1", nullptr, switch_values},
+    {"g_wipers_auto", integer, "1", nullptr, switch_values},
+    {"g_blinkers_auto", integer, "1", nullptr, switch_values},
+    {"g_joy_axis_steer", integer, "16", nullptr, axis_number},
+    {"g_joy_axis_steer_dz", real, "0.0", nullptr, fraction},
+    {"g_joy_axis_steer_sens", real, "0.0", nullptr, fraction},
+    {"g_joy_axis_combine", integer, "0", nullptr, switch_values},
+    {"g_joy_axis_ff", integer, "0", nullptr, switch_values},
+    {"g_joy_axis_throttle", integer, "16", nullptr, axis_number},
+    {"g_joy_axis_throttle_dz", real, "0.0", nullptr, fraction},
+    {"g_joy_ff_gain", real, "1.0", nullptr, fraction},
+    {"g_joy_axis_brake", integer, "16", nullptr, axis_number},
+    {"g_joy_axis_brake_dz", real, "0.0", nullptr, fraction},
+    {"g_mouse_control", integer, "0", nullptr, switch_values},
+    {"g_bsizex", integer, "2800000", nullptr, any_value},
+    {"g_bsizey", integer, "2800000", nullptr, any_value},
+    {"g_boffx", integer, "0", nullptr, any_value},
+    {"g_boffy", integer, "0", nullptr, any_value},
 };
 
 // The commands the game process answers, in registration order.
@@ -198,7 +205,8 @@ void game_process_t::read_autoexec()
 void game_process_t::register_variables()
 {
     for (const variable_spec_t& spec : game_variables) {
-        auto variable = std::make_unique<cvar_t>(spec.name, spec.default_text, spec.type, spec.on_change, 1u);
+        auto variable =
+            std::make_unique<cvar_t>(spec.name, spec.default_text, spec.type, spec.on_change, 1u, spec.range);
         api::cvar_register_variable(variable.get(), 0);
         // A variable with a callback runs it once with the value already in force.
         cvar_t* registered = api::cvar_get(spec.name);

@@ -5,6 +5,7 @@
 #include "engine/check.h"
 #include "engine/vfs.h"
 #include "common/engine_api.h"
+#include "common/folder_files.h"
 #include "common/save_timestamp.h"
 #include "common/vfs_le.h"
 
@@ -150,6 +151,18 @@ const char* save_section_name(const int section)
 {
     static const char* const names[save_section_count] = {"environment", "game controller", "traffic", "economy"};
     return section >= 0 && section < save_section_count ? names[section] : "unknown section";
+}
+
+void save_game_remove_leftovers(const char* folder)
+{
+    const std::string leftover_end = std::string(".sav") + save_game_temporary_suffix;
+    for (const std::string& file : folder_files(folder)) {
+        if (!file.ends_with(leftover_end))
+            continue;
+        const std::string path = std::string(folder) + "/" + file;
+        if (api::vfs_unlink(path.c_str()) == 0)
+            api::message("[save_game] removed %s, left by a save that did not end", path.c_str());
+    }
 }
 
 bool save_game_write(const save_game_owners_t& owners, const char* path)

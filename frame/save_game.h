@@ -16,6 +16,10 @@ constexpr int32_t save_game_oldest_version = 12;
 // What is added to a save's path for the file it is written to before it replaces the save.
 constexpr const char* save_game_temporary_suffix = ".new";
 
+// Removes what writes killed before their end left in `folder` (files "NAME.sav.new"), each with a
+// message; the start of the game runs it over the saves' folder.
+void save_game_remove_leftovers(const char* folder);
+
 // Writes a whole save game to `path`: first to `path` + ".new", which is then renamed over `path`.
 // False, with a message, when an owner is missing, the file cannot be created, or any part of it could
 // not be written or moved; the old save at `path` is untouched then and the partial file removed.

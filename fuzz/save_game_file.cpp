@@ -2,7 +2,8 @@
 // whole check the load menu makes before a world is built (the container, the environment, the game
 // controller, the traffic and the economy with the player's truck), and for a save that check accepts
 // the economy's full load and a week's settlement. An accepted save must load, and the week must leave
-// every company's money within the economy's range.
+// every company's money within the economy's range. Then the load menu's list over the folder that holds
+// the file: every save's line, made from its trailer.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,7 @@
 #include "frame/save_game.h"
 #include "frame/type_registry.h"
 #include "fuzz_data_root.h"
+#include "game/save_list.h"
 #include "game/economy/economy_money_range.h"
 #include "game/economy/economy_ctrl.h"
 
@@ -35,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool bound = bind_engine_for_tests();
     if (!bound)
         __builtin_trap();
-    fuzz_write_file(fuzz_data_root("save-game"), "fuzz.sav", data, size);
+    fuzz_write_file(fuzz_data_root("save-game"), "saves/fuzz.sav", data, size);
     const save_game_checks_t& checks = save_game_section_checks();
-    if (save_game_check(checks, "/fuzz.sav") == save_game_loadable) {
+    if (save_game_check(checks, "/saves/fuzz.sav") == save_game_loadable) {
         // The economy's own world without a bridge: the truck's state and record are passed over.
         economy_ctrl_e economy;
         checked_section_t environment(checks.sections[save_section_environment]);
@@ -49,13 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         owners.sections[save_section_traffic] = &traffic;
         owners.sections[save_section_economy] = &economy;
         owners.timestamp = &economy;
-        if (!save_game_read(owners, "/fuzz.sav"))
+        if (!save_game_read(owners, "/saves/fuzz.sav"))
             __builtin_trap();
         economy.weekly_report();
         for (const company_t& company : economy.book().companies())
             if (!economy_money_in_range(company.money))
                 __builtin_trap();
     }
+    if (save_list_entries().size() != 1)
+        __builtin_trap();
     log_clear_capture();
     return 0;
 }

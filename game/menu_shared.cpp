@@ -1,19 +1,14 @@
 #include "game/menu_shared.h"
 
-#include <cmath>
-#include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "engine/cache.h"
 #include "engine/snd.h"
 #include "engine/ui.h"
-#include "engine/vfs.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
-#include "common/save_game_calls.h"
 #include "common/ui_find_component.h"
-#include "game/menu_files.h"
+#include "game/save_list.h"
 #include "ui/components/ui_comp_list.h"
 #include "ui/components/ui_handler_game_base.h"
 
@@ -23,37 +18,8 @@ namespace {
 constexpr const char* menu_music_path = "/music/Faster than Wind.ogg";
 snd_sound_t* menu_music = nullptr;
 
-// The folder of the saved games and the longest path of one examined in it.
-constexpr const char* saves_folder = "/saves";
-constexpr size_t save_path_limit = 63;
-// Longest line of the save list.
-constexpr size_t save_line_limit = 255;
-// Day names of the week, from Monday.
-constexpr const char* day_names[] = {"@@ui_mon@@", "@@ui_tue@@", "@@ui_wed@@", "@@ui_thu@@",
-                                     "@@ui_fri@@", "@@ui_sat@@", "@@ui_sun@@"};
-
 // The view behind a kept item, or null.
 ui_view_t* item_view(c_item_t* item) { return item ? static_cast<ui_view_t*>(item->object) : nullptr; }
-
-// The line of one save: its name, then the game time of its trailer, or the file's time without one.
-std::string save_line(const std::string& name, const std::string& path, const long long file_time)
-{
-    char line[save_line_limit + 1];
-    int32_t week = 0;
-    float clock = 0.0f;
-    if (get_game_bridge() && save_game_read_timestamp(path.c_str(), &week, &clock)) {
-        const long minutes = std::lround(clock) / 60;
-        std::snprintf(line, sizeof line, "%s<ALIGN hstyle=right>%s   %02ld : %02ld @@ui_week@@ %d  ", name.c_str(),
-                      day_names[(minutes / 1440) % 7], (minutes / 60) % 24, minutes % 60, week + 1);
-    } else {
-        const std::time_t when = static_cast<std::time_t>(file_time);
-        std::string date = std::ctime(&when);
-        if (!date.empty() && date.back() == '\n')
-            date.pop_back();
-        std::snprintf(line, sizeof line, "%s<ALIGN hstyle=right>%s  ", name.c_str(), date.c_str());
-    }
-    return line;
-}
 
 }  // namespace
 
@@ -159,18 +125,11 @@ void savegame_list_fill(ui_handler_game_base_t& handler, const int list_id)
     if (!list)
         return;
     list->clear();
-    for (const std::string& file : folder_files(saves_folder, save_path_limit)) {
-        const size_t dot = file.find(".sav");
-        if (dot == std::string::npos || dot + 4 != file.size())
-            continue;
-        const std::string name = file.substr(0, dot);
-        const std::string path = std::string(saves_folder) + "/" + file;
-        vfs_stat_t stat{};
-        api::vfs_stat(path.c_str(), &stat);
+    for (const save_list_entry_t& entry : save_list_entries()) {
         ui_list_item_t item;
-        item.pml = save_line(name, path, stat.time).c_str();
-        item.text = name.c_str();
-        item.data = static_cast<uint32_t>(stat.time);
+        item.pml = entry.line.c_str();
+        item.text = entry.name.c_str();
+        item.data = static_cast<uint32_t>(entry.file_time);
         item.mask = ui_list_pml | ui_list_text | ui_list_data;
         list->insert_item(item, static_cast<uint32_t>(list->count()));
     }

@@ -18,7 +18,7 @@
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
 #include "game/company_colours.h"
-#include "game/menu_files.h"
+#include "common/folder_files.h"
 #include "game/menu_return.h"
 #include "game/menu_shared.h"
 #include "game/msgbox.h"

@@ -18,7 +18,7 @@
 #include "common/engine_api.h"
 #include "common/sub_folders.h"
 #include "common/ui_find_component.h"
-#include "game/menu_files.h"
+#include "common/folder_files.h"
 #include "game/menu_shared.h"
 #include "game/ui_handler_menu_main.h"
 #include "ui/components/ui_comp_button.h"

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -61,14 +62,14 @@ const char* running_source = nullptr;
 // Most characters of a name or value quoted in a message.
 constexpr int quoted_length = 40;
 
-// Why `text` cannot be the value of a variable of `type`, or null when it can.
-const char* value_fault(const int type, const std::string& text)
+// Why `text` cannot be the value of a variable of `type`, or "" when it can.
+std::string type_fault(const int type, const std::string& text)
 {
     if (text.size() > cvar_text_limit)
         return "is longer than the 1023 characters a value holds";
     // An empty value reads as 0, as it always has.
     if ((type != cvar_t::type_integer && type != cvar_t::type_real) || text.empty())
-        return nullptr;
+        return "";
     const char* const start = text.c_str();
     char* end = nullptr;
     errno = 0;
@@ -76,19 +77,53 @@ const char* value_fault(const int type, const std::string& text)
         const long long whole = std::strtoll(start, &end, 0);
         if (end == start || errno == ERANGE || whole < INT_MIN || whole > INT_MAX)
             return "is not a whole number of 32 bits";
-        return nullptr;
+        return "";
     }
     const double real = std::strtod(start, &end);
     if (end == start || !std::isfinite(real) || std::fabs(real) > cvar_real_limit)
         return "is not a number within -1e9..1e9";
-    return nullptr;
+    return "";
+}
+
+// Why the number `text` of a variable of `type` lies outside `range`, naming the range, or "".
+std::string range_fault(const int type, const cvar_range_t& range, const std::string& text)
+{
+    if (!range.bounded())
+        return "";
+    // Read as the owners read it: whole numbers in any base the type takes.
+    const double value = type == cvar_t::type_integer ? static_cast<double>(std::strtoll(text.c_str(), nullptr, 0))
+                                                      : std::strtod(text.c_str(), nullptr);
+    if (range.choice_count == 0) {
+        if (value >= range.low && value <= range.high)
+            return "";
+        char fault[96];
+        std::snprintf(fault, sizeof fault, "is outside its range %.10g..%.10g", range.low, range.high);
+        return fault;
+    }
+    std::string fault = "is not one of";
+    for (int i = 0; i < range.choice_count; ++i) {
+        if (value == range.choices[i])
+            return "";
+        fault += (i == 0 ? " " : i + 1 == range.choice_count ? " or " : ", ") + std::to_string(range.choices[i]);
+    }
+    return fault;
+}
+
+// Why `text` cannot be the value of `variable` (the last of its chain), or "" when it can.
+std::string value_fault(const cvar_t& variable, const std::string& text)
+{
+    std::string fault = type_fault(variable.type(), text);
+    if (fault.empty() && (variable.type() == cvar_t::type_integer || variable.type() == cvar_t::type_real))
+        fault = range_fault(variable.type(), variable.range(), text);
+    return fault;
 }
 
 // Reports a value refused for `name`, naming the file it came from.
-void report_refused(const std::string& source, const std::string& name, const std::string& text, const char* fault)
+void report_refused(const std::string& source, const std::string& name, const std::string& text,
+                    const std::string& fault)
 {
     warning("%s%s\"%.*s\" = \"%.*s\" %s; it is not taken", source.c_str(), source.empty() ? "" : ": ", quoted_length,
-            name.c_str(), quoted_length, text.c_str(), fault);
+            name.c_str(), quoted_length, text.c_str(), fault.c_str());
 }
 
 // The last variable of a link chain.
@@ -106,6 +141,13 @@ cvar_t::cvar_t(const char* name, const char* default_text, int type, change_call
       on_change_(on_change)
 {}
 
+cvar_t::cvar_t(const char* name, const char* default_text, const int type, const change_callback_t on_change,
+               const unsigned flags, const cvar_range_t& range)
+    : cvar_t(name, default_text, type, on_change, flags)
+{
+    range_ = range;
+}
+
 cvar_t::~cvar_t()
 {
     std::vector<cvar_t*>& variables = registry();
@@ -119,7 +161,7 @@ void cvar_t::set(const char* text)
 {
     cvar_t* target = chain_end(this);
     const std::string value = text ? text : "";
-    if (const char* const fault = value_fault(target->type_, value)) {
+    if (const std::string fault = value_fault(*target, value); !fault.empty()) {
         report_refused(running_source ? running_source : "", name_, value, fault);
         return;
     }
@@ -152,7 +194,8 @@ ENGINE_API bool cvar_register_variable(cvar_t* variable, int options)
     const std::string* taken = nullptr;
     if (kept_value != kept().end()) {
         const kept_value_t& value = kept_value->second;
-        if (const char* const fault = value_fault(chain_end(existing ? existing : variable)->type(), value.text))
+        if (const std::string fault = value_fault(*chain_end(existing ? existing : variable), value.text);
+            !fault.empty())
             report_refused(value.source, value.name, value.text, fault);
         else
             taken = &value.text;
@@ -209,7 +252,7 @@ void cvar_set_or_keep(const char* name, const char* text)
         return;
     }
     // Its type is known only when it registers: only the length is checked now.
-    if (const char* const fault = value_fault(cvar_t::type_text, text)) {
+    if (const std::string fault = type_fault(cvar_t::type_text, text); !fault.empty()) {
         report_refused(source, name, text, fault);
         return;
     }

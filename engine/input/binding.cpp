@@ -13,6 +13,7 @@
 #include "engine/command.h"
 #include "engine/log.h"
 #include "engine/reset.h"
+#include "../console/cvar_checks.h"
 #include "input_state.h"
 
 namespace {
@@ -80,6 +81,12 @@ binding_entry_t* add_entry(const char* call, const char* key, int impulse, const
     const inp_trigger_t* trigger = input_trigger_named(key);
     if (!trigger) {
         warning("%s: no key is named \"%s\"", call, key ? key : "(null)");
+        return nullptr;
+    }
+    // The configuration keeps a binding's command as it keeps a variable's value: no longer.
+    if (command && std::strlen(command) > cvar_text_limit) {
+        warning("%s: the command bound to \"%s\" is longer than the %zu characters a value holds; it is not bound",
+                call, key, cvar_text_limit);
         return nullptr;
     }
     for (const auto& entry : bindings) {

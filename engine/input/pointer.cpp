@@ -18,8 +18,11 @@ void on_mouse_sensitivity(cvar_t* variable)
 
 // The input settings of the host, kept in the configuration: the mouse sensitivity and the joystick
 // that drives (-1 none).
-cvar_t mouse_sensitivity_variable{"m_sensitivity", "1", cvar_t::type_real, on_mouse_sensitivity, 0};
-cvar_t joystick_variable{"i_joystick1", "-1", cvar_t::type_integer, nullptr, 0};
+// The sensitivity is the controls page's slider's range; the joystick is a device's number, -1 none.
+cvar_t mouse_sensitivity_variable{"m_sensitivity",      "1", cvar_t::type_real,
+                                  on_mouse_sensitivity, 0,   cvar_range_t::between(0.2, 10.0)};
+cvar_t joystick_variable{"i_joystick1", "-1", cvar_t::type_integer,
+                         nullptr,       0,    cvar_range_t::between(-1.0, 2147483647.0)};
 
 }  // namespace
 

@@ -63,14 +63,17 @@ engine_reset_registrar_t sound_device_reset_registrar(reset_order_devices, reset
 // the player's choice of output, OpenAL's default device unless the player chose another; a run the host
 // keeps silent (no --sound) reads it and leaves it as it is.
 cvar_t device_variable{"s_device", openal_device, cvar_t::type_text, nullptr, 0};
+// The rates are the sound page's; the volumes run from silent to full; the switches are 0 off, 1 on.
+constexpr cvar_range_t sound_switch = cvar_range_t::one_of(0, 1);
+constexpr cvar_range_t sound_volume = cvar_range_t::between(0.0, 1.0);
 cvar_t sound_variables[] = {
-    {"s_mix_rate", "44100", cvar_t::type_integer, nullptr, 0},
-    {"s_music_volume", "0.8", cvar_t::type_real, nullptr, 0},
-    {"s_sfx_volume", "1.0", cvar_t::type_real, nullptr, 0},
-    {"s_reverse_stereo", "0", cvar_t::type_integer, nullptr, 0},
-    {"s_music_enabled", "1", cvar_t::type_integer, nullptr, 0},
-    {"s_sfx_enabled", "1", cvar_t::type_integer, nullptr, 0},
-    {"s_3d_emulated", "0", cvar_t::type_integer, nullptr, 0},
+    {"s_mix_rate", "44100", cvar_t::type_integer, nullptr, 0, cvar_range_t::one_of(44100, 22050, 11025)},
+    {"s_music_volume", "0.8", cvar_t::type_real, nullptr, 0, sound_volume},
+    {"s_sfx_volume", "1.0", cvar_t::type_real, nullptr, 0, sound_volume},
+    {"s_reverse_stereo", "0", cvar_t::type_integer, nullptr, 0, sound_switch},
+    {"s_music_enabled", "1", cvar_t::type_integer, nullptr, 0, sound_switch},
+    {"s_sfx_enabled", "1", cvar_t::type_integer, nullptr, 0, sound_switch},
+    {"s_3d_emulated", "0", cvar_t::type_integer, nullptr, 0, sound_switch},
 };
 
 bool plays_openal() { return host_settings().sound_driver == openal_device; }

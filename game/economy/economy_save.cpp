@@ -31,36 +31,48 @@ constexpr uint32_t flag_cheated = 2;
 
 bool index_ok(const int32_t index, const size_t count) { return index >= -1 && index < static_cast<int32_t>(count); }
 
-// Highest week number taken: a career of twenty thousand years.
-constexpr int32_t week_limit = 1000000;
 // Longest job, in centimetres: ten thousand kilometres.
 constexpr double job_distance_limit = 1.0e9;
 // The most fuel a tank holds: far beyond any truck.
 constexpr double fuel_limit = 100000.0;
 
 // The ranges of the section's numbers narrower than every real's own: amounts of money and wages, the
-// jobs' distances, the week, the time limit, the level, the offer's reminders and the target marker.
-// The one description the check of a read and the bringing in of a write run.
+// haul scores every delivery adds to, the drivers' legs, the cargos' records, the jobs' distances, the
+// week, the time limit, the level, the offer's reminders and the target marker. The one description the
+// check of a read and the bringing in of a write run.
 template <typename limits_t, typename holder_t> void describe_limits(limits_t& io, holder_t& s)
 {
     constexpr double money = economy_money_limit;
     for (auto& c : s.companies) {
-        for (auto* amount : {&c.money, &c.income, &c.haul_score, &c.haul_score_second, &c.week_driver_income,
-                             &c.week_costs, &c.week_loan_repayment})
+        for (auto* amount :
+             {&c.money, &c.income, &c.haul_score, &c.week_driver_income, &c.week_costs, &c.week_loan_repayment})
             io.limit(*amount, -money, money);
         io.limit(c.loan, 0.0, money);
+        io.limit(c.haul_score_second, 0.0, money);
     }
     for (auto& d : s.drivers) {
         io.limit(d.salary, 0.0, economy_salary_limit);
         io.limit(d.week_income, -money, money);
         io.limit(d.week_haul_score, -money, money);
+        // No bits but the player's, the four companies' not-met ones and the loading one.
+        io.limit(d.flags, 0.0, 63.0);
+        // The share of the leg driven, or the seconds spent loading; the leg's seconds.
+        io.limit(d.progress, 0.0, saved_real_limit);
+        io.limit(d.leg_time, 0.0, saved_real_limit);
     }
+    for (auto* list : {&s.cargos, &s.special_cargos})
+        for (auto& cargo : *list) {
+            for (auto& count : cargo.deliveries)
+                io.limit(count, 0.0, 32767.0);
+            io.limit(cargo.record_deliveries, 0.0, 32767.0);
+            io.limit(cargo.record_company, -1.0, economy_company_count - 1.0);
+        }
     for (auto& city : s.cities)
         for (auto& score : city.haul_score)
             io.limit(score, -money, money);
     for (auto& job : s.jobs)
         io.limit(job.distance, 0.0, job_distance_limit);
-    io.limit(s.week, 0.0, week_limit);
+    io.limit(s.week, 0.0, save_week_limit);
     io.limit(s.time_left, -1.0, saved_real_limit);
     io.limit(s.level, 0.0, 3.0);
     io.limit(s.offer.reminders, 0.0, 3.0);

@@ -46,8 +46,8 @@ size_t described_bytes()
 }
 
 // The ranges of the section's numbers: the clock within the week, the timers, zooms, points and the
-// fuel price within the world's coordinates, and the station counters not negative nor beyond any
-// amount of money. The one description the check of a read and the bringing in of a write run; indices
+// fuel price within the world's coordinates, the station counters not negative nor beyond any amount of
+// money, and the switches 0 or 1. The one description the check of a read and the bringing in of a write run; indices
 // are checked against the world when they are taken.
 template <typename limits_t, typename holder_t> void describe_limits(limits_t& io, holder_t& h)
 {
@@ -61,6 +61,10 @@ template <typename limits_t, typename holder_t> void describe_limits(limits_t& i
         io.limit(*value, -world_coordinate_limit, world_coordinate_limit);
     for (auto* amount : {&stations.fuel_ticks, &stations.fuel_paid, &stations.repair_cost})
         io.limit(*amount, 0.0, amount_limit);
+    // The map's and the stations' switches: 0 or 1.
+    for (auto* flag : {&h.map.shown, &h.map.in_city, &h.map.city_zoom, &stations.at_gas_pump, &stations.at_service,
+                       &stations.weigh_shown, &stations.weigh_armed, &stations.weigh_done})
+        io.limit(*flag, 0.0, 1.0);
 }
 
 bool values_in_range(const game_ctrl_saved_t& read)

@@ -136,17 +136,75 @@ def close_as_a_window_manager_does(display, window):
     xlib.XCloseDisplay(connection)
 
 
-def share_alike(first, second, tolerance=24):
-    """The share of pixels whose channels all lie within `tolerance` of the other picture's."""
+def region_alike(first, second, box):
+    """The share of pixels within `box` (left, top, right, bottom, in pixels of the 1024 x 768 frame, scaled
+    to the pictures' size; every second row and column) whose channels all lie within 24 of the other
+    picture's."""
+    width, height, a = first
+    other_width, other_height, b = second
+    if (width, height) != (other_width, other_height):
+        return 0.0
+    left, top, right, bottom = (box[0] * width // 1024, box[1] * height // 768, box[2] * width // 1024,
+                                box[3] * height // 768)
+    count = alike = 0
+    for y in range(top, bottom, 2):
+        for x in range(left, right, 2):
+            i = (y * width + x) * 3
+            count += 1
+            if abs(a[i] - b[i]) <= 24 and abs(a[i + 1] - b[i + 1]) <= 24 and abs(a[i + 2] - b[i + 2]) <= 24:
+                alike += 1
+    return alike / max(count, 1)
+
+
+# The main menu's panel of buttons, its top button, and the in-game menus' top rows: the parts of the menus
+# that stand over the sky, which holds still while the scene below it moves.
+MENU_PANEL = (372, 208, 652, 508)
+TOP_BUTTON = (372, 208, 652, 248)
+GAME_MENU_TOP = (372, 170, 652, 250)
+
+
+def settled_picture(env, window, path, what, log, box, unlike=None, size=None):
+    """Reads the window until `box` holds still (two reads in a row alike there: the menus' backgrounds
+    may move) and, with `unlike`, shows another picture there than that one, and with `size` the window is
+    that big: the game has drawn what the last step asked for, however long the machine took. Gives the
+    picture."""
+    deadline = time.time() + STEP_SECONDS
+    last = None
+    while time.time() < deadline:
+        now = window_rgb(env, window, path)
+        if (last is not None and region_alike(now, last, box) >= 0.995 and
+                (unlike is None or region_alike(now, unlike, box) < 0.9) and (size is None or now[:2] == size)):
+            return now
+        last = now
+        time.sleep(0.2)
+    fail("the window never showed %s" % what, log)
+
+
+def block_alike(first, second, block=16, tolerance=24):
+    """The share of `block` x `block` squares whose mean colours lie within `tolerance`: the same picture,
+    though the menu's background (which moves with the clock) has moved on by a few frames."""
     width, height, a = first
     other_width, other_height, b = second
     if (width, height) != (other_width, other_height):
         fail("the pictures differ in size: %dx%d and %dx%d" % (width, height, other_width, other_height))
-    alike = 0
-    for i in range(0, len(a), 3):
-        if abs(a[i] - b[i]) <= tolerance and abs(a[i + 1] - b[i + 1]) <= tolerance and abs(a[i + 2] - b[i + 2]) <= tolerance:
-            alike += 1
-    return alike / (width * height)
+    alike = count = 0
+    for top in range(0, height - block + 1, block):
+        for left in range(0, width - block + 1, block):
+            sums = [0, 0, 0, 0, 0, 0]
+            for y in range(top, top + block, 4):
+                row = (y * width + left) * 3
+                for i in range(row, row + block * 3, 12):
+                    sums[0] += a[i]
+                    sums[1] += a[i + 1]
+                    sums[2] += a[i + 2]
+                    sums[3] += b[i]
+                    sums[4] += b[i + 1]
+                    sums[5] += b[i + 2]
+            samples = (block // 4) * (block // 4)
+            count += 1
+            if all(abs(sums[c] - sums[c + 3]) <= tolerance * samples for c in range(3)):
+                alike += 1
+    return alike / max(count, 1)
 
 
 def ended_at(log_text):
@@ -221,15 +279,18 @@ def drive_off(key, hold):
     time.sleep(1)
 
 
-def save_as_e2e(key, click, home, log):
+def save_as_e2e(key, click, home, log, env, window, work):
     """Saves the running game as "e2e" through the in-game menu: "Save game", the name line, "e2e" and
-    Enter, the clicks at their places in the 1024 x 768 layout. The save's path once it is written."""
+    Enter, the clicks at their places in the 1024 x 768 layout, each once the window shows what it
+    clicks. The save's path once it is written."""
+    driving = window_rgb(env, window, os.path.join(work, "stopped_window.png"))
     key("Escape")
-    time.sleep(1)
+    game_menu = settled_picture(env, window, os.path.join(work, "game_menu_window.png"), "the in-game menu", log,
+                                GAME_MENU_TOP, unlike=driving)
     click(512, 240)
-    time.sleep(2)
+    settled_picture(env, window, os.path.join(work, "save_menu_window.png"), "the save menu", log, GAME_MENU_TOP,
+                    unlike=game_menu)
     click(512, 560)
-    time.sleep(0.5)
     key("e", "2", "e", "Return")
     save = os.path.join(home, "Kavrenta", "saves", "e2e.sav")
     deadline = time.time() + STEP_SECONDS
@@ -237,7 +298,6 @@ def save_as_e2e(key, click, home, log):
         time.sleep(0.2)
     if not os.path.exists(save):
         fail("the game was not saved", log)
-    time.sleep(1)
     return save
 
 
@@ -316,38 +376,41 @@ def main():
             time.sleep(0.3)
             run(["xdotool", "click", "1"], env)
 
-        # The main menu is up once its "New game" button is drawn green in the window.
+        # The main menu is up once its "New game" button is drawn green in the window and its fade is over:
+        # the buttons hold still (the scene behind them moves with the clock).
         deadline = time.time() + STEP_SECONDS
         while True:
-            width, height, pixels = window_rgb(env, window, os.path.join(work, "menu_window.png"))
+            width, height, pixels = settled_picture(env, window, os.path.join(work, "menu_window.png"),
+                                                    "the main menu at rest", log, TOP_BUTTON)
             at = (220 * width + 400) * 3
             if pixels[at + 1] > pixels[at] + 20:
                 break
             if time.time() > deadline:
                 fail("the main menu never showed in the window", log)
-            time.sleep(0.5)
-        # F10 writes the frame it was pressed in; the window, read back at once, shows the same menu.
+        # F10 writes the frame it was pressed in; the window, read back once the file is written, shows the
+        # same picture: the menu alike pixel for pixel, the scene behind it moved on by as many frames as
+        # the machine took, alike square by square.
         key("F10")
         shot = os.path.join(home, "Kavrenta", "screenshots", "aa_00000.png")
-        deadline = time.time() + STEP_SECONDS
-        while not os.path.exists(shot) and time.time() < deadline:
-            time.sleep(0.1)
+        log.wait_for(r"screen shot: /screenshots/aa_00000\.png", "the F10 screenshot to be written")
         shown = window_rgb(env, window, os.path.join(work, "menu_window.png"))
-        if not os.path.exists(shot):
-            fail("F10 wrote no screenshot", log)
-        time.sleep(0.5)  # written whole
-        alike = share_alike(png_rgb(shot), shown)
-        if alike < 0.97:
-            fail("the F10 screenshot and the window differ: %.1f%% of the pixels alike" % (alike * 100), log)
+        captured = png_rgb(shot)
+        alike = block_alike(captured, shown)
+        menu_alike = region_alike(captured, shown, MENU_PANEL)
+        if alike < 0.97 or menu_alike < 0.97:
+            fail("the F10 screenshot and the window differ: %.1f%% of the squares alike, %.1f%% of the menu's "
+                 "pixels" % (alike * 100, menu_alike * 100), log)
 
         # The player makes the window smaller: the picture is stretched to it, the pointer still finds the
         # buttons, and the game goes on.
         run(["xdotool", "windowsize", window, "800", "600"], env)
         shown_size[:] = [800, 600]
-        time.sleep(1)
-        # "New game", then "Start" in the new game window.
+        menu = settled_picture(env, window, os.path.join(work, "small_window.png"), "the menu at 800 x 600", log,
+                               TOP_BUTTON, size=(800, 600))
+        # "New game", then "Start" in the new game window once it is shown.
         click(512, 227)
-        time.sleep(2)
+        settled_picture(env, window, os.path.join(work, "new_game_window.png"), "the new game window", log,
+                        TOP_BUTTON, unlike=menu)
         click(690, 624)
         log.wait_for(r"<car_player_e> the drive starts", "the truck's drive to start")
         drive_off(key, hold)
@@ -357,7 +420,7 @@ def main():
         hold("Right", False)
         hold("Up", False)
         time.sleep(1)
-        save = save_as_e2e(key, click, home, log)
+        save = save_as_e2e(key, click, home, log, env, window, work)
         status, text = close_and_wait(server, window, game, log)
         if status != 0:
             fail("the game ended with status %d" % status, log)

@@ -158,7 +158,7 @@ def main():
         window_rgb(env, window, os.path.join(work, "steering_window.png"))
         hold("Up", False)
         time.sleep(1)
-        save_as_e2e(key, click, home, log)
+        save_as_e2e(key, click, home, log, env, window, work)
         status, text = close_and_wait(server, window, game, log)
         if status != 0 or "the run ended: the window was closed" not in text:
             fail("the game did not end by the window's closing (%d)" % status, log)

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "common/game_settings.h"
+#include "engine/bind.h"
 #include "engine/command_line.h"
+#include "engine/config.h"
 #include "engine/process.h"
 #include "engine/vfs.h"
 #include "common/game_bridge.h"
@@ -124,8 +130,98 @@ TEST_F(game_process_test, detail_and_density_callbacks_run_once_at_registration)
     start();
     EXPECT_EQ(game_detail_level(), 1);
     EXPECT_FLOAT_EQ(game_traffic_density(), 1.0f);
-    api::cmd_execute("g_details 3");
-    EXPECT_EQ(game_detail_level(), 3);
+    api::cmd_execute("g_details 2");
+    EXPECT_EQ(game_detail_level(), 2);
+}
+
+TEST_F(game_process_test, a_setting_outside_its_range_is_refused_naming_its_range_and_is_never_written_back)
+{
+    start();
+    // The host's settings and the game's: a value past either end or not among the choices is refused,
+    // the ends and the choices are taken.
+    const struct {
+        const char* name;
+        const char* value;
+        const char* refusal;  // null: taken
+    } cases[] = {
+        {"s_mix_rate", "-44100", "is not one of 44100, 22050 or 11025"},
+        {"s_mix_rate", "48000", "is not one of 44100, 22050 or 11025"},
+        {"s_mix_rate", "11025", nullptr},
+        {"s_music_volume", "-5", "is outside its range 0..1"},
+        {"s_music_volume", "0", nullptr},
+        {"s_sfx_volume", "-3", "is outside its range 0..1"},
+        {"s_sfx_volume", "1.0001", "is outside its range 0..1"},
+        {"s_reverse_stereo", "7", "is not one of 0 or 1"},
+        {"s_music_enabled", "-1", "is not one of 0 or 1"},
+        {"s_sfx_enabled", "2", "is not one of 0 or 1"},
+        {"s_3d_emulated", "1", nullptr},
+        {"m_sensitivity", "0", "is outside its range 0.2..10"},
+        {"m_sensitivity", "10", nullptr},
+        {"i_joystick1", "-2", "is outside its range -1..2147483647"},
+        {"r_fullscreen", "2", "is not one of 0 or 1"},
+        {"g_details", "3", "is not one of 0, 1 or 2"},
+        {"g_view_dist", "1.5", "is outside its range 0..1"},
+        {"g_traffic_density", "-0.1", "is outside its range 0..1"},
+        {"g_trans_auto", "5", "is not one of 0 or 1"},
+        {"g_wipers_auto", "-1", "is not one of 0 or 1"},
+        {"g_blinkers_auto", "0", nullptr},
+        {"g_mouse_control", "2", "is not one of 0 or 1"},
+        {"g_joy_axis_steer", "17", "is outside its range 0..16"},
+        {"g_joy_axis_throttle", "-1", "is outside its range 0..16"},
+        {"g_joy_axis_brake", "16", nullptr},
+        {"g_joy_axis_steer_dz", "-0.5", "is outside its range 0..1"},
+        {"g_joy_axis_throttle_dz", "2", "is outside its range 0..1"},
+        {"g_joy_axis_brake_dz", "1", nullptr},
+        {"g_joy_axis_steer_sens", "100", "is outside its range 0..1"},
+        {"g_joy_axis_combine", "3", "is not one of 0 or 1"},
+        {"g_joy_axis_ff", "9", "is not one of 0 or 1"},
+        {"g_joy_ff_gain", "-1", "is outside its range 0..1"},
+    };
+    for (const auto& setting : cases) {
+        SCOPED_TRACE(std::string(setting.name) + " " + setting.value);
+        cvar_t* const variable = api::cvar_get(setting.name);
+        ASSERT_NE(variable, nullptr);
+        const std::string before = variable->value();
+        const size_t lines = engine_log_matching("it is not taken").size();
+        api::cmd_execute((std::string(setting.name) + " " + setting.value).c_str());
+        if (!setting.refusal) {
+            EXPECT_STREQ(variable->value(), setting.value);
+            continue;
+        }
+        EXPECT_EQ(variable->value(), before) << "the value in force stays";
+        EXPECT_EQ(engine_log_matching("it is not taken").size(), lines + 1) << "one line";
+        EXPECT_TRUE(engine_log_has("\"" + std::string(setting.name) + "\" = \"" + setting.value + "\" " +
+                                   setting.refusal + "; it is not taken"));
+    }
+    // A binding's command is held to the length of a value.
+    EXPECT_TRUE(bind_add_from_console("F5", std::string(1023, 'x').c_str()));
+    EXPECT_FALSE(bind_add_from_console("F6", std::string(1024, 'y').c_str()));
+    EXPECT_TRUE(engine_log_has("bind: the command bound to \"F6\" is longer than the 1023 characters a value holds; "
+                               "it is not bound"));
+    ASSERT_TRUE(process_store_cfg("/config.cfg"));
+    std::ifstream in(home_ / "Kavrenta" / "config.cfg");
+    const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const auto& setting : cases) {
+        if (setting.refusal) {
+            EXPECT_EQ(written.find(std::string("set ") + setting.name + " \"" + setting.value + "\""),
+                      std::string::npos)
+                << setting.name << " " << setting.value;
+        }
+    }
+    EXPECT_NE(written.find("set s_mix_rate \"11025\""), std::string::npos) << written;
+    EXPECT_NE(written.find(std::string(1023, 'x')), std::string::npos);
+    EXPECT_EQ(written.find("yyyy"), std::string::npos);
+}
+
+TEST_F(game_process_test, a_settings_file_out_of_range_leaves_the_defaults)
+{
+    // A hand-edited settings file read before the game registers its variables.
+    api::cmd_execute("set g_joy_axis_steer \"40\"");
+    api::cmd_execute("set g_view_dist \"-2\"");
+    start();
+    EXPECT_STREQ(api::cvar_get("g_joy_axis_steer")->value(), "16");
+    EXPECT_STREQ(api::cvar_get("g_view_dist")->value(), "1.0");
+    EXPECT_TRUE(engine_log_has("\"g_joy_axis_steer\" = \"40\" is outside its range 0..16; it is not taken"));
 }
 
 TEST_F(game_process_test, p_verbose_belongs_to_the_game_and_keeps_its_value_across_worlds)

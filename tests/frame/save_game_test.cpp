@@ -294,6 +294,25 @@ TEST_F(save_game_test, overwriting_a_save_goes_through_a_file_beside_it_and_a_fa
     EXPECT_EQ(loaded.economy.value, 504);
 }
 
+TEST_F(save_game_test, what_killed_writes_left_is_removed_and_every_other_file_kept)
+{
+    write_saved_world();
+    const char* const leftovers[] = {"one.sav.new", "two.sav.new"};
+    const char* const kept[] = {"one.sav", "notes.new", "three.sav.new.txt"};
+    for (const char* name : leftovers)
+        replace_file(home_ / "saves" / name, "half a save");
+    for (const char* name : {"notes.new", "three.sav.new.txt"})
+        replace_file(home_ / "saves" / name, "not a save");
+    save_game_remove_leftovers("/saves");
+    for (const char* name : leftovers) {
+        EXPECT_FALSE(std::filesystem::exists(home_ / "saves" / name)) << name;
+        EXPECT_TRUE(
+            engine_log_has(std::string("[save_game] removed /saves/") + name + ", left by a save that did not end"));
+    }
+    for (const char* name : kept)
+        EXPECT_TRUE(std::filesystem::exists(home_ / "saves" / name)) << name;
+}
+
 // Checks of the test world's sections without owners, as the game's own checks stand in a table.
 template <const char* magic> int32_t check_magic_section(const int file, const int32_t version)
 {

@@ -3,13 +3,16 @@
 // built, and by the full read, which leaves the economy it was read into as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
 
+#include "../e2e/driver/saved_game_fields.h"
 #include "economy/economy_fixture.h"
 #include "save_file_bytes.h"
 #include "frame/save_game.h"
@@ -170,6 +173,61 @@ TEST_F(save_damage_test, a_damaged_save_is_refused_before_a_world_and_changes_no
         EXPECT_TRUE(target.book().drivers().empty() && target.book().trucks().empty()) << "the economy took nothing";
         EXPECT_EQ(target.book().companies()[0].money, 0);
         EXPECT_FALSE(truck_world_.state.has_trailer) << "the truck was not placed";
+    }
+}
+
+TEST_F(save_damage_test, every_real_number_of_the_economy_and_the_game_controller_is_refused_far_past_its_range)
+{
+    std::vector<saved_field_t> fields;
+    std::string error;
+    ASSERT_TRUE(saved_game_fields(good_, fields, error)) << error;
+    int checked = 0;
+    for (const saved_field_t& field : fields) {
+        if (!field.is_real || !(field.name.starts_with("economy.") || field.name.starts_with("game_ctrl.")))
+            continue;
+        for (const double value : {1e30, -1e30}) {
+            SCOPED_TRACE(field.name + " = " + std::to_string(value));
+            std::string bytes = good_;
+            if (field.size == sizeof(double))
+                std::memcpy(&bytes[field.offset], &value, sizeof value);
+            else
+                save_bytes_set_f32(bytes, field.offset, static_cast<float>(value));
+            write(bytes);
+            EXPECT_EQ(save_game_check_file("/saves/career.sav"), save_game_damaged);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 20) << "the saves' reals were found";
+}
+
+TEST_F(save_damage_test,
+       the_bytes_of_1e30_over_a_switch_a_haul_score_a_drivers_flags_or_leg_or_a_cargos_record_are_refused)
+{
+    // Where the float 1e30 or -1e30 written over a save's bytes was kept through a load and a save: over a
+    // field of bytes or shorts and into the next, or over the top byte of a whole number or a real.
+    const struct {
+        const char* field;
+        long into;
+    } words[] = {
+        {"game_ctrl.map.in_city", 0},          {"game_ctrl.stations.at_gas_pump", 0},
+        {"game_ctrl.stations.weigh_shown", 0}, {"economy.companies[3].haul_score_second", 2},
+        {"economy.drivers[0].flags", -3},  // the name's last bytes, then the flags' lowest
+        {"economy.drivers[0].progress", 3},    {"economy.cargos[0].record_deliveries", 1},
+    };
+    std::vector<saved_field_t> fields;
+    std::string error;
+    ASSERT_TRUE(saved_game_fields(good_, fields, error)) << error;
+    for (const auto& word : words) {
+        const auto field =
+            std::find_if(fields.begin(), fields.end(), [&](const saved_field_t& f) { return f.name == word.field; });
+        ASSERT_NE(field, fields.end()) << word.field;
+        for (const float value : {1e30f, -1e30f}) {
+            SCOPED_TRACE(std::string(word.field) + " " + std::to_string(value));
+            std::string bytes = good_;
+            save_bytes_set_f32(bytes, static_cast<size_t>(static_cast<long>(field->offset) + word.into), value);
+            write(bytes);
+            EXPECT_EQ(save_game_check_file("/saves/career.sav"), save_game_damaged);
+        }
     }
 }
 

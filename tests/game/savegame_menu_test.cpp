@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/def_obj.h"
@@ -94,6 +95,36 @@ TEST_F(savegame_menu_test, the_list_shows_each_save_once_with_its_game_time_or_f
     EXPECT_EQ(plain.find("@@ui_week@@"), std::string::npos) << "a save without a trailer shows its file time";
     for (int i = 1; i < list->count(); ++i)
         EXPECT_GE(list->item_data_at(i - 1), list->item_data_at(i)) << "newest first";
+}
+
+TEST_F(savegame_menu_test, a_trailer_whose_clock_or_week_is_no_time_of_a_career_lists_its_time_as_unknown)
+{
+    const struct {
+        const char* name;
+        int32_t week;
+        float clock;
+    } cases[] = {
+        {"nan", 0, std::numeric_limits<float>::quiet_NaN()},
+        {"huge", 0, 1e30f},
+        {"before", 0, -1e6f},
+        {"infinite", 0, -std::numeric_limits<float>::infinity()},
+        {"past_week", 0, 604801.0f},
+        {"last_week", 0x7fffffff, 3600.0f},
+        {"negative_week", -1, 3600.0f},
+    };
+    for (const auto& bad : cases)
+        ASSERT_TRUE(
+            write_home((std::string("/saves/") + bad.name + ".sav").c_str(), save_bytes(14, bad.week, bad.clock)));
+    c_item_t* load = open("load", 1, "/ui/mload.esc");
+    ui_comp_list_t* list = saves(load);
+    ASSERT_NE(list, nullptr);
+    for (const auto& bad : cases) {
+        const int index = index_of(list, bad.name);
+        ASSERT_GE(index, 0) << bad.name;
+        EXPECT_EQ(list->item_pml_at(index), std::string(bad.name) + "<ALIGN hstyle=right>@@ui_save_time_unknown@@  ");
+    }
+    EXPECT_STREQ(list->item_pml_at(index_of(list, "monday")),
+                 "monday<ALIGN hstyle=right>@@ui_mon@@   00 : 00 @@ui_week@@ 3  ");
 }
 
 TEST_F(savegame_menu_test, loading_refuses_a_version_not_read_and_names_a_good_save_in_the_context)

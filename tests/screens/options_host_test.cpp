@@ -136,9 +136,10 @@ TEST_F(sound_page_test, the_lists_show_the_devices_with_no_sound_first_and_the_m
     set_cvar("s_mix_rate", "22050");
     sound_->read_cvars();
     EXPECT_EQ(selected(list_of("menu", "options3", 110)), "22050 Hz");
-    set_cvar("s_mix_rate", "48000");
+    set_cvar("s_mix_rate", "48000");  // a rate the page does not offer is refused
     sound_->read_cvars();
-    EXPECT_EQ(selected(list_of("menu", "options3", 110)), "22050 Hz") << "an unknown rate keeps the row shown";
+    EXPECT_EQ(cvar("s_mix_rate"), "22050");
+    EXPECT_EQ(selected(list_of("menu", "options3", 110)), "22050 Hz");
 
     const int restarts = snd_record_restarts();
     pick(list_of("menu", "options3", 100), 0);
@@ -152,10 +153,10 @@ TEST_F(sound_page_test, the_lists_show_the_devices_with_no_sound_first_and_the_m
 TEST_F(sound_page_test, volumes_run_from_0_to_100_and_only_apply_while_the_switches_restart)
 {
     set_cvar("s_music_volume", "0.5");
-    set_cvar("s_sfx_volume", "1.7");  // a hand-edited configuration
+    set_cvar("s_sfx_volume", "1.7");  // a hand-edited configuration: refused, the default stays
     sound_->read_cvars();
     EXPECT_EQ(slider_value("menu", "options3", 120), 50);
-    EXPECT_EQ(slider_value("menu", "options3", 130), 100) << "a volume past the end stands at the end";
+    EXPECT_EQ(slider_value("menu", "options3", 130), 100);
 
     const int restarts = snd_record_restarts();
     const int applies = snd_record_applies();

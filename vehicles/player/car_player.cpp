@@ -680,6 +680,9 @@ void car_player_e::get_trailer_orientation(quat_t& out) const
 void car_player_e::reset_history()
 {
     const vec3_t where = get_position();
+    history_in_world = in_world(where) ? 1 : 0;
+    if (!history_in_world)
+        return;
     const quat_t turn = get_orientation();
     vec3_t trailer_where = where;
     quat_t trailer_turn = turn;
@@ -696,9 +699,13 @@ void car_player_e::reset_history()
 void car_player_e::update_history()
 {
     const vec3_t where = get_position();
+    if (!history_in_world) {
+        reset_history();
+        return;
+    }
     // The index only ever steps round the ring.
     kv_assert(history_index >= 0 && history_index < history_size);
-    if ((history_position[history_index] - where).length() <= history_step)
+    if ((history_position[history_index] - where).length() <= history_step || !in_world(where))
         return;
     history_index = (history_index + 1) % history_size;
     history_position[history_index] = where;

@@ -292,6 +292,9 @@ public:
     vec3_t trailer_history_position[history_size];
     quat_t trailer_history_orientation[history_size];
     int32_t history_index = 0;
+    // Set while the histories hold places in the world: a place the world does not have (a save of a
+    // truck that fell off it) is never kept there, for a put-back would go to it.
+    uint8_t history_in_world = 0;
 
     // Tyre tracks: where each rear wheel's track (left, right) last ended and the skid value marks on
     // the road need (above 1.0).
@@ -340,6 +343,11 @@ private:
     // A truck that left the world (fell below its ground, drove past its extent) is put back on the
     // road with its trailer, as the rescue does, and the player is told.
     void keep_in_world();
+    // True when `where` lies in the world (any real place while there is no game controller to ask).
+    bool in_world(const vec3_t& where);
+    // Puts the truck back at its start place, its trailer where it stands to the truck: the put-back
+    // of a truck whose histories hold no place in the world.
+    void put_back_at_start();
 
     char truck_build[build_capacity] = "";
     uint8_t set_up = 0;

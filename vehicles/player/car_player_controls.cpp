@@ -7,6 +7,7 @@
 #include "engine/text.h"
 #include "common/engine_api.h"
 #include "common/hud_components.h"
+#include "common/world_extent.h"
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
 #include "road/controller/game_ctrl.h"
@@ -91,6 +92,14 @@ void car_player_e::reset_to_road()
 {
     kv_assert(history_index >= 0 && history_index < history_size);
     const int entry = (history_index - 3 + history_size) % history_size;
+    // Whatever place the truck waited at or was to be put down at (a save's) is given up.
+    waiting_for_ground = 0;
+    restored_height_pending = 0;
+    // A history kept before the world could tell its extent may still hold a place past it.
+    if (!history_in_world || !in_world(history_position[entry])) {
+        put_back_at_start();
+        return;
+    }
     // The towed trailer goes back to where it was at the same entry (kept before placing the truck
     // refills the history).
     const vec3_t trailer_where = trailer_history_position[entry];
@@ -102,11 +111,31 @@ void car_player_e::reset_to_road()
     place_on_ground(0);
 }
 
-void car_player_e::keep_in_world()
+void car_player_e::put_back_at_start()
+{
+    auto* const trailer = has_trailer() ? dynamic_cast<car_phys_e*>(links_.hitched_trailer.resolve()) : nullptr;
+    const quat_t truck_turn = get_orientation();
+    const vec3_t trailer_offset = trailer ? vector_to_local(trailer->get_position() - get_position()) : vec3_t();
+    const quat_t trailer_turn = trailer ? truck_turn.conjugate() * trailer->get_orientation() : quat_t();
+    // The start place is where a new game starts, not a saved place.
+    place_restored = 0;
+    place_at_start();
+    if (trailer) {
+        trailer->put_still(to_world(trailer_offset), get_orientation() * trailer_turn);
+        trailer->place_on_ground(0);
+    }
+}
+
+bool car_player_e::in_world(const vec3_t& where)
 {
     const game_ctrl_e* const ctrl = game_ctrl();
+    return ctrl ? !world_watch_.left_world(where, *ctrl) : world_point_ok(where);
+}
+
+void car_player_e::keep_in_world()
+{
     const vec3_t position = get_position();
-    if (!ctrl || !world_watch_.left_world(position, *ctrl))
+    if (!game_ctrl() || in_world(position))
         return;
     api::message("<car_player_e> the truck left the world at (%g, %g, %g) and is put back on the road",
                  static_cast<double>(position.x), static_cast<double>(position.y), static_cast<double>(position.z));

@@ -10,7 +10,6 @@ bool world_bounds_watch_t::left_world(const vec3_t& position, const road_network
     if (!world_point_ok(position))
         return true;
     if (!known_) {
-        known_ = true;
         for (int32_t i = 0; i < network.nodes.count; ++i) {
             const vec3_t& node = network.nodes.data[i].position;
             low_ =
@@ -19,6 +18,8 @@ bool world_bounds_watch_t::left_world(const vec3_t& position, const road_network
                              : node;
             bounded_ = true;
         }
+        // A network asked before its map is read has no nodes yet: it is asked again.
+        known_ = bounded_;
     }
     if (!bounded_)
         return false;

@@ -6,7 +6,8 @@ class road_network_t;
 // Watches that the player's truck stays in the world: not below the world's ground (further below
 // the lowest node of the road network than any ground lies) and not past the map's extent (further
 // out than any ground lies beyond its outermost nodes), nor anywhere a coordinate of the world cannot
-// reach. The extent is taken from the network on first use: a game world's map does not change.
+// reach. The extent is taken from the network on the first use that finds nodes in it: a game world's
+// map does not change once read.
 class world_bounds_watch_t {
 public:
     // How far below the lowest node, and beyond the outermost nodes on either side, the truck may go:

@@ -5,6 +5,37 @@
 
 #include "engine/api.h"
 
+// The values a numeric console variable may take besides its type's: a range `low`..`high`, or, with
+// `choice_count` above 0, only the whole numbers of `choices`. A value outside is refused as one of no
+// number is. The default needs none: unranged variables take any value of their type.
+struct cvar_range_t {
+    static constexpr int choice_limit = 4;
+    double low = -1.0e300;
+    double high = 1.0e300;
+    int choices[choice_limit] = {};
+    int choice_count = 0;
+
+    // Any value of `low`..`high`.
+    static constexpr cvar_range_t between(const double low, const double high)
+    {
+        cvar_range_t range;
+        range.low = low;
+        range.high = high;
+        return range;
+    }
+    // Only `first` and the others of `rest` (at most four in all).
+    template <typename... rest_t> static constexpr cvar_range_t one_of(const int first, const rest_t... rest)
+    {
+        static_assert(sizeof...(rest) < choice_limit);
+        cvar_range_t range;
+        for (const int value : {first, static_cast<int>(rest)...})
+            range.choices[range.choice_count++] = value;
+        return range;
+    }
+    // True when the range bounds anything.
+    constexpr bool bounded() const { return choice_count > 0 || low > -1.0e300 || high < 1.0e300; }
+};
+
 // A console variable: a named text value with a default, registered by its owner (who keeps the record
 // alive while it is registered). Readers follow the link chain to its last variable and take its value
 // text, or its default text while the default holds (`value()` does both).
@@ -16,6 +47,9 @@ public:
     using change_callback_t = void (*)(cvar_t* variable);
 
     cvar_t(const char* name, const char* default_text, int type, change_callback_t on_change, unsigned flags);
+    // A numeric variable whose values keep to `range`.
+    cvar_t(const char* name, const char* default_text, int type, change_callback_t on_change, unsigned flags,
+           const cvar_range_t& range);
     ~cvar_t();
     cvar_t(const cvar_t&) = delete;
     cvar_t& operator=(const cvar_t&) = delete;
@@ -36,6 +70,7 @@ public:
     cvar_t* link() const { return link_; }
     int type() const { return type_; }
     unsigned flags() const { return flags_; }
+    const cvar_range_t& range() const { return range_; }
 
 private:
     friend struct cvar_access;
@@ -47,6 +82,7 @@ private:
     int type_;
     unsigned flags_;
     change_callback_t on_change_;
+    cvar_range_t range_;
 };
 
 // Registers a variable; `options` must be 0. Its value is the one a "set" gave its name before

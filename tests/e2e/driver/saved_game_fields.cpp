@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cctype>
 #include <span>
+#include <tuple>
 #include <type_traits>
 
 #include "engine/mbio.h"
@@ -181,8 +182,9 @@ template <typename io_t, saved_record_of<timestamp_fields_t> record_t> void desc
 // Runs a description and lists each field it names as one or more saved fields.
 class field_lister_t {
 public:
-    field_lister_t(std::vector<saved_field_t>& out, std::string prefix, const names_t names, std::string& error)
-        : out_(out), prefix_(std::move(prefix)), names_(names), error_(error)
+    field_lister_t(std::vector<saved_field_t>& out, std::string prefix, const names_t names, std::string& error,
+                   size_t& at)
+        : out_(out), prefix_(std::move(prefix)), names_(names), error_(error), at_(at)
     {}
     template <typename value_t>
     void field(const value_t& value, const int first = every_save_version, const int last = every_save_version)
@@ -222,6 +224,9 @@ private:
             field.name = name;
             field.is_real = std::is_floating_point_v<value_t>;
             field.number = static_cast<double>(value);
+            field.offset = at_;
+            field.size = sizeof(value_t);
+            at_ += sizeof(value_t);
             out_.push_back(std::move(field));
         } else if constexpr (std::is_same_v<value_t, vec3_t>) {
             add(name + ".x", value.x);
@@ -237,12 +242,15 @@ private:
             field.name = name;
             field.is_text = true;
             field.text.assign(value, strnlen(value, std::extent_v<value_t>));
+            field.offset = at_;
+            field.size = std::extent_v<value_t>;
+            at_ += std::extent_v<value_t>;
             out_.push_back(std::move(field));
         } else if constexpr (std::is_array_v<value_t>) {
             for (size_t i = 0; i < std::extent_v<value_t>; ++i)
                 add(name + "[" + std::to_string(i) + "]", value[i]);
         } else {
-            field_lister_t inner(out_, name + ".", field_names<value_t>::names, error_);
+            field_lister_t inner(out_, name + ".", field_names<value_t>::names, error_, at_);
             describe(inner, value);
             inner.check_complete();
         }
@@ -252,6 +260,7 @@ private:
     std::string prefix_;
     names_t names_;
     std::string& error_;
+    size_t& at_;
     size_t next_ = 0;
 };
 
@@ -261,13 +270,14 @@ bool take_part(mbio_t& in, const char* prefix, const names_t names, std::vector<
                read_t read, list_t list)
 {
     holder_t holder{};
+    size_t at = in.position();
     saved_reader_t reader(in, save_game_version);
     read(reader, holder);
     if (!reader.ok()) {
         error = std::string("the save ends within its ") + prefix + " part";
         return false;
     }
-    field_lister_t lister(out, std::string(prefix) + ".", names, error);
+    field_lister_t lister(out, std::string(prefix) + ".", names, error, at);
     list(lister, holder);
     lister.check_complete();
     return error.empty();
@@ -331,13 +341,23 @@ bool saved_game_fields(const std::string& bytes, std::vector<saved_field_t>& out
         error = std::to_string(in.remaining()) + " bytes follow the save's end";
         return false;
     }
-    for (const auto& [name, magic] :
-         {std::pair{"traffic.magic", std::string(traffic_magic, sizeof traffic_magic - 1)},
-          std::pair{"economy.magic", std::string(economy_magic, sizeof economy_magic - 1)}}) {
+    // The two magics stand right before the economy's first field.
+    size_t economy_at = 0;
+    for (const saved_field_t& field : out)
+        if (field.name.starts_with("economy.")) {
+            economy_at = field.offset;
+            break;
+        }
+    for (const auto& [name, magic, before] :
+         {std::tuple{"traffic.magic", std::string(traffic_magic, sizeof traffic_magic - 1),
+                     sizeof traffic_magic + sizeof economy_magic},
+          std::tuple{"economy.magic", std::string(economy_magic, sizeof economy_magic - 1), sizeof economy_magic}}) {
         saved_field_t field;
         field.name = name;
         field.is_text = true;
         field.text = magic;
+        field.offset = economy_at - before;
+        field.size = magic.size() + 1;
         out.push_back(field);
     }
     return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ struct saved_field_t {
     bool is_real = false;
     double number = 0.0;
     std::string text;
+    // Where the field's bytes begin in the save, and how many it takes.
+    size_t offset = 0;
+    size_t size = 0;
 };
 
 // Every field of a save game of the version the game writes, in file order, each read by the game's own

@@ -1,9 +1,14 @@
 // A new career's truck, driven by the closed-loop driver off a city street (open roads are walled) and
 // cross-country towards the nearest side of the sample world, over its ground and past its edge, falls;
 // the game puts it back on the road and the pager says so. Saved there from the in-game menu, the game
-// loads again from the main menu with the truck on the road.
+// loads again from the main menu with the truck on the road. A save of a truck deep below the world (as
+// an earlier version wrote one of a falling truck) loads with the truck put back once, and it drives on.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "engine/pml_draw.h"
 #include "engine_testing/engine_test.h"
 #include "route_driver.h"
+#include "saved_game_fields.h"
 
 namespace {
 
@@ -161,6 +167,65 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
     ASSERT_TRUE(loaded->update());
     EXPECT_LT(std::hypot(loaded->pose().position.x - on_road.x, loaded->pose().position.z - on_road.z), 500.0f);
     EXPECT_TRUE(engine_log_matching("save section refused").empty()) << log_tail();
+}
+
+// The bytes of the file at `path`.
+std::string file_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Moves the player's truck of the save at `path` to `depth` below the origin, where it stood in x and z.
+void sink_saved_truck(const std::filesystem::path& path, const float depth)
+{
+    std::string bytes = file_bytes(path);
+    std::vector<saved_field_t> fields;
+    std::string error;
+    ASSERT_TRUE(saved_game_fields(bytes, fields, error)) << error;
+    const auto height = std::find_if(fields.begin(), fields.end(),
+                                     [](const saved_field_t& field) { return field.name == "truck.position.y"; });
+    ASSERT_NE(height, fields.end());
+    std::memcpy(&bytes[height->offset], &depth, sizeof depth);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST_F(world_edge_test, a_save_of_a_truck_fallen_below_the_world_loads_with_the_truck_put_back_once_and_it_drives_on)
+{
+    std::string error;
+    ASSERT_TRUE(start_career("The first million", "Brenmoor", error)) << error;
+    save_and_quit("fallen");
+    ASSERT_FALSE(HasFatalFailure());
+    // Where the earlier version saved a truck two minutes into its fall.
+    sink_saved_truck(game_.home() + "/saves/fallen.sav", -245167.0f);
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-default_controls"}, error)) << error;
+    const size_t put_backs_before = engine_log_matching("<car_player_e> the truck left the world").size();
+    const auto put_backs = [&] {
+        return engine_log_matching("<car_player_e> the truck left the world").size() - put_backs_before;
+    };
+    queue_load("fallen");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(run_until_logged("<car_player_e> the truck left the world", 3000)) << log_tail();
+    EXPECT_TRUE(run_until_drawn("Your truck left the map and was put back on the road.", 120)) << drawn_text();
+    ASSERT_TRUE(frames(300));
+    const std::unique_ptr<truck_tracker_t> tracker = placed_truck();
+    ASSERT_TRUE(tracker);
+    ASSERT_TRUE(tracker->update());
+    const vec3_t put_back = tracker->pose().position;
+    EXPECT_GT(put_back.y, -20000.0f) << "the truck stands in the world";
+
+    // Ten seconds of the throttle held: it drives away from where it was put, and stays in the world.
+    hold_key("up", true);
+    ASSERT_TRUE(frames(600));
+    hold_key("up", false);
+    ASSERT_TRUE(tracker->update());
+    EXPECT_GT(ground_distance(tracker->pose().position, put_back), 2000.0f) << "the truck did not drive on";
+    EXPECT_EQ(put_backs(), 1u) << log_tail();
+    tap("F10");
+    ASSERT_TRUE(frames(2));
+    keep_screenshots("fallen");
 }
 
 }  // namespace

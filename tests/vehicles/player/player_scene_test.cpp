@@ -234,6 +234,7 @@ TEST_F(player_scene_test, reset_to_road_puts_truck_and_trailer_three_entries_bac
     test_truck_e* towed = truck_at<test_truck_e>({3000.0f, 300.0f, 120000.0f});
     truck->links().hitched_trailer = towed->handle();
     truck->history_index = 5;
+    truck->history_in_world = 1;
     const vec3_t truck_place{2000.0f, 300.0f, 140000.0f};
     const vec3_t trailer_place{2000.0f, 300.0f, 141500.0f};
     truck->history_position[2] = truck_place;

@@ -51,6 +51,9 @@ TEST_F(world_bounds_watch_test, a_truck_below_the_ground_or_past_the_maps_nodes_
     world_bounds_watch_t open;
     EXPECT_FALSE(open.left_world({-9.0e6f, -9.0e6f, 9.0e6f}, empty));
     EXPECT_TRUE(open.left_world({0.0f, -2.0e7f, 0.0f}, empty));
+    // Asked before its map is read (a save's place is taken first), it learns the extent once there is one.
+    empty.add_node({0.0f, 100.0f, 0.0f});
+    EXPECT_TRUE(open.left_world({0.0f, -245167.0f, 0.0f}, empty));
 }
 
 }  // namespace

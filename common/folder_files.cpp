@@ -1,4 +1,4 @@
-#include "game/menu_files.h"
+#include "common/folder_files.h"
 
 #include <cstring>
 
