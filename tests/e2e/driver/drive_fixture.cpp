@@ -351,6 +351,17 @@ int32_t drive_fixture_t::dock_of(const char* trader_file)
     return trader.object ? roads_.dock_entry(trader.object->get_int("id", -1)) : -1;
 }
 
+void drive_fixture_t::start_on_the_way_to(const char* trader_file, std::unique_ptr<truck_tracker_t>& tracker,
+                                          std::vector<route_point_t>& route)
+{
+    ASSERT_NO_FATAL_FAILURE(start_sample_game());
+    const int32_t dock = dock_of(trader_file);
+    ASSERT_GE(dock, 0) << trader_file;
+    ASSERT_NO_FATAL_FAILURE(follow_placed_truck(tracker));
+    const vec3_t behind = tracker->pose().position - tracker->pose().forward * 10000.0f;
+    ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), dock, 400.0f, route));
+}
+
 bool drive_fixture_t::inside(const map_edge_t& edge, const vec3_t& where, const float margin)
 {
     return where.x >= edge.bounds.minimum[0] - margin && where.x <= edge.bounds.maximum[0] + margin &&

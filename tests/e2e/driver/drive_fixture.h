@@ -120,6 +120,10 @@ protected:
     static std::unique_ptr<truck_tracker_t> placed_truck(std::string* make = nullptr);
     // The trader's dock entry node on the sample map, by the trader's definition file name.
     int32_t dock_of(const char* trader_file);
+    // Starts the sample game, follows the placed truck and lays `route`, the way over the roads from
+    // behind the truck to the dock of the trader of `trader_file`; fails the test when any step fails.
+    void start_on_the_way_to(const char* trader_file, std::unique_ptr<truck_tracker_t>& tracker,
+                             std::vector<route_point_t>& route);
     // True when `where` lies within edge `edge`'s bounds in the ground plane, widened by `margin`.
     static bool inside(const map_edge_t& edge, const vec3_t& where, float margin = 0.0f);
     // True when `where` lies on one of the map's junctions (within its bounds).
