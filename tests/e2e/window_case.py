@@ -180,6 +180,19 @@ def settled_picture(env, window, path, what, log, box, unlike=None, size=None):
     fail("the window never showed %s" % what, log)
 
 
+def share_alike(first, second, tolerance=24):
+    """The share of pixels whose channels all lie within `tolerance` of the other picture's."""
+    width, height, a = first
+    other_width, other_height, b = second
+    if (width, height) != (other_width, other_height):
+        fail("the pictures differ in size: %dx%d and %dx%d" % (width, height, other_width, other_height))
+    alike = 0
+    for i in range(0, len(a), 3):
+        if abs(a[i] - b[i]) <= tolerance and abs(a[i + 1] - b[i + 1]) <= tolerance and abs(a[i + 2] - b[i + 2]) <= tolerance:
+            alike += 1
+    return alike / (width * height)
+
+
 def block_alike(first, second, block=16, tolerance=24):
     """The share of `block` x `block` squares whose mean colours lie within `tolerance`: the same picture,
     though the menu's background (which moves with the clock) has moved on by a few frames."""
