@@ -246,9 +246,9 @@ std::string city_name(const ::testing::TestParamInfo<first_job_case_t>& info) { 
 
 INSTANTIATE_TEST_SUITE_P(every_city, first_job_test, ::testing::Values(cities[0], cities[2]), city_name);
 // Halvik's drive ends in a police stop west of the weigh station: in the bend out of Halvik the rig
-// meets a computer driver's truck coming the other way and is damaged (the driver keeps its lane but
-// does not look out for traffic), and the police pull it over for the collision. Off until the closed-
-// loop driver gives way to the traffic or the meeting is found to be the other truck's fault.
+// meets a computer driver's truck coming the other way and is damaged (the closed-loop driver does not
+// look out for traffic), and the police pull it over for the collision. Off until the driver gives way
+// to the traffic or the meeting is found to be the other truck's fault.
 INSTANTIATE_TEST_SUITE_P(DISABLED_halvik, first_job_test, ::testing::Values(cities[1]), city_name);
 
 }  // namespace
