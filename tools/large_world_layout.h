@@ -23,7 +23,7 @@ const vec3_t street_end{0.0f, 0.0f, 15000.0f};
 const vec3_t junction_arm{80000.0f, 300.0f, -18000.0f};
 const vec3_t crossing_north{0.0f, 0.0f, -2000.0f};
 const vec3_t halvik_dock{235000.0f, 1500.0f, -110000.0f};
-const vec3_t quarry_dock{60000.0f, 100.0f, -80000.0f};
+const vec3_t quarry_dock{60000.0f, 100.0f, -75000.0f};
 
 // Regions to a row for a world of `regions`: about as many rows as columns, so the ground stays square.
 inline int columns(const int regions) { return static_cast<int>(std::ceil(std::sqrt(static_cast<float>(regions)))); }

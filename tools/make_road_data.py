@@ -14,7 +14,7 @@ import os
 import struct
 
 from model_mesh import Mesh, model
-from scenery_shapes import DOCK_SHED, dock_buildings, house, office, showroom, station_buildings, tree
+from scenery_shapes import DOCK_SHED, DOCK_SIGN, dock_buildings, house, office, showroom, station_buildings, tree
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
@@ -336,15 +336,24 @@ def roadside_prefabs():
                   [("truck_dealer", (700, 0, -1000))], LANE)
 
 
+# Half the loading dock's yard across and along. The road arrives at the yard's north edge, heading
+# south; its two other arms leave the south edge heading south, each DOCK_ARM_X off the yard's middle,
+# the back gate (east) the way a truck comes in to pull up before a waiting trailer and back under it.
+DOCK_HALF_X = 1500
+DOCK_HALF_Z = 2500
+DOCK_ARM_X = 1100
+
+
 def loading_dock():
     # The road arrives at node 0; the dock's yard lies between nodes 1 and 2.
     prefab = prefab_writer()
-    prefab.plate("yard", "road2", 1500, 1500)
+    prefab.plate("yard", "road2", DOCK_HALF_X, DOCK_HALF_Z)
     walls, roof, sign = dock_buildings()
     prefab.building("shed", "misc0", walls, [DOCK_SHED])
     prefab.building("shed_roof", "misc1", roof)
-    prefab.building("sign", "misc2", sign, [((680, 0, -1470), (720, 700, -1430))])
-    ends = [(0, 0, -1500), (-1500, 0, 1500), (1500, 0, 1500)]
+    sign_x, sign_z = DOCK_SIGN
+    prefab.building("sign", "misc2", sign, [((sign_x - 20, 0, sign_z - 20), (sign_x + 20, 700, sign_z + 20))])
+    ends = [(0, 0, -DOCK_HALF_Z), (-DOCK_ARM_X, 0, DOCK_HALF_Z), (DOCK_ARM_X, 0, DOCK_HALF_Z)]
     for end in ends:
         prefab.node(end)
     prefab.curve("in", ends[0], (0, 0, 0))

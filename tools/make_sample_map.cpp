@@ -28,10 +28,18 @@
 
 namespace {
 
-// Half the length of a prefab laid into a road (tools/make_road_data.py), and the loading dock's arms.
+// Half the length of a prefab laid into a road (tools/make_road_data.py); the loading dock's two other
+// arms, each on the yard's south edge, and the yard's width.
 constexpr float inline_half = 3000.0f;
-constexpr float dock_arm_x = 1500.0f;
-constexpr float dock_arm_z = 3000.0f;
+constexpr float dock_arm_x = 1100.0f;
+constexpr float dock_arm_z = 5000.0f;
+constexpr float dock_half_width = 1500.0f;
+// Where a career starting in a city puts the truck: on the road out of its trader's back gate, this far
+// south of the yard, in the lane towards it, facing north, with the trailers waiting in the yard ahead.
+constexpr float start_before_yard = 1000.0f;
+constexpr float lane_offset = 175.0f;
+// The stretch of road out of a back gate that leads nowhere else, where a career's truck starts.
+constexpr float back_gate_road = 4000.0f;
 
 // Definition indices of the sample map's road-side looks.
 constexpr int32_t railing_guard = 0;
@@ -74,6 +82,48 @@ std::vector<int32_t> open_road(map_builder_t& map, road_network_t& network, int3
     }
     network.nodes[to].road_name = place;
     legs.push_back(map.edge(map_edge_road, {from, to}));
+    return legs;
+}
+
+// Via point `via` of an open road made of `legs` faces `heading`, where the road bends round onto it
+// rather than towards the point after it.
+void face(road_network_t& network, const std::vector<int32_t>& legs, const size_t via, const vec3_t& heading)
+{
+    network.nodes[network.edges[legs[via]].nodes[1]].direction = map_builder_t::normalised(heading);
+}
+
+// A half turn of an open road from heading north to heading south, round `centre` at `radius` (the
+// road running clockwise from west of it over north of it to east of it), from height `from_y` to
+// `to_y`: the road's via points an eighth of a turn apart, each facing along the circle, so that the
+// curves between them keep to it.
+struct bend_t {
+    std::vector<vec3_t> points;
+    std::vector<vec3_t> headings;
+};
+
+bend_t half_turn(const vec3_t& centre, const float radius, const float from_y, const float to_y)
+{
+    constexpr int eighths = 4;
+    bend_t bend;
+    for (int i = 0; i <= eighths; ++i) {
+        const float angle = 3.14159265f * (1.0f + static_cast<float>(i) / eighths);
+        const float y = from_y + (to_y - from_y) * static_cast<float>(i) / eighths;
+        bend.points.push_back({centre.x + radius * std::cos(angle), y, centre.z + radius * std::sin(angle)});
+        bend.headings.push_back({-std::sin(angle), 0.0f, std::cos(angle)});
+    }
+    return bend;
+}
+
+// An open road as `open_road` makes it, with `bend` after the via points `before` on its way.
+std::vector<int32_t> open_road_with_bend(map_builder_t& map, road_network_t& network, const int32_t from,
+                                         const int32_t to, std::vector<vec3_t> before, const bend_t& bend,
+                                         const int32_t place)
+{
+    const size_t first = before.size();
+    before.insert(before.end(), bend.points.begin(), bend.points.end());
+    const std::vector<int32_t> legs = open_road(map, network, from, to, before, place);
+    for (size_t i = 0; i < bend.headings.size(); ++i)
+        face(network, legs, first + i, bend.headings[i]);
     return legs;
 }
 
@@ -123,28 +173,30 @@ void headquarters(map_builder_t& map, const int32_t place, const vec3_t& positio
     item.model_words[0] = 1;
 }
 
-// A loading dock of trader `trader` on a Fork whose entry node `at` the road reaches heading south
-// (+z): the dock's yard lies south of it, between its two other arms, as the dock prefab has them.
-void loading_dock(map_builder_t& map, road_network_t& network, const int32_t at, const int32_t trader)
+// A loading dock of trader `trader` on a Fork at entry node `at`, turned by `turns` quarter turns (0 or
+// 2): the dock's yard lies beyond the entry (south of it unturned), between its two other arms, as the
+// dock prefab has them. The roads at its arms run north and south, so every node faces south. Answers
+// the back gate, the arm a truck that starts there comes in by (the south-east one unturned).
+int32_t loading_dock(map_builder_t& map, road_network_t& network, const int32_t at, const int32_t trader,
+                     const int turns)
 {
     const vec3_t base = network.nodes[at].position;
     const vec3_t south(0.0f, 0.0f, 1.0f);
-    const int32_t left = map.node(base + vec3_t(-dock_arm_x, 0.0f, dock_arm_z), south);
-    const int32_t right = map.node(base + vec3_t(dock_arm_x, 0.0f, dock_arm_z), south);
-    const int32_t fork = map.edge(map_edge_fork, {at, left, right});
+    const int32_t left = map.node(base + turned({-dock_arm_x, 0.0f, dock_arm_z}, turns), south);
+    const int32_t right = map.node(base + turned({dock_arm_x, 0.0f, dock_arm_z}, turns), south);
+    const int32_t fork = map.edge(map_edge_fork, {at, left, right}, 0, turns);
     network.edges[fork].sides[0].vegetation = trader;
+    return right;
 }
 
-// A point at `t` (0..1) along Road edge `edge`, on the curve the road is built on.
-vec3_t road_point(const road_network_t& network, const int32_t edge, const float t)
+// A road south out of back gate `gate` (of an unturned dock) that leads nowhere else: the place a career
+// starts at.
+void back_gate_stub(map_builder_t& map, road_network_t& network, const int32_t gate, const int32_t place)
 {
-    const map_edge_t& record = network.edges[edge];
-    const map_node_t& a = network.nodes[record.nodes[0]];
-    const map_node_t& b = network.nodes[record.nodes[1]];
-    const float third = record.length / 3.0f;
-    vec3_t point;
-    smooth_curve(a.position, a.direction * third, b.position, b.direction * third, t, point, nullptr);
-    return point;
+    const vec3_t south(0.0f, 0.0f, 1.0f);
+    const int32_t end = map.node(network.nodes[gate].position + south * back_gate_road, south);
+    network.nodes[end].road_name = network.nodes[gate].road_name = place;
+    map.edge(map_edge_road, {gate, end});
 }
 
 // Both sides of `edge` take `change`.
@@ -195,17 +247,17 @@ void sandy_patches(road_network_t& network, const int32_t edge)
     network.edges[edge].stamp = first;
 }
 
-// Where the company of a city stands, and where a career starting there puts the truck: on the road
-// into the city's dock, 35 m beside it.
+// Where a career starting in a city puts the truck, and the company based there stands: on the road out
+// of its trader's back gate `gate` of a dock turned by `turns`, facing the yard, and 35 m beside it.
 struct city_places_t {
     vec3_t start;
     vec3_t headquarters;
 };
 
-city_places_t places_beside(const road_network_t& network, const int32_t last_leg)
+city_places_t places_at_back_gate(const road_network_t& network, const int32_t gate, const int turns)
 {
-    const vec3_t start = road_point(network, last_leg, 0.9f);
-    return {start, start + vec3_t(3500.0f, 0.0f, 0.0f)};
+    const vec3_t start = network.nodes[gate].position + turned({lane_offset, 0.0f, start_before_yard}, turns);
+    return {start, start + turned({3500.0f, 0.0f, 0.0f}, turns)};
 }
 
 void build(road_network_t& network)
@@ -239,13 +291,15 @@ void build(road_network_t& network)
     // North to Tarsk Quarry: through a stretch that road works take over, past trees, to the dock.
     const auto [works_in, works_out] = laid_prefab(map, {0.0f, 0.0f, -22000.0f}, 2, prefab_straight);
     open_road(map, network, city_north, works_in, {}, -1);
-    const int32_t quarry = map.node({60000.0f, 100.0f, -80000.0f}, {0.0f, 0.0f, 1.0f});
+    // The quarry's dock is turned about: its entry faces south, towards the junction its loads leave
+    // for, and the road from Brenmoor comes in by its back gate from the north, round a bend of 120 m.
+    const vec3_t southwards(0.0f, 0.0f, 1.0f);
+    const int32_t quarry = map.node({60000.0f, 100.0f, -75000.0f}, southwards);
+    const int32_t quarry_gate = loading_dock(map, network, quarry, 2, 2);
     const std::vector<int32_t> to_quarry =
-        open_road(map, network, works_out, quarry,
-                  {{20000.0f, 0.0f, -50000.0f}, {40000.0f, 50.0f, -85000.0f}, {56000.0f, 90.0f, -95000.0f}}, -1);
+        open_road_with_bend(map, network, works_out, quarry_gate, {{15000.0f, 0.0f, -55000.0f}},
+                            half_turn({46900.0f, 0.0f, -100000.0f}, 12000.0f, 50.0f, 100.0f), -1);
     both_sides(network, to_quarry[0], [](map_edge_side_t& side) { side.vegetation = vegetation_trees; });
-    loading_dock(map, network, quarry, 2);
-    const int32_t quarry_exit = network.edges[network.nodes[quarry].links[1]].nodes[2];
 
     // The junction east of Brenmoor, a second lit crossing: Brenmoor's east road comes in from the
     // west, the quarry's road from the north, and the road to Halvik leaves east.
@@ -255,9 +309,9 @@ void build(road_network_t& network)
     const int32_t j_west = map.node(junction + vec3_t(-2000.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f});
     const int32_t j_south = map.node(junction + vec3_t(0.0f, 0.0f, 2000.0f), {0.0f, 0.0f, 1.0f});
     traffic_lights(network, map.edge(map_edge_cross, {j_east, j_north, j_west, j_south}));
-    // From the quarry down to the junction, between banks.
+    // From the quarry's entry down to the junction, between banks.
     const std::vector<int32_t> from_quarry =
-        open_road(map, network, quarry_exit, j_north, {{70000.0f, 200.0f, -50000.0f}}, place_halvik);
+        open_road(map, network, quarry, j_north, {{70000.0f, 200.0f, -50000.0f}}, place_halvik);
     both_sides(network, from_quarry[1], [](map_edge_side_t& side) { side.profile = profile_bank; });
     // Brenmoor's east road through the service station to the junction, a fence beside its first leg.
     const auto [service_in, service_out] = laid_prefab(map, {26000.0f, 0.0f, 0.0f}, 1, prefab_service);
@@ -265,36 +319,44 @@ void build(road_network_t& network)
     const std::vector<int32_t> to_junction = open_road(map, network, service_out, j_west, {}, place_halvik);
     direction_sign(network, to_junction[0], 0.1f, 2);
     fence(network, {{20500.0f, 0.0f, 1500.0f}, {23000.0f, 0.0f, 1500.0f}, {25500.0f, 0.0f, 1500.0f}});
-    // On to Halvik past the weigh station, guard rails along the long leg.
-    const auto [weigh_in, weigh_out] = laid_prefab(map, junction + vec3_t(6000.0f, 0.0f, 0.0f), 1, prefab_weigh);
+    // On to Halvik past the weigh station, guard rails along the long leg. The station stands far enough
+    // from the junction that a loaded truck turning there, on a way that passes no scales, is not taken
+    // for one that drove past them.
+    const auto [weigh_in, weigh_out] = laid_prefab(map, junction + vec3_t(16000.0f, 0.0f, 0.0f), 1, prefab_weigh);
     open_road(map, network, j_east, weigh_in, {}, place_halvik);
-    const int32_t halvik = map.node({235000.0f, 1500.0f, -110000.0f}, {0.0f, 0.0f, 1.0f});
+    // Round a bend of 120 m, the road reaches Halvik's yard from the north.
+    const int32_t halvik = map.node({235000.0f, 1500.0f, -110000.0f}, southwards);
     const std::vector<int32_t> to_halvik =
-        open_road(map, network, weigh_out, halvik, {{160000.0f, 900.0f, -70000.0f}, {225000.0f, 1400.0f, -128000.0f}},
-                  place_halvik);
+        open_road_with_bend(map, network, weigh_out, halvik, {{160000.0f, 900.0f, -70000.0f}},
+                            half_turn({223000.0f, 0.0f, -125000.0f}, 12000.0f, 1300.0f, 1500.0f), place_halvik);
     both_sides(network, to_halvik[0], [](map_edge_side_t& side) {
         side.railing = railing_guard;
         side.railing_shader = 0;
     });
-    loading_dock(map, network, halvik, 1);
+    const int32_t halvik_gate = loading_dock(map, network, halvik, 1, 0);
+    back_gate_stub(map, network, halvik_gate, place_halvik);
 
     // West to Ostervale through the gas station, past a sandy patch and trees.
     const auto [gas_in, gas_out] = laid_prefab(map, {-26000.0f, 0.0f, 0.0f}, 3, prefab_gas);
     open_road(map, network, city_west, gas_in, {}, place_ostervale);
     const int32_t ostervale = map.node({-165000.0f, 800.0f, 195000.0f}, {0.0f, 0.0f, 1.0f});
     const std::vector<int32_t> to_ostervale =
-        open_road(map, network, gas_out, ostervale, {{-70000.0f, 200.0f, 60000.0f}, {-150000.0f, 700.0f, 170000.0f}},
+        open_road(map, network, gas_out, ostervale,
+                  {{-70000.0f, 200.0f, 60000.0f}, {-145000.0f, 700.0f, 150000.0f}, {-165000.0f, 780.0f, 175000.0f}},
                   place_ostervale);
+    face(network, to_ostervale, 2, southwards);
     direction_sign(network, to_ostervale[0], 0.1f, 4);
     sandy_patches(network, to_ostervale[0]);
     both_sides(network, to_ostervale[1], [](map_edge_side_t& side) { side.vegetation = vegetation_trees; });
-    loading_dock(map, network, ostervale, 0);
+    const int32_t ostervale_gate = loading_dock(map, network, ostervale, 0, 0);
+    back_gate_stub(map, network, ostervale_gate, place_ostervale);
 
     // A dry area over the Halvik dock's yard and a mover.
-    map_miscitem_t& dry = map.item(map_misc_no_weather, {235000.0f, 1500.0f, -108500.0f}, 2000.0f);
-    dry.points[1] = {233500.0f, 1500.0f, -110000.0f};
-    dry.points[2] = {236500.0f, 1800.0f, -107000.0f};
-    dry.points[3] = {235000.0f, 1650.0f, -108500.0f};
+    const vec3_t halvik_yard = network.nodes[halvik].position + vec3_t(0.0f, 0.0f, dock_arm_z / 2.0f);
+    map_miscitem_t& dry = map.item(map_misc_no_weather, halvik_yard, 2000.0f);
+    dry.points[1] = halvik_yard - vec3_t(dock_half_width, 0.0f, dock_arm_z / 2.0f);
+    dry.points[2] = halvik_yard + vec3_t(dock_half_width, 300.0f, dock_arm_z / 2.0f);
+    dry.points[3] = halvik_yard + vec3_t(0.0f, 150.0f, 0.0f);
     dry.model_words[0] = 3000;
     dry.model_words[1] = 3000;
     map_miscitem_t& gate = map.item(map_misc_mover, {-4000.0f, 0.0f, 4000.0f}, 600.0f);
@@ -304,16 +366,21 @@ void build(road_network_t& network)
     gate.model_words[0] = gate.model_words[1] = 0;  // the yard gate model in its look
     gate.flags = 1 | map_misc_ping_pong | map_misc_night;
 
-    // Each city's headquarters place, where the marker of the company based there stands: Brenmoor's
-    // beside its east street, the others beside the road into their dock.
-    headquarters(map, place_brenmoor, {6000.0f, 0.0f, -2200.0f});
-    const city_places_t halvik_places = places_beside(network, to_halvik.back());
-    const city_places_t ostervale_places = places_beside(network, to_ostervale.back());
-    headquarters(map, place_halvik, halvik_places.headquarters);
-    headquarters(map, place_ostervale, ostervale_places.headquarters);
-    std::printf("start places: Halvik %.0f,%.0f,%.0f; Ostervale %.0f,%.0f,%.0f\n", halvik_places.start.x,
-                halvik_places.start.y, halvik_places.start.z, ostervale_places.start.x, ostervale_places.start.y,
-                ostervale_places.start.z);
+    // Each city's start place (data/defs/cities takes them from what this prints) and headquarters
+    // place, where the marker of the company based there stands: at its trader's back gate.
+    struct back_gate_t {
+        int32_t place, gate, turns;
+    };
+    const back_gate_t gates[] = {
+        {place_brenmoor, quarry_gate, 2}, {place_halvik, halvik_gate, 0}, {place_ostervale, ostervale_gate, 0}};
+    std::printf("start places:");
+    for (const back_gate_t& gate : gates) {
+        const city_places_t places = places_at_back_gate(network, gate.gate, gate.turns);
+        headquarters(map, gate.place, places.headquarters);
+        std::printf(" %.0f,%.0f,%.0f facing %d", places.start.x, places.start.y, places.start.z,
+                    gate.turns == 0 ? 0 : 180);
+    }
+    std::printf("\n");
 
     // The block of town houses south of Brenmoor's west road, and the yard gate at the Tarsk quarry dock.
     map_cityblock_t& block = network.cityblocks[network.add_cityblock()];
@@ -330,7 +397,7 @@ void build(road_network_t& network)
     // The quarry yard's gate stands open at its mouth: its bar swung back along the right-hand edge of
     // the road in, solid, so that no truck drives through it.
     map_freeitem_t& yard_gate = network.freeitems[network.add_freeitem()];
-    yard_gate.position = network.nodes[quarry].position + vec3_t(900.0f, 0.0f, -300.0f);
+    yard_gate.position = network.nodes[quarry].position + turned({900.0f, 0.0f, -300.0f}, 2);
     yard_gate.rotation = {0.0f, 90.0f, 0.0f};
     yard_gate.flags = 1;
     yard_gate.bounds.set_empty();

@@ -1,15 +1,18 @@
 #pragma once
 // The prefab every loading dock of the sample game stands on, as the AI data and route table writers
-// read it: its origin at the dock's entry node, the dock point a little ahead and three trailer slots
-// side by side beyond it.
+// read it: its origin at the dock's entry node on the yard's north edge, the dock point in the yard's
+// north half, where a rig that drove in stops, and three trailer slots side by side in its south half,
+// facing north, in its west part, clear of the way from the back gate (the yard's south-east arm) to
+// the entry; the first nearest that way, so that a truck coming in by the back gate passes beside that
+// trailer, pulls up ahead of it and backs under it.
 #include "editor/ai_data_writer.h"
 
 inline const dock_prefab_t& sample_dock_prefab()
 {
     static const dock_prefab_t prefab{{{0.0f, 0.0f, 0.0f}},
-                                      {{{0.0f, 0.0f, 1000.0f}, {0.0f, 0.0f, 0.0f, 0.0f}},
-                                       {{-1500.0f, 0.0f, 2000.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-                                       {{0.0f, 0.0f, 2000.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-                                       {{1500.0f, 0.0f, 2000.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}}};
+                                      {{{0.0f, 0.0f, 2000.0f}, {0.0f, 0.0f, 0.0f, 0.0f}},
+                                       {{50.0f, 0.0f, 3400.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+                                       {{-650.0f, 0.0f, 3400.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+                                       {{-1350.0f, 0.0f, 3400.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}}};
     return prefab;
 }

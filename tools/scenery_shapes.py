@@ -122,6 +122,9 @@ def station_buildings(bay_x, sign_row):
 # The dock's shed, lowest and highest corner: beside the yard (which reaches 1500 either side of the
 # dock's middle), east of it, clear of the rigs that turn in and of the chase camera behind them.
 DOCK_SHED = ((1600, 0, -1400), (2500, 600, -300))
+# Where the dock's sign stands (x, z): by the way in, on the side away from the shed, clear of the rigs
+# that leave the yard.
+DOCK_SIGN = (-900, -2400)
 
 
 def dock_buildings():
@@ -132,7 +135,7 @@ def dock_buildings():
     facade_walls(walls, low, high, 2)
     flat_roof(roof, low, high, 40)
     roof.box((low[0] - 20, 380, -1200), (low[0], 400, -500), "own")
-    return walls, roof, sign_pylon(700, -1450, 3)
+    return walls, roof, sign_pylon(DOCK_SIGN[0], DOCK_SIGN[1], 3)
 
 
 def showroom():

@@ -34,10 +34,6 @@ constexpr uint32_t skirt_step_triangles = 10;
 // face.
 constexpr float wall_height = 500.0f;
 constexpr float wall_inset = 100.0f;
-// How far a wall keeps from a paved area other than an open road (a yard or junction beside the road, a
-// city street): none stands within it, so nothing paved is walled in or walled off, and a truck never
-// meets a wall on a surface it drives.
-constexpr float wall_clearance = 1000.0f;
 // Threshold and leaf size of a piece's triangle tree, and how far each leaf's bounds are widened.
 constexpr float piece_tree_threshold = 200.0f;
 constexpr uint16_t piece_leaf_size = 2;
@@ -427,15 +423,7 @@ bool road_coll_seg_t::build_segment_pieces(base_ctrl_e& controller, map_edge_t& 
                     for (uint32_t v = 0; v < skirt_row_vertices; ++v)
                         piece.bounds.add_point(piece.vertices[start_row + v].x, piece.vertices[start_row + v].y,
                                                piece.vertices[start_row + v].z);
-                cd_bounds_t wall_foot;
-                wall_foot.set_empty();
-                for (const uint32_t foot : {start_row + 3, end_row + 3})
-                    wall_foot.add_point(piece.vertices[foot].x, piece.vertices[foot].y, piece.vertices[foot].z);
-                wall_foot.widen(wall_clearance);
-                const bool walled = !controller.paved_area_in(wall_foot);
                 for (const skirt_triangle_t& triangle : skirt_triangles) {
-                    if (triangle.material == road_coll_wall && !walled)
-                        continue;
                     uint32_t corner[3];
                     for (int c = 0; c < 3; ++c)
                         corner[c] = (triangle.end[c] ? end_row : start_row) + triangle.column[c];

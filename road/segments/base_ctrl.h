@@ -153,8 +153,6 @@ public:
     void build_item_tree();
     // The item tree's root, null while no map is loaded.
     const cd_bvnode_t* item_tree() const { return item_tree_; }
-    // True when an edge other than an open road (a city road, a junction, a yard) overlaps `box`.
-    bool paved_area_in(const cd_bounds_t& box) const;
     // Streams the edges inside `box` into render slots and draws the shown slots: called by the
     // derived controller's draw with a box around the camera.
     void draw_roads(const cd_bounds_t& box);

@@ -235,31 +235,6 @@ void base_ctrl_e::stream_aux_edge(const int32_t index)
     edge.segment_slot = slot;
 }
 
-namespace {
-
-// The walk of the item tree below `node` for paved_area_in.
-bool paved_area_below(const base_ctrl_e& controller, const cd_bvnode_t* node, const cd_bounds_t& box)
-{
-    if (!node || !node->bounds.overlaps(box))
-        return false;
-    if (!node->leaf())
-        return paved_area_below(controller, node->first, box) || paved_area_below(controller, node->second, box);
-    const uint32_t* ids = node->ids();
-    for (uint16_t i = 0; i < node->count(); ++i) {
-        const int32_t index = road_item_index(ids[i]);
-        if (road_item_kind(ids[i]) != road_item_edge || !controller.edges.valid(index))
-            continue;
-        const map_edge_t& edge = controller.edges[index];
-        if (edge.kind != map_edge_road && edge.bounds.overlaps(box))
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool base_ctrl_e::paved_area_in(const cd_bounds_t& box) const { return paved_area_below(*this, item_tree_, box); }
-
 bool base_ctrl_e::update_visible_segments(const cd_bvnode_t* node, const cd_bounds_t& box)
 {
     if (!node || !node->bounds.overlaps(box))

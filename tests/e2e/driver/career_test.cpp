@@ -1,14 +1,13 @@
 // A new player's first hour, played as a player plays it on the sample map: a new career set up from the
-// main menu with the pointer, the scenario's truck driven by the closed-loop driver from Brenmoor's
-// crossing along the east street and round by the crossing east of it into Tarsk Quarry's yard by its
-// back gate, where it turns into the yard until the label of a load of gravel to Halvik shows, pulls up
-// ahead of the trailer under that label and backs under it, a player's hand on the hitch key as the
-// kingpin comes. Hitched, the HUD map pins the delivery point; the truck tows the trailer out of the
-// yard by its entry and round by Brenmoor's crossing onto the east road; half way there the game is
-// saved from the in-game menu and quit, and a new run loads it from the main menu and finds the trailer
-// hitched and the job's panel shown. The truck goes on over the weigh station's scales to Halvik's dock,
-// where the trailer is unhitched and the job paid; the call-911 window closes the run. Every check
-// reads what the game drew: the markup text of the frames photographed on the way (as the host's
+// main menu with the pointer, the scenario's truck starting at Tarsk Quarry's back gate, where the
+// label of a load of gravel to Halvik shows over a trailer waiting in the yard; the closed-loop driver
+// drives on past the trailer's side, pulls up ahead of it and backs under it, a player's hand on the
+// hitch key as the kingpin comes. Hitched, the HUD map pins the delivery point; the truck tows the
+// trailer out of the yard by its entry down the quarry's road towards the crossing east of Brenmoor;
+// half way down the game is saved from the in-game menu and quit, and a new run loads it from the main
+// menu and finds the trailer hitched and the job's panel shown. The truck goes on over the weigh station's scales to
+// Halvik's dock, where the trailer is unhitched and the job paid; the call-911 window closes the run. Every check reads
+// what the game drew: the markup text of the frames photographed on the way (as the host's
 // --drawn-text writes it), the job labels and the models the model library drew.
 #include <algorithm>
 #include <cctype>
@@ -21,6 +20,7 @@
 #include <iterator>
 #include <utility>
 
+#include "drawn_world.h"
 #include "drive_fixture.h"
 #include "engine/geometry.h"
 #include "engine/host.h"
@@ -35,63 +35,6 @@
 
 namespace {
 
-// A trailer the newest frame drew: where its kingpin (its base model's "hook" bone) is, which way it
-// faces (along the ground, and with its pitch), and whether its landing legs (the part "feet") were drawn.
-struct drawn_trailer_t {
-    vec3_t kingpin;
-    vec3_t forward;
-    vec3_t axis;
-    bool legs = false;
-};
-
-std::vector<drawn_trailer_t> drawn_trailers()
-{
-    const std::vector<psm_draw_record_t>& records = psm_draw_records();
-    int newest = -1;
-    for (const psm_draw_record_t& record : records)
-        newest = std::max(newest, record.frame);
-    // Each view draws the trailer part by part: one entry per model and view's matrix.
-    std::vector<std::pair<const psm_draw_record_t*, drawn_trailer_t>> found;
-    for (const psm_draw_record_t& record : records) {
-        if (record.frame != newest)
-            continue;
-        const std::string_view path = record.model_path;
-        if (!path.starts_with("/makes/trailer/") || path.find("/acc/base/") == std::string_view::npos)
-            continue;
-        // The trailer's base model is still loaded: its bones are read from the instance.
-        const psm_info_t* const info = psm_get_info(const_cast<psm_t*>(record.model));
-        if (!info)
-            continue;
-        const auto same = std::find_if(found.begin(), found.end(), [&](const auto& entry) {
-            return entry.first->model == record.model &&
-                   std::equal(record.world, record.world + 16, entry.first->world);
-        });
-        if (same != found.end()) {
-            same->second.legs = same->second.legs || record.part_name == "feet";
-            continue;
-        }
-        for (int b = 0; b < info->bone_count; ++b) {
-            if (std::string(info->bones[b].name) != "hook")
-                continue;
-            // Column vectors stored row by row.
-            const mat4_t& hook = info->bones[b].global;
-            const float* w = record.world;
-            const vec3_t local{hook[0][3], hook[1][3], hook[2][3]};
-            found.push_back({&record,
-                             {{w[0] * local.x + w[1] * local.y + w[2] * local.z + w[3],
-                               w[4] * local.x + w[5] * local.y + w[6] * local.z + w[7],
-                               w[8] * local.x + w[9] * local.y + w[10] * local.z + w[11]},
-                              vec3_t{-w[2], 0.0f, -w[10]}.normalized(),
-                              vec3_t{-w[2], -w[6], -w[10]}.normalized(),
-                              record.part_name == "feet"}});
-        }
-    }
-    std::vector<drawn_trailer_t> trailers;
-    for (const auto& entry : found)
-        trailers.push_back(entry.second);
-    return trailers;
-}
-
 // True when the newest frame's markup drew a picture whose shader path holds `name`.
 bool newest_frame_draws_image(const char* name)
 {
@@ -103,31 +46,6 @@ bool newest_frame_draws_image(const char* name)
             std::strstr(drawn.item.shader.c_str(), name))
             return true;
     return false;
-}
-
-// A job label the newest frame drew in the world: where it stands and what it says.
-struct job_label_t {
-    vec3_t anchor;
-    std::string text;
-};
-
-std::vector<job_label_t> drawn_job_labels()
-{
-    const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();
-    int newest = -1;
-    for (const ui_draw3d_t& draw : draws)
-        newest = std::max(newest, draw.frame);
-    std::vector<job_label_t> labels;
-    for (const ui_draw3d_t& draw : draws) {
-        if (draw.frame != newest)
-            continue;
-        job_label_t label{draw.origin, {}};
-        for (const pml_drawn_t& drawn : pml_drawn())
-            if (drawn.frame == newest && drawn.order > draw.place.order && drawn.order < draw.end_order)
-                label.text += drawn.item.id == pml_item_image ? '#' : static_cast<char>(drawn.item.id);
-        labels.push_back(label);
-    }
-    return labels;
 }
 
 // The job labels the newest frame drew in the world after the first of the screen's own markup (the
@@ -201,30 +119,6 @@ int faintest_letter(const std::string& word, const std::filesystem::path& shot)
     return -1;
 }
 
-// The amounts of money ("$12,345", "-$80") a text shows, in order.
-std::vector<long> amounts_in(const std::string& text)
-{
-    std::vector<long> amounts;
-    for (size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1)) {
-        std::string digits;
-        for (size_t i = at + 1;
-             i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ','); ++i)
-            if (text[i] != ',')
-                digits += text[i];
-        if (!digits.empty())
-            amounts.push_back((at > 0 && text[at - 1] == '-' ? -1 : 1) * std::stol(digits));
-    }
-    return amounts;
-}
-
-// The money the main HUD shows in a frame's drawn text: the amount drawn last before its prestige
-// label (a dock's window and the job's panel draw amounts of their own before and after it).
-long hud_money(const std::string& text)
-{
-    const std::vector<long> amounts = amounts_in(text.substr(0, text.find("Prestige")));
-    return amounts.empty() ? 0 : amounts.back();
-}
-
 // True when a drawn text holds no template place mark ("%0") and no raw text key ("@@", "ui_...").
 bool shows_plainly(const std::string& text)
 {
@@ -293,22 +187,6 @@ protected:
 
     // The junction the node `node` is an arm of, -1 when none.
     int32_t back_gate_edge(const int32_t node) const { return junction_at(roads_.network().nodes[node].position); }
-
-    // A smooth line of points about a metre apart from the truck at `pose` to `to`, arriving along `heading`.
-    static std::vector<route_point_t> curve_to(const truck_pose_t& pose, const vec3_t& to, const vec3_t& heading,
-                                               const int32_t edge)
-    {
-        const float length = ground_distance(pose.position, to);
-        const int steps = std::max(1, static_cast<int>(length / 100.0f));
-        std::vector<route_point_t> out;
-        for (int i = 1; i <= steps; ++i) {
-            vec3_t point;
-            smooth_curve(pose.position, pose.forward * (length / 2.0f), to, heading * (length / 2.0f),
-                         static_cast<float>(i) / static_cast<float>(steps), point, nullptr);
-            out.push_back({point, point, 3000.0f, edge});
-        }
-        return out;
-    }
 
     // True when the newest frame drew a trailer's kingpin at the truck: a trailer hitched to it.
     static bool towing(const truck_tracker_t& tracker)
@@ -381,26 +259,36 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     // The HUD from the first frames: the company's money, the day and time, prestige and condition.
     const std::string at_start = photograph("03_brenmoor");
     EXPECT_TRUE(shows_plainly(at_start));
-    const std::vector<long> start_money = amounts_in(at_start);
-    ASSERT_EQ(start_money.size(), 1u) << at_start;
+    // The yard's trailers in view show their pay on their labels; the HUD shows the company's money.
+    const long start_money = hud_money(at_start);
+    ASSERT_GT(start_money, 0) << at_start;
     for (const char* shown : {"Mon", "Prestige", "Condition"})
         EXPECT_NE(at_start.find(shown), std::string::npos) << shown << " is not shown: " << at_start;
 
-    // The truck starts on Brenmoor's crossing in the eastbound lane: it takes the east street, round by
-    // the lit crossing east of Brenmoor and up the road from it into the quarry's yard, which the truck
-    // enters by its back gate heading north, the way the trailers waiting there face.
-    ASSERT_GE(junction_at(start), 0) << "the truck does not start on a junction";
-    // Across the crossing from its west arm, so that the way onto the east street counts as on it.
-    const int32_t west_arm = roads_.nearest_node({-2000.0f, 0.0f, 0.0f});
-    const int32_t junction_north = roads_.nearest_node({80000.0f, 300.0f, -22000.0f});
-    const int32_t back_gate = roads_.nearest_node({61500.0f, 100.0f, -77000.0f});
-    std::vector<route_point_t> route;
-    ASSERT_TRUE(roads_.route(west_arm, junction_north, 400.0f, route));
-    route.pop_back();
-    ASSERT_TRUE(roads_.route(junction_north, back_gate, 400.0f, route));
-    drive(route, tracker, 600.0f, "Brenmoor to Tarsk Quarry's back gate");
-    ASSERT_FALSE(HasFatalFailure());
-    stand(tracker, 30);
+    // The truck starts on the road out of Tarsk Quarry's back gate, facing the yard and the trailers
+    // waiting there, which face the yard's entry across it.
+    const int32_t back_gate = roads_.nearest_node(start);
+    ASSERT_GE(back_gate, 0);
+    EXPECT_LT(ground_distance(start, roads_.network().nodes[back_gate].position), 2000.0f)
+        << "the truck does not start at the quarry's back gate";
+    const int32_t yard_edge = back_gate_edge(back_gate);
+    ASSERT_GE(yard_edge, 0);
+    // The player looks over the trailers waiting in the yard for the label of a load of gravel to Halvik;
+    // its trailer is the one the label stands over.
+    job_label_t wanted;
+    std::string seen;
+    for (int i = 0; i < 300 && wanted.text.empty(); ++i) {
+        for (const job_label_t& label : drawn_job_labels()) {
+            if (label.text.find("Gravel") != std::string::npos && label.text.find("Halvik") != std::string::npos)
+                wanted = label;
+            if (seen.find(label.text) == std::string::npos)
+                seen += " \"" + label.text + "\"";
+        }
+        ASSERT_TRUE(game_.frame());
+        tracker.update();
+    }
+    ASSERT_FALSE(wanted.text.empty()) << "no label of a load of gravel to Halvik shows in the yard; labels seen:"
+                                      << seen;
     // The yard's waiting trailers show their labels under the HUD, never over it.
     photograph("04_quarry_gate");
     EXPECT_EQ(labels_drawn_over_the_hud(), 0);
@@ -416,28 +304,8 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     }
     EXPECT_EQ(drawn_text().find("Map"), std::string::npos) << "the map stays open";
 
-    // The trailer waiting nearest ahead, facing the way the truck drives: the truck pulls up on its line
-    // ahead of its nose and backs under it, a player's hand on the hitch key as the kingpin comes.
-    // The player turns into the yard and looks over the trailers waiting there for the label of a load
-    // of gravel to Halvik; its trailer is the one the label stands over.
-    const truck_pose_t gate = tracker.pose();
-    const vec3_t gate_left{gate.forward.z, 0.0f, -gate.forward.x};
-    job_label_t wanted;
-    std::string seen;
-    manoeuvre(
-        line_between(gate.position, gate.position + (gate.forward + gate_left) * 1000.0f, back_gate_edge(back_gate)),
-        tracker, false, 60.0f, [&](const truck_pose_t&) {
-            for (const job_label_t& label : drawn_job_labels()) {
-                if (label.text.find("Gravel") != std::string::npos && label.text.find("Halvik") != std::string::npos)
-                    wanted = label;
-                if (seen.find(label.text) == std::string::npos)
-                    seen += " \"" + label.text + "\"";
-            }
-            return !wanted.text.empty();
-        });
-    ASSERT_FALSE(HasFatalFailure()) << "no label of a load of gravel to Halvik shows in the yard; labels seen:" << seen;
-    stand(tracker, 30);
-    photograph("04b_label_found");
+    // The trailer under the label: the truck drives on past its side, pulls up ahead of its nose and
+    // backs under it, a player's hand on the hitch key as the kingpin comes.
     const std::vector<drawn_trailer_t> trailers = drawn_trailers();
     const drawn_trailer_t* waiting = nullptr;
     for (const drawn_trailer_t& trailer : trailers)
@@ -448,21 +316,7 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     EXPECT_LT(ground_distance(waiting->kingpin, wanted.anchor), 1500.0f) << "the label stands away from every trailer";
     const vec3_t kingpin = waiting->kingpin;
     const vec3_t along = waiting->forward;
-    const vec3_t pull_up = kingpin + along * 1500.0f;
-    std::vector<route_point_t> ahead_of_it = curve_to(tracker.pose(), pull_up, along, back_gate_edge(back_gate));
-    const std::vector<route_point_t> on_line = line_between(pull_up, pull_up + along * 300.0f, ahead_of_it.back().edge);
-    ahead_of_it.insert(ahead_of_it.end(), on_line.begin(), on_line.end());
-    manoeuvre(ahead_of_it, tracker, false, 90.0f, nullptr);
-    ASSERT_FALSE(HasFatalFailure());
-    stand(tracker, 30);
-    photograph("05_pulled_up");
-    const vec3_t from = kingpin + along * (tracker.pose().position - kingpin).dot(along);
-    manoeuvre(line_between(from, kingpin - along * 300.0f, ahead_of_it.back().edge), tracker, true, 90.0f,
-              [&](const truck_pose_t& pose) {
-                  if (ground_distance(pose.position, kingpin) < 150.0f)
-                      tap("t");
-                  return !engine_log_matching("hitched the trailer of job").empty();
-              });
+    hitch_waiting_trailer(tracker, kingpin, along, yard_edge);
     ASSERT_FALSE(HasFatalFailure());
     stand(tracker, 60);
     // The job's panel: the cargo, where from and where to, the pay and the trailer's damage.
@@ -476,7 +330,7 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     EXPECT_NE(hitched.find("#0 %", job), std::string::npos) << hitched;
     const long pay = amounts_in(hitched.substr(job)).at(0);
     EXPECT_GT(pay, 0);
-    EXPECT_EQ(amounts_in(hitched.substr(0, job)), start_money) << hitched;
+    EXPECT_EQ(hud_money(hitched), start_money) << hitched;
     // The HUD map, city view then country view, pins the delivery point.
     bool pinned = false;
     int map_taps = 0;
@@ -497,8 +351,7 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
 
     // Hitched, the trailer goes with the truck: 10 m on, its kingpin is drawn at the truck.
     const vec3_t hitched_at = tracker.pose().position;
-    manoeuvre(line_between(hitched_at, hitched_at + along * 1000.0f, ahead_of_it.back().edge), tracker, false, 60.0f,
-              nullptr);
+    manoeuvre(line_between(hitched_at, hitched_at + along * 1000.0f, yard_edge), tracker, false, 60.0f, nullptr);
     ASSERT_FALSE(HasFatalFailure());
     stand(tracker, 30);
     bool towed = false;
@@ -508,30 +361,19 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     EXPECT_TRUE(towed) << "no trailer drawn hitched to the truck";
     EXPECT_NE(photograph("07_towing").find("GravelBrenmoorHalvik$"), std::string::npos);
 
-    // Loaded, the truck leaves the yard by its entry onto the quarry's road north, the way it faces,
-    // and takes the roads round by Brenmoor's crossing and its east road to the junction east of it,
-    // stopping half way along the east road.
+    // Loaded, the truck leaves the yard by its entry, the way it faces, onto the quarry's road south to
+    // the crossing east of Brenmoor and over it east towards the weigh station, stopping half way down
+    // the quarry's road.
     const vec3_t quarry_entry = roads_.network().nodes[quarry].position;
-    const int32_t bend = roads_.nearest_node({56000.0f, 100.0f, -95000.0f});
-    const int32_t brenmoor_north = roads_.nearest_node({0.0f, 0.0f, -2000.0f});
-    const int32_t junction_west = roads_.nearest_node({78000.0f, 300.0f, -20000.0f});
-    const int32_t junction_east = roads_.nearest_node({82000.0f, 300.0f, -20000.0f});
-    const int32_t weigh_station = roads_.nearest_node({86000.0f, 300.0f, -20000.0f});
+    const int32_t weigh_station = roads_.nearest_node({96000.0f, 300.0f, -20000.0f});
     std::vector<route_point_t> to_halvik;
-    for (const auto& [from, to] :
-         {std::pair{quarry, bend}, std::pair{bend, brenmoor_north}, std::pair{brenmoor_north, junction_west},
-          std::pair{junction_west, junction_east}, std::pair{junction_east, weigh_station}}) {
-        if (!to_halvik.empty())
-            to_halvik.pop_back();
-        ASSERT_TRUE(roads_.route(from, to, 400.0f, to_halvik));
-    }
-    // The first leg ends half way along the east road; the second 25 m short of the weigh station.
-    const vec3_t east_road_middle =
-        (roads_.network().nodes[junction_west].position + vec3_t(32000.0f, 0.0f, 0.0f)) * 0.5f;
+    ASSERT_TRUE(roads_.route(quarry, weigh_station, 400.0f, to_halvik));
+    // The first leg ends half way down the quarry's road; the second 25 m short of the weigh station.
+    const vec3_t quarry_road_middle{70000.0f, 200.0f, -50000.0f};
     size_t half_way = 0;
     for (size_t i = 0; i < to_halvik.size(); ++i)
-        if (ground_distance(to_halvik[i].lane, east_road_middle) <
-            ground_distance(to_halvik[half_way].lane, east_road_middle))
+        if (ground_distance(to_halvik[i].lane, quarry_road_middle) <
+            ground_distance(to_halvik[half_way].lane, quarry_road_middle))
             half_way = i;
     std::vector<route_point_t> second_leg(to_halvik.begin() + static_cast<std::ptrdiff_t>(half_way), to_halvik.end());
     to_halvik.resize(half_way + 1);
@@ -543,7 +385,7 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
         ++out_of_yard;
     join_and_drive(
         std::vector<route_point_t>(to_halvik.begin() + static_cast<std::ptrdiff_t>(out_of_yard), to_halvik.end()),
-        tracker, 0.0f, 900.0f, "Tarsk Quarry to half way along Brenmoor's east road");
+        tracker, 0.0f, 900.0f, "Tarsk Quarry to half way down its road");
     ASSERT_FALSE(HasFatalFailure());
     stand(tracker, 30);
     const std::string half = photograph("08_half_way");
@@ -659,14 +501,16 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     EXPECT_NE(weighed.find("Weigh station"), std::string::npos) << weighed;
     EXPECT_NE(weighed.find("WeightcheckpassedOK"), std::string::npos) << weighed;
 
-    // On to Halvik's dock and into its yard, by the side away from the waiting trailers.
-    const int32_t halvik_yard =
-        roads_.nearest_node(roads_.network().nodes[halvik].position + vec3_t(1500.0f, 0.0f, 3000.0f));
+    // On to Halvik's dock and into its yard by its entry, the rig stopped short of the trailers waiting
+    // there.
     std::vector<route_point_t> last_leg;
     ASSERT_TRUE(roads_.route(weigh.nodes[1], halvik, 400.0f, last_leg));
-    last_leg.pop_back();
-    ASSERT_TRUE(roads_.route(halvik, halvik_yard, 400.0f, last_leg));
     join_and_drive(last_leg, tracker, 4000.0f, 900.0f, "the weigh station to Halvik's dock");
+    ASSERT_FALSE(HasFatalFailure());
+    const vec3_t into_yard = (last_leg.back().lane - last_leg[last_leg.size() - 2].lane).normalized();
+    manoeuvre(line_between(tracker.pose().position, roads_.network().nodes[halvik].position + into_yard * 2000.0f,
+                           last_leg.back().edge),
+              tracker, false, 60.0f, nullptr, 2.0f);
     ASSERT_FALSE(HasFatalFailure());
     stand(tracker, 60);
     const std::string arrived = photograph("11_halvik");

@@ -89,21 +89,22 @@ int main(int argc, char** argv)
     if (!run_frames(game, 10) || !tracker.update())
         return fail("the truck is not drawn");
 
-    // From the street behind the start over the crossing into the street of the dealer, ending a little
-    // past the dealer.
+    // From Tarsk Quarry's back gate ahead of the start, through its yard, down its road and round by the
+    // crossing east of Brenmoor into Brenmoor and the street of the dealer, ending a little past the
+    // dealer.
     std::vector<route_point_t> route;
-    const int32_t behind = roads.nearest_node(start - tracker.pose().forward * 10000.0f);
+    const int32_t gate = roads.nearest_node(start + tracker.pose().forward * 1000.0f);
     // The dealer's stretch ends the street.
     const int32_t street_end = roads.network().edges[dealer].nodes[1];
-    if (!roads.route(behind, street_end, 400.0f, route))
+    if (!roads.route(gate, street_end, 400.0f, route))
         return fail("no road leads from the start to the dealer's street");
     end_past(route, dealer_at, 4);
-    // The truck starts 10 m short of the crossing: the lane is joined on the crossing, 8 m ahead.
+    // The truck starts 10 m short of the yard: the lane is joined in it, 8 m ahead.
     route_driver_t driver(route_driver_t::lead_in(tracker.pose(), route, 800.0f));
     const float dt = static_cast<float>(game.frame_seconds());
     bool opened = false;
     int after_arrival = 0;
-    for (int i = 0; i < static_cast<int>(120.0f / dt) && !opened && after_arrival < 300; ++i) {
+    for (int i = 0; i < static_cast<int>(300.0f / dt) && !opened && after_arrival < 300; ++i) {
         if (!game.frame())
             return fail("the game ended on the way");
         opened = ui_driver_drawn_text().find(trucks_page_mark) != std::string::npos;

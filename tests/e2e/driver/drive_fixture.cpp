@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/geometry.h"
 #include "engine/host.h"
 #include "engine/input_queue.h"
 #include "engine/input_script.h"
@@ -36,6 +37,21 @@ std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, co
     for (int i = 1; i <= steps; ++i) {
         const vec3_t at = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
         out.push_back({at, at, 3000.0f, edge});
+    }
+    return out;
+}
+
+std::vector<route_point_t> curve_to(const truck_pose_t& pose, const vec3_t& to, const vec3_t& heading,
+                                    const int32_t edge)
+{
+    const float length = ground_distance(pose.position, to);
+    const int steps = std::max(1, static_cast<int>(length / 100.0f));
+    std::vector<route_point_t> out;
+    for (int i = 1; i <= steps; ++i) {
+        vec3_t point;
+        smooth_curve(pose.position, pose.forward * (length / 2.0f), to, heading * (length / 2.0f),
+                     static_cast<float>(i) / static_cast<float>(steps), point, nullptr);
+        out.push_back({point, point, 3000.0f, edge});
     }
     return out;
 }
@@ -153,7 +169,8 @@ bool drive_fixture_t::start_career(const char* scenario, const char* city, std::
         host_settings().drawn_text = drawn_file;
     error = "the main menu or the new game's form did not show: ";
     if (!run_until_drawn("New game", 600) || !click_text("New game") || !run_until_drawn("Headquarters", 600) ||
-        !frames(20) || !click_text(scenario) || !click_text(city) || !click_text("Start", true)) {
+        !frames(20) || (scenario && !click_text(scenario)) || !(click_text(city, true) || click_text(city)) ||
+        !click_text("Start", true)) {
         error += drawn_text();
         return false;
     }
@@ -437,6 +454,31 @@ void drive_fixture_t::manoeuvre(const std::vector<route_point_t>& line, truck_tr
     driver.release_keys();
     ASSERT_TRUE(finished()) << "the manoeuvre did not end, at " << tracker.pose().position.x << " "
                             << tracker.pose().position.z;
+}
+
+void drive_fixture_t::hitch_waiting_trailer(truck_tracker_t& tracker, const vec3_t& kingpin, const vec3_t& along,
+                                            const int32_t edge)
+{
+    const truck_pose_t start = tracker.pose();
+    const vec3_t pull_up = kingpin + along * 2400.0f;
+    std::vector<route_point_t> ahead =
+        line_between(start.position, start.position + along * ((kingpin - start.position).dot(along) + 200.0f), edge);
+    const truck_pose_t beside{ahead.back().lane, along};
+    const std::vector<route_point_t> round = curve_to(beside, pull_up, along, edge);
+    ahead.insert(ahead.end(), round.begin(), round.end());
+    const std::vector<route_point_t> on_line = line_between(pull_up, pull_up + along * 300.0f, edge);
+    ahead.insert(ahead.end(), on_line.begin(), on_line.end());
+    manoeuvre(ahead, tracker, false, 120.0f, nullptr);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(frames(30));
+    const vec3_t back_from = kingpin + along * (tracker.pose().position - kingpin).dot(along);
+    manoeuvre(line_between(back_from, kingpin - along * 300.0f, edge), tracker, true, 120.0f,
+              [&](const truck_pose_t& pose) {
+                  if (ground_distance(pose.position, kingpin) < 150.0f)
+                      tap("t");
+                  return !engine_log_matching("hitched the trailer of job").empty();
+              });
 }
 
 void drive_fixture_t::start_sample_game()

@@ -41,6 +41,8 @@ std::unique_ptr<truck_tracker_t> placed_truck_tracker(std::string* make = nullpt
 float ground_distance(const vec3_t& a, const vec3_t& b);
 // A straight line of route points from `from` to `to`, about a metre apart, on edge `edge`.
 std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, int32_t edge);
+// A smooth line of points about a metre apart from the truck at `pose` to `to`, arriving along `heading`.
+std::vector<route_point_t> curve_to(const truck_pose_t& pose, const vec3_t& to, const vec3_t& heading, int32_t edge);
 
 // A game run in the test's process on the sample data, played with a player's hands: keys, the pointer
 // and a closed-loop driver on the arrow keys. The game's documents folder is the test's own.
@@ -111,8 +113,10 @@ protected:
     // only queued, so a test can look at every frame from the one that loads the game on.
     void queue_load(const std::string& name);
     // Starts the game with the default controls and sets up a new career from the main menu with the
-    // pointer: `scenario` and the headquarters `city` picked by their names, Start clicked; true once
-    // the truck's intro has played. With `drawn_file`, each screenshot's frame writes down what it drew there.
+    // pointer: `scenario` (the form's own when null) and the headquarters `city` picked by their names
+    // (the city's name where it stands alone, not inside a scenario's, when it does), Start clicked;
+    // true once the truck's intro has played. With `drawn_file`, each screenshot's frame writes down what it drew
+    // there.
     bool start_career(const char* scenario, const char* city, std::string& error, const std::string& drawn_file = "");
 
     // A tracker of the player's truck from where the game last said it placed it ("<car_player_e> MAKE
@@ -132,6 +136,12 @@ protected:
     // `seconds`. The keys are let go then.
     void manoeuvre(const std::vector<route_point_t>& line, truck_tracker_t& tracker, bool backwards, float seconds,
                    const std::function<bool(const truck_pose_t&)>& done, float top_speed = 3.0f);
+
+    // Hitches the trailer waiting with its kingpin at `kingpin`, facing `along`, ahead of the truck and
+    // beside its way: the truck drives on past the trailer's side, round ahead of its nose and backs under
+    // it at a walking pace, a player's hand on the hitch key (T) as the kingpin comes, until the game
+    // says it hitched. The lines belong to edge `edge`.
+    void hitch_waiting_trailer(truck_tracker_t& tracker, const vec3_t& kingpin, const vec3_t& along, int32_t edge);
 
     std::filesystem::path documents_;
     game_session_t game_;

@@ -85,15 +85,25 @@ TEST_F(drive_route_test, the_truck_drives_from_brenmoor_by_tarsk_quarry_to_halvi
     const vec3_t start = tracker->pose().position;
 
     // The truck starts on Brenmoor's south street facing north: the route runs from the street's far end
-    // behind it, across the crossing and up the north road to Tarsk Quarry's dock.
+    // behind it, across the crossing and up the north road, round its bend to Tarsk Quarry's back gate.
     std::vector<route_point_t> route;
     const vec3_t behind = start - tracker->pose().forward * 10000.0f;
-    ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), quarry, 400.0f, route));
+    const int32_t back_gate = roads_.nearest_node({58900.0f, 100.0f, -80000.0f});
+    const int32_t bend_top = roads_.nearest_node({46900.0f, 80.0f, -112000.0f});
+    ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), bend_top, 400.0f, route));
+    route.pop_back();
+    ASSERT_TRUE(roads_.route(bend_top, back_gate, 400.0f, route));
     drive(route, *tracker, 600.0f, "Brenmoor to Tarsk Quarry");
     if (HasFatalFailure())
         return;
-    // Through the quarry's yard and down to the junction east of Brenmoor, then east to Halvik's dock.
+    // Through the quarry's yard and out by its entry down to the junction east of Brenmoor, then east to
+    // Halvik's dock.
     route.clear();
+    const int32_t before_gate = roads_.nearest_node({58900.0f, 100.0f, -100000.0f});
+    ASSERT_TRUE(roads_.route(before_gate, back_gate, 400.0f, route));
+    route.pop_back();
+    ASSERT_TRUE(roads_.route(back_gate, quarry, 400.0f, route));
+    route.pop_back();
     ASSERT_TRUE(roads_.route(quarry, halvik, 400.0f, route));
     drive(route, *tracker, 900.0f, "Tarsk Quarry to Halvik");
     if (HasFatalFailure())

@@ -89,10 +89,20 @@ const world_box_t town_block{{-18000.0f, -100.0f, 1500.0f}, {-4000.0f, 2000.0f, 
 
 class first_hour_test : public drive_fixture_t {
 protected:
-    // A new career of "The first million" in Brenmoor, its truck drawn where the game placed it.
-    void SetUp() override
+    // A game on the sample map in Brenmoor, on the south street facing north, its truck drawn where the
+    // game placed it.
+    void start_in_town()
     {
-        drive_fixture_t::SetUp();
+        ASSERT_NO_FATAL_FAILURE(start_sample_game());
+        ASSERT_NO_FATAL_FAILURE(follow_placed_truck(tracker));
+        ASSERT_TRUE(tracker->update());
+        start = tracker->pose();
+    }
+
+    // A new career of "The first million" in Brenmoor, its truck drawn where the game placed it, at
+    // Tarsk Quarry's back gate.
+    void start_career_in_brenmoor()
+    {
         std::string error;
         ASSERT_TRUE(start_career("The first million", "Brenmoor", error)) << error;
         tracker = placed_truck();
@@ -105,8 +115,9 @@ protected:
     truck_pose_t start;
 };
 
-TEST_F(first_hour_test, a_new_career_holding_up_drives_straight_out_of_brenmoor_for_20_seconds)
+TEST_F(first_hour_test, holding_up_drives_straight_through_brenmoor_for_20_seconds)
 {
+    ASSERT_NO_FATAL_FAILURE(start_in_town());
     const vec3_t left{start.forward.z, 0.0f, -start.forward.x};
 
     hold_key("up", true);
@@ -145,13 +156,28 @@ TEST_F(first_hour_test, a_new_career_holding_up_drives_straight_out_of_brenmoor_
 
 TEST_F(first_hour_test, backed_into_the_town_houses_the_truck_stops_at_their_fronts_and_the_camera_stays_out)
 {
-    // Backwards along the west street's eastbound lane, then the rear swung south onto the houses' fronts.
+    ASSERT_NO_FATAL_FAILURE(start_in_town());
+    // Over the crossing and left onto the west street, along it past the houses' east end.
+    std::string error;
+    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+    std::vector<route_point_t> way;
+    const int32_t behind = roads_.nearest_node(start.position - start.forward * 4000.0f);
+    ASSERT_TRUE(roads_.route(behind, roads_.nearest_node({-20000.0f, 0.0f, 0.0f}), 400.0f, way));
+    const auto past = std::find_if(way.begin(), way.end(), [](const route_point_t& p) { return p.lane.x < -11000.0f; });
+    ASSERT_NE(past, way.end());
+    way.erase(past + 1, way.end());
+    drive(way, *tracker, 120.0f, "onto the west street");
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 180; ++i) {
+        ASSERT_TRUE(game_.frame());
+        ASSERT_TRUE(tracker->update());
+    }
+    // Backwards along the west street, then the rear swung south onto the houses' fronts.
+    const vec3_t stopped = tracker->pose().position;
     std::vector<route_point_t> line;
-    for (float x = start.position.x - 100.0f; x > -10000.0f; x -= 100.0f)
-        line.push_back({{x, start.position.y, start.position.z}, {x, start.position.y, start.position.z}, 3000.0f, -1});
-    for (int i = 1; i <= 30; ++i) {
-        const float t = static_cast<float>(i) / 30.0f;
-        const vec3_t at{-10000.0f - 2500.0f * t, start.position.y, start.position.z + 1300.0f * t * t};
+    for (int i = 1; i <= 40; ++i) {
+        const float t = static_cast<float>(i) / 40.0f;
+        const vec3_t at = stopped + vec3_t(2000.0f * t, 0.0f, 1400.0f * t * t);
         line.push_back({at, at, 3000.0f, -1});
     }
     route_driver_t::settings_t settings;
@@ -172,7 +198,7 @@ TEST_F(first_hour_test, backed_into_the_town_houses_the_truck_stops_at_their_fro
     hold_key("down", true);
     vec3_t last = tracker->pose().position;
     int standing = 0;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 900; ++i) {
         ASSERT_TRUE(game_.frame());
         ASSERT_TRUE(tracker->update());
         const truck_pose_t& pose = tracker->pose();
@@ -204,6 +230,7 @@ TEST_F(first_hour_test, backed_into_the_town_houses_the_truck_stops_at_their_fro
 
 TEST_F(first_hour_test, the_road_map_shows_the_truck_dealer_once_the_truck_has_called_there)
 {
+    ASSERT_NO_FATAL_FAILURE(start_career_in_brenmoor());
     constexpr const char* dealer_icon = "/shaders/ui/map/dealer_ico.shd";
     constexpr const char* weigh_icon = "/shaders/ui/map/weigh_ico.shd";
     std::string error;
@@ -222,18 +249,20 @@ TEST_F(first_hour_test, the_road_map_shows_the_truck_dealer_once_the_truck_has_c
     ASSERT_TRUE(frames(30));
     ASSERT_EQ(drawn_text().find("Road map"), std::string::npos) << "the notebook stays open";
 
-    // Over the crossing and down the south street to the dealer's stretch at its end, until the dealer
-    // opens the notebook on its trucks page.
+    // To Brenmoor's crossing and down the south street to the dealer's stretch at its end, until the
+    // dealer opens the notebook on its trucks page.
     tap("2");
     ASSERT_TRUE(frames(10));
     ASSERT_TRUE(tracker->update());
     std::vector<route_point_t> route;
-    const int32_t behind = roads_.nearest_node(tracker->pose().position - tracker->pose().forward * 10000.0f);
-    ASSERT_TRUE(roads_.route(behind, roads_.network().edges[dealer].nodes[1], 400.0f, route));
+    // From the quarry's back gate ahead of the truck, through the yard and round by the crossing east of
+    // Brenmoor.
+    const int32_t gate = roads_.nearest_node(tracker->pose().position + tracker->pose().forward * 1000.0f);
+    ASSERT_TRUE(roads_.route(gate, roads_.network().edges[dealer].nodes[1], 400.0f, route));
     route_driver_t driver(route_driver_t::lead_in(tracker->pose(), route, 800.0f));
     const float dt = static_cast<float>(game_.frame_seconds());
     bool opened = false;
-    for (int i = 0; i < static_cast<int>(120.0f / dt) && !opened && !driver.arrived(); ++i) {
+    for (int i = 0; i < static_cast<int>(300.0f / dt) && !opened && !driver.arrived(); ++i) {
         ASSERT_TRUE(game_.frame());
         opened = drawn_text().find("Truck value") != std::string::npos;
         if (!opened && tracker->update())

@@ -38,15 +38,14 @@ protected:
 TEST_F(road_wall_test, a_truck_driven_off_an_open_road_is_held_by_the_wall_a_few_metres_out_and_comes_back)
 {
     ASSERT_NO_FATAL_FAILURE(start_sample_game());
-    const int32_t quarry = dock_of("tarsk_quarry.def");
-    ASSERT_GE(quarry, 0);
     std::unique_ptr<truck_tracker_t> tracker;
     ASSERT_NO_FATAL_FAILURE(follow_placed_truck(tracker));
 
-    // Out of Brenmoor onto the north road, the way to Tarsk Quarry.
+    // Out of Brenmoor onto the north road, the way to Tarsk Quarry's back gate, up to its bend.
     std::vector<route_point_t> route;
     const vec3_t behind = tracker->pose().position - tracker->pose().forward * 10000.0f;
-    ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), quarry, 400.0f, route));
+    const int32_t bend_top = roads_.nearest_node({46900.0f, 80.0f, -112000.0f});
+    ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), bend_top, 400.0f, route));
     const road_network_t& network = roads_.network();
     // The first stretch of open road 70 points (about 280 m) long; the truck leaves it 40 m in.
     size_t off = 0;

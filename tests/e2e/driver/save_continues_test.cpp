@@ -1,5 +1,5 @@
 // A career saved at several points of a drive plays on from each save as it would have: a new career's
-// truck drives Brenmoor's east street in legs, stopping after each, and is saved from the in-game menu
+// truck drives from Tarsk Quarry's yard down its road in legs, stopping after each, and is saved from the in-game menu
 // at each stop and once more at the end. For every stop a new run loads that save from the main menu,
 // drives the legs that were left, and saves at the end; that save must hold what the uninterrupted
 // run's holds.
@@ -198,14 +198,14 @@ protected:
 
     std::filesystem::path save_path(const std::string& name) const { return game_.home() + "/saves/" + name + ".sav"; }
 
-    // The legs of the drive: Brenmoor's east street from the crossing's west arm to the junction north
-    // of it, cut in three.
+    // The legs of the drive: from Tarsk Quarry's back gate, where a career in Brenmoor starts, through
+    // its yard and down its road to the crossing east of Brenmoor, cut in three.
     std::vector<std::vector<route_point_t>> legs()
     {
-        const int32_t west_arm = roads_.nearest_node({-2000.0f, 0.0f, 0.0f});
+        const int32_t back_gate = roads_.nearest_node({58900.0f, 100.0f, -80000.0f});
         const int32_t junction_north = roads_.nearest_node({80000.0f, 300.0f, -22000.0f});
         std::vector<route_point_t> route;
-        EXPECT_TRUE(roads_.route(west_arm, junction_north, 400.0f, route));
+        EXPECT_TRUE(roads_.route(back_gate, junction_north, 400.0f, route));
         std::vector<std::vector<route_point_t>> out;
         const size_t count = 3;
         for (size_t i = 0; i < count; ++i)
@@ -235,7 +235,7 @@ protected:
         seed_from(first);
         stand(tracker, 120);
         for (size_t leg = first; leg < all.size(); ++leg) {
-            drive(all[leg], tracker, 300.0f, "a leg of the east street");
+            drive(all[leg], tracker, 300.0f, "a leg of the quarry's road");
             ASSERT_FALSE(HasFatalFailure());
             // The truck rolls to a stop.
             stand(tracker, 180);

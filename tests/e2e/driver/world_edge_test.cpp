@@ -72,6 +72,8 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
     const std::unique_ptr<truck_tracker_t> placed = placed_truck();
     ASSERT_TRUE(placed);
     truck_tracker_t& tracker = *placed;
+    ASSERT_TRUE(frames(2));
+    ASSERT_TRUE(tracker.update());
 
     // The map's nodes' bounds; the world's ground ends a little past them.
     const road_network_t& network = roads_.network();
@@ -81,25 +83,32 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
         low = {std::min(low.x, node.x), std::min(low.y, node.y), std::min(low.z, node.z)};
         high = {std::max(high.x, node.x), std::max(high.y, node.y), std::max(high.z, node.z)};
     }
-    // Open roads keep a truck on them with the wall on their skirts; city streets have none. So the
-    // way out of the world is from Brenmoor's north street: left through the crossing onto it until
-    // 40 m north of the start, then off its left side onto the grass, 60 m out, and on northwards
-    // cross-country, away from the open roads (they bend east), to a kilometre past the map's
-    // northernmost node, the nearest side of its ground.
+    // Open roads keep a truck on them with the wall on their skirts; a dock's yard has none. So the way
+    // out of the world is from Tarsk Quarry's yard, where a new career starts: into the yard, round to
+    // the left out of its east side onto the grass, clear of the roads' walls, and on northwards
+    // cross-country, away from the open roads, to a kilometre past the map's northernmost node, the
+    // nearest side of its ground.
     const vec3_t start = tracker.pose().position;
-    const int32_t street_end = roads_.nearest_node({0.0f, 0.0f, -15000.0f});
-    std::vector<route_point_t> line;
-    ASSERT_TRUE(roads_.route(roads_.nearest_node(start), street_end, 400.0f, line));
-    auto off = std::find_if(line.begin(), line.end(), [&](const route_point_t& point) {
-        return network.edges[point.edge].kind == map_edge_city_road && start.z - point.middle.z > 4000.0f;
-    });
-    ASSERT_NE(off, line.end()) << "the way leads along the north street";
-    line.erase(off + 1, line.end());
+    const vec3_t north{0.0f, 0.0f, -1.0f};
+    // South into the yard, left round a 15 m bend to the east, 10 m on and left round another onto the
+    // grass heading north.
+    constexpr float bend = 1500.0f;
+    std::vector<route_point_t> line = line_between(start, start + vec3_t(0.0f, 0.0f, 800.0f), -1);
+    const auto arc = [&](const vec3_t& centre, const float from, const float to) {
+        for (int i = 1; i <= 24; ++i) {
+            const float angle = (from + (to - from) * static_cast<float>(i) / 24.0f) * 3.14159265f / 180.0f;
+            const vec3_t at = centre + vec3_t(std::cos(angle), 0.0f, std::sin(angle)) * bend;
+            line.push_back({at, at, 3000.0f, -1});
+        }
+    };
+    arc(line.back().lane + vec3_t(bend, 0.0f, 0.0f), 180.0f, 90.0f);
+    const std::vector<route_point_t> across =
+        line_between(line.back().lane, line.back().lane + vec3_t(1000.0f, 0.0f, 0.0f), -1);
+    line.insert(line.end(), across.begin(), across.end());
+    arc(line.back().lane - vec3_t(0.0f, 0.0f, bend), 90.0f, 0.0f);
     const vec3_t leave = line.back().lane;
-    const vec3_t north{0.0f, 0.0f, -1.0f}, left{-1.0f, 0.0f, 0.0f};
     for (float run = 400.0f; leave.z - run > low.z - 100000.0f; run += 400.0f) {
-        const float out = std::min(1.0f, run / 10000.0f);
-        const vec3_t at = leave + north * run + left * (6000.0f * out * out * (3.0f - 2.0f * out));
+        const vec3_t at = leave + north * run;
         line.push_back({at, at, 3000.0f, -1});
     }
     route_driver_t::settings_t settings;
@@ -116,7 +125,7 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
             driver.step(tracker.pose(), dt);
             const vec3_t where = tracker.pose().position;
             deepest = std::min(deepest, where.y);
-            if (!seen_on_grass && where.x < leave.x - 4000.0f) {
+            if (!seen_on_grass && where.x > leave.x - 500.0f) {
                 tap("F10");
                 seen_on_grass = true;
             }

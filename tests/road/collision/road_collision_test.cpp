@@ -74,8 +74,9 @@ TEST_F(road_collision_test, a_road_edge_gets_its_surface_and_a_skirt_with_a_wall
     EXPECT_EQ(ctrl.segment_blocks.live(), 0u);
 }
 
-TEST_F(road_collision_test, no_wall_stands_within_10_m_of_a_yard_beside_the_road_and_the_rest_stay)
+TEST_F(road_collision_test, a_yard_beside_the_road_leaves_every_step_walled_on_both_sides)
 {
+    // What lies beside an open road is the map's layout to keep clear: the wall stands on every step.
     const int32_t road = road_edge({0, 0, 0}, {0, 0, -9000}, 2, 2);
     // A yard (a prefab's paved area) from 6 m to 40 m right of the road's edge, 30 m to 50 m along it.
     const int32_t yard = ctrl.add_edge();
@@ -93,19 +94,11 @@ TEST_F(road_collision_test, no_wall_stands_within_10_m_of_a_yard_beside_the_road
     ASSERT_EQ(slot.piece_count, 1);
     const road_coll_piece_t& piece = slot.piece(0);
     int32_t walls[2] = {};
-    for (uint32_t t = 0; t < piece.index_count / 3; ++t) {
-        if (piece.materials[t] != road_coll_wall)
-            continue;
-        const vec3_t& foot = piece.vertices[piece.indices[t * 3]];
-        ++walls[foot.x > 0.0f ? 1 : 0];
-        if (foot.x > 0.0f) {
-            EXPECT_TRUE(foot.z > -3000.0f + 1000.0f || foot.z < -5000.0f - 1000.0f)
-                << "a wall by the yard at " << foot.z;
-        }
-    }
-    EXPECT_EQ(walls[0], 2 * 9) << "the far side is walled all along";
-    // Steps 1, 8 and 9 (of 9, each 10 m) lie farther than 10 m from the yard; their walls stay.
-    EXPECT_EQ(walls[1], 2 * 3);
+    for (uint32_t t = 0; t < piece.index_count / 3; ++t)
+        if (piece.materials[t] == road_coll_wall)
+            ++walls[piece.vertices[piece.indices[t * 3]].x > 0.0f ? 1 : 0];
+    EXPECT_EQ(walls[0], 2 * 9);
+    EXPECT_EQ(walls[1], 2 * 9) << "the side by the yard lost walls";
     slot.release(ctrl);
 }
 

@@ -1,0 +1,119 @@
+#include "drawn_world.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "engine/matrix.h"
+#include "engine/pml_draw.h"
+#include "engine/psm.h"
+#include "engine/psm_record.h"
+#include "engine/ui_draw3d.h"
+
+std::vector<drawn_trailer_t> drawn_trailers()
+{
+    const std::vector<psm_draw_record_t>& records = psm_draw_records();
+    int newest = -1;
+    for (const psm_draw_record_t& record : records)
+        newest = std::max(newest, record.frame);
+    // Each view draws the trailer part by part: one entry per model and view's matrix.
+    std::vector<std::pair<const psm_draw_record_t*, drawn_trailer_t>> found;
+    for (const psm_draw_record_t& record : records) {
+        if (record.frame != newest)
+            continue;
+        const std::string_view path = record.model_path;
+        if (!path.starts_with("/makes/trailer/") || path.find("/acc/base/") == std::string_view::npos)
+            continue;
+        // The trailer's base model is still loaded: its bones are read from the instance.
+        const psm_info_t* const info = psm_get_info(const_cast<psm_t*>(record.model));
+        if (!info)
+            continue;
+        const auto same = std::find_if(found.begin(), found.end(), [&](const auto& entry) {
+            return entry.first->model == record.model &&
+                   std::equal(record.world, record.world + 16, entry.first->world);
+        });
+        if (same != found.end()) {
+            same->second.legs = same->second.legs || record.part_name == "feet";
+            continue;
+        }
+        for (int b = 0; b < info->bone_count; ++b) {
+            if (std::string(info->bones[b].name) != "hook")
+                continue;
+            // Column vectors stored row by row.
+            const mat4_t& hook = info->bones[b].global;
+            const float* w = record.world;
+            const vec3_t local{hook[0][3], hook[1][3], hook[2][3]};
+            found.push_back({&record,
+                             {{w[0] * local.x + w[1] * local.y + w[2] * local.z + w[3],
+                               w[4] * local.x + w[5] * local.y + w[6] * local.z + w[7],
+                               w[8] * local.x + w[9] * local.y + w[10] * local.z + w[11]},
+                              vec3_t{-w[2], 0.0f, -w[10]}.normalized(),
+                              vec3_t{-w[2], -w[6], -w[10]}.normalized(),
+                              record.part_name == "feet"}});
+        }
+    }
+    std::vector<drawn_trailer_t> trailers;
+    for (const auto& entry : found)
+        trailers.push_back(entry.second);
+    return trailers;
+}
+
+std::vector<job_label_t> drawn_job_labels()
+{
+    const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();
+    int newest = -1;
+    for (const ui_draw3d_t& draw : draws)
+        newest = std::max(newest, draw.frame);
+    std::vector<job_label_t> labels;
+    for (const ui_draw3d_t& draw : draws) {
+        if (draw.frame != newest)
+            continue;
+        job_label_t label{draw.origin, {}};
+        for (const pml_drawn_t& drawn : pml_drawn())
+            if (drawn.frame == newest && drawn.order > draw.place.order && drawn.order < draw.end_order)
+                label.text += drawn.item.id == pml_item_image ? '#' : static_cast<char>(drawn.item.id);
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+
+std::string screen_text()
+{
+    const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();
+    int newest = -1;
+    for (const pml_drawn_t& drawn : pml_drawn())
+        newest = std::max(newest, drawn.frame);
+    std::string text;
+    for (const pml_drawn_t& drawn : pml_drawn()) {
+        if (drawn.frame != newest)
+            continue;
+        const bool in_label = std::any_of(draws.begin(), draws.end(), [&](const ui_draw3d_t& draw) {
+            return draw.frame == newest && drawn.order > draw.place.order && drawn.order < draw.end_order;
+        });
+        if (!in_label)
+            text += drawn.item.id == pml_item_image ? '#' : static_cast<char>(drawn.item.id);
+    }
+    return text;
+}
+
+std::vector<long> amounts_in(const std::string& text)
+{
+    std::vector<long> amounts;
+    for (size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1)) {
+        std::string digits;
+        for (size_t i = at + 1;
+             i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ','); ++i)
+            if (text[i] != ',')
+                digits += text[i];
+        if (!digits.empty())
+            amounts.push_back((at > 0 && text[at - 1] == '-' ? -1 : 1) * std::stol(digits));
+    }
+    return amounts;
+}
+
+long hud_money(const std::string& text)
+{
+    const std::vector<long> amounts = amounts_in(text.substr(0, text.find("Prestige")));
+    return amounts.empty() ? 0 : amounts.back();
+}
