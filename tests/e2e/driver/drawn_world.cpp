@@ -77,7 +77,6 @@ std::vector<job_label_t> drawn_job_labels()
     return labels;
 }
 
-
 std::string screen_text()
 {
     const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();

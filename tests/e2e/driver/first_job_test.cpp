@@ -95,8 +95,7 @@ protected:
         if (HasFatalFailure())
             return;
         std::vector<route_point_t> over = curve_to(tracker_->pose(), on_scales - heading * 1000.0f, heading, edge);
-        const std::vector<route_point_t> across =
-            line_between(over.back().lane, on_scales + heading * 1500.0f, edge);
+        const std::vector<route_point_t> across = line_between(over.back().lane, on_scales + heading * 1500.0f, edge);
         over.insert(over.end(), across.begin(), across.end());
         manoeuvre(
             over, *tracker_, false, 90.0f,
@@ -106,8 +105,8 @@ protected:
         ASSERT_TRUE(frames(60));
         // Back onto the lane past the station, at least 30 m on, at a walking pace, and on along the road.
         size_t join = station;
-        while (join + 2 < route.size() && (route[join].edge == edge ||
-                                           ground_distance(route[join].lane, tracker_->pose().position) < 4000.0f))
+        while (join + 2 < route.size() &&
+               (route[join].edge == edge || ground_distance(route[join].lane, tracker_->pose().position) < 4000.0f))
             ++join;
         const vec3_t along = (route[join + 1].lane - route[join].lane).normalized();
         manoeuvre(curve_to(tracker_->pose(), route[join].lane, along, route[join].edge), *tracker_, false, 60.0f,
@@ -209,7 +208,8 @@ TEST_P(first_job_test, a_new_career_finds_its_first_job_at_the_start_and_is_paid
     std::vector<route_point_t> route;
     ASSERT_TRUE(roads_.route(entry, target, 400.0f, route));
     size_t join = 0;
-    while (join + 2 < route.size() && ground_distance(route[join].lane, roads_.network().nodes[entry].position) < 3500.0f)
+    while (join + 2 < route.size() &&
+           ground_distance(route[join].lane, roads_.network().nodes[entry].position) < 3500.0f)
         ++join;
     const vec3_t join_along = (route[join + 1].lane - route[join].lane).normalized();
     manoeuvre(curve_to(tracker_->pose(), route[join].lane, join_along, route[join].edge), *tracker_, false, 90.0f,
