@@ -3,6 +3,7 @@
 #include "engine/cache.h"
 #include "engine/ui_action.h"
 #include "engine/ui_event.h"
+#include "engine/ui_window.h"
 #include "engine/vfs.h"
 #include "common/engine_api.h"
 #include "common/save_game_calls.h"
@@ -27,6 +28,11 @@ void ui_handler_menu_save_t::on_wshow()
 {
     pending = 0;
     savegame_menu_t::on_wshow();
+    // The name line takes the keys at once: the player types a name, or Enter and Escape, without
+    // clicking the line first, as the menu's keys come from it.
+    if (ui_editline_t* const line = name_line(window))
+        if (ui_window_t* const owner = line->window())
+            owner->focus(line);
 }
 
 bool ui_handler_menu_save_t::write_save(const std::string& path)

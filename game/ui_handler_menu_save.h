@@ -9,7 +9,7 @@ public:
     const char* get_default_name() const override { return "ui.handler.menu.save"; }
     virtual const char* get_type_name() const { return "ui.handler.menu.save"; }
 
-    // No question waits when the menu shows.
+    // No question waits when the menu shows, and the name line has the keys.
     void on_wshow() override;
     // Save, delete and back, Escape and Enter, a selected or activated save.
     bool handle(ui_view_t* view, int code, void* param) override;

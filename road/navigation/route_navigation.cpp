@@ -33,6 +33,50 @@ float lane_offset(const road_lanes_t& lanes, const float lane)
     return static_cast<float>(lanes.lane_width) * lane + static_cast<float>(lanes.first_lane_offset);
 }
 
+// Samples and halvings of the search for the point of a curve nearest a place.
+constexpr int nearest_samples = 32;
+constexpr int nearest_halvings = 12;
+
+// The squared distance in the ground plane from `point` to the curve at `t`.
+float ground_distance_sq(const vec3_t& p0, const vec3_t& t0, const vec3_t& p1, const vec3_t& t1, const float t,
+                         const vec3_t& point)
+{
+    vec3_t at;
+    smooth_curve(p0, t0, p1, t1, t, at, nullptr);
+    return (at.x - point.x) * (at.x - point.x) + (at.z - point.z) * (at.z - point.z);
+}
+
+// The parameter (0 to 1) of the curve's point nearest `point` in the ground plane: the best of evenly
+// spaced samples, refined by halving the step about it.
+float nearest_parameter(const vec3_t& p0, const vec3_t& t0, const vec3_t& p1, const vec3_t& t1, const vec3_t& point)
+{
+    float best = 0.0f;
+    float best_sq = ground_distance_sq(p0, t0, p1, t1, 0.0f, point);
+    for (int k = 1; k <= nearest_samples; ++k) {
+        const float t = static_cast<float>(k) / nearest_samples;
+        const float sq = ground_distance_sq(p0, t0, p1, t1, t, point);
+        if (sq < best_sq) {
+            best = t;
+            best_sq = sq;
+        }
+    }
+    float step = 1.0f / nearest_samples;
+    for (int h = 0; h < nearest_halvings; ++h) {
+        step *= 0.5f;
+        const float centre = best;
+        for (const float t : {centre - step, centre + step}) {
+            if (t < 0.0f || t > 1.0f)
+                continue;
+            const float sq = ground_distance_sq(p0, t0, p1, t1, t, point);
+            if (sq < best_sq) {
+                best = t;
+                best_sq = sq;
+            }
+        }
+    }
+    return best;
+}
+
 // The slot (0 to 3) of the node of `edge` that is `node`, or -1.
 int32_t node_slot(const map_edge_t& edge, const int32_t node)
 {
@@ -738,7 +782,10 @@ bool route_navigation_t::edge_curve_point_road(const int32_t edge, const vec3_t&
     vec3_t p0, t0, p1, t1;
     if (!edge_curve(edge, p0, t0, p1, t1) || !(record.length > 0.0f))
         return false;
-    const float t = (p0 - point).length() / record.length;
+    // The side of the road is judged at the curve's point nearest the truck: the distance from the
+    // edge's start taken as the way along it puts that point behind the truck on a bend, and on a
+    // sharp one across the middle, so that a truck on its own lane seemed to drive against the traffic.
+    const float t = nearest_parameter(p0, t0, p1, t1, point);
     vec3_t q;
     vec3_t tangent;
     smooth_curve(p0, t0, p1, t1, t, q, &tangent);

@@ -219,6 +219,28 @@ TEST_F(savegame_menu_test, saving_over_an_existing_name_asks_and_a_save_that_fai
     EXPECT_EQ(box_text(), "@@ui_wrong_character@@");
 }
 
+// The save menu takes the name as it opens: typed letters go into the name line without a click on
+// it, and Escape leaves the menu; opened again, the line has the keys again.
+TEST_F(savegame_menu_test, the_name_line_takes_typing_as_the_save_menu_opens)
+{
+    c_item_t* save = open("save", 1, "/ui/msave.esc");
+    auto* line = dynamic_cast<ui_editline_t*>(ui_driver_find(save, 40));
+    ASSERT_NE(line, nullptr);
+    ui_driver_type("run2");
+    frames(1);
+    EXPECT_STREQ(line->text(), "run2");
+    ui_driver_stroke(ui_key_escape);
+    settle();
+    EXPECT_FALSE(shown(save)) << "Escape leaves the menu";
+
+    ui_wshow(save, 0);
+    settle();
+    line->set_text("", false);
+    ui_driver_type("x");
+    frames(1);
+    EXPECT_STREQ(line->text(), "x") << "shown again, the line has the keys";
+}
+
 TEST_F(savegame_menu_test, the_message_box_answers_by_button_enter_and_escape)
 {
     c_item_t* box = nullptr;

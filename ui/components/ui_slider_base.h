@@ -93,6 +93,7 @@ public:
     bool paging = false;
     bool paging_down = false;       // paging toward the minimum
     float paging_countdown = 0.0f;  // seconds to the next paging step
+    bool paging_stepped = false;    // this press has made its first paging step
     float paging_x = 0.0f;          // the pointer that paging moves toward
     float paging_y = 0.0f;
     dstring_t n_background;

@@ -38,6 +38,7 @@ void ui_slider_base_t::set_from_pointer(float x, float y)
 
 void ui_slider_base_t::page_step()
 {
+    paging_stepped = true;
     if (tick == 0)
         return;
     const pml_rect_t knob = placed_knob();
@@ -65,6 +66,7 @@ void ui_slider_base_t::press(const ui_pointer_param_t& pointer, void* param)
         pointer.x >= knob.left && pointer.x <= knob.right && pointer.y >= knob.bottom && pointer.y <= knob.top;
     if (!on_knob) {
         paging = true;
+        paging_stepped = false;
         paging_countdown = 0.0f;
         paging_x = pointer.x;
         paging_y = pointer.y;
@@ -91,6 +93,9 @@ void ui_slider_base_t::drag_to(const ui_pointer_param_t& pointer)
 void ui_slider_base_t::release()
 {
     if (!dragging) {
+        // A click let go before any frame could page still makes the step its press was due.
+        if (paging && !paging_stepped)
+            page_step();
         paging = false;
         return;
     }

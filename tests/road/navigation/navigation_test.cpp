@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/geometry.h"
 #include "engine/log.h"
 #include "../controller/game_ctrl_fixture.h"
 #include "road/segments/prefab.h"
@@ -219,6 +220,36 @@ TEST_F(navigation_test, edge_queries_answer_by_kind_and_refuse_negative_indices)
     EXPECT_EQ(ctrl.edge_surface_class(0), 3);
     EXPECT_EQ(ctrl.edge_surface_class(1), -1);
     EXPECT_EQ(ctrl.edge_surface_class(-1), -1);
+}
+
+// On a sharp bend (130 degrees over about 160 m) the side of the road is judged at the curve's point
+// nearest the truck: anywhere along it, on either lane or verge, heading the way that side's traffic
+// goes passes and heading the other way fails.
+TEST_F(navigation_test, the_road_direction_test_holds_all_along_a_sharp_bend)
+{
+    const float radius = 7000.0f;
+    const float turn = 130.0f * 3.14159265f / 180.0f;
+    map_node_t& start = ctrl.nodes[ctrl.edges[0].nodes[0]];
+    map_node_t& end = ctrl.nodes[ctrl.edges[0].nodes[1]];
+    start.position = {0.0f, 0.0f, 0.0f};
+    start.direction = {1.0f, 0.0f, 0.0f};
+    end.position = {radius * std::sin(turn), 0.0f, radius - radius * std::cos(turn)};
+    end.direction = {std::cos(turn), 0.0f, std::sin(turn)};
+    ctrl.edges[0].length = radius * turn;
+    const float third = ctrl.edges[0].length / 3.0f;
+    for (const float across : {375.0f, 725.0f, 1200.0f, -375.0f, -725.0f, -1200.0f}) {
+        for (int k = 0; k <= 20; ++k) {
+            vec3_t middle, tangent;
+            smooth_curve(start.position, start.direction * third, end.position, end.direction * third,
+                         static_cast<float>(k) / 20.0f, middle, &tangent);
+            const vec3_t right = tangent.cross({0.0f, 1.0f, 0.0f}).normalized();
+            const vec3_t where = middle + right * across;
+            // Right of the middle the traffic goes with the curve, left of it against.
+            const vec3_t traffic = across > 0.0f ? tangent : tangent * -1.0f;
+            EXPECT_TRUE(ctrl.navigation().edge_curve_point_road(0, where, traffic)) << across << " at " << k;
+            EXPECT_FALSE(ctrl.navigation().edge_curve_point_road(0, where, traffic * -1.0f)) << across << " at " << k;
+        }
+    }
 }
 
 TEST_F(navigation_test, a_route_names_the_lane_that_leads_to_its_exit_arm)

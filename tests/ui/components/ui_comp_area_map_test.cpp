@@ -304,6 +304,90 @@ TEST_F(ui_comp_area_map_test, the_map_is_drawn_from_above_with_the_arrow_at_the_
 
 // A city just inside the map's left edge: its pin would stand half outside the map and is not drawn,
 // and nothing the map draws leaves its rectangle (the window's frame lies around it).
+// In the close city view a loading dock (a Fork carrying its trader) shows the trader's icon beside its
+// road, turned with the fork, and kept at least 80 m to the side across x; the drawn icon is 40 by 32.
+TEST_F(ui_comp_area_map_test, in_the_city_view_a_loading_dock_shows_its_traders_icon_beside_its_road)
+{
+    struct dock_case_t {
+        vec3_t second;
+        uint32_t turn;
+        vec3_t marker;
+    };
+    const dock_case_t cases[] = {
+        {{4000.0f, 0.0f, 0.0f}, 0, {2000.0f, 0.0f, 2000.0f}},
+        {{4000.0f, 0.0f, 0.0f}, 1, {2000.0f, 0.0f, -2000.0f}},   // the second node is the base
+        {{0.0f, 0.0f, 4000.0f}, 0, {-8000.0f, 0.0f, 2000.0f}},   // a 20 m step west becomes 80 m
+        {{0.0f, 0.0f, -4000.0f}, 0, {8000.0f, 0.0f, -2000.0f}},  // and east likewise
+        {{20000.0f, 0.0f, 0.0f}, 0, {10000.0f, 0.0f, 10000.0f}},
+    };
+    map_->city_mode = 1;
+    const int32_t index = fork({0.0f, 0.0f, 0.0f}, -1);
+    for (const dock_case_t& dock : cases) {
+        ctrl_.nodes[ctrl_.edges[index].nodes[1]].position = dock.second;
+        ctrl_.edges[index].flags = dock.turn;
+        ctrl_.edges[index].sides[0].vegetation = 3;
+        map_->build_from(ctrl_, &economy_);
+        ASSERT_EQ(map_->markers().size(), 1u);
+        EXPECT_EQ(map_->markers()[0].kind, area_marker_trader);
+        EXPECT_EQ(map_->markers()[0].index, 3);
+        EXPECT_EQ(map_->markers()[0].position, dock.marker)
+            << "second node " << dock.second.x << " " << dock.second.z << ", turn " << dock.turn;
+    }
+
+    // Drawn from 690 m above the truck at the fork's start, the icon stands where the marker lies.
+    map_->set_map_view(1, 1, 69000.0f);
+    pml_draw_clear();
+    map_->draw_map(&ctrl_, &economy_, &economy_, {0.0f, 0.0f, 0.0f}, quat_t());
+    int icons = 0;
+    for (const pml_drawn_t& drawn : pml_drawn()) {
+        if (drawn.item.shader != "/shaders/traders/mill.shd")
+            continue;
+        ++icons;
+        const pml_rect_t& box = drawn.item.box;
+        EXPECT_FLOAT_EQ(box.right - box.left, 40.0f);
+        EXPECT_FLOAT_EQ(box.top - box.bottom, 32.0f);
+        EXPECT_GT((box.left + box.right) * 0.5f, 512.0f) << "east of the truck";
+        EXPECT_LT((box.top + box.bottom) * 0.5f, 384.0f) << "south of the truck, lower on the map";
+    }
+    EXPECT_EQ(icons, 1);
+
+    // A trader without an icon and a Fork without a trader show nothing.
+    ctrl_.edges[index].sides[0].vegetation = 2;
+    map_->build_from(ctrl_, &economy_);
+    pml_draw_clear();
+    map_->draw_map(&ctrl_, &economy_, &economy_, {0.0f, 0.0f, 0.0f}, quat_t());
+    EXPECT_EQ(map_->icon_items().count(), 0u);
+    ctrl_.edges[index].sides[0].vegetation = -1;
+    map_->build_from(ctrl_, &economy_);
+    EXPECT_TRUE(map_->markers().empty());
+}
+
+// The GPS arrow's tip lies ahead of the truck whichever way it heads: east, north-east, south.
+TEST_F(ui_comp_area_map_test, the_gps_arrow_points_where_the_truck_heads)
+{
+    map_->set_map_view(1, 1, 69000.0f);
+    for (const float yaw : {-90.0f, -45.0f, 180.0f, 30.0f}) {
+        quat_t turn;
+        turn.set(vec3_t(0.0f, 1.0f, 0.0f), yaw);
+        const vec3_t ahead = turn.rotate(vec3_t(0.0f, 0.0f, -1.0f));
+        const vec3_t truck(5000.0f, 100.0f, -3000.0f);
+        const size_t mark = ui_drawn_mark();
+        map_->draw_map(&ctrl_, &economy_, &economy_, truck, turn);
+        const std::vector<gfx_recorded_data_t> arrows = ui_drawn_with("/shaders/ui/map/arrow_gps.shd", mark);
+        ASSERT_EQ(arrows.size(), 1u);
+        const auto& p = arrows[0].geometry.positions;
+        const auto& uv = arrows[0].geometry.texcoords;
+        ASSERT_EQ(p.size(), 12u);
+        ASSERT_EQ(uv.size(), 8u);
+        // The picture's tip is its top edge (v = 0): both of those corners lie 20 m ahead of the truck.
+        for (int i = 0; i < 4; ++i) {
+            const vec3_t corner(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+            const float along = (corner - truck).dot(ahead);
+            EXPECT_NEAR(along, uv[2 * i + 1] == 0.0f ? 2000.0f : -2000.0f, 1.0f) << "yaw " << yaw << ", corner " << i;
+        }
+    }
+}
+
 TEST_F(ui_comp_area_map_test, pins_that_would_spill_over_the_maps_edge_are_not_drawn)
 {
     city_area_t cities[2] = {{-5000.0f, 5000.0f, 5000.0f, -5000.0f, 0.0f, {}, 0.0f},

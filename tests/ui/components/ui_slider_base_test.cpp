@@ -237,6 +237,35 @@ TEST_F(ui_slider_base_test, holding_the_track_pages_one_tick_each_period_until_t
     EXPECT_EQ(s->get_int_value(), 80);
 }
 
+// A click on the track, pressed and let go before the next frame (a quick click at a low frame rate),
+// still pages one tick toward the pointer, once; a press held over frames pages no extra step at its release.
+TEST_F(ui_slider_base_test, a_click_on_the_track_pages_one_tick_however_quick)
+{
+    ui_slider_base_t* const s = slider(7);
+    ASSERT_TRUE(ui_driver_set(s, "tick", "5"));
+    ui_driver_move(300.0f, 390.0f);
+    ui_driver_press();
+    ui_driver_release();
+    frame(0.1);
+    frame(0.1);
+    EXPECT_EQ(s->get_int_value(), 5);
+    EXPECT_EQ(reports(), (std::vector<std::string>{"handle 7 2 5"}));
+    ui_driver_trace_clear();
+    ui_driver_move(105.0f, 390.0f);
+    ui_driver_press();
+    ui_driver_release();
+    frame(0.1);
+    EXPECT_EQ(s->get_int_value(), 0) << "toward the minimum";
+    ui_driver_trace_clear();
+    ui_driver_move(300.0f, 390.0f);
+    ui_driver_press();
+    frame(0.1);
+    ui_driver_release();
+    frame(0.1);
+    EXPECT_EQ(s->get_int_value(), 5) << "the held press made its step";
+    EXPECT_EQ(reports().size(), 1u);
+}
+
 TEST_F(ui_slider_base_test, direction_keys_step_by_tick_and_hold_at_the_range)
 {
     ui_slider_base_t* const s = slider(7);
