@@ -2,7 +2,9 @@
 // crossings: one traffic entity running 1, 8, 64 and 126 cars. The peer is SUMO on the same kind of grid
 // made by its netgenerate, with the same car count and step length; it runs as a separate program,
 // for at least a second of its own run, and reports its own vehicle updates per second. Without SUMO
-// on the PATH (bench/setup-peers.sh installs it) only our side runs.
+// on the PATH (bench/setup-peers.sh installs it) only our side runs. Both sides count the share of the
+// cars' frames in which they drove (`moving_share`); a run of ours in which the cars mostly stood is
+// refused, since standing cars cost less than driving ones.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "common/engine_api.h"
+#include "common/game_bridge.h"
 #include "engine/mem.h"
 #include "road/controller/game_ctrl.h"
 #include "road/network/map_semaphore.h"
@@ -42,8 +45,17 @@ constexpr float light_phase_seconds = 30.0f;
 // green for two opposite arms their four curves never cross (left turns would cut across the
 // oncoming lane, and the traffic removes cars that meet).
 constexpr int curves_per_crossing = 8;
-// How far right of an arm's centre line its lanes run (cm).
-constexpr float lane_side = 275.0f;
+// A crossing's semaphores as a map's are numbered: one for each curve's entry, then those of its exits
+// (four lanes on each of four arms), which hold no light.
+constexpr int exit_semaphores = 16;
+constexpr int semaphores_per_crossing = curves_per_crossing + exit_semaphores;
+// The roads' one lane each way: its offset right of the centre line and its width (cm). A car drives
+// lane 1, at the offset plus one width.
+constexpr int32_t first_lane_offset = 200;
+constexpr int32_t lane_width = 350;
+// How far right of an arm's centre line the crossing's curves begin and end: on the cars' lane, so that a
+// car stops at a red light's stop point rather than creeping past it beside its curve.
+constexpr float lane_side = static_cast<float>(first_lane_offset + lane_width);
 
 // The four arm directions of a crossing, in the order of its edge's nodes: east, north, west, south.
 const std::array<vec3_t, 4> arm_directions{vec3_t{1, 0, 0}, vec3_t{0, 0, -1}, vec3_t{-1, 0, 0}, vec3_t{0, 0, 1}};
@@ -84,8 +96,14 @@ class traffic_grid_t {
 public:
     traffic_grid_t(uint32_t seed, size_t cars)
     {
+        // The bridge through which the controller's navigation tells the traffic of each road and crossing
+        // a car enters (its lane lists, the next light), as in a game world.
+        bridge.register_base_ctrl(ctrl.handle());
+        bridge.register_traffic(traffic.handle());
+        ctrl.bridge = &bridge;
+        traffic.set_bridge(&bridge);
         ctrl.seg_server = new seg_server_t;
-        ctrl.seg_server->defs().road_defs.emplace_back().lanes = {{1, 1}, 200, 350};
+        ctrl.seg_server->defs().road_defs.emplace_back().lanes = {{1, 1}, first_lane_offset, lane_width};
         ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(crossing_prefab());
         build_grid();
         traffic.load_resources();
@@ -126,8 +144,10 @@ public:
         clock += step_seconds;
         const bool east_west = std::fmod(clock, 2.0 * light_phase_seconds) < light_phase_seconds;
         for (int32_t s = 0; s < ctrl.semaphore_count; ++s) {
-            const int arm = (s % curves_per_crossing) / 2;
-            ctrl.semaphores[s].light = (arm % 2 == 0) == east_west ? map_light_open : map_light_closed;
+            const int curve = s % semaphores_per_crossing;
+            const int arm = curve / 2;
+            ctrl.semaphores[s].light =
+                curve >= curves_per_crossing || (arm % 2 == 0) == east_west ? map_light_open : map_light_closed;
         }
         traffic.step(clock, step_seconds);
         return traffic.slots().spawned().size();
@@ -135,6 +155,7 @@ public:
 
     game_ctrl_e ctrl;
     traffic_e traffic;
+    game_bridge_t bridge{nullptr, game_mode_game};
     std::vector<int32_t> road_edges;
     std::vector<int32_t> cross_edges;
     double clock = 0.0;
@@ -181,14 +202,14 @@ private:
                     ends[static_cast<size_t>(a)] = node(centre + arm_directions[static_cast<size_t>(a)] * arm_length);
                 arms.push_back(ends);
             }
-        ctrl.semaphore_count = curves_per_crossing * grid_side * grid_side;
+        ctrl.semaphore_count = semaphores_per_crossing * grid_side * grid_side;
         ctrl.semaphores = static_cast<map_semaphore_t*>(
             api::mem_sys_alloc(sizeof(map_semaphore_t) * static_cast<size_t>(ctrl.semaphore_count)));
         for (int32_t s = 0; s < ctrl.semaphore_count; ++s)
             ctrl.semaphores[s] = {map_semaphore_unused, map_light_open, 0, {}};
         for (size_t c = 0; c < arms.size(); ++c) {
             const int32_t cross = edge(map_edge_cross, arms[c]);
-            ctrl.edges[cross].semaphore = static_cast<int32_t>(c) * curves_per_crossing;
+            ctrl.edges[cross].semaphore = static_cast<int32_t>(c) * semaphores_per_crossing;
             cross_edges.push_back(cross);
         }
         const auto arm_of = [&arms](int i, int j, int a) {
@@ -233,6 +254,24 @@ private:
 
 // Frames run before the timing starts, so the cars are under way and the lights have switched.
 constexpr int settle_frames = 3000;
+// A car drives in a frame when its speed is above this (cm/s), SUMO's own line between driving and
+// waiting (0.1 m/s).
+constexpr float moving_speed = 10.0f;
+// A run of ours in which the cars drove in less than this share of their frames measured cars standing,
+// not traffic: it is refused. The share is judged over a whole light cycle at least: the library's first
+// short trials may catch every car at a red light.
+constexpr double least_moving_share = 0.5;
+constexpr double judged_frames = 2.0 * light_phase_seconds / step_seconds;
+
+// The cars of `grid` driving in this frame.
+size_t moving_cars(const traffic_grid_t& grid)
+{
+    size_t moving = 0;
+    for (const int32_t car : grid.traffic.slots().spawned())
+        if (grid.traffic.slots().car(car).route.speed > moving_speed)
+            ++moving;
+    return moving;
+}
 
 void BM_traffic_ours(benchmark::State& state)
 {
@@ -244,6 +283,7 @@ void BM_traffic_ours(benchmark::State& state)
     }
     double updates = 0.0;
     double frames = 0.0;
+    double moving = 0.0;
     // Each frame is timed by the monotonic clock alone: pausing the benchmark's own timer around the
     // refill reads the thread's processor time, a system call that on some machines costs more than a
     // frame of one car and would be counted as the frame's.
@@ -252,10 +292,19 @@ void BM_traffic_ours(benchmark::State& state)
         updates += static_cast<double>(grid.step());
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
         frames += 1.0;
+        moving += static_cast<double>(moving_cars(grid));
         grid.refill();
+    }
+    const double moving_share = updates > 0.0 ? moving / updates : 0.0;
+    if (frames >= judged_frames && moving_share < least_moving_share) {
+        const std::string error = "our cars drove in only " + std::to_string(moving_share) +
+                                  " of their frames: a run of standing cars is not a traffic rate";
+        state.SkipWithError(error.c_str());
+        return;
     }
     state.counters["car_updates_per_s"] = benchmark::Counter(updates, benchmark::Counter::kIsRate);
     state.counters["cars"] = frames > 0.0 ? updates / frames : 0.0;
+    state.counters["moving_share"] = moving_share;
 }
 
 // --- SUMO ---
@@ -378,7 +427,8 @@ bool write_sumo_scenario(const std::filesystem::path& folder, int cars, double s
 struct sumo_run_t {
     double ups = 0.0;
     double running = 0.0;
-    double seconds = 0.0;  // its duration
+    double seconds = 0.0;       // its duration
+    double moving_share = 0.0;  // of the cars' time in the run, the part they drove
 };
 
 // Runs SUMO for `steps` steps on a scenario of `cars` cars in `folder`; false with `error` set when it
@@ -391,7 +441,9 @@ bool run_sumo(const std::filesystem::path& folder, int cars, int steps, sumo_run
     char command[1024];
     std::snprintf(command, sizeof command,
                   "sumo --net-file %s --route-files %s --step-length %.2f --begin 0 --end %.2f --no-step-log true "
-                  "--duration-log.statistics true --no-warnings true --time-to-teleport -1",
+                  "--duration-log.statistics true --no-warnings true --time-to-teleport -1 "
+                  // The cars still under way at the end count in the statistics' times.
+                  "--tripinfo-output /dev/null --tripinfo-output.write-unfinished true",
                   (folder / "grid.net.xml").c_str(), (folder / "grid.rou.xml").c_str(), step_seconds, seconds);
     const std::string log = run_program(command);
     if (!number_after(log, "UPS: ", out.ups) || !number_after(log, "Duration: ", out.seconds)) {
@@ -404,6 +456,13 @@ bool run_sumo(const std::filesystem::path& folder, int cars, int steps, sumo_run
     if (unit != std::string::npos && log.compare(unit, 2, "ms") == 0)
         out.seconds /= 1000.0;
     number_after(log, "Running: ", out.running);
+    // The cars' mean time in the run and their mean time waiting (below 0.1 m/s), from the statistics.
+    const size_t statistics = log.find("Statistics");
+    double duration = 0.0;
+    double waiting = 0.0;
+    if (statistics != std::string::npos && number_after(log.substr(statistics), "Duration: ", duration) &&
+        number_after(log.substr(statistics), "WaitingTime: ", waiting) && duration > 0.0)
+        out.moving_share = 1.0 - waiting / duration;
     return true;
 }
 
@@ -443,6 +502,7 @@ void BM_traffic_sumo(benchmark::State& state)
     state.counters["car_updates_per_s"] = run.ups;
     state.counters["cars"] = run.running;
     state.counters["steps"] = steps;
+    state.counters["moving_share"] = run.moving_share;
 }
 
 }  // namespace

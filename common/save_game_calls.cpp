@@ -6,7 +6,7 @@
 namespace {
 
 // The frame's container calls; installed when the module is loaded, kept for its life.
-save_games_t* installed = nullptr;
+save_games_t* installed_save_games = nullptr;
 
 // Flags and permission bits of vfs_open for reading.
 constexpr unsigned open_read = 0;
@@ -16,20 +16,20 @@ constexpr int seek_from_end = 2;
 
 }  // namespace
 
-void save_games_install(save_games_t* calls) { installed = calls; }
+void save_games_install(save_games_t* calls) { installed_save_games = calls; }
 
 bool save_game_write_current(const char* path)
 {
-    if (!installed) {
+    if (!installed_save_games) {
         api::error("[save_game] no world to save to %s", path);
         return false;
     }
-    return installed->write_current(path);
+    return installed_save_games->write_current(path);
 }
 
 save_game_check_t save_game_check_file(const char* path)
 {
-    return installed ? installed->check_file(path) : save_game_unreadable;
+    return installed_save_games ? installed_save_games->check_file(path) : save_game_unreadable;
 }
 
 bool save_game_read_timestamp(const char* path, int32_t* out_value, float* out_game_clock)

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float far_point = 6.6666668e7f;
+constexpr float aux_far_point = 6.6666668e7f;
 constexpr float node_bounds_margin = 500.0f;
 
 }  // namespace
@@ -114,7 +114,7 @@ void edit_edge_ops_t::split_aux_node()
     if (!ctrl_.aux_nodes.valid(held) || ctrl_.aux_nodes[held].links[1] == -1)
         return;
     const int32_t forward = ctrl_.aux_nodes[held].links[1];
-    const int32_t added = ctrl_.add_aux_node(vec3_t(far_point, far_point, far_point));
+    const int32_t added = ctrl_.add_aux_node(vec3_t(aux_far_point, aux_far_point, aux_far_point));
     if (added < 0)
         return;
     ctrl_.aux_nodes[added] = ctrl_.aux_nodes[held];

@@ -17,7 +17,7 @@ constexpr float ground_above_road = 200.0f;
 // Steps of the curve length: 300 chords.
 constexpr int curve_steps = 300;
 // Widening of bounds taken from an edge's nodes when its build gave none (half a road and its verges).
-constexpr float node_bounds_margin = 1500.0f;
+constexpr float edge_bounds_margin = 1500.0f;
 
 bool road_kind(const int32_t kind) { return kind == map_edge_city_road || kind == map_edge_road; }
 
@@ -157,7 +157,7 @@ void edit_edge_ops_t::build_bounds(map_edge_t& edge)
         for (const int32_t n : edge.nodes)
             if (ctrl_.nodes.valid(n))
                 edge.bounds.add_point(ctrl_.nodes[n].position.x, ctrl_.nodes[n].position.y, ctrl_.nodes[n].position.z);
-        edge.bounds.widen(node_bounds_margin);
+        edge.bounds.widen(edge_bounds_margin);
     }
 }
 

@@ -12,7 +12,7 @@ constexpr float mover_leg = 1000.0f;
 // Half extent, in x and z, of a new no-weather area.
 constexpr uint32_t no_weather_half_extent = 1000;
 // Steps along a curved mover leg when it is measured.
-constexpr int curve_steps = 300;
+constexpr int item_curve_steps = 300;
 
 // How far an item's volume reaches beyond its points; -1 for kinds whose volume is built otherwise.
 float volume_margin(const int32_t type)
@@ -92,11 +92,11 @@ void mover_legs(map_miscitem_t& item)
     for (int32_t k = 1; k < points; ++k) {
         float length = 1.0f;
         vec3_t previous = item.points[k - 1];
-        for (int step = 1; step <= curve_steps; ++step) {
+        for (int step = 1; step <= item_curve_steps; ++step) {
             vec3_t at;
             // The leg's first tangent serves at both of its ends.
             smooth_curve(item.points[k - 1], item.tangents[k - 1], item.points[k], item.tangents[k - 1],
-                         static_cast<float>(step) / curve_steps, at, nullptr);
+                         static_cast<float>(step) / item_curve_steps, at, nullptr);
             length += (at - previous).length();
             previous = at;
         }

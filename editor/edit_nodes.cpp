@@ -17,9 +17,9 @@ constexpr int32_t noise_row_limit = 4096;
 // Directions of a new prefab's nodes in prefab order, before its quarter turns.
 const vec3_t prefab_directions[4] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}};
 
-bool road_kind(const int32_t kind) { return kind == map_edge_city_road || kind == map_edge_road; }
+bool node_road_kind(const int32_t kind) { return kind == map_edge_city_road || kind == map_edge_road; }
 
-vec3_t normalised_or_zero(const vec3_t& v)
+vec3_t node_normalised_or_zero(const vec3_t& v)
 {
     const float length = v.length();
     return length > 0.0f ? v / length : v;
@@ -70,7 +70,7 @@ bool edit_edge_ops_t::road_meets_junction(const int32_t node) const
         return false;
     const map_node_t& record = ctrl_.nodes[node];
     return ctrl_.edges.valid(record.links[0]) && ctrl_.edges.valid(record.links[1]) &&
-           road_kind(record.link_kinds[0]) != road_kind(record.link_kinds[1]);
+           node_road_kind(record.link_kinds[0]) != node_road_kind(record.link_kinds[1]);
 }
 
 void edit_edge_ops_t::align_to_prefab(const int32_t node)
@@ -232,7 +232,7 @@ void edit_edge_ops_t::update_roads_at_node(const int32_t node)
         return;
     std::vector<bool> marked(static_cast<size_t>(ctrl_.edges.count), false);
     const map_node_t& start = ctrl_.nodes[node];
-    const bool roads_only = road_kind(start.link_kinds[0]) && road_kind(start.link_kinds[1]);
+    const bool roads_only = node_road_kind(start.link_kinds[0]) && node_road_kind(start.link_kinds[1]);
     std::vector<int32_t> level{node};
     for (int depth = 0; depth <= update_depth && !level.empty(); ++depth) {
         std::vector<int32_t> next;
@@ -251,7 +251,7 @@ void edit_edge_ops_t::update_roads_at_node(const int32_t node)
     }
     std::vector<bool> node_marked(static_cast<size_t>(ctrl_.nodes.count), false);
     for (int32_t e = 0; e < ctrl_.edges.count; ++e)
-        if (marked[static_cast<size_t>(e)] && road_kind(ctrl_.edges[e].kind))
+        if (marked[static_cast<size_t>(e)] && node_road_kind(ctrl_.edges[e].kind))
             for (const int32_t n : ctrl_.edges[e].nodes)
                 if (ctrl_.nodes.valid(n))
                     node_marked[static_cast<size_t>(n)] = true;
@@ -263,9 +263,9 @@ void edit_edge_ops_t::update_roads_at_node(const int32_t node)
         for (const int32_t link : record.links)
             if (ctrl_.edges.valid(link) && ctrl_.nodes.valid(ctrl_.edges[link].nodes[0]) &&
                 ctrl_.nodes.valid(ctrl_.edges[link].nodes[1]))
-                sum += normalised_or_zero(ctrl_.nodes[ctrl_.edges[link].nodes[1]].position -
-                                          ctrl_.nodes[ctrl_.edges[link].nodes[0]].position);
-        record.direction = normalised_or_zero(sum);
+                sum += node_normalised_or_zero(ctrl_.nodes[ctrl_.edges[link].nodes[1]].position -
+                                               ctrl_.nodes[ctrl_.edges[link].nodes[0]].position);
+        record.direction = node_normalised_or_zero(sum);
     }
     for (int32_t e = 0; e < ctrl_.edges.count; ++e)
         if (marked[static_cast<size_t>(e)])
@@ -292,7 +292,7 @@ bool edit_edge_ops_t::join_nodes(int32_t dropped, int32_t target, int32_t* out_e
     map_node_t& kept_before = ctrl_.nodes[target];
     const int32_t kept_edge = kept_before.links[1] != -1 ? kept_before.links[1] : kept_before.links[0];
     float height_difference = 0.0f;
-    if (kept_edge == -1 || road_kind(ctrl_.edges[kept_edge].kind))
+    if (kept_edge == -1 || node_road_kind(ctrl_.edges[kept_edge].kind))
         kept_before.position.y = gone.position.y;
     else
         height_difference = kept_before.position.y - gone.position.y;

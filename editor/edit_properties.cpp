@@ -10,7 +10,7 @@ namespace {
 // A height change from a dialog this large becomes the height of the next node made.
 constexpr float remembered_height_change = 0.1f;
 
-bool road_kind(const int32_t kind) { return kind == map_edge_city_road || kind == map_edge_road; }
+bool property_road_kind(const int32_t kind) { return kind == map_edge_city_road || kind == map_edge_road; }
 
 }  // namespace
 
@@ -62,7 +62,7 @@ void edit_dialogs_t::edge_properties(const int32_t edge)
         ctrl_.edge_ops().update_prefabs_at_node(record.nodes[0]);
     }
     ctrl_.edge_ops().rebuild_edge(edge);
-    if (road_kind(record.kind))
+    if (property_road_kind(record.kind))
         ctrl_.edge_ops().rebuild_road_slots();
     ctrl_.set_modified(true);
     if (result != 2)
@@ -99,7 +99,7 @@ bool edit_dialogs_t::edge_parts_dialog(map_edge_t& edge, const int type, const u
     if (index == -1)
         return false;
     ctrl_.edge_ops().rebuild_edge(index);
-    if (road_kind(edge.kind))
+    if (property_road_kind(edge.kind))
         ctrl_.edge_ops().rebuild_road_slots();
     ctrl_.set_modified(true);
     return true;

@@ -36,7 +36,7 @@ bool file_exists(const std::string& path)
 
 // The first object of a definition file (any name), or a value of it; empty when missing. A folder
 // without the file is not one of the browsed items, so its absence is no error worth a log line.
-std::string def_value(const std::string& path, const char* object, const char* key)
+std::string showroom_def_value(const std::string& path, const char* object, const char* key)
 {
     if (!file_exists(path))
         return "";
@@ -46,7 +46,7 @@ std::string def_value(const std::string& path, const char* object, const char* k
     return value ? value : "";
 }
 
-void add_item(ui_comp_list_t* list, const std::string& pml, const std::string& text, uint32_t data)
+void add_showroom_item(ui_comp_list_t* list, const std::string& pml, const std::string& text, uint32_t data)
 {
     ui_list_item_t item;
     item.pml = pml.c_str();
@@ -122,9 +122,10 @@ void ui_handler_showroom_t::showroom_fill_makes()
         if (strcasecmp(name.c_str(), "police") == 0)
             continue;
         const std::string folder = root + "/" + name;
-        const std::string title = def_value(folder + "/description.def", truck_mode ? "truck" : "trailer", "name");
+        const std::string title =
+            showroom_def_value(folder + "/description.def", truck_mode ? "truck" : "trailer", "name");
         if (!title.empty())
-            add_item(makes, title, folder, 0);
+            add_showroom_item(makes, title, folder, 0);
     }
     makes->sort_items(nullptr);
     click_muted = 1;
@@ -142,8 +143,8 @@ void ui_handler_showroom_t::showroom_fill_items(const std::string& make_path)
     if (truck_mode) {
         for (const std::string& accessory : vfs_sub_folders(make_path + "/acc")) {
             const std::string folder = make_path + "/acc/" + accessory;
-            if (strcasecmp(def_value(folder + "/!desc.def", "accessory", "type").c_str(), "paint") == 0)
-                add_item(items, def_value(folder + "/!desc.def", "accessory", "name"), folder, 0);
+            if (strcasecmp(showroom_def_value(folder + "/!desc.def", "accessory", "type").c_str(), "paint") == 0)
+                add_showroom_item(items, showroom_def_value(folder + "/!desc.def", "accessory", "name"), folder, 0);
         }
     } else {
         const std::string base = make_path + "/acc/base/!desc.def";
@@ -153,8 +154,8 @@ void ui_handler_showroom_t::showroom_fill_items(const std::string& make_path)
             const char* shader = accessory->get_value(("shader" + std::to_string(i)).c_str());
             if (!shader || !shader[0])
                 break;
-            add_item(items, cargo_names_for_trailer(last_component(make_path).c_str(), i), make_path,
-                     static_cast<uint32_t>(i));
+            add_showroom_item(items, cargo_names_for_trailer(last_component(make_path).c_str(), i), make_path,
+                              static_cast<uint32_t>(i));
         }
     }
     items->sort_items(nullptr);
@@ -188,8 +189,8 @@ void ui_handler_showroom_t::showroom_show_item(const std::string& item_path, con
         // The chosen paint goes with the make's own accessories.
         std::snprintf(accessories[used++], ui_comp_make_t::name_size, "%s", last_component(item_path).c_str());
         const std::string paint = item_path + "/!desc.def";
-        const std::string name = def_value(paint, "accessory", "name");
-        const std::string author = def_value(paint, "accessory", "author");
+        const std::string name = showroom_def_value(paint, "accessory", "name");
+        const std::string author = showroom_def_value(paint, "accessory", "author");
         label = author.empty() ? name : name + " - " + author;
     } else {
         const std::string cargos = cargo_names_for_trailer(last_component(item_path).c_str(), static_cast<int>(item));

@@ -14,8 +14,8 @@ constexpr uint32_t position_bits = 20;
 constexpr uint32_t position_mask = (1u << position_bits) - 1;
 
 // Pool sizes of the tree builder.
-constexpr uint32_t builder_items = 512;
-constexpr uint32_t builder_groups = 128;
+constexpr uint32_t mesh_builder_items = 512;
+constexpr uint32_t mesh_builder_groups = 128;
 
 // Margin of the local bounds over the built tree.
 constexpr float bounds_margin = 0.5f;
@@ -139,7 +139,7 @@ void cd_geo_mesh_t::build_end(float threshold, uint16_t leaf_size)
 {
     if (built_)
         return;
-    cd_bvtree_t builder(builder_items, builder_groups);
+    cd_bvtree_t builder(mesh_builder_items, mesh_builder_groups);
     builder.set_callbacks(this, threshold, leaf_size, write_leaf, nullptr, nullptr);
     for (uint32_t m = 0; m < count_; ++m) {
         const cd_mesh_record_t& record = meshes_[m];

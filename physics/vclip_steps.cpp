@@ -5,7 +5,7 @@
 namespace {
 
 // The walked feature gives way to `feature`.
-vclip_answer_t moved_to(const cd_feature_t*& feature_inout, const cd_feature_t* feature)
+vclip_answer_t step_moved_to(const cd_feature_t*& feature_inout, const cd_feature_t* feature)
 {
     feature_inout = feature;
     return vclip_continue;
@@ -17,7 +17,7 @@ vclip_answer_t point_at_vertex(const cd_polyhedron_t& walked, const cd_poly_vert
 {
     for (const cd_cone_entry_t& entry : walked.cone(vertex))
         if (vclip_plane_value(entry.plane, point) > 0.0f)
-            return moved_to(feature_inout, &walked.edge(entry.edge));
+            return step_moved_to(feature_inout, &walked.edge(entry.edge));
     near_out = vertex.prepared_position;
     return (point - near_out).length() < tolerance ? vclip_touch : vclip_apart;
 }
@@ -35,7 +35,7 @@ vclip_answer_t point_at_edge(const cd_polyhedron_t& walked, const cd_poly_edge_t
                    {edge.face1_plane, walked.face_if_any(edge.face1)}};
     for (const auto& plane : planes)
         if (vclip_plane_value(plane.plane, point) < 0.0f)
-            return moved_to(feature_inout, plane.beyond);
+            return step_moved_to(feature_inout, plane.beyond);
     near_out = vclip_project_on_line(walked, edge, point);
     return (point - near_out).length() < tolerance ? vclip_touch : vclip_apart;
 }
@@ -55,7 +55,7 @@ vclip_answer_t point_at_face(const cd_polyhedron_t& walked, const cd_poly_face_t
         }
     }
     if (beyond)
-        return moved_to(feature_inout, &walked.edge(beyond->edge));
+        return step_moved_to(feature_inout, &walked.edge(beyond->edge));
     const float d = vclip_plane_value(face.plane, point);
     if (std::fabs(d) < tolerance) {
         near_out = point;
@@ -75,7 +75,7 @@ vclip_answer_t point_at_face(const cd_polyhedron_t& walked, const cd_poly_face_t
     // Inside, the face the point lies least deep under is the nearest, and the point lies over it;
     // when that depth is within the tolerance the next step touches there.
     if (front_value > 0.0f || (front != &face && front_value > -tolerance))
-        return moved_to(feature_inout, front);
+        return step_moved_to(feature_inout, front);
     return vclip_apart;
 }
 
@@ -85,18 +85,18 @@ vclip_answer_t edge_at_vertex(const cd_polyhedron_t& walked, const cd_poly_verte
 {
     const vclip_cone_clip_t clip = vclip_clip_cone(walked, vertex, s);
     if (clip.lower_edge && clip.lower_edge == clip.upper_edge)
-        return moved_to(feature_inout, clip.lower_edge);
+        return step_moved_to(feature_inout, clip.lower_edge);
     if (clip.lower_edge) {
         const vec3_t offset = s.at(clip.lower) - vertex.prepared_position;
         if (offset.length_sq() <= vclip_touch_epsilon)
             return vclip_apart;
         if (offset.dot(s.vector) > 0.0f)
-            return moved_to(feature_inout, clip.lower_edge);
+            return step_moved_to(feature_inout, clip.lower_edge);
     }
     if (clip.upper_edge) {
         const vec3_t offset = s.at(clip.upper) - vertex.prepared_position;
         if (offset.length_sq() > vclip_touch_epsilon && offset.dot(s.vector) < 0.0f)
-            return moved_to(feature_inout, clip.upper_edge);
+            return step_moved_to(feature_inout, clip.upper_edge);
     }
     return vclip_apart;
 }
@@ -108,7 +108,7 @@ vclip_answer_t edge_at_edge(const cd_polyhedron_t& first, const cd_poly_edge_t& 
 {
     const vclip_edge_clip_t clip = vclip_clip_edge(walked, walked_edge, s, {false, tolerance});
     if (clip.kind == vclip_edge_clip_t::moved)
-        return moved_to(feature_inout, clip.feature);
+        return step_moved_to(feature_inout, clip.feature);
     if (clip.kind != vclip_edge_clip_t::passed)
         return vclip_apart;
     const vec3_t tail = mult_point_matrix_fast(frames.second_to_first, walked.tail_position(walked_edge));
@@ -130,7 +130,7 @@ vclip_answer_t edge_at_face(const cd_polyhedron_t& first, const cd_poly_edge_t& 
     const vclip_face_clip_t clip = vclip_clip_face(walked, face, s);
     switch (clip.kind) {
     case vclip_face_clip_t::moved:
-        return moved_to(feature_inout, clip.feature);
+        return step_moved_to(feature_inout, clip.feature);
     case vclip_face_clip_t::edge_tail:
     case vclip_face_clip_t::edge_head:
         return vclip_apart;

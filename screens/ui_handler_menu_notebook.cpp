@@ -19,7 +19,7 @@ namespace {
 constexpr int game_sound_tag = 10;
 constexpr int menu_sound_tag = 20;
 // Scan code of Escape.
-constexpr uint16_t escape_key = 1;
+constexpr uint16_t notebook_escape_key = 1;
 // Id of the caption of the pointer's window, blanked when the notebook closes.
 constexpr int pointer_caption_id = 100;
 
@@ -132,7 +132,7 @@ bool ui_handler_menu_notebook_t::handle(ui_view_t* view, const int code, void* p
     if ((code != ui_action_key_down && code != ui_action_key_up) || !param)
         return false;
     const uint32_t key = static_cast<const ui_key_param_t*>(param)->key;
-    if (code == ui_action_key_up && key == escape_key) {
+    if (code == ui_action_key_up && key == notebook_escape_key) {
         close();
         return true;
     }

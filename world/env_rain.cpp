@@ -22,13 +22,13 @@ constexpr evalue_def_t rain_volume_def =
     evalue_member("rain_volume", evalue_int, sizeof(int32_t), evalue_bind<&env_rain_e::rain_volume>, nullptr, "100");
 constexpr evalue_def_t drop_size_def =
     evalue_member("drop_size", evalue_point, sizeof(vec3_t), evalue_bind<&env_rain_e::drop_size>, nullptr, "0.2 0.2 2");
-constexpr evalue_def_t direction_def =
+constexpr evalue_def_t rain_direction_def =
     evalue_member("direction", evalue_point, sizeof(vec3_t), evalue_bind<&env_rain_e::direction>, nullptr, "-90 0 0");
-constexpr evalue_def_t falling_speed_def =
+constexpr evalue_def_t rain_falling_speed_def =
     evalue_member("falling_speed", evalue_real, sizeof(float), evalue_bind<&env_rain_e::falling_speed>, nullptr, "180");
-constexpr evalue_def_t bounding_range_def = evalue_member(
+constexpr evalue_def_t rain_bounding_range_def = evalue_member(
     "bounding_range", evalue_point, sizeof(vec3_t), evalue_bind<&env_rain_e::bounding_range>, nullptr, "1000 500 2000");
-constexpr evalue_def_t shader_name_def =
+constexpr evalue_def_t rain_shader_name_def =
     evalue_member("shader_name", evalue_text, 64, evalue_bind<&env_rain_e::shader_name>, nullptr, "");
 constexpr evalue_def_t item_count_def =
     evalue_member("item_count", evalue_int, sizeof(int32_t), evalue_bind<&env_rain_e::item_count>, nullptr, "1000");
@@ -42,9 +42,9 @@ env_rain_e::~env_rain_e() { release(); }
 
 const evalue_def_t* env_rain_e::get_evalue_root() const
 {
-    static std::array<evalue_def_t, 9> defs{item_count_def,    shader_name_def, bounding_range_def,
-                                            falling_speed_def, direction_def,   drop_size_def,
-                                            rain_volume_def,   rain_sound_def,  thunder_sounds_def};
+    static std::array<evalue_def_t, 9> defs{item_count_def,         rain_shader_name_def, rain_bounding_range_def,
+                                            rain_falling_speed_def, rain_direction_def,   drop_size_def,
+                                            rain_volume_def,        rain_sound_def,       thunder_sounds_def};
     static const evalue_def_t* const root = decal_property_chain(defs, entity_t::get_evalue_root());
     return root;
 }

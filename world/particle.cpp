@@ -12,12 +12,13 @@ constexpr const char* missing_shader = "/shaders/specials/notfound.shd";
 
 constexpr evalue_def_t bitmap_def =
     evalue_member("bitmap", evalue_text, particle_e::bitmap_capacity, evalue_bind<&particle_e::bitmap>, nullptr, "");
-constexpr evalue_def_t x_scale_def =
+constexpr evalue_def_t particle_x_scale_def =
     evalue_member("x_scale", evalue_real, sizeof(float), evalue_bind<&particle_e::x_scale>, &bitmap_def, "0.2");
-constexpr evalue_def_t y_scale_def =
-    evalue_member("y_scale", evalue_real, sizeof(float), evalue_bind<&particle_e::y_scale>, &x_scale_def, "0.2");
-constexpr evalue_def_t max_particles_def = evalue_member("max_particles", evalue_int, sizeof(int32_t),
-                                                         evalue_bind<&particle_e::max_particles>, &y_scale_def, "100");
+constexpr evalue_def_t particle_y_scale_def = evalue_member(
+    "y_scale", evalue_real, sizeof(float), evalue_bind<&particle_e::y_scale>, &particle_x_scale_def, "0.2");
+constexpr evalue_def_t max_particles_def =
+    evalue_member("max_particles", evalue_int, sizeof(int32_t), evalue_bind<&particle_e::max_particles>,
+                  &particle_y_scale_def, "100");
 
 }  // namespace
 
@@ -35,9 +36,9 @@ const evalue_def_t* particle_e::get_evalue_root() const
     static const evalue_def_t root = [this] {
         static evalue_def_t tail = bitmap_def;
         tail.next = object_e::get_evalue_root();
-        static evalue_def_t x = x_scale_def;
+        static evalue_def_t x = particle_x_scale_def;
         x.next = &tail;
-        static evalue_def_t y = y_scale_def;
+        static evalue_def_t y = particle_y_scale_def;
         y.next = &x;
         evalue_def_t def = max_particles_def;
         def.next = &y;

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr const char* field_names[6] = {"Position x", "Position y", "Position z",
-                                        "Rotation x", "Rotation y", "Rotation z"};
+constexpr const char* item_field_names[6] = {"Position x", "Position y", "Position z",
+                                             "Rotation x", "Rotation y", "Rotation z"};
 // Bit 0 of the flags: the item takes part in collision.
 constexpr uint32_t collision = 1u;
 
@@ -31,7 +31,7 @@ bool free_item_dialog_t::on_apply()
 {
     float values[6];
     for (int i = 0; i < 6; ++i)
-        if (!read_float(1000 + i, field_names[i], i < 3 ? item().position[i] : item().rotation[i - 3], values[i]))
+        if (!read_float(1000 + i, item_field_names[i], i < 3 ? item().position[i] : item().rotation[i - 3], values[i]))
             return false;
     for (int a = 0; a < 3; ++a) {
         item().position[a] = values[a];

@@ -22,7 +22,7 @@ constexpr int first_arrow = 1095;
 constexpr int first_direction = 1099;
 constexpr int boards = 3;
 constexpr int arrows = 4;
-constexpr int directions = 5;
+constexpr int direction_count = 5;
 constexpr uint32_t left_side_bit = 1u << 28;
 // Arrows on the boards: none, left, right, straight.
 constexpr uint32_t arrow_left = 1;
@@ -154,7 +154,7 @@ void signs_dialog_t::show_board(const int32_t board)
     const uint32_t direction = (shown->board_flags >> direction_shift(board)) & 15u;
     for (uint32_t a = 0; a < arrows; ++a)
         set_check(first_arrow + static_cast<int>(a), a == arrow);
-    for (uint32_t d = 0; d < directions; ++d)
+    for (uint32_t d = 0; d < direction_count; ++d)
         set_check(first_direction + static_cast<int>(d), d == direction);
 }
 
@@ -228,7 +228,7 @@ void signs_dialog_t::on_option(const uint32_t id)
         const uint32_t shift = arrow_shift(board_);
         current->board_flags = (current->board_flags & ~(3u << shift)) | static_cast<uint32_t>(option - first_arrow)
                                                                              << shift;
-    } else if (board_ != -1 && option >= first_direction && option < first_direction + directions) {
+    } else if (board_ != -1 && option >= first_direction && option < first_direction + direction_count) {
         const uint32_t shift = direction_shift(board_);
         current->board_flags =
             (current->board_flags & ~(15u << shift)) | static_cast<uint32_t>(option - first_direction) << shift;

@@ -13,7 +13,7 @@
 namespace {
 
 // Sets the engine's error number and answers -1.
-int fail(int error_number)
+int fail_file(int error_number)
 {
     *v_errno_addr() = error_number;
     return -1;
@@ -26,17 +26,17 @@ ENGINE_API char* v_readfile(const char* host_path, long* out_size)
     if (out_size)
         *out_size = 0;
     if (!host_path) {
-        fail(EINVAL);
+        fail_file(EINVAL);
         return nullptr;
     }
     const int file = open(host_path, O_RDONLY | O_CLOEXEC);
     if (file < 0) {
-        fail(errno);
+        fail_file(errno);
         return nullptr;
     }
     struct stat info {};
     if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-        fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        fail_file(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         close(file);
         return nullptr;
     }
@@ -44,7 +44,7 @@ ENGINE_API char* v_readfile(const char* host_path, long* out_size)
     char* buffer = static_cast<char*>(mem_sys_alloc(size + 1));
     if (!buffer) {
         close(file);
-        fail(ENOMEM);
+        fail_file(ENOMEM);
         return nullptr;
     }
     size_t total = 0;
@@ -53,7 +53,7 @@ ENGINE_API char* v_readfile(const char* host_path, long* out_size)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            fail(errno);
+            fail_file(errno);
             close(file);
             mem_sys_free(buffer);
             return nullptr;
@@ -72,18 +72,18 @@ ENGINE_API char* v_readfile(const char* host_path, long* out_size)
 ENGINE_API int v_mkdir(const char* host_path)
 {
     if (!host_path || !*host_path)
-        return fail(EINVAL);
+        return fail_file(EINVAL);
     const std::string path(host_path);
     // Each prefix ending before a "/", then the whole path.
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = slash == std::string::npos ? path : path.substr(0, slash);
         if (!prefix.empty() && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
-            return fail(errno);
+            return fail_file(errno);
         if (slash == std::string::npos)
             break;
     }
     struct stat info;
     if (stat(host_path, &info) != 0)
-        return fail(errno);
-    return S_ISDIR(info.st_mode) ? 0 : fail(ENOTDIR);
+        return fail_file(errno);
+    return S_ISDIR(info.st_mode) ? 0 : fail_file(ENOTDIR);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double radians_per_degree = 3.14159265358979323846 / 180.0;
+constexpr double matrix_radians_per_degree = 3.14159265358979323846 / 180.0;
 
 // One strided point transform; `full` divides by w.
 void transform_points(const mat4_t& m, const void* in, int in_stride, void* out, int out_stride, int count, bool full)
@@ -33,9 +33,9 @@ void matrix_set_identity(mat4_t& out) { out = mat4_t::identity(); }
 
 void matrix_set_rotate(mat4_t& out, const vec3_t& angles_degrees)
 {
-    const double a = angles_degrees.x * radians_per_degree;  // about X
-    const double b = angles_degrees.y * radians_per_degree;  // about Y
-    const double g = angles_degrees.z * radians_per_degree;  // about Z
+    const double a = angles_degrees.x * matrix_radians_per_degree;  // about X
+    const double b = angles_degrees.y * matrix_radians_per_degree;  // about Y
+    const double g = angles_degrees.z * matrix_radians_per_degree;  // about Z
     const double sa = std::sin(a), ca = std::cos(a);
     const double sb = std::sin(b), cb = std::cos(b);
     const double sg = std::sin(g), cg = std::cos(g);
@@ -73,7 +73,7 @@ bool matrix_set_perspective(mat4_t& out, float fov_degrees, float aspect, float 
     out = mat4_t::identity();
     if (!(fov_degrees > 0.0f && fov_degrees < 180.0f && aspect > 0.0f && near_plane > 0.0f && far_plane > near_plane))
         return false;
-    const double f = 1.0 / std::tan(fov_degrees * radians_per_degree * 0.5);
+    const double f = 1.0 / std::tan(fov_degrees * matrix_radians_per_degree * 0.5);
     const double n = near_plane, r = far_plane;
     out.m[0][0] = static_cast<float>(f / aspect);
     out.m[1][1] = static_cast<float>(f);

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr double radians_per_degree = 3.14159265358979323846 / 180.0;
-constexpr double degrees_per_radian = 180.0 / 3.14159265358979323846;
+constexpr double quat_radians_per_degree = 3.14159265358979323846 / 180.0;
+constexpr double quat_degrees_per_radian = 180.0 / 3.14159265358979323846;
 
 // The rotation of `angle_degrees` about a unit axis.
 quat_t about_unit_axis(float ax, float ay, float az, double angle_degrees)
 {
-    const double half = angle_degrees * radians_per_degree * 0.5;
+    const double half = angle_degrees * quat_radians_per_degree * 0.5;
     const float s = static_cast<float>(std::sin(half));
     return {ax * s, ay * s, az * s, static_cast<float>(std::cos(half))};
 }
@@ -57,8 +57,8 @@ vec3_t quat_t::get_ypr() const
         b = std::atan2(-r.m[2][0], r.m[0][0]);
         g = 0.0;
     }
-    return {static_cast<float>(a * degrees_per_radian), static_cast<float>(b * degrees_per_radian),
-            static_cast<float>(g * degrees_per_radian)};
+    return {static_cast<float>(a * quat_degrees_per_radian), static_cast<float>(b * quat_degrees_per_radian),
+            static_cast<float>(g * quat_degrees_per_radian)};
 }
 
 float quat_t::get_rotation_rad() const

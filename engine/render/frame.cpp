@@ -35,17 +35,18 @@ struct frame_state_t {
     int paints = 0;
 };
 
-frame_state_t state;
+frame_state_t frame_state;
 
-void reset_frame() { state = frame_state_t{}; }
+void reset_frame() { frame_state = frame_state_t{}; }
 
 engine_reset_registrar_t frame_reset_registrar(reset_order_devices, reset_frame);
 
 // Without the painter the picture is the colour the screen was last cleared to.
 void fill_with_clear_colour(int width, int height, std::vector<uint8_t>& pixels)
 {
-    const uint8_t rgb[3] = {static_cast<uint8_t>(state.screen_colour >> 16),
-                            static_cast<uint8_t>(state.screen_colour >> 8), static_cast<uint8_t>(state.screen_colour)};
+    const uint8_t rgb[3] = {static_cast<uint8_t>(frame_state.screen_colour >> 16),
+                            static_cast<uint8_t>(frame_state.screen_colour >> 8),
+                            static_cast<uint8_t>(frame_state.screen_colour)};
     pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     for (size_t i = 0; i < pixels.size(); i += 3) {
         pixels[i] = rgb[0];
@@ -58,10 +59,10 @@ void fill_with_clear_colour(int width, int height, std::vector<uint8_t>& pixels)
 // there is nothing to paint with.
 bool paint_current_frame(int width, int height, std::vector<uint8_t>* pixels)
 {
-    if (!frame_paint(render_frame(), state.frames, width, height, pixels))
+    if (!frame_paint(render_frame(), frame_state.frames, width, height, pixels))
         return false;
-    state.painted_frame = state.frames;
-    ++state.paints;
+    frame_state.painted_frame = frame_state.frames;
+    ++frame_state.paints;
     return true;
 }
 
@@ -96,47 +97,47 @@ void clear(uint32_t flags, uint32_t colour)
 {
     render_frame().clears.push_back({flags, colour, gfx_record_next_order()});
     if (flags & gfx_clear_colour)
-        state.screen_colour = colour;
+        frame_state.screen_colour = colour;
 }
 
 }  // namespace
 
-ENGINE_API bool gfx_is_active() { return state.focused && gfx_record_mode() != nullptr; }
+ENGINE_API bool gfx_is_active() { return frame_state.focused && gfx_record_mode() != nullptr; }
 
 ENGINE_API void gfx_activate_callback(gfx_activate_fn callback, void* user)
 {
-    state.on_activate = callback;
-    state.activate_user = user;
+    frame_state.on_activate = callback;
+    frame_state.activate_user = user;
 }
 
 ENGINE_API void gfx_begin_frame()
 {
-    if (state.in_frame) {
+    if (frame_state.in_frame) {
         error("gfx_begin_frame: a frame is already open");
         return;
     }
-    state.in_frame = true;
-    if (state.swap_clear_pending) {
-        state.swap_clear_pending = false;
-        clear(state.swap_clear.flags, state.swap_clear.colour);
+    frame_state.in_frame = true;
+    if (frame_state.swap_clear_pending) {
+        frame_state.swap_clear_pending = false;
+        clear(frame_state.swap_clear.flags, frame_state.swap_clear.colour);
     }
 }
 
 ENGINE_API void gfx_end_frame()
 {
-    if (!state.in_frame) {
+    if (!frame_state.in_frame) {
         error("gfx_end_frame: no frame is open");
         return;
     }
-    state.in_frame = false;
+    frame_state.in_frame = false;
 }
 
 ENGINE_API void gfx_clear1(uint32_t flags, uint32_t colour) { clear(flags, colour); }
 
 ENGINE_API void gfx_swap_clear(uint32_t flags, uint32_t colour)
 {
-    state.swap_clear_pending = true;
-    state.swap_clear = {flags, colour, 0};
+    frame_state.swap_clear_pending = true;
+    frame_state.swap_clear = {flags, colour, 0};
 }
 
 // Copies what the painter drew last onto the window's framebuffer (stretched to it) and swaps it in.
@@ -156,7 +157,7 @@ void present_in_window(gfx_window_t& window)
     int width = 0;
     int height = 0;
     render_screen_size(width, height);
-    if (state.painted_frame != state.frames && !paint_current_frame(width, height, nullptr))
+    if (frame_state.painted_frame != frame_state.frames && !paint_current_frame(width, height, nullptr))
         return;
     show_painted(window, width, height);
 }
@@ -164,14 +165,14 @@ void present_in_window(gfx_window_t& window)
 bool gfx_show_over_shown_frame(const size_t overlay_from)
 {
     gfx_window_t* const window = render_window();
-    if (!window || state.frames == 0)
+    if (!window || frame_state.frames == 0)
         return false;
     int width = 0;
     int height = 0;
     render_screen_size(width, height);
-    if (!frame_paint(state.last, state.frames - 1, width, height, nullptr, overlay_from))
+    if (!frame_paint(frame_state.last, frame_state.frames - 1, width, height, nullptr, overlay_from))
         return false;
-    ++state.paints;
+    ++frame_state.paints;
     show_painted(*window, width, height);
     return true;
 }
@@ -180,21 +181,21 @@ ENGINE_API void gfx_swapbuffers()
 {
     if (gfx_window_t* window = render_window()) {
         present_in_window(*window);
-    } else if (host_settings().draw && state.painted_frame != state.frames) {
+    } else if (host_settings().draw && frame_state.painted_frame != frame_state.frames) {
         // Drawing every frame (--draw) keeps the painter busy; otherwise only captured frames are painted.
         int width = 0;
         int height = 0;
         render_screen_size(width, height);
         paint_current_frame(width, height, nullptr);
     }
-    render_end_of_frame(state.last);
-    ++state.frames;
+    render_end_of_frame(frame_state.last);
+    ++frame_state.frames;
 }
 
-ENGINE_API void gfx_set_time(float seconds) { state.time = seconds; }
-ENGINE_API float gfx_get_time() { return state.time; }
+ENGINE_API void gfx_set_time(float seconds) { frame_state.time = seconds; }
+ENGINE_API float gfx_get_time() { return frame_state.time; }
 
-ENGINE_API void gfx_screen_capture(gfx_capture_fn callback) { state.capture = callback; }
+ENGINE_API void gfx_screen_capture(gfx_capture_fn callback) { frame_state.capture = callback; }
 
 namespace {
 
@@ -202,10 +203,10 @@ namespace {
 // markup items from `overlay_from` on over it.
 bool capture(const bool shown_frame, const size_t overlay_from)
 {
-    if (!state.capture)
+    if (!frame_state.capture)
         return false;
-    const gfx_capture_fn callback = state.capture;
-    state.capture = nullptr;
+    const gfx_capture_fn callback = frame_state.capture;
+    frame_state.capture = nullptr;
     int width = 0;
     int height = 0;
     render_screen_size(width, height);
@@ -213,13 +214,13 @@ bool capture(const bool shown_frame, const size_t overlay_from)
         error("gfx_try_capture: the screen size %dx%d cannot be captured", width, height);
         return false;
     }
-    const gfx_frame_record_t& record = shown_frame ? state.last : render_frame();
-    const int frame = shown_frame ? state.frames - 1 : state.frames;
+    const gfx_frame_record_t& record = shown_frame ? frame_state.last : render_frame();
+    const int frame = shown_frame ? frame_state.frames - 1 : frame_state.frames;
     std::vector<uint8_t> pixels;
     bool painted = false;
     if (shown_frame) {
         painted = frame_paint(record, frame, width, height, &pixels, overlay_from);
-        state.paints += painted ? 1 : 0;
+        frame_state.paints += painted ? 1 : 0;
     } else {
         painted = paint_current_frame(width, height, &pixels);
     }
@@ -239,23 +240,23 @@ ENGINE_API bool gfx_try_capture() { return capture(false, SIZE_MAX); }
 bool gfx_try_capture_over_shown_frame(const size_t overlay_from)
 {
     // Before the first frame is shown there is only the frame being drawn.
-    return state.frames == 0 ? capture(false, SIZE_MAX) : capture(true, overlay_from);
+    return frame_state.frames == 0 ? capture(false, SIZE_MAX) : capture(true, overlay_from);
 }
 
 void gfx_record_set_focus(bool focused)
 {
-    if (state.focused == focused)
+    if (frame_state.focused == focused)
         return;
-    state.focused = focused;
-    if (state.on_activate)
-        state.on_activate(focused ? 1 : 0, state.activate_user);
+    frame_state.focused = focused;
+    if (frame_state.on_activate)
+        frame_state.on_activate(focused ? 1 : 0, frame_state.activate_user);
 }
 
-const gfx_frame_record_t& gfx_record_last() { return state.last; }
-int gfx_record_frames() { return state.frames; }
+const gfx_frame_record_t& gfx_record_last() { return frame_state.last; }
+int gfx_record_frames() { return frame_state.frames; }
 
-int gfx_record_paints() { return state.paints; }
-bool gfx_record_capture_pending() { return state.capture != nullptr; }
+int gfx_record_paints() { return frame_state.paints; }
+bool gfx_record_capture_pending() { return frame_state.capture != nullptr; }
 bool gfx_paint_with_current_context() { return gl_context_adopt_current(); }
 bool gfx_record_can_paint() { return gl_context_ready(); }
 void gfx_record_forbid_painting(bool forbidden) { gl_context_forbid(forbidden); }

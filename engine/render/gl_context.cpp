@@ -26,13 +26,13 @@ struct gl_state_t {
     int height = 0;
 };
 
-gl_state_t state;
+gl_state_t context_state;
 
 void report_missing(const char* why)
 {
-    if (state.reported)
+    if (context_state.reported)
         return;
-    state.reported = true;
+    context_state.reported = true;
     warning("gfx: no off-screen OpenGL (%s): frames and screenshots stay black", why);
 }
 
@@ -90,8 +90,8 @@ bool make_context()
     EGLConfig config = nullptr;
     EGLint configs = 0;
     const bool surfaceless =
-        has_extension(eglQueryString(state.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
-    if (!eglChooseConfig(state.display, config_wanted, &config, 1, &configs) || configs < 1) {
+        has_extension(eglQueryString(context_state.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+    if (!eglChooseConfig(context_state.display, config_wanted, &config, 1, &configs) || configs < 1) {
         if (!surfaceless)
             return false;
         config = nullptr;
@@ -99,42 +99,42 @@ bool make_context()
     const EGLint context_wanted[] = {
         EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
         EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    state.context = eglCreateContext(state.display, config, EGL_NO_CONTEXT, context_wanted);
-    if (state.context == EGL_NO_CONTEXT)
+    context_state.context = eglCreateContext(context_state.display, config, EGL_NO_CONTEXT, context_wanted);
+    if (context_state.context == EGL_NO_CONTEXT)
         return false;
     if (!surfaceless) {
         const EGLint size[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
-        state.surface = eglCreatePbufferSurface(state.display, config, size);
-        if (state.surface == EGL_NO_SURFACE)
+        context_state.surface = eglCreatePbufferSurface(context_state.display, config, size);
+        if (context_state.surface == EGL_NO_SURFACE)
             return false;
     }
-    return eglMakeCurrent(state.display, state.surface, state.surface, state.context);
+    return eglMakeCurrent(context_state.display, context_state.surface, context_state.surface, context_state.context);
 }
 
 void release_context()
 {
-    if (state.display == EGL_NO_DISPLAY)
+    if (context_state.display == EGL_NO_DISPLAY)
         return;
-    eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (state.surface != EGL_NO_SURFACE)
-        eglDestroySurface(state.display, state.surface);
-    if (state.context != EGL_NO_CONTEXT)
-        eglDestroyContext(state.display, state.context);
-    eglTerminate(state.display);
+    eglMakeCurrent(context_state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (context_state.surface != EGL_NO_SURFACE)
+        eglDestroySurface(context_state.display, context_state.surface);
+    if (context_state.context != EGL_NO_CONTEXT)
+        eglDestroyContext(context_state.display, context_state.context);
+    eglTerminate(context_state.display);
     eglReleaseThread();
-    state.display = EGL_NO_DISPLAY;
-    state.ready = false;
+    context_state.display = EGL_NO_DISPLAY;
+    context_state.ready = false;
 }
 
 void try_context()
 {
-    state.tried = true;
+    context_state.tried = true;
     if (!egl_library_present()) {
         report_missing("libEGL.so.1 cannot be loaded");
         return;
     }
-    state.display = open_display();
-    if (state.display == EGL_NO_DISPLAY) {
+    context_state.display = open_display();
+    if (context_state.display == EGL_NO_DISPLAY) {
         report_missing("no EGL display");
         return;
     }
@@ -145,45 +145,45 @@ void try_context()
     }
     // The context lives until the process ends: ending it at exit would unload the driver while its
     // own records still point into it.
-    state.ready = true;
+    context_state.ready = true;
 }
 
 }  // namespace
 
 bool gl_context_ready()
 {
-    if (state.forbidden) {
+    if (context_state.forbidden) {
         report_missing("switched off");
         return false;
     }
-    if (!state.tried)
+    if (!context_state.tried)
         try_context();
-    return state.ready;
+    return context_state.ready;
 }
 
 bool gl_target_bind(int width, int height)
 {
     if (!gl_context_ready() || width <= 0 || height <= 0)
         return false;
-    if (!state.framebuffer) {
-        glGenFramebuffers(1, &state.framebuffer);
-        glGenRenderbuffers(1, &state.colour);
-        glGenRenderbuffers(1, &state.depth);
+    if (!context_state.framebuffer) {
+        glGenFramebuffers(1, &context_state.framebuffer);
+        glGenRenderbuffers(1, &context_state.colour);
+        glGenRenderbuffers(1, &context_state.depth);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
-    if (state.width != width || state.height != height) {
-        glBindRenderbuffer(GL_RENDERBUFFER, state.colour);
+    glBindFramebuffer(GL_FRAMEBUFFER, context_state.framebuffer);
+    if (context_state.width != width || context_state.height != height) {
+        glBindRenderbuffer(GL_RENDERBUFFER, context_state.colour);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, state.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, context_state.depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, state.colour);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, state.depth);
-        state.width = width;
-        state.height = height;
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, context_state.colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, context_state.depth);
+        context_state.width = width;
+        context_state.height = height;
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         error("gfx: the off-screen target of %dx%d cannot be made", width, height);
-        state.width = state.height = 0;
+        context_state.width = context_state.height = 0;
         return false;
     }
     return true;
@@ -211,28 +211,28 @@ void gl_target_read(int width, int height, std::vector<uint8_t>& rgb)
 bool gl_context_adopt_current()
 {
     // The target's objects belonged to the context before (a window closed and opened again).
-    state.framebuffer = state.colour = state.depth = 0;
-    state.width = state.height = 0;
-    state.tried = true;
-    state.ready = epoxy_gl_version() >= 33;
-    if (!state.ready)
+    context_state.framebuffer = context_state.colour = context_state.depth = 0;
+    context_state.width = context_state.height = 0;
+    context_state.tried = true;
+    context_state.ready = epoxy_gl_version() >= 33;
+    if (!context_state.ready)
         report_missing("the window's context is not OpenGL 3.3");
-    return state.ready;
+    return context_state.ready;
 }
 
 void gl_target_show(int width, int height, int to_width, int to_height)
 {
-    if (!state.ready || !state.framebuffer || to_width <= 0 || to_height <= 0)
+    if (!context_state.ready || !context_state.framebuffer || to_width <= 0 || to_height <= 0)
         return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, context_state.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, to_width, to_height, GL_COLOR_BUFFER_BIT,
                       width == to_width && height == to_height ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, context_state.framebuffer);
 }
 
 void gl_context_forbid(bool forbidden)
 {
-    state.forbidden = forbidden;
-    state.reported = false;
+    context_state.forbidden = forbidden;
+    context_state.reported = false;
 }

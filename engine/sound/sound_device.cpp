@@ -53,9 +53,9 @@ struct device_state_t {
     int applies = 0;
 };
 
-device_state_t state;
+device_state_t device_state;
 
-void reset_sound_devices() { state = device_state_t{}; }
+void reset_sound_devices() { device_state = device_state_t{}; }
 
 engine_reset_registrar_t sound_device_reset_registrar(reset_order_devices, reset_sound_devices);
 
@@ -106,7 +106,7 @@ sound_mix_t mix_from_settings()
 
 void list_device(const std::string& name, const std::string& device_string)
 {
-    state.devices.emplace_back(name, device_string);
+    device_state.devices.emplace_back(name, device_string);
 }
 
 // Opens OpenAL's `device` (empty: the default) with the page's settings; null with `problem` set.
@@ -128,7 +128,7 @@ std::unique_ptr<sound_output_t> open_output(const std::string& device, std::stri
 // by a silent run of an older host) gives way to the default device, so the game is heard in any home.
 void start_output()
 {
-    state.output.reset();
+    device_state.output.reset();
     if (!plays_openal())
         return;
     const std::string device = sound_setting("s_device");
@@ -138,28 +138,28 @@ void start_output()
     }
     std::string problem;
     if (device.starts_with(openal_named_prefix)) {
-        state.output = open_output(device.substr(std::strlen(openal_named_prefix)), problem);
-        if (!state.output)
+        device_state.output = open_output(device.substr(std::strlen(openal_named_prefix)), problem);
+        if (!device_state.output)
             warning("sound: %s: playing through the default device", problem.c_str());
     } else if (device != openal_device) {
         message("sound: this host has no device \"%s\": playing through the default device", device.c_str());
     }
-    if (!state.output)
-        state.output = open_output("", problem);
-    if (!state.output) {
+    if (!device_state.output)
+        device_state.output = open_output("", problem);
+    if (!device_state.output) {
         warning("sound: %s: the game goes on without sound", problem.c_str());
         return;
     }
-    state.output->apply(mix_from_settings());
+    device_state.output->apply(mix_from_settings());
 }
 
 }  // namespace
 
-sound_output_t* sound_output() { return state.output.get(); }
+sound_output_t* sound_output() { return device_state.output.get(); }
 
 void sound_report_bad_file(const std::string& path, const std::string& problem)
 {
-    if (state.reported_files.insert(path).second)
+    if (device_state.reported_files.insert(path).second)
         warning("sound: %s; it stays silent", problem.c_str());
 }
 
@@ -169,7 +169,7 @@ ENGINE_API void snd_init_devices()
     cvar_register_variable(&device_variable, 0);
     for (cvar_t& variable : sound_variables)
         cvar_register_variable(&variable, 0);
-    if (state.devices.empty()) {
+    if (device_state.devices.empty()) {
         if (plays_openal()) {
             list_device("Default output (OpenAL)", openal_device);
             for (const std::string& name : sound_openal_devices())
@@ -185,44 +185,44 @@ ENGINE_API void snd_init_devices()
 
 ENGINE_API void snd_device_shutdown()
 {
-    state.output.reset();
-    state.devices.clear();
+    device_state.output.reset();
+    device_state.devices.clear();
 }
 
-ENGINE_API int snd_device_count() { return static_cast<int>(state.devices.size()); }
+ENGINE_API int snd_device_count() { return static_cast<int>(device_state.devices.size()); }
 
 ENGINE_API snd_device_t* snd_device_get(int index)
 {
     if (index < 0 || index >= snd_device_count())
         return nullptr;
-    return &std::next(state.devices.begin(), index)->device;
+    return &std::next(device_state.devices.begin(), index)->device;
 }
 
 ENGINE_API void snd_restart()
 {
-    ++state.restarts;
+    ++device_state.restarts;
     start_output();
 }
 
 ENGINE_API void snd_apply()
 {
-    ++state.applies;
-    if (state.output)
-        state.output->apply(mix_from_settings());
+    ++device_state.applies;
+    if (device_state.output)
+        device_state.output->apply(mix_from_settings());
 }
 
-ENGINE_API void snd_room_type(int type) { state.room_type = type; }
+ENGINE_API void snd_room_type(int type) { device_state.room_type = type; }
 
 ENGINE_API void snd_priofactor(float factor)
 {
     if (std::isfinite(factor))
-        state.priority_factor = factor;
+        device_state.priority_factor = factor;
 }
 
 ENGINE_API void snd_distance_factor(float factor)
 {
     if (factor > 0.0f)
-        state.distance_factor = factor;
+        device_state.distance_factor = factor;
     else
         error("snd_distance_factor: %g is not a positive scale", factor);
 }
@@ -233,37 +233,37 @@ ENGINE_API void snd_def_mm_distances(float near_distance, float far_distance)
         error("snd_def_mm_distances: bad range %g .. %g", near_distance, far_distance);
         return;
     }
-    state.default_near = near_distance;
-    state.default_far = far_distance;
+    device_state.default_near = near_distance;
+    device_state.default_far = far_distance;
 }
 
 ENGINE_API void snd_listener(const float* position, const float* orientation, const float* velocity)
 {
     if (position)
-        std::memcpy(state.listener.position, position, sizeof state.listener.position);
+        std::memcpy(device_state.listener.position, position, sizeof device_state.listener.position);
     if (orientation)
-        std::memcpy(state.listener.orientation, orientation, sizeof state.listener.orientation);
+        std::memcpy(device_state.listener.orientation, orientation, sizeof device_state.listener.orientation);
     if (velocity)
-        std::memcpy(state.listener.velocity, velocity, sizeof state.listener.velocity);
+        std::memcpy(device_state.listener.velocity, velocity, sizeof device_state.listener.velocity);
 }
 
-ENGINE_API void snd_disable_tag(int tag) { state.disabled_tags.insert(tag); }
-ENGINE_API void snd_enable_tag(int tag, int) { state.disabled_tags.erase(tag); }
-ENGINE_API void snd_set_current_tag(int tag) { state.current_tag = tag; }
+ENGINE_API void snd_disable_tag(int tag) { device_state.disabled_tags.insert(tag); }
+ENGINE_API void snd_enable_tag(int tag, int) { device_state.disabled_tags.erase(tag); }
+ENGINE_API void snd_set_current_tag(int tag) { device_state.current_tag = tag; }
 
-bool sound_tag_enabled(int tag) { return state.disabled_tags.count(tag) == 0; }
+bool sound_tag_enabled(int tag) { return device_state.disabled_tags.count(tag) == 0; }
 
 void sound_default_distances(float& near_distance, float& far_distance)
 {
-    near_distance = state.default_near;
-    far_distance = state.default_far;
+    near_distance = device_state.default_near;
+    far_distance = device_state.default_far;
 }
 
-const snd_listener_t& snd_record_listener() { return state.listener; }
-int snd_record_current_tag() { return state.current_tag; }
+const snd_listener_t& snd_record_listener() { return device_state.listener; }
+int snd_record_current_tag() { return device_state.current_tag; }
 bool snd_record_tag_enabled(int tag) { return sound_tag_enabled(tag); }
-float snd_record_distance_factor() { return state.distance_factor; }
-int snd_record_restarts() { return state.restarts; }
-int snd_record_applies() { return state.applies; }
-int snd_record_room_type() { return state.room_type; }
-float snd_record_priority_factor() { return state.priority_factor; }
+float snd_record_distance_factor() { return device_state.distance_factor; }
+int snd_record_restarts() { return device_state.restarts; }
+int snd_record_applies() { return device_state.applies; }
+int snd_record_room_type() { return device_state.room_type; }
+float snd_record_priority_factor() { return device_state.priority_factor; }

@@ -11,12 +11,12 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_number_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Moves `text` past leading blanks and one sign; answers true when the sign was '-'.
 bool skip_blanks_and_sign(const char*& text)
 {
-    while (is_blank(*text))
+    while (is_number_blank(*text))
         ++text;
     if (*text == '+' || *text == '-')
         return *text++ == '-';

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool is_scanner_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -83,7 +83,7 @@ bool scanner_t::skip_blanks_and_comments()
         if (c == '\n') {
             ++line_;
             ++position_;
-        } else if (is_blank(c)) {
+        } else if (is_scanner_blank(c)) {
             ++position_;
         } else if (c == '/' && position_ + 1 < text_.size() && text_[position_ + 1] == '/') {
             while (position_ < text_.size() && text_[position_] != '\n')
@@ -166,7 +166,7 @@ void scanner_t::read_word(token_t& out)
     const size_t start = position_;
     while (position_ < text_.size()) {
         const char c = text_[position_];
-        if (is_blank(c) || c == '"' || c == '\0' || is_punctuation(c))
+        if (is_scanner_blank(c) || c == '"' || c == '\0' || is_punctuation(c))
             break;
         ++position_;
     }

@@ -28,15 +28,15 @@ struct pml_state_t {
     std::vector<pml_drawn_t> drawn;
 };
 
-pml_state_t state;
+pml_state_t render_state;
 
 void pml_state_reset()
 {
-    state.bounds = reference_screen;
-    state.localized = false;
-    state.result.reset();
-    state.colormod = 0xFFFFFFFF;
-    state.drawn.clear();
+    render_state.bounds = reference_screen;
+    render_state.localized = false;
+    render_state.result.reset();
+    render_state.colormod = 0xFFFFFFFF;
+    render_state.drawn.clear();
 }
 
 engine_reset_registrar_t pml_reset_registrar(reset_order_devices + 20, pml_state_reset);
@@ -75,8 +75,8 @@ bool lay_out(const char* text, std::vector<pml_item_t>& out)
 {
     if (!text)
         return true;
-    pml_layout_t layout(state.bounds);
-    const bool good = state.localized ? layout.run(translate_outside_verbatim(text)) : layout.run(text);
+    pml_layout_t layout(render_state.bounds);
+    const bool good = render_state.localized ? layout.run(translate_outside_verbatim(text)) : layout.run(text);
     if (good)
         out = std::move(layout.items());
     return good;
@@ -99,12 +99,13 @@ void draw_items(std::span<const pml_item_t> items, float dx, float dy)
     for (const pml_item_t& item : items) {
         if (item.is_hidden())
             continue;
-        pml_drawn_t drawn{item, modulate(item.color, state.colormod), gfx_record_frames(), gfx_record_next_order()};
+        pml_drawn_t drawn{item, modulate(item.color, render_state.colormod), gfx_record_frames(),
+                          gfx_record_next_order()};
         drawn.item.box.left += dx;
         drawn.item.box.right += dx;
         drawn.item.box.top += dy;
         drawn.item.box.bottom += dy;
-        state.drawn.push_back(std::move(drawn));
+        render_state.drawn.push_back(std::move(drawn));
     }
 }
 
@@ -122,8 +123,8 @@ void pml_shutdown()
     pml_font_reset();
 }
 
-void pml_localized(bool on) { state.localized = on; }
-bool pml_is_localized() { return state.localized; }
+void pml_localized(bool on) { render_state.localized = on; }
+bool pml_is_localized() { return render_state.localized; }
 
 void pml_set_bounds(float left, float right, float top, float bottom, bool reference_units)
 {
@@ -132,7 +133,7 @@ void pml_set_bounds(float left, float right, float top, float bottom, bool refer
 
 void pml_set_bounds(const pml_rect_t& bounds, bool reference_units)
 {
-    state.bounds = bounds;
+    render_state.bounds = bounds;
     if (reference_units)
         return;
     gfx_params_t params{};
@@ -141,22 +142,22 @@ void pml_set_bounds(const pml_rect_t& bounds, bool reference_units)
         return;
     const float sx = reference_screen.right / static_cast<float>(params.width);
     const float sy = reference_screen.top / static_cast<float>(params.height);
-    state.bounds = pml_rect_t{bounds.left * sx, bounds.right * sx, bounds.top * sy, bounds.bottom * sy};
+    render_state.bounds = pml_rect_t{bounds.left * sx, bounds.right * sx, bounds.top * sy, bounds.bottom * sy};
 }
 
-pml_rect_t pml_get_render_bounds() { return state.bounds; }
+pml_rect_t pml_get_render_bounds() { return render_state.bounds; }
 
 bool pml_render(const char* text)
 {
     std::vector<pml_item_t> items;
     if (!lay_out(text, items))
         return false;
-    if (items.size() > state.result.capacity() - state.result.count()) {
+    if (items.size() > render_state.result.capacity() - render_state.result.count()) {
         error("<pml_buffer_t> render result full: %zu items do not fit", items.size());
         return false;
     }
     for (const pml_item_t& item : items)
-        state.result.push(item);
+        render_state.result.push(item);
     return true;
 }
 
@@ -164,14 +165,14 @@ bool pml_buffer_get(pml_buffer_t& out, bool append)
 {
     if (!append)
         out.reset();
-    if (!out.append_from(state.result)) {
-        error("<pml_buffer_t> buffer of %zu items cannot take %zu more", out.capacity(), state.result.count());
+    if (!out.append_from(render_state.result)) {
+        error("<pml_buffer_t> buffer of %zu items cannot take %zu more", out.capacity(), render_state.result.count());
         return false;
     }
     return true;
 }
 
-void pml_reset() { state.result.reset(); }
+void pml_reset() { render_state.result.reset(); }
 
 bool pml_get_bounds(const char* text, pml_rect_t& out)
 {
@@ -194,18 +195,18 @@ void pml_bin_flush(const pml_bin_buffer_t& buffer, size_t first, size_t last, fl
     if (first < last)
         draw_items(std::span<const pml_item_t>(items).subspan(first, last - first), dx, dy);
 }
-void pml_colormod(unsigned color) { state.colormod = color; }
+void pml_colormod(unsigned color) { render_state.colormod = color; }
 
-const std::vector<pml_drawn_t>& pml_drawn() { return state.drawn; }
-void pml_draw_clear() { state.drawn.clear(); }
+const std::vector<pml_drawn_t>& pml_drawn() { return render_state.drawn; }
+void pml_draw_clear() { render_state.drawn.clear(); }
 
 void pml_draw_truncate(const size_t count)
 {
-    if (count < state.drawn.size())
-        state.drawn.resize(count);
+    if (count < render_state.drawn.size())
+        render_state.drawn.resize(count);
 }
 
 void pml_draw_drop_before(const int frame)
 {
-    std::erase_if(state.drawn, [frame](const pml_drawn_t& drawn) { return drawn.frame < frame; });
+    std::erase_if(render_state.drawn, [frame](const pml_drawn_t& drawn) { return drawn.frame < frame; });
 }

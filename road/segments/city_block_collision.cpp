@@ -20,7 +20,7 @@ constexpr int32_t side_front_triangles = 2;
 // The mesh's tree: groups no larger than this on each axis, or of at most this many triangles, are
 // leaves.
 constexpr float tree_threshold = 10.0f;
-constexpr uint16_t tree_leaf_size = 4;
+constexpr uint16_t block_tree_leaf_size = 4;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ void seg_server_t::insert_block_collision(city_block_instance_t& built)
         delete mesh;
         return;
     }
-    mesh->build_end(tree_threshold, tree_leaf_size);
+    mesh->build_end(tree_threshold, block_tree_leaf_size);
     if (collision_owner_) {
         mesh->owner_word = collision_owner_->owner_word;
         mesh->owner_record = collision_owner_;

@@ -5,7 +5,7 @@
 namespace {
 
 // Below this t a vertex lies at a row's start.
-constexpr float start_t = 0.0001f;
+constexpr float template_start_t = 0.0001f;
 
 }  // namespace
 
@@ -19,8 +19,8 @@ road_template_t::road_template_t(const road_section_t& piece)
         const int32_t partner = v < piece.partner.size() ? piece.partner[v] : static_cast<int32_t>(v);
         // A start vertex welded to a vertex at the row's end is taken from the previous row; a partner
         // outside the piece or itself welded welds nothing.
-        const bool welded = piece.t[v] < start_t && partner != static_cast<int32_t>(v) && partner >= 0 &&
-                            partner < count_ && piece.t[static_cast<size_t>(partner)] >= start_t;
+        const bool welded = piece.t[v] < template_start_t && partner != static_cast<int32_t>(v) && partner >= 0 &&
+                            partner < count_ && piece.t[static_cast<size_t>(partner)] >= template_start_t;
         if (welded)
             weld_[v] = partner;
         else

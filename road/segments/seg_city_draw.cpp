@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr unsigned white = 0xFFFFFFFFu;
+constexpr unsigned city_white = 0xFFFFFFFFu;
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void seg_server_t::draw_lights(const map_array_t<map_cityblock_t>& blocks, const
                 if (pair >= 0 && static_cast<size_t>(pair) < defs_.cityblock_shaders.size())
                     shader = night ? defs_.cityblock_shaders[static_cast<size_t>(pair)].second.shader
                                    : defs_.cityblock_shaders[static_cast<size_t>(pair)].first.shader;
-                api::psm_draw_part(model, part, shader, 1, white);
+                api::psm_draw_part(model, part, shader, 1, city_white);
             }
             api::gfx_pop();
         }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr vec3_t up_axis(0.0f, 1.0f, 0.0f);
+constexpr vec3_t city_up_axis(0.0f, 1.0f, 0.0f);
 
 // True when a piece of these parts fits one block.
 bool parts_fit(const city_road_def_t& def)
@@ -132,8 +132,8 @@ void segment_t::place_city_road_objects(base_ctrl_e& controller, map_edge_t& edg
     seg_server_t& server = *controller.seg_server;
     const map_node_t& start = controller.nodes[edge.nodes[0]];
     const map_node_t& end = controller.nodes[edge.nodes[1]];
-    const vec3_t side_start = start.direction.cross(up_axis).normalized();
-    const vec3_t side_end = end.direction.cross(up_axis).normalized();
+    const vec3_t side_start = start.direction.cross(city_up_axis).normalized();
+    const vec3_t side_end = end.direction.cross(city_up_axis).normalized();
     const vec3_t forward = (start.position - end.position).normalized();
     // City blocks, second side first; the piece's bounds reach over them.
     for (int side = 1; side >= 0; --side) {
@@ -189,8 +189,8 @@ bool segment_t::build_city_road(base_ctrl_e& controller, map_edge_t& edge, const
         return false;
     subdivision_count = 1;
     const float repeats = std::max(1.0f, std::round(edge.length / def.length()));
-    const vec3_t side_start = start->direction.cross(up_axis).normalized();
-    const vec3_t side_end = end->direction.cross(up_axis).normalized();
+    const vec3_t side_start = start->direction.cross(city_up_axis).normalized();
+    const vec3_t side_end = end->direction.cross(city_up_axis).normalized();
     const vec3_t forward = (start->position - end->position).normalized();
     mat4_t turn;
     matrix_set_rotate(turn, cartes_2_ypr(forward));
@@ -220,7 +220,7 @@ bool segment_t::build_city_road(base_ctrl_e& controller, map_edge_t& edge, const
             b.y = end->position.y + x.y;
             const vec3_t point = a + (b - a) * model.t[at];
             layer.positions[v] = point;
-            const vec3_t normal = model.normals.empty() ? up_axis : model.normals[at];
+            const vec3_t normal = model.normals.empty() ? city_up_axis : model.normals[at];
             layer.normals[v] = mult_normal_matrix_fast(turn, normal) * segment_shading(point);
             layer.uvs[2 * v] = model.uvs.empty() ? 0.0f : model.uvs[2 * at];
             layer.uvs[2 * v + 1] = (model.uvs.empty() ? 0.0f : model.uvs[2 * at + 1]) * repeats;

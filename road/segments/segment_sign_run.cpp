@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr vec3_t up_axis(0.0f, 1.0f, 0.0f);
+constexpr vec3_t sign_up_axis(0.0f, 1.0f, 0.0f);
 // Bit of a sign's flag word that turns it to face the other way along the edge.
 constexpr uint32_t sign_faces_back = 1u << 28;
 
@@ -31,7 +31,7 @@ void segment_t::place_sign(base_ctrl_e& controller, map_edge_t& edge, const map_
             direction = direction * -1.0f;
         vec3_t flat = direction;
         flat.y = 0.0f;
-        const vec3_t side = flat.cross(up_axis).normalized();
+        const vec3_t side = flat.cross(sign_up_axis).normalized();
         point = point + side * static_cast<float>(sign.offset);
         quat_t rotation;
         rotation.set_cartes(direction);

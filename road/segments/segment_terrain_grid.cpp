@@ -11,7 +11,7 @@
 namespace {
 
 // Length of a row of a terrain-only edge.
-constexpr float variant_row_length = 400.0f;
+constexpr float terrain_variant_row_length = 400.0f;
 constexpr float cell_width = 400.0f;
 
 }  // namespace
@@ -28,7 +28,7 @@ bool segment_terrain_grid(base_ctrl_e& controller, map_edge_t& edge, segment_ter
     terrain_side_input_t sides[2];
     out.terrain_only = (edge.flags & map_edge_terrain_only) != 0;
     if (out.terrain_only) {
-        out.rows = std::max(1, static_cast<int32_t>(std::ceil(edge.length / variant_row_length)));
+        out.rows = std::max(1, static_cast<int32_t>(std::ceil(edge.length / terrain_variant_row_length)));
         sides[1].width = segment_strip_width(edge, 1);
     } else {
         if (edge.definition < 0 || static_cast<size_t>(edge.definition) >= server->defs().road_defs.size())

@@ -31,7 +31,7 @@ namespace {
 // Bits of the message box's state word, and its button sets.
 constexpr uint32_t msgbox_open_bit = 1;
 constexpr uint32_t msgbox_yes_bit = 2;
-constexpr uint32_t msgbox_close_set = 2;
+constexpr uint32_t trucks_msgbox_close_set = 2;
 constexpr uint32_t msgbox_yes_no_set = 4;
 // The window parameter the dialogs are shown with.
 constexpr uint32_t dialog_show = 0x20000000;
@@ -302,7 +302,7 @@ void ui_handler_screen_trucks_t::toggle_buy_mode(const bool enter)
     economy_ctrl_e* const books = notebook_economy();
     const int32_t driver = books ? truck_shop_t(*books).pending_driver(selected) : -1;
     if (driver == -1) {
-        msgbox_open("@@ui_warning@@", "@@ui_no_free_driver@@", msgbox_close_set, 0);
+        msgbox_open("@@ui_warning@@", "@@ui_no_free_driver@@", trucks_msgbox_close_set, 0);
         unpress(buy_mode_button);
         buy_mode = false;
         select_slot(selected);
@@ -371,7 +371,8 @@ void ui_handler_screen_trucks_t::purchase()
         return;
     }
     if (result.outcome == truck_shop_t::purchase_outcome_t::no_loan) {
-        msgbox_open("@@ui_warning@@", "@@ui_not_enough_money@@<br>@@ui_no_loan_available@@", msgbox_close_set, 0);
+        msgbox_open("@@ui_warning@@", "@@ui_not_enough_money@@<br>@@ui_no_loan_available@@", trucks_msgbox_close_set,
+                    0);
         return;
     }
     if (result.outcome != truck_shop_t::purchase_outcome_t::bought)

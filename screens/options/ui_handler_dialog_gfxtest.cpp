@@ -16,7 +16,7 @@ namespace {
 // Set once the countdown has reverted, so that no second revert follows while the window closes.
 constexpr float countdown_spent = 999999.0f;
 // Key code of Esc.
-constexpr int escape_key = 1;
+constexpr int gfxtest_escape_key = 1;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ bool ui_handler_dialog_gfxtest_t::handle(ui_view_t* view, const int code, void* 
         finish(view->id == keep_id);
         return false;
     }
-    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == escape_key) {
+    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == gfxtest_escape_key) {
         finish(false);
         return true;
     }

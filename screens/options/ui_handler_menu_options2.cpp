@@ -21,12 +21,12 @@
 namespace {
 
 // Key code of Esc.
-constexpr int escape_key = 1;
+constexpr int options2_escape_key = 1;
 // The capture prompt's window, and how it is shown (modal).
 constexpr const char* prompt_group = "options_dlg";
 constexpr const char* prompt_name = "informer";
 constexpr const char* prompt_script = "/ui/options/minformer.esc";
-constexpr unsigned modal_show = 0x20000000;
+constexpr unsigned options2_modal_show = 0x20000000;
 // Longest action row, and the longest joystick name shown whole.
 constexpr size_t row_size = 265;
 constexpr int joystick_name_size = 265;
@@ -237,7 +237,7 @@ void ui_handler_menu_options2_t::enable_joystick_controls(const bool enabled)
 bool ui_handler_menu_options2_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == escape_key) {
+    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == options2_escape_key) {
         options_back(*this);
         return true;
     }
@@ -329,7 +329,7 @@ void ui_handler_menu_options2_t::open_prompt(const bool axis)
         else
             prompt->prompt_key();
     }
-    ui_wshow(window, modal_show);
+    ui_wshow(window, options2_modal_show);
     axis_prompt = axis;
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 // Key code of Esc.
-constexpr int escape_key = 1;
+constexpr int options3_escape_key = 1;
 
 // The mixing rates offered, in list order, with their rows.
 constexpr uint32_t mix_rates[] = {44100, 22050, 11025};
@@ -151,7 +151,7 @@ void ui_handler_menu_options3_t::reset_defaults()
 bool ui_handler_menu_options3_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == escape_key) {
+    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == options3_escape_key) {
         options_back(*this);
         return true;
     }

@@ -13,7 +13,7 @@
 namespace {
 
 // Key code of Esc.
-constexpr int escape_key = 1;
+constexpr int informer_escape_key = 1;
 // An axis must move this far from its first reading before the baseline is taken, and this far from
 // the baseline to be captured.
 constexpr float baseline_move = 0.01f;
@@ -129,7 +129,7 @@ bool ui_handler_options_informer_t::handle(ui_view_t* view, const int code, void
 {
     ui_handler_game_base_t::handle(view, code, param);
     const bool escape =
-        code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == escape_key;
+        code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == informer_escape_key;
     if (mode == 1) {
         if (!escape)
             return false;

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const layer_file = R"(<?xml version="1.0"?><kuvra><layer version="1.0" name="body">
+const char* const runner_layer_file = R"(<?xml version="1.0"?><kuvra><layer version="1.0" name="body">
 <processes><process name="idle"/></processes>
 <attributes><attribute name="f"/></attributes>
 <features><group><feature name="stance"><state>sit</state><state>stand</state></feature></group></features>
@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         layer_test_t::SetUp();
-        ASSERT_TRUE(read_layer(layer_file));
+        ASSERT_TRUE(read_layer(runner_layer_file));
         write_data_file("m/man.psm", "psm 1\nbone root { }\n");
         for (int seconds = 1; seconds <= 4; ++seconds)
             write_data_file("m/a" + std::to_string(seconds) + ".psa", "psa 1\nframes " +

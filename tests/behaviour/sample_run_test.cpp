@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string character = "/behaviour/driver/";
+const std::string run_character = "/behaviour/driver/";
 
 // The driver's animations and sounds, read on first use.
 class driver_sources_t : public psb_behavior_sources_t {
@@ -30,9 +30,9 @@ public:
     {
         auto found = by_name_.find(file);
         if (found == by_name_.end()) {
-            auto animation =
-                std::make_unique<psb_animation_t>(static_cast<uint16_t>(animations_.size()), layer_, model_, character);
-            if (!animation->read((character + file).c_str()))
+            auto animation = std::make_unique<psb_animation_t>(static_cast<uint16_t>(animations_.size()), layer_,
+                                                               model_, run_character);
+            if (!animation->read((run_character + file).c_str()))
                 return false;
             found = by_name_.emplace(file, animations_.size()).first;
             animations_.push_back(std::move(animation));
@@ -74,7 +74,7 @@ protected:
         layer_test_t::SetUp();
         ASSERT_TRUE(use_sample_data());
         std::string text;
-        ASSERT_TRUE(vfs_read_whole((character + "body.layer.xml").c_str(), text));
+        ASSERT_TRUE(vfs_read_whole((run_character + "body.layer.xml").c_str(), text));
         ASSERT_TRUE(read_layer(text));
         instance_ = api::psm_alloc("/models/driver/driver.psm", 0, 0, 0);
         ASSERT_NE(instance_, nullptr);
@@ -119,7 +119,7 @@ protected:
 TEST_F(sample_run_test, the_idle_behaviour_plays_its_animation_once_and_holds_its_last_frame)
 {
     psb_behavior_t idle(0, layer_, *sources_, holds_);
-    ASSERT_TRUE(idle.read((character + "idle.behavior.xml").c_str()));
+    ASSERT_TRUE(idle.read((run_character + "idle.behavior.xml").c_str()));
     ASSERT_EQ(idle.attribute_values().size(), 1u);
     EXPECT_FLOAT_EQ(idle.attribute_values()[0].value.real, 0.75f);
     ASSERT_EQ(holds_.sets.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(sample_run_test, the_idle_behaviour_plays_its_animation_once_and_holds_it
 TEST_F(sample_run_test, the_wave_cross_fades_into_a_frozen_wave_and_says_hello)
 {
     psb_behavior_t wave(1, layer_, *sources_, holds_);
-    ASSERT_TRUE(wave.read((character + "wave.behavior.xml").c_str()));
+    ASSERT_TRUE(wave.read((run_character + "wave.behavior.xml").c_str()));
     EXPECT_EQ(wave.process(), 1u);
     EXPECT_TRUE(wave.hold_not_explicit());
     // The generated freeze holds the last frame of both animations of the base block.

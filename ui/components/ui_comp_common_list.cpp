@@ -12,7 +12,7 @@ namespace {
 const evalue_text_choice_t* list_looks() { return ui_comp_common_list_t::shared.choices(); }
 
 // A row markup of the list declared again as one the list computes.
-constexpr evalue_def_t computed(const evalue_def_t& base, const evalue_def_t* next)
+constexpr evalue_def_t list_computed(const evalue_def_t& base, const evalue_def_t* next)
 {
     evalue_def_t def = base;
     def.flags = evalue_flag_computed;
@@ -33,18 +33,18 @@ const evalue_def_t evd_item_active_again = relinked(ui_comp_list_t::evd_item_act
 const evalue_def_t evd_item_text_again = relinked(ui_comp_list_t::evd_item_text, &evd_item_active_again);
 const evalue_def_t evd_item_data_again = relinked(ui_comp_list_t::evd_item_data, &evd_item_text_again);
 const evalue_def_t evd_items_again = relinked(ui_comp_list_t::evd_items, &evd_item_data_again);
-const evalue_def_t evd_p_pml_computed = computed(ui_comp_list_t::evd_p_pml, &evd_items_again);
-const evalue_def_t evd_d_pml_computed = computed(ui_comp_list_t::evd_d_pml, &evd_p_pml_computed);
-const evalue_def_t evd_s_pml_computed = computed(ui_comp_list_t::evd_s_pml, &evd_d_pml_computed);
-const evalue_def_t evd_n_pml_computed = computed(ui_comp_list_t::evd_n_pml, &evd_s_pml_computed);
+const evalue_def_t list_evd_p_pml_computed = list_computed(ui_comp_list_t::evd_p_pml, &evd_items_again);
+const evalue_def_t list_evd_d_pml_computed = list_computed(ui_comp_list_t::evd_d_pml, &list_evd_p_pml_computed);
+const evalue_def_t list_evd_s_pml_computed = list_computed(ui_comp_list_t::evd_s_pml, &list_evd_d_pml_computed);
+const evalue_def_t list_evd_n_pml_computed = list_computed(ui_comp_list_t::evd_n_pml, &list_evd_s_pml_computed);
 
 }  // namespace
 
 ui_template_share_t ui_comp_common_list_t::shared{ui_comp_common_list_t::template_path};
 
 const evalue_def_t ui_comp_common_list_t::evd_look =
-    evalue_text_choice_member("look", list_looks, evalue_bind<&ui_comp_common_list_t::look>, &evd_n_pml_computed, "0",
-                              evalue_bind_status<&ui_comp_common_list_t::look_status>);
+    evalue_text_choice_member("look", list_looks, evalue_bind<&ui_comp_common_list_t::look>, &list_evd_n_pml_computed,
+                              "0", evalue_bind_status<&ui_comp_common_list_t::look_status>);
 
 ui_comp_common_list_t::ui_comp_common_list_t() = default;
 

@@ -33,7 +33,7 @@ void vertical_turn(const float degrees, float out[4])
 }
 
 // The light the live truck buttons share: made with the first, given back with the last.
-ui_shared_light_t shared_light(r_light_t{
+ui_shared_light_t truckbutton_shared_light(r_light_t{
     0, {0.5f, 0.5f, 0.5f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.5f}, {-0.5f, 1.0f, 1.0f, 0.0f}});
 
 // A model of accessory `accessory` of `make` with its shaders, from its folder or the shared one, lit
@@ -81,7 +81,7 @@ void ui_comp_truckbutton_t::free_models()
 int ui_comp_truckbutton_t::init(const int phase)
 {
     if (phase == 0)
-        shared_light.hold();
+        truckbutton_shared_light.hold();
     return ui_comp_button_t::init(phase);
 }
 
@@ -89,17 +89,17 @@ int ui_comp_truckbutton_t::destroy(const int phase)
 {
     if (phase == 0) {
         free_models();
-        shared_light.release();
+        truckbutton_shared_light.release();
     }
     return ui_comp_button_t::destroy(phase);
 }
 
 const void* ui_comp_truckbutton_t::shared_light_list(psm_t* model, void*)
 {
-    return ui_shared_light_t::list(model, &shared_light);
+    return ui_shared_light_t::list(model, &truckbutton_shared_light);
 }
 
-int ui_comp_truckbutton_t::live_buttons() { return shared_light.views(); }
+int ui_comp_truckbutton_t::live_buttons() { return truckbutton_shared_light.views(); }
 
 void ui_comp_truckbutton_t::model_bounds(psm_t* model, float& out_min, float& out_max)
 {

@@ -14,7 +14,7 @@
 namespace {
 
 // A text key, "" when absent.
-const char* text_of(const def_obj_t& object, const char* key)
+const char* trailer_text_of(const def_obj_t& object, const char* key)
 {
     const char* const value = object.get_value(key);
     return value ? value : "";
@@ -93,12 +93,12 @@ void car_trailor_e::read_accessory(const char* make, const char* accessory, int 
         return;
     const def_obj_t& keys = *desc.keys();
     const def_numbers_t numbers(keys, desc.path());
-    const char* const type = text_of(keys, "type");
+    const char* const type = trailer_text_of(keys, "type");
     const trailer_folders_t folders(make, name);
 
     if (std::strcmp(type, "rear_wheel") == 0) {
-        psm_t* const wheel = trailer_model_load(folders, text_of(keys, "model"), text_of(keys, "shader"),
-                                                "Unable to load rear wheel model %s");
+        psm_t* const wheel = trailer_model_load(folders, trailer_text_of(keys, "model"),
+                                                trailer_text_of(keys, "shader"), "Unable to load rear wheel model %s");
         if (!wheel)
             return;
         if (trailer_make_.rear_wheel_model)
@@ -117,18 +117,18 @@ void car_trailor_e::read_accessory(const char* make, const char* accessory, int 
                    model_slot_count - first_extra_slot, name);
         return;
     }
-    const char* const model = text_of(keys, "model");
+    const char* const model = trailer_text_of(keys, "model");
     if (model[0]) {
         psm_t* const loaded =
-            trailer_model_load(folders, model, text_of(keys, "shader"), "Unable to load accessory model %s");
+            trailer_model_load(folders, model, trailer_text_of(keys, "shader"), "Unable to load accessory model %s");
         if (loaded) {
             body_make_.models[trailer_make_.next_slot].model = loaded;
             body_make_.models[trailer_make_.next_slot].offset = numbers.place("offset", {});
         }
     }
-    if (std::strncmp(type, "lights", 6) == 0 && text_of(keys, "flare_offset")[0]) {
-        body_make_.models[trailer_make_.next_slot].light_bits = vehicle_light_bit(text_of(keys, "subtype"));
-        read_vehicle_flares(numbers, load_vehicle_flare_shader(folders.list, 2, text_of(keys, "flare_shader")),
+    if (std::strncmp(type, "lights", 6) == 0 && trailer_text_of(keys, "flare_offset")[0]) {
+        body_make_.models[trailer_make_.next_slot].light_bits = vehicle_light_bit(trailer_text_of(keys, "subtype"));
+        read_vehicle_flares(numbers, load_vehicle_flare_shader(folders.list, 2, trailer_text_of(keys, "flare_shader")),
                             body_make_.models[trailer_make_.next_slot].flares);
     }
     std::memcpy(trailer_make_.accessory_names[trailer_make_.next_slot], name, sizeof name);
@@ -142,7 +142,7 @@ void car_trailor_e::read_base(const def_obj_t& keys, const char* make, const cha
     const trailer_folders_t folders(make, accessory);
     char shader_key[24];
     std::snprintf(shader_key, sizeof shader_key, "shader%d", variant);
-    psm_t* const base = trailer_model_load(folders, text_of(keys, "model"), text_of(keys, shader_key),
+    psm_t* const base = trailer_model_load(folders, trailer_text_of(keys, "model"), trailer_text_of(keys, shader_key),
                                            "Unable to load base truck model %s");
     if (!base)
         return;

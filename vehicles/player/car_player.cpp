@@ -38,7 +38,7 @@
 namespace {
 
 // The damage smoke emitter among the truck's smoke emitters.
-constexpr int damage_smoke = 4;
+constexpr int player_damage_smoke = 4;
 // How far the history's newest entry may lag behind the truck before a new one is taken.
 constexpr float history_step = 3500.0f;
 
@@ -391,7 +391,7 @@ void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, u
                 links_.hitched_trailer.release();
             }
             if (game_detail_level() >= 1 && body_state_.damage > 0.8f) {
-                set_smoke(damage_smoke, true);
+                set_smoke(player_damage_smoke, true);
                 pager_message("@@ui_wrecked@@", 1);
             }
         }

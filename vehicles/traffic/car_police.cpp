@@ -24,15 +24,15 @@ constexpr const char* police_accessories[] = {"wheels",       "engine",   "brake
                                               "transmission", "lblinker", "rblinker", "headl", "rearl"};
 // The siren: a looping sound of kind 5 with the vehicles' sound tag.
 constexpr const char* siren_path = "sounds/ai/ai_copsiren.ogg";
-constexpr uint32_t siren_kind = 5;
+constexpr uint32_t police_siren_kind = 5;
 // The siren beams sweep a full turn a second; even beams 1.1 times as fast; beams 50 degrees apart.
 constexpr float siren_turn_rate = 360.0f;
 constexpr float siren_fast_sweep = 1.1f;
 constexpr float siren_beam_spacing = 50.0f;
-constexpr int sound_tag = 10;
+constexpr int police_sound_tag = 10;
 constexpr float degrees_per_radian = 57.295776f;
 
-float square_distance(const vec3_t& a, const vec3_t& b)
+float police_square_distance(const vec3_t& a, const vec3_t& b)
 {
     const vec3_t d = a - b;
     return d.dot(d);
@@ -83,7 +83,7 @@ bool car_police_e::build_police()
     body_make_.rear_ray_points[0] = body_state_.wheels[2].force_point;
     body_make_.rear_ray_points[1] = body_state_.wheels[3].force_point;
     if (!siren_sound)
-        siren_sound = api::snd_new(siren_path, siren_kind, sound_tag);
+        siren_sound = api::snd_new(siren_path, police_siren_kind, police_sound_tag);
     return true;
 }
 
@@ -106,7 +106,7 @@ bool car_police_e::player_distance(float& out_distance, vec3_t* out_position) co
     if (!truck.get())
         return false;
     const vec3_t at = truck.get()->truck_position();
-    out_distance = square_distance(at, where());
+    out_distance = police_square_distance(at, where());
     if (out_position)
         *out_position = at;
     return true;
@@ -142,7 +142,7 @@ void car_police_e::set_pose(const vec3_t& position, const quat_t& rotation, cons
     give_up_distance = 0.0f;
     const held_part_t<ctrl_truck_t> truck(player);
     if (truck.get())
-        give_up_distance = square_distance(truck.get()->truck_position(), position);
+        give_up_distance = police_square_distance(truck.get()->truck_position(), position);
     must_see = must_see_offence;
     contact_owner.tag = contact_kind_police;
 }
@@ -204,7 +204,7 @@ void car_police_e::pursue()
     // Positive steering turns left, towards a target on the side where forward x target points up.
     body_state_.controls.steering =
         std::clamp(ahead.cross(to_target).y >= 0.0f ? angle : -angle, -steering_limit, steering_limit);
-    if (!direct_chase && square_distance(target, get_position()) < entry_reach) {
+    if (!direct_chase && police_square_distance(target, get_position()) < entry_reach) {
         const held_part_t<police_player_t> truck(player);
         if (truck.get() && truck.get()->get_history_index() == history_index) {
             direct_chase = true;
@@ -325,7 +325,7 @@ void car_police_e::handler()
             quat_t turn;
             if (!history_entry(i, at, turn))
                 break;
-            const float d = square_distance(at, get_position());
+            const float d = police_square_distance(at, get_position());
             if (nearest_distance < 0.0f || d < nearest_distance) {
                 nearest = i;
                 nearest_distance = d;

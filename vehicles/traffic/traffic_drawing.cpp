@@ -11,7 +11,7 @@ constexpr const char* flare_shader_paths[] = {"/models/ai/flares/light.shd", "/m
                                               "/models/ai/flares/brake.shd", "/models/ai/flares/s_red.shd",
                                               "/models/ai/flares/s_blue.shd"};
 // Sound kinds of snd_new: a horn plays once, the motor loops, the siren loops.
-constexpr uint32_t horn_kind = 0;
+constexpr uint32_t car_horn_kind = 0;
 constexpr uint32_t motor_kind = 4;
 constexpr uint32_t siren_kind = 5;
 constexpr int sound_tag = 10;
@@ -39,7 +39,7 @@ void traffic_drawing_t::load()
             flare_shaders_[i] = api::mm_precache(flare_shader_paths[i]);
     for (size_t i = 0; i < horn_sounds_.size(); ++i)
         if (!horn_sounds_[i])
-            horn_sounds_[i] = numbered_sound("/sounds/ai/ai_carhorn", static_cast<int>(i) + 1, horn_kind);
+            horn_sounds_[i] = numbered_sound("/sounds/ai/ai_carhorn", static_cast<int>(i) + 1, car_horn_kind);
     for (size_t i = 0; i < engine_loops_.size(); ++i)
         if (!engine_loops_[i])
             engine_loops_[i] = numbered_sound("/sounds/ai/ai_carmotor", static_cast<int>(i) + 1, motor_kind);

@@ -29,6 +29,9 @@ public:
     const vec3_t& viewer() const { return viewer_; }
     // The truck's points: 0 the front, 1 the middle, 2 the rear.
     const vec3_t& player_point(int index) const { return player_points_[static_cast<size_t>(index)]; }
+    // False until a player's truck has told its points: a traffic without one (a benchmark's grid, a world
+    // without a truck) has no truck standing at the world's origin.
+    bool player_placed() const { return player_placed_; }
     float player_speed() const { return player_speed_; }
 
     void set_time_step(float dt) { time_step_ = dt; }
@@ -37,6 +40,7 @@ public:
     void set_player_points(const vec3_t& front, const vec3_t& middle, const vec3_t& rear)
     {
         player_points_ = {front, middle, rear};
+        player_placed_ = true;
     }
     void set_player_speed(float speed) { player_speed_ = speed; }
 
@@ -46,5 +50,6 @@ private:
     bool dark_ = false;
     vec3_t viewer_;
     std::array<vec3_t, 3> player_points_{};
+    bool player_placed_ = false;
     float player_speed_ = 0.0f;
 };

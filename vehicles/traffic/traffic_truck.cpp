@@ -35,7 +35,7 @@ constexpr float call_in_seconds = 5.0f;
 // The trailer enters this far above the truck's road point.
 constexpr float trailer_lift = 200.0f;
 // The horn: a positional one-shot sound of the traffic's tag.
-constexpr uint32_t horn_kind = 1;
+constexpr uint32_t truck_horn_kind = 1;
 constexpr int horn_tag = 10;
 // The truck is drawn this far above its road point, less its ride height.
 constexpr float draw_lift = 115.0f;
@@ -44,13 +44,13 @@ constexpr float ride_margin = 62.0f;
 // Off the lanes, the truck leaves the traffic past this share of an edge it did not enter on.
 constexpr float off_lanes_leave_share = 0.6f;
 
-const char* text_of(const def_obj_t& object, const char* key)
+const char* truck_text_of(const def_obj_t& object, const char* key)
 {
     const char* const value = object.get_value(key);
     return value ? value : "";
 }
 
-float square_distance(const vec3_t& a, const vec3_t& b)
+float truck_square_distance(const vec3_t& a, const vec3_t& b)
 {
     const vec3_t d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
@@ -104,7 +104,7 @@ void traffic_ai_truck_t::spawn(const int32_t edge, const int32_t driver, const c
                                          &truck_.route, 0.0f);
     }
     // Out of the player's sight, but not where the traffic would let it go again at once.
-    const float viewer_square = square_distance(c.route.position, traffic_.frame().viewer());
+    const float viewer_square = truck_square_distance(c.route.position, traffic_.frame().viewer());
     if (c.route.edge != edge || viewer_square <= hidden_distance ||
         viewer_square > traffic_e::ai_truck_removal_distance)
         return;
@@ -300,7 +300,7 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         return;
     const def_obj_t& keys = *desc.keys();
     const def_numbers_t numbers(keys, desc.path());
-    const char* const type = text_of(keys, "type");
+    const char* const type = truck_text_of(keys, "type");
     for (const char* ignored : {"interior", "engine", "transmission", "brakes"})
         if (std::strcmp(type, ignored) == 0)
             return;
@@ -316,8 +316,8 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         const bool low_hidden = game_detail_level() == 2;
         for (psm_t* ai_truck_t::*wheel : {&ai_truck_t::front_wheel_model, &ai_truck_t::rear_wheel_model}) {
             const bool front = wheel == &ai_truck_t::front_wheel_model;
-            psm_t* const model = load_model(make, accessory, text_of(keys, front ? "front_model" : "rear_model"),
-                                            text_of(keys, front ? "front_shader" : "rear_shader"));
+            psm_t* const model = load_model(make, accessory, truck_text_of(keys, front ? "front_model" : "rear_model"),
+                                            truck_text_of(keys, front ? "front_shader" : "rear_shader"));
             if (!model)
                 continue;
             make_show_part(model, "low", !low_hidden);
@@ -328,7 +328,7 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
             truck_.*wheel = model;
         }
     } else if (std::strcmp(type, "base") == 0) {
-        psm_t* const base = load_model(make, accessory, text_of(keys, "model"), text_of(keys, "shader"));
+        psm_t* const base = load_model(make, accessory, truck_text_of(keys, "model"), truck_text_of(keys, "shader"));
         part = &truck_.parts[1];
         if (part->model)
             api::psm_free(part->model);
@@ -357,10 +357,10 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         if (!has1)
             api::error("base bb1 bone not found");
         truck_.body_offset = (std::fabs(truck_.bounds_min.z) - std::fabs(truck_.bounds_max.z)) * 0.5f;
-    } else if (text_of(keys, "model")[0]) {
+    } else if (truck_text_of(keys, "model")[0]) {
         part = &truck_.parts[static_cast<size_t>(slot)];
         *part = ai_truck_part_t{};
-        part->model = load_model(make, accessory, text_of(keys, "model"), text_of(keys, "shader"));
+        part->model = load_model(make, accessory, truck_text_of(keys, "model"), truck_text_of(keys, "shader"));
         part->offset = numbers.place("offset", {});
     }
 
@@ -368,8 +368,8 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         psm_t* const cabin = truck_.parts[static_cast<size_t>(truck_.cabin_slot)].model;
         const int paint_part = cabin ? api::psm_part_find(cabin, "cabin") : -1;
         char shader[256];
-        if (paint_part >= 0 &&
-            make_path(shader, sizeof shader, "/makes/truck/%s/acc/%s/%s", make, accessory, text_of(keys, "shader")))
+        if (paint_part >= 0 && make_path(shader, sizeof shader, "/makes/truck/%s/acc/%s/%s", make, accessory,
+                                         truck_text_of(keys, "shader")))
             api::psm_set_shader(cabin, paint_part, shader);
     }
     if (std::strcmp(type, "cabin") == 0 && part) {
@@ -378,9 +378,9 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         if (truck_.horn)
             api::snd_delete(truck_.horn);
         truck_.horn = nullptr;
-        if (text_of(keys, "horn_snd")[0] &&
-            make_path(horn, sizeof horn, "/makes/truck/%s/acc/%s/%s", make, accessory, text_of(keys, "horn_snd")))
-            truck_.horn = api::snd_new(horn, horn_kind, horn_tag);
+        if (truck_text_of(keys, "horn_snd")[0] &&
+            make_path(horn, sizeof horn, "/makes/truck/%s/acc/%s/%s", make, accessory, truck_text_of(keys, "horn_snd")))
+            truck_.horn = api::snd_new(horn, truck_horn_kind, horn_tag);
         for (int i = 0; i < ai_truck_t::deform_point_capacity; ++i) {
             char bone[24];
             std::snprintf(bone, sizeof bone, "deform%d", i);
@@ -396,8 +396,8 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         else
             api::error("AI truck accessory %s follows deform bone %d, which the cabin does not have", accessory, bone);
     }
-    if (std::strncmp(type, "lights", 6) == 0 && part && text_of(keys, "flare_offset")[0])
-        read_vehicle_flares(numbers, load_flare(make, accessory, text_of(keys, "flare_shader")), part->flares);
+    if (std::strncmp(type, "lights", 6) == 0 && part && truck_text_of(keys, "flare_offset")[0])
+        read_vehicle_flares(numbers, load_flare(make, accessory, truck_text_of(keys, "flare_shader")), part->flares);
     // The next accessory's model takes the next slot (the base keeps slot 1).
     if (part == &truck_.parts[static_cast<size_t>(slot)])
         ++truck_.part_count;

@@ -31,7 +31,7 @@ bool read_text(const std::string& path, std::string& out)
     return true;
 }
 
-float ground_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float route_ground_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // From a definition text "model;lanes;lanes;first lane offset;lane width": how far right of the middle
 // lane 1 runs (lane L runs at the first lane offset + L lane widths, as the traffic and the road-direction
@@ -100,9 +100,9 @@ bool road_route_t::load(const std::string& data_root, const std::string& map_pat
             for (int b = 0; b < count; ++b) {
                 if (a == b || (!junction && !(a == 0 && b == 1) && !(a == 1 && b == 0)))
                     continue;
-                const float length =
-                    junction ? ground_distance(network_.nodes[nodes[a]].position, network_.nodes[nodes[b]].position)
-                             : std::max(edge.length, 1.0f);
+                const float length = junction ? route_ground_distance(network_.nodes[nodes[a]].position,
+                                                                      network_.nodes[nodes[b]].position)
+                                              : std::max(edge.length, 1.0f);
                 links_[static_cast<size_t>(nodes[a])].push_back({e, nodes[b], length});
             }
     }
@@ -116,7 +116,7 @@ int32_t road_route_t::nearest_node(const vec3_t& position) const
     for (int32_t n = 0; n < network_.nodes.count; ++n) {
         if (links_[static_cast<size_t>(n)].empty())
             continue;
-        const float distance = ground_distance(network_.nodes[n].position, position);
+        const float distance = route_ground_distance(network_.nodes[n].position, position);
         if (distance < best_distance) {
             best_distance = distance;
             best = n;
@@ -223,7 +223,7 @@ void road_route_t::append_edge(const int32_t e, const int32_t from, const int32_
     if (junction) {
         // Through a junction from one arm to another, in and out along the arms. A node's direction is
         // the way its road runs, which points into the junction on some arms and out of it on others.
-        length = ground_distance(a.position, b.position);
+        length = route_ground_distance(a.position, b.position);
         const vec3_t across = b.position - a.position;
         const auto towards = [&](const vec3_t& direction) {
             const vec3_t unit = direction.normalized();

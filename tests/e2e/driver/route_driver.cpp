@@ -12,7 +12,7 @@ namespace {
 constexpr float degrees = 180.0f / 3.14159265f;
 const char* const key_names[] = {"up", "down", "left", "right"};
 
-float ground_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float driver_ground_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // Signed angle (radians, positive to the left) from direction `from` to direction `to` in the ground plane.
 float ground_angle(const vec3_t& from, const vec3_t& to)
@@ -26,7 +26,7 @@ float ground_angle(const vec3_t& from, const vec3_t& to)
 // between two points, or past the route's last one, does not count.
 float across_middle(const std::vector<route_point_t>& route, const size_t at, const vec3_t& position)
 {
-    const auto other = [&](const size_t i) { return ground_distance(route[i].middle, route[at].middle) > 1.0f; };
+    const auto other = [&](const size_t i) { return driver_ground_distance(route[i].middle, route[at].middle) > 1.0f; };
     size_t from = at;
     size_t to = at + 1;
     while (to < route.size() && !other(to))
@@ -37,7 +37,7 @@ float across_middle(const std::vector<route_point_t>& route, const size_t at, co
             --from;
     }
     if (from == to || !other(from == at ? to : from))
-        return ground_distance(route[at].middle, position);
+        return driver_ground_distance(route[at].middle, position);
     const vec3_t& start = route[from].middle;
     const vec3_t along(route[to].middle.x - start.x, 0.0f, route[to].middle.z - start.z);
     const float length = std::hypot(along.x, along.z);
@@ -53,13 +53,13 @@ std::vector<route_point_t> route_driver_t::lead_in(const truck_pose_t& pose, con
     while (join + 1 < route.size()) {
         const vec3_t ahead = route[join].lane - pose.position;
         if (ahead.x * pose.forward.x + ahead.z * pose.forward.z >= distance &&
-            ground_distance(route[join].lane, pose.position) >= distance)
+            driver_ground_distance(route[join].lane, pose.position) >= distance)
             break;
         ++join;
     }
     const vec3_t to = route[join].lane;
     const vec3_t along = join + 1 < route.size() ? (route[join + 1].lane - to).normalized() : pose.forward;
-    const float length = ground_distance(to, pose.position);
+    const float length = driver_ground_distance(to, pose.position);
     std::vector<route_point_t> out;
     const int steps = std::max(1, static_cast<int>(length / 400.0f));
     for (int i = 0; i < steps; ++i) {
@@ -68,7 +68,7 @@ std::vector<route_point_t> route_driver_t::lead_in(const truck_pose_t& pose, con
                      static_cast<float>(i) / static_cast<float>(steps), point, nullptr);
         // The road under a lead-in point is that of the route's point nearest it.
         route_point_t lead = *std::min_element(route.begin(), route.end(), [&](const auto& a, const auto& b) {
-            return ground_distance(a.middle, point) < ground_distance(b.middle, point);
+            return driver_ground_distance(a.middle, point) < driver_ground_distance(b.middle, point);
         });
         lead.lane = point;
         out.push_back(lead);
@@ -83,7 +83,7 @@ route_driver_t::route_driver_t(std::vector<route_point_t> route, const settings_
     // Summed once from the end, so that a frame's look at the way left costs the same on any route.
     double left = 0.0;
     for (size_t i = route_.size(); i-- > 1;) {
-        left += ground_distance(route_[i].lane, route_[i - 1].lane);
+        left += driver_ground_distance(route_[i].lane, route_[i - 1].lane);
         left_[i - 1] = static_cast<float>(left);
     }
 }
@@ -113,12 +113,12 @@ float route_driver_t::wanted_steering(const truck_pose_t& pose) const
     const vec3_t travel = settings_.backwards ? pose.forward * -1.0f : pose.forward;
     const float look = 600.0f + 60.0f * std::fabs(speed_);
     size_t target = nearest_;
-    while (target + 1 < route_.size() && ground_distance(route_[target].lane, rear) < look)
+    while (target + 1 < route_.size() && driver_ground_distance(route_[target].lane, rear) < look)
         ++target;
     vec3_t aim = route_[target].lane;
     // Backing, near the end the aim stays the look-ahead away on the line of the last stretch, so that
     // the wheel does not chase a point right under the axle.
-    const float short_by = look - ground_distance(aim, rear);
+    const float short_by = look - driver_ground_distance(aim, rear);
     if (settings_.backwards && target + 1 == route_.size() && target > 0 && short_by > 0.0f)
         aim = aim + (aim - route_[target - 1].lane).normalized() * short_by;
     const vec3_t to_target = aim - rear;
@@ -126,7 +126,7 @@ float route_driver_t::wanted_steering(const truck_pose_t& pose) const
     // A point behind is not steered for: a truck that rolls past the route's end keeps straight.
     if (std::fabs(alpha) > 0.5f * 3.14159265f)
         return 0.0f;
-    const float distance = std::max(ground_distance(aim, rear), 100.0f);
+    const float distance = std::max(driver_ground_distance(aim, rear), 100.0f);
     const float angle = std::atan(2.0f * settings_.wheelbase * std::sin(alpha) / distance) * degrees;
     return std::clamp(settings_.backwards ? -angle : angle, -settings_.max_steering, settings_.max_steering);
 }
@@ -139,7 +139,7 @@ float route_driver_t::wanted_speed() const
     for (size_t i = nearest_ + 1; i + 1 < route_.size() && travelled < 6000.0f; ++i) {
         const vec3_t a = route_[i].lane - route_[i - 1].lane;
         const vec3_t b = route_[i + 1].lane - route_[i].lane;
-        const float step = ground_distance(route_[i + 1].lane, route_[i].lane);
+        const float step = driver_ground_distance(route_[i + 1].lane, route_[i].lane);
         travelled += step;
         const float turn = std::fabs(ground_angle(a, b));
         if (turn > 1e-4f && step > 1.0f) {
@@ -171,9 +171,9 @@ void route_driver_t::step(const truck_pose_t& pose, const float dt)
 
     // Progress along the route: the nearest point a little way ahead of the last one.
     size_t best = nearest_;
-    float best_distance = ground_distance(route_[best].lane, pose.position);
+    float best_distance = driver_ground_distance(route_[best].lane, pose.position);
     for (size_t i = nearest_; i < route_.size() && i < nearest_ + 8; ++i) {
-        const float distance = ground_distance(route_[i].lane, pose.position);
+        const float distance = driver_ground_distance(route_[i].lane, pose.position);
         if (distance < best_distance) {
             best_distance = distance;
             best = i;

@@ -71,8 +71,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ai_data_file, a_map_without_docks_gives_eight_bytes_of_each_file)
 {
     road_network_t network;
@@ -273,3 +271,5 @@ TEST_F(ai_data_file, the_paths_beside_a_map_replace_or_add_the_extension)
     const std::string deep = "/maps/" + std::string(200, 'a') + ".mbd";
     EXPECT_EQ(map_side_path(deep.c_str(), "aid").size(), deep.size());
 }
+
+}  // namespace

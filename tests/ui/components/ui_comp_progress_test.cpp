@@ -8,7 +8,7 @@
 
 namespace {
 
-using corner_t = std::vector<float>;
+using progress_corner_t = std::vector<float>;
 
 class ui_comp_progress_test : public ui_test_t {
 protected:
@@ -47,10 +47,10 @@ TEST_F(ui_comp_progress_test, fills_from_the_left_to_the_fraction_and_never_past
     EXPECT_EQ(record.flags, 13u);
     EXPECT_EQ(record.primitive, gfx_triangle_strip);
     ASSERT_EQ(record.geometry.vertex_count(), 4);
-    EXPECT_EQ(ui_drawn_corner(record, 0), (corner_t{100.0f, 60.0f}));
-    EXPECT_EQ(ui_drawn_corner(record, 1), (corner_t{100.0f, 40.0f}));
-    EXPECT_EQ(ui_drawn_corner(record, 2), (corner_t{200.0f, 60.0f}));
-    EXPECT_EQ(ui_drawn_corner(record, 3), (corner_t{200.0f, 40.0f}));
+    EXPECT_EQ(ui_drawn_corner(record, 0), (progress_corner_t{100.0f, 60.0f}));
+    EXPECT_EQ(ui_drawn_corner(record, 1), (progress_corner_t{100.0f, 40.0f}));
+    EXPECT_EQ(ui_drawn_corner(record, 2), (progress_corner_t{200.0f, 60.0f}));
+    EXPECT_EQ(ui_drawn_corner(record, 3), (progress_corner_t{200.0f, 40.0f}));
     EXPECT_EQ(record.geometry.colours, std::vector<uint32_t>(4, 0x33FFFFFFu));
     EXPECT_EQ(record.geometry.texcoords, (std::vector<float>{0, 0, 1, 0, 0, 1, 1, 1}));
 }

@@ -105,8 +105,6 @@ TEST_F(ui_truckbutton_test, pressing_moves_the_camera_closer_until_the_button_is
     EXPECT_FLOAT_EQ(button_->camera_offset[0], -115.0f);
 }
 
-}  // namespace
-
 TEST_F(ui_truckbutton_test, the_live_buttons_light_their_models_with_one_light_that_the_last_gives_back)
 {
     write_data_file("makes/truck/rig/acc/cab/cab.psm", model({}, "cabin"));
@@ -134,3 +132,5 @@ TEST_F(ui_truckbutton_test, the_live_buttons_light_their_models_with_one_light_t
     ASSERT_NE(third, nullptr);
     EXPECT_NE(ui_comp_truckbutton_t::shared_light_list(nullptr, nullptr), nullptr) << "a new button lights again";
 }
+
+}  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 // A car model with the three detail parts and the bones of `wheels` wheels, two front and two rear
 // lights, blinkers, two siren lights and its box.
-std::string car_model(int wheels)
+std::string wheeled_car_model(int wheels)
 {
     std::string text = "psm 1\nbone root { }\n";
     const auto bone = [&](const std::string& name, float x, float y, float z) {
@@ -52,9 +52,9 @@ protected:
         vehicle_test_t::SetUp();
         write_data_file("defs/ai/cars.def", "cars {\ncar_count = 2\ncar0 = saloon\ncar1 = bike\n}\n");
         write_data_file("models/ai/saloon/car.def", "car {\nmodel = car.psm\nwheel = wheel.psm\nsnd = 0\n}\n");
-        write_data_file("models/ai/saloon/car.psm", car_model(4));
+        write_data_file("models/ai/saloon/car.psm", wheeled_car_model(4));
         write_data_file("models/ai/bike/car.def", "car {\nmodel = car.psm\nwheel = wheel.psm\nsnd = 2\n}\n");
-        write_data_file("models/ai/bike/car.psm", car_model(2));
+        write_data_file("models/ai/bike/car.psm", wheeled_car_model(2));
         write_data_file("models/ai/wheel.psm",
                         "psm 1\nbone root { }\npart wheel { positions { 0 0 0 1 0 0 0 1 0 } indices { 0 1 2 } }\n");
         for (const char* sound : {"ai_carmotor1", "ai_carmotor2", "ai_carmotor3", "ai_ambsiren"})

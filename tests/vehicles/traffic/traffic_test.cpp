@@ -306,6 +306,24 @@ TEST_F(traffic_test, a_blocked_car_stands_near_its_obstacle_and_crawls_behind_th
     EXPECT_EQ(c.state, 6) << "the way is clear: a short delay before driving on";
 }
 
+TEST_F(traffic_test, a_car_drives_through_the_world_origin_until_a_player_truck_has_told_its_place)
+{
+    traffic->register_road(4, 40, 0, -1);
+    const int32_t car = spawn_at(4, 1, {0, 0, -500});
+    traffic_car_t& c = traffic->slots().car(car);
+    c.route.tangent = {0, 0, 1};
+    c.state = 1;
+    c.route.speed = 1500.0f;
+    traffic->frame().set_time_step(0.02f);
+    traffic->driving().car_step(car);
+    EXPECT_EQ(c.state, 1) << "no truck has told its place: the origin 5 m ahead is empty road";
+    EXPECT_GT(c.route.speed, 0.0f);
+
+    traffic->set_player_points({0, 0, 0}, {0, 0, 0}, {0, 0, 0});
+    traffic->driving().car_step(car);
+    EXPECT_EQ(c.state, 4) << "a truck standing at the origin blocks the car";
+}
+
 }  // namespace
 
 namespace {
