@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics/cd_geo_box.h"
+#include "physics/contact_kind.h"
 #include "physics/vclip.h"
 #include "../vehicle_fixture.h"
 
@@ -151,6 +153,38 @@ TEST_F(car_phys_test, an_offer_is_ignored_while_a_trailer_is_hitched)
     EXPECT_EQ(truck->links().offered_trailer, other->handle());
     truck->trailer_removing(other->handle());
     EXPECT_TRUE(truck->links().offered_trailer.is_null());
+}
+
+// Two trucks pressed into each other, the police truck (contact kind -30) lying in the player's truck (-20)
+// turned across it, as a chase can leave them: the contact pushes part them, never wind them up until
+// their state is no number.
+TEST_F(car_phys_test, a_truck_lying_in_another_is_pushed_off_with_finite_bounded_velocities)
+{
+    test_truck_e* player = truck_at({2000.0f, 400.0f, 190000.0f});
+    test_truck_e* police = truck_at({2000.0f, 400.0f, 180000.0f});
+    player->contact_owner.tag = contact_kind_player;
+    police->contact_owner.tag = contact_kind_police;
+    const float half_turn = 0.5f * 0.6f;  // 34 degrees about the up axis
+    police->set_transform(player->get_position() + vec3_t{60.0f, 70.0f, -150.0f},
+                          quat_t(0.0f, std::sin(half_turn), 0.0f, std::cos(half_turn)));
+    police->body_make().is_player = 0;
+    float fastest = 0.0f, fastest_turn = 0.0f;
+    for (int step = 0; step < 400; ++step) {
+        run(1);
+        for (const test_truck_e* truck : {player, police}) {
+            const phys_state_t& state = *truck->body->current;
+            ASSERT_TRUE(std::isfinite(state.linear_velocity.length_sq()) &&
+                        std::isfinite(state.angular_velocity.length_sq()) && std::isfinite(state.position.length_sq()))
+                << "step " << step;
+            fastest = std::max(fastest, state.linear_velocity.length());
+            fastest_turn = std::max(fastest_turn, state.angular_velocity.length());
+        }
+    }
+    // Far below the runaway guard's cut (100000) that the wind-up used to reach within a second.
+    EXPECT_LT(fastest, 5000.0f) << "cm/s";
+    EXPECT_LT(fastest_turn, 30.0f) << "rad/s";
+    EXPECT_GT((police->get_position() - player->get_position()).length(), 700.0f) << "apart";
+    EXPECT_LT(player->body->current->linear_velocity.length(), 50.0f) << "the player's truck rests on its wheels";
 }
 
 }  // namespace
