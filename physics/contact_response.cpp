@@ -39,6 +39,12 @@ vec3_t at_least_smallest_push(const vec3_t& impulse)
     return impulse;
 }
 
+// A world vector turned into the body frame of `state`.
+vec3_t vector_to_body(const phys_state_t& state, const vec3_t& world)
+{
+    return mult_normal_matrix_fast(state.inverse_rotation, world);
+}
+
 }  // namespace
 
 dynamic_object_e::side_t dynamic_object_e::own_side() const
@@ -142,8 +148,18 @@ void dynamic_object_e::respond(const side_t& own, const side_t& other, uint32_t 
         const vec3_t own_arm = own_world - own.state->position;
         const vec3_t other_arm = other_world - other.state->position;
         const vec3_t& normal = point.normal;
-        const vec3_t other_velocity = other.body ? other.body->point_velocity(point.point_on_second) : vec3_t();
+        // The other's point comes in its item frame, which need not turn with its body: its velocity is
+        // taken at the arm turned into the body's frame.
+        const vec3_t other_velocity =
+            other.body ? other.body->point_velocity(vector_to_body(*other.state, other_arm)) : vec3_t();
         const float speed = normal.dot(own.body->point_velocity(point.point_on_first) - other_velocity);
+        // Points already parting, or at rest against each other, take no impulse: one would pull the
+        // bodies together, and raised to the smallest push it winds them up step after step. A face met
+        // from either side (the shared triangle) may give the normal either way: parting is judged
+        // along the normal turned towards this body's centre.
+        const float towards_own = normal.dot(own.state->position - other_world) < 0.0f ? -1.0f : 1.0f;
+        if (!(speed * towards_own < 0.0f))
+            continue;
         float inverse_mass = inverse_mass_along(*own.body, *own.state, own_arm, normal);
         if (other.body)
             inverse_mass += inverse_mass_along(*other.body, *other.state, other_arm, normal);

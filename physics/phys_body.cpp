@@ -21,6 +21,16 @@ mat4_t unit_tensor()
     return m;
 }
 
+bool is_finite(const vec3_t& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// True when the integrated part of a state holds numbers only.
+bool is_finite(const phys_state_t& state)
+{
+    const quat_t& q = state.orientation;
+    return is_finite(state.angular_velocity) && is_finite(state.linear_velocity) && is_finite(state.position) &&
+           std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 }  // namespace
 
 phys_body_t::phys_body_t() : inertia(unit_tensor()), inverse_inertia(unit_tensor()) {}
@@ -149,6 +159,10 @@ void phys_body_t::apply_impulse_at(const vec3_t& impulse, const cd_geo_t* impuls
         error("phys_body_t [%d]: an impulse needs an attached geometry", id);
         return;
     }
+    if (!is_finite(impulse) || !is_finite(point)) {
+        error("phys_body_t [%d]: an impulse that is no number is ignored", id);
+        return;
+    }
     phys_state_t& state = (state_flags & state_integrated) ? next : *current;
     const vec3_t world = vector_to_world(impulse, impulse_frame);
     const vec3_t body_impulse = mult_normal_matrix_fast(state.inverse_rotation, world);
@@ -242,6 +256,14 @@ void phys_body_t::commit_state()
     if (!current || !geometry) {
         error("phys_body_t [%d]: commit needs an attached geometry", id);
         return;
+    }
+    if (!is_finite(next)) {
+        // A state that is no number would freeze the body and poison every contact it meets: the body
+        // stays where it was, at rest.
+        error("phys_body_t [%d]: a next state that is no number is dropped", id);
+        next = *current;
+        next.linear_velocity = vec3_t();
+        next.angular_velocity = vec3_t();
     }
     if (!(next.orientation == current->orientation))
         geometry->set_rotation(next.orientation);

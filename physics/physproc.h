@@ -107,6 +107,11 @@ private:
     // A move runs its phases on the process's pools, filter, profile and trace depth.
     friend class phys_move_t;
 
+    // Two bodies that already overlap at the start of a sweep could never move at all, not even apart,
+    // if each blocked the other: a candidate body that the moving geometry already meets at `start` is
+    // met there once, as a touch, and is passed through for the rest of the sweep; the contact response
+    // pushes the two apart.
+    void release_bodies_already_met(const phys_pose_t& start, const vec3_t& direction, float smallest_step);
     // Fills the candidate list for a motion of the local box (minimum, maximum) from `start` to `end`.
     // Answers the cycles it took.
     uint64_t broad_phase(const vec3_t& start, const vec3_t& end, const vec3_t& box_minimum, const vec3_t& box_maximum);

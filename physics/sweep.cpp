@@ -107,6 +107,7 @@ bool physproc_t::sweep(const phys_pose_t& start, const phys_pose_t& end, uint32_
 
     if (want_normal)
         out->normal = -direction;
+    release_bodies_already_met(start, direction, smallest);
     phys_pose_t reached = start;
     float last_free = 0.0f;
     float last_tested = 0.0f;
@@ -162,11 +163,29 @@ bool physproc_t::sweep(const phys_pose_t& start, const phys_pose_t& end, uint32_
     return impact;
 }
 
+void physproc_t::release_bodies_already_met(const phys_pose_t& start, const vec3_t& direction, float smallest_step)
+{
+    for (phys_candidate_t& candidate : *context_.candidates) {
+        const cd_geo_t* const owner = candidate.geometry->parent ? candidate.geometry->parent : candidate.geometry;
+        if (candidate.answer != phys_pair_solid || !owner->body)
+            continue;
+        hits_.clear();
+        if (collide_pair(context_.moving, candidate.geometry, start.position, &hits_) == 0)
+            continue;
+        // Met once where the sweep starts, so that the contact response pushes the two apart, and not
+        // again along the way.
+        candidate.answer = phys_pair_touch;
+        file_contacts(candidate, start, direction, 0.0f, smallest_step, nullptr, nullptr);
+        candidate.answer = phys_pair_ignore;
+    }
+}
+
 bool physproc_t::file_contacts(const phys_candidate_t& candidate, const phys_pose_t& trial, const vec3_t& direction,
                                float t, float smallest_step, float* best_dot, vec3_t* normal)
 {
     hits_.clear();
-    if (collide_pair(context_.moving, candidate.geometry, trial.position, &hits_) == 0)
+    if (candidate.answer == phys_pair_ignore ||
+        collide_pair(context_.moving, candidate.geometry, trial.position, &hits_) == 0)
         return false;
     const bool solid = candidate.answer == phys_pair_solid;
     for (size_t i = 0; i < hits_.size(); ++i) {

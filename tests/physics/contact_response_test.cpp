@@ -68,9 +68,9 @@ TEST_F(contact_response_test, a_light_touch_pushes_the_other_body_with_the_small
         EXPECT_EQ(impact.other_item, 7u);
         EXPECT_NEAR(impact.point.normal.x, -1.0f, 1e-4f);
     }
-    // Each point passes on exactly 1.5 x 30000 along its normal to a body of mass 100 (one that finds
-    // the bodies already parting cancels that, so a later point may take back an earlier push); the
-    // other leaves along +X.
+    // Each point that still finds the bodies closing passes on exactly 1.5 x 30000 along its normal to
+    // a body of mass 100 (one that finds them already parting passes on nothing); the other leaves
+    // along +X.
     const float pushes = std::round(other_velocity().x / 450.0f);
     EXPECT_GE(pushes, 1.0f);
     EXPECT_NEAR(other_velocity().x, 450.0f * pushes, 0.05f);

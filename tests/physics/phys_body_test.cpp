@@ -168,6 +168,24 @@ TEST_F(phys_body_test, impulse_between_integration_and_commit_changes_the_next_s
     EXPECT_FLOAT_EQ(body_.point_velocity({0, 0, 0}).z, 1.0f);
 }
 
+TEST_F(phys_body_test, a_state_that_is_no_number_is_never_kept)
+{
+    const float nan = std::nanf("");
+    body_.current->position = {5, 6, 7};
+    body_.current->linear_velocity = {1, 2, 3};
+    body_.integrate(0.02f);
+    body_.apply_impulse_at({nan, 0, 0}, nullptr, {0, 0, 0}, nullptr);
+    body_.apply_impulse_at({10, 0, 0}, nullptr, {0, nan, 0}, nullptr);
+    EXPECT_TRUE(std::isfinite(body_.next.linear_velocity.x) && std::isfinite(body_.next.angular_velocity.z))
+        << "an impulse that is no number changes nothing";
+
+    body_.next.angular_velocity.y = nan;
+    body_.commit_state();
+    EXPECT_EQ(body_.current->position, (vec3_t{5, 6, 7})) << "the body stays where it was";
+    EXPECT_EQ(body_.current->linear_velocity, vec3_t());
+    EXPECT_EQ(body_.current->angular_velocity, vec3_t());
+}
+
 // Adds a force each derivative evaluation, as vehicles do for their wheels.
 class wheel_owner_t : public body_callback_t {
 public:

@@ -1,14 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics/cd_geo_box.h"
+#include "physics/contact_kind.h"
 #include "physics/vclip.h"
 #include "../vehicle_fixture.h"
 
 namespace {
 
-using car_phys_test = vehicle_test_t;
+class car_phys_test : public vehicle_test_t {
+protected:
+    // A truck at (2000, 190000) driving towards -z at full throttle in first gear, with `obstacle` set
+    // at `where` in the world.
+    test_truck_e* truck_driving_at(cd_geo_box_t& obstacle, const vec3_t& where)
+    {
+        test_truck_e* const truck = truck_at({2000.0f, 400.0f, 190000.0f});
+        obstacle.set_position(where);
+        world_->physics().insert_geom(&obstacle);
+        truck->truck_state().automatic = 0;
+        truck->body_state().controls.throttle = 1.0f;
+        return truck;
+    }
+};
 
 TEST_F(car_phys_test, a_truck_dropped_onto_a_flat_road_settles_on_its_springs)
 {
@@ -33,13 +48,9 @@ TEST_F(car_phys_test, a_truck_dropped_onto_a_flat_road_settles_on_its_springs)
 
 TEST_F(car_phys_test, a_truck_driven_into_a_wall_stops_at_it_and_keeps_no_speed_it_does_not_make)
 {
-    test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    // A wall across the way 20 m ahead (the truck drives towards -z).
+    // A wall across the way 20 m ahead.
     cd_geo_box_t wall({3000.0f, 400.0f, 100.0f}, nullptr, -1, -1);
-    wall.set_position({2000.0f, 200.0f, 188000.0f});
-    world_->physics().insert_geom(&wall);
-    truck->truck_state().automatic = 0;
-    truck->body_state().controls.throttle = 1.0f;
+    test_truck_e* truck = truck_driving_at(wall, {2000.0f, 200.0f, 188000.0f});
     run_seconds(6.0f);
     const vec3_t stopped = truck->get_position();
     run_seconds(2.0f);
@@ -151,6 +162,63 @@ TEST_F(car_phys_test, an_offer_is_ignored_while_a_trailer_is_hitched)
     EXPECT_EQ(truck->links().offered_trailer, other->handle());
     truck->trailer_removing(other->handle());
     EXPECT_TRUE(truck->links().offered_trailer.is_null());
+}
+
+// Two trucks pressed into each other, the police truck (contact kind -30) lying in the player's truck (-20)
+// turned across it, as a chase can leave them: the contact pushes part them, never wind them up until
+// their state is no number.
+TEST_F(car_phys_test, a_truck_lying_in_another_is_pushed_off_with_finite_bounded_velocities)
+{
+    test_truck_e* player = truck_at({2000.0f, 400.0f, 190000.0f});
+    test_truck_e* police = truck_at({2000.0f, 400.0f, 180000.0f});
+    player->contact_owner.tag = contact_kind_player;
+    police->contact_owner.tag = contact_kind_police;
+    const float half_turn = 0.5f * 0.6f;  // 34 degrees about the up axis
+    police->set_transform(player->get_position() + vec3_t{60.0f, 70.0f, -150.0f},
+                          quat_t(0.0f, std::sin(half_turn), 0.0f, std::cos(half_turn)));
+    police->body_make().is_player = 0;
+    float fastest = 0.0f, fastest_turn = 0.0f;
+    for (int step = 0; step < 400; ++step) {
+        run(1);
+        for (const test_truck_e* truck : {player, police}) {
+            const phys_state_t& state = *truck->body->current;
+            ASSERT_TRUE(std::isfinite(state.linear_velocity.length_sq()) &&
+                        std::isfinite(state.angular_velocity.length_sq()) && std::isfinite(state.position.length_sq()))
+                << "step " << step;
+            fastest = std::max(fastest, state.linear_velocity.length());
+            fastest_turn = std::max(fastest_turn, state.angular_velocity.length());
+        }
+    }
+    // Far below the runaway guard's cut (100000) that the wind-up used to reach within a second.
+    EXPECT_LT(fastest, 5000.0f) << "cm/s";
+    EXPECT_LT(fastest_turn, 30.0f) << "rad/s";
+    EXPECT_GT((police->get_position() - player->get_position()).length(), 700.0f) << "apart";
+    EXPECT_LT(player->body->current->linear_velocity.length(), 50.0f) << "the player's truck rests on its wheels";
+}
+
+// A truck driven nose-on into a pole (the traffic light's) stands against it while the throttle is held,
+// whichever way the wheels are turned: its body turns only through its motion, and the pole in front of
+// its face blocks that turn, as it would hold a real one. Backing off frees it.
+TEST_F(car_phys_test, a_truck_nose_on_to_a_pole_is_held_with_full_lock_and_freed_by_reversing)
+{
+    cd_geo_box_t pole({30.0f, 600.0f, 30.0f}, nullptr, 5, -1);
+    test_truck_e* truck = truck_driving_at(pole, {2000.0f, 300.0f, 189000.0f});
+    run_seconds(3.0f);
+    const vec3_t against = truck->get_position();
+    EXPECT_GT(against.z, 189000.0f) << "stopped before the pole";
+    for (const float lock : {30.0f, -30.0f}) {
+        truck->body_state().controls.steering = lock;
+        run_seconds(3.0f);
+        EXPECT_LT((truck->get_position() - against).length(), 30.0f) << "lock " << lock;
+        EXPECT_TRUE(std::isfinite(truck->get_position().length_sq()));
+    }
+
+    truck->body_state().controls.steering = 0.0f;
+    truck->body_state().gear = 0;
+    truck->truck_state().current_ratio = truck->truck_make().ratios[0];
+    run_seconds(3.0f);
+    EXPECT_GT(truck->get_position().z, against.z + 200.0f) << "backed away from the pole";
+    world_->physics().remove_geom(&pole);
 }
 
 }  // namespace
