@@ -6,6 +6,8 @@ object of a folder may need (leave undefined) a symbol that the engine, the syst
 a folder it may include defines, never one that only a folder above it defines. The rooms of road/
 and vehicles/ are folders here as they are there, so a room needs nothing of a room above it. A
 declaration in common/ whose definition lives in frame/ passes the include check but fails this one.
+An object of a unity build stands for its batch of sources, which must all be of one folder (the build
+batches the module folder by folder) and none of the composition root; a batch that is not is reported.
 
     tools/check_link_order.py NM OBJECT_LIST
         NM           the nm program of the toolchain
@@ -14,11 +16,12 @@ declaration in common/ whose definition lives in frame/ passes the include check
 Exit 1 with the object, the symbol and the folder that defines it for every upward reference.
 """
 import os
+import re
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_includes import allowed, folder_of, reach  # noqa: E402
+from check_includes import COMPOSITION_ROOT, ROOT, allowed, folder_of, reach  # noqa: E402
 
 # Objects handed to one nm call.
 BATCH = 200
@@ -34,6 +37,34 @@ def source_of(obj):
     path = os.path.normpath(obj[obj.index(marker) + len(marker):] if marker in obj else obj)
     path = path[len("generated/"):] if path.startswith("generated/") else path
     return path[:-2] if path.endswith(".o") else path
+
+
+# A line of a batch's source (a unity build's "Unity/unity_NAME_cxx.cxx") naming one source it compiles.
+BATCH_INCLUDE = re.compile(r'^#include "([^"]+)"')
+
+
+def sources_of(obj):
+    """The repository paths of the sources an object was compiled from: one, or those of the batch
+    source beside a unity build's object."""
+    if "/Unity/" not in obj or not obj.endswith(".o"):
+        return [source_of(obj)]
+    with open(obj[:-2], encoding="utf-8") as f:
+        lines = [BATCH_INCLUDE.match(line) for line in f]
+    return [os.path.relpath(m.group(1), ROOT).replace(os.sep, "/") for m in lines if m]
+
+
+def batch_problem(paths):
+    """Why one object may not stand for all of `paths`: a batch is checked as one source, so it must
+    hold the sources of one folder and none of the composition root; None when it may."""
+    if len(paths) < 2:
+        return None
+    folders = sorted({folder_of(path) or "?" for path in paths})
+    if len(folders) > 1:
+        return f"a batch mixes the folders {', '.join(folders)} ({', '.join(paths)})"
+    root = [path for path in paths if path in COMPOSITION_ROOT]
+    if root:
+        return f"the composition root's {', '.join(root)} is batched with other sources"
+    return None
 
 
 def symbol_tables(nm, objects):
@@ -76,17 +107,23 @@ def main(argv):
     defined, needed = symbol_tables(nm, objects)
 
     # Where each symbol is defined: the folders, and one source per folder for the message.
+    # A unity build's object stands for its batch's sources: one folder's, checked as its first.
+    paths = {obj: sources_of(obj) for obj in objects}
     owners = {}
     for obj, names in defined.items():
-        path = source_of(obj)
+        path = paths[obj][0]
         folder = folder_of(path)
         for name in names:
             owners.setdefault(name, {}).setdefault(folder, path)
 
     problems = []
     for obj in objects:
-        path = source_of(obj)
+        path = paths[obj][0]
         folder = folder_of(path)
+        mixed = batch_problem(paths[obj])
+        if mixed:
+            problems.append((path, None, f"{obj}: {mixed}"))
+            continue
         if not folder:
             problems.append((path, None, f"{path}: folder not in the order of tools/check_includes.py"))
             continue

@@ -416,39 +416,40 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     const std::unique_ptr<truck_tracker_t> loaded = placed_truck();
     ASSERT_TRUE(loaded);
     tracker = *loaded;
-    // From the first frame that draws the loaded game and through the truck's intro, the truck stands on
-    // its wheels where it was drawn as the game was saved, to a centimetre or two and at its height, and
-    // the trailer stands hitched as it was saved: its kingpin on the truck's fifth wheel (the truck's
-    // origin), its landing legs up, and its axis, pitch and all, where it was.
-    int intro_frames = 0;
-    for (; intro_frames < 600 && engine_log_matching("<car_player_e> the drive starts").empty(); ++intro_frames) {
-        ASSERT_TRUE(tracker.update()) << "intro frame " << intro_frames << " draws no truck";
+    // The truck's intro plays under the loading screen, which draws no world. From the first frame that
+    // draws the loaded game and for a second after it, the truck stands on its wheels where it was drawn
+    // as the game was saved, to a centimetre or two and at its height, and the trailer stands hitched as
+    // it was saved: its kingpin on the truck's fifth wheel (the truck's origin), its landing legs up, and
+    // its axis, pitch and all, where it was.
+    ASSERT_TRUE(run_until_truck_drawn(tracker, 600)) << "the loaded game never draws the truck";
+    EXPECT_FALSE(engine_log_matching("<car_player_e> the drive starts").empty())
+        << "the world is drawn before the intro has ended";
+    for (int frame = 0; frame < 60; ++frame) {
+        ASSERT_TRUE(tracker.update()) << "frame " << frame << " of the loaded game draws no truck";
         const truck_pose_t pose = tracker.pose();
         EXPECT_LT(ground_distance(pose.position, saved_at), 2.0f)
-            << "intro frame " << intro_frames << ": the truck is drawn away from where it was saved";
+            << "frame " << frame << ": the truck is drawn away from where it was saved";
         EXPECT_NEAR(pose.position.y, saved_at.y, 2.0f)
-            << "intro frame " << intro_frames << ": the truck is drawn above or below where it was saved";
+            << "frame " << frame << ": the truck is drawn above or below where it was saved";
         const std::vector<drawn_trailer_t> trailers = drawn_trailers();
         const auto hitched = std::find_if(trailers.begin(), trailers.end(), [&](const drawn_trailer_t& trailer) {
             return ground_distance(trailer.kingpin, pose.position) < 25.0f &&
                    std::fabs(trailer.kingpin.y - pose.position.y) < 40.0f;
         });
-        ASSERT_NE(hitched, trailers.end())
-            << "intro frame " << intro_frames << ": no trailer's kingpin drawn at the fifth wheel";
-        EXPECT_FALSE(hitched->legs) << "intro frame " << intro_frames << ": the trailer stands on its legs";
+        ASSERT_NE(hitched, trailers.end()) << "frame " << frame << ": no trailer's kingpin drawn at the fifth wheel";
+        EXPECT_FALSE(hitched->legs) << "frame " << frame << ": the trailer stands on its legs";
         EXPECT_GT(hitched->axis.dot(saved_trailer_axis), std::cos(1.5f * 3.14159265f / 180.0f))
-            << "intro frame " << intro_frames << ": the trailer stands at an angle it was not saved at";
+            << "frame " << frame << ": the trailer stands at an angle it was not saved at";
         if (HasFailure())
             return;
-        // The HUD's clock shows from the loaded game's first frames, while the truck's intro plays.
-        if (intro_frames == 2) {
+        // The HUD's clock shows from the loaded game's first frames.
+        if (frame == 2) {
             EXPECT_NE(drawn_text().find(" : "), std::string::npos) << drawn_text();
         }
-        if (intro_frames == 30)
-            photograph("09_intro");
+        if (frame == 30)
+            photograph("09_first_frames");
         ASSERT_TRUE(game_.frame());
     }
-    EXPECT_GT(intro_frames, 60) << "the intro's frames were not looked at";
     EXPECT_LT(ground_distance(tracker.pose().position, saved_at), 100.0f);
     // The view from behind the truck once its intro has played.
     ASSERT_TRUE(run_until_logged("<car_player_e> the drive starts", 3000)) << log_tail();

@@ -242,6 +242,14 @@ bool drive_fixture_t::run_until_logged(const std::string& fragment, int count)
     return ::run_until_logged(game_, fragment, count);
 }
 
+bool drive_fixture_t::run_until_truck_drawn(const truck_tracker_t& tracker, const int count)
+{
+    for (int i = 0; i < count && !tracker.drawn(); ++i)
+        if (!frames(1))
+            return false;
+    return tracker.drawn();
+}
+
 std::string drive_fixture_t::log_tail() { return logged_tail(); }
 
 void drive_fixture_t::add_player_settings(const std::string& lines) const

@@ -80,6 +80,9 @@ protected:
     bool lay_road(int x1, int y1, int x2, int y2);
     // Runs frames until a log line holds `fragment`; false when `count` frames pass first.
     bool run_until_logged(const std::string& fragment, int count);
+    // Runs frames until the last one drew `tracker`'s truck (the loading screen draws frames of its own
+    // while a game loads); false when `count` frames pass first.
+    bool run_until_truck_drawn(const truck_tracker_t& tracker, int count);
     // The last lines the game logged.
     static std::string log_tail();
     // Copies the game's screenshots, when KAVRENTA_DRIVE_SHOTS names a folder, into that folder (into

@@ -107,6 +107,7 @@ protected:
         ASSERT_TRUE(start_career("The first million", "Brenmoor", error)) << error;
         tracker = placed_truck();
         ASSERT_TRUE(tracker);
+        ASSERT_TRUE(run_until_truck_drawn(*tracker, 60));
         ASSERT_TRUE(tracker->update());
         start = tracker->pose();
     }

@@ -1,6 +1,8 @@
 #include "truck_tracker.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "engine/psm_record.h"
 
@@ -10,20 +12,16 @@ truck_tracker_t::truck_tracker_t(const std::string& make, const vec3_t& start)
     pose_.position = start;
 }
 
-bool truck_tracker_t::update()
+const psm_draw_record_t* truck_tracker_t::newest_base(int& frame) const
 {
     const std::vector<psm_draw_record_t>& records = psm_draw_records();
-    int newest = -1;
+    frame = -1;
     for (const psm_draw_record_t& record : records)
-        newest = std::max(newest, record.frame);
-    if (newest < 0 || newest == last_frame_)
-        return false;
+        frame = std::max(frame, record.frame);
     const psm_draw_record_t* best = nullptr;
     float best_distance = std::numeric_limits<float>::max();
     for (const psm_draw_record_t& record : records) {
-        if (record.frame != newest)
-            continue;
-        if (!record.model_path.starts_with(base_prefix_))
+        if (record.frame != frame || !record.model_path.starts_with(base_prefix_))
             continue;
         // Column vectors, stored row by row: the translation is the last column.
         const vec3_t at{record.world[3], record.world[7], record.world[11]};
@@ -33,7 +31,20 @@ bool truck_tracker_t::update()
             best = &record;
         }
     }
-    if (!best)
+    return best;
+}
+
+bool truck_tracker_t::drawn() const
+{
+    int frame = -1;
+    return newest_base(frame) != nullptr;
+}
+
+bool truck_tracker_t::update()
+{
+    int newest = -1;
+    const psm_draw_record_t* const best = newest_base(newest);
+    if (!best || newest == last_frame_)
         return false;
     last_frame_ = newest;
     pose_.position = {best->world[3], best->world[7], best->world[11]};

@@ -3,6 +3,8 @@
 
 #include "engine/vec.h"
 
+struct psm_draw_record_t;
+
 // Where the player's truck is, read from what the model library drew: the base model of its make, the
 // one nearest where the truck was last seen (the traffic may draw trucks of the same make).
 struct truck_pose_t {
@@ -19,9 +21,15 @@ public:
 
     // Reads the last frame's records; false when no base model of the make was drawn.
     bool update();
+    // Whether the last frame drew a base model of the make, without reading it: a frame the loading
+    // screen drew shows no world.
+    bool drawn() const;
     const truck_pose_t& pose() const { return pose_; }
 
 private:
+    // The newest frame's base model of the make nearest the last pose, and that frame; null when none.
+    const psm_draw_record_t* newest_base(int& frame) const;
+
     std::string base_prefix_;
     truck_pose_t pose_;
     int last_frame_ = -1;

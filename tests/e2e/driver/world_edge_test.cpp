@@ -173,6 +173,7 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
     const std::unique_ptr<truck_tracker_t> loaded = placed_truck();
     ASSERT_TRUE(loaded);
     ASSERT_TRUE(frames(60));
+    ASSERT_TRUE(run_until_truck_drawn(*loaded, 600));
     ASSERT_TRUE(loaded->update());
     EXPECT_LT(std::hypot(loaded->pose().position.x - on_road.x, loaded->pose().position.z - on_road.z), 500.0f);
     EXPECT_TRUE(engine_log_matching("save section refused").empty()) << log_tail();
