@@ -8,6 +8,7 @@ defs/ name, each an 8-bit RGBA PNG beside the shader (".shd") or font that names
 Everything is drawn here from simple shapes and the bitmap glyphs below, so the output is the same on
 every run.
 """
+import math
 import os
 import struct
 import sys
@@ -263,6 +264,34 @@ def disc(size, colour, edge):
             d = ((x - centre) ** 2 + (y - centre) ** 2) ** 0.5 / (size / 2)
             alpha = 1.0 if d < 1 - edge else max(0.0, (1 - d) / edge)
             picture.set(x, y, colour[:3] + (round(colour[3] * alpha),))
+    return picture
+
+
+def star(size, margin):
+    """A white five-pointed star, point up, with `margin` pixels clear around it and its edges smoothed
+    (4 x 4 samples a pixel); the company screens tint it, gold for a star lit and dim for one not. Clear
+    pixels are white with alpha 0, so the mipmaps do not darken the edges."""
+    picture = Picture(size, size, (255, 255, 255, 0))
+    centre = size / 2
+    outer = size / 2 - margin
+    inner = outer * 0.4
+    corners = []
+    for i in range(10):
+        angle = math.pi / 2 + i * math.pi / 5
+        radius = outer if i % 2 == 0 else inner
+        corners.append((centre + radius * math.cos(angle), centre - radius * math.sin(angle)))
+
+    def inside(x, y):
+        crossings = 0
+        for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
+            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                crossings += 1
+        return crossings % 2 == 1
+
+    for y in range(size):
+        for x in range(size):
+            hits = sum(inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4) for i in range(4) for j in range(4))
+            picture.set(x, y, (255, 255, 255, round(255 * hits / 16)))
     return picture
 
 
@@ -550,6 +579,7 @@ def main():
     write(data_dir, "ui/pics/panel.png", panel(256, 256, (60, 72, 96, 240), (30, 36, 52, 240), 3, (200, 160, 60, 255)))
     write(data_dir, "ui/pics/needle.png", panel(8, 64, (240, 60, 40, 255), (200, 40, 30, 255), 1, (255, 255, 255, 255)))
     write(data_dir, "ui/pics/dial.png", dial(128, 6, (230, 230, 230, 220)))
+    write(data_dir, "ui/pics/star.png", star(32, 1))
     # The dashboard's dials with their scales: the speed (miles an hour) and the engine speed (hundreds
     # of revolutions a minute) swing two thirds of a turn, the fuel and the cruise speed half a turn.
     ink = (230, 230, 230, 230)

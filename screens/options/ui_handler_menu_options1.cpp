@@ -44,6 +44,16 @@ constexpr int menu_scene_id = 120;
 // The test dialog and how it is shown (modal).
 constexpr unsigned modal_show = 0x20000000;
 
+// The refresh list's text of a rate: "%d Hz", or the default's name for 0, the rate of a display that
+// does not tell its own (the device then keeps the display's rate), which no one reads as "0 Hz".
+void rate_text(const int refresh, char* text, const size_t size)
+{
+    if (refresh > 0)
+        std::snprintf(text, size, "%d Hz", refresh);
+    else
+        std::snprintf(text, size, "@@ui_default_rate@@");
+}
+
 // The value of a setting, its default, minimum and maximum, as numbers.
 double setting_value(const gfx_device_setting& setting)
 {
@@ -281,7 +291,7 @@ void ui_handler_menu_options1_t::fill_refresh_rates()
             mode.height != current.height)
             continue;
         char text[32];
-        std::snprintf(text, sizeof text, "%d Hz", mode.refresh);
+        rate_text(mode.refresh, text, sizeof text);
         list_append(*list, text, text, static_cast<uint32_t>(i));
     }
     list->sort_items(list_item_data_compare);
@@ -307,14 +317,14 @@ void ui_handler_menu_options1_t::select_current_mode()
         current.height = shown.height;
         fill_refresh_rates();
     }
-    char rate_text[32];
-    std::snprintf(rate_text, sizeof rate_text, "%d Hz", current.refresh);
-    page_select_row(*this, refresh_list_id, text_key(rate_text));
+    char shown_rate[32];
+    rate_text(current.refresh, shown_rate, sizeof shown_rate);
+    page_select_row(*this, refresh_list_id, text_key(shown_rate));
     // The default rate (0) is no row of its own: the size's first rate stands for it and the record
     // keeps asking for the default, so that apply sees no change the player did not make.
     const ui_comp_list_t* rates = page_list(*this, refresh_list_id);
     if (current.refresh > 0 && rates && rates->selection >= 0 &&
-        std::strcmp(rates->item_text_at(rates->selection), rate_text) != 0 &&
+        std::strcmp(rates->item_text_at(rates->selection), shown_rate) != 0 &&
         api::gfx_mode_get(current_device(), static_cast<int>(rates->item_data_at(rates->selection)), &shown))
         current.refresh = shown.refresh;
     page_press(*this, current.is32 ? bits32_id : bits16_id);

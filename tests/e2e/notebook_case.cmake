@@ -2,8 +2,8 @@
 # tabs show the economy page (where its button borrows $10,000), the competition page and the road map,
 # and the key's second press closes it. Each page and the game after it are photographed (F10) and the
 # host writes down what each of those frames drew (--drawn-text): every page shows its own texts,
-# translated, without place marks or raw text keys; the account grows by the loan on the page and on
-# the HUD once the notebook is closed.
+# translated, without place marks, raw text keys or raw decimals (a prestige shows as stars); the account
+# grows by the loan on the page and on the HUD once the notebook is closed.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P notebook_case.cmake
 file(REMOVE_RECURSE "${HOME}")
 set(drawn "${HOME}/drawn.txt")
@@ -17,7 +17,9 @@ if(out MATCHES "cannot insert window|cannot be spawned|unknown command")
   message(FATAL_ERROR "a window or an entity could not be made:\n${out}")
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/check_screenshot.cmake")
-foreach(shot 0 1 2 3 4 5)
+# The routes page rates the player with stars: the middle of the first, dim, beside "Rating".
+check_screenshot("${HOME}/Kavrenta/screenshots/aa_00000.png" "${out}" 141,379=696e7a)
+foreach(shot 1 2 3 4 5)
   check_screenshot("${HOME}/Kavrenta/screenshots/aa_0000${shot}.png" "${out}")
 endforeach()
 
@@ -33,6 +35,10 @@ foreach(shot RANGE 5)
   list(GET lines ${line} ${name})
   if(${name} MATCHES "%[0-9]|@@|(^|[^a-z])(ui|qh|cargo|ct|o_im)_[a-z0-9_]+")
     message(FATAL_ERROR "the ${name} frame shows a place mark or an untranslated key (${CMAKE_MATCH_0}):\n${${name}}")
+  endif()
+  # A rating or a prestige is shown as stars, never as the raw number of them ("0.250000").
+  if(${name} MATCHES "[0-9]\\.[0-9][0-9][0-9][0-9][0-9][0-9]")
+    message(FATAL_ERROR "the ${name} frame shows a raw decimal (${CMAKE_MATCH_0}):\n${${name}}")
   endif()
 endforeach()
 set(expect_routes "Routes" "To the city" "From the city" "Brenmoor" "Halvik" "Ostervale" "Canned goods")

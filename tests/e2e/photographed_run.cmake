@@ -22,3 +22,11 @@ function(photographed_run frames shots out_lines)
   endif()
   set(${out_lines} "${lines}" PARENT_SCOPE)
 endfunction()
+
+# Fails with `failure` and the frame's `text` unless the text holds `piece` (SHOWN) or lacks it (GONE).
+function(expect_drawn text piece state failure)
+  string(FIND "${text}" "${piece}" at)
+  if((state STREQUAL "SHOWN" AND at EQUAL -1) OR (state STREQUAL "GONE" AND NOT at EQUAL -1))
+    message(FATAL_ERROR "${failure}:\n${text}")
+  endif()
+endfunction()

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "common/cached_cast.h"
@@ -18,7 +19,7 @@ constexpr unsigned job_window_flags = 128;
 // Radius (cm) of the sphere the trailer is drawn within when any of it is in view.
 constexpr float drawn_radius = 2000.0f;
 // Where the label stands in the trailer's own frame (7 m up, 10 m towards its front), and the quad it
-// spans.
+// spans from 30 m out (nearer, it shrinks: `job_label_scale`).
 const vec3_t label_offset(0.0f, 700.0f, -1000.0f);
 const vec3_t label_x_axis(1150.0f, 0.0f, 0.0f);
 const vec3_t label_y_axis(0.0f, 1000.0f, 0.0f);
@@ -38,6 +39,11 @@ uint32_t job_label_colour(const float distance_sq)
         return 0xFFFFFFFFu;
     const auto alpha = static_cast<uint32_t>((job_label_reach_sq - distance_sq) * 3.125e-8f * 255.0f) & 0xFFu;
     return alpha << 24 | 0xFFFFFFu;
+}
+
+float job_label_scale(const float distance)
+{
+    return distance >= job_label_full_size_distance ? 1.0f : std::max(distance, 0.0f) / job_label_full_size_distance;
 }
 
 void car_trailor_e::open_job_window()
@@ -99,14 +105,17 @@ void car_trailor_e::draw()
     if (colour == 0)
         return;
     const vec3_t anchor = where + get_orientation().rotate(label_offset);
+    const float scale = job_label_scale((anchor - eye).length());
+    const vec3_t x_axis = label_x_axis * scale;
+    const vec3_t y_axis = label_y_axis * scale;
     if (!trailer_state_.job_label_shown) {
         ui_wshow(trailer_state_.job_window, 0);
         trailer_state_.job_label_shown = true;
     }
     if (trailer_view_flag()) {
         ui_wadvance3d(trailer_state_.job_window);
-        ui_wdraw3d(trailer_state_.job_window, anchor, label_x_axis, label_y_axis, true, colour);
+        ui_wdraw3d(trailer_state_.job_window, anchor, x_axis, y_axis, true, colour);
     } else {
-        ui_wdraw3d(trailer_state_.job_window, anchor, label_x_axis, label_y_axis, true, top_view_colour);
+        ui_wdraw3d(trailer_state_.job_window, anchor, x_axis, y_axis, true, top_view_colour);
     }
 }

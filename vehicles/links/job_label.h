@@ -17,3 +17,11 @@ constexpr float job_label_opaque_sq = 49000000.0f;
 // The colour of a job label seen from squared distance `distance_sq`: opaque white up to 70 m, fading
 // out to 90 m; 0 (not drawn) beyond.
 uint32_t job_label_colour(float distance_sq);
+
+// Distance (cm) from the camera within which a job label's quad shrinks with the distance: nearer, the
+// label keeps the size on the screen it has from there, rather than growing over the whole view.
+constexpr float job_label_full_size_distance = 3000.0f;
+
+// The part of its full quad a job label spans with its anchor `distance` (cm) from the camera: 1 from
+// 30 m out, the distance over 30 m nearer.
+float job_label_scale(float distance);

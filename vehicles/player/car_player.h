@@ -5,6 +5,7 @@
 #include "engine/quat.h"
 #include "engine/vec.h"
 #include "common/bridge_parts.h"
+#include "common/rescue.h"
 #include "road/links/ctrl_parts.h"
 #include "vehicles/player/cab_driver.h"
 #include "vehicles/body/car_truck.h"
@@ -33,6 +34,7 @@ class game_ctrl_e;
 class car_player_e : public car_truck_e,
                      public pager_owner_t,
                      public ticket_owner_t,
+                     public rescue_owner_t,
                      public trailer_tower_t,
                      public ctrl_truck_t,
                      public environment_truck_t,
@@ -256,7 +258,8 @@ public:
     void force_feedback_update();
     void play_road_rumble();
     void refresh_friction(float dt);
-    void call911_repair();
+    // The call-911 rescue the call-911 window runs through the bridge's avatar.
+    void call911_repair() override;
     // Puts the truck back at the place three history entries back, dropped onto the ground.
     void reset_to_road();
 

@@ -58,6 +58,19 @@ std::vector<drawn_trailer_t> drawn_trailers()
     return trailers;
 }
 
+namespace {
+
+// Where the camera of a draw stood: the world point its world-to-camera matrix (rows of a rigid
+// transform, column vectors) takes to the origin.
+vec3_t camera_position(const float (&m)[16])
+{
+    const vec3_t t(m[3], m[7], m[11]);
+    return {-(m[0] * t.x + m[4] * t.y + m[8] * t.z), -(m[1] * t.x + m[5] * t.y + m[9] * t.z),
+            -(m[2] * t.x + m[6] * t.y + m[10] * t.z)};
+}
+
+}  // namespace
+
 std::vector<job_label_t> drawn_job_labels()
 {
     const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();
@@ -68,7 +81,8 @@ std::vector<job_label_t> drawn_job_labels()
     for (const ui_draw3d_t& draw : draws) {
         if (draw.frame != newest)
             continue;
-        job_label_t label{draw.origin, {}};
+        const float distance = (draw.origin - camera_position(draw.place.camera)).length();
+        job_label_t label{draw.origin, {}, distance, distance > 0.0f ? draw.y_axis.length() / distance : 0.0f};
         for (const pml_drawn_t& drawn : pml_drawn())
             if (drawn.frame == newest && drawn.order > draw.place.order && drawn.order < draw.end_order)
                 label.text += drawn.item.id == pml_item_image ? '#' : static_cast<char>(drawn.item.id);

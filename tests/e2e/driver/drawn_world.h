@@ -18,10 +18,14 @@ struct drawn_trailer_t {
 
 std::vector<drawn_trailer_t> drawn_trailers();
 
-// A job label the newest frame drew in the world: where it stands and what it says.
+// A job label the newest frame drew in the world: where it stands and what it says, how far it stood
+// from the camera that drew it and how tall its quad stood over that distance (the tangent of the angle
+// its height spans on the screen).
 struct job_label_t {
     vec3_t anchor;
     std::string text;
+    float distance = 0.0f;
+    float height = 0.0f;
 };
 
 std::vector<job_label_t> drawn_job_labels();

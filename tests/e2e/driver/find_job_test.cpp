@@ -1,8 +1,9 @@
 // A new player looks for work with the keys and the pointer: a new career from the main menu with its
 // headquarters in Halvik, then the map key's close city view, where the trader whose dock lies in the
 // city shows its board beside the dock's road, and the notebook's road map, where the gas, service and
-// weigh stations of the roads show their icons beside the city names. What is checked is what the
-// engine drew: the markup's pictures by shader and its characters.
+// weigh stations of the roads show their icons beside the city names; and in Brenmoor the truck driven
+// up to a waiting trailer, whose label keeps the size on the screen it has from 30 m. What is checked
+// is what the engine drew: the markup's pictures by shader and its characters, and the labels' quads.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_world.h"
 #include "drive_fixture.h"
 
 namespace {
@@ -59,6 +61,61 @@ TEST_F(find_job_test, the_city_view_shows_the_traders_board_and_the_road_map_the
     tap("F10");
     ASSERT_TRUE(frames(10));
     keep_screenshots("find_job");
+}
+
+TEST_F(find_job_test, a_waiting_trailers_label_seen_from_near_keeps_the_size_it_has_from_30_m)
+{
+    std::string error;
+    ASSERT_TRUE(start_career(nullptr, "Brenmoor", error)) << error;
+    std::unique_ptr<truck_tracker_t> tracker = placed_truck();
+    ASSERT_TRUE(tracker) << log_tail();
+    // The yard's trailers come with the scenario's instructions, a second after the intro, and show
+    // their labels once faded in.
+    for (int i = 0; i < 150 && drawn_job_labels().empty(); ++i) {
+        ASSERT_TRUE(frames(1));
+        tracker->update();
+    }
+    const std::vector<drawn_trailer_t> trailers = drawn_trailers();
+    ASSERT_FALSE(trailers.empty()) << "no trailer waits in the yard";
+    const vec3_t start = tracker->pose().position;
+    const drawn_trailer_t* waiting = &trailers.front();
+    for (const drawn_trailer_t& trailer : trailers)
+        if (ground_distance(trailer.kingpin, start) < ground_distance(waiting->kingpin, start))
+            waiting = &trailer;
+
+    // The label over it, ahead of its nose.
+    const std::vector<job_label_t> labels = drawn_job_labels();
+    ASSERT_FALSE(labels.empty()) << "no label shows over the yard";
+    vec3_t anchor = labels.front().anchor;
+    for (const job_label_t& label : labels)
+        if (ground_distance(label.anchor, waiting->kingpin) < ground_distance(anchor, waiting->kingpin))
+            anchor = label.anchor;
+
+    // The truck drives on past the trailer's side and 20 m beyond the ground under the label, at a
+    // walking pace, so that the camera behind it comes close under the label; every frame, each label
+    // stands no taller on the screen than a label's 10 m quad 30 m away.
+    const vec3_t side = waiting->forward.cross(vec3_t(0.0f, 1.0f, 0.0f)).normalized() * 400.0f;
+    const vec3_t under(anchor.x, start.y, anchor.z);
+    const vec3_t beside =
+        ground_distance(start, under + side) < ground_distance(start, under - side) ? under + side : under - side;
+    const vec3_t target = beside + (beside - start).normalized() * 2000.0f;
+    // The label is photographed (F10) as the camera first comes within 15 m of it.
+    float nearest = 1e9f;
+    float tallest = 0.0f;
+    manoeuvre(line_between(start, target, 0), *tracker, false, 60.0f, [&](const truck_pose_t& pose) {
+        for (const job_label_t& sight : drawn_job_labels()) {
+            if (nearest >= 1500.0f && sight.distance < 1500.0f)
+                tap("F10");
+            nearest = std::min(nearest, sight.distance);
+            tallest = std::max(tallest, sight.height);
+        }
+        return ground_distance(pose.position, target) < 300.0f;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_LT(nearest, 1500.0f) << "the camera came no nearer than " << nearest / 100.0f << " m to a label";
+    EXPECT_LE(tallest, 1000.0f / 3000.0f + 0.001f)
+        << "a label stood as tall as its quad " << 1.0f / tallest << " m away";
+    keep_screenshots("label_near");
 }
 
 }  // namespace

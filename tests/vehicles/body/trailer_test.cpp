@@ -397,6 +397,39 @@ TEST_F(trailer_test, the_job_label_stands_7_m_up_and_10_m_ahead_of_the_trailers_
     }
 }
 
+TEST_F(trailer_test, a_job_label_nearer_the_camera_than_30_m_shrinks_so_that_it_keeps_its_size_on_the_screen)
+{
+    register_module_types("ui.");
+    ui_init();
+    car_trailor_e* const trailer = add(std::make_unique<car_trailor_e>());
+    trailer->links().economy_link = economy_->handle();
+    quat_t facing;
+    ASSERT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, {0.0f, 300.0f, -6000.0f}, facing, 3, 4, 7,
+                                     {0.0f, 0.0f, 0.0f}, 0));
+    run_seconds(3.0f);
+    // The camera at the origin; the trailer put down ever nearer ahead of it, its label 7 m up and 10 m
+    // further on: 80.6, 31.6, 26.9 and 14.1 m from the camera.
+    const struct {
+        float ahead;     // cm from the camera to the trailer's middle
+        float expected;  // the part of the full quad the label spans
+    } cases[] = {{7000.0f, 1.0f}, {2000.0f, 1.0f}, {1500.0f, 0.898f}, {0.0f, 0.471f}};
+    for (const auto& c : cases) {
+        trailer->place_at({0.0f, 300.0f, -c.ahead}, facing);
+        api::gfx_camera_reset();
+        ui_draw3d_clear();
+        trailer->draw();
+        ASSERT_EQ(ui_draw3d_record().size(), 1u) << c.ahead;
+        const ui_draw3d_t& label = ui_draw3d_record()[0];
+        const float distance = label.origin.length();
+        EXPECT_NEAR(label.x_axis.length(), 1150.0f * c.expected, 25.0f) << c.ahead;
+        EXPECT_NEAR(label.y_axis.length(), 1000.0f * c.expected, 20.0f) << c.ahead;
+        // Nearer than 30 m the label's height stands at a fixed angle from the camera.
+        if (distance < job_label_full_size_distance) {
+            EXPECT_NEAR(label.y_axis.length() / distance, 1000.0f / job_label_full_size_distance, 0.001f) << c.ahead;
+        }
+    }
+}
+
 TEST(job_label, the_label_is_opaque_to_70_m_fades_out_to_90_m_and_is_not_drawn_beyond)
 {
     EXPECT_EQ(job_label_colour(0.0f), 0xFFFFFFFFu);
