@@ -24,6 +24,7 @@
 #include "physics/bv_tree.h"
 #include "physics/cd_geo.h"
 #include "physics/phys_body.h"
+#include "physics/tri_tests.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/body/car_truck.h"
 
@@ -136,7 +137,7 @@ class road_geo_t : public cd_geo_t {
 public:
     road_geo_t()
     {
-        const road_mesh_t& mesh = road();
+        const road_mesh_t& mesh = mesh_;
         cd_bvtree_t builder(512, 128);
         builder.set_callbacks(this, 0.0f, 2, nullptr, nullptr, nullptr);
         for (size_t t = 0; t < mesh.triangles.size(); ++t) {
@@ -165,9 +166,10 @@ public:
     void release_tree(uint32_t) override {}
     void get_item(cd_item_t& item, int) override
     {
-        const road_mesh_t& mesh = road();
+        const road_mesh_t& mesh = mesh_;
         item.kind = cd_item_t::kind_triangle;
-        const std::array<int, 3>& t = mesh.triangles.at(item.id);
+        // The ids are those the tree was built with, one for each triangle.
+        const std::array<int, 3>& t = mesh.triangles[item.id];
         if (item.request & cd_item_t::request_vertices) {
             for (int k = 0; k < 3; ++k)
                 item.vertex[k] = &mesh.points[t[k]];
@@ -180,11 +182,19 @@ public:
         }
         item.request &= ~static_cast<uint32_t>(cd_item_t::request_material | cd_item_t::request_user);
     }
+    // As the game's road does, a ray's candidate is read from the arrays, without an item record.
+    int segment_test(const vec3_t& start, const vec3_t& vector, uint32_t id, float* fraction, uint32_t) override
+    {
+        const std::array<int, 3>& t = mesh_.triangles[id];
+        const std::vector<vec3_t>& points = mesh_.points;
+        return cd_triangle_segment_test(points[t[0]], points[t[1]], points[t[2]], start, vector, fraction) ? 1 : 0;
+    }
     void set_rotation(quat_t) override {}
     const cd_bvnode_t* get_bounds() override { return root_; }
     const cd_sphere_t* get_sphere() override { return &sphere_; }
 
 private:
+    const road_mesh_t& mesh_ = road();
     cd_bvnode_t* root_ = nullptr;
     void* block_ = nullptr;
     cd_sphere_t sphere_;
