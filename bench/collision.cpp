@@ -87,6 +87,12 @@ public:
             item.bounds.set_triangle(points[t[0]], points[t[1]], points[t[2]]);
         }
     }
+    // As the game's triangle meshes do, a ray's candidate is read from the arrays, without an item record.
+    int segment_test(const vec3_t& start, const vec3_t& vector, uint32_t id, float* fraction, uint32_t) override
+    {
+        const std::array<int, 3>& t = triangles[id];
+        return cd_triangle_segment_test(points[t[0]], points[t[1]], points[t[2]], start, vector, fraction) ? 1 : 0;
+    }
     void set_rotation(quat_t) override {}
     const cd_bvnode_t* get_bounds() override { return root_; }
     const cd_sphere_t* get_sphere() override { return &sphere_; }

@@ -4,8 +4,8 @@
 // ours are (placed on the truck's hitch each step, not jointed), so that both sides do the same work.
 // One iteration is one 0.02 s step of every vehicle. Bullet's vehicle reads its suspension travel in
 // metres ("Cm" values divided by 100), so its world is in metres: it reads the same road arrays scaled
-// by 0.01. Both sides must ride on their wheels and move: the bench refuses a run whose rigs lie on the
-// road, fall through it or stand still.
+// by 0.01. Both sides must ride on their wheels and move: the bench refuses a run whose trucks or
+// trailers lie on the road, fall through it or leave it, or whose trucks stand still.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/mem.h"
@@ -23,6 +24,7 @@
 #include "physics/bv_tree.h"
 #include "physics/cd_geo.h"
 #include "physics/phys_body.h"
+#include "physics/tri_tests.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/body/car_truck.h"
 
@@ -36,6 +38,10 @@ constexpr int lanes = 16;  // the last lane's rig stays 9 m inside the road's 10
 constexpr float metres = 0.01f;
 // The trailer's kingpin ahead of its centre (cm), on both sides.
 constexpr float kingpin_distance = 520.0f;
+// Our trailer's front wheels' rays start 3 m above their points and meet the truck's back, which holds
+// the trailer's nose up. Bullet's trailer has the same front pair at the same place ahead of its centre
+// (cm), its rays starting this high over the centre, above the truck's back when the trailer is level.
+constexpr float trailer_support_ahead = 532.0f, trailer_support_height = 160.0f;
 // How Bullet's trucks are held on their lanes: steering (radians) per metre off the lane and per unit
 // of heading across it, and the most they steer.
 constexpr float lane_gain = 0.02f, heading_gain = 1.0f, max_steer = 0.05f;
@@ -75,23 +81,55 @@ vec3_t rig_start(int i)
     return {first_lane + (i % lanes) * lane_spacing, 130.0f, 28000.0f - (i / lanes) * row_spacing};
 }
 
-// What the rigs of one side do at the end of a run: the share of the trucks' wheels on the ground,
-// the trucks' mean height over the road (m) and mean horizontal speed (m/s).
+// How one kind of vehicle of a side rides: the share of its wheels on the ground and its mean height
+// over the road (m). A trailer's front pair rests on its truck's back, on both sides.
 struct ride_t {
     float wheels_down = 0.0f;
     float height = 0.0f;
-    float speed = 0.0f;
-    // Why these figures are no ride on wheels, or null when they are.
-    const char* fault() const
+    // Why these figures are no ride on wheels for `vehicles` ("trucks", "trailers"), or empty when they are.
+    std::string fault(const char* vehicles) const
     {
         if (wheels_down < 0.75f)
-            return "the trucks' wheels are off the road";
+            return std::string("the ") + vehicles + "' wheels are off the road";
         if (height < 0.3f || height > 3.0f)
-            return "the trucks' chassis are not at riding height";
-        if (speed < 1.0f)
-            return "the trucks do not move";
-        return nullptr;
+            return std::string("the ") + vehicles + "' chassis are not at riding height";
+        return {};
     }
+};
+
+// What the rigs of one side do: how the trucks and the trailers ride and the trucks' mean horizontal
+// speed (m/s).
+struct rigs_ride_t {
+    ride_t trucks;
+    ride_t trailers;
+    float speed = 0.0f;
+    // Why the rigs are not riding on the road, or empty when they are.
+    std::string fault() const
+    {
+        std::string fault = trucks.fault("trucks");
+        if (fault.empty())
+            fault = trailers.fault("trailers");
+        if (fault.empty() && speed < 1.0f)
+            fault = "the trucks do not move";
+        return fault;
+    }
+};
+
+// Sums of riding figures over a side's vehicles, turned into means.
+struct ride_sum_t {
+    void add(const float wheels_down, const float height)
+    {
+        ride.wheels_down += wheels_down;
+        ride.height += height;
+        ++count;
+    }
+    ride_t mean() const
+    {
+        const float n = static_cast<float>(std::max(count, 1));
+        return {ride.wheels_down / n, ride.height / n};
+    }
+    ride_t ride;
+    int count = 0;
 };
 
 // The road as a collision geometry of ours.
@@ -99,7 +137,7 @@ class road_geo_t : public cd_geo_t {
 public:
     road_geo_t()
     {
-        const road_mesh_t& mesh = road();
+        const road_mesh_t& mesh = mesh_;
         cd_bvtree_t builder(512, 128);
         builder.set_callbacks(this, 0.0f, 2, nullptr, nullptr, nullptr);
         for (size_t t = 0; t < mesh.triangles.size(); ++t) {
@@ -128,9 +166,10 @@ public:
     void release_tree(uint32_t) override {}
     void get_item(cd_item_t& item, int) override
     {
-        const road_mesh_t& mesh = road();
+        const road_mesh_t& mesh = mesh_;
         item.kind = cd_item_t::kind_triangle;
-        const std::array<int, 3>& t = mesh.triangles.at(item.id);
+        // The ids are those the tree was built with, one for each triangle.
+        const std::array<int, 3>& t = mesh.triangles[item.id];
         if (item.request & cd_item_t::request_vertices) {
             for (int k = 0; k < 3; ++k)
                 item.vertex[k] = &mesh.points[t[k]];
@@ -143,11 +182,19 @@ public:
         }
         item.request &= ~static_cast<uint32_t>(cd_item_t::request_material | cd_item_t::request_user);
     }
+    // As the game's road does, a ray's candidate is read from the arrays, without an item record.
+    int segment_test(const vec3_t& start, const vec3_t& vector, uint32_t id, float* fraction, uint32_t) override
+    {
+        const std::array<int, 3>& t = mesh_.triangles[id];
+        const std::vector<vec3_t>& points = mesh_.points;
+        return cd_triangle_segment_test(points[t[0]], points[t[1]], points[t[2]], start, vector, fraction) ? 1 : 0;
+    }
     void set_rotation(quat_t) override {}
     const cd_bvnode_t* get_bounds() override { return root_; }
     const cd_sphere_t* get_sphere() override { return &sphere_; }
 
 private:
+    const road_mesh_t& mesh_ = road();
     cd_bvnode_t* root_ = nullptr;
     void* block_ = nullptr;
     cd_sphere_t sphere_;
@@ -188,18 +235,19 @@ public:
         }
         scene_->physics().step(step_seconds);
     }
-    ride_t ride() const
+    rigs_ride_t ride() const
     {
-        ride_t ride;
+        ride_sum_t trucks, trailers;
+        float speed = 0.0f;
         for (const car_truck_e* truck : trucks_) {
-            ride.wheels_down += truck->body_state().wheels_in_contact / 4.0f;
-            ride.height += truck->get_position().y * metres;
+            trucks.add(truck->body_state().wheels_in_contact / 4.0f, truck->get_position().y * metres);
             const phys_body_t* const body = truck->geometry ? truck->geometry->body : nullptr;
             const vec3_t velocity = body && body->current ? body->current->linear_velocity : vec3_t();
-            ride.speed += std::hypot(velocity.x, velocity.z) * metres;
+            speed += std::hypot(velocity.x, velocity.z) * metres;
         }
-        const float count = static_cast<float>(std::max<size_t>(trucks_.size(), 1));
-        return {ride.wheels_down / count, ride.height / count, ride.speed / count};
+        for (const car_trailor_e* trailer : trailers_)
+            trailers.add(trailer->body_state().wheels_in_contact / 4.0f, trailer->get_position().y * metres);
+        return {trucks.mean(), trailers.mean(), speed / static_cast<float>(std::max<size_t>(trucks_.size(), 1))};
     }
 
 private:
@@ -262,7 +310,8 @@ private:
 // The same rigs in Bullet: a truck and a trailer, each a box body on a btRaycastVehicle with four
 // wheels; the truck's rear wheels drive. As ours, the trailer is hitched kinematically: before each
 // step it is turned about the vertical towards the truck's hitch and put with its kingpin on it, and its
-// horizontal speed is dropped (it keeps its vertical motion on its springs).
+// horizontal speed is dropped (it keeps its vertical motion on its springs). Its front pair of wheels
+// rests on the truck's back, as ours does, and its rear pair on the road.
 class bullet_rigs_t {
 public:
     explicit bullet_rigs_t(int count)
@@ -314,20 +363,21 @@ public:
             hitch(*vehicles_[i]->getRigidBody(), *vehicles_[i + 1]->getRigidBody());
         world_.stepSimulation(step_seconds, 0, step_seconds);
     }
-    ride_t ride() const
+    rigs_ride_t ride() const
     {
-        ride_t ride;
-        for (size_t i = 0; i < vehicles_.size(); i += 2) {
+        ride_sum_t trucks, trailers;
+        float speed = 0.0f;
+        for (size_t i = 0; i < vehicles_.size(); ++i) {
             const btRaycastVehicle& vehicle = *vehicles_[i];
+            float wheels_down = 0.0f;
             for (int w = 0; w < vehicle.getNumWheels(); ++w)
-                ride.wheels_down += vehicle.getWheelInfo(w).m_raycastInfo.m_isInContact ? 0.25f : 0.0f;
+                wheels_down += vehicle.getWheelInfo(w).m_raycastInfo.m_isInContact ? 0.25f : 0.0f;
             const btRigidBody* const body = vehicle.getRigidBody();
-            ride.height += body->getWorldTransform().getOrigin().y();
-            const btVector3& velocity = body->getLinearVelocity();
-            ride.speed += std::hypot(velocity.x(), velocity.z());
+            (i % 2 == 0 ? trucks : trailers).add(wheels_down, body->getWorldTransform().getOrigin().y());
+            if (i % 2 == 0)
+                speed += std::hypot(body->getLinearVelocity().x(), body->getLinearVelocity().z());
         }
-        const float count = static_cast<float>(std::max<size_t>(vehicles_.size() / 2, 1));
-        return {ride.wheels_down / count, ride.height / count, ride.speed / count};
+        return {trucks.mean(), trailers.mean(), speed / static_cast<float>(std::max<size_t>(vehicles_.size() / 2, 1))};
     }
 
 private:
@@ -408,10 +458,11 @@ private:
                                                      btVector3(-120, -50, 200), btVector3(120, -50, 200)},
                                                     true);
         const vec3_t trailer_at = at + vec3_t{0.0f, 40.0f, 520.0f};
-        btRaycastVehicle* const trailer = add_vehicle(
-            trailer_at, btVector3(250, 100, 1200), 1500.0f,
-            {btVector3(105, -50, 380), btVector3(-105, -50, 380), btVector3(-105, -50, 510), btVector3(105, -50, 510)},
-            false);
+        btRaycastVehicle* const trailer = add_vehicle(trailer_at, btVector3(250, 100, 1200), 1500.0f,
+                                                      {btVector3(105, trailer_support_height, -trailer_support_ahead),
+                                                       btVector3(-105, trailer_support_height, -trailer_support_ahead),
+                                                       btVector3(-105, -50, 450), btVector3(105, -50, 450)},
+                                                      false);
         hitch(*truck->getRigidBody(), *trailer->getRigidBody());
         lanes_.push_back(at.x * metres);
     }
@@ -435,22 +486,37 @@ private:
 
 // Steps the rigs once per iteration after a second of settling; reports vehicle steps per second and
 // how the trucks ride at the end, and refuses a run whose trucks do not ride on their wheels.
+// Reports how the rigs ride as counters; refuses the run when they are not riding on the road.
+template <typename rigs_t> bool judge_ride(const rigs_t& rigs, benchmark::State& state)
+{
+    const rigs_ride_t ride = rigs.ride();
+    state.counters["wheels_down"] = ride.trucks.wheels_down;
+    state.counters["height_m"] = ride.trucks.height;
+    state.counters["trailer_wheels_down"] = ride.trailers.wheels_down;
+    state.counters["trailer_height_m"] = ride.trailers.height;
+    state.counters["speed_m_s"] = ride.speed;
+    const std::string fault = ride.fault();
+    if (!fault.empty())
+        state.SkipWithError(fault.c_str());
+    return fault.empty();
+}
+
+// Steps the rigs once per iteration after a second of settling; reports vehicle steps per second and
+// how the trucks and trailers ride after the settling and at the end, and refuses a run whose rigs
+// do not ride on their wheels at either.
 template <typename rigs_t> void run_rigs(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     rigs_t rigs(count);
     for (int i = 0; i < 50; ++i)
         rigs.step();
+    if (!judge_ride(rigs, state))
+        return;
     for (auto _ : state)
         rigs.step();
     state.counters["vehicle_steps"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * count * 2, benchmark::Counter::kIsRate);
-    const ride_t ride = rigs.ride();
-    state.counters["wheels_down"] = ride.wheels_down;
-    state.counters["height_m"] = ride.height;
-    state.counters["speed_m_s"] = ride.speed;
-    if (const char* const fault = ride.fault())
-        state.SkipWithError(fault);
+    judge_ride(rigs, state);
 }
 
 void BM_rigs_ours(benchmark::State& state) { run_rigs<our_rigs_t>(state); }

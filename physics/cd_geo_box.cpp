@@ -115,12 +115,25 @@ void cd_geo_box_t::set_rotation(quat_t rotation)
     rotation_ = turn.matrix;
     inverse_rotation_ = turn.inverse;
 
-    // Corners and planes are rebuilt from the dimensions, so rotations never accumulate.
+    // Corners and planes are rebuilt from the dimensions, so rotations never accumulate. A body turns its
+    // boxes every step, and only a query asking for a face reads the planes: they are built then.
     const vec3_t half = dimensions_ * 0.5f;
     for (int c = 0; c < corner_count; ++c) {
         const vec3_t corner = unturned_corner(half, c);
         corners_[c] = rotated_ ? mult_point_matrix_fast(rotation_, corner) : corner;
     }
+    planes_stale_ = true;
+    if (!root_)
+        return;
+    bound_leaf();
+    derive_bounds(*root_, local_bounds_, sphere_);
+}
+
+const vec4_t* cd_geo_box_t::planes() const
+{
+    if (!planes_stale_)
+        return planes_;
+    const vec3_t half = dimensions_ * 0.5f;
     for (int f = 0; f < face_count; ++f) {
         const vec3_t normal(faces[f].normal[0], faces[f].normal[1], faces[f].normal[2]);
         const vec3_t point = half * faces[f].through;
@@ -128,10 +141,8 @@ void cd_geo_box_t::set_rotation(quat_t rotation)
                                                    mult_normal_matrix_fast(rotation_, normal))
                               : construct_equation(point, normal);
     }
-    if (!root_)
-        return;
-    bound_leaf();
-    derive_bounds(*root_, local_bounds_, sphere_);
+    planes_stale_ = false;
+    return planes_;
 }
 
 void cd_geo_box_t::bound_leaf()
@@ -189,7 +200,7 @@ void cd_geo_box_t::get_item(cd_item_t& item, int redirect)
         item.vertex_count = 3;
     }
     if (item.request & cd_item_t::request_plane)
-        item.plane = planes_[triangle.plane];
+        item.plane = planes()[triangle.plane];
     if (item.request & cd_item_t::request_material) {
         item.material = has_material_ ? material_ : 0xFFFFFFFFu;
         if (!has_material_)

@@ -49,9 +49,10 @@ public:
     static void debug_draw(cd_geo_t* geometry, const cd_bvnode_t* node, int first_depth, int last_depth, bool normals);
 
     const vec3_t& dimensions() const { return dimensions_; }
-    // Triangle corners and face planes after the rotation.
+    // Triangle corners and face planes after the rotation; the planes are built at their first read
+    // after a turn.
     const vec3_t* corners() const { return corners_; }
-    const vec4_t* planes() const { return planes_; }
+    const vec4_t* planes() const;
     // Whether corners and planes carry a rotation, and that rotation's matrix.
     bool rotated() const { return rotated_; }
     const mat4_t& rotation() const { return rotation_; }
@@ -73,7 +74,8 @@ private:
     bool has_user_ = false;
     uint32_t user_ = 0;
     vec3_t corners_[corner_count];
-    vec4_t planes_[face_count];
+    mutable vec4_t planes_[face_count];
+    mutable bool planes_stale_ = true;
     bool rotated_ = false;
     mat4_t rotation_ = mat4_t::identity();
     mat4_t inverse_rotation_ = mat4_t::identity();

@@ -6,6 +6,7 @@
 #include "engine/geometry.h"
 #include "engine/log.h"
 #include "engine/mem.h"
+#include "physics/tri_tests.h"
 
 namespace {
 
@@ -217,6 +218,20 @@ const cd_mesh_record_t* cd_geo_mesh_t::triangle_of(uint32_t id, uint32_t* positi
         return nullptr;
     *position = p;
     return &meshes_[m];
+}
+
+int cd_geo_mesh_t::segment_test(const vec3_t& start, const vec3_t& vector, uint32_t id, float* fraction, uint32_t spare)
+{
+    uint32_t p = 0;
+    const cd_mesh_record_t* const record = parent ? nullptr : triangle_of(id, &p);
+    if (!record)
+        return cd_geo_t::segment_test(start, vector, id, fraction, spare);
+    const vec3_t* const vertices = record->vertices;
+    const uint16_t* const indices = record->indices + p;
+    return cd_triangle_segment_test(vertices[indices[0]], vertices[indices[1]], vertices[indices[2]], start, vector,
+                                    fraction)
+               ? 1
+               : 0;
 }
 
 void cd_geo_mesh_t::get_item(cd_item_t& item, int redirect)

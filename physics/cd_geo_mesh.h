@@ -64,6 +64,9 @@ public:
     void release_tree(uint32_t handle) override;
     // Fills the triangle's fields; an id naming no triangle gets nothing (vertex count 0, request 0).
     void get_item(cd_item_t& item, int redirect) override;
+    // The triangle an id names, read from the mesh's own arrays without an item record (a ray meets
+    // dozens of candidates); a part of a compound, or an id naming no triangle, goes the common way.
+    int segment_test(const vec3_t& start, const vec3_t& vector, uint32_t id, float* fraction, uint32_t spare) override;
     // Turns every copied mesh from its source vertices (the zero quaternion restores them), refits the
     // tree and refreshes bounds and sphere. Without copies: a warning, nothing changes.
     void set_rotation(quat_t rotation) override;

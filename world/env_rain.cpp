@@ -216,8 +216,18 @@ void env_rain_e::update(float dt, const vec3_t& centre)
     const float r = 0.9f + 0.2f * api::sys_rand();
     const int32_t drops = drop_count();
     const vec3_t even = d * r;
-    for (int32_t drop = 0; drop < drops; ++drop)
-        move_drop(drop, drop % 2 == 0 ? even : d);
+    // Even drops fall by `even`, odd ones by `d`: taken two drops at a time, the adds have no choice to
+    // make and run as vector adds.
+    vec3_t* const vertices = positions_.data();
+    for (int32_t drop = 0; drop + 1 < drops; drop += 2) {
+        vec3_t* const pair = vertices + static_cast<size_t>(drop) * 3;
+        for (int k = 0; k < 3; ++k)
+            pair[k] += even;
+        for (int k = 3; k < 6; ++k)
+            pair[k] += d;
+    }
+    if (drops % 2 == 1)
+        move_drop(drops - 1, even);
     const vec3_t& inverse = box_.inverse();
     for (int32_t drop = 0; drop < drops; ++drop) {
         vec3_t first = vertex(drop, 0);

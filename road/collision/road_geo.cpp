@@ -7,6 +7,7 @@
 #include "engine/geometry.h"
 #include "common/engine_api.h"
 #include "physics/cd_geo_box.h"
+#include "physics/tri_tests.h"
 #include "road/segments/base_ctrl.h"
 #include "road/network/road_item_id.h"
 
@@ -309,24 +310,46 @@ void road_geo_t::debug_draw()
 
 void road_geo_t::set_rotation(quat_t) { report("WARNING: road_geo_t collision data rotation not supported"); }
 
+const road_coll_piece_t* road_geo_t::piece_of(const uint32_t id, uint32_t* first) const
+{
+    const uint32_t slot_index = id >> 24;
+    const int32_t piece_index = static_cast<int32_t>((id >> 16) & 0xFFu);
+    *first = id & 0xFFFFu;
+    if (slot_index >= static_cast<uint32_t>(road_geo_slots) || piece_index >= slots_[slot_index].piece_count ||
+        *first + 3 > slots_[slot_index].piece(piece_index).index_count)
+        return nullptr;
+    return &slots_[slot_index].piece(piece_index);
+}
+
+int road_geo_t::segment_test(const vec3_t& start, const vec3_t& vector, const uint32_t id, float* fraction,
+                             const uint32_t spare)
+{
+    uint32_t first = 0;
+    const road_coll_piece_t* const piece = parent ? nullptr : piece_of(id, &first);
+    if (!piece)
+        return cd_geo_t::segment_test(start, vector, id, fraction, spare);
+    return cd_triangle_segment_test(piece->vertices[piece->indices[first]], piece->vertices[piece->indices[first + 1]],
+                                    piece->vertices[piece->indices[first + 2]], start, vector, fraction)
+               ? 1
+               : 0;
+}
+
 void road_geo_t::get_item(cd_item_t& item, const int redirect)
 {
     if ((redirect & 0xFF) && parent) {
         parent->get_item(item, redirect);
         return;
     }
-    const uint32_t slot_index = item.id >> 24;
-    const int32_t piece_index = static_cast<int32_t>((item.id >> 16) & 0xFFu);
-    const uint32_t first = item.id & 0xFFFFu;
     item.kind = cd_item_t::kind_triangle;
-    if (slot_index >= static_cast<uint32_t>(road_geo_slots) || piece_index >= slots_[slot_index].piece_count ||
-        first + 3 > slots_[slot_index].piece(piece_index).index_count) {
+    uint32_t first = 0;
+    const road_coll_piece_t* const found = piece_of(item.id, &first);
+    if (!found) {
         // An id that names no triangle (its slot was rebuilt since) gives nothing.
         item.request = 0;
         item.vertex_count = 0;
         return;
     }
-    const road_coll_piece_t& piece = slots_[slot_index].piece(piece_index);
+    const road_coll_piece_t& piece = *found;
     const vec3_t* corner[3] = {&piece.vertices[piece.indices[first]], &piece.vertices[piece.indices[first + 1]],
                                &piece.vertices[piece.indices[first + 2]]};
     if (item.request & cd_item_t::request_vertices) {

@@ -43,6 +43,9 @@ public:
     cd_bvnode_t* get_tree(uint32_t* handle) override;
     void release_tree(uint32_t handle) override;
     void get_item(cd_item_t& item, int redirect) override;
+    // The triangle an id names, read from its piece without an item record (every wheel's ray meets
+    // road triangles each step); a part of a compound, or an id naming no triangle, goes the common way.
+    int segment_test(const vec3_t& start, const vec3_t& vector, uint32_t id, float* fraction, uint32_t spare) override;
     // Road triangles are never turned: reported, nothing changes.
     void set_rotation(quat_t rotation) override;
     // Bounds with an inverted first axis: the physics offers the road to every body wherever it is.
@@ -69,6 +72,9 @@ private:
     uint32_t build_subsegs(const cd_bounds_t& box);
     // The walk of the controller's item tree below `node`; false when every slot was in use.
     bool collect_segs(const cd_bounds_t& box, road_query_t& query, const cd_bvnode_t* node);
+    // The piece triangle `id` lies in and the triangle's first index position there (`first`); null when
+    // the id names no triangle (its slot was rebuilt since).
+    const road_coll_piece_t* piece_of(uint32_t id, uint32_t* first) const;
     // The slot of an item, found or built; null when every slot is held.
     road_coll_seg_t* get_item_seg(uint32_t id);
     // Releases query `handle` and its slots.

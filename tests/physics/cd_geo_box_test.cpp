@@ -61,6 +61,37 @@ TEST_F(cd_geo_box_test, face_planes_point_outwards_through_their_faces)
     }
 }
 
+TEST_F(cd_geo_box_test, face_planes_read_between_turns_follow_every_turn)
+{
+    // Planes are built at their first read after a turn: a box read before and after each turn must
+    // give what a box turned once gives.
+    cd_geo_box_t box({200, 100, 400}, nullptr, -1, -1);
+    EXPECT_EQ(box.planes()[0], vec4_t(1, 0, 0, -100));
+    quat_t turns[3];
+    turns[0].set({0, 1, 0}, 90.0f);
+    turns[1].set({1, 0, 0}, 35.0f);
+    turns[2] = quat_t(0, 0, 0, 0);
+    for (const quat_t& turn : turns) {
+        box.set_rotation(turn);
+        cd_geo_box_t fresh({200, 100, 400}, nullptr, -1, -1);
+        fresh.set_rotation(turn);
+        for (uint32_t id = 0; id < 12; ++id) {
+            cd_item_t item;
+            item.id = id;
+            item.request = cd_item_t::request_plane;
+            box.get_item(item, 1);
+            cd_item_t expected;
+            expected.id = id;
+            expected.request = cd_item_t::request_plane;
+            fresh.get_item(expected, 1);
+            EXPECT_EQ(item.plane, expected.plane) << id;
+        }
+        for (int f = 0; f < 6; ++f)
+            EXPECT_EQ(box.planes()[f], fresh.planes()[f]) << f;
+    }
+    EXPECT_EQ(box.planes()[0], vec4_t(1, 0, 0, -100));
+}
+
 TEST_F(cd_geo_box_test, rotations_never_accumulate_and_the_zero_quaternion_undoes_them)
 {
     cd_geo_box_t box({200, 100, 400}, nullptr, -1, -1);

@@ -295,7 +295,13 @@ TEST_F(cd_geo_mesh_test, ids_that_name_no_triangle_get_nothing)
         const cd_item_t item = fetch(mesh, id, cd_item_t::request_vertices | cd_item_t::request_bounds);
         EXPECT_EQ(item.vertex_count, 0) << id;
         EXPECT_EQ(item.request, 0u) << id;
+        // A segment through the triangle meets no triangle under such an id.
+        float fraction = -1.0f;
+        EXPECT_EQ(mesh.segment_test({20, 50, 20}, {0, -100, 0}, id, &fraction, 0), 0) << id;
     }
+    float fraction = -1.0f;
+    EXPECT_EQ(mesh.segment_test({20, 50, 20}, {0, -100, 0}, mesh_id(0, 0), &fraction, 0), 1);
+    EXPECT_FLOAT_EQ(fraction, 0.5f);
     EXPECT_FALSE(engine_log_matching("<cd_geo_mesh_t> get_item: no triangle").empty());
 }
 
