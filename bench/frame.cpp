@@ -62,8 +62,9 @@ constexpr float arm_length = 2000.0f;
 constexpr int start_column = grid_side / 2;
 constexpr float start_lane = 175.0f;
 
-// The four arms of a crossing in the order of its edge's nodes: east, north, west, south.
-const vec3_t arm_directions[4] = {{1, 0, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 0, 1}};
+// The four arms of a crossing in the order of its edge's nodes: west, east, south, north.
+enum arm_t { arm_west, arm_east, arm_south, arm_north };
+const vec3_t arm_directions[4] = {{-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
 
 // A square grid of lit crossings joined by roads, the free arms outside joined in pairs, so no road ends.
 class grid_map_t {
@@ -78,7 +79,7 @@ public:
                 for (int a = 0; a < 4; ++a) {
                     // Each arm faces the way a road leaves it east- or southwards (the outer arms are
                     // turned below, where the roads round the outside need it).
-                    const vec3_t facing = a == 0 || a == 2 ? vec3_t{1, 0, 0} : vec3_t{0, 0, 1};
+                    const vec3_t facing = a == arm_west || a == arm_east ? vec3_t{1, 0, 0} : vec3_t{0, 0, 1};
                     ends[static_cast<size_t>(a)] = map_.node(centre + arm_directions[a] * arm_length, facing);
                 }
                 arms.push_back(ends);
@@ -93,15 +94,15 @@ public:
         };
         for (int j = 0; j < grid_side; ++j)
             for (int i = 0; i + 1 < grid_side; ++i) {
-                map_.edge(map_edge_road, {arm(i, j, 0), arm(i + 1, j, 2)});
-                map_.edge(map_edge_road, {arm(j, i, 3), arm(j, i + 1, 1)});
+                map_.edge(map_edge_road, {arm(i, j, arm_east), arm(i + 1, j, arm_west)});
+                map_.edge(map_edge_road, {arm(j, i, arm_south), arm(j, i + 1, arm_north)});
             }
         const int last = grid_side - 1;
         for (int k = 0; k + 1 < grid_side; k += 2) {
-            u_turn(arm(last, k, 0), arm(last, k + 1, 0), {1, 0, 0});
-            u_turn(arm(0, k, 2), arm(0, k + 1, 2), {-1, 0, 0});
-            u_turn(arm(k, 0, 1), arm(k + 1, 0, 1), {0, 0, -1});
-            u_turn(arm(k, last, 3), arm(k + 1, last, 3), {0, 0, 1});
+            u_turn(arm(last, k, arm_east), arm(last, k + 1, arm_east), {1, 0, 0});
+            u_turn(arm(0, k, arm_west), arm(0, k + 1, arm_west), {-1, 0, 0});
+            u_turn(arm(k, 0, arm_north), arm(k + 1, 0, arm_north), {0, 0, -1});
+            u_turn(arm(k, last, arm_south), arm(k + 1, last, arm_south), {0, 0, 1});
         }
         network.start_position = {start_column * crossing_spacing + start_lane, 0.0f,
                                   (grid_side - 1.5f) * crossing_spacing};

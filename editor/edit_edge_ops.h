@@ -86,7 +86,9 @@ private:
     // The direction a new prefab node in slot `slot` of `edge` takes.
     vec3_t prefab_node_direction(const map_edge_t& edge, int32_t slot);
     // A node between a junction and a road takes the junction's arm direction (turned to the side the
-    // junction is on), so that the road leaves the arm straight.
+    // junction is on), so that the road leaves the arm straight. A new junction's nodes face the way the
+    // direction table gives, which fits a crossing's arms in their order (west, east, south, north) but
+    // not a loading dock's or a prefab laid into a road: without this a road would bend into them.
     void align_to_prefab(int32_t node);
     // True when `node` joins a road to a junction (a road edge on one side, a prefab edge on the other).
     bool road_meets_junction(int32_t node) const;

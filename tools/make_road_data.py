@@ -234,32 +234,42 @@ class prefab_writer:
                                  self.docks + self.lights)
 
 
+# The crossing's arms in node order: west, east, south, north (x runs east, z south), the order the
+# editor's direction table and the road network's turn tables give a four-armed crossing.
+CROSS_ARMS = [(-2000, 0, 0), (2000, 0, 0), (0, 0, 2000), (0, 0, -2000)]
+# The arm each arm's traffic leaves by going straight over, turning right and turning left (right-hand
+# traffic), by arm.
+CROSS_STRAIGHT = (1, 0, 3, 2)
+CROSS_RIGHT = (2, 3, 1, 0)
+CROSS_LEFT = (3, 2, 0, 1)
+
+
 def crossing():
-    # Four arms: east, north, west, south, as the sample map lists the crossing's nodes. From each arm
-    # one lane goes straight over (slot 0), one to the next arm (slot 1) and one to the arm before it
-    # (slot 2); the traffic lights give each slot its phase.
-    arms = [(2000, 0, 0), (0, 0, -2000), (-2000, 0, 0), (0, 0, 2000)]
+    # From each arm one lane goes straight over (slot 0), one turns right (slot 1) and one left (slot
+    # 2); the traffic lights open the two arms of each road together, straight over first.
+    arms = CROSS_ARMS
+    exits = [(CROSS_STRAIGHT[i], CROSS_RIGHT[i], CROSS_LEFT[i]) for i in range(4)]
     prefab = prefab_writer()
     prefab.plate("surface", "road0", 2000, 2000)
     for arm in arms:
         prefab.node(arm)
-    turns = (2, 1, 3)
     for i, arm in enumerate(arms):
-        for turn in turns:
-            prefab.curve("c%d_%d" % (i, (i + turn) % 4), arm, arms[(i + turn) % 4])
+        for to in exits[i]:
+            prefab.curve("c%d_%d" % (i, to), arm, arms[to])
     # The lights for the traffic from an arm stand across the crossing, at its far right corner, facing
     # that arm.
     for arm in arms:
         d = [v / 2000 for v in arm]
         right = (d[2], 0, -d[0])
-        prefab.light(tuple(-0.9 * a + 700 * r for a, r in zip(arm, right)), -math.degrees(math.atan2(d[0], d[2])))
+        prefab.light(tuple(-0.9 * a + 700 * r for a, r in zip(arm, right)), math.degrees(math.atan2(d[0], d[2])))
     write("prefabs/cross4.pmd", prefab.bytes())
-    curves = "".join('    curve { name = c%d_%d output = "%d" out_lanes = "1" type = out0 }\n' % (i, (i + t) % 4, (i + t) % 4)
-                     for i in range(4) for t in turns)
-    nodes = "".join('    node%d = "%s"\n' % (i, ";".join("%d:c%d_%d" % (slot, i, (i + t) % 4) for slot, t in enumerate(turns)))
+    curves = "".join('    curve { name = c%d_%d output = "%d" out_lanes = "1" type = out0 }\n' % (i, to, to)
+                     for i in range(4) for to in exits[i])
+    nodes = "".join('    node%d = "%s"\n' % (i, ";".join("%d:c%d_%d" % (slot, i, to) for slot, to in enumerate(exits[i])))
                     for i in range(4))
     write("prefabs/cross4.def",
-          "// The four-armed crossing: from each arm a lane straight over, one to the right and one to the left.\n"
+          "// The four-armed crossing, its arms west, east, south and north: from each arm a lane straight\n"
+          "// over, one to the right and one to the left.\n"
           "cross4 {\n    curve_count = 12\n" + curves + "    node_count = 4\n" + nodes + "}\n")
 
 

@@ -268,7 +268,7 @@ void build(road_network_t& network)
     const int32_t east = map.node({2000.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
     const int32_t north = map.node({0.0f, 0.0f, -2000.0f}, {0.0f, 0.0f, -1.0f});
     const int32_t south = map.node({0.0f, 0.0f, 2000.0f}, {0.0f, 0.0f, 1.0f});
-    const int32_t cross = map.edge(map_edge_cross, {east, north, west, south});
+    const int32_t cross = map.edge(map_edge_cross, {west, east, south, north});
     traffic_lights(network, cross);
     const int32_t city_west = map.node({-20000.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f});
     const int32_t city_east = map.node({20000.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
@@ -308,7 +308,7 @@ void build(road_network_t& network)
     const int32_t j_north = map.node(junction + vec3_t(0.0f, 0.0f, -2000.0f), {0.0f, 0.0f, 1.0f});
     const int32_t j_west = map.node(junction + vec3_t(-2000.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f});
     const int32_t j_south = map.node(junction + vec3_t(0.0f, 0.0f, 2000.0f), {0.0f, 0.0f, 1.0f});
-    traffic_lights(network, map.edge(map_edge_cross, {j_east, j_north, j_west, j_south}));
+    traffic_lights(network, map.edge(map_edge_cross, {j_west, j_east, j_south, j_north}));
     // From the quarry's entry down to the junction, between banks.
     const std::vector<int32_t> from_quarry =
         open_road(map, network, quarry, j_north, {{70000.0f, 200.0f, -50000.0f}}, place_halvik);

@@ -55,13 +55,13 @@ protected:
         ctrl.set_view_mode(edit_view_top);
         ASSERT_EQ(ctrl.current_camera(), camera.get());
     }
-    // Gives the segment server one Cross prefab, four arms `arm` from its centre (south, east, north,
-    // west in prefab order), one curve per arm, and one empty Fork.
+    // Gives the segment server one Cross prefab, four arms `arm` from its centre (west, east, south,
+    // north in prefab order), one curve per arm, and one empty Fork.
     void add_cross_prefab(const float arm)
     {
         prefab_t cross;
         for (const vec3_t& p :
-             {vec3_t(0.0f, 0.0f, arm), vec3_t(arm, 0.0f, 0.0f), vec3_t(0.0f, 0.0f, -arm), vec3_t(-arm, 0.0f, 0.0f)}) {
+             {vec3_t(-arm, 0.0f, 0.0f), vec3_t(arm, 0.0f, 0.0f), vec3_t(0.0f, 0.0f, arm), vec3_t(0.0f, 0.0f, -arm)}) {
             prefab_node_t node;
             node.position = p;
             cross.nodes.push_back(node);

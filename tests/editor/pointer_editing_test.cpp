@@ -55,11 +55,11 @@ TEST_F(pointer_editing, a_crossing_dropped_with_two_arms_on_two_road_ends_joins_
     // A road ending at (-100, -100) from the west and one beginning at (100, -100) to the east.
     const int32_t west_road = road(node(-500.0f, -100.0f), node(-100.0f, -100.0f));
     const int32_t east_road = road(node(100.0f, -100.0f), node(500.0f, -100.0f));
-    // A crossing 300 further south: arms at (-100, 200) west and (100, 200) east.
+    // A crossing 300 further south, placed at its west arm: arms at (-100, 200) west and (100, 200) east.
     ctrl.set_sub_mode(edit_sub_cross);
-    const int32_t cross = ctrl.edge_ops().create_edge(node(0.0f, 300.0f), -1);
+    const int32_t cross = ctrl.edge_ops().create_edge(node(-100.0f, 200.0f), -1);
     ASSERT_EQ(ctrl.nodes.count, 8);
-    const int32_t west_arm = ctrl.edges[cross].nodes[3];
+    const int32_t west_arm = ctrl.edges[cross].nodes[0];
     ASSERT_EQ(ctrl.nodes[west_arm].position, vec3_t(-100.0f, 0.0f, 200.0f));
     show_all();
 
@@ -82,9 +82,9 @@ TEST_F(pointer_editing, a_crossing_dropped_with_two_arms_on_two_road_ends_joins_
     // Both arms are joined: two nodes fewer, each road's end is an arm of the crossing.
     ASSERT_EQ(ctrl.nodes.count, 6);
     const map_edge_t& joined = ctrl.edges[cross];
-    EXPECT_EQ(ctrl.edges[west_road].nodes[1], joined.nodes[3]);
+    EXPECT_EQ(ctrl.edges[west_road].nodes[1], joined.nodes[0]);
     EXPECT_EQ(ctrl.edges[east_road].nodes[0], joined.nodes[1]);
-    for (const int32_t arm : {joined.nodes[1], joined.nodes[3]}) {
+    for (const int32_t arm : {joined.nodes[0], joined.nodes[1]}) {
         ASSERT_TRUE(ctrl.nodes.valid(arm));
         EXPECT_NE(ctrl.nodes[arm].links[0], -1) << arm;
         EXPECT_NE(ctrl.nodes[arm].links[1], -1) << arm;
@@ -99,9 +99,9 @@ TEST_F(pointer_editing, a_road_end_dropped_on_a_junctions_arm_leaves_the_arm_str
     const int32_t road_end = node(-500.0f, -100.0f);
     road(node(-900.0f, -100.0f), road_end);
     ctrl.set_sub_mode(edit_sub_cross);
-    const int32_t cross = ctrl.edge_ops().create_edge(node(0.0f, 0.0f), -1);
+    const int32_t cross = ctrl.edge_ops().create_edge(node(-100.0f, -100.0f), -1);
     show_all();
-    // The west arm stands at (-100, -100).
+    // The crossing is placed at its west arm, (-100, -100).
     ctrl.set_mode(edit_mode_move);
     move_to(seen(vec3_t(-500.0f, 0.0f, -100.0f)));
     ctrl.pointer_editing().on_button_down(1, 0);
@@ -109,7 +109,7 @@ TEST_F(pointer_editing, a_road_end_dropped_on_a_junctions_arm_leaves_the_arm_str
     move_to(seen(vec3_t(-100.0f, 0.0f, -100.0f)));
     ctrl.pointer_editing().on_button_up(1);
     ASSERT_EQ(ctrl.nodes.count, 5);
-    const map_node_t& arm = ctrl.nodes[ctrl.edges[cross].nodes[3]];
+    const map_node_t& arm = ctrl.nodes[ctrl.edges[cross].nodes[0]];
     EXPECT_EQ(arm.links[0], 0);
     // The road arrives from the west: the arm points east, into the crossing.
     EXPECT_EQ(arm.direction, vec3_t(1.0f, 0.0f, 0.0f));

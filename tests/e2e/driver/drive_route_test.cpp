@@ -192,10 +192,10 @@ TEST_F(drive_route_test, a_map_built_in_the_editor_is_driven_from_its_dock_over_
     ASSERT_GT(camera.position[1], 5000.0f);
     const top_view_t view{camera.position[1]};
 
-    // The crossing's east arm at (2000, 0, 0): its middle at the origin, its arms 2000 away.
+    // The crossing placed by its west arm at (-2000, 0, 0): its middle at the origin, its arms 2000 away.
     ASSERT_TRUE(press("e"));
     ASSERT_TRUE(press("4"));
-    ASSERT_TRUE(click(view.x_of(2000.0f), view.y_of(0.0f)));
+    ASSERT_TRUE(click(view.x_of(-2000.0f), view.y_of(0.0f)));
     // Roads: from the north end to the north arm, then (after a fresh start) from the south arm south.
     ASSERT_TRUE(press("1"));
     ASSERT_TRUE(click(view.x_of(0.0f), view.y_of(-6500.0f)));

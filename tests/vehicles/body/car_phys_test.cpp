@@ -62,6 +62,41 @@ TEST_F(car_phys_test, a_truck_driven_into_a_wall_stops_at_it_and_keeps_no_speed_
     world_->physics().remove_geom(&wall);
 }
 
+// A truck that is not the player's (a traffic or police truck, whose tyres grip far harder) driven at a
+// shallow angle into a wall that leans over its way, as the open road's wall leans in: its wheels' rays
+// meet the wall's face under the overhang. That face is no ground to stand on, so the wall holds the
+// truck; taken for ground, the springs and the grip along it lift the truck up the wall (by 1.8 m at a
+// lean of 25 degrees and 7.5 m at 15).
+TEST_F(car_phys_test, a_truck_not_the_players_driven_into_a_leaning_wall_is_not_lifted_up_it)
+{
+    constexpr int32_t wall_kind = 5;
+    // The wall's lean from upright (degrees) and where its stretch of the ground lies across the way.
+    for (const auto& [lean, x] : {std::pair{15.0f, 1000.0f}, std::pair{25.0f, 3000.0f}}) {
+        cd_geo_box_t wall({200.0f, 1000.0f, 6000.0f}, nullptr, wall_kind, -1);
+        quat_t over;
+        over.set({0.0f, 0.0f, 1.0f}, lean);
+        wall.set_rotation(over);
+        wall.set_position({x + 300.0f, 400.0f, 185000.0f});
+        world_->physics().insert_geom(&wall);
+        test_truck_e* truck = truck_at({x - 200.0f, 400.0f, 190000.0f});
+        truck->body_make().is_player = 0;
+        truck->truck_state().automatic = 0;
+        run_seconds(1.0f);
+        const float resting = truck->get_position().y;
+        // Full throttle, steering a little to the right, into the wall.
+        truck->body_state().controls.throttle = 1.0f;
+        truck->body_state().controls.steering = -3.0f;
+        float highest = resting;
+        for (int i = 0; i < 500; ++i) {
+            run(1);
+            highest = std::max(highest, truck->get_position().y);
+        }
+        EXPECT_GT(truck->get_position().x, x) << lean << " degrees: the truck reached the wall";
+        EXPECT_LT(highest - resting, 50.0f) << lean << " degrees: the wall lifted the truck";
+        world_->physics().remove_geom(&wall);
+    }
+}
+
 TEST_F(car_phys_test, with_no_ground_below_only_gravity_acts)
 {
     test_truck_e* truck = truck_at({-5000.0f, 400.0f, 190000.0f});
