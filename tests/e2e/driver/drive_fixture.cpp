@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/pml_draw.h"
 #include "engine_testing/engine_test.h"
+#include "drawn_world.h"
 #include "route_driver.h"
 
 const std::string drive_fixture_t::data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
@@ -411,7 +412,7 @@ void drive_fixture_t::drive(std::vector<route_point_t> route, truck_tracker_t& t
         driver.step(tracker.pose(), dt);
         standing = std::fabs(driver.speed()) < 0.3f && !driver.arrived() ? standing + 1 : 0;
         ASSERT_LT(standing * dt, 3.0f) << leg << ": the truck stood still at " << tracker.pose().position.x << " "
-                                       << tracker.pose().position.z;
+                                       << tracker.pose().position.z << "; drawn: " << screen_text();
         const route_point_t& at = driver.nearest();
         const map_edge_t& edge = roads_.network().edges[at.edge];
         const vec3_t where = tracker.pose().position;

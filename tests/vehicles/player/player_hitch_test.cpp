@@ -31,8 +31,8 @@ protected:
     {
         const vec3_t kingpin = trailer.to_world(trailer.trailer_make().kingpin_local);
         const vec3_t coupling = truck.get_position();
-        trailer.place_at(trailer.get_position() + vec3_t{coupling.x + offset.x - kingpin.x, 0.0f,
-                                                         coupling.z + offset.z - kingpin.z},
+        trailer.place_at(trailer.get_position() +
+                             vec3_t{coupling.x + offset.x - kingpin.x, 0.0f, coupling.z + offset.z - kingpin.z},
                          trailer.get_orientation());
     }
 };
@@ -46,8 +46,8 @@ TEST_F(player_hitch_test, t_hitches_within_1_8_m_of_the_kingpin_and_says_why_whe
         vec3_t offset;
         bool hitches;
     };
-    const reach_t cases[] = {{{0.0f, 0.0f, 0.0f}, true},      {{120.0f, 0.0f, -100.0f}, true},
-                             {{-150.0f, 0.0f, 60.0f}, true},  {{0.0f, 0.0f, 170.0f}, true},
+    const reach_t cases[] = {{{0.0f, 0.0f, 0.0f}, true},     {{120.0f, 0.0f, -100.0f}, true},
+                             {{-150.0f, 0.0f, 60.0f}, true}, {{0.0f, 0.0f, 170.0f}, true},
                              {{0.0f, 0.0f, -190.0f}, false}, {{130.0f, 0.0f, 140.0f}, false},
                              {{0.0f, 0.0f, 600.0f}, false}};
     car_player_e* truck = player();
