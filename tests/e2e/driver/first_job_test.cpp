@@ -95,8 +95,8 @@ protected:
         if (HasFatalFailure())
             return;
         // The scales' lay-by may lie across the road: the truck crosses the other lane briskly, as a
-        // driver does, and slows to a walking pace only on the scales' own approach.
-        // The station's two scale points lie as far before its middle as after it.
+        // driver does, and slows to a walking pace only 10 m before the scales begin (the station's two
+        // scale points lie as far before its middle as after it).
         const vec3_t scales_begin =
             on_scales - heading * (2.0f * std::max(0.0f, (on_scales - (node0 + node1) * 0.5f).dot(heading)));
         const vec3_t approach = scales_begin - heading * 1000.0f;
