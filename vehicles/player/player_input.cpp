@@ -326,8 +326,13 @@ void player_input_t::switch_impulses(float dt)
         else
             truck_.detach_trailer(true);
     }
-    if (switch_accepted(impulse_attach, 0.2f))
+    if (switch_accepted(impulse_attach, 0.2f)) {
         truck_.attach_trailer();
+        // A press that hitches nothing and is refused for no other reason tells the player where the
+        // coupling must be; a trailer of another driver has said so itself.
+        if (!truck_.has_trailer() && truck_.links().offered_trailer.is_null())
+            truck_.pager_message("@@ui_hitch_out_of_reach@@", 0);
+    }
     if (switch_accepted(impulse_handbrake, 0.2f)) {
         const bool was_on = truck_.body_state().controls.hold_brake == 1.0f;
         truck_.body_state().controls.hold_brake = was_on ? 0.0f : 1.0f;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "engine/matrix.h"
@@ -56,6 +58,48 @@ std::vector<drawn_trailer_t> drawn_trailers()
     for (const auto& entry : found)
         trailers.push_back(entry.second);
     return trailers;
+}
+
+std::vector<drawn_vehicle_t> drawn_vehicles()
+{
+    // How far each kind of model reaches ahead of its origin and behind it (cm): a car about its middle,
+    // a truck's cab ahead of its coupling, a trailer's box about its middle.
+    struct reach_t {
+        std::string_view prefix;
+        std::string_view file;
+        float ahead;
+        float behind;
+    };
+    static const reach_t reaches[] = {{"/models/ai/", "/car.psm", 230.0f, 230.0f},
+                                      {"/makes/truck/", "/acc/base/", 420.0f, 250.0f},
+                                      {"/makes/trailer/", "/acc/base/", 680.0f, 680.0f}};
+    const std::vector<psm_draw_record_t>& records = psm_draw_records();
+    int newest = -1;
+    for (const psm_draw_record_t& record : records)
+        newest = std::max(newest, record.frame);
+    std::vector<const float*> seen;
+    std::vector<drawn_vehicle_t> vehicles;
+    for (const psm_draw_record_t& record : records) {
+        if (record.frame != newest)
+            continue;
+        const std::string_view path = record.model_path;
+        const reach_t* const reach = std::find_if(std::begin(reaches), std::end(reaches), [&](const reach_t& r) {
+            return path.starts_with(r.prefix) && path.find(r.file) != std::string_view::npos;
+        });
+        if (reach == std::end(reaches))
+            continue;
+        // Each part of a model is drawn with the model's own matrix: one vehicle per matrix.
+        const float* const w = record.world;
+        if (std::any_of(seen.begin(), seen.end(), [&](const float* other) { return std::equal(w, w + 16, other); }))
+            continue;
+        seen.push_back(w);
+        const vec3_t origin{w[3], w[7], w[11]};
+        drawn_vehicle_t vehicle{{}, vec3_t{-w[2], 0.0f, -w[10]}.normalized()};
+        for (float along = -reach->behind; along < reach->ahead + 100.0f; along += 200.0f)
+            vehicle.points.push_back(origin + vehicle.forward * std::min(along, reach->ahead));
+        vehicles.push_back(vehicle);
+    }
+    return vehicles;
 }
 
 namespace {

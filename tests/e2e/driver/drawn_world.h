@@ -18,6 +18,16 @@ struct drawn_trailer_t {
 
 std::vector<drawn_trailer_t> drawn_trailers();
 
+// A vehicle the newest frame drew (a traffic car's "car.psm", any truck's or trailer's base model, the
+// player's own among them): the points it takes on the ground about 2 m apart from its front to its
+// rear, and which way it faces along the ground.
+struct drawn_vehicle_t {
+    std::vector<vec3_t> points;
+    vec3_t forward;
+};
+
+std::vector<drawn_vehicle_t> drawn_vehicles();
+
 // A job label the newest frame drew in the world: where it stands and what it says, how far it stood
 // from the camera that drew it and how tall its quad stood over that distance (the tangent of the angle
 // its height spans on the screen).

@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/pml_draw.h"
 #include "engine_testing/engine_test.h"
+#include "drawn_world.h"
 #include "route_driver.h"
 
 const std::string drive_fixture_t::data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
@@ -413,13 +414,21 @@ void drive_fixture_t::drive(std::vector<route_point_t> route, truck_tracker_t& t
     // Frames in a row the truck has stood still on its way: a stop the driver did not ask for (a
     // police ticket, a snag) shows as a long one.
     int standing = 0;
+    float waited = 0.0f;
     for (int i = 0; i < frames && !driver.arrived(); ++i) {
         ASSERT_TRUE(game_.frame());
         ASSERT_TRUE(tracker.update()) << leg << ": the truck was not drawn at frame " << i;
+        // As a careful driver, slowing behind what goes its way on the lane ahead and waiting behind it;
+        // after 10 s of waiting it edges on at a walking pace (a knocked car stays where it is).
+        float clear_speed = driver.speed_clear_of(tracker.pose(), drawn_vehicles());
+        waited = clear_speed <= 0.0f ? waited + dt : 0.0f;
+        if (waited > 10.0f)
+            clear_speed = std::max(clear_speed, 1.5f);
+        driver.cap_speed(clear_speed);
         driver.step(tracker.pose(), dt);
-        standing = std::fabs(driver.speed()) < 0.3f && !driver.arrived() ? standing + 1 : 0;
+        standing = std::fabs(driver.speed()) < 0.3f && !driver.arrived() && clear_speed > 0.0f ? standing + 1 : 0;
         ASSERT_LT(standing * dt, 3.0f) << leg << ": the truck stood still at " << tracker.pose().position.x << " "
-                                       << tracker.pose().position.z;
+                                       << tracker.pose().position.z << "; drawn: " << screen_text();
         const route_point_t& at = driver.nearest();
         const map_edge_t& edge = roads_.network().edges[at.edge];
         const vec3_t where = tracker.pose().position;

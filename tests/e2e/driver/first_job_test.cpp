@@ -94,11 +94,19 @@ protected:
               *tracker_, seconds, "to the weigh station");
         if (HasFatalFailure())
             return;
-        std::vector<route_point_t> over = curve_to(tracker_->pose(), on_scales - heading * 1000.0f, heading, edge);
-        const std::vector<route_point_t> across = line_between(over.back().lane, on_scales + heading * 1500.0f, edge);
-        over.insert(over.end(), across.begin(), across.end());
+        // The scales' lay-by may lie across the road: the truck crosses the other lane briskly, as a
+        // driver does, and slows to a walking pace only 10 m before the scales begin (the station's two
+        // scale points lie as far before its middle as after it).
+        const vec3_t scales_begin =
+            on_scales - heading * (2.0f * std::max(0.0f, (on_scales - (node0 + node1) * 0.5f).dot(heading)));
+        const vec3_t approach = scales_begin - heading * 1000.0f;
         manoeuvre(
-            over, *tracker_, false, 90.0f,
+            curve_to(tracker_->pose(), approach, heading, edge), *tracker_, false, 60.0f,
+            [&](const truck_pose_t& pose) { return (pose.position - approach).dot(heading) > -500.0f; }, 4.0f);
+        if (HasFatalFailure())
+            return;
+        manoeuvre(
+            line_between(approach, on_scales + heading * 1500.0f, edge), *tracker_, false, 90.0f,
             [&](const truck_pose_t&) { return drawn_text().find("Weightcheck") != std::string::npos; }, 1.8f);
         if (HasFatalFailure())
             return;
@@ -244,11 +252,6 @@ TEST_P(first_job_test, a_new_career_finds_its_first_job_at_the_start_and_is_paid
 
 std::string city_name(const ::testing::TestParamInfo<first_job_case_t>& info) { return info.param.city; }
 
-INSTANTIATE_TEST_SUITE_P(every_city, first_job_test, ::testing::Values(cities[0], cities[2]), city_name);
-// Halvik's drive ends in a police stop west of the weigh station: in the bend out of Halvik the rig
-// meets a computer driver's truck coming the other way and is damaged (the closed-loop driver does not
-// look out for traffic), and the police pull it over for the collision. Off until the driver gives way
-// to the traffic or the meeting is found to be the other truck's fault.
-INSTANTIATE_TEST_SUITE_P(DISABLED_halvik, first_job_test, ::testing::Values(cities[1]), city_name);
+INSTANTIATE_TEST_SUITE_P(every_city, first_job_test, ::testing::ValuesIn(cities), city_name);
 
 }  // namespace

@@ -99,6 +99,39 @@ void route_driver_t::hold(const key_t key, const bool down)
         inp_queue_events(events);
 }
 
+float route_driver_t::speed_clear_of(const truck_pose_t& pose, const std::vector<drawn_vehicle_t>& vehicles) const
+{
+    // The cab's front ahead of the truck's coupling, the clearance kept from the lane's line, the way
+    // looked along and the gap kept to a standing vehicle (cm), and the speed per cm of way left (m/s).
+    const float front = 420.0f;
+    const float clearance = 200.0f;
+    const float look = 6000.0f;
+    const float gap = 700.0f;
+    const float speed_per_cm = 0.003f;
+    std::vector<vec3_t> ahead;
+    for (const drawn_vehicle_t& vehicle : vehicles) {
+        if (vehicle.forward.x * pose.forward.x + vehicle.forward.z * pose.forward.z < 0.0f)
+            continue;
+        for (const vec3_t& point : vehicle.points) {
+            // The truck's own front point lies at `front`: what counts lies beyond it.
+            const vec3_t to = point - pose.position;
+            if (to.x * pose.forward.x + to.z * pose.forward.z > front + 10.0f)
+                ahead.push_back(point);
+        }
+    }
+    float travelled = 0.0f;
+    for (size_t i = nearest_; i + 1 < route_.size() && travelled < look + front; ++i) {
+        travelled += driver_ground_distance(route_[i + 1].lane, route_[i].lane);
+        for (const vec3_t& point : ahead)
+            if (driver_ground_distance(point, route_[i + 1].lane) < clearance) {
+                // Closer than a walking pace would take, the driver stops rather than crawl on.
+                const float speed = (travelled - front - gap) * speed_per_cm;
+                return speed < 1.0f ? 0.0f : speed;
+            }
+    }
+    return settings_.top_speed;
+}
+
 void route_driver_t::release_keys()
 {
     for (int key = 0; key < key_count; ++key)
@@ -188,10 +221,12 @@ void route_driver_t::step(const truck_pose_t& pose, const float dt)
     const float speed_wanted = arrived_ ? 0.0f : std::min(wanted_speed(), speed_cap_);
     const key_t go = settings_.backwards ? key_down : key_up;
     const key_t brake = settings_.backwards ? key_up : key_down;
-    // Capped to a standstill, the driver waits on the brake rather than let the truck creep on.
+    // Capped to a standstill, the driver waits: it brakes the truck to a stop either way it rolls, then
+    // lets the pedals go, as the truck stands by itself (an automatic gearbox takes a pedal held at a
+    // standstill for a second as the wish to drive the other way).
     const bool wait = speed_cap_ <= 0.0f;
-    hold(go, !wait && speed_ < speed_wanted - 0.3f && speed_wanted > 0.0f);
-    hold(brake, wait || (speed_ > 0.5f && (speed_ > speed_wanted + 0.4f || speed_wanted == 0.0f)));
+    hold(go, (!wait && speed_ < speed_wanted - 0.3f && speed_wanted > 0.0f) || (wait && speed_ < -0.5f));
+    hold(brake, (wait && speed_ > 0.5f) || (speed_ > 0.5f && (speed_ > speed_wanted + 0.4f || speed_wanted == 0.0f)));
 
     // The wheel: the keys move the driver's idea of its angle towards the angle wanted.
     const float wanted = wanted_steering(pose);

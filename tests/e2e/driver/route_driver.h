@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_world.h"
 #include "road_route.h"
 #include "truck_tracker.h"
 
@@ -44,6 +45,12 @@ public:
     // The most speed (m/s) the driver aims at from the next step on, as a driver slows and waits behind
     // a car in the way; a cap at or above the top speed leaves the route's own speeds.
     void cap_speed(float cap) { speed_cap_ = cap; }
+    // The speed (m/s) at which a careful driver goes on with the truck at `pose` among `vehicles`: one
+    // going its way on the lane ahead (within 2 m of the lane's line, on a straight or round a bend)
+    // slows the truck and stops it 7 to 10 m short of it; none in the next 60 m leaves the top speed. The truck's own
+    // trailer and what lies behind its front do not count, nor the traffic coming the other way, which
+    // keeps to its lane and waits for the truck.
+    float speed_clear_of(const truck_pose_t& pose, const std::vector<drawn_vehicle_t>& vehicles) const;
     // True once the truck stands within 25 m of the route's last point (it rolls on a little past it).
     bool arrived() const { return arrived_; }
 

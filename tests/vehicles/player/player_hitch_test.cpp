@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "player_fixture.h"
+#include "physics/phys_body.h"
+#include "vehicles/body/car_trailor.h"
+
+namespace {
+
+constexpr const char* out_of_reach = "<car_player_e> pager: @@ui_hitch_out_of_reach@@";
+
+// The player's truck and a waiting job trailer of the sample's makes on the flat ground.
+class player_hitch_test : public player_test_t {
+protected:
+    bool sample_data() const override { return true; }
+
+    // A "boxvan" job trailer facing the truck's way, waiting on the ground ahead of it.
+    car_trailor_e* waiting_trailer(const car_player_e& truck)
+    {
+        auto* const trailer = add(std::make_unique<car_trailor_e>());
+        trailer->links().economy_link = economy_->handle();
+        const vec3_t at{2000.0f, 300.0f, 160000.0f};
+        EXPECT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, at, quat_t(), 3, 4, 7, at, 0));
+        trailer->trailer_state().player_link = truck.handle();
+        return trailer;
+    }
+    // Moves `trailer` so that its kingpin stands `offset` from the truck's coupling in the ground plane
+    // (x across, z along).
+    static void place_kingpin(car_trailor_e& trailer, const car_player_e& truck, const vec3_t& offset)
+    {
+        const vec3_t kingpin = trailer.to_world(trailer.trailer_make().kingpin_local);
+        const vec3_t coupling = truck.get_position();
+        trailer.place_at(trailer.get_position() +
+                             vec3_t{coupling.x + offset.x - kingpin.x, 0.0f, coupling.z + offset.z - kingpin.z},
+                         trailer.get_orientation());
+    }
+};
+
+// The trailer offers itself while the truck's coupling is within 2 m of its kingpin and hitches on T
+// within 1.8 m, however the truck stands across or along it; a press that hitches nothing says where
+// the coupling must be.
+TEST_F(player_hitch_test, t_hitches_within_1_8_m_of_the_kingpin_and_says_why_when_it_does_not)
+{
+    struct reach_t {
+        vec3_t offset;
+        bool hitches;
+    };
+    const reach_t cases[] = {{{0.0f, 0.0f, 0.0f}, true},     {{120.0f, 0.0f, -100.0f}, true},
+                             {{-150.0f, 0.0f, 60.0f}, true}, {{0.0f, 0.0f, 170.0f}, true},
+                             {{0.0f, 0.0f, -190.0f}, false}, {{130.0f, 0.0f, 140.0f}, false},
+                             {{0.0f, 0.0f, 600.0f}, false}};
+    car_player_e* truck = player();
+    car_trailor_e* trailer = waiting_trailer(*truck);
+    frames(5);
+    const vec3_t stand = truck->get_position();
+    const quat_t facing = truck->get_orientation();
+    for (const reach_t& reach : cases) {
+        SCOPED_TRACE(testing::Message() << "kingpin " << reach.offset.x << " across, " << reach.offset.z << " along");
+        truck->set_transform(stand, facing);
+        truck->body->current->linear_velocity = vec3_t();
+        place_kingpin(*trailer, *truck, reach.offset);
+        frames(2);
+        const size_t told = engine_log_matching(out_of_reach).size();
+        truck->input().set_switch_timer(1.0f);
+        script("0 impulse 155 1\n0.05 impulse 155 0\n");
+        frames(5);
+        EXPECT_EQ(truck->has_trailer(), reach.hitches);
+        EXPECT_EQ(engine_log_matching(out_of_reach).size() > told, !reach.hitches);
+        truck->detach_trailer(true);
+        frames(2);
+    }
+}
+
+}  // namespace
