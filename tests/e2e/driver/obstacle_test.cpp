@@ -1,11 +1,13 @@
 // A new player's truck driven by the keys into what stands beside its way: a job trailer waiting in the
-// trader's yard at a career's start. It stops the truck against it while Up is held, and the truck backs
+// trader's yard at a career's start, and the truck dealer's showroom beside Brenmoor's south street,
+// near where a free game starts. Each stops the truck against it while Up is held, and the truck backs
 // away from it again. Where the truck and the obstacle stand is read from what the model library
 // drew.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "drawn_world.h"
@@ -126,6 +128,36 @@ TEST_F(obstacle_test, a_waiting_job_trailer_stops_the_truck_driven_into_its_side
     line.insert(line.end(), round.begin(), round.end());
     line.insert(line.end(), into.begin(), into.end());
     ASSERT_NO_FATAL_FAILURE(push_into(line, "/makes/trailer/", middle, 900.0f, "trailer"));
+    back_away();
+}
+
+TEST_F(obstacle_test, the_truck_dealers_showroom_stops_the_truck_driven_into_its_side)
+{
+    ASSERT_NO_FATAL_FAILURE(start_sample_game());
+    ASSERT_TRUE(run_until_logged("<car_player_e> the drive starts", 3000)) << log_tail();
+    ASSERT_NO_FATAL_FAILURE(follow_truck());
+    const truck_pose_t start = tracker_->pose();
+    const drawn_box_t showroom = drawn_box_near("/models/scenery/showroom", start.position, 10000.0f);
+    ASSERT_FALSE(showroom.empty()) << "no showroom is drawn near the start";
+    // The showroom stands south-east of the start, beside the street behind the truck: off the street to
+    // the right, round over the grass to head south, and down onto the middle of its north side.
+    const vec3_t east{1.0f, 0.0f, 0.0f};
+    const vec3_t south{0.0f, 0.0f, 1.0f};
+    // Its walls and roof, not the sign that stands apart before its corner.
+    const drawn_box_t walls = drawn_box_near("/models/scenery/showroom", (showroom.low + showroom.high) * 0.5f, 500.0f);
+    const vec3_t side{(walls.low.x + walls.high.x) * 0.5f, start.position.y, walls.low.z};
+    const vec3_t off_street = start.position + vec3_t(1200.0f, 0.0f, -1400.0f);
+    const vec3_t turned = start.position + vec3_t(2200.0f, 0.0f, 0.0f);
+    std::vector<route_point_t> line = curve_to(start, off_street, east, -1);
+    for (const auto& [from, to, heading] : {std::tuple{truck_pose_t{off_street, east}, turned, south},
+                                            std::tuple{truck_pose_t{turned, south}, side - south * 2000.0f, south}}) {
+        const std::vector<route_point_t> leg = curve_to(from, to, heading, -1);
+        line.insert(line.end(), leg.begin(), leg.end());
+    }
+    const std::vector<route_point_t> into = line_between(side - south * 2000.0f, side + south * 800.0f, -1);
+    line.insert(line.end(), into.begin(), into.end());
+    ASSERT_NO_FATAL_FAILURE(
+        push_into(line, "/models/scenery/showroom", (walls.low + walls.high) * 0.5f, 500.0f, "showroom"));
     back_away();
 }
 
