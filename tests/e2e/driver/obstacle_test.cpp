@@ -1,8 +1,8 @@
 // A new player's truck driven by the keys into what stands beside its way: a job trailer waiting in the
 // trader's yard at a career's start, and the truck dealer's showroom beside Brenmoor's south street,
 // near where a free game starts. Each stops the truck against it while Up is held, and the truck backs
-// away from it again. Where the truck and the obstacle stand is read from what the model library
-// drew.
+// away from it again. A trailer hitched and let go at once still lets the truck drive out from under it. Where the
+// truck and the obstacle stand is read from what the model library drew.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -99,24 +99,32 @@ protected:
         EXPECT_GT(ground_distance(tracker_->pose().position, stood), 150.0f) << "the truck does not come away";
     }
 
+    // A new career in Brenmoor, its truck at Tarsk Quarry's back gate, followed; the trailer waiting
+    // nearest it in `waiting_` once the yard's trailers are placed and faded in, a few seconds in.
+    void start_career_at_the_quarry()
+    {
+        std::string error;
+        ASSERT_TRUE(start_career(nullptr, "Brenmoor", error)) << error;
+        ASSERT_NO_FATAL_FAILURE(follow_truck());
+        std::vector<drawn_trailer_t> trailers = drawn_trailers();
+        for (int i = 0; i < 300 && trailers.empty(); ++i) {
+            ASSERT_TRUE(step());
+            trailers = drawn_trailers();
+        }
+        ASSERT_FALSE(trailers.empty()) << "no trailer waits in the yard";
+        waiting_ = *nearest_trailer(trailers, tracker_->pose().position);
+    }
+
     std::unique_ptr<truck_tracker_t> tracker_;
     std::string make_;
+    drawn_trailer_t waiting_;
 };
 
 TEST_F(obstacle_test, a_waiting_job_trailer_stops_the_truck_driven_into_its_side)
 {
-    std::string error;
-    ASSERT_TRUE(start_career(nullptr, "Brenmoor", error)) << error;
-    ASSERT_NO_FATAL_FAILURE(follow_truck());
-    // The yard's trailers are placed and faded in a few seconds into the game.
-    std::vector<drawn_trailer_t> trailers = drawn_trailers();
-    for (int i = 0; i < 300 && trailers.empty(); ++i) {
-        ASSERT_TRUE(step());
-        trailers = drawn_trailers();
-    }
-    ASSERT_FALSE(trailers.empty()) << "no trailer waits in the yard";
+    ASSERT_NO_FATAL_FAILURE(start_career_at_the_quarry());
     const truck_pose_t start = tracker_->pose();
-    const drawn_trailer_t* waiting = nearest_trailer(trailers, start.position);
+    const drawn_trailer_t* waiting = &waiting_;
     // Ahead through the back gate into the yard, then round to the right into the trailer's side.
     const vec3_t middle = waiting->kingpin - waiting->forward * 600.0f;
     const float level = (middle - start.position).dot(start.forward);
@@ -129,6 +137,39 @@ TEST_F(obstacle_test, a_waiting_job_trailer_stops_the_truck_driven_into_its_side
     line.insert(line.end(), into.begin(), into.end());
     ASSERT_NO_FATAL_FAILURE(push_into(line, "/makes/trailer/", middle, 900.0f, "trailer"));
     back_away();
+}
+
+TEST_F(obstacle_test, a_trailer_hitched_and_unhitched_at_once_lets_the_truck_drive_out_from_under_it)
+{
+    ASSERT_NO_FATAL_FAILURE(start_career_at_the_quarry());
+    std::string error;
+    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+    const int32_t yard = roads_.nearest_node(waiting_.kingpin);
+    ASSERT_GE(yard, 0);
+    hitch_waiting_trailer(*tracker_, waiting_.kingpin, waiting_.forward, roads_.network().nodes[yard].links[0]);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(frames(30));
+    // Let go where it was hitched: it stands on its legs over the truck's back, and the truck drives on
+    // out from under its nose.
+    tap("d");
+    ASSERT_TRUE(frames(60));
+    const vec3_t under = tracker_->pose().position;
+    const std::vector<drawn_trailer_t> left = drawn_trailers();
+    ASSERT_FALSE(left.empty());
+    const drawn_trailer_t standing = *nearest_trailer(left, under);
+    EXPECT_TRUE(standing.legs) << "the trailer is not let go";
+    hold_key("up", true);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(step());
+    hold_key("up", false);
+    tap("F10");
+    ASSERT_TRUE(frames(30));
+    keep_screenshots("unhitched");
+    EXPECT_GT(ground_distance(tracker_->pose().position, under), 1500.0f) << "the truck does not drive out";
+    const std::vector<drawn_trailer_t> drawn = drawn_trailers();
+    const drawn_trailer_t* after = nearest_trailer(drawn, standing.kingpin);
+    ASSERT_NE(after, nullptr);
+    EXPECT_LT(ground_distance(after->kingpin, standing.kingpin), 30.0f) << "the truck drags the trailer along";
 }
 
 TEST_F(obstacle_test, the_truck_dealers_showroom_stops_the_truck_driven_into_its_side)
