@@ -1,8 +1,9 @@
 // A new player's truck driven by the keys into what stands beside its way: a job trailer waiting in the
 // trader's yard at a career's start, and the truck dealer's showroom beside Brenmoor's south street,
-// near where a free game starts. Each stops the truck against it while Up is held, and the truck backs
-// away from it again. A trailer hitched and let go at once still lets the truck drive out from under it. Where the
-// truck and the obstacle stand is read from what the model library drew.
+// near where a free game starts, and the company's headquarters beside a career's start. Each stops the
+// truck against it while Up is held, and the truck backs away from it again. A trailer hitched and let go at once still
+// lets the truck drive out from under it. Where the truck and the obstacle stand is read from what the model library
+// drew.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -170,6 +171,30 @@ TEST_F(obstacle_test, a_trailer_hitched_and_unhitched_at_once_lets_the_truck_dri
     const drawn_trailer_t* after = nearest_trailer(drawn, standing.kingpin);
     ASSERT_NE(after, nullptr);
     EXPECT_LT(ground_distance(after->kingpin, standing.kingpin), 30.0f) << "the truck drags the trailer along";
+}
+
+TEST_F(obstacle_test, the_companys_headquarters_beside_the_start_stops_the_truck_driven_into_its_wall)
+{
+    ASSERT_NO_FATAL_FAILURE(start_career_at_the_quarry());
+    const truck_pose_t start = tracker_->pose();
+    const drawn_box_t headquarters = drawn_box_near("/models/scenery/hq", start.position, 6000.0f);
+    ASSERT_FALSE(headquarters.empty()) << "no headquarters stands beside the start";
+    const vec3_t centre = (headquarters.low + headquarters.high) * 0.5f;
+    // The road from the back gate runs between walls: ahead into the yard, out over its side onto the
+    // grass, and round onto the building's middle.
+    const vec3_t in_yard = start.position + start.forward * 1500.0f;
+    const vec3_t out_of_yard =
+        in_yard + start.forward * 800.0f + vec3_t((centre.x - start.position.x) * 0.37f, 0.0f, 0.0f);
+    const vec3_t across = vec3_t(centre.x - out_of_yard.x, 0.0f, 0.0f).normalized();
+    std::vector<route_point_t> line = line_between(start.position, in_yard, -1);
+    for (const auto& [from, to, heading] :
+         {std::tuple{truck_pose_t{in_yard, start.forward}, out_of_yard, across},
+          std::tuple{truck_pose_t{out_of_yard, across}, centre, (centre - out_of_yard).normalized()}}) {
+        const std::vector<route_point_t> leg = curve_to(from, to, heading, -1);
+        line.insert(line.end(), leg.begin(), leg.end());
+    }
+    ASSERT_NO_FATAL_FAILURE(push_into(line, "/models/scenery/hq", centre, 500.0f, "headquarters"));
+    back_away();
 }
 
 TEST_F(obstacle_test, the_truck_dealers_showroom_stops_the_truck_driven_into_its_side)
