@@ -115,8 +115,12 @@ void cd_geo_t::set_orientation(const quat_t& orientation)
     }
     body->next.orientation = orientation;
     body->next.update_matrices();
-    if (body->geometry)
+    // The shape turns with the body at once: a commit turns it only when the body's turn changes, and a
+    // body placed turned (a trailer waiting in a yard) may never change it.
+    if (body->geometry) {
+        body->geometry->set_rotation(orientation);
         body->geometry->frame_dirty = 1;
+    }
 }
 
 void cd_geo_t::update_axial()

@@ -28,13 +28,21 @@ int filter_contact_pair(uintptr_t, const cd_geo_t* moving, const cd_geo_t* candi
     }
     if (!has_owner(moving))
         return phys_pair_solid;
-    if (kind_of(moving) == contact_kind_trailer)
+    // A trailer's own body is held by its wheels, or by the truck that tows it, whatever it meets.
+    if (kind_of(moving) == contact_kind_trailer || kind_of(moving) == contact_kind_parked_trailer)
         return phys_pair_ignore;
     if (kind_of(moving) != contact_kind_kicked_box)
         return phys_pair_solid;
     // A moving kicked box touches the player's truck and the vehicles and stops at everything else.
     const int32_t other = candidate ? kind_of(candidate) : 0;
     return other == contact_kind_player || other == contact_kind_vehicle ? phys_pair_touch : phys_pair_solid;
+}
+
+phys_body_t* movable_body(const cd_geo_t* whole)
+{
+    if (has_owner(whole) && kind_of(whole) == contact_kind_parked_trailer)
+        return nullptr;
+    return whole->body;
 }
 
 int filter_entity_solid(uintptr_t user, const cd_geo_t*, const cd_geo_t* candidate)

@@ -11,7 +11,11 @@ enum contact_kind_t : int32_t {
     // resting.
     contact_kind_kicked_box = -3,
     contact_kind_resting_box = -4,
+    // A trailer a truck tows (the player's or the traffic's): the truck and the trailer do not push
+    // each other apart at the hitch.
     contact_kind_trailer = -10,
+    // A trailer no truck tows, standing in a yard or where it was left: solid to whatever runs into it.
+    contact_kind_parked_trailer = -11,
     contact_kind_player = -20,
     contact_kind_police = -30,
     contact_kind_world = -200,  // the static world, whose contacts in the response pass knock no traffic car

@@ -3,6 +3,7 @@
 #include "common/bridge_parts.h"
 #include "common/game_bridge.h"
 #include "physics/cd_geo.h"
+#include "physics/contact_filters.h"
 #include "physics/contact_math.h"
 #include "physics/contact_owner.h"
 #include "physics/dynamic_object.h"
@@ -71,7 +72,7 @@ dynamic_object_e::side_t dynamic_object_e::other_side(const phys_contact_t& cont
 {
     side_t side;
     side.geometry = contact.second->parent ? contact.second->parent : contact.second;
-    side.body = side.geometry->body;
+    side.body = movable_body(side.geometry);
     side.state = &side.geometry->pose;
     side.polyhedron = side.geometry->get_polyhedron();
     if (side.polyhedron) {

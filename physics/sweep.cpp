@@ -4,6 +4,7 @@
 
 #include "common/engine_api.h"
 #include "physics/cd_geo.h"
+#include "physics/contact_filters.h"
 #include "physics/physproc.h"
 
 namespace {
@@ -167,7 +168,7 @@ void physproc_t::release_bodies_already_met(const phys_pose_t& start, const vec3
 {
     for (phys_candidate_t& candidate : *context_.candidates) {
         const cd_geo_t* const owner = candidate.geometry->parent ? candidate.geometry->parent : candidate.geometry;
-        if (candidate.answer != phys_pair_solid || !owner->body)
+        if (candidate.answer != phys_pair_solid || !movable_body(owner))
             continue;
         hits_.clear();
         if (collide_pair(context_.moving, candidate.geometry, start.position, &hits_) == 0)

@@ -440,8 +440,10 @@ def scenery_models():
                 "A roadside fir: a trunk and its crown."))
     for level, height in ((1, 400), (2, 700), (3, 1000)):
         walls, roof = office(1000, height)
+        solid, solid_idx = box((-1000, 0, -1000), (1000, height, 1000))
         write("models/scenery/hq%d.psm" % level,
-              model([], [roof.part("roof"), walls.part("walls")], "The company's headquarters, level %d." % level))
+              model([], [roof.part("roof"), walls.part("walls"), part("zcoll", solid, solid_idx, normals=False)],
+                    "The company's headquarters, level %d: its offices are solid." % level))
     # A 3 x 2 stamp: a blend from the side's terrain to the stamp's in the middle row.
     write("brushes/patch.brs", bytes([3, 2, 0, 8, 15, 15, 8, 0]))
 

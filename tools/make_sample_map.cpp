@@ -411,10 +411,12 @@ void build(road_network_t& network)
     shelter.bounds.set_empty();
     shelter.bounds.add_point(shelter.position.x, shelter.position.y, shelter.position.z);
     shelter.bounds.widen(2500.0f);
-    // The truck dealer's showroom beside the end of the south street, its front towards the street.
+    // The truck dealer's showroom beside the end of the south street, its front towards the street; solid,
+    // so that no truck drives through it.
     map_freeitem_t& showroom = network.freeitems[network.add_freeitem()];
     showroom.model = 2;
     showroom.look = 2;
+    showroom.flags = 1;
     showroom.position = {1900.0f, 0.0f, 11000.0f};
     showroom.bounds.set_empty();
     showroom.bounds.add_point(showroom.position.x, showroom.position.y, showroom.position.z);

@@ -164,10 +164,13 @@ void seg_server_t::draw_objects(const bool night)
         }
     }
     if (live_.target.shown && defs_.hq_models[live_.target.model]) {
+        psm_t* const hq = defs_.hq_models[live_.target.model];
+        const psm_info_t* const info = api::psm_get_info(hq);
         const placed_t placed(live_.target.position, live_.target.rotation);
-        api::psm_draw_part(defs_.hq_models[live_.target.model], 0, nullptr, 0, live_.target.colour);
+        api::psm_draw_part(hq, 0, nullptr, 0, live_.target.colour);
         for (int32_t part = 1; part < live_.target.part_count; ++part)
-            api::psm_draw_part(defs_.hq_models[live_.target.model], part, nullptr, 1, white);
+            if (info && scenery_part_drawn(*info, part))
+                api::psm_draw_part(hq, part, nullptr, 1, white);
     }
     const raised_view_t view(decal_near_raise);
     for (int32_t kind = 0; live_.arrow_packets && kind < seg_arrow_kinds; ++kind) {
@@ -221,7 +224,7 @@ void seg_server_t::draw_board(const board_instance_t& board)
     }
 }
 
-bool seg_server_t::freeitem_part_drawn(const psm_info_t& info, const int32_t part)
+bool seg_server_t::scenery_part_drawn(const psm_info_t& info, const int32_t part)
 {
     const char* const name = info.parts[part].name;
     return !name || std::strcmp(name, collision_part) != 0;
@@ -238,7 +241,7 @@ void seg_server_t::draw_free_item_parts(const int32_t model, const int32_t look,
     // The parts drawn: all but the collision part.
     std::vector<int32_t> parts;
     for (int32_t part = 0; part < info->part_count; ++part)
-        if (freeitem_part_drawn(*info, part))
+        if (scenery_part_drawn(*info, part))
             parts.push_back(part);
     const freeitem_look_t* const chosen = look >= 0 && static_cast<size_t>(look) < defs_.freeitem_looks.size()
                                               ? &defs_.freeitem_looks[static_cast<size_t>(look)]

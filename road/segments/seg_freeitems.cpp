@@ -37,7 +37,7 @@ bool seg_server_t::check_freeitem_look(const int32_t model, const int32_t look) 
     const psm_info_t* const info = api::psm_get_info(item_model.model);
     int32_t parts = 0;
     for (int32_t part = 0; info && part < info->part_count; ++part)
-        parts += freeitem_part_drawn(*info, part) ? 1 : 0;
+        parts += scenery_part_drawn(*info, part) ? 1 : 0;
     const bool known = look >= 0 && static_cast<size_t>(look) < defs_.freeitem_looks.size();
     if (known && defs_.freeitem_looks[static_cast<size_t>(look)].model_count == parts)
         return true;

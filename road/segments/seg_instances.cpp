@@ -334,6 +334,14 @@ void seg_server_t::show_target(const vec3_t& position, const int32_t rotation, c
     psm_t* const hq = defs_.hq_models[live_.target.model];
     live_.target.part_count = hq ? api::psm_get_info(hq)->part_count : 0;
     live_.target.shown = true;
+    remove_target_collision();
+    insert_target_collision();
+}
+
+void seg_server_t::hide_target()
+{
+    live_.target.shown = false;
+    remove_target_collision();
 }
 
 void seg_server_t::reset_instances()

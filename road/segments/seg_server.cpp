@@ -291,6 +291,7 @@ void seg_server_t::unload()
     unload_scenery();
     for (std::vector<int32_t>& owners : live_.arrow_owners)
         owners.clear();
+    remove_target_collision();
     live_.target = target_marker_t{};
     for (veg_model_t& veg : defs_.veg_models) {
         veg.instances->remove_all();

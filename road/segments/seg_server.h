@@ -198,7 +198,7 @@ public:
     // Shows the target marker at `position`, turned by quarter turn `rotation` (0 to 3), with
     // headquarters model `model` and colour `colour` (both clamped to what exists).
     void show_target(const vec3_t& position, int32_t rotation, int32_t model, int32_t colour);
-    void hide_target() { live_.target.shown = false; }
+    void hide_target();
     // Empties the shown free items, the sign boards, the lamps and the movers (on a map change).
     void reset_instances();
     // Every index above `removed` stored in `list` is decreased by one.
@@ -256,8 +256,9 @@ private:
     void read_misc();
     // Takes a mover away, its sound stopped.
     void remove_sound_instance(mover_instance_node_t* mover);
-    // Whether part `part` of a free-item model is drawn (all but its collision part "zcoll").
-    static bool freeitem_part_drawn(const psm_info_t& info, int32_t part);
+    // Whether part `part` of a free-item or headquarters model is drawn (all but its collision part
+    // "zcoll").
+    static bool scenery_part_drawn(const psm_info_t& info, int32_t part);
     // Builds the pool of `light` on the pool ground around `centre`.
     void build_light_pool(light_instance_t& light, const vec3_t& centre);
     // Draws the pool of `light` with `shader`, faded from 15000 to 25000 units by the squared
@@ -300,12 +301,24 @@ private:
     void insert_block_collision(city_block_instance_t& built);
     // Takes `built`'s collision mesh out of the physics and frees it.
     void remove_block_collision(city_block_instance_t& built);
+    // Builds and inserts the shown target marker's collision mesh (a world with physics and a model
+    // with a collision part only); takes it out of the physics and frees it.
+    void insert_target_collision();
+    void remove_target_collision();
+    // A mesh over `vertices`, `index_count` `indices` and one of `materials` per triangle (arrays the
+    // caller keeps while the mesh lives), owned by the server's collision owner and inserted into the
+    // physics; null, nothing inserted, when it cannot be built.
+    cd_geo_mesh_t* insert_collision_mesh(const std::vector<vec3_t>& vertices, const uint16_t* indices,
+                                         size_t index_count, const std::vector<uint8_t>& materials);
+    // Takes `mesh` out of the physics and frees it; `mesh` becomes null.
+    void remove_collision_mesh(cd_geo_mesh_t*& mesh);
 
     seg_defs_t defs_;
     seg_live_t live_;
     // The object the static models are lit for, null none.
     seg_light_source_t* light_source_ = nullptr;
-    // The physics the city blocks collide in and the owner record of their meshes, null none.
+    // The physics the city blocks and the target marker collide in and the owner record of their
+    // meshes, null none.
     physproc_t* physics_ = nullptr;
     contact_owner_t* collision_owner_ = nullptr;
     // The one block holding every table, and the memory total the last load reported.

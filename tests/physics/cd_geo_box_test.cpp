@@ -253,6 +253,22 @@ TEST_F(cd_geo_box_test, attached_geometry_moves_its_body_not_its_own_pose_record
     EXPECT_NEAR(body.next.rotation[1][0], std::sqrt(0.5f), 1e-6f);
 }
 
+TEST_F(cd_geo_box_test, a_body_placed_turned_turns_its_shape_at_once)
+{
+    // A body put down turned and never moved again (a trailer waiting in a yard) meets others with its
+    // shape turned, not as it was built.
+    cd_geo_box_t box({200, 100, 400}, nullptr, -1, -1);
+    phys_body_t body;
+    body.set_mass_box({200, 100, 400}, 5.0f);
+    body.set_geom(&box);
+    quat_t turn;
+    turn.set({0, 1, 0}, 90.0f);
+    box.set_orientation(turn);
+    EXPECT_TRUE(box.rotated());
+    EXPECT_NEAR(box.get_bounds()->bounds.maximum[0], 201.0f, 1e-3f);
+    EXPECT_NEAR(box.get_bounds()->bounds.maximum[2], 101.0f, 1e-3f);
+}
+
 TEST_F(cd_geo_box_test, free_geometry_keeps_its_own_pose_and_frame)
 {
     cd_geo_box_t box({10, 10, 10}, nullptr, -1, -1);

@@ -355,14 +355,21 @@ void car_phys_e::create_body(int mode)
         const float cabin = std::max(body_make_.cabin_measures[0], 10.0f);
         second_size = {width, sy * 1.5f, cabin};
         second_at = {0.0f, sy * 1.25f, body_make_.box_centre.z - length * 0.5f + cabin * 0.5f};
-    } else {
-        // The trailer's deck, and in free mode the landing gear under its nose; hitched, a short nose
-        // box that rides above the truck.
+    } else if (mode == 1) {
+        // The hitched trailer's deck, and a short nose box that rides above the truck.
         first_size = {width, sy, length};
         first_at = {0.0f, sy * 0.5f, body_make_.box_centre.z};
         second_size = {width * 0.5f, sy * 0.5f, 50.0f};
-        const float nose = body_make_.box_centre.z - length * 0.5f + 25.0f;
-        second_at = mode == 1 ? vec3_t{0.0f, sy * 1.25f, nose} : vec3_t{0.0f, -sy * 0.25f, nose};
+        second_at = {0.0f, sy * 1.25f, body_make_.box_centre.z - length * 0.5f + 25.0f};
+    } else {
+        // A standing trailer is solid to the trucks that meet it: its deck stands clear above a truck's
+        // chassis, so that a truck backs under its nose to hitch it while its cab stops at the deck,
+        // and its running gear fills the rear part of the length, down to the ground the trailer was
+        // placed on (the lowest point of the boxes, as before).
+        first_size = {width, sy, length};
+        first_at = {0.0f, sy * 1.25f, body_make_.box_centre.z};
+        second_size = {width, sy, length * 0.3f};
+        second_at = {0.0f, 0.0f, body_make_.box_centre.z + length * 0.35f};
     }
     axial_t first_frame, second_frame;
     first_frame.translate(first_at);

@@ -85,7 +85,8 @@ int car_trailor_e::destroy(int phase)
 
 void car_trailor_e::set_contact_kind()
 {
-    contact_owner.tag = contact_kind_trailer;
+    const bool towed = !links_.towing_truck.is_null() || job_.towed_by_ai;
+    contact_owner.tag = towed ? contact_kind_trailer : contact_kind_parked_trailer;
     if (geometry) {
         geometry->owner_record = &contact_owner;
         geometry->owner_word = handle().word();

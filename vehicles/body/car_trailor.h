@@ -59,7 +59,9 @@ public:
     void flag_if_unhitched();
     void request_destroy() { trailer_state_.destroy_requested = true; }
     void fade_out_step();
-    // Contact kind -10, the geometry's owner this trailer.
+    // The geometry's owner this trailer, of contact kind -10 while a truck tows it (the player's or the
+    // traffic's) and of the parked trailer's kind otherwise, so that a truck cannot drive through a
+    // trailer standing in its way.
     void set_contact_kind();
     // The job label window: made at init phase 0 (one use held), given back at destroy; its handler
     // shows the trailer's job.

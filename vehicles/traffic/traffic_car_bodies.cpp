@@ -27,6 +27,7 @@ int vehicle_bodies_only(uintptr_t, const cd_geo_t*, const cd_geo_t* candidate)
     switch (owner->tag) {
     case contact_kind_vehicle:
     case contact_kind_trailer:
+    case contact_kind_parked_trailer:
     case contact_kind_player:
     case contact_kind_police:
         return phys_pair_solid;

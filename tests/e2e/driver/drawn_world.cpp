@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <iterator>
 #include <string_view>
 #include <utility>
 
+#include "engine/gfx_record.h"
 #include "engine/matrix.h"
 #include "engine/pml_draw.h"
 #include "engine/psm.h"
@@ -114,6 +116,71 @@ vec3_t camera_position(const float (&m)[16])
 }
 
 }  // namespace
+
+const drawn_trailer_t* nearest_trailer(const std::vector<drawn_trailer_t>& trailers, const vec3_t& point)
+{
+    const drawn_trailer_t* nearest = nullptr;
+    float best = 0.0f;
+    for (const drawn_trailer_t& trailer : trailers) {
+        const float distance = std::hypot(trailer.kingpin.x - point.x, trailer.kingpin.z - point.z);
+        if (!nearest || distance < best) {
+            nearest = &trailer;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+void drawn_box_t::add(const vec3_t& p)
+{
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+}
+
+void drawn_box_t::add(const drawn_box_t& other)
+{
+    if (!other.empty()) {
+        add(other.low);
+        add(other.high);
+    }
+}
+
+float drawn_box_t::ground_overlap(const drawn_box_t& other) const
+{
+    if (empty() || other.empty())
+        return -1e30f;
+    return std::min(std::min(high.x, other.high.x) - std::max(low.x, other.low.x),
+                    std::min(high.z, other.high.z) - std::max(low.z, other.low.z));
+}
+
+std::vector<drawn_box_t> drawn_boxes(const std::string& path_prefix)
+{
+    std::vector<drawn_box_t> boxes;
+    for (const gfx_recorded_model_t& model : gfx_record_last().models) {
+        if (model.place.in_ui || !model.call.model_path.starts_with(path_prefix))
+            continue;
+        drawn_box_t box;
+        const float* w = model.world;
+        const auto& p = model.geometry.positions;
+        for (size_t i = 0; i + 2 < p.size(); i += 3)
+            box.add({w[0] * p[i] + w[1] * p[i + 1] + w[2] * p[i + 2] + w[3],
+                     w[4] * p[i] + w[5] * p[i + 1] + w[6] * p[i + 2] + w[7],
+                     w[8] * p[i] + w[9] * p[i + 1] + w[10] * p[i + 2] + w[11]});
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+drawn_box_t drawn_box_near(const std::string& path_prefix, const vec3_t& near, const float reach)
+{
+    drawn_box_t around;
+    for (const drawn_box_t& box : drawn_boxes(path_prefix)) {
+        const vec3_t middle = (box.low + box.high) * 0.5f;
+        if (!box.empty() && std::hypot(middle.x - near.x, middle.z - near.z) < reach)
+            around.add(box);
+    }
+    return around;
+}
 
 std::vector<job_label_t> drawn_job_labels()
 {

@@ -17,6 +17,32 @@ struct drawn_trailer_t {
 };
 
 std::vector<drawn_trailer_t> drawn_trailers();
+// The trailer of `trailers` whose kingpin stands nearest `point` in the ground plane; null for none.
+const drawn_trailer_t* nearest_trailer(const std::vector<drawn_trailer_t>& trailers, const vec3_t& point);
+
+// A box in the world, lowest and highest corner; empty until a point is added.
+struct drawn_box_t {
+    vec3_t low{1e30f, 1e30f, 1e30f};
+    vec3_t high{-1e30f, -1e30f, -1e30f};
+
+    bool empty() const { return low.x > high.x; }
+    bool holds(const vec3_t& p) const
+    {
+        return p.x > low.x && p.x < high.x && p.y > low.y && p.y < high.y && p.z > low.z && p.z < high.z;
+    }
+    void add(const vec3_t& p);
+    void add(const drawn_box_t& other);
+    // How deep the two boxes reach into each other in the ground plane (the lesser of the overlaps in x
+    // and z), 0 or less when they are apart.
+    float ground_overlap(const drawn_box_t& other) const;
+};
+
+// The world boxes of the model parts the last frame shown drew in the world (not in the UI) from models
+// whose paths start with `path_prefix`, one per part drawn.
+std::vector<drawn_box_t> drawn_boxes(const std::string& path_prefix);
+// One box round the parts of `drawn_boxes` (`path_prefix`) whose middles lie within `reach` of `near` in
+// the ground plane; empty when none does.
+drawn_box_t drawn_box_near(const std::string& path_prefix, const vec3_t& near, float reach);
 
 // A vehicle the newest frame drew (a traffic car's "car.psm", any truck's or trailer's base model, the
 // player's own among them): the points it takes on the ground about 2 m apart from its front to its

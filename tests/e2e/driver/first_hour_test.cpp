@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_world.h"
 #include "drive_fixture.h"
 #include "engine/gfx_record.h"
 #include "engine/host.h"
@@ -50,42 +51,13 @@ bool camera_eye(vec3_t& out)
     return false;
 }
 
-// A box in the world, lowest and highest corner.
-struct world_box_t {
-    vec3_t low{1e30f, 1e30f, 1e30f};
-    vec3_t high{-1e30f, -1e30f, -1e30f};
-    bool holds(const vec3_t& p) const
-    {
-        return p.x > low.x && p.x < high.x && p.y > low.y && p.y < high.y && p.z > low.z && p.z < high.z;
-    }
-};
-
 // The houses of the city blocks the last frame shown drew (their models are upright boxes turned by
 // quarter turns), as boxes in the world.
-std::vector<world_box_t> drawn_houses()
-{
-    std::vector<world_box_t> houses;
-    for (const gfx_recorded_model_t& model : gfx_record_last().models) {
-        if (model.place.in_ui || !model.call.model_path.starts_with("/models/scenery/house"))
-            continue;
-        world_box_t box;
-        const float* w = model.world;
-        const auto& p = model.geometry.positions;
-        for (size_t i = 0; i + 2 < p.size(); i += 3) {
-            const vec3_t at{w[0] * p[i] + w[1] * p[i + 1] + w[2] * p[i + 2] + w[3],
-                            w[4] * p[i] + w[5] * p[i + 1] + w[6] * p[i + 2] + w[7],
-                            w[8] * p[i] + w[9] * p[i + 1] + w[10] * p[i + 2] + w[11]};
-            box.low = {std::min(box.low.x, at.x), std::min(box.low.y, at.y), std::min(box.low.z, at.z)};
-            box.high = {std::max(box.high.x, at.x), std::max(box.high.y, at.y), std::max(box.high.z, at.z)};
-        }
-        houses.push_back(box);
-    }
-    return houses;
-}
+std::vector<drawn_box_t> drawn_houses() { return drawn_boxes("/models/scenery/house"); }
 
 // The block of town houses south of Brenmoor's west street: the block's collision box stands behind its
 // outline at z = 15 m, from x = -180 m to -40 m, 20 m back and 20 m up.
-const world_box_t town_block{{-18000.0f, -100.0f, 1500.0f}, {-4000.0f, 2000.0f, 3500.0f}};
+const drawn_box_t town_block{{-18000.0f, -100.0f, 1500.0f}, {-4000.0f, 2000.0f, 3500.0f}};
 
 class first_hour_test : public drive_fixture_t {
 protected:
@@ -207,11 +179,11 @@ TEST_F(first_hour_test, backed_into_the_town_houses_the_truck_stops_at_their_fro
         const vec3_t rear = pose.position - pose.forward * 300.0f + vec3_t(0.0f, 100.0f, 0.0f);
         standing = ground_distance(pose.position, last) < 0.5f ? standing + 1 : 0;
         last = pose.position;
-        const std::vector<world_box_t> houses = drawn_houses();
+        const std::vector<drawn_box_t> houses = drawn_houses();
         ASSERT_FALSE(houses.empty()) << "frame " << i << " draws no house";
         vec3_t eye;
         ASSERT_TRUE(camera_eye(eye));
-        for (const world_box_t& house : houses) {
+        for (const drawn_box_t& house : houses) {
             EXPECT_FALSE(house.holds(rear))
                 << "frame " << i << ": the truck's rear is in a house at " << rear.x << " " << rear.z;
             EXPECT_FALSE(house.holds(eye)) << "frame " << i << ": the camera stands in a house";

@@ -175,10 +175,7 @@ TEST_P(first_job_test, a_new_career_finds_its_first_job_at_the_start_and_is_paid
     const std::vector<drawn_trailer_t> trailers = drawn_trailers();
     ASSERT_FALSE(trailers.empty()) << "no trailer waits in the yard";
     const truck_pose_t start = tracker_->pose();
-    const drawn_trailer_t* waiting = &trailers.front();
-    for (const drawn_trailer_t& trailer : trailers)
-        if (ground_distance(trailer.kingpin, start.position) < ground_distance(waiting->kingpin, start.position))
-            waiting = &trailer;
+    const drawn_trailer_t* waiting = nearest_trailer(trailers, start.position);
     // Every label names this city as where its load comes from, then where it goes.
     for (const job_label_t& label : labels)
         EXPECT_NE(label.text.find(place.city), std::string::npos) << label.text;

@@ -131,7 +131,7 @@ TEST_F(trailer_test, the_sample_make_gives_the_kingpin_wheels_and_box_and_ends_i
     EXPECT_EQ(trailer->body_make().models[4].flares[0].direction, (vec3_t{0.0f, 0.0f, 1.0f}));
     EXPECT_NE(trailer->body_make().models[4].flares[0].shader, nullptr) << "tail.shd from the accessory's folder";
     EXPECT_EQ(trailer->trailer_make().next_slot, 6);
-    EXPECT_EQ(trailer->contact_owner.tag, contact_kind_trailer);
+    EXPECT_EQ(trailer->contact_owner.tag, contact_kind_parked_trailer) << "a waiting trailer stands in the way";
     EXPECT_TRUE(trailer->job().dock_slot_held);
     EXPECT_EQ(trailer->trailer_state().fade_state, 1);
 }
@@ -142,6 +142,7 @@ TEST_F(trailer_test, a_hitched_trailer_follows_the_truck_with_its_kingpin_on_the
     towing_truck_e* truck = rig(trailer, {0.0f, 0.0f, 0.0f});
     run_seconds(0.5f);
     hitch(*truck, *trailer);
+    EXPECT_EQ(trailer->contact_owner.tag, contact_kind_trailer) << "a towed trailer does not push its truck";
     ASSERT_EQ(economy_->jobs.size(), 1u);
     EXPECT_EQ(economy_->jobs[0].job, 7);
     EXPECT_TRUE(economy_->jobs[0].with_target);
@@ -211,6 +212,7 @@ TEST_F(trailer_test, a_trailer_is_lost_past_ten_degrees_only_after_one_and_a_hal
     EXPECT_TRUE(truck->links().hitched_trailer.is_null());
     EXPECT_TRUE(trailer->links().towing_truck.is_null());
     EXPECT_TRUE(trailer->job().left_behind);
+    EXPECT_EQ(trailer->contact_owner.tag, contact_kind_parked_trailer) << "a lost trailer stands in the way";
     EXPECT_TRUE(economy_->deliveries.empty()) << "far from the target: no delivery";
 }
 
