@@ -20,8 +20,8 @@ constexpr int32_t side_box_triangles = 8;
 constexpr int32_t side_front_triangles = 2;
 // The mesh's tree: groups no larger than this on each axis, or of at most this many triangles, are
 // leaves.
-constexpr float tree_threshold = 10.0f;
-constexpr uint16_t tree_leaf_size = 4;
+constexpr float mesh_tree_threshold = 10.0f;
+constexpr uint16_t mesh_tree_leaf_size = 4;
 
 }  // namespace
 
@@ -72,7 +72,7 @@ cd_geo_mesh_t* seg_server_t::insert_collision_mesh(const std::vector<vec3_t>& ve
         delete mesh;
         return nullptr;
     }
-    mesh->build_end(tree_threshold, tree_leaf_size);
+    mesh->build_end(mesh_tree_threshold, mesh_tree_leaf_size);
     if (collision_owner_) {
         mesh->owner_word = collision_owner_->owner_word;
         mesh->owner_record = collision_owner_;
