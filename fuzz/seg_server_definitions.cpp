@@ -1,8 +1,10 @@
 // Feeds arbitrary text as one of the segment server's definition files of the sample game, the first
-// byte picking which: road_segs.def, a file beside it, a city or a trader file. The sample's files are
-// read once, and a server loaded over them stays loaded (its models and shaders stay resident for the
-// runs). The input is read as a definition file is and stands in for the chosen one:
-// - road_segs.def: a new server loads from it and the sample's files beside it;
+// byte picking which: road_segs.def, a file beside it, a city or a trader file. A server loaded over
+// the sample stays loaded, and its models and shaders, the sample's other models and the definition
+// files the runs read stay resident. The input is read as a definition file is and stands in for the
+// chosen one:
+// - road_segs.def: a new server loads from it, the files beside it left out (each is fuzzed on its
+//   own, and their tables do not depend on road_segs.def's), the cities and traders the sample's;
 // - a file beside it: a new server reads that file alone, as a load reads it;
 // - a city or a trader file: the loaded server reads its cities and traders again with it, and again
 //   without it afterwards.
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "engine/cache.h"
 #include "engine/def_pool.h"
 #include "engine/log.h"
+#include "engine/psm.h"
 #include "common/engine_api.h"
 #include "common/world_extent.h"
 #include "fuzz_data_root.h"
@@ -34,11 +38,27 @@ constexpr const char* trader_path = "/defs/traders/lumen_foods.def";
 // What the first byte picks: road_segs.def, one of the kinds beside it, a city, a trader.
 constexpr size_t choice_count = 1 + seg_def_kind_count + 2;
 
-// The sample's files beside road_segs.def, read once, the server loaded over the sample and what the
-// resource cache holds for it.
+// Holds the sample's models and the definition files the runs read through the cache (the cities,
+// the traders, the prefabs' own) resident for the process's life: the runs then find them parsed, as a
+// game finds what it keeps loaded. (Every file held is one more line of each run's cache check.)
+void hold_sample_files()
+{
+    const std::filesystem::path data = KAVRENTA_SOURCE_DIR "/data";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        const std::string path = "/" + entry.path().lexically_relative(data).generic_string();
+        const std::string folder = entry.path().parent_path().lexically_relative(data).generic_string();
+        const bool read_by_runs = folder == "defs/cities" || folder == "defs/traders" || folder == "prefabs";
+        if (entry.path().extension() == ".def" && read_by_runs && !mm_precache(path.c_str()))
+            __builtin_trap();
+        if (entry.path().extension() == ".psm" && !psm_alloc_info(path.c_str()))
+            __builtin_trap();
+    }
+}
+
+// The files beside road_segs.def left out, the server loaded over the sample and what the resource
+// cache holds for it and the files held.
 struct sample_t {
-    std::array<std::unique_ptr<def_pool_t>, seg_def_kind_count> pools;
-    std::unique_ptr<seg_def_files_t> files;
+    std::unique_ptr<seg_def_files_t> none;
     seg_server_t server;
     std::vector<std::string> held;
 };
@@ -48,13 +68,9 @@ sample_t& sample()
     static sample_t* const read = [] {
         if (!fuzz_mount_sample("/"))
             __builtin_trap();
+        hold_sample_files();
         auto* const sample = new sample_t;
-        std::array<const def_pool_t*, seg_def_kind_count> pools{};
-        for (size_t kind = 0; kind < seg_def_kind_count; ++kind) {
-            sample->pools[kind] = def_pool_t::load(seg_def_name(static_cast<seg_def_kind>(kind)).path);
-            pools[kind] = sample->pools[kind].get();
-        }
-        sample->files = std::make_unique<seg_def_files_t>(pools);
+        sample->none = std::make_unique<seg_def_files_t>(std::array<const def_pool_t*, seg_def_kind_count>{});
         if (sample->server.load() <= 0)
             __builtin_trap();
         sample->held = cache_leak_report();
@@ -94,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         def_pool_t::read(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), path);
     if (choice == 0) {
         seg_server_t server;
-        if (server.load(input ? input->find("road_segs") : nullptr, *loaded.files) > 0)
+        if (server.load(input ? input->find("road_segs") : nullptr, *loaded.none) > 0)
             check_cities(server);
     } else if (choice <= seg_def_kind_count) {
         const auto kind = static_cast<seg_def_kind>(choice - 1);
@@ -108,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (cache_leak_report() != loaded.held)
         __builtin_trap();
-    log_clear_capture();
+    // The history goes with the run's lines: what a run allocates it frees again, so the fuzzer's leak
+    // check is not set off by a history still filling.
+    log_reset();
     return 0;
 }

@@ -21,9 +21,8 @@ def_folder_t read_definition_folder(const char* folder, const char* extension, c
 
 economy_def_files_t read_economy_def_files()
 {
-    return {read_definition_folder("/defs/cities", ".def", false),
-            read_definition_folder("/defs/cargos", ".def", false),
-            read_definition_folder("/defs/drivers", ".def", false),
-            read_definition_folder("/defs/traders", ".def", false),
-            read_definition_folder("/defs/dealers", nullptr, true)};
+    return {
+        read_definition_folder("/defs/cities", ".def", false), read_definition_folder("/defs/cargos", ".def", false),
+        read_definition_folder("/defs/drivers", ".def", false), read_definition_folder("/defs/traders", ".def", false),
+        read_definition_folder("/defs/dealers", nullptr, true)};
 }
