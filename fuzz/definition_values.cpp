@@ -98,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     game_context_release();
     if (!cache_leak_report().empty())
         __builtin_trap();
-    log_clear_capture();
+    // The history goes with the run's lines: what a run allocates it frees again, so the fuzzer's leak
+    // check is not set off by a history still filling.
+    log_reset();
     return 0;
 }
