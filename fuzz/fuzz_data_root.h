@@ -45,6 +45,13 @@ inline void fuzz_write_file(const std::filesystem::path& root, const std::string
     std::fclose(out);
 }
 
+// Mounts the sample game's folder `folder` ("/" for the whole sample) at the same place, read only;
+// false when it cannot be mounted.
+inline bool fuzz_mount_sample(const char* folder)
+{
+    return vfs_mount_device(folder, (std::string(KAVRENTA_SOURCE_DIR "/data") + folder).c_str(), 1, 0) >= 0;
+}
+
 // Feeds one input as one file of the sample game: the input's first byte picks the file of `files`,
 // the rest is written into the run's data root `name`, mounted over the sample's folder `folder` ("/"
 // for the whole sample; its other files are read where the root has none); `load` runs, the file is
@@ -53,8 +60,7 @@ template <size_t count, typename load_t>
 void fuzz_sample_file(const char* name, const char* folder, const char* const (&files)[count], const uint8_t* data,
                       const size_t size, load_t load)
 {
-    static const bool mounted =
-        vfs_mount_device(folder, (std::string(KAVRENTA_SOURCE_DIR "/data") + folder).c_str(), 1, 0) >= 0;
+    static const bool mounted = fuzz_mount_sample(folder);
     if (!mounted || size == 0)
         __builtin_trap();
     const std::filesystem::path& root = fuzz_data_root(name);

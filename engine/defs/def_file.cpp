@@ -6,16 +6,21 @@
 #include "engine/log.h"
 #include "engine/vfs.h"
 
+std::unique_ptr<def_pool_t> def_pool_t::read(std::string bytes, const std::string& source)
+{
+    if (cipher_is_enciphered(bytes) && !cipher_decode(bytes)) {
+        error("%s: enciphered header cut short", source.c_str());
+        return nullptr;
+    }
+    return parse(bytes, source);
+}
+
 std::unique_ptr<def_pool_t> def_pool_t::load(const char* path)
 {
     std::string bytes;
     if (!path || !vfs_read_whole(path, bytes))
         return nullptr;
-    if (cipher_is_enciphered(bytes) && !cipher_decode(bytes)) {
-        error("%s: enciphered header cut short", path);
-        return nullptr;
-    }
-    return parse(bytes, path);
+    return read(std::move(bytes), path);
 }
 
 bool def_pool_t::write_to(int file) const

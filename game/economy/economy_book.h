@@ -6,6 +6,7 @@
 
 #include "engine/check.h"
 #include "game/economy/ai_data_file.h"
+#include "game/economy/economy_def_files.h"
 #include "game/economy/economy_career.h"
 #include "game/economy/economy_records.h"
 
@@ -67,8 +68,13 @@ public:
     // Fills the book from the definition files: cities, cargos, drivers, traders, dealers, the drivers'
     // trucks and the dealers' stock, painted in colours of the bridge's table (0 without one).
     void load_definitions(const game_bridge_t* colours = nullptr);
+    // The same from files read already.
+    void load_definitions(const economy_def_files_t& files, const game_bridge_t* colours = nullptr);
     void build_driver_trucks(int32_t driver_count, const game_bridge_t* colours = nullptr);
+    // The dealers' stock: each dealer offers "offer" trucks of each make of its file's "makes" (read
+    // from `files`, or from "/defs/dealers"); a dealer without its file offers none (reported).
     void build_dealer_stock(const game_bridge_t* colours = nullptr);
+    void build_dealer_stock(const def_folder_t& files, const game_bridge_t* colours = nullptr);
     // The colour table the last trucks built were painted from (null: none, every truck colour 0).
     const game_bridge_t* colours() const { return colours_; }
     // Puts `truck` into a company's slot unless it is assigned already.

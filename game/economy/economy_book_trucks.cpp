@@ -6,6 +6,7 @@
 
 #include "engine/random.h"
 #include "common/def_numbers.h"
+#include "common/engine_api.h"
 #include "common/format.h"
 #include "common/game_bridge.h"
 #include "common/loading_screen.h"
@@ -23,20 +24,25 @@ constexpr int32_t dealer_offer_limit = 64;
 
 void economy_book_t::load_definitions(const game_bridge_t* colours)
 {
+    load_definitions(read_economy_def_files(), colours);
+}
+
+void economy_book_t::load_definitions(const economy_def_files_t& files, const game_bridge_t* colours)
+{
     // Progress i of 7 is reported after step i, counted from 0.
-    set_cities(load_city_defs());
+    set_cities(load_city_defs(files.cities));
     loading_screen_progress(0, 7);
-    load_cargo_defs(cargos_, special_cargos_);
+    load_cargo_defs(files.cargos, cargos_, special_cargos_);
     loading_screen_progress(1, 7);
-    set_drivers(load_driver_defs(cities_, cargos_, special_cargos_));
+    set_drivers(load_driver_defs(files.drivers, cities_, cargos_, special_cargos_));
     loading_screen_progress(2, 7);
-    set_traders(load_trader_defs(cities_, cargos_, special_cargos_));
+    set_traders(load_trader_defs(files.traders, cities_, cargos_, special_cargos_));
     loading_screen_progress(3, 7);
-    set_dealers(load_dealer_defs());
+    set_dealers(load_dealer_defs(files.dealers));
     loading_screen_progress(4, 7);
     build_driver_trucks(static_cast<int32_t>(drivers().size()), colours);
     loading_screen_progress(5, 7);
-    build_dealer_stock(colours);
+    build_dealer_stock(files.dealers, colours);
     loading_screen_progress(6, 7);
 }
 
@@ -90,17 +96,26 @@ void economy_book_t::build_driver_trucks(const int32_t driver_count, const game_
 
 void economy_book_t::build_dealer_stock(const game_bridge_t* colours)
 {
+    build_dealer_stock(read_definition_folder("/defs/dealers", nullptr, true), colours);
+}
+
+void economy_book_t::build_dealer_stock(const def_folder_t& files, const game_bridge_t* colours)
+{
     colours_ = colours;
     std::vector<company_truck_t> stock;
     for (size_t d = 0; d < dealers().size(); ++d) {
+        const auto file =
+            std::find_if(files.begin(), files.end(), [&](const def_file_t& f) { return f.name == dealers()[d].name; });
+        if (file == files.end()) {
+            api::error("Unable to load def /defs/dealers/%s.def", dealers()[d].name);
+            continue;
+        }
+        const def_obj_t* const def = file->find("dealer");
+        if (!def)
+            continue;
         char list[129];
-        int32_t offer_count = 0;
-        dealer_def_string(dealers()[d].name, "makes", list, sizeof list);
-        char path[160];
-        if (std::snprintf(path, sizeof path, "/defs/dealers/%s.def", dealers()[d].name) < static_cast<int>(sizeof path))
-            def_read_numbers(path, "dealer", [&offer_count](const def_numbers_t& numbers) {
-                offer_count = numbers.whole("offer", 0, dealer_offer_limit, 0);
-            });
+        std::snprintf(list, sizeof list, "%s", def->get_value("makes") ? def->get_value("makes") : "");
+        const int32_t offer_count = def_numbers_t(*def, file->path.c_str()).whole("offer", 0, dealer_offer_limit, 0);
         for (const std::string& make : split_def_list(list, ';', sizeof list)) {
             for (int32_t copy = 0; copy < offer_count; ++copy) {
                 company_truck_t truck{};

@@ -13,6 +13,7 @@
 #include "engine/text.h"
 #include "engine/vfs.h"
 #include "common/engine_api.h"
+#include "game/economy/economy_def_files.h"
 #include "game/economy/economy_money_range.h"
 
 namespace {
@@ -141,20 +142,6 @@ bool def_read_string(const char* path, const char* object, const char* key, char
     return reader.loaded();
 }
 
-bool def_read_numbers(const char* path, const char* object, const std::function<void(const def_numbers_t&)>& read)
-{
-    const def_reader_t reader(path, object);
-    if (reader.object())
-        read(def_numbers_t(*reader.object(), path));
-    return reader.object() != nullptr;
-}
-
-bool def_has_object(const char* path, const char* object)
-{
-    const def_reader_t reader(path, object);
-    return reader.loaded() && reader.object();
-}
-
 // Splits `text` at `separator` into at most `limit` pieces (empty pieces dropped).
 std::vector<std::string> split_def_list(const char* text, const char separator, const size_t limit)
 {
@@ -223,7 +210,6 @@ bool def_path(char (&out)[def_path_size], const char* format, const char* a, con
 KV_DEF_READERS(city, "/defs/cities/%s.def", "city")
 KV_DEF_READERS(cargo, "/defs/cargos/%s.def", "cargo")
 KV_DEF_READERS(driver, "/defs/drivers/%s.def", "driver")
-KV_DEF_READERS(dealer, "/defs/dealers/%s.def", "dealer")
 KV_DEF_READERS(truck, "/makes/truck/%s/description.def", "truck")
 #undef KV_DEF_READERS
 
@@ -309,55 +295,60 @@ int32_t find_cargo(std::span<const cargo_t> cargos, const int32_t ordinary, std:
     return -1;
 }
 
-std::vector<city_t> load_city_defs()
+city_t read_city_def(const def_file_t& file)
+{
+    city_t city{};
+    copy_text(city.name, sizeof city.name, file.name.c_str());
+    const def_obj_t* const def = file.find("city");
+    copy_text(city.display_name, sizeof city.display_name, def ? def->get_value("name") : nullptr);
+    for (int32_t& t : city.traders)
+        t = -1;
+    city.record_haul_score = 3000;
+    city.master = -1;
+    return city;
+}
+
+std::vector<city_t> load_city_defs(const def_folder_t& files)
 {
     std::vector<city_t> cities;
-    for (const std::string& file : list_definition_files("/defs/cities", ".def", false)) {
-        city_t city{};
-        copy_text(city.name, sizeof city.name, file.c_str());
-        city_def_string(city.name, "name", city.display_name, sizeof city.display_name);
-        for (int32_t& t : city.traders)
-            t = -1;
-        city.record_haul_score = 3000;
-        city.master = -1;
-        cities.push_back(city);
-    }
+    for (const def_file_t& file : files)
+        cities.push_back(read_city_def(file));
     return cities;
 }
 
-void load_cargo_defs(std::vector<cargo_t>& out_cargos, std::vector<cargo_t>& out_specials)
+cargo_t read_cargo_def(const def_file_t& file, bool& out_special)
 {
-    std::vector<cargo_t> all;
-    std::vector<bool> special;
-    for (const std::string& file : list_definition_files("/defs/cargos", ".def", false)) {
-        cargo_t cargo{};
-        copy_text(cargo.name, sizeof cargo.name, file.c_str());
-        cargo.record_deliveries = 5;
-        cargo.record_company = -1;
-        char path[def_path_size];
-        def_path(path, "/defs/cargos/%s.def", cargo.name);
-        const def_reader_t reader(path, "cargo");
-        if (const def_obj_t* const def = reader.object()) {
-            const def_numbers_t numbers(*def, path);
-            copy_text(cargo.trailer, sizeof cargo.trailer, def->get_value("trailer"));
-            cargo.variant = static_cast<int16_t>(numbers.whole("variant", 0, cargo_variant_limit, 0));
-            cargo.income = static_cast<int16_t>(
-                nearest(static_cast<float>(numbers.whole("income", 0, cargo_income_limit, 0)) * 0.8f));
-            if (def->get_int("can_overweight") != 0)
-                cargo.flags |= cargo_can_overweight;
-            cargo.weight = numbers.real("weight", 0.0, cargo_weight_limit, 0.0f);
-            cargo.fragility = numbers.real("fragility", 0.0, cargo_fragility_limit, 0.0f);
-            const char* const type = def->get_value("type");
-            special.push_back(type && std::strcmp(type, "@@ct_specials@@") == 0);
-        } else {
-            special.push_back(false);
-        }
-        all.push_back(cargo);
-    }
+    cargo_t cargo{};
+    copy_text(cargo.name, sizeof cargo.name, file.name.c_str());
+    cargo.record_deliveries = 5;
+    cargo.record_company = -1;
+    out_special = false;
+    const def_obj_t* const def = file.find("cargo");
+    if (!def)
+        return cargo;
+    const def_numbers_t numbers(*def, file.path.c_str());
+    copy_text(cargo.trailer, sizeof cargo.trailer, def->get_value("trailer"));
+    cargo.variant = static_cast<int16_t>(numbers.whole("variant", 0, cargo_variant_limit, 0));
+    cargo.income =
+        static_cast<int16_t>(nearest(static_cast<float>(numbers.whole("income", 0, cargo_income_limit, 0)) * 0.8f));
+    if (def->get_int("can_overweight") != 0)
+        cargo.flags |= cargo_can_overweight;
+    cargo.weight = numbers.real("weight", 0.0, cargo_weight_limit, 0.0f);
+    cargo.fragility = numbers.real("fragility", 0.0, cargo_fragility_limit, 0.0f);
+    const char* const type = def->get_value("type");
+    out_special = type && std::strcmp(type, "@@ct_specials@@") == 0;
+    return cargo;
+}
+
+void load_cargo_defs(const def_folder_t& files, std::vector<cargo_t>& out_cargos, std::vector<cargo_t>& out_specials)
+{
     out_specials.clear();
     std::vector<cargo_t> ordinary;
-    for (size_t i = 0; i < all.size(); ++i)
-        (special[i] ? out_specials : ordinary).push_back(all[i]);
+    for (const def_file_t& file : files) {
+        bool special = false;
+        const cargo_t cargo = read_cargo_def(file, special);
+        (special ? out_specials : ordinary).push_back(cargo);
+    }
     out_cargos.clear();
     const auto kept = std::min<size_t>(economy_max_cargos, ordinary.size());
     const size_t start =
@@ -367,58 +358,76 @@ void load_cargo_defs(std::vector<cargo_t>& out_cargos, std::vector<cargo_t>& out
     out_cargos.push_back(cargo_t{});
 }
 
-std::vector<driver_t> load_driver_defs(std::span<const city_t> cities, std::span<const cargo_t> cargos,
-                                       std::span<const cargo_t> specials)
+namespace {
+
+// The text of key `key` of `def` (null: none) cut to `size` - 1 characters, as the fixed buffers of
+// the lists read it.
+std::string cut_value(const def_obj_t* def, const char* key, const size_t size)
+{
+    const char* const value = def ? def->get_value(key) : nullptr;
+    const std::string text = value ? value : "";
+    return text.substr(0, size - 1);
+}
+
+// Bytes of a list of names a driver or trader file gives.
+constexpr size_t def_list_size = 512;
+
+}  // namespace
+
+driver_t read_driver_def(const def_file_t& file, std::span<const city_t> cities, std::span<const cargo_t> cargos,
+                         std::span<const cargo_t> specials)
+{
+    driver_t driver{};
+    copy_text(driver.name, sizeof driver.name, file.name.c_str());
+    driver.flags = 30;
+    driver.company = -1;
+    const def_obj_t* const def = file.find("driver");
+    int32_t low = 0, high = 0, voice = 0, prestige = 0;
+    if (def) {
+        const def_numbers_t numbers(*def, file.path.c_str());
+        low = numbers.whole("salary_min", 0, economy_salary_limit, 0);
+        high = numbers.whole("salary_max", low, economy_salary_limit, low);
+        voice = numbers.whole("voice", 0, driver_voice_limit, 0);
+        prestige = numbers.whole("prestige", 0, driver_prestige_limit, 0);
+    }
+    driver.salary = static_cast<int32_t>(sys_rand() * static_cast<float>(high - low) + static_cast<float>(low));
+    for (int i = 0; i < 3; ++i)
+        driver.pref_cities[i] = driver.pref_cargos[i] = -1;
+    int slot = 0;
+    for (const std::string& name : split_def_list(cut_value(def, "pref_city", def_list_size).c_str(), ';', 3))
+        driver.pref_cities[slot++] = static_cast<int8_t>(find_city(cities, name.c_str()));
+    slot = 0;
+    const auto ordinary = static_cast<int32_t>(cargos.size()) - 1;
+    for (const std::string& name : split_def_list(cut_value(def, "pref_cargo", def_list_size).c_str(), ';', 3)) {
+        const int32_t cargo = find_cargo(cargos, ordinary, specials, name.c_str());
+        driver.pref_cargos[slot++] = static_cast<int8_t>(cargo >= 0 && cargo < ordinary ? cargo : -1);
+    }
+    for (int32_t& job : driver.jobs)
+        job = -1;
+    driver.voice = static_cast<int8_t>(voice);
+    driver.prestige = static_cast<int8_t>(prestige);
+    return driver;
+}
+
+std::vector<driver_t> load_driver_defs(const def_folder_t& files, std::span<const city_t> cities,
+                                       std::span<const cargo_t> cargos, std::span<const cargo_t> specials)
 {
     std::vector<driver_t> drivers;
-    const auto ordinary = static_cast<int32_t>(cargos.size()) - 1;
-    for (const std::string& file : list_definition_files("/defs/drivers", ".def", false)) {
-        driver_t driver{};
-        copy_text(driver.name, sizeof driver.name, file.c_str());
-        driver.flags = 30;
-        driver.company = -1;
-        char path[def_path_size];
-        def_path(path, "/defs/drivers/%s.def", driver.name);
-        int32_t low = 0, high = 0, voice = 0, prestige = 0;
-        def_read_numbers(path, "driver", [&](const def_numbers_t& numbers) {
-            low = numbers.whole("salary_min", 0, economy_salary_limit, 0);
-            high = numbers.whole("salary_max", low, economy_salary_limit, low);
-            voice = numbers.whole("voice", 0, driver_voice_limit, 0);
-            prestige = numbers.whole("prestige", 0, driver_prestige_limit, 0);
-        });
-        driver.salary = static_cast<int32_t>(sys_rand() * static_cast<float>(high - low) + static_cast<float>(low));
-        for (int i = 0; i < 3; ++i)
-            driver.pref_cities[i] = driver.pref_cargos[i] = -1;
-        char list[512];
-        driver_def_string(driver.name, "pref_city", list, sizeof list);
-        int slot = 0;
-        for (const std::string& name : split_def_list(list, ';', 3))
-            driver.pref_cities[slot++] = static_cast<int8_t>(find_city(cities, name.c_str()));
-        driver_def_string(driver.name, "pref_cargo", list, sizeof list);
-        slot = 0;
-        for (const std::string& name : split_def_list(list, ';', 3)) {
-            const int32_t cargo = find_cargo(cargos, ordinary, specials, name.c_str());
-            driver.pref_cargos[slot++] = static_cast<int8_t>(cargo >= 0 && cargo < ordinary ? cargo : -1);
-        }
-        for (int32_t& job : driver.jobs)
-            job = -1;
-        driver.voice = static_cast<int8_t>(voice);
-        driver.prestige = static_cast<int8_t>(prestige);
-        drivers.push_back(driver);
-    }
+    for (const def_file_t& file : files)
+        drivers.push_back(read_driver_def(file, cities, cargos, specials));
     return drivers;
 }
 
 namespace {
 
 // Resolves a trader's ";"-separated cargo list into `out` (names that do not exist dropped); -1 for "!all".
-int32_t resolve_cargo_list(const char* text, int32_t* out, const size_t capacity, std::span<const cargo_t> cargos,
-                           std::span<const cargo_t> specials)
+int32_t resolve_cargo_list(const std::string& text, int32_t* out, const size_t capacity,
+                           std::span<const cargo_t> cargos, std::span<const cargo_t> specials)
 {
-    if (std::strstr(text, "!all"))
+    if (text.find("!all") != std::string::npos)
         return -1;
     int32_t count = 0;
-    for (const std::string& name : split_def_list(text, ';', capacity)) {
+    for (const std::string& name : split_def_list(text.c_str(), ';', capacity)) {
         const int32_t cargo = find_cargo(cargos, static_cast<int32_t>(cargos.size()) - 1, specials, name.c_str());
         if (cargo != -1)
             out[count++] = cargo;
@@ -428,55 +437,53 @@ int32_t resolve_cargo_list(const char* text, int32_t* out, const size_t capacity
 
 }  // namespace
 
-std::vector<trader_t> load_trader_defs(std::span<city_t> cities, std::span<const cargo_t> cargos,
-                                       std::span<const cargo_t> specials)
+trader_t read_trader_def(const def_file_t& file, const int32_t index, std::span<city_t> cities,
+                         std::span<const cargo_t> cargos, std::span<const cargo_t> specials)
+{
+    trader_t trader{};
+    copy_text(trader.name, sizeof trader.name, file.name.c_str());
+    trader.dock = -1;
+    trader.first_job = -1;
+    trader.city = -1;
+    const def_obj_t* const def = file.find("trader");
+    if (!def)
+        return trader;
+    trader.accepted_count =
+        resolve_cargo_list(cut_value(def, "accept", def_list_size), trader.accepted, 33, cargos, specials);
+    trader.produced_count =
+        resolve_cargo_list(cut_value(def, "produce", def_list_size), trader.produced, 32, cargos, specials);
+    const char* const location = def->get_value("location");
+    const int32_t city = location ? find_city(cities, location) : -1;
+    if (city != -1) {
+        city_t& record = cities[static_cast<size_t>(city)];
+        if (record.trader_count >= city_max_traders) {
+            api::error("Maximum trader count exceeded for trader %s in city %s", trader.name, record.name);
+        } else {
+            trader.city = city;
+            record.traders[record.trader_count++] = index;
+        }
+    }
+    copy_text(trader.icon_shader, sizeof trader.icon_shader, def->get_value("ico_shd"));
+    return trader;
+}
+
+std::vector<trader_t> load_trader_defs(const def_folder_t& files, std::span<city_t> cities,
+                                       std::span<const cargo_t> cargos, std::span<const cargo_t> specials)
 {
     std::vector<trader_t> traders;
-    for (const std::string& file : list_definition_files("/defs/traders", ".def", false)) {
-        trader_t trader{};
-        copy_text(trader.name, sizeof trader.name, file.c_str());
-        trader.dock = -1;
-        trader.first_job = -1;
-        char path[def_path_size];
-        def_path(path, "/defs/traders/%s.def", trader.name);
-        const def_reader_t reader(path, "trader");
-        trader.city = -1;
-        if (const def_obj_t* const def = reader.object()) {
-            char text[512];
-            copy_text(text, sizeof text, def->get_value("accept"));
-            trader.accepted_count = resolve_cargo_list(text, trader.accepted, 33, cargos, specials);
-            copy_text(text, sizeof text, def->get_value("produce"));
-            trader.produced_count = resolve_cargo_list(text, trader.produced, 32, cargos, specials);
-            const char* const location = def->get_value("location");
-            const int32_t city = location ? find_city(cities, location) : -1;
-            if (city != -1) {
-                city_t& record = cities[static_cast<size_t>(city)];
-                if (record.trader_count >= city_max_traders) {
-                    api::error("Maximum trader count exceeded for trader %s in city %s", trader.name, record.name);
-                } else {
-                    trader.city = city;
-                    record.traders[record.trader_count++] = static_cast<int32_t>(traders.size());
-                }
-            }
-            copy_text(trader.icon_shader, sizeof trader.icon_shader, def->get_value("ico_shd"));
-        }
-        traders.push_back(trader);
-    }
+    for (const def_file_t& file : files)
+        traders.push_back(read_trader_def(file, static_cast<int32_t>(traders.size()), cities, cargos, specials));
     return traders;
 }
 
-std::vector<dealer_t> load_dealer_defs()
+std::vector<dealer_t> load_dealer_defs(const def_folder_t& files)
 {
     std::vector<dealer_t> dealers;
-    for (const std::string& file : list_definition_files("/defs/dealers", nullptr, true)) {
-        char path[def_path_size];
-        if (!def_path(path, "/defs/dealers/%s.def", file.c_str()))
-            continue;
-        const def_reader_t reader(path, "dealer");
-        if (!reader.object())
+    for (const def_file_t& file : files) {
+        if (!file.find("dealer"))
             continue;
         dealer_t dealer{};
-        copy_text(dealer.name, sizeof dealer.name, file.c_str());
+        copy_text(dealer.name, sizeof dealer.name, file.name.c_str());
         dealers.push_back(dealer);
     }
     return dealers;

@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "common/def_numbers.h"
+#include "game/economy/economy_def_files.h"
 #include "game/economy/economy_records.h"
 
 // The economy's definition files: generic readers of one key, the listing of a definition folder and
@@ -25,21 +25,14 @@ bool def_read_string(const char* path, const char* object, const char* key, char
 // The same for a whole number (0 when missing).
 bool def_read_int(const char* path, const char* object, const char* key, int32_t& out);
 bool def_read_real(const char* path, const char* object, const char* key, float& out);
-// Runs `read` over the numbers of object `object` in the definition file `path`, each checked where it
-// is read (common/def_numbers.h). False, reported "Unable to load def %s", when the file cannot be
-// loaded; false without a call when it holds no such object.
-bool def_read_numbers(const char* path, const char* object, const std::function<void(const def_numbers_t&)>& read);
 // Splits `text` at `separator` into at most `limit` pieces (empty pieces dropped).
 std::vector<std::string> split_def_list(const char* text, char separator, size_t limit);
-// True when the definition file at `path` loads and holds `object`.
-bool def_has_object(const char* path, const char* object);
 
 bool city_def_string(const char* city, const char* key, char* out, size_t size);
 bool city_def_int(const char* city, const char* key, int32_t& out);
 bool cargo_def_string(const char* cargo, const char* key, char* out, size_t size);
 bool driver_def_string(const char* driver, const char* key, char* out, size_t size);
 bool driver_def_int(const char* driver, const char* key, int32_t& out);
-bool dealer_def_string(const char* dealer, const char* key, char* out, size_t size);
 bool truck_def_string(const char* make, const char* key, char* out, size_t size);
 bool truck_def_int(const char* make, const char* key, int32_t& out);
 bool truck_acc_def_string(const char* make, const char* accessory, const char* key, char* out, size_t size);
@@ -65,14 +58,26 @@ int32_t find_city(std::span<const city_t> cities, const char* name);
 int32_t find_cargo(std::span<const cargo_t> cargos, int32_t ordinary, std::span<const cargo_t> specials,
                    const char* name);
 
-std::vector<city_t> load_city_defs();
+// The records of one definition file each: a city, a cargo (and whether it is a special one), a
+// driver (its preferred cities and cargos among those given), trader `index` (entered into its city's
+// traders), each with its defaults where the file has no such object or was not read.
+city_t read_city_def(const def_file_t& file);
+cargo_t read_cargo_def(const def_file_t& file, bool& out_special);
+driver_t read_driver_def(const def_file_t& file, std::span<const city_t> cities, std::span<const cargo_t> cargos,
+                         std::span<const cargo_t> specials);
+trader_t read_trader_def(const def_file_t& file, int32_t index, std::span<city_t> cities,
+                         std::span<const cargo_t> cargos, std::span<const cargo_t> specials);
+
+// The records of a folder's files, in its order.
+std::vector<city_t> load_city_defs(const def_folder_t& files);
 // The ordinary cargos (at most 40, a window that starts at random, and a spare record) and the special ones.
-void load_cargo_defs(std::vector<cargo_t>& out_cargos, std::vector<cargo_t>& out_specials);
-std::vector<driver_t> load_driver_defs(std::span<const city_t> cities, std::span<const cargo_t> cargos,
-                                       std::span<const cargo_t> specials);
-std::vector<trader_t> load_trader_defs(std::span<city_t> cities, std::span<const cargo_t> cargos,
-                                       std::span<const cargo_t> specials);
-std::vector<dealer_t> load_dealer_defs();
+void load_cargo_defs(const def_folder_t& files, std::vector<cargo_t>& out_cargos, std::vector<cargo_t>& out_specials);
+std::vector<driver_t> load_driver_defs(const def_folder_t& files, std::span<const city_t> cities,
+                                       std::span<const cargo_t> cargos, std::span<const cargo_t> specials);
+std::vector<trader_t> load_trader_defs(const def_folder_t& files, std::span<city_t> cities,
+                                       std::span<const cargo_t> cargos, std::span<const cargo_t> specials);
+// The dealers: the files that hold a "dealer" object.
+std::vector<dealer_t> load_dealer_defs(const def_folder_t& files);
 
 // The standard accessories of a truck make, "|"-separated, into `out`; false when the make has none.
 bool truck_accessory_slots(const char* make, char* out, size_t size);

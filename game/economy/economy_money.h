@@ -6,6 +6,7 @@
 class economy_ctrl_e;
 class economy_book_t;
 class economy_world_t;
+struct def_file_t;
 
 // The money and the career: the player's money and prestige on the main HUD, the pay of a delivery,
 // the week's settlement, the scenario's goals and time limit, the clock, game over and the cheats.
@@ -18,6 +19,8 @@ public:
 
     // Money, goals, the player's and the opponents' companies from the scenario of the game context.
     void load_scenario();
+    // The same from the scenario file `scenario` read already (null: the game context names none).
+    void load_scenario(const def_file_t* scenario);
 
     // The main HUD: opened (the player's truck built as his company's first truck), its money,
     // prestige and damage fields, and the day and time when the shown minute is due.

@@ -45,36 +45,46 @@ void economy_money_t::load_scenario()
 {
     const char* const scenario = context_text("scenario_def");
     if (scenario[0] == '\0') {
+        load_scenario(nullptr);
+        return;
+    }
+    char path[160];
+    if (std::snprintf(path, sizeof path, "/defs/scenarios/%s", scenario) >= static_cast<int>(sizeof path)) {
+        api::error("Cannot read scenario.def !!!");
+        return;
+    }
+    const def_file_t file = read_definition_file(path, scenario);
+    load_scenario(&file);
+}
+
+void economy_money_t::load_scenario(const def_file_t* scenario)
+{
+    if (!scenario) {
         for (company_t& company : book().companies()) {
             company.headquarters = -1;
             company.trucks[0] = book().trucks().empty() ? -1 : 0;
         }
     } else {
-        char path[160];
-        if (std::snprintf(path, sizeof path, "/defs/scenarios/%s", scenario) >= static_cast<int>(sizeof path)) {
+        if (!scenario->pool) {
             api::error("Cannot read scenario.def !!!");
+            return;
+        }
+        const def_obj_t* const def = scenario->find("scenario");
+        if (!def) {
+            api::error("Cannot read scenarios.def!");
+            api::error("<economy_ctrl_e> %s holds no \"scenario\" object; the career starts without its set-up",
+                       scenario->path.c_str());
             return;
         }
         char text[256];
-        if (!def_read_string(path, "scenario", "win", text, sizeof text)) {
-            api::error("Cannot read scenario.def !!!");
-            return;
-        }
-        if (!def_has_object(path, "scenario")) {
-            api::error("Cannot read scenarios.def!");
-            api::error("<economy_ctrl_e> %s holds no \"scenario\" object; the career starts without its set-up", path);
-            return;
-        }
+        std::snprintf(text, sizeof text, "%s", def->get_value("win") ? def->get_value("win") : "");
         // The scenario's numbers lie in the ranges the economy computes in, or are reported and left out;
         // a prestige past either end of its scale is reported and takes that end.
-        int32_t money_value = 0, loan = 0;
-        float prestige = 0.0f, limit = -1.0f;
-        def_read_numbers(path, "scenario", [&](const def_numbers_t& numbers) {
-            money_value = numbers.whole("money", -economy_money_limit, economy_money_limit, 0);
-            prestige = numbers.real_clamped("prestige", 0.0, 100.0, 0.0f);
-            loan = numbers.whole("loan", 0, economy_money_limit, 0);
-            limit = numbers.real("time_limit", -1.0, scenario_time_limit_max, -1.0f);
-        });
+        const def_numbers_t numbers(*def, scenario->path.c_str());
+        const int32_t money_value = numbers.whole("money", -economy_money_limit, economy_money_limit, 0);
+        const float prestige = numbers.real_clamped("prestige", 0.0, 100.0, 0.0f);
+        const int32_t loan = numbers.whole("loan", 0, economy_money_limit, 0);
+        const float limit = numbers.real("time_limit", -1.0, scenario_time_limit_max, -1.0f);
         for (company_t& company : book().companies()) {
             company.money = money_value;
             company.prestige = prestige;
@@ -94,8 +104,8 @@ void economy_money_t::load_scenario()
             book().career().goal_target = colon ? find_city(book().cities(), colon + 1) : -1;
         }
         book().companies()[0].colour = context_int("comp_color");
-        def_read_string(path, "scenario", "instructions", book().career().instructions,
-                        sizeof book().career().instructions);
+        std::snprintf(book().career().instructions, sizeof book().career().instructions, "%s",
+                      def->get_value("instructions") ? def->get_value("instructions") : "");
         instruction_delay_ = 4.5f;
         std::snprintf(book().companies()[0].name, sizeof book().companies()[0].name, "%s", context_text("player_name"));
         book().companies()[0].headquarters = -1;
@@ -123,8 +133,8 @@ void economy_money_t::load_scenario()
         } else {
             book().assign_truck(0, 0, 0);
         }
-        char make[32] = "";
-        def_read_string(path, "scenario", "truck", make, sizeof make);
+        char make[32];
+        std::snprintf(make, sizeof make, "%s", def->get_value("truck") ? def->get_value("truck") : "");
         const int32_t own = book().companies()[0].trucks[0];
         if (book().has_truck(own)) {
             company_truck_t& truck = book().trucks()[static_cast<size_t>(own)];

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* prefabs_path = "/defs/seg_server/prefabs.def";
 // Keys of the fork, cross and prefab tables, by table.
 constexpr const char* table_keys[seg_prefab_tables] = {"fork", "cross", "prefab"};
 constexpr const char* table_count_keys[seg_prefab_tables] = {"fork_count", "cross_count", "prefab_count"};
@@ -316,9 +315,8 @@ void seg_server_t::read_prefab_def(prefab_t& prefab, const char* path)
         api::ci_dec_refs(item);
 }
 
-size_t seg_server_t::read_prefabs(const bool counting)
+size_t seg_server_t::read_prefabs(const seg_def_file_t& file, const bool counting)
 {
-    const seg_def_file_t file(prefabs_path, "prefabs");
     for (int32_t table = 0; table < seg_prefab_tables; ++table)
         defs_.prefab_table[table].assign(static_cast<size_t>(file.count(table_count_keys[table])), prefab_t{});
     defs_.prefab_looks.assign(static_cast<size_t>(file.count("prefab_look_count")), prefab_look_t{});

@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr const char* road_props_path = "/defs/seg_server/road_props.def";
-constexpr const char* railings_path = "/defs/seg_server/railings.def";
-constexpr const char* aux_models_path = "/defs/seg_server/aux_models.def";
-
 // Model flags the road models are loaded with.
 constexpr unsigned road_model_flags = 16;
 // Part counts a road model may have.
@@ -275,9 +271,8 @@ void seg_server_t::read_vegetation(const def_obj_t& road_segs)
     }
 }
 
-int32_t seg_server_t::read_road_props(const bool counting)
+int32_t seg_server_t::read_road_props(const seg_def_file_t& file, const bool counting)
 {
-    const seg_def_file_t file(road_props_path, "roads");
     defs_.road_props.assign(static_cast<size_t>(file.count("road_count")), road_prop_t{});
     if (counting)
         return static_cast<int32_t>(defs_.road_props.size());
@@ -292,9 +287,8 @@ int32_t seg_server_t::read_road_props(const bool counting)
     return static_cast<int32_t>(defs_.road_props.size());
 }
 
-size_t seg_server_t::read_railings(const bool counting)
+size_t seg_server_t::read_railings(const seg_def_file_t& file, const bool counting)
 {
-    const seg_def_file_t file(railings_path, "railings");
     defs_.railings.assign(static_cast<size_t>(file.count("railing_count")), railing_def_t{});
     if (counting)
         return 0;
@@ -327,9 +321,8 @@ size_t seg_server_t::read_railings(const bool counting)
     return bytes;
 }
 
-size_t seg_server_t::read_aux_models(const bool counting)
+size_t seg_server_t::read_aux_models(const seg_def_file_t& file, const bool counting)
 {
-    const seg_def_file_t file(aux_models_path, "aux_models");
     defs_.aux_models.assign(static_cast<size_t>(file.count("model_count")), aux_model_t{});
     if (counting)
         return 0;

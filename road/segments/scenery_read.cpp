@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr const char* cityblocks_path = "/defs/seg_server/cityblocks.def";
-constexpr const char* freeitems_path = "/defs/seg_server/freeitems.def";
-constexpr const char* signs_path = "/defs/seg_server/signs.def";
-constexpr const char* skies_path = "/defs/seg_server/skies.def";
-constexpr const char* brushes_path = "/defs/seg_server/brushes.def";
-constexpr const char* misc_path = "/defs/seg_server/misc.def";
 // Flags the scenery models are loaded with.
 constexpr unsigned scenery_model_flags = 16;
 // Flags and tag of a free item's ambient sound.
@@ -90,9 +84,8 @@ seg_shader_t take_path(const def_obj_t& object, const char* key)
 
 }  // namespace
 
-void seg_server_t::read_cityblocks(const bool counting)
+void seg_server_t::read_cityblocks(const seg_def_file_t& file, const bool counting)
 {
-    const seg_def_file_t file(cityblocks_path, "cityblocks");
     defs_.cityblock_models.assign(static_cast<size_t>(file.count("model_count")), cityblock_model_t{});
     const int32_t shader_count = file.count("shader_count");
     defs_.cityblock_looks.assign(static_cast<size_t>(file.count("look_count")), cityblock_look_t{});
@@ -161,9 +154,8 @@ void seg_server_t::read_cityblocks(const bool counting)
     }
 }
 
-void seg_server_t::read_freeitems(const bool counting)
+void seg_server_t::read_freeitems(const seg_def_file_t& file, const bool counting)
 {
-    const seg_def_file_t file(freeitems_path, "freeitems");
     defs_.freeitem_models.assign(static_cast<size_t>(file.count("model_count")), freeitem_model_t{});
     const int32_t shader_count = file.count("shader_count");
     defs_.freeitem_looks.assign(static_cast<size_t>(file.count("look_count")), freeitem_look_t{});
@@ -217,9 +209,8 @@ void seg_server_t::read_freeitems(const bool counting)
     }
 }
 
-size_t seg_server_t::read_signs(const bool counting)
+size_t seg_server_t::read_signs(const seg_def_file_t& file, const bool counting)
 {
-    const seg_def_file_t file(signs_path, "signs");
     defs_.sign_models.assign(static_cast<size_t>(file.count("sign_model_count")), sign_model_t{});
     defs_.sign_boards.assign(static_cast<size_t>(file.count("sign_count")), sign_board_def_t{});
     defs_.sign_texts.assign(static_cast<size_t>(file.count("sign_texts_count")), sign_text_t{});
@@ -284,9 +275,8 @@ size_t seg_server_t::read_signs(const bool counting)
     return defs_.sign_models.size() * sizeof(sign_model_t) + defs_.sign_boards.size() * sizeof(sign_board_def_t);
 }
 
-void seg_server_t::read_skies(const bool counting)
+void seg_server_t::read_skies(const seg_def_file_t& file, const bool counting)
 {
-    const seg_def_file_t file(skies_path, "skies");
     defs_.sky_shaders.assign(static_cast<size_t>(file.count("sky_shader_count")), seg_shader_t{});
     if (counting || !file.object())
         return;
@@ -297,9 +287,8 @@ void seg_server_t::read_skies(const bool counting)
     }
 }
 
-void seg_server_t::read_brushes(const int mode)
+void seg_server_t::read_brushes(const seg_def_file_t& file, const int mode)
 {
-    const seg_def_file_t file(brushes_path, "brushes");
     if (mode != 2)
         defs_.brushes.assign(static_cast<size_t>(file.count("brush_count")), brush_t{});
     if (!file.object())
@@ -345,29 +334,32 @@ void seg_server_t::read_brushes(const int mode)
     }
 }
 
-void seg_server_t::read_misc()
+void seg_server_t::read_misc(const seg_def_file_t& file)
 {
-    const seg_def_file_t file(misc_path, "misc");
+    const def_obj_t* const object = file.object();
+    if (!object)
+        return;
     char key[32];
     arg_t items;
-    if (const def_obj_t* const object = file.object()) {
-        for (int32_t i = 0; i < 3; ++i) {
-            std::snprintf(key, sizeof key, "arrow%d", i);
-            defs_.board_arrows[i] = take_path(*object, key);
-        }
-        for (int32_t i = 0; i < 2; ++i) {
-            std::snprintf(key, sizeof key, "road_bcg%d", i);
-            defs_.board_backgrounds[i] = take_path(*object, key);
-        }
-        for (int32_t i = 0; i < 3; ++i) {
-            std::snprintf(key, sizeof key, "hq%d", i + 1);
-            const int count = items.separate(object->get_value(key), ";");
-            defs_.hq_models[i] = load_static_model(count > 0 ? items[0] : nullptr, "Headquarters model", i + 1);
-            set_part_shaders(defs_.hq_models[i], items, count, 1);
-        }
+    for (int32_t i = 0; i < 3; ++i) {
+        std::snprintf(key, sizeof key, "arrow%d", i);
+        defs_.board_arrows[i] = take_path(*object, key);
     }
-    // The board windows are made whether misc.def could be read or not; a missing script stops at
-    // its first failure rather than reporting every window.
+    for (int32_t i = 0; i < 2; ++i) {
+        std::snprintf(key, sizeof key, "road_bcg%d", i);
+        defs_.board_backgrounds[i] = take_path(*object, key);
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        std::snprintf(key, sizeof key, "hq%d", i + 1);
+        const int count = items.separate(object->get_value(key), ";");
+        defs_.hq_models[i] = load_static_model(count > 0 ? items[0] : nullptr, "Headquarters model", i + 1);
+        set_part_shaders(defs_.hq_models[i], items, count, 1);
+    }
+}
+
+void seg_server_t::make_board_windows()
+{
+    // A missing script stops at its first failure rather than reporting every window.
     const struct {
         const char* script;
         int count;

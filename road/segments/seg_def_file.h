@@ -1,16 +1,49 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class def_obj_t;
+class def_pool_t;
 struct c_item_t;
 
-// One definition file of the segment server held through the cache while it is read: its object
-// named `object`, null when the file cannot be read or has no such object. Gives the file back when it
-// goes.
+// The definition files beside road_segs.def, each filling its own tables of the segment server.
+enum class seg_def_kind {
+    prefabs,
+    road_props,
+    cityblocks,
+    freeitems,
+    aux_models,
+    railings,
+    signs,
+    skies,
+    brushes,
+    misc
+};
+constexpr size_t seg_def_kind_count = 10;
+
+// Where a kind's file lies and the object it is read from.
+struct seg_def_name_t {
+    const char* path;
+    const char* object;
+};
+const seg_def_name_t& seg_def_name(seg_def_kind kind);
+
+// One definition file of the segment server while it is read: its object named `object`, null when
+// the file cannot be read or has no such object (reported).
 class seg_def_file_t {
 public:
+    // The file at `path`, held through the cache; given back when this goes.
     seg_def_file_t(const char* path, const char* object);
+    // A file read already: `pool` (null: it could not be read) stands for the file at `path`; it must
+    // outlive this.
+    seg_def_file_t(const char* path, const def_pool_t* pool, const char* object);
+    // The file of `kind`, held through the cache or read already.
+    explicit seg_def_file_t(seg_def_kind kind) : seg_def_file_t(seg_def_name(kind).path, seg_def_name(kind).object) {}
+    seg_def_file_t(seg_def_kind kind, const def_pool_t* pool)
+        : seg_def_file_t(seg_def_name(kind).path, pool, seg_def_name(kind).object)
+    {}
     ~seg_def_file_t();
     seg_def_file_t(const seg_def_file_t&) = delete;
     seg_def_file_t& operator=(const seg_def_file_t&) = delete;
@@ -21,9 +54,25 @@ public:
     int32_t count(const char* key) const;
 
 private:
+    void find_object(const def_pool_t* pool, const char* object);
+
     const char* path_;
     c_item_t* item_ = nullptr;
     const def_obj_t* object_ = nullptr;
+};
+
+// Every file beside road_segs.def, each opened once for both passes of a load.
+class seg_def_files_t {
+public:
+    // Each file held through the cache.
+    seg_def_files_t();
+    // Each file read already: `pools` by kind (null: it could not be read); they must outlive this.
+    explicit seg_def_files_t(const std::array<const def_pool_t*, seg_def_kind_count>& pools);
+
+    const seg_def_file_t& operator[](seg_def_kind kind) const { return *files_[static_cast<size_t>(kind)]; }
+
+private:
+    std::array<std::unique_ptr<seg_def_file_t>, seg_def_kind_count> files_;
 };
 
 // The value of the numbered key `key` + `index` of `object` ("road" and 3 read "road3"); null when

@@ -5,12 +5,14 @@
 #include <functional>
 #include <string>
 
+#include "engine/check.h"
 #include "engine/def_pool.h"
 #include "engine/vfs.h"
 #include "common/def_numbers.h"
 #include "common/engine_api.h"
 #include "common/world_extent.h"
 #include "common/loading_screen.h"
+#include "road/segments/seg_def_file.h"
 #include "road/segments/seg_server.h"
 
 namespace {
@@ -51,9 +53,13 @@ void for_each_file(const char* folder, const std::function<void(const char* name
 }
 
 // The object `object` of the definition file at `path`, kept while `out_item` holds its reference
-// (null when the file cannot be read or has no such object).
-const def_obj_t* find_object(const char* path, const char* object, c_item_t*& out_item)
+// (null when the file cannot be read or has no such object); the object of `stand_in` when it stands
+// for that file.
+const def_obj_t* find_object(const char* path, const char* object, const seg_def_file_t* stand_in, c_item_t*& out_item)
 {
+    out_item = nullptr;
+    if (stand_in && std::strcmp(stand_in->path(), path) == 0)
+        return stand_in->object();
     out_item = api::mm_precache(path);
     const auto* const pool = out_item ? static_cast<const def_pool_t*>(out_item->object) : nullptr;
     return pool ? pool->find(object) : nullptr;
@@ -91,7 +97,7 @@ void read_city(const def_numbers_t& numbers, city_area_t& city)
 
 }  // namespace
 
-int32_t seg_server_t::read_cities(const bool counting)
+int32_t seg_server_t::read_cities(const bool counting, const seg_def_file_t* stand_in)
 {
     if (!counting && !defs_.cities)
         return 0;
@@ -111,7 +117,7 @@ int32_t seg_server_t::read_cities(const bool counting)
         city_area_t& city = defs_.cities[filled];
         city = city_area_t{};
         c_item_t* item = nullptr;
-        const def_obj_t* const object = find_object(path, "city", item);
+        const def_obj_t* const object = find_object(path, "city", stand_in, item);
         if (object)
             read_city(def_numbers_t(*object, path), city);
         read_place_name(object, name, defs_.place_names[static_cast<size_t>(filled)]);
@@ -129,7 +135,7 @@ int32_t seg_server_t::read_cities(const bool counting)
     return defs_.city_count;
 }
 
-int32_t seg_server_t::read_traders(const bool counting)
+int32_t seg_server_t::read_traders(const bool counting, const seg_def_file_t* stand_in)
 {
     if (!counting && !defs_.traders)
         return 0;
@@ -141,7 +147,7 @@ int32_t seg_server_t::read_traders(const bool counting)
         if (counting)
             return;
         c_item_t* item = nullptr;
-        const def_obj_t* const object = find_object(path, "trader", item);
+        const def_obj_t* const object = find_object(path, "trader", stand_in, item);
         const int id = object ? object->get_int("id") : 0;
         if (id < 0 || id >= defs_.trader_count) {
             api::error("%s/%s: trader id %d is not from 0 to %d; the trader is left out", traders_folder, name, id,
@@ -173,6 +179,17 @@ int32_t seg_server_t::read_traders(const bool counting)
         defs_.trader_count = files;
     }
     return files;
+}
+
+void seg_server_t::reread_places(const seg_def_file_t* stand_in)
+{
+    kv_assert(block_);
+    for (int32_t i = 0; i < defs_.trader_count; ++i) {
+        seg_shader_give_back(defs_.traders[i].label);
+        defs_.traders[i] = seg_trader_t{};
+    }
+    read_traders(false, stand_in);
+    read_cities(false, stand_in);
 }
 
 int32_t seg_server_t::find_city_at(const vec3_t& point) const

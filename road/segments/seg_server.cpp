@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/check.h"
 #include "engine/def_pool.h"
 #include "engine/random.h"
 #include "engine/ui.h"
@@ -58,28 +59,51 @@ seg_server_t::~seg_server_t() { unload(); }
 
 int seg_server_t::load()
 {
-    if (block_) {
-        api::warning("The segment server is loaded already; it is not loaded again");
+    if (!begin_load())
         return memory_total_;
-    }
-    loading_screen_refresh("@@ui_loading@@");
-    api::message("Loading segment server data ....");
-
     c_item_t* const item = api::mm_precache(road_segs_path);
     const auto* const pool = item ? static_cast<const def_pool_t*>(item->object) : nullptr;
     const def_obj_t* const road_segs = pool ? pool->find(road_segs_object) : nullptr;
+    // The files beside road_segs.def are opened only when its counts can be used.
+    const int loaded = accept_road_segs(road_segs) ? load_tables(*road_segs, seg_def_files_t()) : 0;
+    if (item)
+        api::ci_dec_refs(item);
+    return loaded;
+}
+
+int seg_server_t::load(const def_obj_t* road_segs, const seg_def_files_t& files)
+{
+    if (!begin_load())
+        return memory_total_;
+    return accept_road_segs(road_segs) ? load_tables(*road_segs, files) : 0;
+}
+
+bool seg_server_t::begin_load()
+{
+    if (block_) {
+        api::warning("The segment server is loaded already; it is not loaded again");
+        return false;
+    }
+    loading_screen_refresh("@@ui_loading@@");
+    api::message("Loading segment server data ....");
+    return true;
+}
+
+bool seg_server_t::accept_road_segs(const def_obj_t* road_segs)
+{
     if (!road_segs)
         api::error("%s: cannot be read or has no object \"%s\"; the segment server stays empty", road_segs_path,
                    road_segs_object);
-    if (!road_segs || !read_counts(*road_segs)) {
-        if (item)
-            api::ci_dec_refs(item);
-        clear_tables();
-        seg_memory_report(0);
-        return 0;
-    }
+    if (road_segs && read_counts(*road_segs))
+        return true;
+    clear_tables();
+    seg_memory_report(0);
+    return false;
+}
 
-    count_tables();
+int seg_server_t::load_tables(const def_obj_t& road_segs, const seg_def_files_t& files)
+{
+    count_tables(files);
 
     seg_block_plan_t plan;
     plan_tables(plan);
@@ -87,7 +111,6 @@ int seg_server_t::load()
         block_ = api::mem_sys_alloc(plan.total());
     if (!block_) {
         api::error("Not enough memory for the segment server's tables (%zu bytes); it stays empty", plan.total());
-        api::ci_dec_refs(item);
         clear_tables();
         seg_memory_report(0);
         return 0;
@@ -98,39 +121,39 @@ int seg_server_t::load()
 
     build_rotations();
     api::message("   - Loading brush templates ....");
-    read_brushes(1);
+    read_brushes(files[seg_def_kind::brushes], 1);
     set_up_arrow_packets();
-    read_brushes(2);
-    size_t definitions = read_road_defs(*road_segs);
+    read_brushes(files[seg_def_kind::brushes], 2);
+    size_t definitions = read_road_defs(road_segs);
     loading_screen_refresh("@@ui_loading_aux@@");
     api::message("   - Loading aux models ....");
-    definitions += read_aux_models(false);
+    definitions += read_aux_models(files[seg_def_kind::aux_models], false);
     loading_screen_refresh("@@ui_loading_railings@@");
     api::message("   - Loading railings ....");
-    definitions += read_railings(false);
+    definitions += read_railings(files[seg_def_kind::railings], false);
     loading_screen_refresh("@@ui_loading_signs@@");
     api::message("   - Loading signs ....");
-    definitions += read_signs(false);
+    definitions += read_signs(files[seg_def_kind::signs], false);
     loading_screen_refresh("@@ui_loading_prefabs@@");
     api::message("   - Loading prefabs ....");
-    definitions += read_prefabs(false);
-    read_profiles(*road_segs);
-    load_shaders(*road_segs);
+    definitions += read_prefabs(files[seg_def_kind::prefabs], false);
+    read_profiles(road_segs);
+    load_shaders(road_segs);
     loading_screen_refresh("@@ui_loading_vegetation@@");
-    read_vegetation(*road_segs);
-    api::ci_dec_refs(item);
+    read_vegetation(road_segs);
 
     loading_screen_refresh("@@ui_loading_roads@@");
-    read_road_props(false);
+    read_road_props(files[seg_def_kind::road_props], false);
     loading_screen_refresh("@@ui_loading_buildings@@");
-    read_cityblocks(false);
+    read_cityblocks(files[seg_def_kind::cityblocks], false);
     loading_screen_refresh("@@ui_loading_free_items@@");
-    read_freeitems(false);
+    read_freeitems(files[seg_def_kind::freeitems], false);
     loading_screen_refresh("@@ui_loading_traders@@");
     read_traders(false);
     read_cities(false);
-    read_skies(false);
-    read_misc();
+    read_skies(files[seg_def_kind::skies], false);
+    read_misc(files[seg_def_kind::misc]);
+    make_board_windows();
 
     const size_t total = plan.total() + definitions;
     memory_total_ = total > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(total);
@@ -138,32 +161,77 @@ int seg_server_t::load()
     return memory_total_;
 }
 
-void seg_server_t::count_tables()
+void seg_server_t::read_file(const seg_def_kind kind, const seg_def_file_t& file)
 {
-    // Each reader sizes its tables from its file's counts; the loading screen moves one stage after each.
+    kv_assert(!block_);
+    if (kind == seg_def_kind::misc) {
+        read_misc(file);
+        return;
+    }
+    read_counted(kind, file, true);
+    if (kind == seg_def_kind::brushes)
+        read_brushes(file, 1);
+    read_counted(kind, file, false);
+}
+
+void seg_server_t::read_counted(const seg_def_kind kind, const seg_def_file_t& file, const bool counting)
+{
+    switch (kind) {
+    case seg_def_kind::prefabs:
+        read_prefabs(file, counting);
+        break;
+    case seg_def_kind::road_props:
+        read_road_props(file, counting);
+        break;
+    case seg_def_kind::cityblocks:
+        read_cityblocks(file, counting);
+        break;
+    case seg_def_kind::freeitems:
+        read_freeitems(file, counting);
+        break;
+    case seg_def_kind::aux_models:
+        read_aux_models(file, counting);
+        break;
+    case seg_def_kind::railings:
+        read_railings(file, counting);
+        break;
+    case seg_def_kind::signs:
+        read_signs(file, counting);
+        break;
+    case seg_def_kind::skies:
+        read_skies(file, counting);
+        break;
+    case seg_def_kind::brushes:
+        // Brushes are counted in mode 0, named and sized in mode 1 and filled in mode 2.
+        read_brushes(file, counting ? 0 : 2);
+        break;
+    case seg_def_kind::misc:
+        break;
+    }
+}
+
+void seg_server_t::count_tables(const seg_def_files_t& files)
+{
+    // Each reader sizes its tables from its file's counts, in this order; the loading screen moves one
+    // stage after each.
+    constexpr seg_def_kind before_traders[] = {seg_def_kind::road_props, seg_def_kind::cityblocks,
+                                               seg_def_kind::freeitems,  seg_def_kind::prefabs,
+                                               seg_def_kind::railings,   seg_def_kind::signs};
     int stage = 0;
     const auto counted = [&stage] { loading_screen_progress(stage++, count_pass_stages); };
-    read_road_props(true);
-    counted();
-    read_cityblocks(true);
-    counted();
-    read_freeitems(true);
-    counted();
-    read_prefabs(true);
-    counted();
-    read_railings(true);
-    counted();
-    read_signs(true);
-    counted();
+    for (const seg_def_kind kind : before_traders) {
+        read_counted(kind, files[kind], true);
+        counted();
+    }
     read_traders(true);
     counted();
-    read_brushes(0);
-    counted();
-    read_aux_models(true);
-    counted();
+    for (const seg_def_kind kind : {seg_def_kind::brushes, seg_def_kind::aux_models}) {
+        read_counted(kind, files[kind], true);
+        counted();
+    }
     read_cities(true);
     counted();
-    read_skies(true);
+    read_counted(seg_def_kind::skies, files[seg_def_kind::skies], true);
     counted();
 }
 

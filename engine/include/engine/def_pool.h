@@ -19,8 +19,11 @@ public:
     // Parses a definition text; `source` names it in messages. Null (with one logged error naming
     // source and line) when the text is not a valid definition file.
     static std::unique_ptr<def_pool_t> parse(std::string_view text, const std::string& source);
-    // Reads and parses a file of the virtual file system, enciphered or not; null when it cannot be
-    // read or parsed (the reason is logged).
+    // Parses the bytes of a definition file, enciphered or not; null when they cannot be deciphered
+    // or parsed (the reason is logged, naming `source`).
+    static std::unique_ptr<def_pool_t> read(std::string bytes, const std::string& source);
+    // Reads and parses a file of the virtual file system as `read` does; null when it cannot be read
+    // or parsed (the reason is logged).
     static std::unique_ptr<def_pool_t> load(const char* path);
 
     const std::string& name() const { return name_; }

@@ -308,7 +308,7 @@ part zcoll { positions { 0 0 0 1 0 0 0 1 0 } indices { 0 1 2 } }
     tr_lights_red = /shaders/lights/red.shd
 })");
     EXPECT_EQ(server.prefab_part_shader(0, 0).shader.shader, nullptr);
-    EXPECT_GT(server.read_prefabs(false), 0u);
+    EXPECT_GT(server.read_prefabs(seg_def_file_t(seg_def_kind::prefabs), false), 0u);
     EXPECT_STREQ(server.defs().prefab_table[seg_forks][0].name, "");
     EXPECT_EQ(server.defs().prefab_table[seg_crosses][0].curves.size(), 3u);
     EXPECT_EQ(server.defs().prefab_looks[0].slots[8], 1);

@@ -2,9 +2,11 @@
 #include <string>
 
 #include "engine/cache.h"
+#include "engine/def_pool.h"
 #include "engine/psm.h"
 #include "common/engine_api.h"
 #include "road/segments/base_ctrl.h"
+#include "road/segments/seg_def_file.h"
 #include "road/segments/seg_server.h"
 #include "seg_fixture.h"
 
@@ -162,6 +164,28 @@ TEST_F(seg_places_test, the_last_of_two_traders_with_one_id_keeps_it_and_the_fir
     EXPECT_TRUE(kept == "one.def" || kept == "two.def");
     EXPECT_EQ(seg_counted_shaders_t::refs(("/shaders/labels/" + kept.substr(0, 3) + ".shd").c_str()), 1);
     EXPECT_EQ(seg_counted_shaders_t::refs(("/shaders/labels/" + other.substr(0, 3) + ".shd").c_str()), 0);
+}
+
+TEST_F(seg_places_test,
+       a_trader_read_again_from_a_file_in_memory_takes_its_label_and_reading_without_it_puts_back_its_own)
+{
+    const seg_counted_shaders_t shaders;
+    write_sample_road_segs();
+    write_data_file("defs/traders/alpha.def",
+                    "trader { id = 0\n name = Alpha\n label_shd = /shaders/labels/alpha.shd }");
+    seg_server_t server;
+    ASSERT_GT(server.load(), 0);
+    const auto pool =
+        def_pool_t::parse("trader { id = 0\n name = Moved\n label_shd = /shaders/labels/moved.shd }", "t");
+    const seg_def_file_t stand_in("/defs/traders/alpha.def", pool.get(), "trader");
+    server.reread_places(&stand_in);
+    EXPECT_STREQ(server.defs().traders[0].display_name, "Moved");
+    EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/labels/moved.shd"), 1);
+    EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/labels/alpha.shd"), 0);
+    server.reread_places(nullptr);
+    EXPECT_STREQ(server.defs().traders[0].display_name, "Alpha");
+    EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/labels/moved.shd"), 0);
+    EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/labels/alpha.shd"), 1);
 }
 
 TEST_F(seg_places_test, unload_gives_back_every_shader_the_server_took)
