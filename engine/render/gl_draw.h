@@ -1,8 +1,9 @@
 #pragma once
 #include <vector>
 
-// Drawing batches of triangles or lines with one program: a vertex's colour times its picture's
-// texel, optionally lit by one directional light, blended over what is there by its alpha.
+// Drawing batches of triangles or lines: a vertex's colour times its picture's texel, optionally lit
+// by one directional light, blended over what is there by its alpha (a batch known to be opaque is
+// written as it is, and its depth tested before its colour is worked out).
 
 // One vertex as the painter hands it over.
 struct gl_vertex_t {
@@ -20,6 +21,7 @@ struct gl_batch_state_t {
     int depth_test = 0;   // 1 tests depth
     int depth_write = 1;  // with depth_test: 1 also writes it
     int lit = 0;          // 1 applies the light below
+    int blended = 1;      // 1 blends by alpha; 0 for a batch whose every texel and vertex is opaque
     float ambient[3] = {0, 0, 0};
     float diffuse[3] = {0, 0, 0};
     float light_direction[3] = {0, 1, 0};  // towards the light, unit
