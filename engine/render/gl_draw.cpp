@@ -12,31 +12,35 @@ namespace {
 
 const char* vertex_source = R"(
 uniform mat4 transform;
+uniform int lit;
+uniform vec3 ambient;
+uniform vec3 diffuse;
+uniform vec3 light_direction;
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 colour;
 layout(location = 3) in vec3 normal;
 out vec2 v_uv;
 out vec4 v_colour;
-out vec3 v_normal;
 void main()
 {
     gl_Position = transform * vec4(position, 1.0);
     v_uv = uv;
     v_colour = colour;
-    v_normal = normal;
+    // The one directional light is worked out at the corners and spread across a triangle: the same
+    // as at each pixel wherever the light falls on all of a triangle's corners or on none.
+    if (lit != 0) {
+        // Normals are not made unit: a road's shading scales its normals on purpose.
+        float facing = max(dot(normal, light_direction), 0.0);
+        v_colour.rgb *= ambient + diffuse * facing;
+    }
 }
 )";
 
 const char* fragment_source = R"(
 uniform sampler2D picture;
-uniform int lit;
-uniform vec3 ambient;
-uniform vec3 diffuse;
-uniform vec3 light_direction;
 in vec2 v_uv;
 in vec4 v_colour;
-in vec3 v_normal;
 out vec4 colour;
 void main()
 {
@@ -47,11 +51,6 @@ void main()
     if (colour.a < 0.004)
         discard;
 #endif
-    if (lit != 0) {
-        // Normals are not made unit: a road's shading scales its normals on purpose.
-        float facing = max(dot(v_normal, light_direction), 0.0);
-        colour.rgb *= ambient + diffuse * facing;
-    }
 }
 )";
 
