@@ -143,7 +143,8 @@ public:
 private:
     static void show_picture(gl_batch_state_t& state, const gl_picture_t& picture)
     {
-        state.texture = picture.texture;
+        // The white picture would change no colour: the colours are drawn alone.
+        state.texture = picture.texture == picture_white().texture ? 0 : picture.texture;
         state.blended = picture.opaque ? 0 : 1;
     }
 

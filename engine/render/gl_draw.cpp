@@ -44,7 +44,11 @@ in vec4 v_colour;
 out vec4 colour;
 void main()
 {
+#ifdef TEXTURED
     colour = texture(picture, v_uv) * v_colour;
+#else
+    colour = v_colour;
+#endif
 #ifdef BLENDED
     // Where the picture is clear nothing is drawn, so the clear corners of a sprite (a snow flake, a
     // flare) hide nothing drawn behind them later.
@@ -54,8 +58,9 @@ void main()
 }
 )";
 
-// The kinds of program a batch may need, by what its fragments do.
-enum program_kind_t { program_opaque, program_blended, program_kinds };
+// The kinds of program a batch may need, by what its fragments do: flags, each leaving work out of
+// the fragment shader when clear.
+enum program_kind_t { program_blended = 1, program_textured = 2, program_kinds = 4 };
 
 // A program and where its uniforms are.
 struct program_t {
@@ -97,9 +102,10 @@ GLuint compile(GLenum kind, const std::initializer_list<const char*> sources)
 program_t make_program(const program_kind_t kind)
 {
     const char* const version = "#version 330 core\n";
-    const char* const defines = kind == program_blended ? "#define BLENDED\n" : "";
+    const char* const blended = (kind & program_blended) != 0 ? "#define BLENDED\n" : "";
+    const char* const textured = (kind & program_textured) != 0 ? "#define TEXTURED\n" : "";
     const GLuint vertex = compile(GL_VERTEX_SHADER, {version, vertex_source});
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, {version, defines, fragment_source});
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, {version, blended, textured, fragment_source});
     program_t out;
     out.program = glCreateProgram();
     glAttachShader(out.program, vertex);
@@ -166,7 +172,8 @@ bool gl_draw(const gl_batch_state_t& state, const std::vector<gl_vertex_t>& vert
 {
     if (!made.tried)
         make_programs();
-    const program_t& program = made.kinds[state.blended ? program_blended : program_opaque];
+    const program_t& program =
+        made.kinds[(state.blended ? program_blended : 0) | (state.texture ? program_textured : 0)];
     if (!program.program)
         return false;
     if (vertices.empty())
