@@ -12,6 +12,7 @@
 #include "picture_cache.h"
 #include "engine/picture_file.h"
 #include "render_matrix.h"
+#include "view_cull.h"
 
 namespace {
 
@@ -66,8 +67,6 @@ public:
     {
         for (size_t i = 0; i < count && !state.blended; ++i)
             state.blended = vertices[i].colour[3] < 1.0f;
-        if (!pending_.empty() && !gl_same_state(state_, state))
-            flush();
         if (state.depth_test && !same_depth_planes(state)) {
             // A view whose near plane lies at half the one before or closer measures depth on another
             // scale (the cab's interior drawn about the eye over the world, a mirror's own world):
@@ -80,6 +79,12 @@ public:
             depth_planes_known_ = true;
             std::copy(state.depth_planes, state.depth_planes + 2, depth_planes_);
         }
+        // What lies wholly off the view (behind the camera, past the far plane, beside a mirror's
+        // narrow view) costs the rasterizer its vertices and setup and shows nothing.
+        if (view_cull_outside(state.transform, vertices, count))
+            return;
+        if (!pending_.empty() && !gl_same_state(state_, state))
+            flush();
         state_ = state;
         pending_.insert(pending_.end(), vertices, vertices + count);
     }
