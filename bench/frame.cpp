@@ -332,6 +332,7 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
         return;
     }
     const vec3_t start = truck_position();
+    const int paints_before = gfx_record_paints();
     double cars = 0.0;
     double cars_in_sight = 0.0;
     for (auto _ : state) {
@@ -350,6 +351,11 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
     }
     const vec3_t end = truck_position();
     const auto frames = static_cast<double>(state.iterations());
+    // A painted row whose frames were not all painted timed something else.
+    if (shown != shown_t::recorded && gfx_record_paints() - paints_before < state.iterations()) {
+        state.SkipWithError("not every timed frame was painted");
+        return;
+    }
     // The counters say the world was the one asked for: the cars spawned each frame, those within the
     // distance a car is drawn at, and how far the truck drove (m) while it was timed.
     state.counters["cars"] = frames > 0.0 ? cars / frames : 0.0;
