@@ -1,7 +1,8 @@
 // Microseconds of a whole game frame: the module run in this process as the host runs it (the engine
 // reset, DLL_register, DLL_game_init, then one engine frame of 0.02 s at a time), with the headless
 // graphics recorder, unpainted and painted (off-screen, where EGL is), and painted into the host's
-// window at 1024 x 768 (where a display is); in the window also the frames from a key to its effect. Two worlds: a
+// window (where a display is) at 1024 x 768 and at the size it opens at without a kept mode, by day
+// and by night; in the window also the frames from a key to its effect. Two worlds: a
 // generated grid of lit crossings large enough for the full traffic (127 cars kept spawned around the player's truck,
 // which drives north along a road with its throttle held, streaming and the mirrors on), and the sample
 // map as "kavrenta -map mainland" starts it. Before the timing a world runs its frames of loading and
@@ -25,9 +26,11 @@
 #include "common/bridge_parts.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
+#include "engine/command.h"
 #include "editor/ai_data_writer.h"
 #include "engine/command_line.h"
 #include "engine/frame.h"
+#include "engine/gfx_view.h"
 #include "engine/gfx_record.h"
 #include "engine/host.h"
 #include "engine/input_queue.h"
@@ -152,10 +155,11 @@ void* engine_library()
 enum class shown_t { recorded, painted, window };
 
 // The game started on `map` with a documents folder of its own, shut down as the host does. In the
-// window the mode is 1024 x 768.
+// window the mode is `window_mode` ("1024x768"), or the one the game opens at without a kept mode
+// when it is empty.
 class game_run_t {
 public:
-    game_run_t(const char* map, const shown_t shown)
+    game_run_t(const char* map, const shown_t shown, const std::string& window_mode = "1024x768")
         : documents_(std::filesystem::temp_directory_path() / ("kavrenta-bench-frame-" + std::to_string(getpid())))
     {
         std::string problem;
@@ -171,9 +175,9 @@ public:
         host_settings().home.clear();
         host_settings().draw = shown == shown_t::painted;
         cdl_set({"kavrenta", "-map", map, "-default_controls"});
-        if (window_) {
+        if (window_ && !window_mode.empty()) {
             std::filesystem::create_directories(documents_ / "Kavrenta");
-            std::ofstream(documents_ / "Kavrenta" / "config.cfg") << "set r_mode \"1024x768x32x0\"\n";
+            std::ofstream(documents_ / "Kavrenta" / "config.cfg") << "set r_mode \"" << window_mode << "x32x0\"\n";
         }
         void* const engine = engine_library();
         problem_ = "the game did not start";
@@ -295,9 +299,15 @@ bool start_driving(game_run_t& game, const bool full_traffic, traffic_top_up_t& 
     return started;
 }
 
-void BM_frame(benchmark::State& state, const char* map, const bool full_traffic, const shown_t shown)
+// The hours of the clock the window rows are painted at; `map_clock` keeps the map's own.
+constexpr int map_clock = -1;
+constexpr int day = 12;
+constexpr int night = 23;
+
+void BM_frame(benchmark::State& state, const char* map, const bool full_traffic, const shown_t shown,
+              const std::string& window_mode = "1024x768", const int hour = map_clock)
 {
-    game_run_t game(map, shown);
+    game_run_t game(map, shown, window_mode);
     if (!game.running()) {
         state.SkipWithError(game.problem().c_str());
         return;
@@ -311,7 +321,19 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
         state.SkipWithError("the drive did not start");
         return;
     }
+    if (hour != map_clock && !cmd_execute(("g_set_time " + std::to_string(hour)).c_str())) {
+        state.SkipWithError("the clock cannot be set");
+        return;
+    }
+    gfx_params_t screen{};
+    gfx_get_params(&screen);
+    if (shown == shown_t::window && !window_mode.empty() &&
+        window_mode != std::to_string(screen.width) + "x" + std::to_string(screen.height)) {
+        state.SkipWithError(("the display offers no mode of " + window_mode).c_str());
+        return;
+    }
     const vec3_t start = truck_position();
+    const int paints_before = gfx_record_paints();
     double cars = 0.0;
     double cars_in_sight = 0.0;
     for (auto _ : state) {
@@ -330,11 +352,19 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
     }
     const vec3_t end = truck_position();
     const auto frames = static_cast<double>(state.iterations());
+    // A painted row whose frames were not all painted timed something else.
+    if (shown != shown_t::recorded && gfx_record_paints() - paints_before < state.iterations()) {
+        state.SkipWithError("not every timed frame was painted");
+        return;
+    }
     // The counters say the world was the one asked for: the cars spawned each frame, those within the
     // distance a car is drawn at, and how far the truck drove (m) while it was timed.
     state.counters["cars"] = frames > 0.0 ? cars / frames : 0.0;
     state.counters["cars_in_sight"] = frames > 0.0 ? cars_in_sight / frames : 0.0;
     state.counters["truck_m"] = (end - start).length() / 100.0f;
+    // The size of the painted frame (the window's mode).
+    state.counters["width"] = screen.width;
+    state.counters["height"] = screen.height;
     // The cores the process may run on: the painted rows' CPU time is spread over them.
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -415,9 +445,23 @@ BENCHMARK_CAPTURE(BM_frame, sample_map_painted, "mainland", false, shown_t::pain
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_frame, sample_map_full_traffic_window, "mainland", true, shown_t::window)
-    ->Iterations(300)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMicrosecond);
+// The window rows: the sample map with its traffic topped up and the grid, each at 1024 x 768 and at the
+// size the window opens at without a kept mode (the display's own where it lacks the game's default
+// 640 x 480), by day and by night. The number of cores the software painter uses is its own setting
+// (LP_NUM_THREADS), the same for every row of a run.
+#define KAVRENTA_WINDOW_ROWS(world, map, mode_name, mode)                                                              \
+    BENCHMARK_CAPTURE(BM_frame, world##_window_##mode_name##_day, map, true, shown_t::window, mode, day)               \
+        ->Iterations(300)                                                                                              \
+        ->UseRealTime()                                                                                                \
+        ->MeasureProcessCPUTime()                                                                                      \
+        ->Unit(benchmark::kMicrosecond);                                                                               \
+    BENCHMARK_CAPTURE(BM_frame, world##_window_##mode_name##_night, map, true, shown_t::window, mode, night)           \
+        ->Iterations(300)                                                                                              \
+        ->UseRealTime()                                                                                                \
+        ->MeasureProcessCPUTime()                                                                                      \
+        ->Unit(benchmark::kMicrosecond)
+KAVRENTA_WINDOW_ROWS(sample_map_full_traffic, "mainland", 1024x768, "1024x768");
+KAVRENTA_WINDOW_ROWS(sample_map_full_traffic, "mainland", default_size, "");
+KAVRENTA_WINDOW_ROWS(grid, "grid", 1024x768, "1024x768");
+KAVRENTA_WINDOW_ROWS(grid, "grid", default_size, "");
 BENCHMARK(BM_key_to_effect)->Iterations(10);

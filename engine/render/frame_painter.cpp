@@ -12,6 +12,7 @@
 #include "picture_cache.h"
 #include "engine/picture_file.h"
 #include "render_matrix.h"
+#include "view_cull.h"
 
 namespace {
 
@@ -61,10 +62,11 @@ class painter_t {
 public:
     painter_t(int width, int height) : width_(width), height_(height) {}
 
-    void add(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count)
+    // Adds vertices to draw with `state`, blended when its picture or a vertex is not opaque.
+    void add(gl_batch_state_t state, const gl_vertex_t* vertices, size_t count)
     {
-        if (!pending_.empty() && !gl_same_state(state_, state))
-            flush();
+        for (size_t i = 0; i < count && !state.blended; ++i)
+            state.blended = vertices[i].colour[3] < 1.0f;
         if (state.depth_test && !same_depth_planes(state)) {
             // A view whose near plane lies at half the one before or closer measures depth on another
             // scale (the cab's interior drawn about the eye over the world, a mirror's own world):
@@ -77,6 +79,12 @@ public:
             depth_planes_known_ = true;
             std::copy(state.depth_planes, state.depth_planes + 2, depth_planes_);
         }
+        // What lies wholly off the view (behind the camera, past the far plane, beside a mirror's
+        // narrow view) costs the rasterizer its vertices and setup and shows nothing.
+        if (view_cull_outside(state.transform, vertices, count))
+            return;
+        if (!pending_.empty() && !gl_same_state(state_, state))
+            flush();
         state_ = state;
         pending_.insert(pending_.end(), vertices, vertices + count);
     }
@@ -91,7 +99,7 @@ public:
     }
 
     // The state of the overlay: reference units to the whole target, no depth.
-    gl_batch_state_t overlay(const render_matrix_t& world, unsigned texture) const
+    gl_batch_state_t overlay(const render_matrix_t& world, const gl_picture_t& picture) const
     {
         render_matrix_t ortho = render_matrix_t::identity();
         ortho.m[0] = 2.0f / reference_width;
@@ -102,19 +110,20 @@ public:
         gl_batch_state_t state;
         const render_matrix_t clip = render_mul(ortho, world);
         std::copy(clip.m, clip.m + 16, state.transform);
-        state.texture = texture;
+        show_picture(state, picture);
         whole_target(state);
         return state;
     }
 
     // The state of the world through a place's camera and view; `model` applies first.
-    gl_batch_state_t world(const gfx_recorded_place_t& place, const render_matrix_t& model, unsigned texture) const
+    gl_batch_state_t world(const gfx_recorded_place_t& place, const render_matrix_t& model,
+                           const gl_picture_t& picture) const
     {
         gl_batch_state_t state;
         const render_matrix_t clip =
             render_mul(projection(place.view), render_mul(render_matrix_t::from(place.camera), model));
         std::copy(clip.m, clip.m + 16, state.transform);
-        state.texture = texture;
+        show_picture(state, picture);
         state.depth_test = 1;
         state.depth_planes[0] = place.view.near_plane;
         state.depth_planes[1] = place.view.far_plane;
@@ -137,6 +146,13 @@ public:
     }
 
 private:
+    static void show_picture(gl_batch_state_t& state, const gl_picture_t& picture)
+    {
+        // The white picture would change no colour: the colours are drawn alone.
+        state.texture = picture.texture == picture_white().texture ? 0 : picture.texture;
+        state.blended = picture.opaque ? 0 : 1;
+    }
+
     bool same_depth_planes(const gl_batch_state_t& state) const
     {
         return depth_planes_known_ && state.depth_planes[0] == depth_planes_[0] &&
@@ -231,10 +247,9 @@ std::vector<gl_vertex_t> geometry_vertices(const gfx_recorded_geometry_t& g, int
     return out;
 }
 
-unsigned shader_texture(const std::string_view shader_path)
+const gl_picture_t& shader_picture(const std::string_view shader_path)
 {
-    return shader_path.empty() ? picture_white().texture
-                               : picture_texture(picture_path_of(std::string(shader_path))).texture;
+    return shader_path.empty() ? picture_white() : picture_texture(picture_path_of(std::string(shader_path)));
 }
 
 // Lights a batch by one directional light.
@@ -252,7 +267,7 @@ void light_state(gl_batch_state_t& state, const r_light_t& light)
 void paint_proto(painter_t& painter, const gfx_recorded_proto_t& proto)
 {
     const render_matrix_t frame = render_matrix_t::from(proto.frame);
-    gl_batch_state_t state = painter.world(proto.place, frame, shader_texture(proto.shader_path));
+    gl_batch_state_t state = painter.world(proto.place, frame, shader_picture(proto.shader_path));
     if (proto.lit_by_light)
         light_state(state, proto.light);
     const float none[3] = {0, 0, 0};
@@ -266,9 +281,9 @@ void paint_proto(painter_t& painter, const gfx_recorded_proto_t& proto)
 void paint_data(painter_t& painter, const gfx_recorded_data_t& data)
 {
     const render_matrix_t world = render_matrix_t::from(data.world);
-    const unsigned texture = shader_texture(data.shader_path);
+    const gl_picture_t& picture = shader_picture(data.shader_path);
     const bool with_world = (data.flags & gfx_data_world) != 0 && !data.place.in_ui;
-    gl_batch_state_t state = with_world ? painter.world(data.place, world, texture) : painter.overlay(world, texture);
+    gl_batch_state_t state = with_world ? painter.world(data.place, world, picture) : painter.overlay(world, picture);
     state.depth_write = 0;
     const std::vector<gl_vertex_t> vertices =
         geometry_vertices(data.geometry, data.primitive, data.position, render_matrix_t::identity());
@@ -280,9 +295,9 @@ void paint_data(painter_t& painter, const gfx_recorded_data_t& data)
 void paint_model(painter_t& painter, const gfx_recorded_model_t& model)
 {
     const render_matrix_t world = render_matrix_t::from(model.world);
-    const unsigned texture =
-        model.geometry.texcoords.empty() ? picture_white().texture : shader_texture(model.shader_path);
-    gl_batch_state_t state = painter.world(model.place, world, texture);
+    const gl_picture_t& picture =
+        model.geometry.texcoords.empty() ? picture_white() : shader_picture(model.shader_path);
+    gl_batch_state_t state = painter.world(model.place, world, picture);
     if (model.lit_by_light)
         light_state(state, model.light);
     const float none[3] = {0, 0, 0};
@@ -300,7 +315,7 @@ void paint_sprites(painter_t& painter, const gfx_recorded_sprites_t& record)
         gfx_recorded_place_t place = record.place;
         const render_matrix_t identity = render_matrix_t::identity();
         std::copy(identity.m, identity.m + 16, place.camera);
-        return painter.world(place, identity, shader_texture(record.shader_path));
+        return painter.world(place, identity, shader_picture(record.shader_path));
     }();
     std::vector<gl_vertex_t> vertices;
     for (const gfx_sprite_t& sprite : record.sprites) {
@@ -334,7 +349,7 @@ void paint_sprites(painter_t& painter, const gfx_recorded_sprites_t& record)
 
 void paint_line(painter_t& painter, const gfx_recorded_line_t& line)
 {
-    gl_batch_state_t state = painter.world(line.place, render_matrix_t::identity(), picture_white().texture);
+    gl_batch_state_t state = painter.world(line.place, render_matrix_t::identity(), picture_white());
     state.lines = 1;
     float colour[4];
     colour_argb(line.colour, colour);
@@ -407,8 +422,8 @@ void paint_markup(painter_t& painter, const pml_drawn_t& drawn, const ui_draw3d_
         if (picture.texture == picture_white().texture || !glyph_corners(font, picture, item.id, width, height, uv))
             return;
     }
-    gl_batch_state_t state = window ? painter.world(window->place, render_matrix_t::identity(), picture.texture)
-                                    : painter.overlay(render_matrix_t::identity(), picture.texture);
+    gl_batch_state_t state = window ? painter.world(window->place, render_matrix_t::identity(), picture)
+                                    : painter.overlay(render_matrix_t::identity(), picture);
     // A 3-D window's items lie in one plane: each is hidden behind what is nearer in the world but
     // writes no depth, so that a text shows whole over its own frame rather than fighting it.
     state.depth_write = 0;

@@ -4,60 +4,67 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/log.h"
 
 namespace {
 
-const char* vertex_source = R"(#version 330 core
+const char* vertex_source = R"(
 uniform mat4 transform;
+uniform int lit;
+uniform vec3 ambient;
+uniform vec3 diffuse;
+uniform vec3 light_direction;
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 colour;
 layout(location = 3) in vec3 normal;
 out vec2 v_uv;
 out vec4 v_colour;
-out vec3 v_normal;
 void main()
 {
     gl_Position = transform * vec4(position, 1.0);
     v_uv = uv;
     v_colour = colour;
-    v_normal = normal;
-}
-)";
-
-const char* fragment_source = R"(#version 330 core
-uniform sampler2D picture;
-uniform int lit;
-uniform vec3 ambient;
-uniform vec3 diffuse;
-uniform vec3 light_direction;
-in vec2 v_uv;
-in vec4 v_colour;
-in vec3 v_normal;
-out vec4 colour;
-void main()
-{
-    colour = texture(picture, v_uv) * v_colour;
-    // Where the picture is clear nothing is drawn, so the clear corners of a sprite (a snow flake, a
-    // flare) hide nothing drawn behind them later.
-    if (colour.a < 0.004)
-        discard;
+    // The one directional light is worked out at the corners and spread across a triangle: the same
+    // as at each pixel wherever the light falls on all of a triangle's corners or on none.
     if (lit != 0) {
         // Normals are not made unit: a road's shading scales its normals on purpose.
-        float facing = max(dot(v_normal, light_direction), 0.0);
-        colour.rgb *= ambient + diffuse * facing;
+        float facing = max(dot(normal, light_direction), 0.0);
+        v_colour.rgb *= ambient + diffuse * facing;
     }
 }
 )";
 
-// The program and its buffers, made on the first draw.
+const char* fragment_source = R"(
+uniform sampler2D picture;
+in vec2 v_uv;
+in vec4 v_colour;
+out vec4 colour;
+void main()
+{
+#ifdef TEXTURED
+    colour = texture(picture, v_uv) * v_colour;
+#else
+    colour = v_colour;
+#endif
+#ifdef BLENDED
+    // Where the picture is clear nothing is drawn, so the clear corners of a sprite (a snow flake, a
+    // flare) hide nothing drawn behind them later.
+    if (colour.a < 0.004)
+        discard;
+#endif
+}
+)";
+
+// The kinds of program a batch may need, by what its fragments do: flags, each leaving work out of
+// the fragment shader when clear.
+enum program_kind_t { program_blended = 1, program_textured = 2, program_kinds = 4 };
+
+// A program and where its uniforms are.
 struct program_t {
-    bool tried = false;
     GLuint program = 0;
-    GLuint array = 0;
-    GLuint buffer = 0;
     GLint transform = -1;
     GLint lit = -1;
     GLint ambient = -1;
@@ -65,12 +72,20 @@ struct program_t {
     GLint light_direction = -1;
 };
 
-program_t made;
+// The programs and the buffers they share, made on the first draw.
+struct programs_t {
+    bool tried = false;
+    program_t kinds[program_kinds];
+    GLuint array = 0;
+    GLuint buffer = 0;
+};
 
-GLuint compile(GLenum kind, const char* source)
+programs_t made;
+
+GLuint compile(GLenum kind, const std::initializer_list<const char*> sources)
 {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.begin(), nullptr);
     glCompileShader(shader);
     GLint good = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &good);
@@ -82,30 +97,51 @@ GLuint compile(GLenum kind, const char* source)
     return shader;
 }
 
-bool make_program()
+// The program of one kind, its fragment shader told what the kind leaves out; no program when it
+// does not build (reported).
+program_t make_program(const program_kind_t kind)
 {
-    made.tried = true;
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertex_source);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragment_source);
-    made.program = glCreateProgram();
-    glAttachShader(made.program, vertex);
-    glAttachShader(made.program, fragment);
-    glLinkProgram(made.program);
+    const char* const version = "#version 330 core\n";
+    const char* const blended = (kind & program_blended) != 0 ? "#define BLENDED\n" : "";
+    const char* const textured = (kind & program_textured) != 0 ? "#define TEXTURED\n" : "";
+    const GLuint vertex = compile(GL_VERTEX_SHADER, {version, vertex_source});
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, {version, blended, textured, fragment_source});
+    program_t out;
+    out.program = glCreateProgram();
+    glAttachShader(out.program, vertex);
+    glAttachShader(out.program, fragment);
+    glLinkProgram(out.program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint good = 0;
-    glGetProgramiv(made.program, GL_LINK_STATUS, &good);
+    glGetProgramiv(out.program, GL_LINK_STATUS, &good);
     if (!good) {
         error("gfx: the painter's program does not link");
-        glDeleteProgram(made.program);
-        made.program = 0;
-        return false;
+        glDeleteProgram(out.program);
+        return program_t{};
     }
-    made.transform = glGetUniformLocation(made.program, "transform");
-    made.lit = glGetUniformLocation(made.program, "lit");
-    made.ambient = glGetUniformLocation(made.program, "ambient");
-    made.diffuse = glGetUniformLocation(made.program, "diffuse");
-    made.light_direction = glGetUniformLocation(made.program, "light_direction");
+    out.transform = glGetUniformLocation(out.program, "transform");
+    out.lit = glGetUniformLocation(out.program, "lit");
+    out.ambient = glGetUniformLocation(out.program, "ambient");
+    out.diffuse = glGetUniformLocation(out.program, "diffuse");
+    out.light_direction = glGetUniformLocation(out.program, "light_direction");
+    return out;
+}
+
+// Every kind of program and the buffers; without one kind no program is kept, so nothing draws.
+void make_programs()
+{
+    made.tried = true;
+    for (int kind = 0; kind < program_kinds; ++kind) {
+        made.kinds[kind] = make_program(static_cast<program_kind_t>(kind));
+        if (!made.kinds[kind].program) {
+            for (program_t& program : made.kinds) {
+                glDeleteProgram(program.program);
+                program = program_t{};
+            }
+            return;
+        }
+    }
     glGenVertexArrays(1, &made.array);
     glGenBuffers(1, &made.buffer);
     glBindVertexArray(made.array);
@@ -117,7 +153,6 @@ bool make_program()
     glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl_vertex_t, normal)));
     for (GLuint i = 0; i < 4; ++i)
         glEnableVertexAttribArray(i);
-    return true;
 }
 
 }  // namespace
@@ -126,7 +161,7 @@ bool gl_same_state(const gl_batch_state_t& a, const gl_batch_state_t& b)
 {
     return std::memcmp(a.transform, b.transform, sizeof a.transform) == 0 && a.texture == b.texture &&
            a.lines == b.lines && a.depth_test == b.depth_test && a.depth_write == b.depth_write && a.lit == b.lit &&
-           std::memcmp(a.ambient, b.ambient, sizeof a.ambient) == 0 &&
+           a.blended == b.blended && std::memcmp(a.ambient, b.ambient, sizeof a.ambient) == 0 &&
            std::memcmp(a.diffuse, b.diffuse, sizeof a.diffuse) == 0 &&
            std::memcmp(a.light_direction, b.light_direction, sizeof a.light_direction) == 0 &&
            std::memcmp(a.viewport, b.viewport, sizeof a.viewport) == 0 &&
@@ -136,28 +171,34 @@ bool gl_same_state(const gl_batch_state_t& a, const gl_batch_state_t& b)
 bool gl_draw(const gl_batch_state_t& state, const std::vector<gl_vertex_t>& vertices)
 {
     if (!made.tried)
-        make_program();
-    if (!made.program)
+        make_programs();
+    const program_t& program =
+        made.kinds[(state.blended ? program_blended : 0) | (state.texture ? program_textured : 0)];
+    if (!program.program)
         return false;
     if (vertices.empty())
         return true;
-    glUseProgram(made.program);
+    glUseProgram(program.program);
     glBindVertexArray(made.array);
     glBindBuffer(GL_ARRAY_BUFFER, made.buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(gl_vertex_t)), vertices.data(),
                  GL_STREAM_DRAW);
-    glUniformMatrix4fv(made.transform, 1, GL_TRUE, state.transform);
-    glUniform1i(made.lit, state.lit);
-    glUniform3fv(made.ambient, 1, state.ambient);
-    glUniform3fv(made.diffuse, 1, state.diffuse);
-    glUniform3fv(made.light_direction, 1, state.light_direction);
+    glUniformMatrix4fv(program.transform, 1, GL_TRUE, state.transform);
+    glUniform1i(program.lit, state.lit);
+    glUniform3fv(program.ambient, 1, state.ambient);
+    glUniform3fv(program.diffuse, 1, state.diffuse);
+    glUniform3fv(program.light_direction, 1, state.light_direction);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, state.texture);
     glViewport(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]);
     glEnable(GL_SCISSOR_TEST);
     glScissor(state.scissor[0], state.scissor[1], state.scissor[2], state.scissor[3]);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (state.blended) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
     if (state.depth_test) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);

@@ -1,8 +1,9 @@
 #pragma once
 #include <vector>
 
-// Drawing batches of triangles or lines with one program: a vertex's colour times its picture's
-// texel, optionally lit by one directional light, blended over what is there by its alpha.
+// Drawing batches of triangles or lines: a vertex's colour times its picture's texel, optionally lit
+// by one directional light, blended over what is there by its alpha (a batch known to be opaque is
+// written as it is, and its depth tested before its colour is worked out).
 
 // One vertex as the painter hands it over.
 struct gl_vertex_t {
@@ -14,12 +15,13 @@ struct gl_vertex_t {
 
 // What a batch shares. Matrices use the engine's convention (column vectors, stored row by row).
 struct gl_batch_state_t {
-    float transform[16];  // vertex position to clip space
-    unsigned texture = 0;
-    int lines = 0;        // 1 lines, 0 triangles
-    int depth_test = 0;   // 1 tests depth
-    int depth_write = 1;  // with depth_test: 1 also writes it
-    int lit = 0;          // 1 applies the light below
+    float transform[16];   // vertex position to clip space
+    unsigned texture = 0;  // 0 draws the vertices' colours alone
+    int lines = 0;         // 1 lines, 0 triangles
+    int depth_test = 0;    // 1 tests depth
+    int depth_write = 1;   // with depth_test: 1 also writes it
+    int lit = 0;           // 1 applies the light below
+    int blended = 1;       // 1 blends by alpha; 0 for a batch whose every texel and vertex is opaque
     float ambient[3] = {0, 0, 0};
     float diffuse[3] = {0, 0, 0};
     float light_direction[3] = {0, 1, 0};  // towards the light, unit

@@ -16,6 +16,9 @@ gl_picture_t white;
 gl_picture_t upload(int width, int height, const uint8_t* rgba)
 {
     gl_picture_t picture{0, width, height};
+    const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < texels && picture.opaque; ++i)
+        picture.opaque = rgba[i * 4 + 3] == 255;
     glGenTextures(1, &picture.texture);
     glBindTexture(GL_TEXTURE_2D, picture.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -9,6 +9,7 @@ struct gl_picture_t {
     unsigned texture = 0;
     int width = 1;
     int height = 1;
+    bool opaque = true;  // every texel's alpha is full
 };
 
 // The texture of the picture at `path` (see picture_file.h); the plain white picture when the file is

@@ -142,6 +142,19 @@ protected:
         gfx_free_packet(indices);
     }
 
+    // Records a model part of four corners, two triangles, in `colour` (green unless told).
+    static void record_wall(const float (*corners)[3], const uint32_t colour = 0xff00ff00u)
+    {
+        static const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        gfx_model_part_t wall;
+        wall.positions = &corners[0][0];
+        wall.vertex_count = 4;
+        wall.indices = indices;
+        wall.index_count = 6;
+        wall.call.colour = colour;
+        gfx_record_model(wall);
+    }
+
     // The whole screen's view.
     gfx_view_t view_;
 };
@@ -217,7 +230,6 @@ TEST_F(gfx_paint_test, an_immediate_record_drawn_with_the_world_hides_nothing_dr
     const uint32_t red[4] = {0x80ff0000, 0x80ff0000, 0x80ff0000, 0x80ff0000};
     const float far_wall[4][3] = {
         {-20000, -20000, -1600}, {20000, -20000, -1600}, {20000, 20000, -1600}, {-20000, 20000, -1600}};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     begin_view_frame(0xff000000);
     gfx_data_t rain;
     rain.flags = gfx_data_positions | gfx_data_colours | gfx_data_world;
@@ -226,13 +238,7 @@ TEST_F(gfx_paint_test, an_immediate_record_drawn_with_the_world_hides_nothing_dr
     rain.positions = &sheet[0][0];
     rain.colours = red;
     gfx_cache_data(&rain);
-    gfx_model_part_t wall;
-    wall.positions = &far_wall[0][0];
-    wall.vertex_count = 4;
-    wall.indices = indices;
-    wall.index_count = 6;
-    wall.call.colour = 0xff00ff00u;
-    gfx_record_model(wall);
+    record_wall(far_wall);
     end_view_frame();
     ASSERT_EQ(captured.width, 640);
     EXPECT_EQ(pixel(320, 240), 0x00ff00u) << std::hex << pixel(320, 240);
@@ -244,23 +250,37 @@ TEST_F(gfx_paint_test, a_model_part_is_painted_in_its_colour_where_its_world_mat
         GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
     // A wall of 10 m by 3.84 m, drawn by its model at the origin and moved 10 m left by the world matrix.
     const float positions[4][3] = {{0, 0, 0}, {1024, 0, 0}, {1024, 384, 0}, {0, 384, 0}};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     begin_view_frame(0xff000000);
     gfx_push();
     const float left[3] = {-1024.0f, 0.0f, 0.0f};
     gfx_translate(left);
-    gfx_model_part_t wall;
-    wall.positions = &positions[0][0];
-    wall.vertex_count = 4;
-    wall.indices = indices;
-    wall.index_count = 6;
-    wall.call.colour = 0xff00ff00u;
-    gfx_record_model(wall);
+    record_wall(positions);
     gfx_pop();
     end_view_frame();
     ASSERT_EQ(captured.width, 640);
     EXPECT_EQ(pixel(190, 150), 0x00ff00u) << "left of the centre: the moved wall";
     EXPECT_EQ(pixel(450, 150), 0u) << "where the wall stood unmoved: nothing";
+}
+
+// A part whose every corner lies off the view, each beyond another side of it, still covers the view:
+// only what lies wholly beyond one and the same side is left out.
+TEST_F(gfx_paint_test, a_model_part_with_every_corner_off_the_view_on_different_sides_still_covers_it)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    // A wall 20 m ahead reaching 1 km past the view on every side, and one past the far plane.
+    const float huge_wall[4][3] = {
+        {-100000, -100000, -2000}, {100000, -100000, -2000}, {100000, 100000, -2000}, {-100000, 100000, -2000}};
+    const float far_wall[4][3] = {
+        {-100000, -100000, -30000}, {100000, -100000, -30000}, {100000, 100000, -30000}, {-100000, 100000, -30000}};
+    for (const auto* positions : {huge_wall, far_wall}) {
+        begin_view_frame(0xff000000);
+        record_wall(positions);
+        end_view_frame();
+        ASSERT_EQ(captured.width, 640);
+        EXPECT_EQ(pixel(320, 240), positions == huge_wall ? 0x00ff00u : 0u)
+            << (positions == huge_wall ? "near" : "far");
+    }
 }
 
 // Models and prototypes that carry a light list (the world's lights) are lit by its first light: at
@@ -325,18 +345,11 @@ TEST_F(gfx_paint_test, the_clear_corners_of_a_sprite_hide_nothing_drawn_behind_i
     ASSERT_NO_FATAL_FAILURE(copy_data("shaders/effects/snow.shd"));
     const float positions[4][3] = {
         {-20000, -20000, -3000}, {20000, -20000, -3000}, {20000, 20000, -3000}, {-20000, 20000, -3000}};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     begin_view_frame(0xff000000);
     const float at[3] = {0.0f, 100.0f, -600.0f};
     gfx_sprite_t flake{{0, 0, 0}, 0xffffffff, 1.0f, 0.0f, {0, 0}, {1, 1}, nullptr};
     gfx_sprite(gfx_shader_precache("/shaders/effects/snow.shd"), at, 300.0f, 1, &flake, 1.0f, 1.0f, 0, -1.0f);
-    gfx_model_part_t wall;
-    wall.positions = &positions[0][0];
-    wall.vertex_count = 4;
-    wall.indices = indices;
-    wall.index_count = 6;
-    wall.call.colour = 0xffff0000u;
-    gfx_record_model(wall);
+    record_wall(positions, 0xffff0000u);
     end_view_frame();
     ASSERT_EQ(captured.width, 640);
     int black = 0;
