@@ -154,6 +154,13 @@ void dynamic_object_e::respond(const side_t& own, const side_t& other, uint32_t 
         const vec3_t other_velocity =
             other.body ? other.body->point_velocity(vector_to_body(*other.state, other_arm)) : vec3_t();
         const float speed = normal.dot(own.body->point_velocity(point.point_on_first) - other_velocity);
+        // A fixed thing (a wall, a post, the ground) never pulls: a point already leaving it takes no
+        // impulse, else a truck backing off a wall it stands nose-on against is held to it for good.
+        // A face met from either side (the shared triangle) may give the normal either way: leaving is
+        // judged along the normal turned towards this body's centre.
+        const float towards_own = normal.dot(own.state->position - other_world) < 0.0f ? -1.0f : 1.0f;
+        if (!other.body && speed * towards_own > 0.0f)
+            continue;
         float inverse_mass = inverse_mass_along(*own.body, *own.state, own_arm, normal);
         if (other.body)
             inverse_mass += inverse_mass_along(*other.body, *other.state, other_arm, normal);

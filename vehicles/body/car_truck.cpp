@@ -184,7 +184,7 @@ void car_truck_e::clutch_update(float dt)
         shift_down(false);
 }
 
-void car_truck_e::engine_update(float dt)
+void car_truck_e::engine_update(float dt, bool met_something)
 {
     if (!body || !body->current)
         return;
@@ -225,9 +225,10 @@ void car_truck_e::engine_update(float dt)
 
     truck_state_.rpm = static_cast<uint16_t>(
         std::min(static_cast<float>(body_state_.wheel_rpm) * truck_state_.current_ratio * 3.42f, 65535.0f));
-    if (body_state_.gear != -1 && body_state_.wheels_in_contact >= 3 &&
+    // A truck in gear does not roll back; pushed back by what it ran into it is not rolling back, and
+    // stopped dead it could never steer away from a wall it met at an angle.
+    if (body_state_.gear != -1 && body_state_.wheels_in_contact >= 3 && !met_something &&
         body_state_.heading.dot(state.linear_velocity) * (body_state_.gear == 0 ? -1.0f : 1.0f) < 0.0f)
-        // A truck in gear does not roll back.
         state.linear_velocity = vec3_t();
     if (body_state_.gear == -1)
         truck_state_.rpm = 0;
@@ -290,10 +291,12 @@ void car_truck_e::place_smoke()
 
 void car_truck_e::handler()
 {
+    // Read before the handler clears it for the next frame's steps.
+    const bool met_something = solid_contact != 0;
     car_phys_e::handler();
     place_smoke();
     const float dt = frame_seconds();
-    engine_update(dt);
+    engine_update(dt, met_something);
     fuel_update(dt);
     clutch_update(dt);
 }

@@ -41,8 +41,9 @@ public:
     // skipped). False when the make name does not fit.
     virtual bool build(const char* make, const char* const* accessories, int count);
 
-    // Drag, drive force, rpm, the automatic gearbox, smoke; once per frame.
-    void engine_update(float dt);
+    // Drag, drive force, rpm, the automatic gearbox, smoke; once per frame. `met_something` when the
+    // physics steps since the last frame met something solid.
+    void engine_update(float dt, bool met_something = false);
     // Torque at `rpm` from the table, lowered by the damage.
     float torque(int rpm) const;
     // Fills the torque table from the power (or the full-power flag).

@@ -22,6 +22,9 @@ constexpr float spring_rate = 1600.0f;
 // A surface more than 60 degrees off the vehicle's up (a wall, a kerb's face) is no ground a wheel stands
 // on: its spring would lift the vehicle up the wall and the wheels would steer along it.
 constexpr float standing_cosine = 0.5f;
+// How many steep faces a wheel's ray looks past, and how far beyond each it looks on from.
+constexpr int steep_looks = 3;
+constexpr float past_steep = 1.0f;
 constexpr float gravity = 981.0f;
 // Each of the four force points of a vehicle that is not a trailer takes 0.4 g: 1.6 g in all.
 constexpr float corner_gravity = 392.4f;
@@ -117,12 +120,20 @@ void car_phys_e::sense_ground(const phys_contact_t** last_hit)
     float cast_lengths[4];
     for (int i = 0; i < 4; ++i) {
         car_wheel_t& wheel = body_state_.wheels[i];
-        const phys_contact_t* const hit = found[i] ? &ground_hits_[i] : nullptr;
+        const phys_contact_t* hit = found[i] ? &ground_hits_[i] : nullptr;
+        vec3_t normal = hit ? hit_normal(*hit, up_world) : up_world;
+        // A steep face the ray meets first leans over the wheel (a wall's top over a truck scraping along
+        // it): the wheel stands on what lies under it, else the wheels on that side would lose the ground
+        // and the truck its drive for good.
+        for (int look = 0; hit && normal.dot(up_world) < standing_cosine && look < steep_looks; ++look) {
+            hit = ground_under_steep(*hit, to[i], i);
+            if (hit)
+                normal = hit_normal(*hit, up_world);
+        }
         wheel.spring_length = cast_lengths[i] = hit ? spring_length_of(from[i], *hit) : no_ground;
         wheel.in_contact = 0;
         if (!hit)
             continue;
-        const vec3_t normal = hit_normal(*hit, up_world);
         if (normal.dot(up_world) < standing_cosine) {
             wheel.spring_length = no_ground;
             continue;
@@ -165,6 +176,22 @@ void car_phys_e::sense_ground(const phys_contact_t** last_hit)
         body_state_.rear_visual[i] = body_state_.wheels[2].spring_length;
         body_state_.rear_visual[i + 1] = body_state_.wheels[3].spring_length;
     }
+}
+
+const phys_contact_t* car_phys_e::ground_under_steep(const phys_contact_t& steep, const vec3_t& to, const int wheel)
+{
+    physproc_t* const world = physics();
+    const vec3_t along = to - steep.position;
+    const float left = std::sqrt(along.length_sq());
+    if (!world || left <= past_steep)
+        return nullptr;
+    const phys_pair_t pair{car_phys_pair, reinterpret_cast<uintptr_t>(this)};
+    const phys_contact_t* const found =
+        world->ray_cast(steep.position + along * (past_steep / left), to, &pair, nullptr, 0, 0);
+    if (!found)
+        return nullptr;
+    ground_hits_[wheel] = *found;
+    return &ground_hits_[wheel];
 }
 
 void car_phys_e::sense_ground_where_placed()

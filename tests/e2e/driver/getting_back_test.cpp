@@ -1,7 +1,12 @@
 // A player lost beside the road gets back onto it: the player's truck, driven with the default keys by
 // the closed-loop driver along the sample map's way from Brenmoor to the Tarsk Quarry dock, leaves the
 // road at places spread along the way, onto the grass beside every kind of road and junction the way
-// has, stops there and is driven back onto the road within 30 s of game time.
+// has, stops there and is driven back onto the road within 30 s of game time. From the places a new
+// game starts at (each city's trader yard, the free game's street before Brenmoor's crossing) the
+// truck is driven off the yards' edges onto the lower ground beside them, past the crossing's corners,
+// into the quarry yard's far corners and against the leaning walls of the yards' entry roads, and back
+// onto the yard or the road within 30 s with the keys alone (backing off first where it stands nose-on
+// against a wall's end).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "drive_fixture.h"
@@ -144,5 +150,228 @@ TEST_F(getting_back_test, from_the_grass_beside_every_kind_of_road_the_truck_get
     ASSERT_TRUE(frames(10));
     keep_screenshots("getting_back");
 }
+
+// A mark of a way, in the frame of the truck where the game placed it: metres to its right and ahead
+// of it, and the heading there in degrees to the right of straight ahead.
+struct mark_t {
+    float right;
+    float ahead;
+    float heading;
+};
+
+// Where a truck counts as back, in the same frame: a rectangle of metres.
+struct area_t {
+    float right_from;
+    float right_to;
+    float ahead_from;
+    float ahead_to;
+};
+
+// A place a lost player comes to from a start the game offers, and the way back they take: backing
+// straight for `backing` metres, as from a wall or a post the truck stands nose-on against, then
+// forwards through the marks `back`.
+struct lost_place_t {
+    const char* name;
+    // The headquarters of a new career, whose start place is its trader's back gate, 10 m before the
+    // yard and facing it; null: a free game on the sample map, on Brenmoor's south street 30 m before
+    // its crossing.
+    const char* city;
+    std::vector<mark_t> out;
+    float backing;
+    std::vector<mark_t> back;
+    area_t home;
+};
+
+// The yard of every city's start, seen from the start: 30 m across, the gate road's middle 1.75 m left
+// and the yard's middle 12.75 m left, and 50 m long from 10 m ahead; the ground beside it lies 30 cm
+// lower. The waiting trailers fill its left half from 13 m to 28 m ahead, its shed stands beside its
+// right edge from 38 m to 49 m ahead, its sign 1 m beyond its far edge, 9 m left of the entry road's
+// middle. The gate road's walls stand 12.5 m either side of its middle up to the yard, the entry road's
+// from the yard's far edge on.
+constexpr area_t on_the_yard{-25.0f, -1.0f, 13.0f, 57.0f};
+constexpr area_t on_the_entry_road{-16.25f, -9.25f, 62.0f, 160.0f};
+// The yard's open middle, clear of its corners.
+constexpr area_t amid_the_yard{-20.0f, -5.0f, 25.0f, 55.0f};
+// Brenmoor's crossing from the free game's start: 40 m square from 30 m ahead, its middle 1.75 m left.
+constexpr area_t on_the_crossing{-20.5f, 17.0f, 31.5f, 68.5f};
+
+// Across the yard beyond the trailers and off its left edge, round onto the ground beside it; back over
+// the edge onto the yard.
+const std::vector<mark_t> left_of_the_yard{
+    {-3.0f, 20.0f, 0.0f}, {-12.0f, 36.0f, -60.0f}, {-34.0f, 42.0f, -45.0f}, {-40.0f, 46.0f, 0.0f}};
+const std::vector<mark_t> onto_the_yard_from_the_left{
+    {-36.0f, 54.0f, 45.0f}, {-22.0f, 56.0f, 95.0f}, {-10.0f, 55.0f, 95.0f}};
+// Right off the gate road before the yard onto the ground beside the yard's near corner; back onto the
+// yard between its trailers and its shed.
+const std::vector<mark_t> right_of_the_gate{{3.0f, 5.0f, 30.0f}, {10.0f, 12.0f, 30.0f}, {14.0f, 20.0f, 0.0f}};
+const std::vector<mark_t> onto_the_yard_from_the_right{{9.0f, 29.0f, -45.0f}, {-5.0f, 34.0f, -70.0f}};
+// Out of the yard's far end along the entry road, then off it to the left over the verge until its wall
+// holds the truck, the wall's top leaning over the cabin; forwards along the road again.
+const std::vector<mark_t> against_the_entry_roads_wall{
+    {-8.0f, 40.0f, 0.0f}, {-13.0f, 62.0f, 0.0f}, {-18.0f, 72.0f, -30.0f}, {-30.0f, 86.0f, -40.0f}};
+const std::vector<mark_t> along_the_entry_road{{-18.0f, 96.0f, 20.0f}, {-13.0f, 106.0f, 0.0f}};
+// Out of the yard's far end to the right, steering on into the entry road's right wall until it holds
+// the truck; steering away from it, forwards.
+const std::vector<mark_t> into_the_entry_roads_right_wall{{7.0f, 80.0f, 45.0f}, {21.0f, 94.0f, 45.0f}};
+const std::vector<mark_t> away_from_the_right_wall{{-8.0f, 135.0f, -30.0f}, {-13.0f, 150.0f, 0.0f}};
+
+const lost_place_t lost_places[] = {
+    {"Brenmoor_left_of_the_yard", "Brenmoor", left_of_the_yard, 0.0f, onto_the_yard_from_the_left, on_the_yard},
+    {"Halvik_left_of_the_yard", "Halvik", left_of_the_yard, 0.0f, onto_the_yard_from_the_left, on_the_yard},
+    {"Ostervale_left_of_the_yard", "Ostervale", left_of_the_yard, 0.0f, onto_the_yard_from_the_left, on_the_yard},
+    {"Brenmoor_right_of_the_gate", "Brenmoor", right_of_the_gate, 0.0f, onto_the_yard_from_the_right, on_the_yard},
+    {"Halvik_right_of_the_gate", "Halvik", right_of_the_gate, 0.0f, onto_the_yard_from_the_right, on_the_yard},
+    {"Ostervale_right_of_the_gate", "Ostervale", right_of_the_gate, 0.0f, onto_the_yard_from_the_right, on_the_yard},
+    {"Brenmoor_against_the_entry_roads_wall", "Brenmoor", against_the_entry_roads_wall, 0.0f, along_the_entry_road,
+     on_the_entry_road},
+    {"Halvik_against_the_entry_roads_wall", "Halvik", against_the_entry_roads_wall, 0.0f, along_the_entry_road,
+     on_the_entry_road},
+    {"Halvik_into_the_entry_roads_right_wall", "Halvik", into_the_entry_roads_right_wall, 0.0f,
+     away_from_the_right_wall, on_the_entry_road},
+    {"Ostervale_into_the_entry_roads_right_wall", "Ostervale", into_the_entry_roads_right_wall, 0.0f,
+     away_from_the_right_wall, on_the_entry_road},
+    // Into the quarry yard's far corners, where the entry road's walls end 2.5 m in from the yard's
+    // sides: the truck stands nose-on against a wall's end and backs off it.
+    {"the_quarry_yards_far_left_corner",
+     "Brenmoor",
+     {{-3.0f, 30.0f, 0.0f}, {-20.0f, 50.0f, -20.0f}, {-27.0f, 66.0f, -10.0f}},
+     14.0f,
+     {{-12.0f, 44.0f, 90.0f}},
+     amid_the_yard},
+    {"the_quarry_yards_far_right_corner",
+     "Brenmoor",
+     {{-3.0f, 30.0f, 0.0f}, {-1.0f, 48.0f, 10.0f}, {3.0f, 64.0f, 15.0f}},
+     14.0f,
+     {{-8.0f, 44.0f, -80.0f}},
+     amid_the_yard},
+    // Into Brenmoor's crossing and off its corners onto the ground between its arms.
+    {"the_crossings_near_right_corner",
+     nullptr,
+     {{2.0f, 12.0f, 30.0f}, {18.0f, 26.0f, 45.0f}, {26.0f, 36.0f, 0.0f}},
+     0.0f,
+     {{24.0f, 46.0f, -45.0f}, {10.0f, 50.0f, -90.0f}},
+     on_the_crossing},
+    {"the_crossings_near_left_corner",
+     nullptr,
+     {{-2.0f, 12.0f, -30.0f}, {-18.0f, 26.0f, -45.0f}, {-26.0f, 36.0f, 0.0f}},
+     0.0f,
+     {{-24.0f, 46.0f, 45.0f}, {-10.0f, 50.0f, 90.0f}},
+     on_the_crossing},
+    {"the_crossings_far_right_corner",
+     nullptr,
+     {{0.0f, 40.0f, 0.0f}, {14.0f, 62.0f, 45.0f}, {26.0f, 74.0f, 45.0f}},
+     16.0f,
+     {{6.0f, 56.0f, -60.0f}},
+     on_the_crossing},
+    {"the_crossings_far_left_corner",
+     nullptr,
+     {{0.0f, 40.0f, 0.0f}, {-14.0f, 62.0f, -45.0f}, {-26.0f, 74.0f, -45.0f}},
+     16.0f,
+     {{-6.0f, 56.0f, 60.0f}},
+     on_the_crossing},
+};
+
+class lost_place_test : public getting_back_test, public ::testing::WithParamInterface<lost_place_t> {
+protected:
+    // The world point of `mark` and its heading, in the frame of `start`.
+    static truck_pose_t placed(const truck_pose_t& start, const mark_t& mark)
+    {
+        const vec3_t ahead = vec3_t{start.forward.x, 0.0f, start.forward.z}.normalized();
+        const vec3_t right{-ahead.z, 0.0f, ahead.x};
+        const float turn = mark.heading * 3.14159265f / 180.0f;
+        return {start.position + right * (mark.right * 100.0f) + ahead * (mark.ahead * 100.0f),
+                right * std::sin(turn) + ahead * std::cos(turn)};
+    }
+
+    // A smooth line from `from` through the marks, in the frame of `start`.
+    static std::vector<route_point_t> way(const truck_pose_t& start, truck_pose_t from,
+                                          const std::vector<mark_t>& marks)
+    {
+        std::vector<route_point_t> line;
+        for (const mark_t& mark : marks) {
+            const truck_pose_t to = placed(start, mark);
+            const std::vector<route_point_t> leg = curve_to(from, to.position, to.forward, 0);
+            line.insert(line.end(), leg.begin(), leg.end());
+            from = to;
+        }
+        return line;
+    }
+
+    // True when `where` lies in `area` of the frame of `start`.
+    static bool inside(const truck_pose_t& start, const area_t& area, const vec3_t& where)
+    {
+        const vec3_t ahead = vec3_t{start.forward.x, 0.0f, start.forward.z}.normalized();
+        const vec3_t offset = where - start.position;
+        const float right = (offset.x * -ahead.z + offset.z * ahead.x) / 100.0f;
+        const float along = (offset.x * ahead.x + offset.z * ahead.z) / 100.0f;
+        return right >= area.right_from && right <= area.right_to && along >= area.ahead_from && along <= area.ahead_to;
+    }
+};
+
+TEST_P(lost_place_test, a_truck_lost_beside_a_start_gets_back_within_30_seconds)
+{
+    const lost_place_t& place = GetParam();
+    std::unique_ptr<truck_tracker_t> tracker;
+    if (place.city) {
+        std::string error;
+        ASSERT_TRUE(start_career(nullptr, place.city, error)) << error;
+        tracker = placed_truck();
+        ASSERT_TRUE(tracker) << log_tail();
+        tap("2");
+        ASSERT_TRUE(frames(10));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(start_sample_game());
+        ASSERT_NO_FATAL_FAILURE(follow_placed_truck(tracker));
+    }
+    ASSERT_TRUE(tracker->update());
+    const truck_pose_t start = tracker->pose();
+
+    // There at a walking pace, until the truck stands at the way's end or is held on its way; a truck
+    // that a wall turns aside scrapes along it for a minute.
+    route_driver_t::settings_t slow;
+    slow.top_speed = 3.0f;
+    route_driver_t out(way(start, start, place.out), slow);
+    int standing = 0;
+    steer(out, *tracker, 60.0f, [&](const route_driver_t& driver) {
+        standing = std::fabs(driver.speed()) < 0.1f ? standing + 1 : 0;
+        return driver.arrived() || standing > 120;
+    });
+    ASSERT_TRUE(frames(60)) << "the truck rolls to a stop there";
+    const vec3_t lost_at = tracker->pose().position;
+    ASSERT_FALSE(inside(start, place.home, lost_at)) << "the truck did not leave";
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+
+    // Back with the keys alone: backing off first where the way asks, then forwards.
+    const auto home = [&](const route_driver_t&) { return inside(start, place.home, tracker->pose().position); };
+    float took = 0.0f;
+    if (place.backing > 0.0f) {
+        route_driver_t::settings_t backwards;
+        backwards.backwards = true;
+        backwards.top_speed = 1.5f;
+        const truck_pose_t& pose = tracker->pose();
+        route_driver_t backing(line_between(pose.position, pose.position - pose.forward * (place.backing * 100.0f), 0),
+                               backwards);
+        took = steer(backing, *tracker, back_seconds,
+                     [&](const route_driver_t& driver) { return home(driver) || driver.arrived(); });
+        ASSERT_GE(took, 0.0f) << place.name << ": the truck did not back off";
+    }
+    if (!inside(start, place.home, tracker->pose().position)) {
+        route_driver_t back(way(start, tracker->pose(), place.back), slow);
+        const float forwards = steer(back, *tracker, back_seconds - took, home);
+        took = forwards < 0.0f ? forwards : took + forwards;
+    }
+    const vec3_t now = tracker->pose().position;
+    std::printf("%s: lost at %.0f %.0f %.0f, back in %.1f s\n", place.name, lost_at.x, lost_at.y, lost_at.z, took);
+    ASSERT_GE(took, 0.0f) << place.name << ": not back after " << back_seconds << " s, at " << now.x << " " << now.y
+                          << " " << now.z;
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    keep_screenshots(std::string("getting_back_") + place.name);
+}
+
+std::string place_name(const ::testing::TestParamInfo<lost_place_t>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(from_the_starts, lost_place_test, ::testing::ValuesIn(lost_places), place_name);
 
 }  // namespace
