@@ -9,10 +9,16 @@
 #define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
 // Binds the engine and the model library, registers every type, and adds the model library's
-// process. Always true: a name the host does not export stays unbound.
+// process. A name the host does not export stays unbound. False, with the reason logged, when the model
+// library cannot be loaded: every model the game draws goes through it, and going on without it ends
+// in a call through an unbound name.
 MODULE_EXPORT bool DLL_register(HMODULE host_module)
 {
     HMODULE const model_library = bind_engine(host_module);
+    if (!model_library) {
+        api::error("the model library \"lib/psm\" cannot be loaded: the game cannot run without it");
+        return false;
+    }
     register_entity_types();
     psm_process_create(model_library);
     return true;

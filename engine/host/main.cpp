@@ -386,7 +386,10 @@ int main(int argc, char** argv)
     devices.ends_with_script = !window && options.frames < 0 && !host_settings().input_script.empty();
     if (window)
         inp_set_live_source(take_window_input_for_dialog, note_window_event, &devices);
-    exports.dll_register(engine);
+    if (!exports.dll_register(engine)) {
+        fprintf(stderr, "kavrenta: the game module refused to start (see the log above)\n");
+        return 1;
+    }
     exports.game_init();
     long frames_run = 0;
     const run_end_t end = run_frames(options, devices, frames_run);

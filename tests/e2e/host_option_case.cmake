@@ -6,6 +6,8 @@
 #   huge_frames            a frame count past the range: "out of range", not a complaint about its form
 #   input_folder           "--input" naming a folder: "not a file", exit 1
 #   empty_data, missing_data  a data root without a game, or none at all: one line naming it, exit 1
+#   missing_model_library  the host and the module copied without the model library beside them: the
+#                          module says which library it lacks and the host ends, exit 1, no crash
 # cmake -DKAVRENTA=... -DWORK=... -DCASE=... -P host_option_case.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/documents" "${WORK}/empty")
@@ -42,6 +44,13 @@ elseif(CASE STREQUAL "missing_data")
   set(status_wanted 1)
   set(lines_wanted 1)
   set(expect "^kavrenta: the data root ${WORK}/nowhere is not a folder")
+elseif(CASE STREQUAL "missing_model_library")
+  get_filename_component(bin "${KAVRENTA}" DIRECTORY)
+  file(COPY "${KAVRENTA}" "${bin}/libengine.so" "${bin}/libgame.so" DESTINATION "${WORK}/bin")
+  set(KAVRENTA "${WORK}/bin/kavrenta")
+  set(options --frames 1 --data "${CMAKE_CURRENT_LIST_DIR}/../../data")
+  set(status_wanted 1)
+  set(expect "the model library \"lib/psm\" cannot be loaded.*kavrenta: the game module refused to start")
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
