@@ -309,9 +309,11 @@ void build(road_network_t& network)
     const int32_t j_west = map.node(junction + vec3_t(-2000.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f});
     const int32_t j_south = map.node(junction + vec3_t(0.0f, 0.0f, 2000.0f), {0.0f, 0.0f, 1.0f});
     traffic_lights(network, map.edge(map_edge_cross, {j_west, j_east, j_south, j_north}));
-    // From the quarry's entry down to the junction, between banks.
+    // From the quarry's entry down to the junction, between banks. Its nodes carry the name of the
+    // quarry's city rather than of a place beyond the junction: a job's suggested route names the start
+    // node of each road it takes, so a route from Halvik or Ostervale to the quarry ends with Brenmoor.
     const std::vector<int32_t> from_quarry =
-        open_road(map, network, quarry, j_north, {{70000.0f, 200.0f, -50000.0f}}, place_halvik);
+        open_road(map, network, quarry, j_north, {{70000.0f, 200.0f, -50000.0f}}, place_brenmoor);
     both_sides(network, from_quarry[1], [](map_edge_side_t& side) { side.profile = profile_bank; });
     // Brenmoor's east road through the service station to the junction, a fence beside its first leg.
     const auto [service_in, service_out] = laid_prefab(map, {26000.0f, 0.0f, 0.0f}, 1, prefab_service);

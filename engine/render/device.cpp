@@ -146,7 +146,8 @@ void gfx_device_setting::reset() { value_ = default_; }
 gfx_device_t::gfx_device_t(const char* name, const char* description)
     : scale_setting("scale", gfx_device_setting::kind_float, 0.0, 1.0, 1.0),
       level_setting("level", gfx_device_setting::kind_int, 0, 16, 0),
-      depth_setting("depth", gfx_device_setting::kind_int, 0, 1, 0),
+      // 1 is 32 bits, the depth every picture is uploaded with.
+      depth_setting("depth", gfx_device_setting::kind_int, 0, 1, 1),
       quality_setting("quality", gfx_device_setting::kind_int, 0, 3, 0),
       switch_setting("switch", gfx_device_setting::kind_int, 0, 1, 0),
       filter_setting_1("filter1", gfx_device_setting::kind_int, 0, 1, 1),

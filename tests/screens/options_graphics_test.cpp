@@ -216,4 +216,17 @@ TEST_F(graphics_page_test, device_settings_presets_and_the_game_settings)
     EXPECT_EQ(window("dialog", "msgbox"), nullptr) << "a detail change in the menus asks for no restart";
 }
 
+// The stand-in paints every texture with 32 bits, and its texture depth says so until a player or a
+// preset picks 16.
+TEST_F(graphics_page_test, the_texture_depth_shows_the_depth_the_device_paints_with)
+{
+    graphics_->read_cvars();
+    EXPECT_EQ(selected(list(80)), "32bit");
+    press(150);  // the low preset picks 16 bits
+    EXPECT_EQ(selected(list(80)), "16bit");
+    EXPECT_EQ(gfx_device_get(0)->depth_setting.value(), 0.0);
+    press(1100);
+    EXPECT_EQ(selected(list(80)), "32bit") << "the defaults give it back";
+}
+
 }  // namespace

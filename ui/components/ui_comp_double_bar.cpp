@@ -46,8 +46,8 @@ void ui_comp_double_bar_t::handler()
     if ((color_status & evalue_changed) == 0)
         return;
     color_status &= static_cast<uint8_t>(~evalue_changed);
-    std::fill(colours, colours + 4, normal_color);
-    std::fill(colours + 4, colours + 8, better_color);
+    std::fill(colours, colours + 4, ui_vertex_colour(normal_color));
+    std::fill(colours + 4, colours + 8, ui_vertex_colour(better_color));
     changed(ui_change_property);
 }
 
@@ -103,7 +103,7 @@ void ui_comp_double_bar_t::set_values(const float first, const float second, con
     }
     vertex_count = 8;
     const bool better = (b > a) != reversed;
-    std::fill(colours + 4, colours + 8, better ? better_color : worse_color);
+    std::fill(colours + 4, colours + 8, ui_vertex_colour(better ? better_color : worse_color));
 }
 
 void ui_comp_double_bar_t::draw()

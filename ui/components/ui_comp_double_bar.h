@@ -38,12 +38,13 @@ public:
     // better and worse colours (for a figure where less is better).
     void set_values(float first, float second, bool reversed);
 
+    // The colour properties, written 0xAABBGGRR as the UI scripts write colours.
     uint32_t normal_color = 0xFFFFFFFF;  // "normal_color"
     uint32_t better_color = 0xFF20F020;  // "better_color"
     uint32_t worse_color = 0xFF2020F0;   // "worse_color"
     uint8_t color_status = 0;            // change mark of the three colours
     float vertices[8][3] = {};           // two quads, each a strip of four corners
-    // Corner colours, 0xAABBGGRR: the first quad's four (normal), then the second quad's four.
+    // Corner colours as painted, 0xAARRGGBB: the first quad's four (normal), then the second quad's four.
     uint32_t colours[8] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
                            0xFF20F020, 0xFF20F020, 0xFF20F020, 0xFF20F020};
     int vertex_count = 4;        // 8 when the second quad is drawn

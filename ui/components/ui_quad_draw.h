@@ -13,6 +13,13 @@ constexpr uint32_t ui_quad_flags = gfx_data_positions | gfx_data_colours | gfx_d
 // Record flags of the double bar and the gauge: the same with the renderer's 0x100 bit.
 constexpr uint32_t ui_quad_world_flags = ui_quad_flags | gfx_data_world;
 
+// A colour property written 0xAABBGGRR, as the UI scripts and the markup write colours, in the
+// 0xAARRGGBB that vertex colours are painted with.
+constexpr uint32_t ui_vertex_colour(const uint32_t abgr)
+{
+    return (abgr & 0xFF00FF00u) | ((abgr & 0xFFu) << 16) | ((abgr >> 16) & 0xFFu);
+}
+
 // Texture coordinates of two quads given as strips of four corners, (0, 0), (1, 0), (0, 1), (1, 1)
 // each; a one-quad record reads the first eight.
 extern const float ui_quad_texcoords[16];

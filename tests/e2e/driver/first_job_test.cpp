@@ -37,6 +37,32 @@ const char* trader_in(const std::string& city)
     return nullptr;
 }
 
+// The last of the cities the pager's suggested route in `text` names one after another, or "" when
+// it shows none.
+std::string last_route_place(const std::string& text)
+{
+    const std::string line = "Suggested route - ";
+    size_t at = text.find(line);
+    if (at == std::string::npos)
+        return {};
+    at += line.size();
+    std::string last;
+    for (bool more = true; more;) {
+        more = false;
+        for (const first_job_case_t& entry : cities) {
+            const std::string name = entry.city;
+            if (text.compare(at, name.size(), name) != 0)
+                continue;
+            last = name;
+            at += name.size();
+            more = text.compare(at, 2, ", ") == 0;
+            at += more ? 2 : 0;
+            break;
+        }
+    }
+    return last;
+}
+
 // The number of the newest frame the markup drew in.
 int newest_frame()
 {
@@ -199,6 +225,8 @@ TEST_P(first_job_test, a_new_career_finds_its_first_job_at_the_start_and_is_paid
             }
         }
     ASSERT_FALSE(job.empty()) << "the job's panel shows none of the yard's labels:" << seen << "; drawn: " << hitched;
+    // The pager's suggested route names the places on the way, the last of them the job's destination.
+    EXPECT_EQ(last_route_place(hitched), destination) << hitched;
     const size_t panel = hitched.find(job);
     const long pay = amounts_in(hitched.substr(panel)).at(0);
     EXPECT_GT(pay, 0);

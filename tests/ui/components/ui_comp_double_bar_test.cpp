@@ -10,9 +10,11 @@
 
 namespace {
 
+// The corner colours as the painter reads them, 0xAARRGGBB: the default "worse_color" 0xFF2020F0 is
+// written 0xAABBGGRR and must paint red, not blue.
 constexpr uint32_t white = 0xFFFFFFFF;
 constexpr uint32_t green = 0xFF20F020;
-constexpr uint32_t red = 0xFF2020F0;
+constexpr uint32_t red = 0xFFF02020;
 
 class ui_comp_double_bar_test : public ui_test_t {
 protected:
@@ -91,7 +93,7 @@ TEST_F(ui_comp_double_bar_test, changed_colours_recolour_the_bar_and_show_the_fi
     gfx_recorded_data_t record = drawn();
     EXPECT_EQ(edges(record), (std::vector<float>{0, 20, 20, 50})) << "a preview shows 0.5 against 0.2";
     EXPECT_EQ(record.geometry.colours[0], 0xFF808080u);
-    EXPECT_EQ(record.geometry.colours[4], 0xFF0000FFu);
+    EXPECT_EQ(record.geometry.colours[4], 0xFFFF0000u) << "pure red written 0xAABBGGRR paints pure red";
 
     ui_driver_window(window_)->preview = false;
     bar_->set_values(0.6f, 0.8f, false);
