@@ -19,8 +19,7 @@ struct turned_arms_t {
     int32_t count = 0;
     float near_sq = 0.0f;
 
-    turned_arms_t(const prefab_t& prefab, const uint32_t turns)
-        : count(static_cast<int32_t>(prefab.nodes.size()))
+    turned_arms_t(const prefab_t& prefab, const uint32_t turns) : count(static_cast<int32_t>(prefab.nodes.size()))
     {
         kv_assert(count <= prefab_max_arms);
         float closest_sq = std::numeric_limits<float>::max();
@@ -112,7 +111,8 @@ int32_t read_cross_arms_in_prefab_order(road_network_t& network, const seg_serve
     int32_t read = 0;
     for (int32_t i = 0; i < network.edges.count; ++i) {
         map_edge_t& edge = network.edges[i];
-        if (edge.kind != map_edge_cross || edge.definition < 0 || static_cast<size_t>(edge.definition) >= crosses.size())
+        if (edge.kind != map_edge_cross || edge.definition < 0 ||
+            static_cast<size_t>(edge.definition) >= crosses.size())
             continue;
         if (read_in_prefab_order(network, edge, crosses[static_cast<size_t>(edge.definition)])) {
             ++read;

@@ -8,10 +8,10 @@ namespace {
 
 // The sample crossing's arms as its prefab listed them before (east, north, west, south) and as it
 // lists them now (west, east, south, north).
-constexpr std::array<vec3_t, 4> old_arms = {
-    vec3_t(2000.0f, 0.0f, 0.0f), vec3_t(0.0f, 0.0f, -2000.0f), vec3_t(-2000.0f, 0.0f, 0.0f), vec3_t(0.0f, 0.0f, 2000.0f)};
-constexpr std::array<vec3_t, 4> new_arms = {
-    vec3_t(-2000.0f, 0.0f, 0.0f), vec3_t(2000.0f, 0.0f, 0.0f), vec3_t(0.0f, 0.0f, 2000.0f), vec3_t(0.0f, 0.0f, -2000.0f)};
+constexpr std::array<vec3_t, 4> old_arms = {vec3_t(2000.0f, 0.0f, 0.0f), vec3_t(0.0f, 0.0f, -2000.0f),
+                                            vec3_t(-2000.0f, 0.0f, 0.0f), vec3_t(0.0f, 0.0f, 2000.0f)};
+constexpr std::array<vec3_t, 4> new_arms = {vec3_t(-2000.0f, 0.0f, 0.0f), vec3_t(2000.0f, 0.0f, 0.0f),
+                                            vec3_t(0.0f, 0.0f, 2000.0f), vec3_t(0.0f, 0.0f, -2000.0f)};
 
 // A crossing with `arms` and a plate 30 m square around its centre, so that where it is built shows.
 prefab_t crossing_prefab(const std::array<vec3_t, 4>& arms)
@@ -23,7 +23,8 @@ prefab_t crossing_prefab(const std::array<vec3_t, 4>& arms)
         cross.nodes.push_back(node);
     }
     prefab_part_t plate;
-    plate.positions = {{-1500.0f, 0.0f, -1500.0f}, {1500.0f, 0.0f, -1500.0f}, {1500.0f, 0.0f, 1500.0f}, {-1500.0f, 0.0f, 1500.0f}};
+    plate.positions = {
+        {-1500.0f, 0.0f, -1500.0f}, {1500.0f, 0.0f, -1500.0f}, {1500.0f, 0.0f, 1500.0f}, {-1500.0f, 0.0f, 1500.0f}};
     plate.normals.assign(4, vec3_t(0.0f, 1.0f, 0.0f));
     plate.uvs.assign(8, 0.0f);
     plate.indices = {0, 1, 2, 0, 2, 3};
@@ -74,8 +75,8 @@ protected:
     }
     static void expect_near(const vec3_t& got, const vec3_t& want, const char* what)
     {
-        EXPECT_LT((got - want).length(), 1.0f) << what << ": (" << got.x << ", " << got.z << ") for (" << want.x
-                                               << ", " << want.z << ")";
+        EXPECT_LT((got - want).length(), 1.0f)
+            << what << ": (" << got.x << ", " << got.z << ") for (" << want.x << ", " << want.z << ")";
     }
 };
 
@@ -125,7 +126,8 @@ TEST_F(crossing_arm_order, a_map_saved_with_the_old_arm_order_loads_its_crossing
         expect_near(built_centre(crossing.edge), crossing.centre, "built at");
         EXPECT_EQ(edge.nodes[0], crossing.nodes[0]) << "the origin stays first";
         for (int32_t slot = 0; slot < 4; ++slot) {
-            const int32_t* const was = std::find(std::begin(crossing.nodes), std::end(crossing.nodes), edge.nodes[slot]);
+            const int32_t* const was =
+                std::find(std::begin(crossing.nodes), std::end(crossing.nodes), edge.nodes[slot]);
             ASSERT_NE(was, std::end(crossing.nodes)) << "slot " << slot;
             EXPECT_EQ(light(edge, slot), crossing.lights[was - crossing.nodes]) << "slot " << slot;
         }
