@@ -7,6 +7,7 @@
 #include "common/engine_api.h"
 #include "common/world_services.h"
 #include "road/network/map_file.h"
+#include "road/segments/cross_arm_order.h"
 #include "road/segments/noise.h"
 
 const level_list_t base_ctrl_e::base_ctrl_init_list(&object_e::object_init_list, {-10, 0, 10});
@@ -112,8 +113,11 @@ void base_ctrl_e::handler()
 int32_t base_ctrl_e::load_map(const char* path, const vec3_t* offset)
 {
     const int32_t read = map_file_load(*this, path, offset);
-    if (read >= 0 && seg_server && seg_server->loaded())
-        seg_server->check_map_indices(*this, path);
+    if (read >= 0 && seg_server) {
+        if (seg_server->loaded())
+            seg_server->check_map_indices(*this, path);
+        read_cross_arms_in_prefab_order(*this, *seg_server, path);
+    }
     return read;
 }
 

@@ -58,7 +58,8 @@ public:
     void handler() override;
 
     // Reads the map file at `path`: the whole map, or with `offset` an import placed at that offset
-    // beside the records already held. Answers the bytes read, or -1 (reported; nothing changes).
+    // beside the records already held. Answers the bytes read, or -1 (reported; nothing changes). A
+    // Cross saved while its prefab listed its arms in another order is read in the prefab's order.
     virtual int32_t load_map(const char* path, const vec3_t* offset);
     // Writes the road network to `path`, keeping the previous file as "PATH.bak". Answers the bytes
     // written (where the editor appends its own data), or -1.
