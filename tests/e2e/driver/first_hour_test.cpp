@@ -127,6 +127,41 @@ TEST_F(first_hour_test, holding_up_drives_straight_through_brenmoor_for_20_secon
         }
 }
 
+// What Up held for 12 s of game time from the start in town gives at one frame rate: the game second in
+// which the drawn gear first showed 2, and how far the truck came.
+struct held_up_t {
+    float second_gear_at = -1.0f;
+    float distance = 0.0f;
+};
+
+TEST_F(first_hour_test, at_10_frames_a_second_holding_up_shifts_and_drives_as_at_60)
+{
+    // 60 frames a second, and the 10 that a software-painted window gets on a slow machine.
+    held_up_t at_rate[2];
+    const double frame_times[2] = {1.0 / 60.0, 0.1};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(frame_times[run]);
+        ASSERT_NO_FATAL_FAILURE(start_in_town());
+        host_settings().frame_seconds = frame_times[run];
+        hold_key("up", true);
+        const int count = static_cast<int>(std::lround(12.0 / frame_times[run]));
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(game_.frame());
+            ASSERT_TRUE(tracker->update()) << "the truck is not drawn";
+            if (at_rate[run].second_gear_at < 0.0f && gear_shown() == '2')
+                at_rate[run].second_gear_at = static_cast<float>((i + 1) * frame_times[run]);
+        }
+        hold_key("up", false);
+        at_rate[run].distance = ground_distance(tracker->pose().position, start.position);
+    }
+    ASSERT_GT(at_rate[0].second_gear_at, 0.0f) << "the gearbox shifts up at 60 frames a second";
+    ASSERT_GT(at_rate[1].second_gear_at, 0.0f) << "the gearbox shifts up at 10 frames a second";
+    // The engine pushes for the whole of a long frame: the shift comes as soon and the truck goes as far.
+    // (A key and each shift wait for the next frame, which costs a long frame a little.)
+    EXPECT_NEAR(at_rate[1].second_gear_at, at_rate[0].second_gear_at, 1.0f);
+    EXPECT_NEAR(at_rate[1].distance, at_rate[0].distance, at_rate[0].distance * 0.1f);
+}
+
 TEST_F(first_hour_test, backed_into_the_town_houses_the_truck_stops_at_their_fronts_and_the_camera_stays_out)
 {
     ASSERT_NO_FATAL_FAILURE(start_in_town());
