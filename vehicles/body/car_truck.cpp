@@ -219,9 +219,6 @@ void car_truck_e::engine_update(float dt, bool met_something)
                              body_state_.controls.throttle * drive_scale);
     }
     truck_state_.drive_force = (drive + air + rolling) * 100.0f;
-    vec3_t at;
-    drive_point(at);
-    body->add_force_at(truck_state_.drive_force, nullptr, at, nullptr);
 
     truck_state_.rpm = static_cast<uint16_t>(
         std::min(static_cast<float>(body_state_.wheel_rpm) * truck_state_.current_ratio * 3.42f, 65535.0f));
@@ -287,6 +284,20 @@ void car_truck_e::place_smoke()
             if (auto* const emitter = dynamic_cast<car_smoke_e*>(truck_state_.smoke[2 + i].resolve()))
                 emitter->set_position(to_world(wheels_at[i]));
     }
+}
+
+// The engine's figures are made once a frame, but the physics runs a frame in steps of 0.02 s and
+// forgets its forces after each: the kept force pushes at every step, so the engine drives for the
+// whole frame at any frame rate (added once, at 10 frames a second it pushed for a fifth of the frame
+// and a loaded truck crawled in first gear below its shift point).
+void car_truck_e::apply_forces()
+{
+    if (body && body->current) {
+        vec3_t at;
+        drive_point(at);
+        body->add_force_at(truck_state_.drive_force, nullptr, at, nullptr);
+    }
+    car_phys_e::apply_forces();
 }
 
 void car_truck_e::handler()

@@ -41,8 +41,12 @@ public:
     // skipped). False when the make name does not fit.
     virtual bool build(const char* make, const char* const* accessories, int count);
 
-    // Drag, drive force, rpm, the automatic gearbox, smoke; once per frame. `met_something` when the
-    // physics steps since the last frame met something solid.
+    // Each physics step: the vehicle's forces and the drive force the engine last made.
+    void apply_forces() override;
+
+    // Drag, drive force, rpm, the automatic gearbox, smoke; once per frame. The force is kept for the
+    // physics steps of the next frame. `met_something` when the physics steps since the last frame met
+    // something solid.
     void engine_update(float dt, bool met_something = false);
     // Torque at `rpm` from the table, lowered by the damage.
     float torque(int rpm) const;

@@ -325,7 +325,7 @@ void car_player_e::apply_forces()
         body->current->angular_velocity = vec3_t();
         return;
     }
-    car_phys_e::apply_forces();
+    car_truck_e::apply_forces();
 }
 
 void car_player_e::draw()

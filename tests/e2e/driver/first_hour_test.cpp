@@ -17,19 +17,26 @@
 
 namespace {
 
-// The gear the main HUD's gear box (its text at 464..512 x 64..96 of the 1024 x 768 screen, y up) shows
-// in the newest frame, 0 when it shows none.
-char gear_shown()
+// The boxes the main HUD draws the gear in (1024 x 768 screen, y up): beside the engine-speed dial
+// outside the cabin, on its plate on the dashboard in the cabin view.
+struct gear_box_t {
+    float left, right, bottom, top;
+};
+constexpr gear_box_t dial_gear_box{464.0f, 512.0f, 64.0f, 96.0f};
+constexpr gear_box_t cabin_gear_box{946.0f, 970.0f, 56.0f, 96.0f};
+
+// The gear `box` shows in the newest frame, 0 when it shows none.
+char gear_shown(const gear_box_t& box = dial_gear_box)
 {
     int newest = -1;
     for (const pml_drawn_t& drawn : pml_drawn())
         newest = std::max(newest, drawn.frame);
     for (const pml_drawn_t& drawn : pml_drawn()) {
-        const pml_rect_t& box = drawn.item.box;
-        const float x = (box.left + box.right) * 0.5f;
-        const float y = (box.top + box.bottom) * 0.5f;
-        if (drawn.frame == newest && drawn.item.id != pml_item_image && x > 464.0f && x < 512.0f && y > 64.0f &&
-            y < 96.0f)
+        const pml_rect_t& at = drawn.item.box;
+        const float x = (at.left + at.right) * 0.5f;
+        const float y = (at.top + at.bottom) * 0.5f;
+        if (drawn.frame == newest && drawn.item.id != pml_item_image && x > box.left && x < box.right &&
+            y > box.bottom && y < box.top)
             return static_cast<char>(drawn.item.id);
     }
     return 0;
@@ -125,6 +132,57 @@ TEST_F(first_hour_test, holding_up_drives_straight_through_brenmoor_for_20_secon
         if (gears[i] != 'N' && gears[i - 1] != 'N') {
             EXPECT_EQ(gears[i], gears[i - 1] + 1) << gears;
         }
+}
+
+// What Up held for 12 s of game time from the start in town gives at one frame rate: the game second in
+// which the drawn gear first showed 2, and how far the truck came.
+struct held_up_t {
+    float second_gear_at = -1.0f;
+    float distance = 0.0f;
+};
+
+TEST_F(first_hour_test, at_10_frames_a_second_holding_up_shifts_and_drives_as_at_60)
+{
+    // 60 frames a second, and the 10 that a software-painted window gets on a slow machine.
+    held_up_t at_rate[2];
+    const double frame_times[2] = {1.0 / 60.0, 0.1};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(frame_times[run]);
+        ASSERT_NO_FATAL_FAILURE(start_in_town());
+        host_settings().frame_seconds = frame_times[run];
+        hold_key("up", true);
+        const int count = static_cast<int>(std::lround(12.0 / frame_times[run]));
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(game_.frame());
+            ASSERT_TRUE(tracker->update()) << "the truck is not drawn";
+            if (at_rate[run].second_gear_at < 0.0f && gear_shown() == '2')
+                at_rate[run].second_gear_at = static_cast<float>((i + 1) * frame_times[run]);
+        }
+        hold_key("up", false);
+        at_rate[run].distance = ground_distance(tracker->pose().position, start.position);
+    }
+    ASSERT_GT(at_rate[0].second_gear_at, 0.0f) << "the gearbox shifts up at 60 frames a second";
+    ASSERT_GT(at_rate[1].second_gear_at, 0.0f) << "the gearbox shifts up at 10 frames a second";
+    // The engine pushes for the whole of a long frame: the shift comes as soon and the truck goes as far.
+    // (A key and each shift wait for the next frame, which costs a long frame a little.)
+    EXPECT_NEAR(at_rate[1].second_gear_at, at_rate[0].second_gear_at, 1.0f);
+    EXPECT_NEAR(at_rate[1].distance, at_rate[0].distance, at_rate[0].distance * 0.1f);
+}
+
+TEST_F(first_hour_test, the_gear_shows_beside_the_engine_speed_outside_and_on_its_titled_plate_in_the_cabin)
+{
+    ASSERT_NO_FATAL_FAILURE(start_in_town());
+    ASSERT_TRUE(frames(5));
+    EXPECT_EQ(gear_shown(dial_gear_box), '1');
+    EXPECT_EQ(gear_shown(cabin_gear_box), 0);
+    EXPECT_EQ(drawn_text().find("Gear"), std::string::npos) << drawn_text();
+
+    ASSERT_TRUE(press("1"));
+    EXPECT_EQ(gear_shown(dial_gear_box), 0) << "the dials are hidden in the cabin";
+    EXPECT_EQ(gear_shown(cabin_gear_box), '1');
+    EXPECT_NE(drawn_text().find("Gear1"), std::string::npos) << "the plate's title, then its gear: " << drawn_text();
+    tap("F10");
+    ASSERT_TRUE(frames(5));
 }
 
 TEST_F(first_hour_test, backed_into_the_town_houses_the_truck_stops_at_their_fronts_and_the_camera_stays_out)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "../vehicle_fixture.h"
 
@@ -45,6 +46,30 @@ TEST_F(car_truck_test, an_upshift_starts_when_the_rpm_passes_3000)
     run(1);
     EXPECT_EQ(truck->body_state().gear, 2) << "with a clutch time of 0 the change completes the next frame";
     EXPECT_FLOAT_EQ(truck->truck_state().current_ratio, truck->truck_make().ratios[2]);
+}
+
+TEST_F(car_truck_test, a_loaded_truck_pulls_away_alike_at_10_and_at_50_frames_a_second)
+{
+    // The same truck with a load of 20 t at full throttle for 8 s, in frames of 0.02 s (one physics step
+    // each) and of 0.1 s (five steps each): the engine's force acts for the whole of every frame.
+    float speeds[2] = {};
+    int gears[2] = {};
+    const float frames[2] = {0.02f, 0.1f};
+    for (int run = 0; run < 2; ++run) {
+        test_truck_e* truck = truck_at({1000.0f + 2000.0f * static_cast<float>(run), 400.0f, 190000.0f});
+        truck->set_mass(23000.0f);
+        run_seconds(1.0f);
+        for (int i = 0; i < static_cast<int>(std::lround(8.0f / frames[run])); ++i) {
+            truck->body_state().controls.throttle = 1.0f;
+            process_run_frame(frames[run]);
+        }
+        speeds[run] = forward_speed(*truck);
+        gears[run] = truck->body_state().gear;
+        truck->body_state().controls.throttle = 0.0f;
+    }
+    EXPECT_GE(gears[0], 2) << "past first gear in 8 s";
+    EXPECT_EQ(gears[1], gears[0]);
+    EXPECT_NEAR(speeds[1], speeds[0], speeds[0] * 0.03f);
 }
 
 TEST_F(car_truck_test, neutral_gives_no_rpm_and_no_drive_and_reverse_pushes_backwards)
