@@ -528,14 +528,15 @@ template <typename rigs_t> void run_rigs(benchmark::State& state)
 void BM_rigs_ours(benchmark::State& state) { run_rigs<our_rigs_t>(state); }
 void BM_rigs_bullet(benchmark::State& state) { run_rigs<bullet_rigs_t>(state); }
 
-// Both sides' rigs in one row, stepped in turn a run of steps at a time (about a millisecond's worth of
-// ours), each run timed on its own: the moments a loaded machine slows this core fall on both sides
-// alike, where two rows timed apart each meet their own. `ratio` is ours over Bullet's time, `ours_us`
-// and `bullet_us` a step's times; the rides of both sides are judged as in the rows of one side.
+// Both sides' rigs in one row, stepped in turn a run of steps at a time (14 to 26 ms of ours), each run
+// timed on its own: the moments a loaded machine slows this core fall on both sides alike, where two rows
+// timed apart each meet their own. A run is long enough that what the other side left in the caches costs
+// little. `ratio` is ours over Bullet's time, `ours_us` and `bullet_us` a step's times; the rides of both
+// sides are judged as in the rows of one side.
 void BM_rigs_pair(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const int run = std::max(1, 256 / count);
+    const int run = std::max(1, 2560 / count);
     our_rigs_t ours(count);
     bullet_rigs_t bullet(count);
     settle(ours);
