@@ -23,6 +23,7 @@
 #include "physics/cd_geo.h"
 #include "physics/tri_query.h"
 #include "physics/tri_tests.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -309,6 +310,45 @@ void BM_ray_bullet(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * query_count);
 }
 
+// Both sides' rays in one row, in turn 20 sets at a time (2 to 30 ms of a side), each turn timed on its
+// own: the moments a loaded machine slows this core (a busy neighbour on the core's other thread, another
+// program's turn at the shared cache) then fall on both sides alike, where two rows timed apart each meet
+// their own. A turn is long enough that what the other side left in the caches costs little. `ratio` is
+// ours over Bullet's time; `ours_us` and `bullet_us` are a set's times.
+void BM_ray_pair(benchmark::State& state)
+{
+    constexpr int sets_a_turn = 20;
+    scene_t& s = scene(static_cast<int>(state.range(0)));
+    cd_tri_query_t query;
+    double ours_ns = 0.0, bullet_ns = 0.0;
+    int hits = 0;
+    for (auto _ : state) {
+        const double start = thread_ns();
+        for (int set = 0; set < sets_a_turn; ++set) {
+            hits = 0;
+            for (const auto& ray : s.rays)
+                hits += ray_ours(query, s.grid, ray) <= 1.0f;
+            benchmark::DoNotOptimize(hits);
+        }
+        const double between = thread_ns();
+        for (int set = 0; set < sets_a_turn; ++set) {
+            int bullet_hits = 0;
+            for (const auto& ray : s.rays)
+                bullet_hits += ray_bullet(s.bullet, ray) <= 1.0f;
+            benchmark::DoNotOptimize(bullet_hits);
+        }
+        const double end = thread_ns();
+        ours_ns += between - start;
+        bullet_ns += end - between;
+    }
+    query.clear();
+    const auto sets = static_cast<double>(state.iterations()) * sets_a_turn;
+    state.counters["hits"] = hits;
+    state.counters["ours_us"] = ours_ns / sets / 1000.0;
+    state.counters["bullet_us"] = bullet_ns / sets / 1000.0;
+    state.counters["ratio"] = bullet_ns > 0.0 ? ours_ns / bullet_ns : 0.0;
+}
+
 void BM_box_ours(benchmark::State& state)
 {
     scene_t& s = scene(static_cast<int>(state.range(0)));
@@ -348,6 +388,7 @@ void growth_rows(benchmark::internal::Benchmark* row)
 
 BENCHMARK(BM_ray_ours)->Apply(growth_rows);
 BENCHMARK(BM_ray_bullet)->Apply(growth_rows);
+BENCHMARK(BM_ray_pair)->Apply(growth_rows);
 BENCHMARK(BM_box_ours)->Apply(growth_rows);
 BENCHMARK(BM_box_bullet)->Apply(growth_rows);
 

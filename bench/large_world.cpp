@@ -1,4 +1,4 @@
-// A drive over worlds of 1, 4 and 10 copies of the sample region (tools/make_large_world.cpp, homes made
+// A drive over worlds of 1, 4, 10 and 100 copies of the sample region (tools/make_large_world.cpp, homes made
 // at build time under the build tree): the module run in this process as the host runs it, unpainted,
 // the truck driven along the world's longest route (from the start to the last region's Halvik dock) by
 // the e2e tests' closed-loop driver on the default keys. The time is that of a game frame; the counters
@@ -181,6 +181,7 @@ BENCHMARK(BM_large_world)
     ->Arg(1)
     ->Arg(4)
     ->Arg(10)
+    ->Arg(100)
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_large_world)
@@ -188,5 +189,6 @@ BENCHMARK(BM_large_world)
     ->Arg(1)
     ->Arg(4)
     ->Arg(10)
+    ->Arg(100)
     ->Iterations(30000)
     ->Unit(benchmark::kMicrosecond);

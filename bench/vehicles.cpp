@@ -27,6 +27,7 @@
 #include "physics/tri_tests.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/body/car_truck.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -484,17 +485,23 @@ private:
     std::vector<float> lanes_;
 };
 
-// Steps the rigs once per iteration after a second of settling; reports vehicle steps per second and
-// how the trucks ride at the end, and refuses a run whose trucks do not ride on their wheels.
-// Reports how the rigs ride as counters; refuses the run when they are not riding on the road.
-template <typename rigs_t> bool judge_ride(const rigs_t& rigs, benchmark::State& state)
+// Steps the rigs of a side through their settling, outside the timing.
+template <typename rigs_t> void settle(rigs_t& rigs)
+{
+    for (int i = 0; i < 50; ++i)
+        rigs.step();
+}
+
+// Reports how the rigs ride as counters (their names after `prefix`); refuses the run when they are not
+// riding on the road.
+template <typename rigs_t> bool judge_ride(const rigs_t& rigs, benchmark::State& state, const std::string& prefix = {})
 {
     const rigs_ride_t ride = rigs.ride();
-    state.counters["wheels_down"] = ride.trucks.wheels_down;
-    state.counters["height_m"] = ride.trucks.height;
-    state.counters["trailer_wheels_down"] = ride.trailers.wheels_down;
-    state.counters["trailer_height_m"] = ride.trailers.height;
-    state.counters["speed_m_s"] = ride.speed;
+    state.counters[prefix + "wheels_down"] = ride.trucks.wheels_down;
+    state.counters[prefix + "height_m"] = ride.trucks.height;
+    state.counters[prefix + "trailer_wheels_down"] = ride.trailers.wheels_down;
+    state.counters[prefix + "trailer_height_m"] = ride.trailers.height;
+    state.counters[prefix + "speed_m_s"] = ride.speed;
     const std::string fault = ride.fault();
     if (!fault.empty())
         state.SkipWithError(fault.c_str());
@@ -508,8 +515,7 @@ template <typename rigs_t> void run_rigs(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     rigs_t rigs(count);
-    for (int i = 0; i < 50; ++i)
-        rigs.step();
+    settle(rigs);
     if (!judge_ride(rigs, state))
         return;
     for (auto _ : state)
@@ -522,7 +528,43 @@ template <typename rigs_t> void run_rigs(benchmark::State& state)
 void BM_rigs_ours(benchmark::State& state) { run_rigs<our_rigs_t>(state); }
 void BM_rigs_bullet(benchmark::State& state) { run_rigs<bullet_rigs_t>(state); }
 
+// Both sides' rigs in one row, stepped in turn a run of steps at a time (14 to 26 ms of ours), each run
+// timed on its own: the moments a loaded machine slows this core fall on both sides alike, where two rows
+// timed apart each meet their own. A run is long enough that what the other side left in the caches costs
+// little. `ratio` is ours over Bullet's time, `ours_us` and `bullet_us` a step's times; the rides of both
+// sides are judged as in the rows of one side.
+void BM_rigs_pair(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const int run = std::max(1, 2560 / count);
+    our_rigs_t ours(count);
+    bullet_rigs_t bullet(count);
+    settle(ours);
+    settle(bullet);
+    if (!judge_ride(ours, state, "ours_") || !judge_ride(bullet, state, "bullet_"))
+        return;
+    double ours_ns = 0.0, bullet_ns = 0.0;
+    for (auto _ : state) {
+        const double start = thread_ns();
+        for (int i = 0; i < run; ++i)
+            ours.step();
+        const double between = thread_ns();
+        for (int i = 0; i < run; ++i)
+            bullet.step();
+        const double end = thread_ns();
+        ours_ns += between - start;
+        bullet_ns += end - between;
+    }
+    const double steps = static_cast<double>(state.iterations()) * run;
+    state.counters["ours_us"] = ours_ns / steps / 1000.0;
+    state.counters["bullet_us"] = bullet_ns / steps / 1000.0;
+    state.counters["ratio"] = bullet_ns > 0.0 ? ours_ns / bullet_ns : 0.0;
+    if (judge_ride(ours, state, "ours_"))
+        judge_ride(bullet, state, "bullet_");
+}
+
 }  // namespace
 
 BENCHMARK(BM_rigs_ours)->Arg(1)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_rigs_bullet)->Arg(1)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rigs_pair)->Arg(1)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond);

@@ -28,14 +28,43 @@ struct def_text_t {
     std::string text;
 };
 
-// The region stems (a region k > 0 takes stem k - 1) and the endings of the sample's cities by their
-// order; a city's name is at most 11 letters, what a sign board shows.
-constexpr const char* region_stems[] = {"Ash",  "Bel",  "Cal",  "Dun",  "Eld", "Fen",  "Gor",  "Hes",
-                                        "Ing",  "Jar",  "Kel",  "Lorn", "Mar", "Nor",  "Orm",  "Pel",
-                                        "Quen", "Rav",  "Sel",  "Tor",  "Ulm", "Var",  "Wen",  "Yar",
-                                        "Zel",  "Brae", "Cren", "Dal",  "Esk", "Frey", "Glen", "Hart"};
+// The endings of the sample's cities by their order; a city's name is at most 11 letters, what a sign
+// board shows.
 constexpr const char* city_endings[] = {"ford", "wick", "mere", "stead", "haven", "holm", "ton", "by"};
-constexpr int max_regions = static_cast<int>(std::size(region_stems)) + 1;
+
+// The stems of the first regions after the sample's own (a region k > 0 takes stem k - 1).
+constexpr const char* named_stems[] = {"Ash",  "Bel",  "Cal",  "Dun",  "Eld", "Fen",  "Gor",  "Hes",
+                                       "Ing",  "Jar",  "Kel",  "Lorn", "Mar", "Nor",  "Orm",  "Pel",
+                                       "Quen", "Rav",  "Sel",  "Tor",  "Ulm", "Var",  "Wen",  "Yar",
+                                       "Zel",  "Brae", "Cren", "Dal",  "Esk", "Frey", "Glen", "Hart"};
+
+// The later regions' stems are made of an onset, a vowel and a coda, the j-th after the named ones of
+// onset j mod 17, vowel j mod 5 and coda j mod 7: the three counts are coprime, so no two of the first
+// 595 are the same, and no coda ends a named stem of a two-letter onset, so none is a named one.
+constexpr const char* stem_onsets[] = {"Br", "Cr", "Dr", "Fl", "Gr", "Kl", "Pr", "Sk", "Sl",
+                                       "Sn", "Sp", "St", "Th", "Tr", "Wr", "Bl", "Gl"};
+constexpr const char* stem_vowels[] = {"a", "e", "i", "o", "u"};
+constexpr const char* stem_codas[] = {"d", "l", "m", "sk", "th", "rk", "st"};
+
+// At most this many regions: the sample's own and 99 copies.
+constexpr int max_regions = 100;
+
+// The regions whose docks take part in the economy, the first of the chain: its route table holds at
+// most 100 docks and routes of at most 1000 edges, and the routes between the sample's docks outgrow
+// that past 25 regions of the chain. A later region's dock roads are plain forks and its cities have
+// no traders.
+constexpr int economy_regions = 25;
+
+// The stem of region `k` (0 < k < max_regions): at most 5 letters, so with any ending at most 10.
+inline std::string region_stem(const int k)
+{
+    const size_t j = static_cast<size_t>(k - 1);
+    if (j < std::size(named_stems))
+        return named_stems[j];
+    const size_t g = j - std::size(named_stems);
+    return std::string(stem_onsets[g % std::size(stem_onsets)]) + stem_vowels[g % std::size(stem_vowels)] +
+           stem_codas[g % std::size(stem_codas)];
+}
 
 // Where the "=" of line `line` stands when the line sets `key`, npos otherwise.
 inline size_t key_equals(const std::string& line, const std::string& key)
@@ -173,6 +202,8 @@ public:
                     error = "the trader " + trader.name + " is in no city of the sample (\"" + location + "\")";
                     return;
                 }
+                if (k >= economy_regions)
+                    continue;
                 const def_text_t& city = own_cities[static_cast<size_t>(home - cities.begin())];
                 region_traders[static_cast<size_t>(k)].push_back(k == 0 ? trader
                                                                         : trader_copy(trader, city, translations));
@@ -209,7 +240,8 @@ public:
     // Every city and trader file of the world, in the game's order.
     std::vector<def_text_t> city_files;
     std::vector<def_text_t> trader_files;
-    // The number in the game's order of region k's copy of sample city (trader) i: [k][i].
+    // The number in the game's order of region k's copy of sample city (trader) i: [k][i]; no traders
+    // for a region past the economy's.
     std::vector<std::vector<int32_t>> city_index;
     std::vector<std::vector<int32_t>> trader_index;
     // The lines of the translation block of the copies' traders' names.
@@ -220,10 +252,10 @@ private:
     // named after the region and moved by its offset; its pin in the region's cell.
     static def_text_t city_copy(const def_text_t& city, const size_t c, const int k, const int regions)
     {
-        const std::string name = k == 0 ? city.name : lower(std::string(region_stems[k - 1]) + city_endings[c]);
+        const std::string name = k == 0 ? city.name : lower(region_stem(k) + city_endings[c]);
         std::string text = city.text;
         if (k > 0) {
-            text = with_value(text, "name", std::string(region_stems[k - 1]) + city_endings[c], true);
+            text = with_value(text, "name", region_stem(k) + city_endings[c], true);
             for (const char* key : {"real_pos", "start_pos"})
                 text = with_value(text, key, moved_place(def_value(city.text, key), region_offset(k, regions)));
         }

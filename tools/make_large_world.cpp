@@ -3,10 +3,11 @@
 // the regions' south sides, so that the drive from the first region's start over every region to the
 // last one's Halvik dock is the world's longest. Each copy keeps the sample's roads, crossings, stations,
 // scenery, docks and headquarters; its cities and traders are the sample's own in the first region and
-// copies under the region's own names in the others (tools/large_world_places.h), so every region's
-// docks take part in the economy. The start place and the other misc items (a dry area, a mover) are
-// the first region's only. The truck dealers, whose street ends the chain's roads leave from, are left
-// out: their stretches of street are plain ones. It writes into the game's home under DOCUMENTS:
+// copies under the region's own names in the others (tools/large_world_places.h); the docks of the first
+// 25 regions, all the economy's files hold, take part in the economy. The start place and the other misc
+// items (a dry area, a mover) are the first region's only. The truck dealers, whose street ends the
+// chain's roads leave from, are left out: their stretches of street are plain ones. It writes into the
+// game's home under DOCUMENTS:
 //
 //     Kavrenta/maps/large.mbd, .aid and .rte   the map and the economy's files beside it
 //     Kavrenta/defs/cities, Kavrenta/defs/traders   every city and trader of the world
@@ -171,6 +172,8 @@ bool renumber_region(road_network_t& network, const large_world::world_places_t&
     for (int32_t e = edges; e < network.edges.count; ++e) {
         map_edge_t& edge = network.edges[e];
         edge.traffic_road = e;
+        if (edge.kind == map_edge_fork && k >= large_world::economy_regions)
+            edge.sides[0].vegetation = -1;
         if (edge.kind == map_edge_fork &&
             !renumber(edge.sides[0].vegetation, places.trader_index[static_cast<size_t>(k)])) {
             error = "a dock of the sample map belongs to a trader it has no definition of";
@@ -336,8 +339,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!write_economy_files(network, map_path, error)) {
-        // The route table's routes hold at most route_max_edges edges: a world of more than about 25
-        // regions has docks too far apart.
+        // The route table's routes hold at most route_max_edges edges: the economy's regions are
+        // chosen so that its docks lie within them.
         std::fprintf(stderr, "make_large_world: the economy's files of %d regions are refused: %s\n", regions,
                      error.c_str());
         return 1;

@@ -95,83 +95,6 @@ size_t spatialhash_t::cell_hash_t::operator()(const cell_key_t& k) const
     return static_cast<size_t>((x * 73856093u) ^ (y * 19349663u) ^ (z * 83492791u));
 }
 
-size_t spatialhash_t::cell_table_t::home(const cell_key_t& key) const
-{
-    // The cell hash spreads its bits over the high half; the multiplication brings them to the top.
-    const uint64_t mixed = static_cast<uint64_t>(cell_hash_t{}(key)) * 0x9e3779b97f4a7c15ull;
-    return static_cast<size_t>(mixed >> (64 - std::countr_zero(slots_.size())));
-}
-
-const spatialhash_t::cell_list_t* spatialhash_t::cell_table_t::find(const cell_key_t& key) const
-{
-    if (count_ == 0)
-        return nullptr;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = home(key);; i = (i + 1) & mask) {
-        const slot_t& slot = slots_[i];
-        if (!slot.used)
-            return nullptr;
-        if (slot.key == key)
-            return &slot.list;
-    }
-}
-
-spatialhash_t::cell_list_t& spatialhash_t::cell_table_t::get(const cell_key_t& key)
-{
-    if (2 * (count_ + 1) > slots_.size())
-        grow();
-    const size_t mask = slots_.size() - 1;
-    size_t i = home(key);
-    for (; slots_[i].used; i = (i + 1) & mask) {
-        if (slots_[i].key == key)
-            return slots_[i].list;
-    }
-    slots_[i].key = key;
-    slots_[i].used = true;
-    ++count_;
-    return slots_[i].list;
-}
-
-void spatialhash_t::cell_table_t::drop(const cell_key_t& key)
-{
-    const size_t mask = slots_.size() - 1;
-    size_t hole = home(key);
-    while (!(slots_[hole].key == key)) {
-        kv_assert(slots_[hole].used);
-        hole = (hole + 1) & mask;
-    }
-    kv_assert(slots_[hole].used && slots_[hole].list.empty());
-    // Close the hole by moving back each later slot of the run that may live there, so that every cell
-    // stays reachable from its home without a free slot between.
-    for (size_t next = (hole + 1) & mask; slots_[next].used; next = (next + 1) & mask) {
-        const size_t wanted = home(slots_[next].key);
-        const bool may_move = hole <= next ? wanted <= hole || wanted > next : wanted <= hole && wanted > next;
-        if (may_move) {
-            std::swap(slots_[hole], slots_[next]);
-            hole = next;
-        }
-    }
-    slots_[hole].used = false;
-    --count_;
-}
-
-void spatialhash_t::cell_table_t::clear()
-{
-    slots_.clear();
-    count_ = 0;
-}
-
-void spatialhash_t::cell_table_t::grow()
-{
-    std::vector<slot_t> old(std::max<size_t>(16, 2 * slots_.size()));
-    old.swap(slots_);
-    count_ = 0;
-    for (slot_t& slot : old) {
-        if (slot.used)
-            get(slot.key).swap(slot.list);
-    }
-}
-
 spatialhash_t::spatialhash_t(float cell_size, float min_cell_size, int levels, float level_ratio)
 {
     const bool good = std::isfinite(cell_size) && cell_size > 0.0f && std::isfinite(min_cell_size) &&
@@ -283,10 +206,11 @@ bool spatialhash_t::insert(void* item, const spatial_box_t& box)
         return false;
     }
     const uint32_t slot = free_.empty() ? static_cast<uint32_t>(records_.size()) : free_.back();
-    if (!places_.try_emplace(item, slot).second) {
+    if (places_.find(item)) {
         error("spatialhash_t: item %p is already in", item);
         return false;
     }
+    places_.get(item) = slot;
     const record_t record{box, 0, item, 0, {}, {}, false};
     if (free_.empty()) {
         records_.push_back(record);
@@ -300,19 +224,19 @@ bool spatialhash_t::insert(void* item, const spatial_box_t& box)
 
 bool spatialhash_t::remove(void* item)
 {
-    auto it = places_.find(item);
-    if (it == places_.end())
+    const uint32_t* const slot = places_.find(item);
+    if (!slot)
         return false;
-    unplace(it->second);
-    free_.push_back(it->second);
-    places_.erase(it);
+    unplace(*slot);
+    free_.push_back(*slot);
+    places_.drop(item);
     return true;
 }
 
 bool spatialhash_t::update(void* item, const spatial_box_t& box)
 {
-    auto it = places_.find(item);
-    if (it == places_.end()) {
+    const uint32_t* const at = places_.find(item);
+    if (!at) {
         error("spatialhash_t: update of item %p that is not in", item);
         return false;
     }
@@ -320,7 +244,7 @@ bool spatialhash_t::update(void* item, const spatial_box_t& box)
         error("spatialhash_t: item %p has no valid box", item);
         return false;
     }
-    const uint32_t slot = it->second;
+    const uint32_t slot = *at;
     record_t& record = records_[slot];
     // A moving item mostly stays in the cells it was in: then only its box changes.
     if (!record.oversize && level_of(box) == record.level) {
@@ -352,8 +276,8 @@ void spatialhash_t::clear()
 
 const spatial_box_t* spatialhash_t::box_of(void* item) const
 {
-    auto it = places_.find(item);
-    return it == places_.end() ? nullptr : &records_[it->second].box;
+    const uint32_t* const slot = places_.find(item);
+    return slot ? &records_[*slot].box : nullptr;
 }
 
 uint32_t spatialhash_t::next_stamp()

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/bmem.h"
 #include "engine/mem.h"
+#include "engine/open_table.h"
+#include "engine/random.h"
 #include "engine/vdatahash.h"
 #include "engine/vdatalist.h"
 #include "engine/vptrhash.h"
@@ -219,6 +222,41 @@ TEST_F(containers_test, hash_keeps_put_order_through_growth_and_removal)
     ASSERT_NE(e, nullptr);
     EXPECT_STREQ(e->key(), "state_7");
     EXPECT_EQ(registry.find_value(9), nullptr);
+}
+
+// Few homes for many keys, so that runs of taken slots are long and wrap round the table's end.
+struct crowded_hash_t {
+    size_t operator()(int key) const { return static_cast<size_t>(key % 5); }
+};
+
+TEST_F(containers_test, open_table_finds_every_key_through_entries_and_removals_that_crowd_it)
+{
+    open_table_t<int, int, crowded_hash_t> table;
+    std::map<int, int> model;
+    randomizer_t random(7);
+    for (int step = 0; step < 20000; ++step) {
+        const int key = static_cast<int>(random.rand() * 300.0f);
+        if (random.rand() < 0.55f) {
+            table.get(key) = step;
+            model[key] = step;
+        } else if (model.erase(key)) {
+            table.drop(key);
+        }
+        ASSERT_EQ(table.size(), model.size());
+        if (step % 97 != 0)
+            continue;
+        for (int probe = 0; probe < 300; ++probe) {
+            const int* const value = table.find(probe);
+            const auto in_model = model.find(probe);
+            ASSERT_EQ(value != nullptr, in_model != model.end()) << "key " << probe << " at step " << step;
+            if (value) {
+                EXPECT_EQ(*value, in_model->second);
+            }
+        }
+    }
+    table.clear();
+    EXPECT_EQ(table.size(), 0u);
+    EXPECT_EQ(table.find(0), nullptr);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <functional>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/open_table.h"
 
 // Axis-aligned box of the spatial hash: minimum and maximum corner (x, y, z).
 struct spatial_box_t {
@@ -46,7 +48,7 @@ public:
     void clear();
 
     // True when the item is in.
-    bool contains(void* item) const { return places_.count(item) != 0; }
+    bool contains(void* item) const { return places_.find(item) != nullptr; }
     // Number of items in.
     size_t count() const { return places_.size(); }
     // The box an item was entered with, or null when it is not in.
@@ -83,33 +85,9 @@ private:
     };
     // The items of one cell (places in `records_`), in the order they were entered.
     using cell_list_t = std::vector<uint32_t>;
-    // A level's cells with their lists, open-addressed (linear probing) so that a query's look-ups
-    // touch one array. A cell is in while its list holds an item.
-    class cell_table_t {
-    public:
-        const cell_list_t* find(const cell_key_t& key) const;
-        cell_list_t* find(const cell_key_t& key)
-        {
-            return const_cast<cell_list_t*>(static_cast<const cell_table_t&>(*this).find(key));
-        }
-        // The list of the cell, entered empty when it was not in.
-        cell_list_t& get(const cell_key_t& key);
-        // Takes out the cell, which is in and whose list is empty.
-        void drop(const cell_key_t& key);
-        size_t size() const { return count_; }
-        void clear();
-
-    private:
-        struct slot_t {
-            cell_key_t key;
-            bool used;
-            cell_list_t list;
-        };
-        size_t home(const cell_key_t& key) const;
-        void grow();
-        std::vector<slot_t> slots_;  // a power of two of them, at most half in use
-        size_t count_ = 0;
-    };
+    // A level's cells with their lists, open-addressed so that a query's look-ups touch one array. A cell
+    // is in while its list holds an item.
+    using cell_table_t = open_table_t<cell_key_t, cell_list_t, cell_hash_t>;
     // One grid of the hierarchy. A query wider than the level's cells walks them in the order of
     // `walk`, a hashed set entered and emptied as the cells are: the order such queries have always
     // handed their items out in, which the physics' contacts follow.
@@ -136,7 +114,7 @@ private:
     uint32_t occupied_ = 0;          // a bit per level that holds cells
     std::vector<record_t> records_;  // items' records, kept together; freed places are reused
     std::vector<uint32_t> free_;
-    std::unordered_map<void*, uint32_t> places_;  // item -> place in `records_`
+    open_table_t<void*, uint32_t, std::hash<void*>> places_;  // item -> place in `records_`
     std::vector<uint32_t> oversize_;
     uint32_t stamp_ = 0;
 };

@@ -84,7 +84,7 @@ TEST_F(large_world_test, the_truck_drives_into_the_second_regions_quarry_whose_y
     int further = 0;
     for (int k = 2; k < regions; ++k)
         for (const char* ending : large_world::city_endings)
-            further += drawn_text().find(large_world::region_stems[k - 1] + std::string(ending)) != std::string::npos;
+            further += drawn_text().find(large_world::region_stem(k) + ending) != std::string::npos;
     EXPECT_GE(further, 1) << drawn_text();
     tap("F10");
     ASSERT_TRUE(frames(10));
@@ -107,7 +107,7 @@ TEST_F(large_world_test, the_truck_drives_into_the_second_regions_quarry_whose_y
     std::vector<std::string> cities{"Brenmoor", "Halvik", "Ostervale"};
     for (int k = 1; k < regions; ++k)
         for (int c = 0; c < 3; ++c)
-            cities.push_back(large_world::region_stems[k - 1] + std::string(large_world::city_endings[c]));
+            cities.push_back(large_world::region_stem(k) + large_world::city_endings[c]);
     for (const std::string& city : cities)
         EXPECT_NE(drawn_text().find(city), std::string::npos) << city << ": " << drawn_text();
     tap("F10");
