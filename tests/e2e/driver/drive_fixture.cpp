@@ -42,6 +42,15 @@ std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, co
     return out;
 }
 
+truck_pose_t pose_beside(const truck_pose_t& start, const float right, const float ahead, const float heading)
+{
+    const vec3_t forward = vec3_t{start.forward.x, 0.0f, start.forward.z}.normalized();
+    const vec3_t to_right{-forward.z, 0.0f, forward.x};
+    const float turn = heading * 3.14159265f / 180.0f;
+    return {start.position + to_right * (right * 100.0f) + forward * (ahead * 100.0f),
+            to_right * std::sin(turn) + forward * std::cos(turn)};
+}
+
 std::vector<route_point_t> curve_to(const truck_pose_t& pose, const vec3_t& to, const vec3_t& heading,
                                     const int32_t edge)
 {

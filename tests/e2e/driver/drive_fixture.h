@@ -41,6 +41,9 @@ std::unique_ptr<truck_tracker_t> placed_truck_tracker(std::string* make = nullpt
 float ground_distance(const vec3_t& a, const vec3_t& b);
 // A straight line of route points from `from` to `to`, about a metre apart, on edge `edge`.
 std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, int32_t edge);
+// The pose `right` metres to the right of and `ahead` metres ahead of the truck at `start`, in the ground
+// plane, heading `heading` degrees to the right of its straight ahead.
+truck_pose_t pose_beside(const truck_pose_t& start, float right, float ahead, float heading);
 // A smooth line of points about a metre apart from the truck at `pose` to `to`, arriving along `heading`.
 std::vector<route_point_t> curve_to(const truck_pose_t& pose, const vec3_t& to, const vec3_t& heading, int32_t edge);
 

@@ -1,7 +1,9 @@
 // The police's road-direction check as a player meets it: a minute on the right-hand lane of an open
-// road and a minute on the verge beside it, both with the traffic's heading, draw no ticket; on the
-// left-hand lane against the traffic the ticket comes. With the lowest detail the police fine at
-// once, so a ticket shows on the screen the moment an offence is reported.
+// road and a minute on the verge beside it, both with the traffic's heading, and a minute on the grass
+// beside the other lane draw no ticket; on the left-hand lane against the traffic the ticket comes.
+// Manoeuvring on every dock's lot, off it onto the grass and standing there draw none either. With
+// the lowest detail the police fine at once, so a ticket shows on the screen the moment an offence is
+// reported.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -95,6 +97,14 @@ TEST_F(road_direction_test, the_right_hand_lane_and_its_verge_draw_no_ticket_and
     at = verge_start + follow(verge, *tracker, 60.0f, 5.0f, "the verge");
     if (HasFailure())
         return;
+    // Over the road onto the grass beside its other lane, on along it the same way: the grass there
+    // is no lane to drive against, however the truck heads on it.
+    const size_t far_start = open_road_run(route, at + 4, 80);
+    ASSERT_LT(far_start, route.size()) << "320 m more of open road ahead";
+    const std::vector<route_point_t> far_verge = beside(route, far_start, -(route[far_start].half_width + 200.0f));
+    at = far_start + follow(far_verge, *tracker, 60.0f, 5.0f, "the verge beside the other lane");
+    if (HasFailure())
+        return;
 
     // On along the lane to the next long open road, then over onto its left-hand lane, against the
     // traffic: the check's counter needs a dozen failed tests, one a second.
@@ -123,5 +133,98 @@ TEST_F(road_direction_test, the_right_hand_lane_and_its_verge_draw_no_ticket_and
     tap("F10");
     ASSERT_TRUE(frames(20));
 }
+
+}  // namespace
+
+namespace {
+
+// A place on a dock's lot seen from a career's start (its trader's back gate, 10 m before the yard,
+// facing it): metres to the right and ahead, and the heading in degrees right of straight ahead.
+struct lot_mark_t {
+    float right;
+    float ahead;
+    float heading;
+};
+
+class dock_lot_test : public road_direction_test, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Drives through `marks` at a walking pace (backing when `backwards`); fails at a ticket drawn.
+    void through(const truck_pose_t& start, truck_tracker_t& tracker, const std::vector<lot_mark_t>& marks,
+                 const bool backwards, const char* leg)
+    {
+        std::vector<route_point_t> line;
+        truck_pose_t from = tracker.pose();
+        if (backwards)
+            from.forward = from.forward * -1.0f;
+        for (const lot_mark_t& mark : marks) {
+            truck_pose_t to = pose_beside(start, mark.right, mark.ahead, mark.heading);
+            if (backwards)
+                to.forward = to.forward * -1.0f;
+            const std::vector<route_point_t> part = curve_to(from, to.position, to.forward, 0);
+            line.insert(line.end(), part.begin(), part.end());
+            from = to;
+        }
+        route_driver_t::settings_t settings;
+        settings.backwards = backwards;
+        settings.top_speed = backwards ? 1.5f : 4.0f;
+        route_driver_t driver(line, settings);
+        const float dt = static_cast<float>(game_.frame_seconds());
+        for (int i = 0; i < static_cast<int>(60.0f / dt) && !driver.arrived(); ++i) {
+            ASSERT_TRUE(game_.frame());
+            ASSERT_TRUE(tracker.update());
+            driver.step(tracker.pose(), dt);
+            ASSERT_EQ(drawn_text().find(ticket_text), std::string::npos)
+                << leg << ": a ticket at " << tracker.pose().position.x << " " << tracker.pose().position.z;
+        }
+        driver.release_keys();
+        std::printf("%s: at %.0f %.0f arrived %d\n", leg, tracker.pose().position.x, tracker.pose().position.z,
+                    driver.arrived());
+    }
+
+    void stand(truck_tracker_t& tracker, const float seconds, const char* leg)
+    {
+        const float dt = static_cast<float>(game_.frame_seconds());
+        for (int i = 0; i < static_cast<int>(seconds / dt); ++i) {
+            ASSERT_TRUE(game_.frame());
+            ASSERT_TRUE(tracker.update());
+            ASSERT_EQ(drawn_text().find(ticket_text), std::string::npos) << leg << ": a ticket while standing";
+        }
+    }
+};
+
+TEST_P(dock_lot_test, manoeuvring_on_a_dock_lot_draws_no_ticket)
+{
+    add_player_settings("set g_details \"0\"\n");
+    std::string error;
+    ASSERT_TRUE(start_career(nullptr, GetParam(), error)) << error;
+    std::unique_ptr<truck_tracker_t> tracker = placed_truck();
+    ASSERT_TRUE(tracker) << log_tail();
+    tap("2");
+    ASSERT_TRUE(frames(10));
+    ASSERT_TRUE(tracker->update());
+    const truck_pose_t start = tracker->pose();
+    // Across the lot past the waiting trailers and off its side onto the grass, standing there stuck.
+    ASSERT_NO_FATAL_FAILURE(
+        through(start, *tracker,
+                {{-3.0f, 20.0f, 0.0f}, {-12.0f, 36.0f, -60.0f}, {-34.0f, 42.0f, -45.0f}, {-40.0f, 46.0f, 0.0f}}, false,
+                "off the lot onto the grass"));
+    ASSERT_NO_FATAL_FAILURE(stand(*tracker, 40.0f, "standing on the grass beside the lot"));
+    // Back over the lot's far end and round, against the way the yard's lanes lead, out by the gate.
+    ASSERT_NO_FATAL_FAILURE(through(start, *tracker,
+                                    {{-36.0f, 54.0f, 45.0f},
+                                     {-22.0f, 56.0f, 95.0f},
+                                     {-10.0f, 50.0f, 130.0f},
+                                     {-4.0f, 36.0f, 170.0f},
+                                     {-3.5f, 20.0f, 180.0f},
+                                     {-3.5f, 6.0f, 180.0f}},
+                                    false, "round the lot and out by the gate"));
+    ASSERT_NO_FATAL_FAILURE(stand(*tracker, 40.0f, "standing at the gate facing out"));
+    // Backing onto the lot, crosswise over its middle, and standing there.
+    ASSERT_NO_FATAL_FAILURE(
+        through(start, *tracker, {{-3.5f, 14.0f, 180.0f}, {-2.0f, 30.0f, 160.0f}}, true, "backing onto the lot"));
+    ASSERT_NO_FATAL_FAILURE(stand(*tracker, 40.0f, "standing crosswise on the lot"));
+}
+
+INSTANTIATE_TEST_SUITE_P(every_dock, dock_lot_test, ::testing::Values("Brenmoor", "Halvik", "Ostervale"));
 
 }  // namespace
