@@ -11,6 +11,7 @@
 #include "engine/matrix.h"
 #include "engine/psm.h"
 #include "engine/snd.h"
+#include "physics/phys_body.h"
 #include "road/links/ctrl_parts.h"
 #include "vehicles/links/police_player.h"
 #include "vehicles/traffic/traffic.h"
@@ -221,8 +222,10 @@ void car_police_e::pursue()
         direct_chase = true;
     if (d < catch_distance) {
         pursuit_on = false;
+        caught = true;
         body_state_.controls.brake = stop_brake;
         body_state_.controls.throttle = 0.0f;
+        hold_still();
         if (siren_sound)
             api::snd_stop(siren_sound);
         cancel_traffic_offence();
@@ -243,6 +246,14 @@ void car_police_e::pursue()
         if (history_entry(history_index, at, turn))
             set_transform(at, turn);
     }
+}
+
+void car_police_e::hold_still()
+{
+    if (!body)
+        return;
+    body->current->linear_velocity = vec3_t();
+    body->current->angular_velocity = vec3_t();
 }
 
 void car_police_e::remove()
@@ -310,6 +321,8 @@ void car_police_e::handler()
             api::snd_play(siren_sound);
     }
     car_truck_e::handler();
+    if (caught)
+        hold_still();
     {
         const held_part_t<environment_e> environment(links_.environment_link);
         if (environment.get() && environment.get()->is_dark())

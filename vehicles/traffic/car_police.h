@@ -109,6 +109,9 @@ public:
     int32_t offence_car = -1;
     bool removed = false;
     bool remove_request = false;
+    // The player was caught: the truck stands where it caught them until the ticket scene removes it,
+    // as the player's truck stands, instead of sliding on into their rig.
+    bool caught = false;
     // Built in the first frame: a block's entities join the world's physics after their init phases.
     bool built = false;
     // The place given before the truck was built, applied once it is.
@@ -127,6 +130,8 @@ private:
     bool history_entry(int32_t index, vec3_t& out_position, quat_t& out_rotation) const;
     // The truck's forward axis in the world.
     vec3_t forward() const { return vector_to_world({0.0f, 0.0f, -1.0f}); }
+    // Stops the truck dead where it stands.
+    void hold_still();
     // The traffic's pending offence ends.
     void cancel_traffic_offence() const;
     // A pager line on the player's truck, without sound.

@@ -6,6 +6,7 @@
 // reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -76,16 +77,10 @@ protected:
 TEST_F(road_direction_test, the_right_hand_lane_and_its_verge_draw_no_ticket_and_the_left_hand_lane_does)
 {
     add_player_settings("set g_details \"0\"\n");
-    ASSERT_NO_FATAL_FAILURE(start_sample_game());
-    const int32_t halvik = dock_of("lumen_foods.def");
-    ASSERT_GE(halvik, 0);
-    std::unique_ptr<truck_tracker_t> tracker;
-    ASSERT_NO_FATAL_FAILURE(follow_placed_truck(tracker));
-
     // From Brenmoor towards Halvik: its long open road east of the town.
+    std::unique_ptr<truck_tracker_t> tracker;
     std::vector<route_point_t> route;
-    const vec3_t behind = tracker->pose().position - tracker->pose().forward * 10000.0f;
-    ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), halvik, 400.0f, route));
+    ASSERT_NO_FATAL_FAILURE(start_on_the_way_to("lumen_foods.def", tracker, route));
     // A minute on the right-hand lane, onto the open road.
     size_t at = follow(route, *tracker, 60.0f, 12.0f, "the right-hand lane");
     if (HasFailure())
@@ -226,5 +221,49 @@ TEST_P(dock_lot_test, manoeuvring_on_a_dock_lot_draws_no_ticket)
 }
 
 INSTANTIATE_TEST_SUITE_P(every_dock, dock_lot_test, ::testing::Values("Brenmoor", "Halvik", "Ostervale"));
+
+}  // namespace
+
+namespace {
+
+// The police truck that catches a player driving against the traffic stops where it caught them for
+// the ticket, 25 m from the player's truck: it does not slide on into the rig.
+TEST_F(road_direction_test, the_police_truck_stands_clear_of_the_rig_it_caught)
+{
+    std::unique_ptr<truck_tracker_t> tracker;
+    std::vector<route_point_t> route;
+    ASSERT_NO_FATAL_FAILURE(start_on_the_way_to("lumen_foods.def", tracker, route));
+    // The whole way on the left-hand lane, against the traffic, until the police's ticket shows.
+    std::vector<route_point_t> left = route;
+    for (route_point_t& point : left)
+        point.lane = point.middle * 2.0f - point.lane;
+    route_driver_t::settings_t settings;
+    settings.top_speed = 8.0f;
+    route_driver_t driver(route_driver_t::lead_in(tracker->pose(), left, 1200.0f), settings);
+    const float dt = static_cast<float>(game_.frame_seconds());
+    bool ticket = false;
+    for (int i = 0; i < static_cast<int>(240.0f / dt) && !ticket; ++i) {
+        ASSERT_TRUE(game_.frame());
+        ASSERT_TRUE(tracker->update());
+        driver.step(tracker->pose(), dt);
+        ticket = drawn_text().find(ticket_text) != std::string::npos;
+    }
+    driver.release_keys();
+    ASSERT_TRUE(ticket) << "no police caught the truck on the left-hand lane";
+    // The ticket scene's 8 s, seen from the police: the police truck drawn where it stopped.
+    truck_tracker_t police("police", tracker->pose().position);
+    float nearest = 1e9f;
+    for (int i = 0; i < static_cast<int>(7.5f / dt); ++i) {
+        ASSERT_TRUE(game_.frame());
+        ASSERT_TRUE(tracker->update());
+        if (police.update())
+            nearest = std::min(nearest, ground_distance(police.pose().position, tracker->pose().position));
+        if (i == 240)
+            tap("F10");
+    }
+    EXPECT_GT(nearest, 2000.0f) << "the police truck came within " << nearest << " cm of the truck it caught";
+    ASSERT_LT(nearest, 1e9f) << "the police truck was not drawn";
+    keep_screenshots("police_ticket");
+}
 
 }  // namespace
