@@ -72,8 +72,10 @@ public:
     void pursue();
     // Makes the truck a post at `position`, turned by `rotation`, watching the player.
     void set_pose(const vec3_t& position, const quat_t& rotation, bool must_see);
-    // player_police_t: where the ticket scene looks from, and the end of the ticket scene.
+    // player_police_t: where the truck is, where the ticket scene looks from (the roof camera's place),
+    // and the end of the ticket scene.
     vec3_t police_position() const override { return get_position(); }
+    vec3_t police_camera_point() const override { return to_world(truck_make_.roof_camera); }
     void request_remove() override { remove_request = true; }
     // Leaves the world: the radar off, the bridge's police slot given back, the block destroyed.
     void remove();

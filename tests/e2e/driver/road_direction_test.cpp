@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "drive_fixture.h"
+#include "engine_testing/png_decode.h"
 #include "route_driver.h"
 
 namespace {
@@ -226,8 +229,33 @@ INSTANTIATE_TEST_SUITE_P(every_dock, dock_lot_test, ::testing::Values("Brenmoor"
 
 namespace {
 
+// The share of the middle third of the picture at `path` that its commonest colour covers (colours
+// taken to 16 levels a channel): near 1 where a model's inside fills the view.
+float commonest_colour_share(const std::filesystem::path& path)
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    if (!png_decode_rgb_file(path, width, height, rgb))
+        return 1.0f;
+    std::map<int, int> counts;
+    int total = 0;
+    for (int y = height / 3; y < 2 * height / 3; ++y)
+        for (int x = width / 3; x < 2 * width / 3; ++x) {
+            const uint8_t* const pixel = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            ++counts[(pixel[0] >> 4) << 8 | (pixel[1] >> 4) << 4 | pixel[2] >> 4];
+            ++total;
+        }
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        most = std::max(most, count);
+    return total > 0 ? static_cast<float>(most) / static_cast<float>(total) : 1.0f;
+}
+
 // The police truck that catches a player driving against the traffic stops where it caught them for
-// the ticket, 25 m from the player's truck: it does not slide on into the rig.
+// the ticket, 25 m from the player's truck: it does not slide on into the rig. The ticket's camera
+// stands on the police truck's roof, so the picture shows the road and the truck caught, not the
+// inside of the police truck's cab.
 TEST_F(road_direction_test, the_police_truck_stands_clear_of_the_rig_it_caught)
 {
     std::unique_ptr<truck_tracker_t> tracker;
@@ -263,6 +291,9 @@ TEST_F(road_direction_test, the_police_truck_stands_clear_of_the_rig_it_caught)
     }
     EXPECT_GT(nearest, 2000.0f) << "the police truck came within " << nearest << " cm of the truck it caught";
     ASSERT_LT(nearest, 1e9f) << "the police truck was not drawn";
+    const std::filesystem::path shot = game_.home() + "/screenshots/aa_00000.png";
+    ASSERT_TRUE(std::filesystem::exists(shot)) << "F10 photographed nothing";
+    EXPECT_LT(commonest_colour_share(shot), 0.5f) << "one colour fills the ticket's view: the camera is inside a model";
     keep_screenshots("police_ticket");
 }
 
