@@ -66,6 +66,23 @@ std::vector<route_point_t> curve_to(const truck_pose_t& pose, const vec3_t& to, 
     return out;
 }
 
+std::vector<route_point_t> line_through(const truck_pose_t& start, truck_pose_t from,
+                                        const std::vector<start_mark_t>& marks, const bool backwards)
+{
+    std::vector<route_point_t> line;
+    if (backwards)
+        from.forward = from.forward * -1.0f;
+    for (const start_mark_t& mark : marks) {
+        truck_pose_t to = pose_beside(start, mark.right, mark.ahead, mark.heading);
+        if (backwards)
+            to.forward = to.forward * -1.0f;
+        const std::vector<route_point_t> part = curve_to(from, to.position, to.forward, 0);
+        line.insert(line.end(), part.begin(), part.end());
+        from = to;
+    }
+    return line;
+}
+
 bool queue_input(const std::string& script) { return engine_queue_script(script); }
 
 namespace {
@@ -516,6 +533,17 @@ void drive_fixture_t::hitch_waiting_trailer(truck_tracker_t& tracker, const vec3
                       tap("t");
                   return !engine_log_matching("hitched the trailer of job").empty();
               });
+}
+
+void drive_fixture_t::start_career_behind_truck(const char* city, std::unique_ptr<truck_tracker_t>& out_tracker)
+{
+    std::string error;
+    ASSERT_TRUE(start_career(nullptr, city, error)) << error;
+    out_tracker = placed_truck();
+    ASSERT_TRUE(out_tracker) << log_tail();
+    tap("2");
+    ASSERT_TRUE(frames(10));
+    ASSERT_TRUE(out_tracker->update());
 }
 
 void drive_fixture_t::start_sample_game()

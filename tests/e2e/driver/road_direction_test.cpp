@@ -136,32 +136,14 @@ TEST_F(road_direction_test, the_right_hand_lane_and_its_verge_draw_no_ticket_and
 
 namespace {
 
-// A place on a dock's lot seen from a career's start (its trader's back gate, 10 m before the yard,
-// facing it): metres to the right and ahead, and the heading in degrees right of straight ahead.
-struct lot_mark_t {
-    float right;
-    float ahead;
-    float heading;
-};
-
 class dock_lot_test : public road_direction_test, public ::testing::WithParamInterface<const char*> {
 protected:
-    // Drives through `marks` at a walking pace (backing when `backwards`); fails at a ticket drawn.
-    void through(const truck_pose_t& start, truck_tracker_t& tracker, const std::vector<lot_mark_t>& marks,
+    // Drives from where the truck stands through `marks`, seen from `start`, at a walking pace (backing
+    // when `backwards`); fails at a ticket drawn.
+    void through(const truck_pose_t& start, truck_tracker_t& tracker, const std::vector<start_mark_t>& marks,
                  const bool backwards, const char* leg)
     {
-        std::vector<route_point_t> line;
-        truck_pose_t from = tracker.pose();
-        if (backwards)
-            from.forward = from.forward * -1.0f;
-        for (const lot_mark_t& mark : marks) {
-            truck_pose_t to = pose_beside(start, mark.right, mark.ahead, mark.heading);
-            if (backwards)
-                to.forward = to.forward * -1.0f;
-            const std::vector<route_point_t> part = curve_to(from, to.position, to.forward, 0);
-            line.insert(line.end(), part.begin(), part.end());
-            from = to;
-        }
+        const std::vector<route_point_t> line = line_through(start, tracker.pose(), marks, backwards);
         route_driver_t::settings_t settings;
         settings.backwards = backwards;
         settings.top_speed = backwards ? 1.5f : 4.0f;
@@ -179,6 +161,7 @@ protected:
                     driver.arrived());
     }
 
+    // Lets the truck stand for `seconds`; fails at a ticket drawn.
     void stand(truck_tracker_t& tracker, const float seconds, const char* leg)
     {
         const float dt = static_cast<float>(game_.frame_seconds());
@@ -193,13 +176,8 @@ protected:
 TEST_P(dock_lot_test, manoeuvring_on_a_dock_lot_draws_no_ticket)
 {
     add_player_settings("set g_details \"0\"\n");
-    std::string error;
-    ASSERT_TRUE(start_career(nullptr, GetParam(), error)) << error;
-    std::unique_ptr<truck_tracker_t> tracker = placed_truck();
-    ASSERT_TRUE(tracker) << log_tail();
-    tap("2");
-    ASSERT_TRUE(frames(10));
-    ASSERT_TRUE(tracker->update());
+    std::unique_ptr<truck_tracker_t> tracker;
+    ASSERT_NO_FATAL_FAILURE(start_career_behind_truck(GetParam(), tracker));
     const truck_pose_t start = tracker->pose();
     // Across the lot past the waiting trailers and off its side onto the grass, standing there stuck.
     ASSERT_NO_FATAL_FAILURE(
