@@ -132,6 +132,13 @@ private:
     bool history_entry(int32_t index, vec3_t& out_position, quat_t& out_rotation) const;
     // The truck's forward axis in the world.
     vec3_t forward() const { return vector_to_world({0.0f, 0.0f, -1.0f}); }
+    // The entry of the player's history the pursuit starts on: `first` when it lies clear of the player's
+    // rig (beyond the catch distance), else the entry farthest from the player when one does, else -1
+    // (the player has not left where the whole history was taken).
+    int32_t entry_clear_of_player(int32_t first) const;
+    // No place of the player's trail lies clear of their rig: the ticket is given at once and the truck
+    // leaves, rather than being put down inside the rig it would catch there anyway.
+    void catch_at_once(int32_t code, int32_t car);
     // Stops the truck dead where it stands.
     void hold_still();
     // The traffic's pending offence ends.

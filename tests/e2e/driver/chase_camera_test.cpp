@@ -69,7 +69,8 @@ std::string drawn_thing_around_camera()
         return "";
     const vec3_t camera = mult_zero_matrix(to_world);
     for (const gfx_recorded_proto_t& proto : frame.protos)
-        if (in_main_view(proto.place) && is_building(proto.shader_path) && within_drawn(proto.frame, proto.geometry, camera))
+        if (in_main_view(proto.place) && is_building(proto.shader_path) &&
+            within_drawn(proto.frame, proto.geometry, camera))
             return std::string(proto.shader_path);
     for (const gfx_recorded_model_t& model : frame.models)
         if (in_main_view(model.place) &&
@@ -88,10 +89,12 @@ TEST_P(chase_camera_test, round_a_dock_lot_the_chase_camera_is_never_inside_a_bu
     const truck_pose_t start = tracker->pose();
     // Onto the lot, round past the shed's side with the shed behind the truck, and on past the waiting
     // trailers with them behind it.
-    const std::vector<route_point_t> line = line_through(
-        start, start,
-        {{-3.0f, 30.0f, 0.0f}, {-8.0f, 42.0f, -60.0f}, {-16.0f, 45.0f, -90.0f}, {-22.0f, 50.0f, -30.0f},
-         {-22.0f, 56.0f, 0.0f}});
+    const std::vector<route_point_t> line = line_through(start, start,
+                                                         {{-3.0f, 30.0f, 0.0f},
+                                                          {-8.0f, 42.0f, -60.0f},
+                                                          {-16.0f, 45.0f, -90.0f},
+                                                          {-22.0f, 50.0f, -30.0f},
+                                                          {-22.0f, 56.0f, 0.0f}});
     route_driver_t::settings_t settings;
     settings.top_speed = 3.0f;
     route_driver_t driver(line, settings);
