@@ -14,7 +14,7 @@ import os
 import struct
 
 from model_mesh import Mesh, model
-from scenery_shapes import DOCK_SHED, DOCK_SIGN, dock_buildings, house, office, showroom, station_buildings, tree
+from scenery_shapes import DOCK_SHED_SOLID, DOCK_SIGN, dock_buildings, house, office, showroom, station_buildings, tree
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
@@ -359,7 +359,7 @@ def loading_dock():
     prefab = prefab_writer()
     prefab.plate("yard", "road2", DOCK_HALF_X, DOCK_HALF_Z)
     walls, roof, sign = dock_buildings()
-    prefab.building("shed", "misc0", walls, [DOCK_SHED])
+    prefab.building("shed", "misc0", walls, [DOCK_SHED_SOLID])
     prefab.building("shed_roof", "misc1", roof)
     sign_x, sign_z = DOCK_SIGN
     prefab.building("sign", "misc2", sign, [((sign_x - 20, 0, sign_z - 20), (sign_x + 20, 700, sign_z + 20))])

@@ -123,6 +123,10 @@ def station_buildings(bay_x, sign_row):
 # The dock's shed, lowest and highest corner: beside the yard (which reaches 1500 either side of the
 # dock's middle), east of it, clear of the rigs that turn in and of the chase camera behind them.
 DOCK_SHED = ((1600, 0, -1400), (2500, 600, -300))
+# The parapet round the shed's flat roof, and the box a body meets there: the walls and the parapet on
+# top, so that the chase camera's view test keeps the camera off the roof, not only out of the walls.
+DOCK_SHED_PARAPET = 40
+DOCK_SHED_SOLID = (DOCK_SHED[0], (DOCK_SHED[1][0], DOCK_SHED[1][1] + DOCK_SHED_PARAPET, DOCK_SHED[1][2]))
 # Where the dock's sign stands (x, z): by the way in, on the side away from the shed, clear of the rigs
 # that leave the yard.
 DOCK_SIGN = (-900, -2400)
@@ -134,7 +138,7 @@ def dock_buildings():
     walls, roof = Mesh(), Mesh()
     low, high = DOCK_SHED
     facade_walls(walls, low, high, 2)
-    flat_roof(roof, low, high, 40)
+    flat_roof(roof, low, high, DOCK_SHED_PARAPET)
     roof.box((low[0] - 20, 380, -1200), (low[0], 400, -500), "own")
     return walls, roof, sign_pylon(DOCK_SIGN[0], DOCK_SIGN[1], 3)
 

@@ -42,6 +42,8 @@ class player_police_t {
 public:
     virtual ~player_police_t() = default;
     virtual vec3_t police_position() const = 0;
+    // Where the ticket scene's camera stands: on the police truck's roof, clear of its own model.
+    virtual vec3_t police_camera_point() const = 0;
     // Leaves the world once the ticket was given.
     virtual void request_remove() = 0;
 };

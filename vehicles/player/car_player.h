@@ -341,7 +341,10 @@ private:
     void mark_placed();
     // Tells the economy when the truck enters or leaves a loading dock's yard (car_player_dock.cpp).
     void track_dock();
+    // The police's road-direction check: a test a second against the lane of the road the truck is on.
     void road_direction_check(float dt);
+    // True while both rear wheels stand on a road's own surface (ground kind 4), not on the grass beside it.
+    bool in_a_lane() const;
     void tyre_smoke_step(float dt);
     // A truck that left the world (fell below its ground, drove past its extent) is put back on the
     // road with its trailer, as the rescue does, and the player is told.

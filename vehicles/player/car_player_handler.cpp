@@ -153,6 +153,12 @@ void car_player_e::tyre_smoke_step(float dt)
     }
 }
 
+bool car_player_e::in_a_lane() const
+{
+    return body_state_.wheels[2].ground_kind == ground_kind_road &&
+           body_state_.wheels[3].ground_kind == ground_kind_road;
+}
+
 void car_player_e::road_direction_check(float dt)
 {
     road_test_timer += dt;
@@ -160,7 +166,11 @@ void car_player_e::road_direction_check(float dt)
     if (body_state_.road_edge == -1 || road_test_timer <= 1.0f)
         return;
     if (const game_ctrl_e* const ctrl = game_ctrl()) {
-        if (ctrl->navigation().edge_curve_point_road(body_state_.road_edge, get_position(), body_state_.heading))
+        // A road edge also owns the grass and the wall beside its surface. A truck there is in no lane
+        // the traffic keeps to, so it is judged as on a yard: a pass. Only with both rear wheels on the
+        // road's own surface has it a lane to drive against.
+        if (!in_a_lane() ||
+            ctrl->navigation().edge_curve_point_road(body_state_.road_edge, get_position(), body_state_.heading))
             road_counter = std::max(road_counter - 1, 0);
         else
             ++road_counter;

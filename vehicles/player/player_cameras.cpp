@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int most_passes = 31;
+// How far past the camera the view test looks: a camera nearer a wall or a roof than this would see
+// through it, as the view's near plane cuts the surface.
+constexpr float view_clearance = 100.0f;
 // The traffic slot the traffic views follow (the AI truck's).
 constexpr int32_t followed_car = 0;
 
@@ -270,7 +273,11 @@ void player_cameras_t::place(mat4_t& matrix, mat4_t& inverse)
         }
         physproc_t* const world = truck_.physics();
         const phys_pair_t pair{car_phys_pair, reinterpret_cast<uintptr_t>(&truck_)};
-        view_clear_ = !world || !world->ray_cast(truck_.get_position(), camera_point, &pair, nullptr, 0, 0);
+        const vec3_t from = truck_.get_position();
+        const vec3_t along = camera_point - from;
+        const vec3_t past =
+            along.length_sq() > 0.0f ? camera_point + along.normalized() * view_clearance : camera_point;
+        view_clear_ = !world || !world->ray_cast(from, past, &pair, nullptr, 0, 0);
         if (view_clear_ || pass >= most_passes)
             break;
     }

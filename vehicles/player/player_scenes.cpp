@@ -52,9 +52,11 @@ void player_scenes_t::open_ticket(int32_t offence, int32_t amount, bool charge)
     if (bridge && bridge->has_police()) {
         const held_part_t<player_police_t> police(bridge->police());
         if (police.get()) {
+            // The police truck's own place is inside its cab: the camera stands on its roof instead,
+            // looking over it at the truck it stopped.
             const vec3_t at = police.get()->police_position();
             if ((at - truck_.get_position()).length() <= 5000.0f)
-                police_point = at;
+                police_point = police.get()->police_camera_point();
         }
     }
     truck_.cameras().set_police_point(police_point);

@@ -11,6 +11,7 @@
 #include "engine/matrix.h"
 #include "engine/psm.h"
 #include "engine/snd.h"
+#include "physics/phys_body.h"
 #include "road/links/ctrl_parts.h"
 #include "vehicles/links/police_player.h"
 #include "vehicles/traffic/traffic.h"
@@ -168,8 +169,17 @@ void car_police_e::begin_pursuit(const int32_t code, const int32_t index, const 
     pursuit_on = true;
     direct_chase = false;
     if (index == -1) {
-        const held_part_t<police_player_t> truck(player);
-        history_index = truck.get() ? (truck.get()->get_history_index() + 3) % police_player_t::history_entries : 0;
+        int32_t first = 0;
+        {
+            const held_part_t<police_player_t> truck(player);
+            if (truck.get())
+                first = (truck.get()->get_history_index() + 3) % police_player_t::history_entries;
+        }
+        history_index = entry_clear_of_player(first);
+        if (history_index < 0) {
+            catch_at_once(code, car);
+            return;
+        }
         vec3_t at;
         quat_t turn;
         if (history_entry(history_index, at, turn))
@@ -185,6 +195,41 @@ void car_police_e::begin_pursuit(const int32_t code, const int32_t index, const 
     if (!keep_distance)
         player_distance(give_up_distance);
     offence_car = car;
+}
+
+int32_t car_police_e::entry_clear_of_player(const int32_t first) const
+{
+    vec3_t player_at;
+    float unused = 0.0f;
+    if (!player_distance(unused, &player_at))
+        return first;
+    int32_t farthest = -1;
+    float farthest_distance = catch_distance;
+    for (int32_t k = 0; k < police_player_t::history_entries; ++k) {
+        const int32_t entry = (first + k) % police_player_t::history_entries;
+        vec3_t at;
+        quat_t turn;
+        if (!history_entry(entry, at, turn))
+            return first;
+        const float d = police_square_distance(at, player_at);
+        if (k == 0 && d >= catch_distance)
+            return first;
+        if (d >= farthest_distance) {
+            farthest = entry;
+            farthest_distance = d;
+        }
+    }
+    return farthest;
+}
+
+void car_police_e::catch_at_once(const int32_t code, const int32_t car)
+{
+    const entity_handle_t caught_player = player;
+    cancel_traffic_offence();
+    remove();
+    const held_part_t<ticket_owner_t> truck(caught_player);
+    if (truck.get())
+        truck.get()->show_ticket(code, car);
 }
 
 void car_police_e::pursue()
@@ -221,8 +266,10 @@ void car_police_e::pursue()
         direct_chase = true;
     if (d < catch_distance) {
         pursuit_on = false;
+        caught = true;
         body_state_.controls.brake = stop_brake;
         body_state_.controls.throttle = 0.0f;
+        hold_still();
         if (siren_sound)
             api::snd_stop(siren_sound);
         cancel_traffic_offence();
@@ -243,6 +290,14 @@ void car_police_e::pursue()
         if (history_entry(history_index, at, turn))
             set_transform(at, turn);
     }
+}
+
+void car_police_e::hold_still()
+{
+    if (!body)
+        return;
+    body->current->linear_velocity = vec3_t();
+    body->current->angular_velocity = vec3_t();
 }
 
 void car_police_e::remove()
@@ -310,6 +365,8 @@ void car_police_e::handler()
             api::snd_play(siren_sound);
     }
     car_truck_e::handler();
+    if (caught)
+        hold_still();
     {
         const held_part_t<environment_e> environment(links_.environment_link);
         if (environment.get() && environment.get()->is_dark())

@@ -72,8 +72,10 @@ public:
     void pursue();
     // Makes the truck a post at `position`, turned by `rotation`, watching the player.
     void set_pose(const vec3_t& position, const quat_t& rotation, bool must_see);
-    // player_police_t: where the ticket scene looks from, and the end of the ticket scene.
+    // player_police_t: where the truck is, where the ticket scene looks from (the roof camera's place),
+    // and the end of the ticket scene.
     vec3_t police_position() const override { return get_position(); }
+    vec3_t police_camera_point() const override { return to_world(truck_make_.roof_camera); }
     void request_remove() override { remove_request = true; }
     // Leaves the world: the radar off, the bridge's police slot given back, the block destroyed.
     void remove();
@@ -109,6 +111,9 @@ public:
     int32_t offence_car = -1;
     bool removed = false;
     bool remove_request = false;
+    // The player was caught: the truck stands where it caught them until the ticket scene removes it,
+    // as the player's truck stands, instead of sliding on into their rig.
+    bool caught = false;
     // Built in the first frame: a block's entities join the world's physics after their init phases.
     bool built = false;
     // The place given before the truck was built, applied once it is.
@@ -127,6 +132,15 @@ private:
     bool history_entry(int32_t index, vec3_t& out_position, quat_t& out_rotation) const;
     // The truck's forward axis in the world.
     vec3_t forward() const { return vector_to_world({0.0f, 0.0f, -1.0f}); }
+    // The entry of the player's history the pursuit starts on: `first` when it lies clear of the player's
+    // rig (beyond the catch distance), else the entry farthest from the player when one does, else -1
+    // (the player has not left where the whole history was taken).
+    int32_t entry_clear_of_player(int32_t first) const;
+    // No place of the player's trail lies clear of their rig: the ticket is given at once and the truck
+    // leaves, rather than being put down inside the rig it would catch there anyway.
+    void catch_at_once(int32_t code, int32_t car);
+    // Stops the truck dead where it stands.
+    void hold_still();
     // The traffic's pending offence ends.
     void cancel_traffic_offence() const;
     // A pager line on the player's truck, without sound.

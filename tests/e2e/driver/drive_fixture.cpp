@@ -42,6 +42,15 @@ std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, co
     return out;
 }
 
+truck_pose_t pose_beside(const truck_pose_t& start, const float right, const float ahead, const float heading)
+{
+    const vec3_t forward = vec3_t{start.forward.x, 0.0f, start.forward.z}.normalized();
+    const vec3_t to_right{-forward.z, 0.0f, forward.x};
+    const float turn = heading * 3.14159265f / 180.0f;
+    return {start.position + to_right * (right * 100.0f) + forward * (ahead * 100.0f),
+            to_right * std::sin(turn) + forward * std::cos(turn)};
+}
+
 std::vector<route_point_t> curve_to(const truck_pose_t& pose, const vec3_t& to, const vec3_t& heading,
                                     const int32_t edge)
 {
@@ -55,6 +64,23 @@ std::vector<route_point_t> curve_to(const truck_pose_t& pose, const vec3_t& to, 
         out.push_back({point, point, 3000.0f, edge});
     }
     return out;
+}
+
+std::vector<route_point_t> line_through(const truck_pose_t& start, truck_pose_t from,
+                                        const std::vector<start_mark_t>& marks, const bool backwards)
+{
+    std::vector<route_point_t> line;
+    if (backwards)
+        from.forward = from.forward * -1.0f;
+    for (const start_mark_t& mark : marks) {
+        truck_pose_t to = pose_beside(start, mark.right, mark.ahead, mark.heading);
+        if (backwards)
+            to.forward = to.forward * -1.0f;
+        const std::vector<route_point_t> part = curve_to(from, to.position, to.forward, 0);
+        line.insert(line.end(), part.begin(), part.end());
+        from = to;
+    }
+    return line;
 }
 
 bool queue_input(const std::string& script) { return engine_queue_script(script); }
@@ -507,6 +533,17 @@ void drive_fixture_t::hitch_waiting_trailer(truck_tracker_t& tracker, const vec3
                       tap("t");
                   return !engine_log_matching("hitched the trailer of job").empty();
               });
+}
+
+void drive_fixture_t::start_career_behind_truck(const char* city, std::unique_ptr<truck_tracker_t>& out_tracker)
+{
+    std::string error;
+    ASSERT_TRUE(start_career(nullptr, city, error)) << error;
+    out_tracker = placed_truck();
+    ASSERT_TRUE(out_tracker) << log_tail();
+    tap("2");
+    ASSERT_TRUE(frames(10));
+    ASSERT_TRUE(out_tracker->update());
 }
 
 void drive_fixture_t::start_sample_game()

@@ -41,6 +41,20 @@ std::unique_ptr<truck_tracker_t> placed_truck_tracker(std::string* make = nullpt
 float ground_distance(const vec3_t& a, const vec3_t& b);
 // A straight line of route points from `from` to `to`, about a metre apart, on edge `edge`.
 std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, int32_t edge);
+// The pose `right` metres to the right of and `ahead` metres ahead of the truck at `start`, in the ground
+// plane, heading `heading` degrees to the right of its straight ahead.
+truck_pose_t pose_beside(const truck_pose_t& start, float right, float ahead, float heading);
+// A place seen from a truck at its start: metres to its right and ahead, and a heading in degrees to the
+// right of its straight ahead.
+struct start_mark_t {
+    float right;
+    float ahead;
+    float heading;
+};
+// A smooth line from the truck at `from` through `marks`, seen from `start`; with `backwards` for a truck
+// backing along it (its nose the other way).
+std::vector<route_point_t> line_through(const truck_pose_t& start, truck_pose_t from,
+                                        const std::vector<start_mark_t>& marks, bool backwards = false);
 // A smooth line of points about a metre apart from the truck at `pose` to `to`, arriving along `heading`.
 std::vector<route_point_t> curve_to(const truck_pose_t& pose, const vec3_t& to, const vec3_t& heading, int32_t edge);
 
@@ -121,6 +135,9 @@ protected:
     // true once the truck's intro has played. With `drawn_file`, each screenshot's frame writes down what it drew
     // there.
     bool start_career(const char* scenario, const char* city, std::string& error, const std::string& drawn_file = "");
+    // A new career from the menu's defaults with `city` its headquarters, its truck tracked where the game
+    // put it and seen from behind (the camera key "2"); fails the test when either fails.
+    void start_career_behind_truck(const char* city, std::unique_ptr<truck_tracker_t>& out_tracker);
 
     // A tracker of the player's truck from where the game last said it placed it ("<car_player_e> MAKE
     // placed at X Y Z"), its make in `make` when asked; null before the game placed it.

@@ -276,11 +276,7 @@ protected:
     // The world point of `mark` and its heading, in the frame of `start`.
     static truck_pose_t placed(const truck_pose_t& start, const mark_t& mark)
     {
-        const vec3_t ahead = vec3_t{start.forward.x, 0.0f, start.forward.z}.normalized();
-        const vec3_t right{-ahead.z, 0.0f, ahead.x};
-        const float turn = mark.heading * 3.14159265f / 180.0f;
-        return {start.position + right * (mark.right * 100.0f) + ahead * (mark.ahead * 100.0f),
-                right * std::sin(turn) + ahead * std::cos(turn)};
+        return pose_beside(start, mark.right, mark.ahead, mark.heading);
     }
 
     // A smooth line from `from` through the marks, in the frame of `start`.

@@ -1,15 +1,21 @@
 // The police's road-direction check as a player meets it: a minute on the right-hand lane of an open
-// road and a minute on the verge beside it, both with the traffic's heading, draw no ticket; on the
-// left-hand lane against the traffic the ticket comes. With the lowest detail the police fine at
-// once, so a ticket shows on the screen the moment an offence is reported.
+// road and a minute on the verge beside it, both with the traffic's heading, and a minute on the grass
+// beside the other lane draw no ticket; on the left-hand lane against the traffic the ticket comes.
+// Manoeuvring on every dock's lot, off it onto the grass and standing there draw none either. With
+// the lowest detail the police fine at once, so a ticket shows on the screen the moment an offence is
+// reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "drive_fixture.h"
+#include "engine_testing/png_decode.h"
 #include "route_driver.h"
 
 namespace {
@@ -74,16 +80,10 @@ protected:
 TEST_F(road_direction_test, the_right_hand_lane_and_its_verge_draw_no_ticket_and_the_left_hand_lane_does)
 {
     add_player_settings("set g_details \"0\"\n");
-    ASSERT_NO_FATAL_FAILURE(start_sample_game());
-    const int32_t halvik = dock_of("lumen_foods.def");
-    ASSERT_GE(halvik, 0);
-    std::unique_ptr<truck_tracker_t> tracker;
-    ASSERT_NO_FATAL_FAILURE(follow_placed_truck(tracker));
-
     // From Brenmoor towards Halvik: its long open road east of the town.
+    std::unique_ptr<truck_tracker_t> tracker;
     std::vector<route_point_t> route;
-    const vec3_t behind = tracker->pose().position - tracker->pose().forward * 10000.0f;
-    ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), halvik, 400.0f, route));
+    ASSERT_NO_FATAL_FAILURE(start_on_the_way_to("lumen_foods.def", tracker, route));
     // A minute on the right-hand lane, onto the open road.
     size_t at = follow(route, *tracker, 60.0f, 12.0f, "the right-hand lane");
     if (HasFailure())
@@ -93,6 +93,14 @@ TEST_F(road_direction_test, the_right_hand_lane_and_its_verge_draw_no_ticket_and
     ASSERT_LT(verge_start, route.size()) << "the way to Halvik has 320 m of open road ahead";
     const std::vector<route_point_t> verge = beside(route, verge_start, route[verge_start].half_width + 200.0f);
     at = verge_start + follow(verge, *tracker, 60.0f, 5.0f, "the verge");
+    if (HasFailure())
+        return;
+    // Over the road onto the grass beside its other lane, on along it the same way: the grass there
+    // is no lane to drive against, however the truck heads on it.
+    const size_t far_start = open_road_run(route, at + 4, 80);
+    ASSERT_LT(far_start, route.size()) << "320 m more of open road ahead";
+    const std::vector<route_point_t> far_verge = beside(route, far_start, -(route[far_start].half_width + 200.0f));
+    at = far_start + follow(far_verge, *tracker, 60.0f, 5.0f, "the verge beside the other lane");
     if (HasFailure())
         return;
 
@@ -122,6 +130,149 @@ TEST_F(road_direction_test, the_right_hand_lane_and_its_verge_draw_no_ticket_and
     EXPECT_TRUE(ticket) << "no ticket on the left-hand lane against the traffic";
     tap("F10");
     ASSERT_TRUE(frames(20));
+}
+
+}  // namespace
+
+namespace {
+
+class dock_lot_test : public road_direction_test, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Drives from where the truck stands through `marks`, seen from `start`, at a walking pace (backing
+    // when `backwards`); fails at a ticket drawn.
+    void through(const truck_pose_t& start, truck_tracker_t& tracker, const std::vector<start_mark_t>& marks,
+                 const bool backwards, const char* leg)
+    {
+        const std::vector<route_point_t> line = line_through(start, tracker.pose(), marks, backwards);
+        route_driver_t::settings_t settings;
+        settings.backwards = backwards;
+        settings.top_speed = backwards ? 1.5f : 4.0f;
+        route_driver_t driver(line, settings);
+        const float dt = static_cast<float>(game_.frame_seconds());
+        for (int i = 0; i < static_cast<int>(60.0f / dt) && !driver.arrived(); ++i) {
+            ASSERT_TRUE(game_.frame());
+            ASSERT_TRUE(tracker.update());
+            driver.step(tracker.pose(), dt);
+            ASSERT_EQ(drawn_text().find(ticket_text), std::string::npos)
+                << leg << ": a ticket at " << tracker.pose().position.x << " " << tracker.pose().position.z;
+        }
+        driver.release_keys();
+        std::printf("%s: at %.0f %.0f arrived %d\n", leg, tracker.pose().position.x, tracker.pose().position.z,
+                    driver.arrived());
+    }
+
+    // Lets the truck stand for `seconds`; fails at a ticket drawn.
+    void stand(truck_tracker_t& tracker, const float seconds, const char* leg)
+    {
+        const float dt = static_cast<float>(game_.frame_seconds());
+        for (int i = 0; i < static_cast<int>(seconds / dt); ++i) {
+            ASSERT_TRUE(game_.frame());
+            ASSERT_TRUE(tracker.update());
+            ASSERT_EQ(drawn_text().find(ticket_text), std::string::npos) << leg << ": a ticket while standing";
+        }
+    }
+};
+
+TEST_P(dock_lot_test, manoeuvring_on_a_dock_lot_draws_no_ticket)
+{
+    add_player_settings("set g_details \"0\"\n");
+    std::unique_ptr<truck_tracker_t> tracker;
+    ASSERT_NO_FATAL_FAILURE(start_career_behind_truck(GetParam(), tracker));
+    const truck_pose_t start = tracker->pose();
+    // Across the lot past the waiting trailers and off its side onto the grass, standing there stuck.
+    ASSERT_NO_FATAL_FAILURE(
+        through(start, *tracker,
+                {{-3.0f, 20.0f, 0.0f}, {-12.0f, 36.0f, -60.0f}, {-34.0f, 42.0f, -45.0f}, {-40.0f, 46.0f, 0.0f}}, false,
+                "off the lot onto the grass"));
+    ASSERT_NO_FATAL_FAILURE(stand(*tracker, 40.0f, "standing on the grass beside the lot"));
+    // Back over the lot's far end and round, against the way the yard's lanes lead, out by the gate.
+    ASSERT_NO_FATAL_FAILURE(through(start, *tracker,
+                                    {{-36.0f, 54.0f, 45.0f},
+                                     {-22.0f, 56.0f, 95.0f},
+                                     {-10.0f, 50.0f, 130.0f},
+                                     {-4.0f, 36.0f, 170.0f},
+                                     {-3.5f, 20.0f, 180.0f},
+                                     {-3.5f, 6.0f, 180.0f}},
+                                    false, "round the lot and out by the gate"));
+    ASSERT_NO_FATAL_FAILURE(stand(*tracker, 40.0f, "standing at the gate facing out"));
+    // Backing onto the lot, crosswise over its middle, and standing there.
+    ASSERT_NO_FATAL_FAILURE(
+        through(start, *tracker, {{-3.5f, 14.0f, 180.0f}, {-2.0f, 30.0f, 160.0f}}, true, "backing onto the lot"));
+    ASSERT_NO_FATAL_FAILURE(stand(*tracker, 40.0f, "standing crosswise on the lot"));
+}
+
+INSTANTIATE_TEST_SUITE_P(every_dock, dock_lot_test, ::testing::Values("Brenmoor", "Halvik", "Ostervale"));
+
+}  // namespace
+
+namespace {
+
+// The share of the middle third of the picture at `path` that its commonest colour covers (colours
+// taken to 16 levels a channel): near 1 where a model's inside fills the view.
+float commonest_colour_share(const std::filesystem::path& path)
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    if (!png_decode_rgb_file(path, width, height, rgb))
+        return 1.0f;
+    std::map<int, int> counts;
+    int total = 0;
+    for (int y = height / 3; y < 2 * height / 3; ++y)
+        for (int x = width / 3; x < 2 * width / 3; ++x) {
+            const uint8_t* const pixel = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            ++counts[(pixel[0] >> 4) << 8 | (pixel[1] >> 4) << 4 | pixel[2] >> 4];
+            ++total;
+        }
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        most = std::max(most, count);
+    return total > 0 ? static_cast<float>(most) / static_cast<float>(total) : 1.0f;
+}
+
+// The police truck that catches a player driving against the traffic stops where it caught them for
+// the ticket, 25 m from the player's truck: it does not slide on into the rig. The ticket's camera
+// stands on the police truck's roof, so the picture shows the road and the truck caught, not the
+// inside of the police truck's cab.
+TEST_F(road_direction_test, the_police_truck_stands_clear_of_the_rig_it_caught)
+{
+    std::unique_ptr<truck_tracker_t> tracker;
+    std::vector<route_point_t> route;
+    ASSERT_NO_FATAL_FAILURE(start_on_the_way_to("lumen_foods.def", tracker, route));
+    // The whole way on the left-hand lane, against the traffic, until the police's ticket shows.
+    std::vector<route_point_t> left = route;
+    for (route_point_t& point : left)
+        point.lane = point.middle * 2.0f - point.lane;
+    route_driver_t::settings_t settings;
+    settings.top_speed = 8.0f;
+    route_driver_t driver(route_driver_t::lead_in(tracker->pose(), left, 1200.0f), settings);
+    const float dt = static_cast<float>(game_.frame_seconds());
+    bool ticket = false;
+    for (int i = 0; i < static_cast<int>(240.0f / dt) && !ticket; ++i) {
+        ASSERT_TRUE(game_.frame());
+        ASSERT_TRUE(tracker->update());
+        driver.step(tracker->pose(), dt);
+        ticket = drawn_text().find(ticket_text) != std::string::npos;
+    }
+    driver.release_keys();
+    ASSERT_TRUE(ticket) << "no police caught the truck on the left-hand lane";
+    // The ticket scene's 8 s, seen from the police: the police truck drawn where it stopped.
+    truck_tracker_t police("police", tracker->pose().position);
+    float nearest = 1e9f;
+    for (int i = 0; i < static_cast<int>(7.5f / dt); ++i) {
+        ASSERT_TRUE(game_.frame());
+        ASSERT_TRUE(tracker->update());
+        if (police.update())
+            nearest = std::min(nearest, ground_distance(police.pose().position, tracker->pose().position));
+        if (i == 240)
+            tap("F10");
+    }
+    EXPECT_GT(nearest, 2000.0f) << "the police truck came within " << nearest << " cm of the truck it caught";
+    ASSERT_LT(nearest, 1e9f) << "the police truck was not drawn";
+    const std::filesystem::path shot = game_.home() + "/screenshots/aa_00000.png";
+    ASSERT_TRUE(std::filesystem::exists(shot)) << "F10 photographed nothing";
+    EXPECT_LT(commonest_colour_share(shot), 0.5f) << "one colour fills the ticket's view: the camera is inside a model";
+    keep_screenshots("police_ticket");
 }
 
 }  // namespace

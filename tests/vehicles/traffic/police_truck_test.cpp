@@ -166,6 +166,34 @@ TEST_F(police_truck_test, a_pursuit_sent_by_the_traffic_starts_on_the_history_th
     EXPECT_TRUE(police->pursuit_on);
 }
 
+TEST_F(police_truck_test, a_pursuit_sent_by_the_traffic_never_starts_inside_the_players_rig)
+{
+    // The player stands 20 m from the entry the pursuit would start on (entry 1 at x 1000): it starts on
+    // the entry farthest from the player instead, clear of the rig.
+    player->newest = 13;
+    player->at = {1000.0f, 0.0f, 2000.0f};
+    police->begin_pursuit(150, -1, false, -1);
+    EXPECT_EQ(police->get_position(), player->history[14]) << "the entry farthest from the player";
+    EXPECT_EQ(police->history_index, 0);
+    EXPECT_TRUE(police->pursuit_on);
+    EXPECT_TRUE(player->tickets.empty());
+}
+
+TEST_F(police_truck_test, a_player_who_has_not_left_where_the_history_was_taken_is_fined_with_no_police_truck)
+{
+    // A truck just put down: its whole history is where it stands.
+    for (vec3_t& entry : player->history)
+        entry = {500.0f, 0.0f, 0.0f};
+    player->at = {0.0f, 0.0f, 0.0f};
+    traffic->police().offences().set_pending(150);
+    police->begin_pursuit(150, -1, false, 7);
+    EXPECT_EQ(player->tickets, (std::vector<std::pair<int32_t, int32_t>>{{150, 7}}));
+    EXPECT_TRUE(police->removed) << "no police truck is put down inside the rig";
+    EXPECT_FALSE(bridge->has_police());
+    EXPECT_EQ(traffic->police().offences().pending(), -1);
+    EXPECT_EQ(player->police_ends, 1);
+}
+
 TEST_F(police_truck_test, a_post_sees_a_speeder_and_begins_the_pursuit_once_the_player_drives_away)
 {
     player->at = {0.0f, 0.0f, 20000.0f};
