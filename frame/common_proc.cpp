@@ -186,7 +186,7 @@ void common_proc::choose_device_mode()
     bool fell_back = false;
     if (choose_mode({api::gfx_device_count, api::gfx_device_get}, device, mode, fell_back) && set_mode(device, &mode) &&
         fell_back)
-        name_mode_in_use();
+        name_fallback_mode();
 }
 
 void common_proc::choose_driver_mode()
@@ -196,7 +196,7 @@ void common_proc::choose_driver_mode()
     bool fell_back = false;
     if (choose_mode({api::gfx_driver_count, api::gfx_driver_get}, driver, mode, fell_back) &&
         set_driver_mode(driver, &mode) && fell_back)
-        name_mode_in_use();
+        name_fallback_mode();
 }
 
 bool common_proc::try_mode_init(gfx_device_t* device, gfx_mode_t* mode)
@@ -239,6 +239,8 @@ bool common_proc::init_mode(gfx_device_t* device, gfx_mode_t* mode)
     // At the start there is nothing to go back to; during play a refused switch keeps the game in the
     // mode it ran in rather than ending it.
     const bool set = try_mode_init(device, mode);
+    // A mode set after the start's fallback is the player's own choice from here on.
+    kept_choice_.reset();
     if (!set && !return_to_running_mode(device, mode)) {
         api::cmd_execute("quit");
         return false;
@@ -264,6 +266,23 @@ void common_proc::name_mode_in_use()
     r_fullscreen_.set(mode_.fullscreen_request ? "1" : "0");
     r_device_.set(device_->name());
     base_message("r_mode is now \"%s\", the mode in use", text);
+}
+
+void common_proc::name_fallback_mode()
+{
+    kept_choice_ = mode_choice_t{r_mode_.value(), r_fullscreen_.value(), r_device_.value()};
+    name_mode_in_use();
+}
+
+void common_proc::restore_kept_mode_choice()
+{
+    if (!kept_choice_)
+        return;
+    r_mode_.set(kept_choice_->mode.c_str());
+    r_fullscreen_.set(kept_choice_->fullscreen.c_str());
+    r_device_.set(kept_choice_->device.c_str());
+    base_message("r_mode \"%s\" is kept for the next run", kept_choice_->mode.c_str());
+    kept_choice_.reset();
 }
 
 int common_proc::set_mode(gfx_device_t* device, gfx_mode_t* mode)

@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+#include <string>
+
 #include "engine/cvar.h"
 #include "engine/gfx_device.h"
 #include "engine/process.h"
@@ -32,6 +35,11 @@ public:
     // Stores the device's available settings as its section of "hw_caps.def", keeping the others.
     virtual void write_hw_caps(gfx_device_t* device);
 
+    // Puts back the mode variables the player kept when the start could not run that mode and named its
+    // fallback instead, unless a mode was set since: the stored configuration keeps the player's choice,
+    // not a fallback of this run (a display that is not there, a window the host could not open).
+    void restore_kept_mode_choice();
+
     gfx_device_t* current_device() const { return device_; }
     const gfx_mode_t& current_mode() const { return mode_; }
 
@@ -59,6 +67,9 @@ private:
     // Writes the current mode into "r_mode", "r_fullscreen" and "r_device", so that the options and
     // the next run see the mode in use.
     void name_mode_in_use();
+    // After the start fell back from the mode asked for: keeps the player's texts of the mode variables
+    // for restore_kept_mode_choice, then names the mode in use for this run.
+    void name_fallback_mode();
     // The mode of `device` equal in size and depth to `wanted`, into `out`; false when none is.
     bool find_mode(gfx_device_t* device, const gfx_mode_t& wanted, gfx_mode_t& out);
 
@@ -66,6 +77,13 @@ private:
     // The device of the last mode set; kept through a shutdown so that a refused switch can go back.
     gfx_device_t* running_device_ = nullptr;
     gfx_mode_t mode_;
+    // The player's "r_mode", "r_fullscreen" and "r_device" while the start's fallback mode runs.
+    struct mode_choice_t {
+        std::string mode;
+        std::string fullscreen;
+        std::string device;
+    };
+    std::optional<mode_choice_t> kept_choice_;
     cvar_t r_device_{"r_device", "gl", cvar_t::type_text, nullptr, 1};
     cvar_t r_mode_{"r_mode", "640x480x16x0", cvar_t::type_text, nullptr, 1};
     cvar_t r_fullscreen_{"r_fullscreen", "0", cvar_t::type_integer, nullptr, 1, cvar_range_t::one_of(0, 1)};

@@ -345,6 +345,7 @@ void game_process_t::write_config()
     // Without a home (-homeless, or one that could not be mounted) nothing of the run is kept.
     if (api::vfs_get_fallback_device() && !config_stored_) {
         config_stored_ = true;
+        restore_kept_mode_choice();
         api::process_store_cfg("/config.cfg");
     }
 }

@@ -273,11 +273,11 @@ def crossing():
           "cross4 {\n    curve_count = 12\n" + curves + "    node_count = 4\n" + nodes + "}\n")
 
 
-# The lane slots of a prefab's node under which the curves from a one-lane-each-way road are listed.
-# The traffic's cars count their lanes from 1 (the lane a prefab's "out0" curves hand on is 1) and look
-# up their own lane's slot; a driver's route counts from 0, taking the first slot whose curves lead its
-# way, and keeps to the lane one above it. A car that finds no curve under its slot stops at the prefab
-# for good, so each curve stands under both slots.
+# The lane slots of a prefab's node under which the curves from a road are listed. Lanes count from 1
+# (the lane a prefab's "out0" curves hand on is 1) and slots from 0: a car in lane L looks under slot
+# L - 1, and a driver's route takes the first slot whose curves lead its way and keeps to the lane one
+# above it. A car that finds no curve under its slot stops at the prefab for good, so each curve stands
+# under the slots of both lanes of a road of one or two lanes each way.
 def road_lanes(curve):
     return "0:%s;1:%s" % (curve, curve)
 

@@ -32,7 +32,7 @@ std::unique_ptr<sdl_session_t> sdl_session_t::start(const bool forced, std::stri
         problem = std::string("the display cannot be opened: ") + SDL_GetError();
         return nullptr;
     }
-    if (SDL_GetNumVideoDisplays() < 1 || SDL_GetNumDisplayModes(0) < 1) {
+    if (SDL_GetNumVideoDisplays() < 1 || sdl_window_t().modes().empty()) {
         problem = "the display offers no video mode";
         SDL_QuitSubSystem(sdl_parts);
         return nullptr;

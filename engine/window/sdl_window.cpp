@@ -19,6 +19,9 @@ int display_bits()
 // asks for (the window itself has the display's colours whatever the game's depth).
 void add_display_mode(const SDL_DisplayMode& display, std::vector<gfx_mode_t>& modes)
 {
+    // A mode of no size (a video driver without a screen reports one) is no mode to show a window in.
+    if (display.w <= 0 || display.h <= 0)
+        return;
     for (const int bits : {16, 32}) {
         gfx_mode_t mode;
         mode.width = display.w;

@@ -33,6 +33,11 @@ float lane_offset(const road_lanes_t& lanes, const float lane)
     return static_cast<float>(lanes.lane_width) * lane + static_cast<float>(lanes.first_lane_offset);
 }
 
+// A road's lanes count from 1 (lane 1 next to the middle), a prefab arm's lane slots and the lane a
+// route names from 0: lane L enters by slot L - 1, and lanes below 1 by slot 0.
+int32_t lane_slot(const float lane) { return lane < 1.0f ? 0 : static_cast<int32_t>(lane) - 1; }
+float slot_lane(const int32_t slot) { return static_cast<float>(slot + 1); }
+
 // Samples and halvings of the search for the point of a curve nearest a place.
 constexpr int nearest_samples = 32;
 constexpr int nearest_halvings = 12;
@@ -164,7 +169,7 @@ void route_navigation_t::place_on_edge(route_cursor_t& cursor, const int32_t edg
             economy.get()->driver_route_ahead(driver, *route);
         link_lane_semaphores(*route);
         if (route->entries[0].lane != -1)
-            lane = static_cast<float>(route->entries[0].lane);
+            lane = slot_lane(route->entries[0].lane);
     }
     enter_edge(cursor, edge, forward, speed, lane, fraction, lateral_base);
 }
@@ -463,8 +468,7 @@ void route_navigation_t::choose_prefab_curve(route_cursor_t& cursor, const int32
     if (!prefab)
         return;
     const int32_t arm = node_slot(record, cursor.node);
-    const int32_t lane = cursor.lane < 0.0f ? 0 : static_cast<int32_t>(cursor.lane);
-    const int32_t* const list = prefab_node_slot(*prefab, arm, lane, record.centre_word);
+    const int32_t* const list = prefab_node_slot(*prefab, arm, lane_slot(cursor.lane), record.centre_word);
     int32_t count = 0;
     while (count < prefab_slot_curves && list[count] != -1)
         ++count;
@@ -663,8 +667,7 @@ int32_t route_navigation_t::get_prefab_curve(const route_cursor_t& cursor)
         return 0;
     map_edge_t& edge = map_.edges[cursor.edge];
     if (edge.kind == map_edge_road || edge.kind == map_edge_city_road)
-        return semaphore_ahead(cursor.edge, edge.nodes[(cursor.flags & route_forward) ? 1 : 0],
-                               static_cast<int32_t>(cursor.lane));
+        return semaphore_ahead(cursor.edge, edge.nodes[(cursor.flags & route_forward) ? 1 : 0], lane_slot(cursor.lane));
     if (!map_edge_kind_is_prefab(edge.kind))
         return 0;
     const prefab_t* const prefab = map_.get_prefab_def(edge, nullptr);
@@ -698,7 +701,7 @@ int32_t route_navigation_t::get_prefab_curve(const route_cursor_t& cursor)
         const int link = record.links[0] == cursor.edge ? 1 : 0;
         if (map_.edges.valid(record.links[link]) && record.link_kinds[link] >= map_edge_fork) {
             map_edge_t& next = map_.edges[record.links[link]];
-            return entry_semaphore(next, node_slot(next, node), static_cast<int32_t>(cursor.lane));
+            return entry_semaphore(next, node_slot(next, node), lane_slot(cursor.lane));
         }
     }
     const int32_t out_lane = curve.type >= 0 && curve.type < 4 ? curve.type : 0;

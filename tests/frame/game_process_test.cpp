@@ -245,4 +245,20 @@ TEST_F(game_process_test, quit_ends_every_process_and_writes_the_configuration)
     EXPECT_EQ(api::vfs_stat("/config.cfg", &stat), 0);
 }
 
+// The player's mode, kept from a run on a display that offered it, is not offered by the devices this run
+// has (the host could open no window): the game runs the fallback and names it while it runs, but the
+// configuration it writes keeps the player's choice for the next run.
+TEST_F(game_process_test, a_fallback_mode_at_the_start_leaves_the_players_kept_mode_in_the_configuration)
+{
+    api::cmd_execute("set r_mode \"2560x1440x32x144\"");
+    api::cmd_execute("set r_fullscreen \"1\"");
+    start();
+    EXPECT_STREQ(api::cvar_get("r_mode")->value(), "640x480x16x60") << "the mode in use, for the options";
+    api::cmd_execute("quit");
+    std::ifstream in(home_ / "Kavrenta" / "config.cfg");
+    const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(written.find("set r_mode \"2560x1440x32x144\""), std::string::npos) << written;
+    EXPECT_NE(written.find("set r_fullscreen \"1\""), std::string::npos) << written;
+}
+
 }  // namespace

@@ -279,7 +279,32 @@ void car_phys_e::apply_impact(const vclip_contact_t* point, cd_geo_t*, uint32_t)
     body_state_.since_deform = 0.0f;
 }
 
-bool car_phys_e::filter_impulse(int, vec3_t&, vec3_t&, const phys_impact_t*) { return false; }
+bool car_phys_e::filter_impulse(const int kind, vec3_t&, vec3_t&, const phys_impact_t* impact)
+{
+    // On its wheels the springs and their damping carry the vehicle, and it keeps its own velocities. With
+    // no wheel on the ground it lies on its body (on its roof, on its side): it takes the velocities laid
+    // along what it lies on, else the fall the ground stopped would stay in its velocity, growing by
+    // gravity every step.
+    if (kind != body_callback_t::impulse_constraint || body_state_.wheels_in_contact != 0)
+        return false;
+    if (impact && impact->normal && body && body->current) {
+        lying_normal_ = *impact->normal;
+        lying_position_ = body->current->position;
+    }
+    return true;
+}
+
+vec3_t car_phys_e::weight_not_carried(const vec3_t& force)
+{
+    // Lying on a surface the body rests: the surface holds the weight's push into it, which would
+    // otherwise come back as speed into the ground every other step.
+    constexpr float still_lying = 1.0f;
+    if (body_state_.wheels_in_contact != 0 || !body || !body->current ||
+        (body->current->position - lying_position_).dot(lying_normal_) > still_lying)
+        lying_normal_ = vec3_t();
+    const float into = force.dot(lying_normal_);
+    return into < 0.0f ? force - lying_normal_ * into : force;
+}
 
 void car_phys_e::handler()
 {

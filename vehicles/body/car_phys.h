@@ -101,7 +101,7 @@ public:
     // side friction and gravity.
     void wheel_contacts() override;
     void apply_forces() override;
-    // No impulse is filtered.
+    // Takes the velocities a move lays along what it met only while no wheel is on the ground.
     bool filter_impulse(int kind, vec3_t& linear, vec3_t& angular, const phys_impact_t* impact) override;
 
     // Bends the deform bones and takes damage from an impact's normal and speed.
@@ -316,6 +316,9 @@ private:
     void hold_grip_yaw(float yaw_before, float side_rate);
     void apply_angular_damping(float dt);
     void apply_gravity();
+    // The part of the weight `force` that what the body lies on does not carry: all of it while a wheel
+    // touches or the body has left that surface.
+    vec3_t weight_not_carried(const vec3_t& force);
     // Places one decal block shot down onto the ground round `centre`, turned to the heading.
     void place_decal(const char* script, const vec3_t& centre, float length, float width);
     // The wheels, lowered by their visual offsets, turned by the spin and the steering.
@@ -327,6 +330,10 @@ private:
     phys_contact_t ground_hits_[4];
     // The physics step in which the body was last lifted off a bottomed spring.
     long lifted_step_ = -1;
+    // With no wheel on the ground, the surface the body was last laid along: its normal out of it (zero
+    // for none) and where the body was then.
+    vec3_t lying_normal_;
+    vec3_t lying_position_;
     // The physics the body's geometry was inserted into: it is taken out of the same one, also when the
     // vehicle is destroyed after its process let go of it (a freed entity block).
     physproc_t* inserted_into_ = nullptr;

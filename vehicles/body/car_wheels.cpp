@@ -60,6 +60,15 @@ vec3_t hit_normal(const phys_contact_t& hit, const vec3_t& up)
     return normal.dot(up) < 0.0f ? -normal : normal;
 }
 
+// Whether a wheel ray from `from` meets the surface at `point` (unit normal `normal`, either way) on its
+// side that faces the sky. A vehicle on its roof casts its rays from under the ground it lies on: they
+// meet the ground's underside, on which no wheel stands.
+bool meets_from_above(const vec3_t& from, const vec3_t& point, const vec3_t& normal)
+{
+    const vec3_t skyward = normal.y < 0.0f ? -normal : normal;
+    return (from - point).dot(skyward) > 0.0f;
+}
+
 }  // namespace
 
 int32_t car_phys_e::ground_kind_of(const phys_contact_t& hit)
@@ -134,7 +143,7 @@ void car_phys_e::sense_ground(const phys_contact_t** last_hit)
         wheel.in_contact = 0;
         if (!hit)
             continue;
-        if (normal.dot(up_world) < standing_cosine) {
+        if (normal.dot(up_world) < standing_cosine || !meets_from_above(from[i], hit->position, normal)) {
             wheel.spring_length = no_ground;
             continue;
         }
@@ -377,11 +386,12 @@ void car_phys_e::apply_angular_damping(float dt)
 void car_phys_e::apply_gravity()
 {
     if (body_make_.is_trailer) {
-        body->add_force({0.0f, -gravity * body->mass, 0.0f}, nullptr);
+        body->add_force(weight_not_carried({0.0f, -gravity * body->mass, 0.0f}), nullptr);
         return;
     }
     for (const car_wheel_t& wheel : body_state_.wheels)
-        body->add_force_at({0.0f, -corner_gravity * body->mass, 0.0f}, nullptr, wheel.force_point, geometry);
+        body->add_force_at(weight_not_carried({0.0f, -corner_gravity * body->mass, 0.0f}), nullptr, wheel.force_point,
+                           geometry);
 }
 
 void car_phys_e::apply_forces()

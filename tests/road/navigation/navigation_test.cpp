@@ -10,8 +10,9 @@ namespace {
 
 // A straight road west of a four-armed crossing and another east of it, all along x:
 //   A --road 0-- W [cross 1] E --road 2-- B
-// The crossing's curve 0 runs from its west arm (slot 2) to its east arm (slot 0) and leaves into
-// lane 1; its curve 1 is a "stop" before curve 0. Roads have two lanes each way, 350 wide from 200.
+// The crossing's curve 0 runs from its west arm (node 2) to its east arm (node 0) and leaves into
+// lane 1; its curve 1 is a "stop" before curve 0. Lane 1 of the west arm enters by lane slot 0 (curve
+// 0), lane 2 by slot 1 (curve 1). Roads have two lanes each way, 350 wide from 200.
 class navigation_test : public ctrl_on_bridge_test_t {
 protected:
     void SetUp() override
@@ -24,7 +25,8 @@ protected:
         const vec3_t arms[4] = {{1000, 0, 0}, {0, 0, -1000}, {-1000, 0, 0}, {0, 0, 1000}};
         for (int i = 0; i < 4; ++i)
             cross.nodes[static_cast<size_t>(i)].position = arms[i];
-        cross.nodes[2].slots[1][0] = 0;
+        cross.nodes[2].slots[0][0] = 0;
+        cross.nodes[2].slots[1][0] = 1;
         prefab_curve_t through;
         through.segments.push_back({{-1000, 0, 0}, {1, 0, 0}, {1000, 0, 0}, {1, 0, 0}, 2000.0f});
         through.exit_arms[0] = 1;
@@ -121,6 +123,25 @@ TEST_F(navigation_test, a_cursor_drives_road_cross_road_and_waits_while_the_traf
     EXPECT_TRUE(cursor.flags & route_forward);
     EXPECT_EQ(parts->links.back(), (std::pair<int32_t, int32_t>{42, 1}));
     EXPECT_NEAR(cursor.position.z, 550.0f, 1e-3f);
+}
+
+// A road's lanes count from 1, a crossing arm's lane slots from 0: each lane of the road enters by its
+// own slot, and the semaphore ahead is that slot's curve's.
+TEST_F(navigation_test, each_lane_of_a_road_enters_a_crossing_by_its_own_lane_slot)
+{
+    struct row_t {
+        float lane;
+        int32_t curve;
+    };
+    for (const row_t row : {row_t{1.0f, 0}, row_t{2.0f, 1}}) {
+        SCOPED_TRACE(row.lane);
+        cursor = route_cursor_t{};
+        ASSERT_TRUE(ctrl.navigation().enter_edge(cursor, 0, true, 1000.0f, row.lane, 0.0f, 0.0f));
+        EXPECT_EQ(ctrl.navigation().get_prefab_curve(cursor), row.curve) << "the semaphore of the slot's curve";
+        ctrl.navigation().next_path_point(cursor, 2.5f);
+        EXPECT_EQ(cursor.edge, 1);
+        EXPECT_EQ(cursor.prefab_curve, row.curve);
+    }
 }
 
 TEST_F(navigation_test, the_semaphore_ahead_is_the_crossing_entry_and_a_ring_road_walk_ends)
@@ -260,8 +281,8 @@ TEST_F(navigation_test, a_route_names_the_lane_that_leads_to_its_exit_arm)
     ctrl.navigation().place_on_edge(cursor, 0, 1, 500.0f, 0.25f, &forward, 7, &route, 0.0f);
     EXPECT_TRUE(forward);
     EXPECT_EQ(route.entries[1].exit_arm, 0);  // the crossing is left through its east arm
-    EXPECT_EQ(route.entries[0].lane, 1);      // which only lane 1 of the west arm leads to
-    EXPECT_EQ(cursor.lane, 1.0f);
+    EXPECT_EQ(route.entries[0].lane, 0);      // which only slot 0 of the west arm leads to
+    EXPECT_EQ(cursor.lane, 1.0f) << "slot 0 is entered from lane 1";
     EXPECT_EQ(cursor.edge, 0);
     EXPECT_NEAR(cursor.distance, 500.0f, 1e-3f);
 }

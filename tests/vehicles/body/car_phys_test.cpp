@@ -254,4 +254,26 @@ TEST_F(car_phys_test, a_truck_nose_on_to_a_pole_is_held_with_full_lock_and_freed
     world_->physics().remove_geom(&pole);
 }
 
+// A truck turned over onto its roof on flat ground, engine off: no wheel touches, and once it has come
+// down it lies still, its body holding no speed into the ground.
+TEST_F(car_phys_test, a_truck_on_its_roof_comes_to_rest)
+{
+    test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
+    truck->truck_state().engine_state = car_truck_e::engine_off;
+    // Upside down (half a turn about the forward axis), its roof a little above the ground.
+    truck->set_transform({2000.0f, 250.0f, 190000.0f}, quat_t(0.0f, 0.0f, 1.0f, 0.0f));
+    run_seconds(2.0f);
+    const vec3_t lying = truck->get_position();
+    float fastest = 0.0f;
+    int wheels_down = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        run(1);
+        fastest = std::max(fastest, truck->body->current->linear_velocity.length());
+        wheels_down = std::max(wheels_down, static_cast<int>(truck->body_state().wheels_in_contact));
+    }
+    EXPECT_EQ(wheels_down, 0) << "its wheels in the air stand on nothing";
+    EXPECT_LT(fastest, 1.0f) << "cm/s, in any frame";
+    EXPECT_NEAR(truck->get_position().y, lying.y, 0.1f) << "lying on its roof";
+}
+
 }  // namespace
