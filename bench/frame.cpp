@@ -2,10 +2,10 @@
 // reset, DLL_register, DLL_game_init, then one engine frame of 0.02 s at a time), with the headless
 // graphics recorder, unpainted and painted (off-screen, where EGL is), and painted into the host's
 // window (where a display is) at 1024 x 768 and at the size it opens at without a kept mode, by day
-// and by night; in the window also the frames from a key to its effect. Two worlds: a
-// generated grid of lit crossings large enough for the full traffic (127 cars kept spawned around the player's truck,
-// which drives north along a road with its throttle held, streaming and the mirrors on), and the sample
-// map as "kavrenta -map mainland" starts it. Before the timing a world runs its frames of loading and
+// and by night; in the window also the frames from a key to its effect. Two worlds: a generated grid
+// of lit crossings large enough for the full traffic, on a static world made for it (127 cars kept
+// spawned around the player's truck, which drives north along a road with its throttle held, streaming
+// and the mirrors on), and the sample map as "kavrenta -map mainland" starts it. Before the timing a world runs its frames of loading and
 // settling; the cars the traffic removes are put back between frames, outside the timing.
 
 #include <benchmark/benchmark.h>
