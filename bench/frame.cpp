@@ -5,8 +5,9 @@
 // and by night; in the window also the frames from a key to its effect. Two worlds: a generated grid
 // of lit crossings large enough for the full traffic, on a static world made for it (127 cars kept
 // spawned around the player's truck, which drives north along a road with its throttle held, streaming
-// and the mirrors on), and the sample map as "kavrenta -map mainland" starts it. Before the timing a world runs its frames of loading and
-// settling; the cars the traffic removes are put back between frames, outside the timing.
+// and the mirrors on), and the sample map as "kavrenta -map mainland" starts it. Before the timing a
+// world runs its frames of loading and settling; the cars the traffic removes are put back between
+// frames, outside the timing.
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
