@@ -2,11 +2,12 @@
 // reset, DLL_register, DLL_game_init, then one engine frame of 0.02 s at a time), with the headless
 // graphics recorder, unpainted and painted (off-screen, where EGL is), and painted into the host's
 // window (where a display is) at 1024 x 768 and at the size it opens at without a kept mode, by day
-// and by night; in the window also the frames from a key to its effect. Two worlds: a
-// generated grid of lit crossings large enough for the full traffic (127 cars kept spawned around the player's truck,
-// which drives north along a road with its throttle held, streaming and the mirrors on), and the sample
-// map as "kavrenta -map mainland" starts it. Before the timing a world runs its frames of loading and
-// settling; the cars the traffic removes are put back between frames, outside the timing.
+// and by night; in the window also the frames from a key to its effect. Two worlds: a generated grid
+// of lit crossings large enough for the full traffic, on a static world made for it (127 cars kept
+// spawned around the player's truck, which drives north along a road with its throttle held, streaming
+// and the mirrors on), and the sample map as "kavrenta -map mainland" starts it. Before the timing a
+// world runs its frames of loading and settling; the cars the traffic removes are put back between
+// frames, outside the timing.
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -142,6 +144,30 @@ private:
     map_builder_t map_{network};
 };
 
+// The static world of the map `name` written in the home `home`: its ground under the grid's roads
+// (make_world_map), and the game block moved to it. Without it the game would lay the sample's ground,
+// whose hills hide the grid's roads, under them.
+bool write_own_world(const std::filesystem::path& home, const std::string& name)
+{
+    const std::string block_path = std::string(KAVRENTA_SOURCE_DIR) + "/data/scripts/game/game.esc";
+    std::ifstream block_file(block_path, std::ios::binary);
+    std::string block((std::istreambuf_iterator<char>(block_file)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!block_file || !moved_game_block(block, block_path, name, error)) {
+        std::fprintf(stderr, "bench_frame: %s\n", error.empty() ? "the game block cannot be read" : error.c_str());
+        return false;
+    }
+    std::error_code made;
+    std::filesystem::create_directories(home / "scripts" / "game", made);
+    const std::filesystem::path world = home / "maps" / name;
+    std::filesystem::create_directories(world, made);
+    const std::string command = std::string("'") + KAVRENTA_WORLD_MAKER + "' '" +
+                                (home / "maps" / (name + ".mbd")).string() + "' '" + world.string() + "' >/dev/null";
+    return write_bytes((home / "scripts" / "game" / "game.esc").string(),
+                       std::vector<uint8_t>(block.begin(), block.end())) &&
+           std::system(command.c_str()) == 0;
+}
+
 // The engine library's handle, as the host hands it to DLL_register.
 void* engine_library()
 {
@@ -184,7 +210,8 @@ public:
         if (!engine || !vfs_init_from_host() || !DLL_register(engine))
             return;
         // The map is made with the engine bound, where the game's home will read it.
-        if (std::string(map) == "grid" && !grid_map_t().write(documents_ / "Kavrenta" / "maps", map))
+        if (std::string(map) == "grid" && !(grid_map_t().write(documents_ / "Kavrenta" / "maps", map) &&
+                                            write_own_world(documents_ / "Kavrenta", map)))
             return;
         DLL_game_init();
         running_ = true;

@@ -253,19 +253,6 @@ bool write_text(const std::filesystem::path& path, const std::string& text, std:
     return false;
 }
 
-// The game block `block` (read from `path`) with its static world's directory moved to the large world's.
-bool moved_game_block(std::string& block, const std::string& path, std::string& error)
-{
-    const std::string sample_world = "path = \"/maps/mainland\"";
-    const size_t at = block.find(sample_world);
-    if (at == std::string::npos) {
-        error = path + " names no static world " + sample_world;
-        return false;
-    }
-    block.replace(at, sample_world.size(), std::string("path = \"/maps/") + large_world::map_name + "\"");
-    return true;
-}
-
 // The definitions of the world's cities and traders, the translations with the new traders' names (the
 // sample's `translations` and a block of them) and the game block `block` in the home `home`.
 bool write_definitions(const std::filesystem::path& home, const large_world::world_places_t& places,
@@ -327,7 +314,7 @@ int main(int argc, char** argv)
     road_network_t network;
     std::string error = places.error;
     if (!error.empty() || !build(network, sample, places, regions, error) ||
-        !moved_game_block(block, block_path.string(), error) ||
+        !moved_game_block(block, block_path.string(), large_world::map_name, error) ||
         !write_definitions(home, places, translations, block, error)) {
         std::fprintf(stderr, "make_large_world: %s\n", error.c_str());
         return 1;

@@ -117,6 +117,21 @@ private:
     road_network_t& network_;
 };
 
+// The game block `block` (read from `path`) with its static world's directory moved from the sample's to
+// "/maps/`world`", for a generated map whose ground lies under its own roads; false, with `error`, when
+// the block names no sample world.
+inline bool moved_game_block(std::string& block, const std::string& path, const std::string& world, std::string& error)
+{
+    const std::string sample_world = "path = \"/maps/mainland\"";
+    const size_t at = block.find(sample_world);
+    if (at == std::string::npos) {
+        error = path + " names no static world " + sample_world;
+        return false;
+    }
+    block.replace(at, sample_world.size(), "path = \"/maps/" + world + "\"");
+    return true;
+}
+
 // Writes `bytes` to `path`; false when the file cannot be written.
 inline bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {

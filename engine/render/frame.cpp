@@ -14,6 +14,8 @@
 #include "engine/reset.h"
 #include "frame_painter.h"
 #include "gl_context.h"
+#include "gl_draw.h"
+#include "picture_cache.h"
 #include "render_state.h"
 
 namespace {
@@ -257,6 +259,13 @@ int gfx_record_frames() { return frame_state.frames; }
 
 int gfx_record_paints() { return frame_state.paints; }
 bool gfx_record_capture_pending() { return frame_state.capture != nullptr; }
-bool gfx_paint_with_current_context() { return gl_context_adopt_current(); }
+bool gfx_paint_with_current_context()
+{
+    // What the painter made lived in the context before (a window closed and another opened): without
+    // its programs and textures the new context would draw nothing but clears.
+    gl_draw_forget_context();
+    picture_forget_context();
+    return gl_context_adopt_current();
+}
 bool gfx_record_can_paint() { return gl_context_ready(); }
 void gfx_record_forbid_painting(bool forbidden) { gl_context_forbid(forbidden); }

@@ -157,6 +157,8 @@ void make_programs()
 
 }  // namespace
 
+void gl_draw_forget_context() { made = programs_t{}; }
+
 bool gl_same_state(const gl_batch_state_t& a, const gl_batch_state_t& b)
 {
     return std::memcmp(a.transform, b.transform, sizeof a.transform) == 0 && a.texture == b.texture &&

@@ -42,3 +42,7 @@ void gl_clear(bool colour, bool depth, const float* rgba);
 
 // Clears the depth inside the scissor rectangle (left, bottom, width, height in target pixels).
 void gl_clear_depth(const int* scissor);
+
+// Drops the programs and buffers without deleting them: they belonged to a context that is gone (a
+// window closed before another was opened). The next draw makes them in the current context.
+void gl_draw_forget_context();

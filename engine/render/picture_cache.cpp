@@ -44,6 +44,12 @@ engine_reset_registrar_t picture_reset_registrar(reset_order_devices + 5, forget
 
 }  // namespace
 
+void picture_forget_context()
+{
+    pictures.clear();
+    white = gl_picture_t{};
+}
+
 const gl_picture_t& picture_white()
 {
     if (!white.texture) {

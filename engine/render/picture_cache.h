@@ -17,3 +17,6 @@ struct gl_picture_t {
 const gl_picture_t& picture_texture(const std::string& path);
 // One white pixel: what draws colours alone.
 const gl_picture_t& picture_white();
+// Drops every texture without deleting it: they belonged to a context that is gone. Each picture is
+// uploaded again into the current context at its next use.
+void picture_forget_context();
