@@ -3,13 +3,12 @@
 // speed. Driven by keys, at the game's frame step and at 15 frames a second (a software-painted window),
 // the rig crosses the scales' lay-by at 40 km/h three metres off the scales' line and goes on straight out
 // of its end, as a driver does who is not stopping, past the start of the next road's verge wall: the
-// rig keeps going with its trailer hitched. Then a driver who stops on the scales and backs off them with the wheel turned
-// jack-knifes the rig: the trailer is lost across the tractor, and the truck drives out from under it.
-// Every check reads what the engine drew.
+// rig keeps going with its trailer hitched. Then a driver who stops on the scales and backs off them with the wheel
+// turned jack-knifes the rig: the trailer is lost across the tractor, and the truck drives out from under it. Every
+// check reads what the engine drew.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,25 +59,15 @@ protected:
         lane_ = (node1 - node0).normalized();
         right_ = {-lane_.z, 0.0f, lane_.x};
         middle_ = (node0 + node1) * 0.5f;
-        const def_file_t definition(data_root + "/prefabs/station_weigh.def", "station_weigh");
-        ASSERT_TRUE(definition.object);
         vec3_t scales;
-        ASSERT_EQ(
-            std::sscanf(definition.object->get_value("weigh_station1"), "%f,%f,%f", &scales.x, &scales.y, &scales.z),
-            3);
+        ASSERT_TRUE(weigh_scales(scales));
         scales_x_ = scales.x;
 
         const int32_t entry = dock_of("tarsk_quarry.def");
         std::vector<route_point_t> route;
         ASSERT_TRUE(roads_.route(entry, network.edges[station_].nodes[0], 400.0f, route));
-        size_t join = 0;
-        while (join + 2 < route.size() && ground_distance(route[join].lane, network.nodes[entry].position) < 3500.0f)
-            ++join;
-        const vec3_t join_along = (route[join + 1].lane - route[join].lane).normalized();
-        manoeuvre(curve_to(tracker_->pose(), route[join].lane, join_along, route[join].edge), *tracker_, false, 90.0f,
-                  [&](const truck_pose_t& pose) { return ground_distance(pose.position, route[join].lane) < 300.0f; });
+        leave_yard_onto(route, *tracker_, entry);
         ASSERT_FALSE(HasFatalFailure());
-        route.erase(route.begin(), route.begin() + static_cast<std::ptrdiff_t>(join + 1));
         while (route.size() > 2 && ground_distance(route.back().lane, node0) < 8000.0f)
             route.pop_back();
         route_driver_t::settings_t road_speed;
@@ -126,7 +115,8 @@ protected:
             driver.step(tracker_->pose(), dt);
             standing = std::fabs(driver.speed()) < 0.3f && clear_speed > 0.0f ? standing + 1 : 0;
             ASSERT_LT(standing * dt, 3.0f) << "the truck stood still at " << whereabouts();
-            ASSERT_EQ(screen_text().find("Trailer lost"), std::string::npos) << "the trailer was lost at " << whereabouts();
+            ASSERT_EQ(screen_text().find("Trailer lost"), std::string::npos)
+                << "the trailer was lost at " << whereabouts();
         }
         driver.release_keys();
         ASSERT_TRUE(driver.arrived()) << "not there after " << seconds << " s, at " << whereabouts();
@@ -204,7 +194,8 @@ TEST_P(weigh_station_test, a_rig_jackknifed_backing_off_the_scales_drives_out_fr
     EXPECT_LT(std::fabs(trailer->forward.dot(jackknifed.forward)), 0.5f) << "the trailer does not lie across the truck";
 
     // Straight ahead with the keys: the truck drives out from under the trailer, 15 m on, and stops.
-    std::vector<route_point_t> out = line_between(jackknifed.position, jackknifed.position + jackknifed.forward * 1500.0f, station_);
+    std::vector<route_point_t> out =
+        line_between(jackknifed.position, jackknifed.position + jackknifed.forward * 1500.0f, station_);
     manoeuvre(out, *tracker_, false, 30.0f, nullptr);
     ASSERT_FALSE(HasFatalFailure()) << "the truck is held under its lost trailer";
     EXPECT_GT(ground_distance(tracker_->pose().position, jackknifed.position), 1200.0f);
