@@ -23,6 +23,9 @@ int filter_contact_pair(uintptr_t, const cd_geo_t* moving, const cd_geo_t* candi
             return phys_pair_solid;
         if (kind_of(candidate) == contact_kind_trailer)
             return phys_pair_ignore;
+        const uint32_t lets_through = candidate->owner_record->lets_through_word;
+        if (lets_through != 0 && moving && moving->owner_word == lets_through)
+            return phys_pair_ignore;
         if (kind_of(candidate) == contact_kind_kicked_box)
             return phys_pair_touch;
     }

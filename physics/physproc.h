@@ -68,6 +68,8 @@ public:
     const phys_contact_t* collide_geom(const phys_pose_t& start, const phys_pose_t& end, cd_geo_t* geometry,
                                        float step_length, float rotation_step, const phys_pair_t* filter,
                                        phys_pose_t* out_pose);
+    // True when the two geometries, where they stand, touch or overlap.
+    bool geoms_touch(cd_geo_t* first, cd_geo_t* second);
     // Appends to `out` every geometry the filter accepts whose bounding cube overlaps the box spanned by
     // two corners, and every accepted geometry without bounds; true when `out` is not empty.
     bool query_box(const vec3_t& corner_a, const vec3_t& corner_b, vptrlist_t<cd_geo_t*>& out,

@@ -37,6 +37,19 @@ const phys_contact_t* physproc_t::collide_geom(const phys_pose_t& start, const p
     return first;
 }
 
+bool physproc_t::geoms_touch(cd_geo_t* first, cd_geo_t* second)
+{
+    if (!first || !second)
+        return false;
+    cd_query_context_t context;
+    context.moving = first;
+    context.body = first->body;
+    push_context(context);
+    const bool touch = collide_pair(first, second, first->pose.position, nullptr) != 0;
+    pop_context();
+    return touch;
+}
+
 bool physproc_t::query_box(const vec3_t& corner_a, const vec3_t& corner_b, vptrlist_t<cd_geo_t*>& out,
                            const phys_pair_t* filter)
 {

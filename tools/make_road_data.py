@@ -282,9 +282,15 @@ def road_lanes(curve):
     return "0:%s;1:%s" % (curve, curve)
 
 
-# Half the length of a prefab laid into a road, its road's half width and the lay-by beside it.
+# Half the length of a prefab laid into a road, and the lay-by beside its road: its half width and its
+# middle. The roads the prefab joins stand a leaning wall 13.5 m from their middle (12.5 m at its top);
+# a rig driven straight on out of the lay-by along its outer edge must pass inside the wall's end, so
+# the lay-by reaches no farther than 10.5 m from the middle. The station's buildings stand back from it,
+# the canopy's posts 4.2 m beyond its outer edge, clear of a rig swung in wide at road speed.
 INLINE = 3000
-BAY_X = -(LANE + SHOULDER + 500)
+BAY_HALF_X = 300
+BAY_X = -(LANE + SHOULDER + BAY_HALF_X)
+STATION_X = BAY_X - 200
 
 
 def inline_prefab(name, comment, build, keys, half_width=LANE + SHOULDER):
@@ -313,12 +319,13 @@ def inline_prefab(name, comment, build, keys, half_width=LANE + SHOULDER):
 def roadside_prefabs():
     def station(sign_row):
         def build(prefab):
-            prefab.plate("bay", "road2", 500, INLINE - 1000, BAY_X)
-            walls, roof, canopy, sign = station_buildings(BAY_X, sign_row)
-            prefab.building("kiosk", "misc0", walls, [((BAY_X - 1400, 0, -400), (BAY_X - 600, 350, 400))])
+            prefab.plate("bay", "road2", BAY_HALF_X, INLINE - 1000, BAY_X)
+            walls, roof, canopy, sign = station_buildings(STATION_X, sign_row)
+            prefab.building("kiosk", "misc0", walls, [((STATION_X - 1400, 0, -400), (STATION_X - 600, 350, 400))])
             prefab.building("roof", "misc1", roof)
-            prefab.building("canopy", "misc1", canopy, [((BAY_X - 560, 0, z), (BAY_X - 520, 560, z + 40)) for z in (-600, 560)])
-            prefab.building("sign", "misc2", sign, [((BAY_X - 1620, 0, -1220), (BAY_X - 1580, 700, -1180))])
+            prefab.building("canopy", "misc1", canopy,
+                            [((STATION_X - 560, 0, z), (STATION_X - 520, 560, z + 40)) for z in (-600, 560)])
+            prefab.building("sign", "misc2", sign, [((STATION_X - 1620, 0, -1220), (STATION_X - 1580, 700, -1180))])
         return build
 
     def works(prefab):

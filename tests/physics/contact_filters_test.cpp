@@ -61,6 +61,25 @@ TEST_F(contact_filters_test, contact_pair_answers_by_the_kinds_of_both_geometrie
     }
 }
 
+TEST_F(contact_filters_test, a_parked_trailer_lets_through_only_the_truck_it_names)
+{
+    // A trailer let go across its truck lets that truck (handle word 7) drive out; any other vehicle,
+    // and the truck once the trailer names none, still stops at it.
+    cd_geo_box_t truck(vec3_t{1, 1, 1}, nullptr, 0, 0), other_truck(vec3_t{1, 1, 1}, nullptr, 0, 0);
+    contact_owner_t truck_record{7, contact_kind_player, 0.0f}, other_record{8, contact_kind_vehicle, 0.0f};
+    truck.owner_record = &truck_record;
+    truck.owner_word = 7;
+    other_truck.owner_record = &other_record;
+    other_truck.owner_word = 8;
+    cd_geo_box_t trailer(vec3_t{1, 1, 1}, nullptr, 0, 0);
+    contact_owner_t trailer_record{9, contact_kind_parked_trailer, 0.0f, 7};
+    trailer.owner_record = &trailer_record;
+    EXPECT_EQ(filter_contact_pair(0, &truck, &trailer), phys_pair_ignore);
+    EXPECT_EQ(filter_contact_pair(0, &other_truck, &trailer), phys_pair_solid);
+    trailer_record.lets_through_word = 0;
+    EXPECT_EQ(filter_contact_pair(0, &truck, &trailer), phys_pair_solid);
+}
+
 TEST_F(contact_filters_test, single_candidate_filters_answer_by_its_kind)
 {
     struct case_t {

@@ -136,6 +136,7 @@ void car_trailor_e::attach()
     if (body)
         body->body_flags &= ~static_cast<uint32_t>(phys_body_t::body_held);
     job_.left_behind = false;
+    contact_owner.lets_through_word = 0;
     trailer_state_.vehicle_active = true;
     body_state_.reference_position = get_position();
     if (psm_t* const base = body_make_.models[2].model)
@@ -185,6 +186,18 @@ void car_trailor_e::detach()
     if (psm_t* const base = body_make_.models[2].model)
         api::psm_part_set_visible(base, trailer_make_.feet_part, true);
     rebuild_body(0);
+    contact_owner.lets_through_word = overlaps(truck) ? truck.word() : 0;
+}
+
+bool car_trailor_e::overlaps(const entity_handle_t truck)
+{
+    physproc_t* const world = physics();
+    if (!world || !geometry || !truck.add_use())
+        return false;
+    const auto* const tower = cached_cast<car_phys_e>(truck.resolve());
+    const bool touch = tower && tower->geometry && world->geoms_touch(geometry, tower->geometry);
+    truck.release();
+    return touch;
 }
 
 vec3_t car_trailor_e::align_to_hitch(const vec3_t& hitch)
@@ -317,6 +330,9 @@ void car_trailor_e::unhitched_step(float dt)
     else
         player->trailer_removing(handle());
     trailer_state_.player_link.release();
+    // Once the truck it was let go over has driven clear, the trailer is solid to it again.
+    if (contact_owner.lets_through_word != 0 && !overlaps(entity_handle_t::from_word(contact_owner.lets_through_word)))
+        contact_owner.lets_through_word = 0;
 
     if (job_.left_behind && distance_sq > left_behind_distance_sq) {
         release_dock_slot();

@@ -156,6 +156,8 @@ private:
     void read_base(const def_obj_t& keys, const char* make, const char* accessory, int variant);
     // Rebuilds the body in `mode` keeping its place and turn.
     void rebuild_body(int mode);
+    // True when the body, where it stands, touches or overlaps the body of the vehicle `truck`.
+    bool overlaps(entity_handle_t truck);
     // Takes the trailer's entity block out of the world (the next frame).
     void remove_block();
     // The unhitched step of the handler: the offer to the player, the clean-up when left behind, sleep.

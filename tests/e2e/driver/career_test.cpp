@@ -481,10 +481,8 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     const vec3_t weigh_out = roads_.network().nodes[weigh.nodes[1]].position;
     const vec3_t weigh_along = (weigh_out - weigh_in).normalized();
     const vec3_t weigh_right{-weigh_along.z, 0.0f, weigh_along.x};
-    const def_file_t station(data_root + "/prefabs/station_weigh.def", "station_weigh");
-    ASSERT_TRUE(station.object);
     vec3_t scales;
-    ASSERT_EQ(std::sscanf(station.object->get_value("weigh_station1"), "%f,%f,%f", &scales.x, &scales.y, &scales.z), 3);
+    ASSERT_TRUE(weigh_scales(scales));
     // The scales in the station's frame: z along its lane from its middle, x to the lane's left.
     const vec3_t on_scales = (weigh_in + weigh_out) * 0.5f - weigh_right * scales.x + weigh_along * scales.z;
     std::vector<route_point_t> lay_by =

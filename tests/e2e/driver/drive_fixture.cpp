@@ -403,6 +403,28 @@ int32_t drive_fixture_t::dock_of(const char* trader_file)
     return trader.object ? roads_.dock_entry(trader.object->get_int("id", -1)) : -1;
 }
 
+void drive_fixture_t::leave_yard_onto(std::vector<route_point_t>& route, truck_tracker_t& tracker, const int32_t entry)
+{
+    const vec3_t gate = roads_.network().nodes[entry].position;
+    size_t join = 0;
+    while (join + 2 < route.size() && ground_distance(route[join].lane, gate) < 3500.0f)
+        ++join;
+    ASSERT_LT(join + 1, route.size()) << "the route ends in the yard";
+    const vec3_t join_along = (route[join + 1].lane - route[join].lane).normalized();
+    manoeuvre(curve_to(tracker.pose(), route[join].lane, join_along, route[join].edge), tracker, false, 90.0f,
+              [&](const truck_pose_t& pose) { return ground_distance(pose.position, route[join].lane) < 300.0f; });
+    if (HasFatalFailure())
+        return;
+    route.erase(route.begin(), route.begin() + static_cast<std::ptrdiff_t>(join + 1));
+}
+
+bool drive_fixture_t::weigh_scales(vec3_t& out)
+{
+    const def_file_t definition(data_root + "/prefabs/station_weigh.def", "station_weigh");
+    const char* const point = definition.object ? definition.object->get_value("weigh_station1") : nullptr;
+    return point && std::sscanf(point, "%f,%f,%f", &out.x, &out.y, &out.z) == 3;
+}
+
 void drive_fixture_t::start_on_the_way_to(const char* trader_file, std::unique_ptr<truck_tracker_t>& tracker,
                                           std::vector<route_point_t>& route)
 {

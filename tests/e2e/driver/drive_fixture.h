@@ -144,6 +144,13 @@ protected:
     static std::unique_ptr<truck_tracker_t> placed_truck(std::string* make = nullptr);
     // The trader's dock entry node on the sample map, by the trader's definition file name.
     int32_t dock_of(const char* trader_file);
+    // Drives the truck out of a yard by its entry node `entry` onto `route`, the way over the roads from
+    // that entry: at a walking pace onto the route's lane 35 m out, whose points up to there are then
+    // dropped from `route`; fails the test when the truck does not get there.
+    void leave_yard_onto(std::vector<route_point_t>& route, truck_tracker_t& tracker, int32_t entry);
+    // The weigh station's scales in its prefab's frame (x across its lane, to the lane's left; z along
+    // it from its middle), as its definition's "weigh_station1" gives them; false when it does not.
+    static bool weigh_scales(vec3_t& out);
     // Starts the sample game, follows the placed truck and lays `route`, the way over the roads from
     // behind the truck to the dock of the trader of `trader_file`; fails the test when any step fails.
     void start_on_the_way_to(const char* trader_file, std::unique_ptr<truck_tracker_t>& tracker,

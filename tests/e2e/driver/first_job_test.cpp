@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,12 +102,8 @@ protected:
         const vec3_t node0 = roads_.network().nodes[weigh.nodes[0]].position;
         const vec3_t node1 = roads_.network().nodes[weigh.nodes[1]].position;
         // The scales in the station's frame: z along its lane from its middle, x to the lane's left.
-        const def_file_t definition(data_root + "/prefabs/station_weigh.def", "station_weigh");
-        ASSERT_TRUE(definition.object);
         vec3_t scales;
-        ASSERT_EQ(
-            std::sscanf(definition.object->get_value("weigh_station1"), "%f,%f,%f", &scales.x, &scales.y, &scales.z),
-            3);
+        ASSERT_TRUE(weigh_scales(scales));
         const vec3_t lane = (node1 - node0).normalized();
         const vec3_t right{-lane.z, 0.0f, lane.x};
         const vec3_t on_scales = (node0 + node1) * 0.5f - right * scales.x + lane * scales.z;
@@ -136,7 +131,8 @@ protected:
             [&](const truck_pose_t&) { return drawn_text().find("Weightcheck") != std::string::npos; }, 1.8f);
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(frames(60));
+        // The driver reads the window for two seconds.
+        ASSERT_TRUE(frames(120));
         // Back onto the lane past the station, at least 30 m on, at a walking pace, and on along the road.
         size_t join = station;
         while (join + 2 < route.size() &&
@@ -240,15 +236,8 @@ TEST_P(first_job_test, a_new_career_finds_its_first_job_at_the_start_and_is_paid
     ASSERT_GE(target, 0);
     std::vector<route_point_t> route;
     ASSERT_TRUE(roads_.route(entry, target, 400.0f, route));
-    size_t join = 0;
-    while (join + 2 < route.size() &&
-           ground_distance(route[join].lane, roads_.network().nodes[entry].position) < 3500.0f)
-        ++join;
-    const vec3_t join_along = (route[join + 1].lane - route[join].lane).normalized();
-    manoeuvre(curve_to(tracker_->pose(), route[join].lane, join_along, route[join].edge), *tracker_, false, 90.0f,
-              [&](const truck_pose_t& pose) { return ground_distance(pose.position, route[join].lane) < 300.0f; });
+    leave_yard_onto(route, *tracker_, entry);
     ASSERT_FALSE(HasFatalFailure());
-    route.erase(route.begin(), route.begin() + static_cast<std::ptrdiff_t>(join + 1));
     drive_weighed(route, 780.0f);
     ASSERT_FALSE(HasFatalFailure()) << log_tail();
 
