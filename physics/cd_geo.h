@@ -105,6 +105,9 @@ public:
     uint32_t use_count = 1;
     // Set by every move; cleared once the frame is rebuilt.
     uint8_t frame_dirty = 1;
+    // Whether get_item may hand out one-sided items (`cd_item_t::one_sided`): a sweep then looks, where it
+    // starts, whether the moving geometry already reaches across one.
+    bool has_one_sided_items = false;
     // Translation-only frame of the geometry.
     axial_t frame;
 

@@ -38,6 +38,11 @@ struct cd_item_t {
     // Whether the item is a surface the world draws; a geometry clears it for collision-only triangles
     // (the road's invisible walls), on which no decal is laid.
     bool drawn = true;
+    // Whether the triangle holds only a body on its front (the side its plane's normal faces): one whose
+    // centre lies behind it, or that already reaches across such a face where its sweep starts, passes. A
+    // geometry sets it for a face that keeps bodies on one side and must let one that got past it come
+    // back (the road's walls).
+    bool one_sided = false;
 };
 
 // The item id that names no item.

@@ -13,6 +13,9 @@ class phys_body_t;
 struct phys_candidate_t {
     cd_geo_t* geometry;
     int answer;
+    // The moving body, coming through one-sided items, still reaches across those of this geometry where
+    // the sweep starts.
+    bool across_one_sided = false;
 };
 
 // The candidates of one query.
@@ -31,6 +34,11 @@ struct cd_query_context_t {
     // Linear sub-step length and largest rotation per sub-step (degrees) of a sweep.
     float step_length = 1.0f;
     float rotation_step = 1.0f;
+    // How the pair test takes one-sided items (`cd_item_t::one_sided`): as holding a body in front of
+    // them (one behind them passes and is marked as coming through), as passed by a body coming through
+    // them, or as the only items it looks at.
+    enum one_sided_t : uint8_t { one_sided_hold, one_sided_passed, one_sided_only };
+    one_sided_t one_sided = one_sided_hold;
     uintptr_t user = 0;
     // The query's lists; null outside a query.
     phys_candidate_list_t* candidates = nullptr;

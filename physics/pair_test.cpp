@@ -2,6 +2,7 @@
 
 #include "physics/cd_geo.h"
 #include "physics/cd_test_counts.h"
+#include "physics/phys_body.h"
 #include "physics/physproc.h"
 
 namespace {
@@ -21,6 +22,17 @@ cd_bounds_t moved_bounds(const cd_bvnode_t* node, const vec3_t& offset)
     cd_bounds_t bounds = node->bounds;
     bounds.translate(offset.x, offset.y, offset.z);
     return bounds;
+}
+
+// True when the body's centre `centre` (in `other`'s frame) lies behind the one-sided item `item` of
+// `other`.
+bool behind(cd_geo_t& other, const cd_item_t& item, const vec3_t& centre)
+{
+    cd_item_t face;
+    face.id = item.id;
+    face.request = cd_item_t::request_plane;
+    other.get_item(face, 1);
+    return face.plane.xyz().dot(centre) + face.plane.w < 0.0f;
 }
 
 }  // namespace
@@ -79,11 +91,27 @@ int physproc_t::collide_pair(cd_geo_t* moving, cd_geo_t* other, const vec3_t& tr
             primitive.id = b->ids()[i];
             primitive.request = cd_item_t::request_vertices;
             other->get_item(primitive, 1);
+            bool from_behind = false;
+            if (primitive.one_sided) {
+                if (context_.one_sided == cd_query_context_t::one_sided_passed)
+                    continue;
+                from_behind =
+                    context_.one_sided == cd_query_context_t::one_sided_hold && behind(*other, primitive, offset);
+            } else if (context_.one_sided == cd_query_context_t::one_sided_only) {
+                continue;
+            }
             ++counts.primitive_tests;
             phys_pair_hit_t hit{cd_item_none, primitive.id};
             cd_geo_t* touched_geometry = nullptr;
             if (!moving->pri_collide(context_, primitive, &touched_geometry, &hit.item))
                 continue;
+            if (from_behind) {
+                // A one-sided face holds only what is in front of it: a body reaching across it from behind
+                // is coming back through, and the faces it reaches across let it on.
+                if (context_.body)
+                    context_.body->body_flags |= phys_body_t::body_coming_through;
+                continue;
+            }
             touched = true;
             if (!out)
                 break;

@@ -33,8 +33,9 @@ struct phys_move_params_t {
 // integration writes. Its current state lives in the attached collision geometry.
 class phys_body_t {
 public:
-    // Body flags.
-    enum body_flag_t : uint32_t { body_enabled = 1, body_held = 2 };
+    // Body flags. `body_coming_through` marks a body that met a one-sided face (`cd_item_t::one_sided`) from
+    // behind it and still reaches across such faces: they let it on through until it comes clear of them.
+    enum body_flag_t : uint32_t { body_enabled = 1, body_held = 2, body_coming_through = 4 };
     // State flags.
     enum state_flag_t : uint8_t { state_no_force = 1, state_in_derivative = 2, state_integrated = 4 };
 

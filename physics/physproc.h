@@ -114,6 +114,12 @@ private:
     // met there once, as a touch, and is passed through for the rest of the sweep; the contact response
     // pushes the two apart.
     void release_bodies_already_met(const phys_pose_t& start, const vec3_t& direction, float smallest_step);
+    // A one-sided face (a road's wall) holds a body in front of it. A body that met one from behind and
+    // still reaches across one where the sweep starts is coming through and must be let on, else it
+    // would stand across the wall for good: for such a body, marks the candidates whose one-sided items
+    // it meets at `start`, and the sweep passes over those items; reaching across none, it is clear of
+    // them and loses its mark.
+    void note_one_sided_items_reached_across(const phys_pose_t& start);
     // Fills the candidate list for a motion of the local box (minimum, maximum) from `start` to `end`.
     // Answers the cycles it took.
     uint64_t broad_phase(const vec3_t& start, const vec3_t& end, const vec3_t& box_minimum, const vec3_t& box_maximum);

@@ -5,6 +5,7 @@
 #include "common/engine_api.h"
 #include "physics/cd_geo.h"
 #include "physics/contact_filters.h"
+#include "physics/phys_body.h"
 #include "physics/physproc.h"
 
 namespace {
@@ -109,6 +110,7 @@ bool physproc_t::sweep(const phys_pose_t& start, const phys_pose_t& end, uint32_
     if (want_normal)
         out->normal = -direction;
     release_bodies_already_met(start, direction, smallest);
+    note_one_sided_items_reached_across(start);
     phys_pose_t reached = start;
     float last_free = 0.0f;
     float last_tested = 0.0f;
@@ -155,6 +157,7 @@ bool physproc_t::sweep(const phys_pose_t& start, const phys_pose_t& end, uint32_
             break;
     }
 
+    context_.one_sided = cd_query_context_t::one_sided_hold;
     build += clear_candidates();
     if (turned)
         moving->set_rotation(before);
@@ -181,10 +184,30 @@ void physproc_t::release_bodies_already_met(const phys_pose_t& start, const vec3
     }
 }
 
+void physproc_t::note_one_sided_items_reached_across(const phys_pose_t& start)
+{
+    // Only a body coming through such faces is let on; the others are held by them as they meet them.
+    phys_body_t* const body = context_.body;
+    if (!body || !(body->body_flags & phys_body_t::body_coming_through))
+        return;
+    bool reaching = false;
+    context_.one_sided = cd_query_context_t::one_sided_only;
+    for (phys_candidate_t& candidate : *context_.candidates) {
+        candidate.across_one_sided = candidate.answer == phys_pair_solid && candidate.geometry->has_one_sided_items &&
+                                     collide_pair(context_.moving, candidate.geometry, start.position, nullptr) > 0;
+        reaching |= candidate.across_one_sided;
+    }
+    context_.one_sided = cd_query_context_t::one_sided_hold;
+    if (!reaching)
+        body->body_flags &= ~phys_body_t::body_coming_through;
+}
+
 bool physproc_t::file_contacts(const phys_candidate_t& candidate, const phys_pose_t& trial, const vec3_t& direction,
                                float t, float smallest_step, float* best_dot, vec3_t* normal)
 {
     hits_.clear();
+    context_.one_sided =
+        candidate.across_one_sided ? cd_query_context_t::one_sided_passed : cd_query_context_t::one_sided_hold;
     if (candidate.answer == phys_pair_ignore ||
         collide_pair(context_.moving, candidate.geometry, trial.position, &hits_) == 0)
         return false;

@@ -46,6 +46,7 @@ bool holds(const cd_bounds_t& outer, const cd_bounds_t& inner)
 road_geo_t::road_geo_t(base_ctrl_e& controller) : controller_(controller), builder_(512, 128)
 {
     set_name("road_geo_t");
+    has_one_sided_items = true;
     for (int32_t i = 0; i < road_geo_slots; ++i)
         slots_[i].slot_number = static_cast<uint32_t>(i);
     bounds_.bounds.set_empty();
@@ -362,6 +363,10 @@ void road_geo_t::get_item(cd_item_t& item, const int redirect)
         item.material = material;
     // The walls on the skirts and the collision meshes of objects stand for no drawn surface.
     item.drawn = material != road_coll_wall && material != road_coll_object;
+    // A wall holds what is on the road's side of it and lets a truck that got past it (round its end at a
+    // junction, a station or a yard) drive back onto the road through it: held from both sides, it kept
+    // such a truck off the road for good.
+    item.one_sided = material == road_coll_wall;
     if (item.request & cd_item_t::request_plane)
         points_compute_equation(*corner[0], *corner[2], *corner[1], 0.0f, item.plane);
     if (item.request & cd_item_t::request_user)

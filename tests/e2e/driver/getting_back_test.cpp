@@ -6,17 +6,21 @@
 // truck is driven off the yards' edges onto the lower ground beside them, past the crossing's corners,
 // into the quarry yard's far corners and against the leaning walls of the yards' entry roads, and back
 // onto the yard or the road within 30 s with the keys alone (backing off first where it stands nose-on
-// against a wall's end).
+// against a wall's end). Through the gaps the open roads' walls leave (a street's end, a station or a
+// junction laid into the road, a yard beside its entry road) the truck goes out into the field beyond a
+// wall and comes back onto the road through it, square at speed or at an angle slowly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "drawn_world.h"
 #include "drive_fixture.h"
 #include "route_driver.h"
 
@@ -28,6 +32,14 @@ constexpr int places = 20;
 constexpr float beyond_edge = 450.0f;
 // Game seconds the way back may take.
 constexpr float back_seconds = 30.0f;
+
+// A mark of a way, in a frame of the ground (a start's, a road's): metres to its right and ahead of it,
+// and the heading there in degrees to the right of straight ahead.
+struct mark_t {
+    float right;
+    float ahead;
+    float heading;
+};
 
 class getting_back_test : public drive_fixture_t {
 protected:
@@ -56,6 +68,26 @@ protected:
         }
         driver.release_keys();
         return -1.0f;
+    }
+
+    // The world point of `mark` and its heading, in the frame of `start`.
+    static truck_pose_t placed(const truck_pose_t& start, const mark_t& mark)
+    {
+        return pose_beside(start, mark.right, mark.ahead, mark.heading);
+    }
+
+    // A smooth line from `from` through the marks, in the frame of `start`.
+    static std::vector<route_point_t> way(const truck_pose_t& start, truck_pose_t from,
+                                          const std::vector<mark_t>& marks)
+    {
+        std::vector<route_point_t> line;
+        for (const mark_t& mark : marks) {
+            const truck_pose_t to = placed(start, mark);
+            const std::vector<route_point_t> leg = curve_to(from, to.position, to.forward, 0);
+            line.insert(line.end(), leg.begin(), leg.end());
+            from = to;
+        }
+        return line;
     }
 };
 
@@ -151,13 +183,125 @@ TEST_F(getting_back_test, from_the_grass_beside_every_kind_of_road_the_truck_get
     keep_screenshots("getting_back");
 }
 
-// A mark of a way, in the frame of the truck where the game placed it: metres to its right and ahead
-// of it, and the heading there in degrees to the right of straight ahead.
-struct mark_t {
-    float right;
-    float ahead;
-    float heading;
+// A place in the field beyond an open road's wall, reached through a gap the walls leave where the road
+// begins on the way from Brenmoor to Tarsk Quarry (`gap`: 0 Brenmoor's east street's end, 1 the service
+// station laid into the road, 2 the junction east of Brenmoor, turned through onto the quarry's road):
+// the truck leaves there to one side (1 right, -1 left), drives on beside the road `out` metres from its
+// middle to `along` metres past the gap, and turns back onto the road at `approach` degrees to it, at
+// `speed` m/s.
+struct beyond_the_wall_t {
+    const char* name;
+    size_t gap;
+    float side;
+    float out;
+    float along;
+    float approach;
+    float speed;
 };
+
+const beyond_the_wall_t beyond_the_walls[] = {
+    {"left_of_the_east_streets_end_square_at_speed", 0, -1.0f, 25.0f, 30.0f, 90.0f, 8.0f},
+    {"far_right_of_the_service_station_square_at_speed", 1, 1.0f, 70.0f, 60.0f, 90.0f, 10.0f},
+    {"left_of_the_service_station_at_an_angle_slowly", 1, -1.0f, 25.0f, 40.0f, 45.0f, 3.0f},
+    {"right_of_the_junction_at_an_angle_slowly", 2, 1.0f, 25.0f, 40.0f, 45.0f, 3.0f},
+    {"left_of_the_junction_square", 2, -1.0f, 40.0f, 50.0f, 90.0f, 6.0f},
+};
+
+// A row's name where the test's parameter is printed.
+void PrintTo(const beyond_the_wall_t& row, std::ostream* out) { *out << row.name; }
+
+class beyond_the_wall_test : public getting_back_test, public ::testing::WithParamInterface<beyond_the_wall_t> {};
+
+TEST_P(beyond_the_wall_test, from_the_field_beyond_an_open_roads_wall_the_truck_gets_back_onto_it_within_30_seconds)
+{
+    const beyond_the_wall_t& row = GetParam();
+    std::unique_ptr<truck_tracker_t> tracker;
+    std::vector<route_point_t> route;
+    ASSERT_NO_FATAL_FAILURE(start_on_the_way_to("tarsk_quarry.def", tracker, route));
+    const road_network_t& network = roads_.network();
+    const auto open = [&](const size_t i) { return network.edges[route[i].edge].kind == map_edge_road; };
+    // Where the way comes onto an open road from a city street or a junction.
+    std::vector<size_t> gaps;
+    for (size_t i = 1; i + 60 < route.size(); ++i)
+        if (open(i) && !open(i - 1))
+            gaps.push_back(i);
+    ASSERT_EQ(gaps.size(), 3u) << "the way's gaps";
+    const size_t gap = gaps[row.gap];
+
+    // Along the way to 40 m before the gap.
+    size_t ahead = 0;
+    for (size_t i = 0; i < gap; ++i)
+        if (ground_distance(route[i].middle, tracker->pose().position) <
+            ground_distance(route[ahead].middle, tracker->pose().position))
+            ahead = i;
+    route_driver_t along(
+        route_driver_t::lead_in(tracker->pose(), part_of(route, ahead, gap - 10 - ahead + 1), 1200.0f));
+    const size_t last = along.route().size() - 1;
+    ASSERT_GE(steer(along, *tracker, 180.0f,
+                    [last](const route_driver_t& driver) { return driver.nearest_index() + 1 >= last; }),
+              0.0f)
+        << "the truck did not come to the gap along the road";
+
+    // Off through the gap before the road's walls begin, out into the field and on beside the road.
+    const truck_pose_t gap_frame{route[gap].middle, (route[gap + 2].middle - route[gap].middle).normalized()};
+    const float s = row.side;
+    route_driver_t::settings_t slow;
+    slow.top_speed = 5.0f;
+    route_driver_t out(way(gap_frame, tracker->pose(),
+                           {{s * 8.0f, -14.0f, s * 45.0f},
+                            {s * 20.0f, 0.0f, s * 30.0f},
+                            {s * row.out, row.along - 22.0f, 0.0f},
+                            {s * row.out, row.along - 12.0f, 0.0f}}),
+                       slow);
+    int standing = 0;
+    steer(out, *tracker, 90.0f, [&](const route_driver_t& driver) {
+        standing = std::fabs(driver.speed()) < 0.1f ? standing + 1 : 0;
+        return driver.arrived() || standing > 120;
+    });
+    ASSERT_TRUE(frames(60)) << "the truck rolls to a stop there";
+    const truck_pose_t there = tracker->pose();
+    // The road beside the truck now, in the frame of its nearest point.
+    size_t beside = gap;
+    for (size_t i = gap; i + 2 < std::min(route.size(), gap + 60); ++i)
+        if (ground_distance(route[i].middle, there.position) < ground_distance(route[beside].middle, there.position))
+            beside = i;
+    const truck_pose_t road{route[beside].middle, (route[beside + 2].middle - route[beside].middle).normalized()};
+    const vec3_t across = vec3_t{-road.forward.z, 0.0f, road.forward.x} * s;
+    const float beyond = (there.position - road.position).dot(across) / 100.0f;
+    ASSERT_GT(beyond, 20.0f) << "the truck did not get out beyond the wall, at " << there.position.x << " "
+                             << there.position.z;
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+
+    // Back onto the road with the keys alone: round towards it, then straight across the wall's line at
+    // the row's angle to the road, to 2 m past its middle.
+    const float onto = 12.0f + (beyond - 8.0f) / std::tan(row.approach * 3.14159265f / 180.0f);
+    route_driver_t::settings_t pace;
+    pace.top_speed = row.speed;
+    route_driver_t back(
+        way(road, there, {{s * (beyond - 10.0f), 12.0f, -s * row.approach}, {-s * 2.0f, onto, -s * row.approach}}),
+        pace);
+    const float took = steer(back, *tracker, back_seconds, [&](const route_driver_t&) {
+        const vec3_t at = tracker->pose().position;
+        for (size_t i = gap; i < std::min(route.size(), gap + 60); ++i)
+            if (ground_distance(route[i].middle, at) < route[i].half_width - 100.0f)
+                return true;
+        return false;
+    });
+    const vec3_t now = tracker->pose().position;
+    std::printf("%s: in the field %.0f m out at %.0f %.0f %.0f, back in %.1f s\n", row.name, beyond, there.position.x,
+                there.position.y, there.position.z, took);
+    ASSERT_GE(took, 0.0f) << row.name << ": not back on the road after " << back_seconds << " s, at " << now.x << " "
+                          << now.y << " " << now.z;
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    keep_screenshots(std::string("getting_back_") + row.name);
+}
+
+std::string beyond_the_wall_name(const ::testing::TestParamInfo<beyond_the_wall_t>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(through_the_gaps, beyond_the_wall_test, ::testing::ValuesIn(beyond_the_walls),
+                         beyond_the_wall_name);
 
 // Where a truck counts as back, in the same frame: a rectangle of metres.
 struct area_t {
@@ -180,6 +324,8 @@ struct lost_place_t {
     float backing;
     std::vector<mark_t> back;
     area_t home;
+    // The truck first hitches the trailer waiting nearest the start and tows it there and back.
+    bool towing = false;
 };
 
 // The yard of every city's start, seen from the start: 30 m across, the gate road's middle 1.75 m left
@@ -215,6 +361,21 @@ const std::vector<mark_t> along_the_entry_road{{-18.0f, 96.0f, 20.0f}, {-13.0f, 
 const std::vector<mark_t> into_the_entry_roads_right_wall{{7.0f, 80.0f, 45.0f}, {21.0f, 94.0f, 45.0f}};
 const std::vector<mark_t> away_from_the_right_wall{{-8.0f, 135.0f, -30.0f}, {-13.0f, 150.0f, 0.0f}};
 
+// Off the yard's left edge as above, on into the field beside the entry road, 20 m beyond its left wall;
+// back onto the entry road through that wall, square to it or at an angle.
+const std::vector<mark_t> beyond_the_entry_roads_left_wall{{-3.0f, 20.0f, 0.0f},
+                                                           {-12.0f, 36.0f, -60.0f},
+                                                           {-34.0f, 42.0f, -45.0f},
+                                                           {-45.0f, 55.0f, 0.0f},
+                                                           {-45.0f, 75.0f, 0.0f}};
+const std::vector<mark_t> square_onto_the_entry_road{{-35.0f, 87.0f, 90.0f}, {-11.0f, 87.0f, 90.0f}};
+const std::vector<mark_t> at_an_angle_onto_the_entry_road{{-38.0f, 84.0f, 45.0f}, {-11.0f, 111.0f, 45.0f}};
+// The same with the trailer hitched in the yard's middle, 32 m ahead: off the yard's left edge past the
+// waiting trailers into the field, and back square onto the entry road.
+const std::vector<mark_t> towing_beyond_the_entry_roads_left_wall{
+    {-20.0f, 42.0f, -40.0f}, {-36.0f, 54.0f, -40.0f}, {-45.0f, 70.0f, 0.0f}, {-45.0f, 85.0f, 0.0f}};
+const std::vector<mark_t> towing_square_onto_the_entry_road{{-33.0f, 99.0f, 90.0f}, {-11.0f, 99.0f, 90.0f}};
+
 const lost_place_t lost_places[] = {
     {"Brenmoor_left_of_the_yard", "Brenmoor", left_of_the_yard, 0.0f, onto_the_yard_from_the_left, on_the_yard},
     {"Halvik_left_of_the_yard", "Halvik", left_of_the_yard, 0.0f, onto_the_yard_from_the_left, on_the_yard},
@@ -230,8 +391,18 @@ const lost_place_t lost_places[] = {
      away_from_the_right_wall, on_the_entry_road},
     {"Ostervale_into_the_entry_roads_right_wall", "Ostervale", into_the_entry_roads_right_wall, 0.0f,
      away_from_the_right_wall, on_the_entry_road},
+    // Past the yard into the field beside its entry road, whose wall stands between.
+    {"Brenmoor_beyond_the_entry_roads_left_wall_square", "Brenmoor", beyond_the_entry_roads_left_wall, 0.0f,
+     square_onto_the_entry_road, on_the_entry_road},
+    {"Halvik_beyond_the_entry_roads_left_wall_at_an_angle", "Halvik", beyond_the_entry_roads_left_wall, 0.0f,
+     at_an_angle_onto_the_entry_road, on_the_entry_road},
+    {"Ostervale_beyond_the_entry_roads_left_wall_square", "Ostervale", beyond_the_entry_roads_left_wall, 0.0f,
+     square_onto_the_entry_road, on_the_entry_road},
+    {"Brenmoor_towing_beyond_the_entry_roads_left_wall_square", "Brenmoor", towing_beyond_the_entry_roads_left_wall,
+     0.0f, towing_square_onto_the_entry_road, on_the_entry_road, true},
     // Into the quarry yard's far corners, where the entry road's walls end 2.5 m in from the yard's
-    // sides: the truck stands nose-on against a wall's end and backs off it.
+    // sides: the truck stands nose-on against a wall's end, or runs on past the outer side of the wall,
+    // which holds only what is on the road's side of it; it backs into the yard.
     {"the_quarry_yards_far_left_corner",
      "Brenmoor",
      {{-3.0f, 30.0f, 0.0f}, {-20.0f, 50.0f, -20.0f}, {-27.0f, 66.0f, -10.0f}},
@@ -241,8 +412,8 @@ const lost_place_t lost_places[] = {
     {"the_quarry_yards_far_right_corner",
      "Brenmoor",
      {{-3.0f, 30.0f, 0.0f}, {-1.0f, 48.0f, 10.0f}, {3.0f, 64.0f, 15.0f}},
-     14.0f,
-     {{-8.0f, 44.0f, -80.0f}},
+     21.0f,
+     {{-12.0f, 52.0f, -80.0f}},
      amid_the_yard},
     // Into Brenmoor's crossing and off its corners onto the ground between its arms.
     {"the_crossings_near_right_corner",
@@ -273,24 +444,24 @@ const lost_place_t lost_places[] = {
 
 class lost_place_test : public getting_back_test, public ::testing::WithParamInterface<lost_place_t> {
 protected:
-    // The world point of `mark` and its heading, in the frame of `start`.
-    static truck_pose_t placed(const truck_pose_t& start, const mark_t& mark)
+    // Hitches the job trailer waiting nearest the truck once the yard's trailers are drawn.
+    void hitch_the_nearest_trailer(truck_tracker_t& tracker)
     {
-        return pose_beside(start, mark.right, mark.ahead, mark.heading);
-    }
-
-    // A smooth line from `from` through the marks, in the frame of `start`.
-    static std::vector<route_point_t> way(const truck_pose_t& start, truck_pose_t from,
-                                          const std::vector<mark_t>& marks)
-    {
-        std::vector<route_point_t> line;
-        for (const mark_t& mark : marks) {
-            const truck_pose_t to = placed(start, mark);
-            const std::vector<route_point_t> leg = curve_to(from, to.position, to.forward, 0);
-            line.insert(line.end(), leg.begin(), leg.end());
-            from = to;
+        std::string error;
+        ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+        std::vector<drawn_trailer_t> trailers = drawn_trailers();
+        for (int i = 0; i < 300 && trailers.empty(); ++i) {
+            ASSERT_TRUE(frames(1) && tracker.update());
+            trailers = drawn_trailers();
         }
-        return line;
+        ASSERT_FALSE(trailers.empty()) << "no trailer waits in the yard";
+        const drawn_trailer_t waiting = *nearest_trailer(trailers, tracker.pose().position);
+        const int32_t yard = roads_.nearest_node(waiting.kingpin);
+        ASSERT_GE(yard, 0);
+        hitch_waiting_trailer(tracker, waiting.kingpin, waiting.forward, roads_.network().nodes[yard].links[0]);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(frames(30) && tracker.update());
     }
 
     // True when `where` lies in `area` of the frame of `start`.
@@ -321,12 +492,15 @@ TEST_P(lost_place_test, a_truck_lost_beside_a_start_gets_back_within_30_seconds)
     }
     ASSERT_TRUE(tracker->update());
     const truck_pose_t start = tracker->pose();
+    if (place.towing) {
+        ASSERT_NO_FATAL_FAILURE(hitch_the_nearest_trailer(*tracker));
+    }
 
     // There at a walking pace, until the truck stands at the way's end or is held on its way; a truck
     // that a wall turns aside scrapes along it for a minute.
     route_driver_t::settings_t slow;
     slow.top_speed = 3.0f;
-    route_driver_t out(way(start, start, place.out), slow);
+    route_driver_t out(way(start, tracker->pose(), place.out), slow);
     int standing = 0;
     steer(out, *tracker, 60.0f, [&](const route_driver_t& driver) {
         standing = std::fabs(driver.speed()) < 0.1f ? standing + 1 : 0;

@@ -158,6 +158,22 @@ protected:
         EXPECT_FALSE(truck->body_state().wrecked);
     }
 
+    // From the field 20 m beyond the road's edge, beyond the wall, the truck drives back onto the road
+    // heading `heading` (square to it, or at an angle) within 30 s from `z` along it; the wall lets it
+    // through.
+    void come_back_from_beyond_the_wall(const float heading, const float z = 185000.0f)
+    {
+        test_truck_e* truck = truck_at({road_x + flat_road::half_width + 2000.0f, road_y + 300.0f, z});
+        truck->truck_state().automatic = 1;
+        int frame = 0;
+        for (; frame < static_cast<int>(30.0f / dt) && !on_road(*truck); ++frame)
+            drive_towards(*truck, heading);
+        EXPECT_TRUE(on_road(*truck)) << "held " << truck->get_position().x - road_x - flat_road::half_width
+                                     << " cm beyond the road's edge";
+        EXPECT_LT(frame * dt, 30.0f);
+        EXPECT_FALSE(truck->body_state().wrecked);
+    }
+
     bool banked_ = false;
     std::unique_ptr<base_ctrl_e> ctrl_;
     std::unique_ptr<road_geo_t> road_;
@@ -170,6 +186,12 @@ TEST_F(verge_test, a_truck_leaves_the_road_over_the_verge_is_held_by_the_wall_an
     leave_and_come_back();
 }
 
+TEST_F(verge_test, a_truck_beyond_the_wall_drives_back_onto_the_road_through_it_square_or_at_an_angle)
+{
+    come_back_from_beyond_the_wall(static_cast<float>(M_PI) / 2.0f);
+    come_back_from_beyond_the_wall(static_cast<float>(M_PI) / 4.0f, 120000.0f);
+}
+
 // The same road between the sample map's banks: the truck crosses the bank to the wall and back.
 class banked_verge_test : public verge_test {
 protected:
@@ -179,6 +201,11 @@ protected:
 TEST_F(banked_verge_test, a_truck_leaves_a_road_over_the_sample_bank_to_the_wall_and_comes_back_under_input)
 {
     leave_and_come_back();
+}
+
+TEST_F(banked_verge_test, a_truck_beyond_the_wall_drives_back_over_the_sample_bank_onto_the_road)
+{
+    come_back_from_beyond_the_wall(static_cast<float>(M_PI) / 2.0f);
 }
 
 }  // namespace
