@@ -49,7 +49,9 @@ bool offer(ui_window_t* window, ui_event_t* event, bool& taken)
         taken = true;
         return window->capture_view->handle_event(event);
     }
-    const bool pointer_event = event->type == ui_event_pointer || event->type == ui_event_move;
+    // The wheel turns what lies under the pointer, as a press would reach it.
+    const bool pointer_event =
+        event->type == ui_event_pointer || event->type == ui_event_move || event->type == ui_event_wheel;
     if (pointer_event) {
         ui_view_t* target = view_at(window, event->x, event->y);
         if (event->type == ui_event_move)

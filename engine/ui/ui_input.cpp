@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "ui_system.h"
 
 namespace {
+
+// Most wheel notches handed to the UI in one frame.
+constexpr int64_t max_notches_per_frame = 64;
 
 // The last pointer position handed to the UI (window pixels); -1 before the first.
 int last_x = -1;
@@ -95,6 +100,17 @@ void ui_dispatch_input_frame()
         move.x = x;
         move.y = y;
         ui_dispatch_event(&move);
+    }
+    // Each notch the wheel turned in the frame, at the pointer (a script's sum held to what a hand turns).
+    const int64_t notches = input_state().wheel;
+    const int64_t turned = std::min(notches < 0 ? -notches : notches, max_notches_per_frame);
+    for (int64_t notch = 0; notch < turned; ++notch) {
+        ui_event_t wheel;
+        wheel.type = ui_event_wheel;
+        wheel.down = notches > 0 ? 1 : 0;
+        wheel.x = x;
+        wheel.y = y;
+        ui_dispatch_event(&wheel);
     }
     const std::vector<inp_change_t>& changes = inp_frame_changes();
     modifier_state_t held_modifiers(changes);
