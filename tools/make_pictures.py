@@ -486,7 +486,7 @@ def name_board(width, height, ground, border, ink, lines):
 # The sample traders' boards by their files' names: the name's lines, the board's ground and its ink.
 TRADER_BOARDS = {
     "greywell_timber": (("Greywell", "Timber"), (120, 80, 40, 255), (240, 228, 200, 255)),
-    "lumen_foods": (("Lumen", "Foods"), (190, 56, 40, 255), (252, 244, 224, 255)),
+    "lumen_foods": (("Lumen", "Harbour"), (190, 56, 40, 255), (252, 244, 224, 255)),
     "tarsk_quarry": (("Tarsk", "Quarry"), (96, 96, 108, 255), (244, 204, 60, 255)),
 }
 

@@ -33,7 +33,7 @@ void set_trigger(uint32_t code, bool down)
     trigger->value = down ? 1.0f : 0.0f;
     input_state().claimed[code] = false;
     const size_t change = changes.size();
-    changes.push_back({code, down});
+    changes.push_back({code, down, false, input_state().cursor.x, input_state().cursor.y});
     if (code >= inp_code_mouse_first && code < inp_code_mouse_first + inp_code_mouse_count) {
         const uint32_t bit = 1u << (code - inp_code_mouse_first);
         uint32_t& buttons = input_state().cursor.buttons;
@@ -205,7 +205,7 @@ void inp_carry_changes(const std::vector<inp_change_t>& taken)
         const auto found =
             std::find_if(net.begin(), net.end(), [&](const inp_change_t& c) { return c.code == change.code; });
         if (found == net.end())
-            net.push_back({change.code, change.down});
+            net.push_back({change.code, change.down, false, change.x, change.y});
         else
             net.erase(found);
     }

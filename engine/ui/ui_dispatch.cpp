@@ -49,10 +49,13 @@ bool offer(ui_window_t* window, ui_event_t* event, bool& taken)
         taken = true;
         return window->capture_view->handle_event(event);
     }
-    const bool pointer_event = event->type == ui_event_pointer || event->type == ui_event_move;
+    // The wheel turns what lies under the pointer, as a press would reach it.
+    const bool pointer_event =
+        event->type == ui_event_pointer || event->type == ui_event_move || event->type == ui_event_wheel;
     if (pointer_event) {
         ui_view_t* target = view_at(window, event->x, event->y);
-        if (event->type == ui_event_move)
+        // A press hovers what it lands on too: a window may have opened under a pointer that has not moved.
+        if (event->type == ui_event_move || (event->type == ui_event_pointer && event->down))
             hover(window, target);
         if (!target && !window->hit(event->x, event->y))
             return false;

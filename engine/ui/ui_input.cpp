@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -12,11 +14,22 @@
 
 namespace {
 
+// Most wheel notches handed to the UI in one frame.
+constexpr int64_t max_notches_per_frame = 64;
+
 // The last pointer position handed to the UI (window pixels); -1 before the first.
 int last_x = -1;
 int last_y = -1;
 
 engine_reset_registrar_t input_reset_registrar(reset_order_devices + 60, [] { last_x = last_y = -1; });
+
+// The button bit of a mouse button's trigger code, 0 for any other code.
+uint32_t pointer_button(uint32_t code)
+{
+    if (code < inp_code_mouse_first || code >= inp_code_mouse_first + inp_code_mouse_count)
+        return 0;
+    return 1u << (code - inp_code_mouse_first);
+}
 
 bool held(uint32_t code)
 {
@@ -84,37 +97,48 @@ void ui_dispatch_input_frame()
     const bool has_cursor = inp_cursor_info(&cursor);
     float x = ui_pointer_x();
     float y = ui_pointer_y();
-    if (has_cursor)
-        to_reference(cursor.x, cursor.y, x, y);
-    if (has_cursor && (cursor.x != last_x || cursor.y != last_y)) {
-        last_x = cursor.x;
-        last_y = cursor.y;
+    const std::vector<inp_change_t>& changes = inp_frame_changes();
+    // The pointer buttons held before the frame's changes, followed through them.
+    uint32_t buttons = cursor.buttons;
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+        if (const uint32_t bit = pointer_button(change->code))
+            buttons = change->down ? (buttons & ~bit) : (buttons | bit);
+    // Moves the pointer to (px, py) (window pixels) when it stands elsewhere. Every change is handed on
+    // where the pointer stood when it came: a press lands where its button went down, however far the
+    // pointer moved later in the frame.
+    const auto move_to = [&](const int px, const int py) {
+        if (!has_cursor || px < 0 || (px == last_x && py == last_y))
+            return;
+        last_x = px;
+        last_y = py;
+        to_reference(px, py, x, y);
         ui_event_t move;
         move.type = ui_event_move;
-        move.buttons = cursor.buttons;
+        move.buttons = buttons;
         move.x = x;
         move.y = y;
         ui_dispatch_event(&move);
-    }
-    const std::vector<inp_change_t>& changes = inp_frame_changes();
+    };
+    if (has_cursor)
+        to_reference(last_x < 0 ? cursor.x : last_x, last_y < 0 ? cursor.y : last_y, x, y);
     modifier_state_t held_modifiers(changes);
     for (const inp_change_t& change : changes) {
+        move_to(change.x, change.y);
         held_modifiers.apply(change);
         const uint8_t modifiers = held_modifiers.modifiers();
         ui_event_t event;
         event.down = change.down ? 1 : 0;
         event.modifiers = modifiers;
-        event.x = x;
-        event.y = y;
         if (change.code <= inp_code_key_last) {
             event.type = ui_event_key;
             event.scan = static_cast<uint16_t>(change.code);
             // A key that ran a bound command (the console's own key, say) types nothing.
             if (!change.ran_command)
                 event.character = static_cast<unsigned char>(key_character(change.code, modifiers & ui_mod_shift));
-        } else if (change.code >= inp_code_mouse_first && change.code < inp_code_mouse_first + inp_code_mouse_count) {
+        } else if (const uint32_t bit = pointer_button(change.code)) {
+            buttons = change.down ? (buttons | bit) : (buttons & ~bit);
             event.type = ui_event_pointer;
-            event.buttons = 1u << (change.code - inp_code_mouse_first);
+            event.buttons = bit;
         } else if (change.code >= inp_code_joy_button_first &&
                    change.code < inp_code_joy_button_first + inp_code_joy_button_count) {
             event.type = ui_event_joy_button;
@@ -127,11 +151,25 @@ void ui_dispatch_input_frame()
         } else {
             continue;
         }
+        event.x = x;
+        event.y = y;
         const bool key_down = event.type == ui_event_key && event.down;
         ui_system().typed = false;
         ui_dispatch_event(&event);
         // A key typed into a text line is the text's, not the game's: held, it drives no impulse.
         if (key_down && ui_system().typed)
             input_trigger_typed(change.code);
+    }
+    move_to(cursor.x, cursor.y);
+    // Each notch the wheel turned in the frame, at the pointer (a script's sum held to what a hand turns).
+    const int64_t notches = input_state().wheel;
+    const int64_t turned = std::min(notches < 0 ? -notches : notches, max_notches_per_frame);
+    for (int64_t notch = 0; notch < turned; ++notch) {
+        ui_event_t wheel;
+        wheel.type = ui_event_wheel;
+        wheel.down = notches > 0 ? 1 : 0;
+        wheel.x = x;
+        wheel.y = y;
+        ui_dispatch_event(&wheel);
     }
 }

@@ -120,6 +120,8 @@ bool ui_view_t::handle_event(ui_event_t* event)
         ui_buttons_param_t param{event->buttons};
         return action(this, ui_action_joy_button, &param);
     }
+    case ui_event_wheel:
+        return action(this, event->down ? ui_action_scroll_back : ui_action_scroll_on, nullptr);
     case ui_event_pov: {
         ui_pov_param_t param{0,
                              {static_cast<uint8_t>(event->pov & 0xFF), static_cast<uint8_t>((event->pov >> 8) & 0xFF),

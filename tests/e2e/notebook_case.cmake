@@ -42,7 +42,7 @@ foreach(shot RANGE 5)
   endif()
 endforeach()
 set(expect_routes "Routes" "To the city" "From the city" "Brenmoor" "Halvik" "Ostervale" "Canned goods")
-set(expect_economy "Account" "Loan" "Borrow $10,000" "Net income this week" "Player")
+set(expect_economy "Account" "Loan" "Borrow $10,000" "Net income last week" "Player")
 # The difficulty by the same word the new game form gives it (tests/e2e/new_game_case.cmake).
 set(expect_competition "Opponent 1" "Opponent 3" "Headquarters" "Hired trucks" "Week #1Medium")
 set(expect_roadmap "City names" "Weigh stations")

@@ -20,7 +20,7 @@ import subprocess
 import sys
 import time
 
-from window_case import (STEP_SECONDS, close_as_a_window_manager_does, fail, fresh_home, game_log,
+from window_case import (STEP_SECONDS, close_and_wait, fail, fresh_home, game_log,
                          missing_tool, png_rgb, run, stop_game_and_server, windowed_game_env, x_server)
 
 SKIP = 77
@@ -116,6 +116,47 @@ class drawn_frames:
         fail("no frame drew %s; the last drew: %s" % (what, drawn), self.log)
 
 
+def game_in_a_window(kavrenta, data, work):
+    """Starts the game at 1024 x 768 with the default keys in a window on an X server of its own, a fresh
+    home under `work` and what its screenshots' frames drew written down: (home, the drawn text's path,
+    the server, the environment that reaches it, the game, its log)."""
+    home = os.path.join(work, "home")
+    shutil.rmtree(work, ignore_errors=True)
+    fresh_home(home, 'set r_mode "1024x768x32x0"\n')
+    drawn_path = os.path.join(work, "drawn.txt")
+    server = x_server()
+    env = dict(os.environ, DISPLAY=server.display)
+    game = subprocess.Popen([kavrenta, "--video", "sdl", "--drawn-text", drawn_path, "--data", data, "--home", home,
+                             "-default_controls"], env=windowed_game_env(server.display), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    return home, drawn_path, server, env, game, game_log(game.stderr)
+
+
+def the_window(env):
+    """The game's window once it shows, and a function that presses keys in it: (window, key)."""
+    window = run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Kavrenta$"], env).split()[0].decode()
+
+    def key(*names):
+        run(["xdotool", "key", "--window", window] + list(names), env)
+
+    return window, key
+
+
+def closed_and_ended(server, window, game, log):
+    """Closes the window as a window manager does; fails unless the game then ends well."""
+    status, _ = close_and_wait(server, window, game, log)
+    if status != 0:
+        fail("the game ended with status %d" % status, log)
+
+
+def keep_shots(shots, kept):
+    """Copies the screenshots looked at (`kept`: name to path) into the folder `shots`, when one is given."""
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+        for name, path in kept.items():
+            shutil.copy(path, os.path.join(shots, name))
+
+
 def main():
     parser = argparse.ArgumentParser(description="A new career's first frame and map in a real window.")
     for name in ("kavrenta", "data", "work"):
@@ -126,23 +167,10 @@ def main():
     if missing_tool("window career case", ("Xvfb", "xdotool", "import", "convert", "identify")):
         return SKIP
     label = job_label_pattern(data)
-    home = os.path.join(work, "home")
-    shutil.rmtree(work, ignore_errors=True)
-    fresh_home(home, 'set r_mode "1024x768x32x0"\n')
-    drawn_path = os.path.join(work, "drawn.txt")
-
-    server = x_server()
-    env = dict(os.environ, DISPLAY=server.display)
-    game = subprocess.Popen([kavrenta, "--video", "sdl", "--drawn-text", drawn_path, "--data", data, "--home", home,
-                             "-default_controls"], env=windowed_game_env(server.display), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, text=True)
-    log = game_log(game.stderr)
+    home, drawn_path, server, env, game, log = game_in_a_window(kavrenta, data, work)
     kept = {}
     try:
-        window = run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Kavrenta$"], env).split()[0].decode()
-
-        def key(*names):
-            run(["xdotool", "key", "--window", window] + list(names), env)
+        window, key = the_window(env)
 
         def click(x, y):
             run(["xdotool", "mousemove", "--sync", "--window", window, str(x), str(y)], env)
@@ -183,19 +211,10 @@ def main():
         if like < 300:
             fail("the city view shows no board of %s (%d pixels of its colour %s)" % (trader, like, colour), log)
 
-        close_as_a_window_manager_does(server.display, window)
-        try:
-            status = game.wait(STEP_SECONDS)
-        except subprocess.TimeoutExpired:
-            fail("closing the window did not end the game", log)
-        if status != 0:
-            fail("the game ended with status %d" % status, log)
+        closed_and_ended(server, window, game, log)
     finally:
         stop_game_and_server(game, server)
-    if shots:
-        os.makedirs(shots, exist_ok=True)
-        for name, path in kept.items():
-            shutil.copy(path, os.path.join(shots, name))
+    keep_shots(shots, kept)
     print("window career case: %s placed; the first frame's label \"%s\"; %d pixels of %s's board on the map" %
           (found.group(1), job.group(0), like, trader))
     return 0

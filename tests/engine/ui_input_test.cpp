@@ -130,6 +130,22 @@ TEST_F(ui_input_test, events_reach_the_front_window_and_stop_at_a_modal_one)
     EXPECT_EQ(ui_driver_trace(), (std::vector<std::string>{}));
 }
 
+TEST_F(ui_input_test, a_press_on_a_window_opened_under_a_resting_pointer_enters_the_view_it_lands_on)
+{
+    ui_driver_move(50.0f, 675.0f);  // over view 1 of the form
+    write_data_file("ui/page.esc", "entity ui.handler.test.trace { } entity ui.window { rect = 0 1024 768 0;\n"
+                                   "entity ui.comp.test_text { id = 60; rect = 0 100 700 650; text = \"tab\"; } }");
+    c_item_t* page = ui_winsert("menu", "page", 0, "/ui/page.esc", true);
+    ASSERT_NE(page, nullptr);
+    ui_process();
+    ui_driver_trace_clear();
+    ui_driver_press();
+    ui_driver_release();
+    EXPECT_EQ(ui_driver_trace(), (std::vector<std::string>{"handle 60 0", "handle 60 12", "handle 60 13"}))
+        << "the press enters the page's view before it presses it";
+    EXPECT_TRUE(ui_driver_find(page, 60)->selected);
+}
+
 TEST_F(ui_input_test, pointer_window_follows_the_pointer_and_draws_on_top)
 {
     ASSERT_TRUE(ui_pinsert(0, "/ui/pointer.esc"));
@@ -281,6 +297,28 @@ TEST_F(ui_input_test, input_of_the_frame_reaches_the_windows_as_events)
     EXPECT_EQ(focus_id(), 2);
     EXPECT_EQ(ui_driver_trace(), (std::vector<std::string>{"handle 2 0", "handle 2 15", "handle 2 12", "handle 2 7",
                                                            "handle -1 7", "handle 2 8", "handle -1 8"}));
+}
+
+TEST_F(ui_input_test, a_press_lands_where_its_button_went_down_though_the_pointer_moved_on_in_the_frame)
+{
+    gfx_params_t params{};
+    gfx_get_params(&params);
+    const auto pointer_at = [&](float x, float y) {
+        inp_event_t cursor;
+        cursor.kind = inp_event_kind_t::cursor;
+        cursor.x = static_cast<int>(x * static_cast<float>(params.width) / 1024.0f);
+        cursor.y = static_cast<int>((768.0f - y) * static_cast<float>(params.height) / 768.0f);
+        return cursor;
+    };
+    inp_event_t press;
+    press.kind = inp_event_kind_t::press;
+    press.code = 262;  // the first mouse button
+    // Down over input view 2, then away over view 1 before the frame runs: a quick drag.
+    inp_queue_events({pointer_at(50.0f, 575.0f), press, pointer_at(50.0f, 675.0f)});
+    engine_run_frame(0.02);
+    EXPECT_EQ(focus_id(), 2);
+    EXPECT_EQ(ui_driver_trace(), (std::vector<std::string>{"handle 2 0", "handle 2 15", "handle 2 12", "handle 2 1",
+                                                           "handle 1 0", "handle 1 15"}));
 }
 
 }  // namespace

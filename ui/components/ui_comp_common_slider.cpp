@@ -17,6 +17,9 @@ const ui_computed_chain_t<9> slider_chain{
 constexpr const char* builtin_knob = "<img src=/shaders/2d/uidefault.shd color=%s><ret><offset hshift=4 vshift=4>X";
 constexpr const char* builtin_background =
     "<img src=/shaders/2d/uidefault.shd xscale=repeat yscale=repeat color=30ff0000>";
+// An inactive slider's track is grey, so that a player sees it takes no input.
+constexpr const char* builtin_background_off =
+    "<img src=/shaders/2d/uidefault.shd xscale=repeat yscale=repeat color=30606060>";
 
 }  // namespace
 
@@ -75,7 +78,7 @@ void ui_comp_common_slider_t::apply_template(const char* args)
         {&evd_p_pml, ui_builtin_format(builtin_knob, "3000ff00")},
         {&evd_d_pml, ui_builtin_format(builtin_knob, "30404040")},
         {&evd_n_background, builtin_background},
-        {&evd_d_background, builtin_background},
+        {&evd_d_background, builtin_background_off},
         {&evd_margin, "0"},
     };
     for (const auto& key : keys) {

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Mouse-wheel codes a list scrolls by: toward the start and toward the end.
-constexpr int action_scroll_back = 18;
-constexpr int action_scroll_on = 19;
 // A row reports a double press with this code (bit 1 of the parameter's first byte).
 constexpr int action_row_activate = 14;
 
@@ -120,17 +117,24 @@ void ui_comp_list_t::update_slider()
         return;
     const int per_line = std::max(items_per_line, 1);
     const int shown = visible_lines * items_per_line;
+    // The slider's value is the first visible line. A slider's value grows upwards, so a standing
+    // scroll bar counts from its bottom end: line 0 at the top, where the list's first rows are.
+    const bool standing = slider->rect.top - slider->rect.bottom > slider->rect.right - slider->rect.left;
+    const auto set_range = [&](int32_t hidden_lines) {
+        slider->minimum = standing ? hidden_lines : 0;
+        slider->maximum = standing ? 0 : hidden_lines;
+    };
     const auto place = [&](float value) {
         const float range = static_cast<float>(slider->maximum - slider->minimum);
         slider->position = range != 0.0f ? (value - static_cast<float>(slider->minimum)) / range : 0.0f;
     };
     if (shown < count()) {
         slider->activate(true);
-        slider->maximum = ((1 - visible_lines) * per_line + count() - 1) / per_line;
+        set_range(((1 - visible_lines) * per_line + count() - 1) / per_line);
         place(static_cast<float>(std::max(first_visible, 0) / per_line));
     } else {
         slider->activate(false);
-        slider->maximum = 1;
+        set_range(1);
         place(0.0f);
     }
     slider->changed(ui_change_property);
@@ -154,15 +158,20 @@ void ui_comp_list_t::place_slider()
     slider->rect.top = slider->rect.bottom + (rect.top - rect.bottom);
     slider->changed(ui_change_rect);
     slider->offset(rect.right - slider->rect.left, rect.bottom - slider->rect.bottom, ui_offset_area);
+    // Made as high as the list, the slider may now stand where it lay.
+    update_slider();
 }
 
 bool ui_comp_list_t::action(ui_view_t* sender, const int code, void* param)
 {
-    if (slider && (code == action_scroll_back || code == action_scroll_on)) {
-        const int32_t value = slider->get_int_value();
-        const int32_t tick = static_cast<int32_t>(slider->tick);
-        const int32_t moved = code == action_scroll_back ? std::max(value - tick, slider->minimum)
-                                                         : std::min(value + tick, slider->maximum);
+    if (slider && (code == ui_action_scroll_back || code == ui_action_scroll_on)) {
+        // Back toward the first line or on toward the last, held within the range in either order.
+        const int64_t value = slider->get_int_value();
+        const int64_t tick = slider->tick;
+        const int64_t low = std::min(slider->minimum, slider->maximum);
+        const int64_t high = std::max(slider->minimum, slider->maximum);
+        const auto moved =
+            static_cast<int32_t>(std::clamp(code == ui_action_scroll_back ? value - tick : value + tick, low, high));
         if (moved != value)
             slider->set_int_value(moved, true);
         return true;

@@ -63,6 +63,8 @@ struct inp_change_t {
     uint32_t code;
     bool down;
     bool ran_command = false;  // the press ran a bound console command
+    int x = -1;                // where the pointer stood when the trigger changed (window pixels)
+    int y = -1;
 };
 // The trigger changes applied by the latest inp_run_frame, in order (what the UI dispatches as events).
 const std::vector<inp_change_t>& inp_frame_changes();

@@ -21,6 +21,8 @@ enum ui_action_type : int {
     ui_action_pointer_up = 13,    // it went up: a click on the component or window (ui_pointer_param_t)
     ui_action_pointer_move = 15,  // the pointer moved over the component or while it captures (ui_pointer_param_t)
     ui_action_focus_lost = 17,    // the component lost the input focus
+    ui_action_scroll_back = 18,   // the mouse wheel turned a notch away from the player over the component
+    ui_action_scroll_on = 19,     // it turned a notch toward the player
     ui_action_item_enter = 20,    // lists: the pointer enters or leaves an item
     ui_action_item_leave = 21,
     ui_action_item_selected = 22,  // a list item was selected

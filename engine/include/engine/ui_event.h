@@ -12,6 +12,8 @@ enum ui_event_type_t : uint32_t {
     ui_event_key = 3,         // a key went down or up (`down`, `scan`, `character`, `modifiers`)
     ui_event_joy_button = 4,  // a joystick button went down or up (`down`, `buttons`)
     ui_event_pov = 5,         // the joystick's hat changed (`pov`: four direction flags, bytes 0 to 3)
+    ui_event_wheel = 6,       // the mouse wheel turned one notch at the pointer (x, y; `down` 1 away from the
+                              // player, toward a list's start, 0 toward the player)
 };
 
 // Modifier bits of `ui_event_t::modifiers`.

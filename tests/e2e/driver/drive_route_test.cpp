@@ -108,7 +108,7 @@ TEST_F(drive_route_test, the_truck_drives_from_brenmoor_by_tarsk_quarry_to_halvi
     drive(route, *tracker, 900.0f, "Tarsk Quarry to Halvik");
     if (HasFatalFailure())
         return;
-    // A look at Halvik's dock, Lumen Foods', once the truck stands.
+    // A look at Halvik's dock, Lumen Harbour's, once the truck stands.
     for (int i = 0; i < 120; ++i)
         ASSERT_TRUE(game_.frame());
     tap("F10");

@@ -34,7 +34,7 @@ TEST_F(find_job_test, the_city_view_shows_the_traders_board_and_the_road_map_the
     ASSERT_TRUE(run_until_logged("<car_player_e> the drive starts", 3000)) << log_tail();
     ASSERT_TRUE(frames(60));
 
-    // The map key's first press: the city view around the truck, Halvik's name and Lumen Foods' board
+    // The map key's first press: the city view around the truck, Halvik's name and Lumen Harbour's board
     // beside its dock.
     ASSERT_TRUE(press("m"));
     ASSERT_TRUE(run_until_picture("/shaders/labels/lumen_foods.shd", 120)) << pictures_drawn() << drawn_text();

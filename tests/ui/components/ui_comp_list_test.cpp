@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/gfx_view.h"
+#include "engine/input_queue.h"
 #include "ui/components/ui_comp_button.h"
 #include "ui/components/ui_comp_common_list.h"
 #include "ui/components/ui_slider_base.h"
@@ -210,30 +213,105 @@ TEST_F(ui_list_test, arrays_a_script_gives_shorter_than_the_markups_are_filled_w
     EXPECT_EQ(ui_driver_get(row_showing(2), "value"), "three");
 }
 
-TEST_F(ui_list_test, a_slider_child_counts_the_lines_that_do_not_fit_and_scrolls_the_list)
+// A list of ten visible lines (rows of 32 from y 700 down to 380) with a managed scroll bar beside it.
+class ui_scrolled_list_test : public ui_list_test {
+protected:
+    void SetUp() override
+    {
+        ui_list_test::SetUp();
+        write_data_file("ui/scrolled.esc",
+                        "entity ui.handler.test.trace { }\nentity ui.window { rect = 0 1024 768 0;\n"
+                        "    entity ui.comp.common.list { id = 50; rect = 0 200 700 380; item_height = 32;\n"
+                        "        slider_management = true;\n"
+                        "        entity ui.comp.common.slider { id = 51; rect = 0 16 100 0; }\n"
+                        "    }\n}\n");
+        c_item_t* window = ui_winsert("test", "scrolled", 0, "/ui/scrolled.esc", true);
+        ASSERT_NE(window, nullptr);
+        frame();
+        list_ = dynamic_cast<ui_comp_list_t*>(ui_driver_find(window, 50));
+        slider_ = dynamic_cast<ui_slider_base_t*>(ui_driver_find(window, 51));
+        ASSERT_NE(list_, nullptr);
+        ASSERT_NE(slider_, nullptr);
+    }
+
+    // The wheel turned `notches` (away from the player positive) with the pointer at (x, y) of the
+    // 1024 x 768 frame, y up.
+    void turn_wheel(int notches, float x, float y)
+    {
+        gfx_params_t screen{};
+        gfx_get_params(&screen);
+        ASSERT_GT(screen.width, 0);
+        inp_event_t pointer;
+        pointer.kind = inp_event_kind_t::cursor;
+        pointer.x = static_cast<int>(x * static_cast<float>(screen.width) / 1024.0f);
+        pointer.y = static_cast<int>((768.0f - y) * static_cast<float>(screen.height) / 768.0f);
+        inp_event_t wheel;
+        wheel.kind = inp_event_kind_t::wheel;
+        wheel.y = notches;
+        inp_queue_events({pointer, wheel});
+        frame();
+    }
+
+    ui_slider_base_t* slider_ = nullptr;
+};
+
+TEST_F(ui_scrolled_list_test, a_slider_child_counts_the_lines_that_do_not_fit_and_scrolls_the_list)
 {
-    write_data_file("ui/scrolled.esc",
-                    "entity ui.handler.test.trace { }\nentity ui.window { rect = 0 1024 768 0;\n"
-                    "    entity ui.comp.common.list { id = 50; rect = 0 200 700 380; item_height = 32;\n"
-                    "        slider_management = true;\n"
-                    "        entity ui.comp.common.slider { id = 51; rect = 0 16 100 0; }\n"
-                    "    }\n}\n");
-    c_item_t* window = ui_winsert("test", "scrolled", 0, "/ui/scrolled.esc", true);
-    ASSERT_NE(window, nullptr);
-    frame();
-    auto* list = dynamic_cast<ui_comp_list_t*>(ui_driver_find(window, 50));
-    auto* slider = dynamic_cast<ui_slider_base_t*>(ui_driver_find(window, 51));
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(list->slider, slider);
-    EXPECT_FLOAT_EQ(slider->rect.left, 200.0f) << "placed beside the list";
-    EXPECT_FLOAT_EQ(slider->rect.top - slider->rect.bottom, 320.0f) << "as high as the list";
-    list_ = list;
+    EXPECT_EQ(list_->slider, slider_);
+    EXPECT_FLOAT_EQ(slider_->rect.left, 200.0f) << "placed beside the list";
+    EXPECT_FLOAT_EQ(slider_->rect.top - slider_->rect.bottom, 320.0f) << "as high as the list";
     fill(25);
-    EXPECT_EQ(slider->maximum, 15) << "15 lines do not fit";
-    EXPECT_TRUE(slider->active);
-    slider->set_int_value(7, true);
-    EXPECT_EQ(list->first_visible, 7);
+    EXPECT_EQ(std::abs(slider_->maximum - slider_->minimum), 15) << "15 lines do not fit";
+    EXPECT_TRUE(slider_->active);
+    slider_->set_int_value(7, true);
+    EXPECT_EQ(list_->first_visible, 7);
+}
+
+TEST_F(ui_scrolled_list_test, the_scroll_bar_holds_the_first_line_at_its_top_and_the_last_at_its_bottom)
+{
+    fill(25);
+    EXPECT_FLOAT_EQ(slider_->position, 1.0f) << "the list's start: the knob at the top";
+    list_->scroll_to(24);
+    EXPECT_EQ(list_->first_visible, 15);
+    EXPECT_FLOAT_EQ(slider_->position, 0.0f) << "the list's end: the knob at the bottom";
+    list_->scroll_to(0);
+    // The knob dragged to the bottom of the track shows the end of the list.
+    frame();
+    float dx = 0.0f;
+    float dy = 0.0f;
+    slider_->knob_placement(dx, dy);
+    const float knob_x = (slider_->knob_box.left + slider_->knob_box.right) / 2.0f + dx;
+    const float knob_y = (slider_->knob_box.top + slider_->knob_box.bottom) / 2.0f + dy;
+    EXPECT_GT(knob_y, 650.0f) << "the knob stands at the top of the track";
+    ui_driver_move(knob_x, knob_y);
+    ui_driver_press();
+    ui_driver_move(knob_x, 300.0f);
+    ui_driver_release();
+    frame();
+    EXPECT_EQ(list_->first_visible, 15) << "dragged to the bottom: the end of the list";
+    // Up steps the scroll bar back toward the start, as it moves the knob up.
+    list_->scroll_to(10);
+    ui_event_t up;
+    up.type = ui_event_key;
+    up.down = 1;
+    up.scan = ui_key_up;
+    slider_->handle_event(&up);
+    EXPECT_EQ(list_->first_visible, 9);
+}
+
+TEST_F(ui_scrolled_list_test, the_wheel_over_the_list_scrolls_a_line_a_notch_away_from_the_player_toward_its_start)
+{
+    fill(25);
+    turn_wheel(-3, 100, 600);
+    EXPECT_EQ(list_->first_visible, 3) << "toward the player: on toward the end";
+    turn_wheel(1, 208, 500);
+    EXPECT_EQ(list_->first_visible, 2) << "over the scroll bar too";
+    turn_wheel(-40, 100, 600);
+    EXPECT_EQ(list_->first_visible, 15) << "held at the last lines";
+    turn_wheel(40, 100, 600);
+    EXPECT_EQ(list_->first_visible, 0) << "held at the first";
+    turn_wheel(-2, 600, 600);
+    EXPECT_EQ(list_->first_visible, 0) << "the wheel beside the list leaves it";
 }
 
 }  // namespace
