@@ -7,6 +7,7 @@
 
 #include "engine/host_file.h"
 #include "engine/mem.h"
+#include "engine/process.h"
 #include "engine/text.h"
 #include "engine/ui.h"
 #include "engine/vfs.h"
@@ -225,6 +226,7 @@ void game_process_t::register_variables()
 
 void game_process_t::startup()
 {
+    const process_hold_t hold(*this);
     mount_home("Kavrenta");
     read_project_init();
     read_autoexec();
@@ -249,6 +251,11 @@ void game_process_t::startup()
     api::inp_init_devices();
     ui_init();
     choose_device_mode();
+    if (ended()) {
+        // The device refused every way of setting the mode and the game quit: nothing more is built.
+        verror("no video mode could be set: the game ends");
+        return;
+    }
     api::inp_device_get(0);
     if (gfx_path_t* path = api::gfx_path_get("vert"))
         api::gfx_path_select(path);
@@ -284,6 +291,7 @@ void game_process_t::startup()
 
 int game_process_t::set_mode(gfx_device_t* device, gfx_mode_t* mode)
 {
+    const process_hold_t hold(*this);
     const int set = common_proc::set_mode(device, mode);
     view_.near_plane = 64.0f;
     view_.far_plane = far_view_distance();
