@@ -7,7 +7,6 @@
 
 #include "engine/host_file.h"
 #include "engine/mem.h"
-#include "engine/process.h"
 #include "engine/text.h"
 #include "engine/ui.h"
 #include "engine/vfs.h"
@@ -226,7 +225,6 @@ void game_process_t::register_variables()
 
 void game_process_t::startup()
 {
-    const process_hold_t hold(*this);
     mount_home("Kavrenta");
     read_project_init();
     read_autoexec();
@@ -251,8 +249,8 @@ void game_process_t::startup()
     api::inp_init_devices();
     ui_init();
     choose_device_mode();
-    if (ended()) {
-        // The device refused every way of setting the mode and the game quit: nothing more is built.
+    if (quit_asked()) {
+        // The device refused every way of setting the mode: nothing is built for a game that ends.
         verror("no video mode could be set: the game ends");
         return;
     }
@@ -291,7 +289,6 @@ void game_process_t::startup()
 
 int game_process_t::set_mode(gfx_device_t* device, gfx_mode_t* mode)
 {
-    const process_hold_t hold(*this);
     const int set = common_proc::set_mode(device, mode);
     view_.near_plane = 64.0f;
     view_.far_plane = far_view_distance();

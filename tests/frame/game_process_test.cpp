@@ -247,20 +247,20 @@ TEST_F(game_process_test, quit_ends_every_process_and_writes_the_configuration)
     EXPECT_EQ(api::vfs_stat("/config.cfg", &stat), 0);
 }
 
-// A display that refuses every way of setting the mode at the start: the game ends as on "quit", saying
-// why, builds no world after it, and is freed only once its own start-up has returned.
-TEST_F(game_process_test, a_start_where_no_video_mode_can_be_set_ends_the_game_cleanly)
+// A display that refuses every way of setting the mode at the start: the game says why, builds nothing
+// more, and ends as on "quit" at the next frame, once its start-up has returned.
+TEST_F(game_process_test, a_start_where_no_video_mode_can_be_set_ends_the_game_at_the_first_frame)
 {
     gfx_record_fail_mode_inits(3);
     game_process_t* game = start();
     EXPECT_TRUE(engine_log_has("[common_proc] cannot initialize gfx mode."));
     EXPECT_TRUE(engine_log_has("[game] no video mode could be set: the game ends"));
-    EXPECT_TRUE(host_quit_requested());
-    EXPECT_TRUE(game->ended());
-    EXPECT_EQ(game->world(), nullptr) << "nothing is built for a game that has quit";
-    EXPECT_EQ(process_count(), 0);
+    EXPECT_EQ(game->world(), nullptr) << "nothing is built for a game that ends";
+    EXPECT_FALSE(host_quit_requested());
     engine_run_frames(1, 0.1);
-    EXPECT_EQ(game_process_t::instance(), nullptr) << "freed at the end of the frame";
+    EXPECT_TRUE(host_quit_requested());
+    EXPECT_EQ(game_process_t::instance(), nullptr);
+    EXPECT_EQ(process_count(), 0);
     vfs_stat_t stat{};
     EXPECT_EQ(api::vfs_stat("/config.cfg", &stat), 0) << "the settings are kept as on any quit";
 }

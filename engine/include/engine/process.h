@@ -54,19 +54,6 @@ private:
     int priority_ = -1;
 };
 
-// Holds a process for a scope of its own code: an end that comes meanwhile (a "quit" that its own call
-// runs) frees it only after the scope, at the end of the frame, not under the code still running in it.
-class process_hold_t {
-public:
-    explicit process_hold_t(vprocess_t& process) : process_(process) { process_.lock(); }
-    ~process_hold_t() { process_.unlock(); }
-    process_hold_t(const process_hold_t&) = delete;
-    process_hold_t& operator=(const process_hold_t&) = delete;
-
-private:
-    vprocess_t& process_;
-};
-
 // A process made for a loaded library; it keeps the library's handle.
 class dlguard_proc_t : public vprocess_t {
 public:
