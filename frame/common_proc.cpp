@@ -242,7 +242,7 @@ bool common_proc::init_mode(gfx_device_t* device, gfx_mode_t* mode)
     // A mode set after the start's fallback is the player's own choice from here on.
     kept_choice_.reset();
     if (!set && !return_to_running_mode(device, mode)) {
-        api::cmd_execute("quit");
+        ask_quit();
         return false;
     }
     api::mm_hw_free_all(-1);
@@ -255,6 +255,14 @@ bool common_proc::init_mode(gfx_device_t* device, gfx_mode_t* mode)
         name_mode_in_use();
     ui_recache();
     return set;
+}
+
+void common_proc::ask_quit()
+{
+    if (quit_asked_)
+        return;
+    quit_asked_ = true;
+    api::cmd_add("quit");
 }
 
 void common_proc::name_mode_in_use()

@@ -24,7 +24,7 @@ public:
     virtual void gfx_mode_shutdown();
     // Sets a mode, falling back to the default refresh and then to full screen; 1 when one of them is
     // set. When all fail, a game that ran a mode before goes back to it (0, `mode` filled with it and the
-    // mode variables naming it); at the start it runs "quit" (0).
+    // mode variables naming it); when none ran, or the device refuses that one too, it asks for "quit" (0).
     virtual int set_mode(gfx_device_t* device, gfx_mode_t* mode);
     // The same choice as choose_device_mode over the graphics drivers, ending in set_driver_mode.
     virtual void choose_driver_mode();
@@ -40,6 +40,8 @@ public:
     // not a fallback of this run (a display that is not there, a window the host could not open).
     void restore_kept_mode_choice();
 
+    // Whether no mode could be set and "quit" waits for the next frame.
+    bool quit_asked() const { return quit_asked_; }
     gfx_device_t* current_device() const { return device_; }
     const gfx_mode_t& current_mode() const { return mode_; }
 
@@ -57,8 +59,8 @@ private:
     // Registers the variables, picks the adapter and the mode of `list` they ask for; false when
     // there is no adapter or it offers no mode. `fell_back` tells that the mode asked for was not offered.
     bool choose_mode(const adapter_list_t& list, gfx_device_t*& chosen, gfx_mode_t& mode, bool& fell_back);
-    // Initialises the mode or, when the device refuses it, the mode that ran before ("quit" when there is
-    // none); then frees the cached resources and makes the mode current. True when `mode` was set.
+    // Initialises the mode or, when the device refuses it, the mode that ran before (asking for "quit" when
+    // there is none); then frees the cached resources and makes the mode current. True when `mode` was set.
     bool init_mode(gfx_device_t* device, gfx_mode_t* mode);
     // gfx_mode_init, retrying at the default refresh and then full screen; false when all fail.
     bool try_mode_init(gfx_device_t* device, gfx_mode_t* mode);
@@ -73,7 +75,12 @@ private:
     // The mode of `device` equal in size and depth to `wanted`, into `out`; false when none is.
     bool find_mode(gfx_device_t* device, const gfx_mode_t& wanted, gfx_mode_t& out);
 
+    // Queues "quit" once. It runs at the start of the next frame: run now, it would end and free this
+    // process, the world and its windows under the start-up or the options page still running the switch.
+    void ask_quit();
+
     gfx_device_t* device_ = nullptr;
+    bool quit_asked_ = false;
     // The device of the last mode set; kept through a shutdown so that a refused switch can go back.
     gfx_device_t* running_device_ = nullptr;
     gfx_mode_t mode_;

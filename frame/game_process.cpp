@@ -249,6 +249,11 @@ void game_process_t::startup()
     api::inp_init_devices();
     ui_init();
     choose_device_mode();
+    if (quit_asked()) {
+        // The device refused every way of setting the mode: nothing is built for a game that ends.
+        verror("no video mode could be set: the game ends");
+        return;
+    }
     api::inp_device_get(0);
     if (gfx_path_t* path = api::gfx_path_get("vert"))
         api::gfx_path_select(path);

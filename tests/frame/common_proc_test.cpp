@@ -104,7 +104,7 @@ TEST_F(common_proc_test, no_device_sets_no_mode)
 
 // Each row scripts how many initialisations the device refuses at the start and what the process must
 // end with.
-TEST_F(common_proc_test, set_mode_tries_default_refresh_then_full_screen_then_quits_at_the_start)
+TEST_F(common_proc_test, set_mode_tries_default_refresh_then_full_screen_then_quits_at_the_next_frame)
 {
     struct row_t {
         int refusals;
@@ -131,7 +131,9 @@ TEST_F(common_proc_test, set_mode_tries_default_refresh_then_full_screen_then_qu
         EXPECT_EQ(process().current_device() != nullptr, row.answer == 1);
         EXPECT_EQ(mode.refresh, row.refresh);
         EXPECT_EQ(mode.fullscreen, row.fullscreen);
-        EXPECT_EQ(quits, row.quits);
+        EXPECT_EQ(quits, 0) << "never under the caller of the switch";
+        engine_run_frames(1, 0.1);
+        EXPECT_EQ(quits, row.quits) << "at the next frame";
     }
     EXPECT_FALSE(engine_log_matching("cannot initialize gfx mode.").empty());
 
@@ -144,6 +146,7 @@ TEST_F(common_proc_test, set_mode_tries_default_refresh_then_full_screen_then_qu
     mode.fullscreen = 1;
     process().set_mode(gfx_device_get(0), &mode);
     EXPECT_EQ(process().current_device(), nullptr);
+    engine_run_frames(1, 0.1);
     EXPECT_EQ(quits, 1);
 
     process().set_mode(nullptr, &mode);

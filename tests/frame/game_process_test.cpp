@@ -8,6 +8,8 @@
 #include "engine/bind.h"
 #include "engine/command_line.h"
 #include "engine/config.h"
+#include "engine/gfx_record.h"
+#include "engine/host.h"
 #include "engine/process.h"
 #include "engine/vfs.h"
 #include "common/game_bridge.h"
@@ -243,6 +245,24 @@ TEST_F(game_process_test, quit_ends_every_process_and_writes_the_configuration)
     EXPECT_EQ(get_game_bridge(), nullptr);
     vfs_stat_t stat{};
     EXPECT_EQ(api::vfs_stat("/config.cfg", &stat), 0);
+}
+
+// A display that refuses every way of setting the mode at the start: the game says why, builds nothing
+// more, and ends as on "quit" at the next frame, once its start-up has returned.
+TEST_F(game_process_test, a_start_where_no_video_mode_can_be_set_ends_the_game_at_the_first_frame)
+{
+    gfx_record_fail_mode_inits(3);
+    game_process_t* game = start();
+    EXPECT_TRUE(engine_log_has("[common_proc] cannot initialize gfx mode."));
+    EXPECT_TRUE(engine_log_has("[game] no video mode could be set: the game ends"));
+    EXPECT_EQ(game->world(), nullptr) << "nothing is built for a game that ends";
+    EXPECT_FALSE(host_quit_requested());
+    engine_run_frames(1, 0.1);
+    EXPECT_TRUE(host_quit_requested());
+    EXPECT_EQ(game_process_t::instance(), nullptr);
+    EXPECT_EQ(process_count(), 0);
+    vfs_stat_t stat{};
+    EXPECT_EQ(api::vfs_stat("/config.cfg", &stat), 0) << "the settings are kept as on any quit";
 }
 
 // The player's mode, kept from a run on a display that offered it, is not offered by the devices this run

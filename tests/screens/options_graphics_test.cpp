@@ -5,6 +5,7 @@
 
 #include "engine/gfx_record.h"
 #include "engine/gfx_view.h"
+#include "engine/host.h"
 #include "engine/ui_action.h"
 #include "common/view_params.h"
 #include "options_fixture.h"
@@ -169,6 +170,22 @@ TEST_F(graphics_page_test, a_mode_the_device_refuses_leaves_the_game_in_the_mode
     EXPECT_EQ(cvar("r_mode"), "800x600x16x0");
     EXPECT_EQ(selected(list(30)), "800 x 600");
     EXPECT_TRUE(engine_log_has("[common_proc] the device refused 1024x768/16bpp: staying at 800x600/16bpp"));
+    set_cvar("r_mode", "640x480x16x0");
+}
+
+// A device that refuses the new mode and then the one the game ran in leaves nothing to show: the game
+// ends, but at the next frame, not under the page that asked for the switch.
+TEST_F(graphics_page_test, a_device_that_refuses_every_mode_during_play_ends_the_game_at_the_next_frame)
+{
+    show_mode("640x480x16x0");
+    pick(list(30), 1);  // 800 x 600
+    gfx_record_fail_mode_inits(4);
+    press(1000);
+    EXPECT_FALSE(shown(test_dialog()));
+    EXPECT_FALSE(engine_log_matching("that ran before either").empty());
+    EXPECT_FALSE(host_quit_requested());
+    engine_run_frames(1, 0.1);
+    EXPECT_TRUE(host_quit_requested());
     set_cvar("r_mode", "640x480x16x0");
 }
 
