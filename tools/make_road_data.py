@@ -320,8 +320,8 @@ def roadside_prefabs():
     def station(sign_row):
         def build(prefab):
             prefab.plate("bay", "road2", BAY_HALF_X, INLINE - 1000, BAY_X)
-            walls, roof, canopy, sign = station_buildings(STATION_X, sign_row)
-            prefab.building("kiosk", "misc0", walls, [((STATION_X - 1400, 0, -400), (STATION_X - 600, 350, 400))])
+            walls, roof, canopy, sign, kiosk = station_buildings(STATION_X, sign_row)
+            prefab.building("kiosk", "misc0", walls, [kiosk])
             prefab.building("roof", "misc1", roof)
             prefab.building("canopy", "misc1", canopy,
                             [((STATION_X - 560, 0, z), (STATION_X - 520, 560, z + 40)) for z in (-600, 560)])
@@ -436,8 +436,8 @@ def scenery_models():
     write("models/scenery/shelter.psm", "// A shelter: a roof on four posts over a yard.\npsm 1\n" +
           bone("noweather00", (-2200, 0, -2200)) + bone("noweather10", (2200, 500, 2200)) +
           shelter.part("roof") + part("zcoll", posts, posts_idx, normals=False))
-    walls, roof, sign = showroom()
-    solid, solid_idx = box((-700, 0, -800), (700, 450, 800))
+    walls, roof, sign, solid_box = showroom()
+    solid, solid_idx = box(*solid_box)
     write("models/scenery/showroom.psm",
           model([], [walls.part("walls"), roof.part("roof"), sign.part("sign"), part("zcoll", solid, solid_idx, normals=False)],
                 "A truck dealer's showroom with its sign."))
@@ -446,8 +446,8 @@ def scenery_models():
           model([], [trunk.part("trunk", "/shaders/scenery/bark.shd"), crown.part("crown", "/shaders/scenery/leaves.shd")],
                 "A roadside fir: a trunk and its crown."))
     for level, height in ((1, 400), (2, 700), (3, 1000)):
-        walls, roof = office(1000, height)
-        solid, solid_idx = box((-1000, 0, -1000), (1000, height, 1000))
+        walls, roof, solid_box = office(1000, height)
+        solid, solid_idx = box(*solid_box)
         write("models/scenery/hq%d.psm" % level,
               model([], [roof.part("roof"), walls.part("walls"), part("zcoll", solid, solid_idx, normals=False)],
                     "The company's headquarters, level %d: its offices are solid." % level))

@@ -11,6 +11,11 @@ SIGN_ROWS = 5
 STOREY = 300
 BAY = 400
 
+# The parapets round the flat roofs of a station's shop, a dealer's showroom and a company's offices.
+KIOSK_PARAPET = 30
+SHOWROOM_PARAPET = 50
+OFFICE_PARAPET = 60
+
 
 def _upright(mesh, a, b, bottom, top, inside, ground):
     """One storey of a wall from corner `a` to corner `b` (x, z), facing away from `inside`."""
@@ -65,6 +70,12 @@ def flat_roof(roof, low, high, parapet=60):
         roof.box((a[0], top, a[1]), (b[0], top + parapet, b[1]), "own")
 
 
+def solid_to_parapet(low, high, parapet):
+    """The box a body meets at a flat-roofed building from `low` to `high`: the walls and the parapet on
+    top, so that the chase camera's view test keeps the camera off the roof, not only out of the walls."""
+    return low, (high[0], high[1] + parapet, high[2])
+
+
 def house(width, height):
     """A town house (its z extent its width along the street, its front at x = 0 and 8 m deep towards +x):
     the walls and the pitched roof."""
@@ -75,11 +86,13 @@ def house(width, height):
 
 
 def office(half, height):
-    """A company's headquarters: a square block of offices under a flat roof."""
+    """A company's headquarters: a square block of offices under a flat roof; the walls, the roof and
+    the box a body meets there."""
     walls, roof = Mesh(), Mesh()
-    facade_walls(walls, (-half, 0, -half), (half, height, half))
-    flat_roof(roof, (-half, 0, -half), (half, height, half))
-    return walls, roof
+    low, high = (-half, 0, -half), (half, height, half)
+    facade_walls(walls, low, high)
+    flat_roof(roof, low, high, OFFICE_PARAPET)
+    return walls, roof, solid_to_parapet(low, high, OFFICE_PARAPET)
 
 
 def tree():
@@ -109,24 +122,23 @@ def sign_pylon(x, z, row, height=700):
 
 def station_buildings(bay_x, sign_row):
     """A roadside station beside its bay (x = `bay_x`): the shop's walls and flat roof, a canopy over the
-    bay on posts at its far side, and the station's sign."""
+    bay on posts at its far side, the station's sign, and the box a body meets at the shop."""
     walls, roof, canopy = Mesh(), Mesh(), Mesh()
     low, high = (bay_x - 1400, 0, -400), (bay_x - 600, 330, 400)
     facade_walls(walls, low, high, 1)
-    flat_roof(roof, low, high, 30)
+    flat_roof(roof, low, high, KIOSK_PARAPET)
     for z in (-600, 560):
         canopy.box((bay_x - 560, 0, z), (bay_x - 520, 560, z + 40), "own")
     canopy.box((bay_x - 580, 560, -700), (bay_x + 380, 600, 700), "own")
-    return walls, roof, canopy, sign_pylon(bay_x - 1600, -1200, sign_row)
+    return walls, roof, canopy, sign_pylon(bay_x - 1600, -1200, sign_row), solid_to_parapet(low, high, KIOSK_PARAPET)
 
 
 # The dock's shed, lowest and highest corner: beside the yard (which reaches 1500 either side of the
 # dock's middle), east of it, clear of the rigs that turn in and of the chase camera behind them.
 DOCK_SHED = ((1600, 0, -1400), (2500, 600, -300))
-# The parapet round the shed's flat roof, and the box a body meets there: the walls and the parapet on
-# top, so that the chase camera's view test keeps the camera off the roof, not only out of the walls.
+# The parapet round the shed's flat roof, and the box a body meets there.
 DOCK_SHED_PARAPET = 40
-DOCK_SHED_SOLID = (DOCK_SHED[0], (DOCK_SHED[1][0], DOCK_SHED[1][1] + DOCK_SHED_PARAPET, DOCK_SHED[1][2]))
+DOCK_SHED_SOLID = solid_to_parapet(*DOCK_SHED, DOCK_SHED_PARAPET)
 # Where the dock's sign stands (x, z): by the way in, on the side away from the shed, clear of the rigs
 # that leave the yard.
 DOCK_SIGN = (-900, -2400)
@@ -145,9 +157,9 @@ def dock_buildings():
 
 def showroom():
     """A truck dealer's showroom (its front towards -x, the street): walls with windows and doors under
-    a flat roof, and the dealer's sign before its corner."""
+    a flat roof, the dealer's sign before its corner, and the box a body meets at the showroom."""
     walls, roof = Mesh(), Mesh()
     low, high = (-700, 0, -800), (700, 450, 800)
     facade_walls(walls, low, high, 1)
-    flat_roof(roof, low, high, 50)
-    return walls, roof, sign_pylon(-850, -1000, 4)
+    flat_roof(roof, low, high, SHOWROOM_PARAPET)
+    return walls, roof, sign_pylon(-850, -1000, 4), solid_to_parapet(low, high, SHOWROOM_PARAPET)
