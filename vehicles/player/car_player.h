@@ -345,6 +345,8 @@ private:
     void road_direction_check(float dt);
     // True while both rear wheels stand on a road's own surface (ground kind 4), not on the grass beside it.
     bool in_a_lane() const;
+    // The way the truck goes along the road: the way it faces, or while it backs, the way it moves.
+    vec3_t travel_heading() const;
     void tyre_smoke_step(float dt);
     // A truck that left the world (fell below its ground, drove past its extent) is put back on the
     // road with its trailer, as the rescue does, and the player is told.

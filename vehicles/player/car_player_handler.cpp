@@ -159,6 +159,21 @@ bool car_player_e::in_a_lane() const
            body_state_.wheels[3].ground_kind == ground_kind_road;
 }
 
+vec3_t car_player_e::travel_heading() const
+{
+    // A truck backing down the lane whose traffic goes the way it moves drives with that traffic,
+    // though it faces the other way: judged by its nose, a player backing to a trailer was fined.
+    // Slower than half a metre a second the truck is taken to stand, so a standing truck's jitter never
+    // turns it round.
+    constexpr float backing_speed = 50.0f;  // cm/s
+    if (!body || !body->current)
+        return body_state_.heading;
+    const vec3_t velocity = body->current->linear_velocity;
+    if (velocity.dot(body_state_.heading) >= -backing_speed)
+        return body_state_.heading;
+    return velocity.normalized();
+}
+
 void car_player_e::road_direction_check(float dt)
 {
     road_test_timer += dt;
@@ -170,7 +185,7 @@ void car_player_e::road_direction_check(float dt)
         // the traffic keeps to, so it is judged as on a yard: a pass. Only with both rear wheels on the
         // road's own surface has it a lane to drive against.
         if (!in_a_lane() ||
-            ctrl->navigation().edge_curve_point_road(body_state_.road_edge, get_position(), body_state_.heading))
+            ctrl->navigation().edge_curve_point_road(body_state_.road_edge, get_position(), travel_heading()))
             road_counter = std::max(road_counter - 1, 0);
         else
             ++road_counter;

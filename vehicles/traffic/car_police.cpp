@@ -175,15 +175,8 @@ void car_police_e::begin_pursuit(const int32_t code, const int32_t index, const 
             if (truck.get())
                 first = (truck.get()->get_history_index() + 3) % police_player_t::history_entries;
         }
-        history_index = entry_clear_of_player(first);
-        if (history_index < 0) {
-            catch_at_once(code, car);
+        if (!put_down_clear_of_player(first, code, car))
             return;
-        }
-        vec3_t at;
-        quat_t turn;
-        if (history_entry(history_index, at, turn))
-            place(at, turn);
         history_index = (history_index + 1) % police_player_t::history_entries;
     } else {
         history_index = index;
@@ -220,6 +213,20 @@ int32_t car_police_e::entry_clear_of_player(const int32_t first) const
         }
     }
     return farthest;
+}
+
+bool car_police_e::put_down_clear_of_player(const int32_t first, const int32_t code, const int32_t car)
+{
+    history_index = entry_clear_of_player(first);
+    if (history_index < 0) {
+        catch_at_once(code, car);
+        return false;
+    }
+    vec3_t at;
+    quat_t turn;
+    if (history_entry(history_index, at, turn))
+        place(at, turn);
+    return true;
 }
 
 void car_police_e::catch_at_once(const int32_t code, const int32_t car)
@@ -284,12 +291,11 @@ void car_police_e::pursue()
         remove();
         return;
     }
-    if (pursuit_timer > lag_seconds && d > watch_distance) {
-        vec3_t at;
-        quat_t turn;
-        if (history_entry(history_index, at, turn))
-            set_transform(at, turn);
-    }
+    // Lagging far behind, the truck jumps onto the entry it drives to. That entry is where the player
+    // stands when they have not moved on since it was taken: put down there, the police truck landed
+    // in the player's rig and lifted it, so it takes an entry clear of the rig, as a pursuit starts.
+    if (pursuit_timer > lag_seconds && d > watch_distance)
+        put_down_clear_of_player(history_index, offence_code, offence_car);
 }
 
 void car_police_e::hold_still()

@@ -139,6 +139,9 @@ private:
     // No place of the player's trail lies clear of their rig: the ticket is given at once and the truck
     // leaves, rather than being put down inside the rig it would catch there anyway.
     void catch_at_once(int32_t code, int32_t car);
+    // Puts the truck down on the history entry `first`, or on one clear of the player's rig when that one
+    // is not, and drives to it; with none clear the player is fined at once for `code` (false).
+    bool put_down_clear_of_player(int32_t first, int32_t code, int32_t car);
     // Stops the truck dead where it stands.
     void hold_still();
     // The traffic's pending offence ends.

@@ -1,6 +1,7 @@
 // The police's road-direction check as a player meets it: a minute on the right-hand lane of an open
 // road and a minute on the verge beside it, both with the traffic's heading, and a minute on the grass
-// beside the other lane draw no ticket; on the left-hand lane against the traffic the ticket comes.
+// beside the other lane draw no ticket; on the left-hand lane against the traffic the ticket comes, but
+// not for backing down a lane with its traffic.
 // Manoeuvring on every dock's lot, off it onto the grass and standing there draw none either. With
 // the lowest detail the police fine at once, so a ticket shows on the screen the moment an offence is
 // reported.
@@ -24,14 +25,20 @@ constexpr const char* ticket_text = "driving against the traffic";
 
 class road_direction_test : public drive_fixture_t {
 protected:
-    // Follows `line` for `seconds` of game time (or to its end) at most `top_speed` m/s; fails at a ticket
-    // drawn. The keys are let go at the end. The number of route points the truck passed.
+    // Follows `line` for `seconds` of game time (or to its end) at most `top_speed` m/s, backing along it
+    // when `backwards`; fails at a ticket drawn. The keys are let go at the end. The number of route
+    // points the truck passed.
     size_t follow(const std::vector<route_point_t>& line, truck_tracker_t& tracker, const float seconds,
-                  const float top_speed, const char* leg)
+                  const float top_speed, const char* leg, const bool backwards = false)
     {
         route_driver_t::settings_t settings;
         settings.top_speed = top_speed;
-        route_driver_t driver(route_driver_t::lead_in(tracker.pose(), line, 1200.0f), settings);
+        settings.backwards = backwards;
+        // Backing, the line is led in from the truck's tail.
+        truck_pose_t going = tracker.pose();
+        if (backwards)
+            going.forward = going.forward * -1.0f;
+        route_driver_t driver(route_driver_t::lead_in(going, line, 1200.0f), settings);
         const float dt = static_cast<float>(game_.frame_seconds());
         for (int i = 0; i < static_cast<int>(seconds / dt) && !driver.arrived(); ++i) {
             EXPECT_TRUE(game_.frame());
@@ -46,6 +53,24 @@ protected:
         }
         driver.release_keys();
         return driver.nearest_index();
+    }
+
+    // Follows `line` forwards at a crawl until a ticket is drawn, for at most `seconds`; true when it was.
+    bool until_ticket(const std::vector<route_point_t>& line, truck_tracker_t& tracker, const float seconds)
+    {
+        route_driver_t::settings_t slow;
+        slow.top_speed = 5.0f;
+        route_driver_t driver(route_driver_t::lead_in(tracker.pose(), line, 1200.0f), slow);
+        const float dt = static_cast<float>(game_.frame_seconds());
+        bool ticket = false;
+        for (int i = 0; i < static_cast<int>(seconds / dt) && !driver.arrived() && !ticket; ++i) {
+            if (!game_.frame() || !tracker.update())
+                break;
+            driver.step(tracker.pose(), dt);
+            ticket = drawn_text().find(ticket_text) != std::string::npos;
+        }
+        driver.release_keys();
+        return ticket;
     }
 
     // The points of `route` from `first` on, moved `across` cm to the right of the road's middle (a
@@ -115,21 +140,43 @@ TEST_F(road_direction_test, the_right_hand_lane_and_its_verge_draw_no_ticket_and
         return;
     const std::vector<route_point_t> left =
         beside(route, left_start, -(route[left_start].lane - route[left_start].middle).length());
-    route_driver_t::settings_t slow;
-    slow.top_speed = 5.0f;
-    route_driver_t driver(route_driver_t::lead_in(tracker->pose(), left, 1200.0f), slow);
-    const float dt = static_cast<float>(game_.frame_seconds());
-    bool ticket = false;
-    for (int i = 0; i < static_cast<int>(40.0f / dt) && !driver.arrived() && !ticket; ++i) {
-        ASSERT_TRUE(game_.frame());
-        ASSERT_TRUE(tracker->update());
-        driver.step(tracker->pose(), dt);
-        ticket = drawn_text().find(ticket_text) != std::string::npos;
-    }
-    driver.release_keys();
-    EXPECT_TRUE(ticket) << "no ticket on the left-hand lane against the traffic";
+    EXPECT_TRUE(until_ticket(left, *tracker, 40.0f)) << "no ticket on the left-hand lane against the traffic";
     tap("F10");
     ASSERT_TRUE(frames(20));
+}
+
+// A truck backing down the lane whose traffic goes the way it moves drives with that traffic, though it
+// faces the other way, as a player backs along the road to a trailer: 100 m backed so draw no ticket.
+// Driven forwards on that lane it faces and goes against the traffic, and the ticket comes.
+TEST_F(road_direction_test, backing_with_the_traffic_draws_no_ticket_and_driving_forwards_against_it_does)
+{
+    add_player_settings("set g_details \"0\"\n");
+    std::unique_ptr<truck_tracker_t> tracker;
+    std::vector<route_point_t> route;
+    ASSERT_NO_FATAL_FAILURE(start_on_the_way_to("lumen_foods.def", tracker, route));
+    // On the right-hand lane 140 m into the first long open road (280 m), stopping there.
+    const size_t open = open_road_run(route, 4, 70);
+    ASSERT_LT(open, route.size()) << "the way to Halvik has 280 m of open road";
+    follow(std::vector<route_point_t>(route.begin(), route.begin() + static_cast<std::ptrdiff_t>(open) + 36), *tracker,
+           180.0f, 12.0f, "to the open road");
+    if (HasFailure())
+        return;
+    // 100 m back over onto the other lane and down it, the way its traffic goes, the nose the other way.
+    std::vector<route_point_t> back;
+    for (size_t i = open + 35; i >= open + 10; --i) {
+        route_point_t point = route[i];
+        point.lane = point.middle * 2.0f - point.lane;
+        back.push_back(point);
+    }
+    const vec3_t backed_from = tracker->pose().position;
+    follow(back, *tracker, 120.0f, 3.0f, "backing with the traffic", true);
+    if (HasFailure())
+        return;
+    ASSERT_GT(ground_distance(backed_from, tracker->pose().position), 9000.0f) << "the truck backed less than 90 m";
+    // Forwards down the lane it backed along, against its traffic.
+    const std::vector<route_point_t> against =
+        beside(route, open + 10, -(route[open].lane - route[open].middle).length());
+    EXPECT_TRUE(until_ticket(against, *tracker, 60.0f)) << "no ticket driving forwards against the traffic";
 }
 
 }  // namespace

@@ -156,6 +156,31 @@ TEST_F(police_truck_test, a_pursuit_lagging_10_s_behind_a_far_player_jumps_onto_
     EXPECT_EQ(police->get_position(), vec3_t()) << "within 10000 the pursuit drives on";
 }
 
+TEST_F(police_truck_test, a_lagging_pursuit_never_jumps_into_the_players_rig)
+{
+    // The player stands 10 m from the entry the pursuit drives to (entry 5 at x 5000) and 150 m from
+    // the police truck: it jumps onto the entry farthest from the player instead.
+    player->at = {5000.0f, 0.0f, 1000.0f};
+    police->set_transform({5000.0f, 0.0f, 16000.0f}, quat_t());
+    police->begin_pursuit(150, 5, false, -1);
+    police->pursuit_timer = 10.5f;
+    police->pursue();
+    EXPECT_EQ(police->get_position(), player->history[14]) << "the entry farthest from the player";
+    EXPECT_EQ(police->history_index, 14);
+    EXPECT_TRUE(player->tickets.empty());
+
+    // The whole history where the player stands: fined at once, no truck put down in the rig.
+    for (vec3_t& entry : player->history)
+        entry = player->at;
+    traffic->police().offences().set_pending(150);
+    police->set_transform({5000.0f, 0.0f, 16000.0f}, quat_t());
+    police->pursuit_timer = 10.5f;
+    police->pursue();
+    EXPECT_EQ(player->tickets, (std::vector<std::pair<int32_t, int32_t>>{{150, -1}}));
+    EXPECT_TRUE(police->removed);
+    EXPECT_EQ(traffic->police().offences().pending(), -1);
+}
+
 TEST_F(police_truck_test, a_pursuit_sent_by_the_traffic_starts_on_the_history_three_entries_after_the_newest)
 {
     player->newest = 13;
