@@ -15,13 +15,19 @@ from make_pictures import ROOT, Picture, disc, panel, write  # noqa: E402
 
 
 def gps_arrow(size, colour, edge):
-    """An arrow head pointing up, outlined in `edge`."""
+    """A slim arrow head pointing up, outlined in `edge`: twice as long as its back is wide on the map, so
+    that its tip is told from its back at a glance, which a triangle as wide as the picture is not."""
     picture = Picture(size, size)
+    middle = (size - 1) / 2.0
+    back_half = middle * 0.6
     for y in range(size):
-        half = y * size // (2 * size)
-        for x in range(size // 2 - half, size // 2 + half + 1):
-            inside = y < size - 3 and abs(x - size // 2) < half - 1
-            picture.set(x, y, colour if inside else edge)
+        half = y * back_half / (size - 1)
+        for x in range(size):
+            off = abs(x - middle)
+            if off <= half - 1.0 and y < size - 2:
+                picture.set(x, y, colour)
+            elif off <= half + 0.5:
+                picture.set(x, y, edge)
     return picture
 
 
