@@ -55,8 +55,10 @@ def main():
     write(data_dir, "shaders/ui/map/road_city.png", panel(16, 16, (230, 230, 220, 255), (210, 210, 200, 255),
                                                           1, (120, 120, 110, 255)))
     write(data_dir, "shaders/ui/map/arrow_gps.png", gps_arrow(32, (250, 40, 30, 255), (255, 255, 255, 255)))
-    write(data_dir, "shaders/ui/map/city_pin.png", icon(24, (220, 40, 40, 255), (255, 255, 255, 255),
-                                                        (255, 255, 255, 255)))
+    # A city is a white spot ringed in black, as atlases mark towns: unlike the red delivery point it
+    # marks no place to drive to, only where the city's middle lies.
+    write(data_dir, "shaders/ui/map/city_pin.png", icon(24, (250, 250, 245, 255), (30, 30, 40, 255),
+                                                        (250, 250, 245, 255)))
     write(data_dir, "shaders/ui/map/road_sign.png", panel(24, 24, (240, 240, 240, 255), (220, 220, 220, 255),
                                                           2, (20, 20, 20, 255)))
     write(data_dir, "shaders/ui/map/road_sign_i.png", panel(24, 24, (30, 70, 170, 255), (20, 50, 130, 255),

@@ -23,9 +23,9 @@ check_screenshot("${HOME}/Kavrenta/screenshots/aa_00000.png" "${out}" 141,379=69
 foreach(shot 1 2 3 5)
   check_screenshot("${HOME}/Kavrenta/screenshots/aa_0000${shot}.png" "${out}")
 endforeach()
-# The road map's toggles each have beside them the marker they choose, in its colour: the city pin, the
-# dealer, the gas station, the service station and the weigh station, from the top.
-check_screenshot("${HOME}/Kavrenta/screenshots/aa_00004.png" "${out}" 517,57=e24a4a 517,107=a75bb8 517,132=4aaf5b
+# The road map's toggles each have beside them the marker they choose, in its colour: the white city
+# pin, the dealer, the gas station, the service station and the weigh station, from the top.
+check_screenshot("${HOME}/Kavrenta/screenshots/aa_00004.png" "${out}" 522,57=fafaf5 517,107=a75bb8 517,132=4aaf5b
                  517,157=4a75d1 517,182=d19e42)
 
 file(STRINGS "${drawn}" lines)
