@@ -15,13 +15,19 @@ from make_pictures import ROOT, Picture, disc, panel, write  # noqa: E402
 
 
 def gps_arrow(size, colour, edge):
-    """An arrow head pointing up, outlined in `edge`."""
+    """A slim arrow head pointing up, outlined in `edge`: twice as long as its back is wide on the map, so
+    that its tip is told from its back at a glance, which a triangle as wide as the picture is not."""
     picture = Picture(size, size)
+    middle = (size - 1) / 2.0
+    back_half = middle * 0.6
     for y in range(size):
-        half = y * size // (2 * size)
-        for x in range(size // 2 - half, size // 2 + half + 1):
-            inside = y < size - 3 and abs(x - size // 2) < half - 1
-            picture.set(x, y, colour if inside else edge)
+        half = y * back_half / (size - 1)
+        for x in range(size):
+            off = abs(x - middle)
+            if off <= half - 1.0 and y < size - 2:
+                picture.set(x, y, colour)
+            elif off <= half + 0.5:
+                picture.set(x, y, edge)
     return picture
 
 
@@ -49,8 +55,10 @@ def main():
     write(data_dir, "shaders/ui/map/road_city.png", panel(16, 16, (230, 230, 220, 255), (210, 210, 200, 255),
                                                           1, (120, 120, 110, 255)))
     write(data_dir, "shaders/ui/map/arrow_gps.png", gps_arrow(32, (250, 40, 30, 255), (255, 255, 255, 255)))
-    write(data_dir, "shaders/ui/map/city_pin.png", icon(24, (220, 40, 40, 255), (255, 255, 255, 255),
-                                                        (255, 255, 255, 255)))
+    # A city is a white spot ringed in black, as atlases mark towns: unlike the red delivery point it
+    # marks no place to drive to, only where the city's middle lies.
+    write(data_dir, "shaders/ui/map/city_pin.png", icon(24, (250, 250, 245, 255), (30, 30, 40, 255),
+                                                        (250, 250, 245, 255)))
     write(data_dir, "shaders/ui/map/road_sign.png", panel(24, 24, (240, 240, 240, 255), (220, 220, 220, 255),
                                                           2, (20, 20, 20, 255)))
     write(data_dir, "shaders/ui/map/road_sign_i.png", panel(24, 24, (30, 70, 170, 255), (20, 50, 130, 255),

@@ -3,7 +3,8 @@
 # and the key's second press closes it. Each page and the game after it are photographed (F10) and the
 # host writes down what each of those frames drew (--drawn-text): every page shows its own texts,
 # translated, without place marks, raw text keys or raw decimals (a prestige shows as stars); the account
-# grows by the loan on the page and on the HUD once the notebook is closed.
+# grows by the loan on the page and on the HUD once the notebook is closed; the road map's toggles show
+# the markers they choose.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P notebook_case.cmake
 file(REMOVE_RECURSE "${HOME}")
 set(drawn "${HOME}/drawn.txt")
@@ -19,9 +20,13 @@ endif()
 include("${CMAKE_CURRENT_LIST_DIR}/check_screenshot.cmake")
 # The routes page rates the player with stars: the middle of the first, dim, beside "Rating".
 check_screenshot("${HOME}/Kavrenta/screenshots/aa_00000.png" "${out}" 141,379=696e7a)
-foreach(shot 1 2 3 4 5)
+foreach(shot 1 2 3 5)
   check_screenshot("${HOME}/Kavrenta/screenshots/aa_0000${shot}.png" "${out}")
 endforeach()
+# The road map's toggles each have beside them the marker they choose, in its colour: the white city
+# pin, the dealer, the gas station, the service station and the weigh station, from the top.
+check_screenshot("${HOME}/Kavrenta/screenshots/aa_00004.png" "${out}" 522,57=fafaf5 517,107=a75bb8 517,132=4aaf5b
+                 517,157=4a75d1 517,182=d19e42)
 
 file(STRINGS "${drawn}" lines)
 list(LENGTH lines count)

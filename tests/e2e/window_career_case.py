@@ -142,6 +142,31 @@ def the_window(env):
     return window, key
 
 
+def clicks_in(window, env):
+    """A function that moves the pointer to (x, y) of `window` and clicks the left button there."""
+
+    def click(x, y):
+        run(["xdotool", "mousemove", "--sync", "--window", window, str(x), str(y)], env)
+        run(["xdotool", "click", "1"], env)
+
+    return click
+
+
+def new_career(frames, click, log, headquarters=None):
+    """Starts a new career by clicks from the main menu: "New game", the headquarters list's row at the
+    (x, y) `headquarters` when given, "Start"; waits for the truck's intro to end. (What the new game
+    window drew, the log's match of the truck's placing, whose group 1 names the truck.)"""
+    frames.shoot_until("New game", "the main menu")
+    click(512, 227)
+    drawn, _ = frames.shoot_until("Headquarters", "the new game window")
+    if headquarters:
+        click(*headquarters)
+    click(690, 624)
+    placed = log.wait_for(r"<car_player_e> (\S+) placed at", "the truck to be placed")
+    log.wait_for(r"<car_player_e> the drive starts", "the truck's intro to end")
+    return drawn, placed
+
+
 def closed_and_ended(server, window, game, log):
     """Closes the window as a window manager does; fails unless the game then ends well."""
     status, _ = close_and_wait(server, window, game, log)
@@ -157,38 +182,38 @@ def keep_shots(shots, kept):
             shutil.copy(path, os.path.join(shots, name))
 
 
-def main():
-    parser = argparse.ArgumentParser(description="A new career's first frame and map in a real window.")
+def case_arguments(description):
+    """The command line of a window case: KAVRENTA DATA WORK_DIR [SHOTS_DIR]."""
+    parser = argparse.ArgumentParser(description=description)
     for name in ("kavrenta", "data", "work"):
         parser.add_argument(name)
     parser.add_argument("shots", nargs="?", help="where the screenshots looked at are kept")
-    arguments = parser.parse_args()
+    return parser.parse_args()
+
+
+def tools_missing(case):
+    """True (and said) when the X server, xdotool or ImageMagick a window case needs is missing."""
+    return missing_tool(case, ("Xvfb", "xdotool", "import", "convert", "identify"))
+
+
+def main():
+    arguments = case_arguments("A new career's first frame and map in a real window.")
     kavrenta, data, work, shots = arguments.kavrenta, arguments.data, arguments.work, arguments.shots
-    if missing_tool("window career case", ("Xvfb", "xdotool", "import", "convert", "identify")):
+    if tools_missing("window career case"):
         return SKIP
     label = job_label_pattern(data)
     home, drawn_path, server, env, game, log = game_in_a_window(kavrenta, data, work)
     kept = {}
     try:
         window, key = the_window(env)
-
-        def click(x, y):
-            run(["xdotool", "mousemove", "--sync", "--window", window, str(x), str(y)], env)
-            run(["xdotool", "click", "1"], env)
-
         frames = drawn_frames(drawn_path, home, key, log)
-        # "New game" in the main menu, then "Start" with the new game window's defaults.
-        frames.shoot_until("New game", "the main menu")
-        click(512, 227)
-        drawn, _ = frames.shoot_until("Headquarters", "the new game window")
+        # "Start" with the new game window's defaults.
+        drawn, found = new_career(frames, clicks_in(window, env), log)
         # The headquarters list's first city is the one chosen by default.
         listed = drawn.split("Headquarters", 1)[1]
         names = definitions(os.path.join(data, "defs", "cities", "*.def"), "name")
         city = min((stem for stem in names if names[stem] in listed), key=lambda stem: listed.index(names[stem]),
                    default=None)
-        click(690, 624)
-        found = log.wait_for(r"<car_player_e> (\S+) placed at", "the truck to be placed")
-        log.wait_for(r"<car_player_e> the drive starts", "the truck's intro to end")
 
         # The first frame after the intro: a waiting job's label, readable. The economy holds every trailer
         # back until the scenario's instructions show on the pager, 4.5 s after the game was set up and so

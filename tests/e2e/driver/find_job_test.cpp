@@ -53,9 +53,12 @@ TEST_F(find_job_test, the_city_view_shows_the_traders_board_and_the_road_map_the
     ASSERT_TRUE(run_until_drawn("Road map", 300)) << drawn_text();
     ASSERT_TRUE(click_text("Road map", true));
     ASSERT_TRUE(run_until_picture("/shaders/ui/map/weigh_ico.shd", 120)) << pictures_drawn();
+    // Each once beside its toggle and again on the map.
+    const std::vector<std::string> pictures = drawn_pictures();
     for (const char* icon : {"/shaders/ui/map/gas_ico.shd", "/shaders/ui/map/service_ico.shd",
                              "/shaders/ui/map/weigh_ico.shd", "/shaders/ui/map/city_pin.shd"})
-        EXPECT_TRUE(drew_picture(icon)) << icon << " is not drawn: " << pictures_drawn();
+        EXPECT_GE(std::count(pictures.begin(), pictures.end(), icon), 2)
+            << icon << " is not drawn on the map: " << pictures_drawn();
     for (const char* city : {"Brenmoor", "Halvik", "Ostervale"})
         EXPECT_NE(drawn_text().find(city), std::string::npos) << city << ": " << drawn_text();
     tap("F10");
