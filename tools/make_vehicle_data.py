@@ -86,7 +86,7 @@ def truck_make(name, wheelbase, track, cabin, power):
     cabin_bones += [bone("bb0", (-half_track, 0, front)), bone("bb1", (half_track, 250, front + cabin)),
                     bone("smoke", (0, 200, front + cabin / 2)), bone("wiper0", (-40, 170, front + 5)),
                     bone("wiper1", (40, 170, front + 5)), bone("blinker_l", (-half_track, 60, front)),
-                    bone("blinker_r", (half_track, 60, front)), bone("sidecam", (half_track + 30, 200, front + 60)),
+                    bone("blinker_r", (half_track, 60, front)), bone("sidecam", (half_track + 100, 240, front + 30)),
                     bone("roofcam", (0, 280, front + cabin / 2))]
     body, glass = cabin_meshes(half_track, front, cabin, -half_base)
     if cabin > 240:
