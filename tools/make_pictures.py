@@ -562,14 +562,17 @@ def read_font_metrics(path):
     return metrics
 
 
-def write(data_dir, relative, picture, shader=True):
+def write(data_dir, relative, picture, shader=True, clamped_v=False):
+    """Writes the picture and, with `shader`, the shader beside it naming its size; `clamped_v` has the
+    shader draw the picture once from top to bottom instead of repeating it, so its top and bottom rows
+    do not blend into each other where it ends."""
     path = os.path.join(data_dir, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as out:
         out.write(picture.png())
     if shader:
         with open(path[:-4] + ".shd", "w") as out:
-            out.write("texture %d %d\n" % (picture.width, picture.height))
+            out.write("texture %d %d\n" % (picture.width, picture.height) + ("clamp_v\n" if clamped_v else ""))
 
 
 def main():
@@ -626,11 +629,15 @@ def main():
     write(data_dir, "shaders/effects/blobs.png", windshield_drops(False))
     write(data_dir, "shaders/effects/blobs_snow.png", windshield_drops(True))
 
-    # The sky: the sizes are those its shader files name.
-    write(data_dir, "shaders/skies/up.png", panel(64, 64, (96, 150, 214, 255), (150, 196, 236, 255), 0, (0, 0, 0, 0)))
-    write(data_dir, "shaders/skies/horizon_hills.png", hills(64, 64, (160, 200, 236, 255), (84, 112, 80, 255)))
+    # The sky: the sizes are those its shader files name. The walls' pictures run once from their top to
+    # their bottom edge, where the upper and lower walls meet: repeated, each edge would blend in the
+    # picture's far end and draw a line round the sky.
+    write(data_dir, "shaders/skies/up.png", panel(64, 64, (96, 150, 214, 255), (160, 200, 236, 255), 0, (0, 0, 0, 0)),
+          clamped_v=True)
+    write(data_dir, "shaders/skies/horizon_hills.png", hills(64, 64, (160, 200, 236, 255), (84, 112, 80, 255)),
+          clamped_v=True)
     write(data_dir, "shaders/skies/horizon_plain.png", panel(64, 64, (160, 200, 236, 255), (200, 220, 236, 255), 0,
-                                                          (0, 0, 0, 0)))
+                                                          (0, 0, 0, 0)), clamped_v=True)
     write(data_dir, "shaders/skies/scll.png", clouds(64, (255, 255, 255, 200), 5))
     write(data_dir, "shaders/skies/sclh.png", clouds(64, (240, 244, 250, 140), 6))
     write(data_dir, "shaders/skies/sun.png", disc(64, (255, 244, 200, 255), 0.5))

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/gfx_render.h"
 #include "engine/pml_draw.h"
 #include "engine/pml_font.h"
 #include "engine/ui_draw3d.h"
@@ -249,7 +250,11 @@ std::vector<gl_vertex_t> geometry_vertices(const gfx_recorded_geometry_t& g, int
 
 const gl_picture_t& shader_picture(const std::string_view shader_path)
 {
-    return shader_path.empty() ? picture_white() : picture_texture(picture_path_of(std::string(shader_path)));
+    if (shader_path.empty())
+        return picture_white();
+    const std::string path(shader_path);
+    const gfx_shader_t* const shader = gfx_shader_precache(path.c_str());
+    return picture_texture(picture_path_of(path), shader && shader->clamped_v);
 }
 
 // Lights a batch by one directional light.

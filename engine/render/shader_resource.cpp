@@ -57,11 +57,19 @@ const bool shader_kind_registered = [] {
 
 bool shader_resource_parse(std::string_view text, const std::string& source, shader_resource_t& out)
 {
-    // At most one "texture WIDTH HEIGHT" line; nothing else.
+    // At most one "texture WIDTH HEIGHT" line and one "clamp_v"; nothing else.
     out = shader_resource_t{};
     scanner_t scanner(text, source);
     token_t token;
     while (scanner.next(token)) {
+        if (token.kind == token_kind_t::word && token.text == "clamp_v") {
+            if (out.clamped_v) {
+                scanner.fail(token.line, "clamp_v given twice");
+                return false;
+            }
+            out.clamped_v = true;
+            continue;
+        }
         if (token.kind != token_kind_t::word || token.text != "texture") {
             scanner.fail(token.line, "unknown shader key \"%s\"", token.text.c_str());
             return false;

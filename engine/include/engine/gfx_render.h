@@ -16,6 +16,7 @@ struct gfx_shader_t {
     int32_t width;
     int32_t height;
     bool has_texture;  // the shader file named a texture size
+    bool clamped_v;    // the shader file said "clamp_v": its picture's v does not repeat
 };
 
 // A light the renderer may apply to prototypes (17 words).
