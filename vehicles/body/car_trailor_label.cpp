@@ -19,7 +19,7 @@ constexpr unsigned job_window_flags = 128;
 // Radius (cm) of the sphere the trailer is drawn within when any of it is in view.
 constexpr float drawn_radius = 2000.0f;
 // Where the label stands in the trailer's own frame (7 m up, 10 m towards its front), and the quad it
-// spans from 30 m out (nearer, it shrinks: `job_label_scale`).
+// spans from 30 m out (nearer, it shrinks and its height over the trailer with it: `job_label_scale`).
 const vec3_t label_offset(0.0f, 700.0f, -1000.0f);
 const vec3_t label_x_axis(1150.0f, 0.0f, 0.0f);
 const vec3_t label_y_axis(0.0f, 1000.0f, 0.0f);
@@ -104,8 +104,11 @@ void car_trailor_e::draw()
     const uint32_t colour = job_label_colour((eye - where).length_sq());
     if (colour == 0)
         return;
-    const vec3_t anchor = where + get_orientation().rotate(label_offset);
-    const float scale = job_label_scale((anchor - eye).length());
+    const float scale = job_label_scale((where + get_orientation().rotate(label_offset) - eye).length());
+    // Nearer than its full-size distance the label sinks towards the trailer as it shrinks, so that on
+    // the screen it keeps standing over the trailer instead of rising into the HUD's top row.
+    const vec3_t anchor =
+        where + get_orientation().rotate(vec3_t(label_offset.x, label_offset.y * scale, label_offset.z));
     const vec3_t x_axis = label_x_axis * scale;
     const vec3_t y_axis = label_y_axis * scale;
     if (!trailer_state_.job_label_shown) {
