@@ -187,9 +187,14 @@ def police_make():
     acc = "truck/%s/acc/" % name
     front, rear = -half_base - 150, half_base + 150
     body, glass = cabin_meshes(half_track, front, cabin, -half_base)
-    # A blue band along the sides and over the front under the windscreen.
+    # A closed body on the frame behind the cab, standing on the rear mudguards: bare, the frame and its
+    # fifth wheel would read as a tractor that has lost its trailer.
+    box_front = front + cabin + 8
+    body.box((-half_track + 2, 10, box_front), (half_track - 2, 232, rear - 10), "own")
+    # A blue band along the sides of the cab and the body, and over the front under the windscreen.
     for side in (-1, 1):
         body.box((side * half_track, 86, front + 2), (side * (half_track + 0.6), 112, front + cabin - 2), "blue")
+        body.box((side * (half_track - 2), 86, box_front + 2), (side * (half_track - 1.4), 112, rear - 12), "blue")
     body.box((-half_track + 2, 128, front - 0.6), (half_track - 2, 142, front), "blue")
     cabin_parts = [body.part("cabin"), glass.part("glass")]
     # The light bar across the roof: four segments, the red and the blue siren lamps on top of it.
