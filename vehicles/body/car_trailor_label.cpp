@@ -41,9 +41,17 @@ uint32_t job_label_colour(const float distance_sq)
     return alpha << 24 | 0xFFFFFFu;
 }
 
-float job_label_scale(const float distance)
+float job_label_scale(const vec3_t& foot, const vec3_t& lift)
 {
-    return distance >= job_label_full_size_distance ? 1.0f : std::max(distance, 0.0f) / job_label_full_size_distance;
+    if ((foot + lift).length() >= job_label_full_size_distance)
+        return 1.0f;
+    // The part s with |foot + s lift| = s x the full-size distance: the positive root of
+    // s^2 (D^2 - |lift|^2) - 2 s (foot . lift) - |foot|^2 = 0, which is 1 where the anchor lies at D.
+    const float full_sq = job_label_full_size_distance * job_label_full_size_distance;
+    const float a = full_sq - lift.length_sq();
+    const float b = foot.dot(lift);
+    const float root = (b + std::sqrt(std::max(b * b + a * foot.length_sq(), 0.0f))) / a;
+    return std::clamp(root, 0.0f, 1.0f);
 }
 
 void car_trailor_e::open_job_window()
@@ -104,11 +112,12 @@ void car_trailor_e::draw()
     const uint32_t colour = job_label_colour((eye - where).length_sq());
     if (colour == 0)
         return;
-    const float scale = job_label_scale((where + get_orientation().rotate(label_offset) - eye).length());
     // Nearer than its full-size distance the label sinks towards the trailer as it shrinks, so that on
     // the screen it keeps standing over the trailer instead of rising into the HUD's top row.
-    const vec3_t anchor =
-        where + get_orientation().rotate(vec3_t(label_offset.x, label_offset.y * scale, label_offset.z));
+    const vec3_t foot = get_orientation().rotate(vec3_t(label_offset.x, 0.0f, label_offset.z));
+    const vec3_t lift = get_orientation().rotate(vec3_t(0.0f, label_offset.y, 0.0f));
+    const float scale = job_label_scale(where + foot - eye, lift);
+    const vec3_t anchor = where + foot + lift * scale;
     const vec3_t x_axis = label_x_axis * scale;
     const vec3_t y_axis = label_y_axis * scale;
     if (!trailer_state_.job_label_shown) {
