@@ -384,7 +384,7 @@ def dial(width, ticks, colour, sweep=180):
 
 def scale_dial(width, sweep, labels, steps, colour, unit=()):
     """A gauge's dial with its scale: the ring of `dial`, a long mark and a number for each of `labels`
-    and `steps` short marks between two numbers, and the lines of the `unit` over the pivot. The needle
+    and `steps` short marks between two numbers, and the lines of the `unit` by the pivot. The needle
     hangs down and turns clockwise on the screen from its lowest reading, at the right end of the ring,
     through the bottom to its highest at the left end, so the numbers run that way; they stand upright,
     inside the ring, big enough to read where the HUD draws the dial a fifth of its size."""
@@ -414,7 +414,10 @@ def scale_dial(width, sweep, labels, steps, colour, unit=()):
     small = max(1, dot * 3 // 4)
     for k, line in enumerate(unit):
         left = int(centre - (6 * small * len(line) - small) / 2.0)
-        write_line(picture, line, left, int(pivot - 4 * dot - 9 * small * (len(unit) - k)), small, colour)
+        # A whole circle keeps its unit over the pivot, where the needle never swings; a half dial has
+        # nothing over its pivot, so there the unit hangs under it, below the numbers at its ends.
+        top = pivot - 4 * dot - 9 * small * (len(unit) - k) if pivot > 0 else pivot + 9 * dot + 9 * small * k
+        write_line(picture, line, left, int(top), small, colour)
     return picture
 
 
@@ -559,14 +562,17 @@ def read_font_metrics(path):
     return metrics
 
 
-def write(data_dir, relative, picture, shader=True):
+def write(data_dir, relative, picture, shader=True, clamped_v=False):
+    """Writes the picture and, with `shader`, the shader beside it naming its size; `clamped_v` has the
+    shader draw the picture once from top to bottom instead of repeating it, so its top and bottom rows
+    do not blend into each other where it ends."""
     path = os.path.join(data_dir, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as out:
         out.write(picture.png())
     if shader:
         with open(path[:-4] + ".shd", "w") as out:
-            out.write("texture %d %d\n" % (picture.width, picture.height))
+            out.write("texture %d %d\n" % (picture.width, picture.height) + ("clamp_v\n" if clamped_v else ""))
 
 
 def main():
@@ -586,7 +592,7 @@ def main():
     write(data_dir, "ui/pics/dial_speed.png", scale_dial(256, 240, ["0", "20", "40", "60", "80"], 2, ink, ["MPH"]))
     write(data_dir, "ui/pics/dial_revs.png", scale_dial(256, 240, ["0", "10", "20", "30"], 5, ink, ["RPM", "x100"]))
     write(data_dir, "ui/pics/dial_fuel.png", scale_dial(256, 180, ["E", "1/2", "F"], 2, ink))
-    write(data_dir, "ui/pics/dial_cruise.png", scale_dial(256, 180, ["0", "40", "80"], 4, ink))
+    write(data_dir, "ui/pics/dial_cruise.png", scale_dial(256, 180, ["0", "40", "80"], 4, ink, ["CRUISE"]))
     write(data_dir, "ui/pics/button.png", panel(128, 32, (70, 120, 70, 255), (40, 80, 40, 255), 2, (220, 230, 220, 255)))
     write(data_dir, "shaders/2d/uidefault.png", panel(16, 16, (255, 255, 255, 255), (224, 224, 224, 255), 1,
                                                     (255, 255, 255, 255)))
@@ -623,11 +629,15 @@ def main():
     write(data_dir, "shaders/effects/blobs.png", windshield_drops(False))
     write(data_dir, "shaders/effects/blobs_snow.png", windshield_drops(True))
 
-    # The sky: the sizes are those its shader files name.
-    write(data_dir, "shaders/skies/up.png", panel(64, 64, (96, 150, 214, 255), (150, 196, 236, 255), 0, (0, 0, 0, 0)))
-    write(data_dir, "shaders/skies/horizon_hills.png", hills(64, 64, (160, 200, 236, 255), (84, 112, 80, 255)))
+    # The sky: the sizes are those its shader files name. The walls' pictures run once from their top to
+    # their bottom edge, where the upper and lower walls meet: repeated, each edge would blend in the
+    # picture's far end and draw a line round the sky.
+    write(data_dir, "shaders/skies/up.png", panel(64, 64, (96, 150, 214, 255), (160, 200, 236, 255), 0, (0, 0, 0, 0)),
+          clamped_v=True)
+    write(data_dir, "shaders/skies/horizon_hills.png", hills(64, 64, (160, 200, 236, 255), (84, 112, 80, 255)),
+          clamped_v=True)
     write(data_dir, "shaders/skies/horizon_plain.png", panel(64, 64, (160, 200, 236, 255), (200, 220, 236, 255), 0,
-                                                          (0, 0, 0, 0)))
+                                                          (0, 0, 0, 0)), clamped_v=True)
     write(data_dir, "shaders/skies/scll.png", clouds(64, (255, 255, 255, 200), 5))
     write(data_dir, "shaders/skies/sclh.png", clouds(64, (240, 244, 250, 140), 6))
     write(data_dir, "shaders/skies/sun.png", disc(64, (255, 244, 200, 255), 0.5))

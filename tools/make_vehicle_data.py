@@ -39,8 +39,15 @@ def wheel_model(radius, half_width):
     return model([], [low.part("low"), tyre.part("high0"), rim.part("high1")])
 
 
-def shader(path, size=64):
-    write(path, "texture %d %d\n" % (size, size))
+# Where a truck's surfaces show its paint (tools/model_mesh.py's palette): the body and paint
+# palettes in their own cell, the glass and chrome nowhere, so that a truck painted black in the
+# traffic keeps its windows, lamps and chrome.
+PAINTED_CELL = "paint_rect 0 0 16 16\n"
+UNPAINTED = "paint_rect 0 0 0 0\n"
+
+
+def shader(path, size=64, paint=""):
+    write(path, "texture %d %d\n" % (size, size) + paint)
 
 
 # Truck makes: name, wheelbase, track, cabin length, power of the engine, colour of the paint. With the
@@ -62,12 +69,12 @@ BIG_ENGINE_POWER = 6
 def truck_make(name, wheelbase, track, cabin, power):
     half_base, half_track = wheelbase / 2, track / 2
     acc = "truck/%s/acc/" % name
-    shader("truck/shared/chrome.shd")
+    shader("truck/shared/chrome.shd", paint=UNPAINTED)
     # The wheels' and exhausts' chrome also lies in the make's own shared folder, where the showroom's
     # and the traffic's trucks look for it.
-    shader(acc + "shared/chrome.shd")
-    shader(acc + "shared/body.shd")
-    shader(acc + "shared/glass.shd", 64)
+    shader(acc + "shared/chrome.shd", paint=UNPAINTED)
+    shader(acc + "shared/body.shd", paint=PAINTED_CELL)
+    shader(acc + "shared/glass.shd", 64, paint=UNPAINTED)
 
     wheels = [(half_track, -50, -half_base), (-half_track, -50, -half_base),
               (-half_track, -50, half_base), (half_track, -50, half_base)]
@@ -86,7 +93,7 @@ def truck_make(name, wheelbase, track, cabin, power):
     cabin_bones += [bone("bb0", (-half_track, 0, front)), bone("bb1", (half_track, 250, front + cabin)),
                     bone("smoke", (0, 200, front + cabin / 2)), bone("wiper0", (-40, 170, front + 5)),
                     bone("wiper1", (40, 170, front + 5)), bone("blinker_l", (-half_track, 60, front)),
-                    bone("blinker_r", (half_track, 60, front)), bone("sidecam", (half_track + 30, 200, front + 60)),
+                    bone("blinker_r", (half_track, 60, front)), bone("sidecam", (half_track + 100, 240, front + 30)),
                     bone("roofcam", (0, 280, front + cabin / 2))]
     body, glass = cabin_meshes(half_track, front, cabin, -half_base)
     if cabin > 240:
@@ -132,8 +139,8 @@ def truck_make(name, wheelbase, track, cabin, power):
           "accessory {\n    type = transmission\n    gear_count = 6\n    trans_snd = gear.ogg\n"
           + "".join("    ratio%d = %s\n" % (i, num(r)) for i, r in enumerate(ratios)) + "}\n")
     write(acc + "brakes/!desc.def", "accessory {\n    type = brakes\n    brakes = 800\n    pressure = 2.5\n}\n")
-    shader(acc + "paint/paint.shd")
-    shader(acc + "paint/paint_int.shd")
+    shader(acc + "paint/paint.shd", paint=PAINTED_CELL)
+    shader(acc + "paint/paint_int.shd", paint=PAINTED_CELL)
     write(acc + "paint/!desc.def", "accessory {\n    type = paint\n    shader = paint.shd\n    shader_int = paint_int.shd\n}\n")
     write(acc + "lights_front/lamps.psm",
           model([], [lamp_pair(half_track, 34, 64, front - 4, front, "lamp", "amber").part("lamp")]))
@@ -187,9 +194,14 @@ def police_make():
     acc = "truck/%s/acc/" % name
     front, rear = -half_base - 150, half_base + 150
     body, glass = cabin_meshes(half_track, front, cabin, -half_base)
-    # A blue band along the sides and over the front under the windscreen.
+    # A closed body on the frame behind the cab, standing on the rear mudguards: bare, the frame and its
+    # fifth wheel would read as a tractor that has lost its trailer.
+    box_front = front + cabin + 8
+    body.box((-half_track + 2, 10, box_front), (half_track - 2, 232, rear - 10), "own")
+    # A blue band along the sides of the cab and the body, and over the front under the windscreen.
     for side in (-1, 1):
         body.box((side * half_track, 86, front + 2), (side * (half_track + 0.6), 112, front + cabin - 2), "blue")
+        body.box((side * (half_track - 2), 86, box_front + 2), (side * (half_track - 1.4), 112, rear - 12), "blue")
     body.box((-half_track + 2, 128, front - 0.6), (half_track - 2, 142, front), "blue")
     cabin_parts = [body.part("cabin"), glass.part("glass")]
     # The light bar across the roof: four segments, the red and the blue siren lamps on top of it.
@@ -286,8 +298,8 @@ def shop_parts(name, power):
     write(acc + "air_horn/!desc.def",
           "accessory {\n    type = horn\n    shop_type = extras\n    name = \"Air horn\"\n    prestige = 5\n"
           "    price = 500\n}\n")
-    shader(acc + "paint_stripes/stripes.shd")
-    shader(acc + "paint_stripes/stripes_int.shd")
+    shader(acc + "paint_stripes/stripes.shd", paint=PAINTED_CELL)
+    shader(acc + "paint_stripes/stripes_int.shd", paint=PAINTED_CELL)
     write(acc + "paint_stripes/!desc.def",
           "accessory {\n    type = paint\n    shop_type = paint\n    name = Stripes\n    prestige = 10\n"
           "    price = 2000\n    shader = stripes.shd\n    shader_int = stripes_int.shd\n}\n")

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/gfx_render.h"
 #include "engine/pml_draw.h"
 #include "engine/pml_font.h"
 #include "engine/ui_draw3d.h"
@@ -249,7 +250,11 @@ std::vector<gl_vertex_t> geometry_vertices(const gfx_recorded_geometry_t& g, int
 
 const gl_picture_t& shader_picture(const std::string_view shader_path)
 {
-    return shader_path.empty() ? picture_white() : picture_texture(picture_path_of(std::string(shader_path)));
+    if (shader_path.empty())
+        return picture_white();
+    const std::string path(shader_path);
+    const gfx_shader_t* const shader = gfx_shader_precache(path.c_str());
+    return picture_texture(picture_path_of(path), shader && shader->clamped_v);
 }
 
 // Lights a batch by one directional light.
@@ -290,8 +295,26 @@ void paint_data(painter_t& painter, const gfx_recorded_data_t& data)
     painter.add(state, vertices.data(), vertices.size());
 }
 
-// A model part lies in the world at its matrix in its colour, textured where it has texture coordinates,
-// lit by its model's light when it has one.
+// A shader's paint: the faces textured from outside its paint rectangle keep their own colours, the
+// draw colour giving them only its alpha (a fading vehicle fades whole).
+void keep_unpainted_colours(const std::string_view shader_path, std::vector<gl_vertex_t>& vertices)
+{
+    if (shader_path.empty())
+        return;
+    const gfx_shader_t* const shader = gfx_shader_precache(std::string(shader_path).c_str());
+    if (!shader || !shader->has_paint)
+        return;
+    const float* const paint = shader->paint_uv;
+    for (gl_vertex_t& vertex : vertices) {
+        const bool painted = vertex.uv[0] >= paint[0] && vertex.uv[0] <= paint[2] && vertex.uv[1] >= paint[1] &&
+                             vertex.uv[1] <= paint[3];
+        if (!painted)
+            std::fill(vertex.colour, vertex.colour + 3, 1.0f);
+    }
+}
+
+// A model part lies in the world at its matrix in its colour (on its shader's paint only, when the
+// shader names one), textured where it has texture coordinates, lit by its model's light when it has one.
 void paint_model(painter_t& painter, const gfx_recorded_model_t& model)
 {
     const render_matrix_t world = render_matrix_t::from(model.world);
@@ -301,7 +324,9 @@ void paint_model(painter_t& painter, const gfx_recorded_model_t& model)
     if (model.lit_by_light)
         light_state(state, model.light);
     const float none[3] = {0, 0, 0};
-    const std::vector<gl_vertex_t> vertices = geometry_vertices(model.geometry, gfx_triangle_list, none, world);
+    std::vector<gl_vertex_t> vertices = geometry_vertices(model.geometry, gfx_triangle_list, none, world);
+    if (!model.geometry.texcoords.empty())
+        keep_unpainted_colours(model.shader_path, vertices);
     painter.add(state, vertices.data(), vertices.size());
 }
 

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <map>
+#include <utility>
 
 #include "engine/reset.h"
 #include "engine/vfs.h"
@@ -10,10 +11,11 @@
 
 namespace {
 
-std::map<std::string, gl_picture_t> pictures;
+// By path and whether v is clamped: a picture drawn both ways is two textures.
+std::map<std::pair<std::string, bool>, gl_picture_t> pictures;
 gl_picture_t white;
 
-gl_picture_t upload(int width, int height, const uint8_t* rgba)
+gl_picture_t upload(int width, int height, const uint8_t* rgba, bool clamped_v)
 {
     gl_picture_t picture{0, width, height};
     const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -27,7 +29,7 @@ gl_picture_t upload(int width, int height, const uint8_t* rgba)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clamped_v ? GL_CLAMP_TO_EDGE : GL_REPEAT);
     return picture;
 }
 
@@ -54,17 +56,18 @@ const gl_picture_t& picture_white()
 {
     if (!white.texture) {
         const uint8_t pixel[4] = {255, 255, 255, 255};
-        white = upload(1, 1, pixel);
+        white = upload(1, 1, pixel, false);
     }
     return white;
 }
 
-const gl_picture_t& picture_texture(const std::string& path)
+const gl_picture_t& picture_texture(const std::string& path, bool clamped_v)
 {
-    const auto found = pictures.find(path);
+    const auto key = std::make_pair(path, clamped_v);
+    const auto found = pictures.find(key);
     if (found != pictures.end())
         return found->second;
-    gl_picture_t& slot = pictures[path];
+    gl_picture_t& slot = pictures[key];
     slot = picture_white();
     // A missing file is no fault (many shaders name no picture); a bad one is reported by the decoder.
     vfs_stat_t stat{};
@@ -72,6 +75,6 @@ const gl_picture_t& picture_texture(const std::string& path)
     picture_t picture;
     if (!path.empty() && vfs_stat(path.c_str(), &stat) == 0 && vfs_read_whole(path.c_str(), bytes) &&
         picture_decode(bytes, path, picture))
-        slot = upload(picture.width, picture.height, picture.rgba.data());
+        slot = upload(picture.width, picture.height, picture.rgba.data(), clamped_v);
     return slot;
 }

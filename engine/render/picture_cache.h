@@ -13,8 +13,9 @@ struct gl_picture_t {
 };
 
 // The texture of the picture at `path` (see picture_file.h); the plain white picture when the file is
-// missing or cannot be read (reported once), so what names it still shows its colours.
-const gl_picture_t& picture_texture(const std::string& path);
+// missing or cannot be read (reported once), so what names it still shows its colours. The picture
+// repeats both ways, or only across when `clamped_v` (its top and bottom rows are not blended together).
+const gl_picture_t& picture_texture(const std::string& path, bool clamped_v = false);
 // One white pixel: what draws colours alone.
 const gl_picture_t& picture_white();
 // Drops every texture without deleting it: they belonged to a context that is gone. Each picture is

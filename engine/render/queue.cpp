@@ -103,15 +103,24 @@ const gfx_shader_t* make_shader(const std::string& path)
         slot->width = 256;
         slot->height = 256;
         slot->has_texture = false;
+        slot->clamped_v = false;
+        slot->has_paint = false;
         // A missing file is no fault (most shaders name no size); a bad one is reported by the reader.
         std::string text;
         shader_resource_t file;
         vfs_stat_t stat{};
         if (vfs_stat(path.c_str(), &stat) == 0 && vfs_read_whole(path.c_str(), text) &&
-            shader_resource_parse(text, path, file) && file.has_texture) {
-            slot->width = file.width;
-            slot->height = file.height;
-            slot->has_texture = true;
+            shader_resource_parse(text, path, file)) {
+            slot->has_texture = file.has_texture;
+            if (file.has_texture) {
+                slot->width = file.width;
+                slot->height = file.height;
+            }
+            slot->clamped_v = file.clamped_v;
+            slot->has_paint = file.has_paint_rect;
+            for (int k = 0; k < 4 && file.has_paint_rect; ++k)
+                slot->paint_uv[k] =
+                    static_cast<float>(file.paint_rect[k]) / static_cast<float>(k % 2 == 0 ? file.width : file.height);
         }
     }
     return slot.get();

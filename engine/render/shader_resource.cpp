@@ -57,11 +57,37 @@ const bool shader_kind_registered = [] {
 
 bool shader_resource_parse(std::string_view text, const std::string& source, shader_resource_t& out)
 {
-    // At most one "texture WIDTH HEIGHT" line; nothing else.
+    // At most one "texture WIDTH HEIGHT" line, one "clamp_v" and one "paint_rect"; nothing else.
     out = shader_resource_t{};
     scanner_t scanner(text, source);
     token_t token;
+    int paint_line = 0;
     while (scanner.next(token)) {
+        if (token.kind == token_kind_t::word && token.text == "clamp_v") {
+            if (out.clamped_v) {
+                scanner.fail(token.line, "clamp_v given twice");
+                return false;
+            }
+            out.clamped_v = true;
+            continue;
+        }
+        if (token.kind == token_kind_t::word && token.text == "paint_rect") {
+            if (out.has_paint_rect) {
+                scanner.fail(token.line, "paint_rect given twice");
+                return false;
+            }
+            const char* const names[4] = {"the paint's left", "the paint's top", "the paint's right",
+                                          "the paint's bottom"};
+            for (int k = 0; k < 4; ++k) {
+                int64_t value = 0;
+                if (!scanner.read_whole(value, names[k], 0, max_texture_side))
+                    return false;
+                out.paint_rect[k] = static_cast<int32_t>(value);
+            }
+            out.has_paint_rect = true;
+            paint_line = token.line;
+            continue;
+        }
         if (token.kind != token_kind_t::word || token.text != "texture") {
             scanner.fail(token.line, "unknown shader key \"%s\"", token.text.c_str());
             return false;
@@ -77,6 +103,13 @@ bool shader_resource_parse(std::string_view text, const std::string& source, sha
         out.width = static_cast<int32_t>(width);
         out.height = static_cast<int32_t>(height);
         out.has_texture = true;
+    }
+    // An empty rectangle is a texture that shows no paint.
+    if (out.has_paint_rect &&
+        (!out.has_texture || out.paint_rect[0] > out.paint_rect[2] || out.paint_rect[1] > out.paint_rect[3] ||
+         out.paint_rect[2] > out.width || out.paint_rect[3] > out.height)) {
+        scanner.fail(paint_line, "the paint_rect is no rectangle inside the texture");
+        return false;
     }
     // The scanner reported its own fault.
     return !scanner.failed();

@@ -4,6 +4,7 @@
 #include "engine/cache.h"
 #include "engine/gfx.h"
 #include "engine/gfx_record.h"
+#include "engine/gfx_render.h"
 #include "engine/host.h"
 #include "engine/matrix.h"
 #include "engine_testing/golden_image.h"
@@ -142,16 +143,20 @@ protected:
         gfx_free_packet(indices);
     }
 
-    // Records a model part of four corners, two triangles, in `colour` (green unless told).
-    static void record_wall(const float (*corners)[3], const uint32_t colour = 0xff00ff00u)
+    // Records a model part of four corners, two triangles, in `colour` (green unless told), textured by
+    // `shader` at the corners' `uvs` when given.
+    static void record_wall(const float (*corners)[3], const uint32_t colour = 0xff00ff00u,
+                            const float (*uvs)[2] = nullptr, const void* shader = nullptr)
     {
         static const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
         gfx_model_part_t wall;
         wall.positions = &corners[0][0];
+        wall.uvs = uvs ? &uvs[0][0] : nullptr;
         wall.vertex_count = 4;
         wall.indices = indices;
         wall.index_count = 6;
         wall.call.colour = colour;
+        wall.call.shader = shader;
         gfx_record_model(wall);
     }
 
@@ -260,6 +265,31 @@ TEST_F(gfx_paint_test, a_model_part_is_painted_in_its_colour_where_its_world_mat
     ASSERT_EQ(captured.width, 640);
     EXPECT_EQ(pixel(190, 150), 0x00ff00u) << "left of the centre: the moved wall";
     EXPECT_EQ(pixel(450, 150), 0u) << "where the wall stood unmoved: nothing";
+}
+
+// A shader that names where its picture shows a vehicle's paint lets a model's draw colour tint only
+// the faces textured from there: a truck drawn black keeps its windows and lamps (here two walls drawn
+// black over a white picture, the left one textured from the paint, the right one from elsewhere).
+TEST_F(gfx_paint_test, a_draw_colour_tints_only_the_faces_textured_from_the_shaders_paint)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    write_data_file("shaders/painted.shd", "texture 64 64\npaint_rect 0 0 16 16\n");
+    const float positions[4][3] = {{0, 0, -2000}, {1024, 0, -2000}, {1024, 384, -2000}, {0, 384, -2000}};
+    const float in_paint[4][2] = {{0.1f, 0.1f}, {0.2f, 0.1f}, {0.2f, 0.2f}, {0.1f, 0.2f}};
+    const float elsewhere[4][2] = {{0.6f, 0.6f}, {0.7f, 0.6f}, {0.7f, 0.7f}, {0.6f, 0.7f}};
+    begin_view_frame(0xff0000ffu);
+    for (const auto* uvs : {in_paint, elsewhere}) {
+        gfx_push();
+        const float at[3] = {uvs == in_paint ? -1024.0f : 0.0f, 0.0f, 0.0f};
+        gfx_translate(at);
+        record_wall(positions, 0xff000000u, uvs, gfx_shader_precache("/shaders/painted.shd"));
+        gfx_pop();
+    }
+    end_view_frame();
+    ASSERT_EQ(captured.width, 640);
+    EXPECT_EQ(pixel(250, 200), 0u) << "the painted wall in its black paint";
+    EXPECT_EQ(pixel(390, 200), 0xffffffu) << "the other wall keeps its picture's white";
 }
 
 // A part whose every corner lies off the view, each beyond another side of it, still covers the view:

@@ -30,14 +30,26 @@ gfx_shader_t cached_shader(const std::string& path)
 TEST_F(shader_resource_test, a_shader_file_gives_its_texture_size_through_the_cache)
 {
     write_data_file("shaders/frame.shd", "// a frame corner\ntexture 32 0x10\n");
+    write_data_file("shaders/wall.shd", "texture 64 64\nclamp_v\n");
+    write_data_file("shaders/paint.shd", "paint_rect 0 0 16 8\ntexture 64 32\n");
     write_data_file("shaders/plain.shd", "");
     const gfx_shader_t frame = cached_shader("/shaders/frame.shd");
     EXPECT_TRUE(frame.has_texture);
     EXPECT_EQ(frame.width, 32);
     EXPECT_EQ(frame.height, 16);
+    EXPECT_FALSE(frame.clamped_v);
+    const gfx_shader_t wall = cached_shader("/shaders/wall.shd");
+    EXPECT_TRUE(wall.has_texture);
+    EXPECT_TRUE(wall.clamped_v);
+    EXPECT_FALSE(wall.has_paint);
+    const gfx_shader_t paint = cached_shader("/shaders/paint.shd");
+    EXPECT_TRUE(paint.has_paint);
+    EXPECT_FLOAT_EQ(paint.paint_uv[2], 0.25f);
+    EXPECT_FLOAT_EQ(paint.paint_uv[3], 0.25f);
     for (const char* path : {"/shaders/plain.shd", "/shaders/missing.shd"}) {
         const gfx_shader_t shader = cached_shader(path);
         EXPECT_FALSE(shader.has_texture) << path;
+        EXPECT_FALSE(shader.clamped_v) << path;
         EXPECT_EQ(shader.width, 256) << path;
     }
 }
@@ -53,6 +65,12 @@ TEST_F(shader_resource_test, a_bad_shader_file_is_reported_once_and_keeps_the_de
         {"texture 8 70000", "the texture height 70000 is outside 1 to 65536"},
         {"texture 8 8.5", "the texture height \"8.5\" is no whole number"},
         {"texture 8 8 texture 4 4", "texture given twice"},
+        {"texture 8 8 clamp_v clamp_v", "clamp_v given twice"},
+        {"texture 8 8 paint_rect 0 0 4 4 paint_rect 0 0 4 4", "paint_rect given twice"},
+        {"texture 8 8 paint_rect 0 0 9 4", "the paint_rect is no rectangle inside the texture"},
+        {"texture 8 8 paint_rect 4 0 2 4", "the paint_rect is no rectangle inside the texture"},
+        {"paint_rect 0 0 0 0", "the paint_rect is no rectangle inside the texture"},
+        {"texture 8 8 paint_rect 0 0 4", "expected the paint's bottom but the text ends"},
         {"blend add", "unknown shader key \"blend\""},
         {"\"texture\" 8 8", "unknown shader key \"texture\""},
     };

@@ -19,7 +19,7 @@ constexpr unsigned job_window_flags = 128;
 // Radius (cm) of the sphere the trailer is drawn within when any of it is in view.
 constexpr float drawn_radius = 2000.0f;
 // Where the label stands in the trailer's own frame (7 m up, 10 m towards its front), and the quad it
-// spans from 30 m out (nearer, it shrinks: `job_label_scale`).
+// spans from 30 m out (nearer, it shrinks and its height over the trailer with it: `job_label_scale`).
 const vec3_t label_offset(0.0f, 700.0f, -1000.0f);
 const vec3_t label_x_axis(1150.0f, 0.0f, 0.0f);
 const vec3_t label_y_axis(0.0f, 1000.0f, 0.0f);
@@ -41,9 +41,17 @@ uint32_t job_label_colour(const float distance_sq)
     return alpha << 24 | 0xFFFFFFu;
 }
 
-float job_label_scale(const float distance)
+float job_label_scale(const vec3_t& foot, const vec3_t& lift)
 {
-    return distance >= job_label_full_size_distance ? 1.0f : std::max(distance, 0.0f) / job_label_full_size_distance;
+    if ((foot + lift).length() >= job_label_full_size_distance)
+        return 1.0f;
+    // The part s with |foot + s lift| = s x the full-size distance: the positive root of
+    // s^2 (D^2 - |lift|^2) - 2 s (foot . lift) - |foot|^2 = 0, which is 1 where the anchor lies at D.
+    const float full_sq = job_label_full_size_distance * job_label_full_size_distance;
+    const float a = full_sq - lift.length_sq();
+    const float b = foot.dot(lift);
+    const float root = (b + std::sqrt(std::max(b * b + a * foot.length_sq(), 0.0f))) / a;
+    return std::clamp(root, 0.0f, 1.0f);
 }
 
 void car_trailor_e::open_job_window()
@@ -104,8 +112,12 @@ void car_trailor_e::draw()
     const uint32_t colour = job_label_colour((eye - where).length_sq());
     if (colour == 0)
         return;
-    const vec3_t anchor = where + get_orientation().rotate(label_offset);
-    const float scale = job_label_scale((anchor - eye).length());
+    // Nearer than its full-size distance the label sinks towards the trailer as it shrinks, so that on
+    // the screen it keeps standing over the trailer instead of rising into the HUD's top row.
+    const vec3_t foot = get_orientation().rotate(vec3_t(label_offset.x, 0.0f, label_offset.z));
+    const vec3_t lift = get_orientation().rotate(vec3_t(0.0f, label_offset.y, 0.0f));
+    const float scale = job_label_scale(where + foot - eye, lift);
+    const vec3_t anchor = where + foot + lift * scale;
     const vec3_t x_axis = label_x_axis * scale;
     const vec3_t y_axis = label_y_axis * scale;
     if (!trailer_state_.job_label_shown) {

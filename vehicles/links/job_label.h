@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/vec.h"
+
 // The handler of a job trailer's label window ("/ui/job.esc"), as the trailer writes its job into it.
 class job_label_t {
 public:
@@ -22,6 +24,7 @@ uint32_t job_label_colour(float distance_sq);
 // label keeps the size on the screen it has from there, rather than growing over the whole view.
 constexpr float job_label_full_size_distance = 3000.0f;
 
-// The part of its full quad a job label spans with its anchor `distance` (cm) from the camera: 1 from
-// 30 m out, the distance over 30 m nearer.
-float job_label_scale(float distance);
+// The part of its full quad a job label spans, and of its lift over the trailer, with its anchor at
+// `foot` + part x `lift` from the camera (cm): 1 from 30 m out; nearer, the part whose anchor lies that
+// part of 30 m away, so that the label keeps its size on the screen and sinks towards the trailer.
+float job_label_scale(const vec3_t& foot, const vec3_t& lift);

@@ -228,6 +228,10 @@ void player_cb_radio_t::update(float dt)
             if (api::inp_impulse_value(impulse_cb_first + c, 2) == 0.0f)
                 continue;
             any_key = true;
+            // One press says one line: a key still held once its line was said chooses nothing more,
+            // or a press longer than the debounce time would say the line again.
+            if (choice_made_)
+                break;
             // The grey lines of the main menu wait for an AI driver's question.
             if (state_ == 0 && !ai_asked && (c == 1 || c == 3 || c == 4))
                 break;

@@ -16,6 +16,11 @@ struct gfx_shader_t {
     int32_t width;
     int32_t height;
     bool has_texture;  // the shader file named a texture size
+    bool clamped_v;    // the shader file said "clamp_v": its picture's v does not repeat
+    // With has_paint: the texture coordinates (u0, v0, u1, v1) of its "paint_rect", the only faces a
+    // model's draw colour tints.
+    bool has_paint;
+    float paint_uv[4];
 };
 
 // A light the renderer may apply to prototypes (17 words).

@@ -409,12 +409,13 @@ TEST_F(trailer_test, a_job_label_nearer_the_camera_than_30_m_shrinks_so_that_it_
     ASSERT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, {0.0f, 300.0f, -6000.0f}, facing, 3, 4, 7,
                                      {0.0f, 0.0f, 0.0f}, 0));
     run_seconds(3.0f);
-    // The camera at the origin; the trailer put down ever nearer ahead of it, its label 7 m up and 10 m
-    // further on: 80.6, 31.6, 26.9 and 14.1 m from the camera.
+    // The camera at the origin; the trailer put down ever nearer ahead of it, its label 10 m further on
+    // and 7 m up from 30 m out, nearer sunk by as much as it shrinks: 80.6, 31.6, 26.6 and 11.5 m from
+    // the camera.
     const struct {
         float ahead;     // cm from the camera to the trailer's middle
         float expected;  // the part of the full quad the label spans
-    } cases[] = {{7000.0f, 1.0f}, {2000.0f, 1.0f}, {1500.0f, 0.898f}, {0.0f, 0.471f}};
+    } cases[] = {{7000.0f, 1.0f}, {2000.0f, 1.0f}, {1500.0f, 0.888f}, {0.0f, 0.383f}};
     for (const auto& c : cases) {
         trailer->place_at({0.0f, 300.0f, -c.ahead}, facing);
         api::gfx_camera_reset();
@@ -425,6 +426,7 @@ TEST_F(trailer_test, a_job_label_nearer_the_camera_than_30_m_shrinks_so_that_it_
         const float distance = label.origin.length();
         EXPECT_NEAR(label.x_axis.length(), 1150.0f * c.expected, 25.0f) << c.ahead;
         EXPECT_NEAR(label.y_axis.length(), 1000.0f * c.expected, 20.0f) << c.ahead;
+        EXPECT_NEAR(label.origin.y, 300.0f + 700.0f * c.expected, 15.0f) << c.ahead << ": the label's lift";
         // Nearer than 30 m the label's height stands at a fixed angle from the camera.
         if (distance < job_label_full_size_distance) {
             EXPECT_NEAR(label.y_axis.length() / distance, 1000.0f / job_label_full_size_distance, 0.001f) << c.ahead;

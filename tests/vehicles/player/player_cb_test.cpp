@@ -74,4 +74,16 @@ TEST_F(player_cb_test, the_main_menu_skips_its_grey_lines_and_a_spoken_line_clos
     EXPECT_EQ(truck->cb_radio().menu(), -1);
 }
 
+TEST_F(player_cb_test, a_key_held_long_after_its_line_says_the_line_once)
+{
+    car_player_e* truck = player();
+    truck->cb_radio().toggle_menu();
+    truck->input().set_switch_timer(1.0f);
+    log_clear_capture();
+    script("0 impulse 175 1 2\n0.8 impulse 175 0 2\n");
+    frames(70);
+    EXPECT_EQ(engine_log_matching("Unable to load def /defs/voices/gen_comment_").size(), 1u);
+    EXPECT_EQ(truck->cb_radio().menu(), -1) << "the menu closes once the key is up";
+}
+
 }  // namespace
