@@ -127,9 +127,9 @@ DOCK_SHED = ((1600, 0, -1400), (2500, 600, -300))
 # top, so that the chase camera's view test keeps the camera off the roof, not only out of the walls.
 DOCK_SHED_PARAPET = 40
 DOCK_SHED_SOLID = (DOCK_SHED[0], (DOCK_SHED[1][0], DOCK_SHED[1][1] + DOCK_SHED_PARAPET, DOCK_SHED[1][2]))
-# Where the dock's sign stands (x, z): by the way in, on the side away from the shed, clear of the rigs
-# that leave the yard.
-DOCK_SIGN = (-900, -2400)
+# Where the dock's sign stands (x, z): beside the way in, just outside the yard's west edge, away from the
+# shed and clear of every rig in the yard.
+DOCK_SIGN = (-1800, -2200)
 
 
 def dock_buildings():
