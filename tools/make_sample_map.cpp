@@ -49,6 +49,8 @@ constexpr float shelter_south_of_entry = 7500.0f;
 // How far the quarry yard's open gate stands from the middle of the road into the yard: against the
 // foot of the wall that the road's skirt stands 13.5 m out.
 constexpr float yard_gate_off_road = 1250.0f;
+// The lane into the quarry's back gate from the open road.
+constexpr float back_gate_lane_length = 4000.0f;
 // The stretch of road out of a back gate that leads nowhere else.
 constexpr float back_gate_road = 4000.0f;
 
@@ -200,13 +202,25 @@ int32_t loading_dock(map_builder_t& map, road_network_t& network, const int32_t 
     return right;
 }
 
-// A road south out of back gate `gate` (of an unturned dock) that leads nowhere else.
+// A yard's lane south out of back gate `gate` (of an unturned dock) that leads nowhere else: a lane of
+// the trader's own, with no open road's wall standing along the yard's edge.
 void back_gate_stub(map_builder_t& map, road_network_t& network, const int32_t gate, const int32_t place)
 {
     const vec3_t south(0.0f, 0.0f, 1.0f);
     const int32_t end = map.node(network.nodes[gate].position + south * back_gate_road, south);
     network.nodes[end].road_name = network.nodes[gate].road_name = place;
-    map.edge(map_edge_road, {gate, end});
+    map.edge(map_edge_city_road, {gate, end});
+}
+
+// The last stretch of the road into back gate `gate` of a dock turned about, from the north: a yard's
+// lane, so that the open road's walls end this far from the yard rather than at its edge, where a rig
+// leaving the yard over the grass beside the road met one. Answers the node the open road ends at.
+int32_t back_gate_lane(map_builder_t& map, road_network_t& network, const int32_t gate)
+{
+    const vec3_t south(0.0f, 0.0f, 1.0f);
+    const int32_t start = map.node(network.nodes[gate].position - south * back_gate_lane_length, south);
+    map.edge(map_edge_city_road, {start, gate});
+    return start;
 }
 
 // Both sides of `edge` take `change`.
@@ -308,8 +322,9 @@ void build(road_network_t& network)
     const vec3_t southwards(0.0f, 0.0f, 1.0f);
     const int32_t quarry = map.node({60000.0f, 100.0f, -75000.0f}, southwards);
     const int32_t quarry_gate = loading_dock(map, network, quarry, 2, 2);
+    const int32_t quarry_lane = back_gate_lane(map, network, quarry_gate);
     const std::vector<int32_t> to_quarry =
-        open_road_with_bend(map, network, works_out, quarry_gate, {{15000.0f, 0.0f, -55000.0f}},
+        open_road_with_bend(map, network, works_out, quarry_lane, {{15000.0f, 0.0f, -55000.0f}},
                             half_turn({46900.0f, 0.0f, -100000.0f}, 12000.0f, 50.0f, 100.0f), -1);
     both_sides(network, to_quarry[0], [](map_edge_side_t& side) { side.vegetation = vegetation_trees; });
 
