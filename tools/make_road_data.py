@@ -355,14 +355,18 @@ def roadside_prefabs():
 
 # Half the loading dock's yard across and along. The road arrives at the yard's north edge, heading
 # south; its two other arms leave the south edge heading south, each DOCK_ARM_X off the yard's middle,
-# the back gate (east) the way a truck comes in to pull up before a waiting trailer and back under it.
+# the back gate (east) joining the yard to a road beyond it. A yard is no through road for the traffic:
+# a car that comes to its entry or its back gate turns off there and is taken away within the gate's
+# first metres, clear of the trailers waiting in the yard and of the rigs that back under them.
 DOCK_HALF_X = 1500
 DOCK_HALF_Z = 2500
 DOCK_ARM_X = 1100
+DOCK_GATE_REACH = 500
 
 
 def loading_dock():
-    # The road arrives at node 0; the dock's yard lies between nodes 1 and 2.
+    # The road arrives at node 0; the dock's yard lies between nodes 1 and 2. The west arm (node 1) takes
+    # no traffic; the east one (node 2) is the back gate.
     prefab = prefab_writer()
     prefab.plate("yard", "road2", DOCK_HALF_X, DOCK_HALF_Z)
     walls, roof, sign = dock_buildings()
@@ -373,19 +377,19 @@ def loading_dock():
     ends = [(0, 0, -DOCK_HALF_Z), (-DOCK_ARM_X, 0, DOCK_HALF_Z), (DOCK_ARM_X, 0, DOCK_HALF_Z)]
     for end in ends:
         prefab.node(end)
-    prefab.curve("in", ends[0], (0, 0, 0))
-    prefab.curve("left", (0, 0, 0), ends[1])
-    prefab.curve("right", (0, 0, 0), ends[2])
+    prefab.curve("in", (-175, 0, -DOCK_HALF_Z), (-175, 0, -DOCK_HALF_Z + DOCK_GATE_REACH))
+    prefab.curve("back_in", (DOCK_ARM_X + 175, 0, DOCK_HALF_Z), (DOCK_ARM_X + 175, 0, DOCK_HALF_Z - DOCK_GATE_REACH))
     prefab.dock([0, 0, 0, 0, 0, 0, 0])
     write("prefabs/dock_fork.pmd", prefab.bytes())
     write("prefabs/dock_fork.def",
-          "// A trader's loading dock at the end of a road.\ndock_fork {\n"
-          "    curve_count = 3\n"
-          '    curve { name = in next = "left;right" type = switch }\n'
-          '    curve { name = left output = "1" out_lanes = "1" type = out0 truck_dock = yes }\n'
-          '    curve { name = right output = "2" out_lanes = "1" type = out0 }\n'
-          "    node_count = 1\n"
-          '    node0 = "%s"\n' % road_lanes("in") +
+          "// A trader's loading dock: a yard at the end of a road, its back gate joining a road beyond.\n"
+          "dock_fork {\n"
+          "    curve_count = 2\n"
+          "    curve { name = in type = stop truck_dock = yes }\n"
+          "    curve { name = back_in type = stop }\n"
+          "    node_count = 3\n"
+          '    node0 = "%s"\n'
+          '    node2 = "%s"\n' % (road_lanes("in"), road_lanes("back_in")) +
           "}\n")
 
 

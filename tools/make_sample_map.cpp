@@ -5,7 +5,7 @@
 // and a stretch that road works take over from time to time; the roads carry guard rails, trees,
 // banks and sandy patches, a fence stands beside one, and there are a truck dealer laid into the end of
 // Brenmoor's south street with its showroom beside it, a dry area, a mover, a block of town houses, a yard gate, a
-// shelter keeping a dock yard dry, direction signs and each city's headquarters. The records go through the project's
+// shelter beside a dock yard, direction signs and each city's headquarters. The records go through the project's
 // own map writer, so the file has the one layout the game reads. Beside the map it writes the economy's AI data
 // (".aid") and route table (".rte") through the map editor's writers.
 //
@@ -34,11 +34,24 @@ constexpr float inline_half = 3000.0f;
 constexpr float dock_arm_x = 1100.0f;
 constexpr float dock_arm_z = 5000.0f;
 constexpr float dock_half_width = 1500.0f;
-// Where a career starting in a city puts the truck: on the road out of its trader's back gate, this far
-// south of the yard, in the lane towards it, facing north, with the trailers waiting in the yard ahead.
-constexpr float start_before_yard = 1000.0f;
-constexpr float lane_offset = 175.0f;
-// The stretch of road out of a back gate that leads nowhere else, where a career's truck starts.
+// Where a career starting in a city puts the truck: in its trader's yard, straight ahead of the first
+// trailer slot and facing the way that trailer faces, this far from the yard's entry, a few metres
+// ahead of the trailer's kingpin: holding reverse backs the truck straight under it.
+constexpr float start_in_yard = 2450.0f;
+// Where the company based in a city stands from its trader's dock entry: east of the yard, south of
+// the dock's shed, so that a rig leaving the yard by its entry passes neither.
+constexpr float headquarters_east = 3700.0f;
+constexpr float headquarters_south = 3600.0f;
+// Where the shelter beside Ostervale's dock stands from the dock's entry: its 44 m roof south-west of
+// the yard, clear of the yard, of the grass west of it and of the road out of its back gate.
+constexpr float shelter_west_of_dock = 3000.0f;
+constexpr float shelter_south_of_entry = 7500.0f;
+// How far the quarry yard's open gate stands from the middle of the road into the yard: against the
+// foot of the wall that the road's skirt stands 13.5 m out.
+constexpr float yard_gate_off_road = 1250.0f;
+// The lane into the quarry's back gate from the open road.
+constexpr float back_gate_lane_length = 4000.0f;
+// The stretch of road out of a back gate that leads nowhere else.
 constexpr float back_gate_road = 4000.0f;
 
 // Definition indices of the sample map's road-side looks.
@@ -176,7 +189,7 @@ void headquarters(map_builder_t& map, const int32_t place, const vec3_t& positio
 // A loading dock of trader `trader` on a Fork at entry node `at`, turned by `turns` quarter turns (0 or
 // 2): the dock's yard lies beyond the entry (south of it unturned), between its two other arms, as the
 // dock prefab has them. The roads at its arms run north and south, so every node faces south. Answers
-// the back gate, the arm a truck that starts there comes in by (the south-east one unturned).
+// the back gate, the arm the traffic through the yard's side uses (the south-east one unturned).
 int32_t loading_dock(map_builder_t& map, road_network_t& network, const int32_t at, const int32_t trader,
                      const int turns)
 {
@@ -189,14 +202,25 @@ int32_t loading_dock(map_builder_t& map, road_network_t& network, const int32_t 
     return right;
 }
 
-// A road south out of back gate `gate` (of an unturned dock) that leads nowhere else: the place a career
-// starts at.
+// A yard's lane south out of back gate `gate` (of an unturned dock) that leads nowhere else: a lane of
+// the trader's own, with no open road's wall standing along the yard's edge.
 void back_gate_stub(map_builder_t& map, road_network_t& network, const int32_t gate, const int32_t place)
 {
     const vec3_t south(0.0f, 0.0f, 1.0f);
     const int32_t end = map.node(network.nodes[gate].position + south * back_gate_road, south);
     network.nodes[end].road_name = network.nodes[gate].road_name = place;
-    map.edge(map_edge_road, {gate, end});
+    map.edge(map_edge_city_road, {gate, end});
+}
+
+// The last stretch of the road into back gate `gate` of a dock turned about, from the north: a yard's
+// lane, so that the open road's walls end this far from the yard rather than at its edge, where a rig
+// leaving the yard over the grass beside the road met one. Answers the node the open road ends at.
+int32_t back_gate_lane(map_builder_t& map, road_network_t& network, const int32_t gate)
+{
+    const vec3_t south(0.0f, 0.0f, 1.0f);
+    const int32_t start = map.node(network.nodes[gate].position - south * back_gate_lane_length, south);
+    map.edge(map_edge_city_road, {start, gate});
+    return start;
 }
 
 // Both sides of `edge` take `change`.
@@ -247,17 +271,19 @@ void sandy_patches(road_network_t& network, const int32_t edge)
     network.edges[edge].stamp = first;
 }
 
-// Where a career starting in a city puts the truck, and the company based there stands: on the road out
-// of its trader's back gate `gate` of a dock turned by `turns`, facing the yard, and 35 m beside it.
+// Where a career starting in a city puts the truck, and where the company based there stands, at its
+// trader's dock with entry node `entry`, turned by `turns`.
 struct city_places_t {
     vec3_t start;
     vec3_t headquarters;
 };
 
-city_places_t places_at_back_gate(const road_network_t& network, const int32_t gate, const int turns)
+city_places_t places_at_dock(const road_network_t& network, const int32_t entry, const int turns)
 {
-    const vec3_t start = network.nodes[gate].position + turned({lane_offset, 0.0f, start_before_yard}, turns);
-    return {start, start + turned({3500.0f, 0.0f, 0.0f}, turns)};
+    const float slot_x = sample_dock_prefab().spawn_points[1].position.x;
+    const vec3_t& at = network.nodes[entry].position;
+    return {at + turned({slot_x, 0.0f, start_in_yard}, turns),
+            at + turned({headquarters_east, 0.0f, headquarters_south}, turns)};
 }
 
 void build(road_network_t& network)
@@ -296,8 +322,9 @@ void build(road_network_t& network)
     const vec3_t southwards(0.0f, 0.0f, 1.0f);
     const int32_t quarry = map.node({60000.0f, 100.0f, -75000.0f}, southwards);
     const int32_t quarry_gate = loading_dock(map, network, quarry, 2, 2);
+    const int32_t quarry_lane = back_gate_lane(map, network, quarry_gate);
     const std::vector<int32_t> to_quarry =
-        open_road_with_bend(map, network, works_out, quarry_gate, {{15000.0f, 0.0f, -55000.0f}},
+        open_road_with_bend(map, network, works_out, quarry_lane, {{15000.0f, 0.0f, -55000.0f}},
                             half_turn({46900.0f, 0.0f, -100000.0f}, 12000.0f, 50.0f, 100.0f), -1);
     both_sides(network, to_quarry[0], [](map_edge_side_t& side) { side.vegetation = vegetation_trees; });
 
@@ -368,19 +395,18 @@ void build(road_network_t& network)
     gate.model_words[0] = gate.model_words[1] = 0;  // the yard gate model in its look
     gate.flags = 1 | map_misc_ping_pong | map_misc_night;
 
-    // Each city's start place (data/defs/cities takes them from what this prints) and headquarters
-    // place, where the marker of the company based there stands: at its trader's back gate.
-    struct back_gate_t {
-        int32_t place, gate, turns;
+    // Each city's start place (data/defs/cities takes them from what this prints), in its trader's yard,
+    // and headquarters place, where the marker of the company based there stands, beside the yard.
+    struct dock_t {
+        int32_t place, entry, turns;
     };
-    const back_gate_t gates[] = {
-        {place_brenmoor, quarry_gate, 2}, {place_halvik, halvik_gate, 0}, {place_ostervale, ostervale_gate, 0}};
+    const dock_t docks[] = {{place_brenmoor, quarry, 2}, {place_halvik, halvik, 0}, {place_ostervale, ostervale, 0}};
     std::printf("start places:");
-    for (const back_gate_t& gate : gates) {
-        const city_places_t places = places_at_back_gate(network, gate.gate, gate.turns);
-        headquarters(map, gate.place, places.headquarters);
+    for (const dock_t& dock : docks) {
+        const city_places_t places = places_at_dock(network, dock.entry, dock.turns);
+        headquarters(map, dock.place, places.headquarters);
         std::printf(" %.0f,%.0f,%.0f facing %d", places.start.x, places.start.y, places.start.z,
-                    gate.turns == 0 ? 0 : 180);
+                    dock.turns == 0 ? 0 : 180);
     }
     std::printf("\n");
 
@@ -396,20 +422,23 @@ void build(road_network_t& network)
         block.texcoords[i][1] = corners[i].z / 1000.0f;
     }
     block.seed = 7;
-    // The quarry yard's gate stands open at its mouth: its bar swung back along the right-hand edge of
-    // the road in, solid, so that no truck drives through it.
+    // The quarry yard's gate stands open at its mouth: its bar swung back against the foot of the road's
+    // wall on its right-hand side, solid, so that no truck drives through it, and out of the way of a rig
+    // that leaves the road's edge for the grass beside it.
     map_freeitem_t& yard_gate = network.freeitems[network.add_freeitem()];
-    yard_gate.position = network.nodes[quarry].position + turned({900.0f, 0.0f, -300.0f}, 2);
+    yard_gate.position = network.nodes[quarry].position + turned({yard_gate_off_road, 0.0f, -300.0f}, 2);
     yard_gate.rotation = {0.0f, 90.0f, 0.0f};
     yard_gate.flags = 1;
     yard_gate.bounds.set_empty();
     yard_gate.bounds.add_point(yard_gate.position.x, yard_gate.position.y, yard_gate.position.z);
     yard_gate.bounds.widen(400.0f);
-    // A shelter over Ostervale's dock yard: the free item whose model keeps the yard dry.
+    // A shelter beside Ostervale's dock yard, south-west of it: the free item whose model keeps the ground
+    // under it dry. It stands off the yard, so that the chase camera of a rig in the yard is never over
+    // or in its roof.
     map_freeitem_t& shelter = network.freeitems[network.add_freeitem()];
     shelter.model = 1;
     shelter.look = 1;
-    shelter.position = network.nodes[ostervale].position + vec3_t(0.0f, 0.0f, dock_arm_z / 2.0f);
+    shelter.position = network.nodes[ostervale].position + vec3_t(-shelter_west_of_dock, 0.0f, shelter_south_of_entry);
     shelter.bounds.set_empty();
     shelter.bounds.add_point(shelter.position.x, shelter.position.y, shelter.position.z);
     shelter.bounds.widen(2500.0f);

@@ -2,9 +2,9 @@
 // The prefab every loading dock of the sample game stands on, as the AI data and route table writers
 // read it: its origin at the dock's entry node on the yard's north edge, the dock point in the yard's
 // north half, where a rig that drove in stops, and three trailer slots side by side in its south half,
-// facing north, in its west part, clear of the way from the back gate (the yard's south-east arm) to
-// the entry; the first nearest that way, so that a truck coming in by the back gate passes beside that
-// trailer, pulls up ahead of it and backs under it.
+// facing north, in its west and middle columns, clear of the traffic's lanes down its east column
+// between the back gate (the yard's south-east arm) and the entry. A career's truck starts straight
+// ahead of the first slot, facing north, and backs under that trailer.
 #include "editor/ai_data_writer.h"
 
 inline const dock_prefab_t& sample_dock_prefab()

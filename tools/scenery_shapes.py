@@ -139,9 +139,9 @@ DOCK_SHED = ((1600, 0, -1400), (2500, 600, -300))
 # The parapet round the shed's flat roof, and the box a body meets there.
 DOCK_SHED_PARAPET = 40
 DOCK_SHED_SOLID = solid_to_parapet(*DOCK_SHED, DOCK_SHED_PARAPET)
-# Where the dock's sign stands (x, z): by the way in, on the side away from the shed, clear of the rigs
-# that leave the yard.
-DOCK_SIGN = (-900, -2400)
+# Where the dock's sign stands (x, z): beside the way in, just outside the yard's west edge, away from the
+# shed and clear of every rig in the yard.
+DOCK_SIGN = (-1800, -2200)
 
 
 def dock_buildings():

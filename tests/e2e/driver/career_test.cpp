@@ -1,7 +1,7 @@
 // A new player's first hour, played as a player plays it on the sample map: a new career set up from the
-// main menu with the pointer, the scenario's truck starting at Tarsk Quarry's back gate, where the
-// label of a load of gravel to Halvik shows over a trailer waiting in the yard; the closed-loop driver
-// drives on past the trailer's side, pulls up ahead of it and backs under it, a player's hand on the
+// main menu with the pointer, the scenario's truck starting in Tarsk Quarry's yard, where the label of
+// a load of gravel to Halvik shows over a trailer waiting in the yard; the closed-loop driver lines the
+// truck up ahead of it (where it does not stand so already) and backs under it, a player's hand on the
 // hitch key as the kingpin comes. Hitched, the HUD map pins the delivery point; the truck tows the
 // trailer out of the yard by its entry down the quarry's road towards the crossing east of Brenmoor;
 // half way down the game is saved from the in-game menu and quit, and a new run loads it from the main
@@ -186,7 +186,7 @@ protected:
     }
 
     // The junction the node `node` is an arm of, -1 when none.
-    int32_t back_gate_edge(const int32_t node) const { return junction_at(roads_.network().nodes[node].position); }
+    int32_t dock_edge(const int32_t node) const { return junction_at(roads_.network().nodes[node].position); }
 
     // True when the newest frame drew a trailer's kingpin at the truck: a trailer hitched to it.
     static bool towing(const truck_tracker_t& tracker)
@@ -265,13 +265,13 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     for (const char* shown : {"Mon", "Prestige", "Condition"})
         EXPECT_NE(at_start.find(shown), std::string::npos) << shown << " is not shown: " << at_start;
 
-    // The truck starts on the road out of Tarsk Quarry's back gate, facing the yard and the trailers
-    // waiting there, which face the yard's entry across it.
-    const int32_t back_gate = roads_.nearest_node(start);
-    ASSERT_GE(back_gate, 0);
-    EXPECT_LT(ground_distance(start, roads_.network().nodes[back_gate].position), 2000.0f)
-        << "the truck does not start at the quarry's back gate";
-    const int32_t yard_edge = back_gate_edge(back_gate);
+    // The truck starts in Tarsk Quarry's yard, 25 m in from its entry, ahead of the trailers waiting
+    // there, which face the entry.
+    const int32_t entry = roads_.nearest_node(start);
+    ASSERT_GE(entry, 0);
+    EXPECT_LT(ground_distance(start, roads_.network().nodes[entry].position), 2600.0f)
+        << "the truck does not start in the quarry's yard";
+    const int32_t yard_edge = dock_edge(entry);
     ASSERT_GE(yard_edge, 0);
     // The player looks over the trailers waiting in the yard for the label of a load of gravel to Halvik;
     // its trailer is the one the label stands over.

@@ -87,14 +87,14 @@ TEST_P(chase_camera_test, round_a_dock_lot_the_chase_camera_is_never_inside_a_bu
     std::unique_ptr<truck_tracker_t> tracker;
     ASSERT_NO_FATAL_FAILURE(start_career_behind_truck(GetParam(), tracker));
     const truck_pose_t start = tracker->pose();
-    // Onto the lot, round past the shed's side with the shed behind the truck, and on past the waiting
-    // trailers with them behind it.
+    // From before the waiting trailers, with them behind the truck, ahead across the lot and round to
+    // the left past their noses, the shed behind the truck, and on towards the entry.
     const std::vector<route_point_t> line = line_through(start, start,
-                                                         {{-3.0f, 30.0f, 0.0f},
-                                                          {-8.0f, 42.0f, -60.0f},
-                                                          {-16.0f, 45.0f, -90.0f},
-                                                          {-22.0f, 50.0f, -30.0f},
-                                                          {-22.0f, 56.0f, 0.0f}});
+                                                         {{0.0f, 8.0f, 0.0f},
+                                                          {-6.0f, 14.0f, -60.0f},
+                                                          {-12.0f, 16.0f, -90.0f},
+                                                          {-14.0f, 18.0f, -30.0f},
+                                                          {-14.0f, 22.0f, 0.0f}});
     route_driver_t::settings_t settings;
     settings.top_speed = 3.0f;
     route_driver_t driver(line, settings);

@@ -536,6 +536,27 @@ void drive_fixture_t::hitch_waiting_trailer(truck_tracker_t& tracker, const vec3
                                             const int32_t edge)
 {
     const truck_pose_t start = tracker.pose();
+    // A truck that already stands on the trailer's line ahead of its nose, facing its way, only backs.
+    const float before_kingpin = (start.position - kingpin).dot(along);
+    const bool lined_up = before_kingpin > 0.0f && start.forward.dot(along) > 0.99f &&
+                          ground_distance(start.position, kingpin + along * before_kingpin) < 50.0f;
+    if (!lined_up)
+        pull_up_ahead(tracker, kingpin, along, edge);
+    if (HasFatalFailure())
+        return;
+    const vec3_t back_from = kingpin + along * (tracker.pose().position - kingpin).dot(along);
+    manoeuvre(line_between(back_from, kingpin - along * 300.0f, edge), tracker, true, 120.0f,
+              [&](const truck_pose_t& pose) {
+                  if (ground_distance(pose.position, kingpin) < 150.0f)
+                      tap("t");
+                  return !engine_log_matching("hitched the trailer of job").empty();
+              });
+}
+
+void drive_fixture_t::pull_up_ahead(truck_tracker_t& tracker, const vec3_t& kingpin, const vec3_t& along,
+                                    const int32_t edge)
+{
+    const truck_pose_t start = tracker.pose();
     const vec3_t pull_up = kingpin + along * 2400.0f;
     std::vector<route_point_t> ahead =
         line_between(start.position, start.position + along * ((kingpin - start.position).dot(along) + 200.0f), edge);
@@ -548,13 +569,6 @@ void drive_fixture_t::hitch_waiting_trailer(truck_tracker_t& tracker, const vec3
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(frames(30));
-    const vec3_t back_from = kingpin + along * (tracker.pose().position - kingpin).dot(along);
-    manoeuvre(line_between(back_from, kingpin - along * 300.0f, edge), tracker, true, 120.0f,
-              [&](const truck_pose_t& pose) {
-                  if (ground_distance(pose.position, kingpin) < 150.0f)
-                      tap("t");
-                  return !engine_log_matching("hitched the trailer of job").empty();
-              });
 }
 
 void drive_fixture_t::start_career_behind_truck(const char* city, std::unique_ptr<truck_tracker_t>& out_tracker)

@@ -168,11 +168,14 @@ protected:
     void manoeuvre(const std::vector<route_point_t>& line, truck_tracker_t& tracker, bool backwards, float seconds,
                    const std::function<bool(const truck_pose_t&)>& done, float top_speed = 3.0f);
 
-    // Hitches the trailer waiting with its kingpin at `kingpin`, facing `along`, ahead of the truck and
-    // beside its way: the truck drives on past the trailer's side, round ahead of its nose and backs under
-    // it at a walking pace, a player's hand on the hitch key (T) as the kingpin comes, until the game
-    // says it hitched. The lines belong to edge `edge`.
+    // Hitches the trailer waiting with its kingpin at `kingpin`, facing `along`: a truck not yet lined up
+    // ahead of its nose pulls up there first (`pull_up_ahead`); then it backs under the trailer at a
+    // walking pace, a player's hand on the hitch key (T) as the kingpin comes, until the game says it
+    // hitched. The lines belong to edge `edge`.
     void hitch_waiting_trailer(truck_tracker_t& tracker, const vec3_t& kingpin, const vec3_t& along, int32_t edge);
+    // From beside the trailer's way, ahead of the truck: on past the trailer's side and round ahead of
+    // its nose, lined up with it.
+    void pull_up_ahead(truck_tracker_t& tracker, const vec3_t& kingpin, const vec3_t& along, int32_t edge);
 
     std::filesystem::path documents_;
     game_session_t game_;

@@ -1,10 +1,11 @@
 // A player who knows nothing finds and hauls a first job from every city of the new-game window: a new
 // career from the main menu's defaults with only the headquarters picked. The first frame after the
 // truck's intro shows a waiting trailer's job label; the map key's city view shows the city's trader
-// board; the closed-loop driver pulls up ahead of the trailer nearest the truck, backs under it, hitches
-// it with T, follows the road to the destination the label names into that trader's yard, unhitches it
-// with D, and the HUD shows the pay, all within 15 minutes of game time. Every check reads what the
-// engine drew.
+// board; the truck stands straight ahead of the trailer nearest it, facing its way, so that holding
+// reverse alone backs it under that trailer, with no traffic car standing in the way, and T hitches
+// it; the closed-loop driver follows the road to the destination the label names into that trader's
+// yard, unhitches it with D, and the HUD shows the pay, all within 15 minutes of game time. Every check
+// reads what the engine drew.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,11 +203,36 @@ TEST_P(first_job_test, a_new_career_finds_its_first_job_at_the_start_and_is_paid
     for (const job_label_t& label : labels)
         EXPECT_NE(label.text.find(place.city), std::string::npos) << label.text;
 
-    // Past the trailer's side, round ahead of its nose and backed under it until it hitches.
-    const int32_t yard = roads_.nearest_node(waiting->kingpin);
-    ASSERT_GE(yard, 0);
-    hitch_waiting_trailer(*tracker_, waiting->kingpin, waiting->forward, roads_.network().nodes[yard].links[0]);
-    ASSERT_FALSE(HasFatalFailure());
+    // The truck stands straight ahead of that trailer, facing the way it faces, a few metres before its
+    // kingpin: reverse alone backs it under the trailer, with no traffic car in the way, and T hitches.
+    const vec3_t along = waiting->forward;
+    const float ahead = (start.position - waiting->kingpin).dot(along);
+    EXPECT_GT(start.forward.dot(along), 0.999f);
+    EXPECT_LT(ground_distance(start.position, waiting->kingpin + along * ahead), 30.0f);
+    EXPECT_GT(ahead, 200.0f);
+    EXPECT_LT(ahead, 800.0f);
+    drawn_box_t backing_lane;
+    const vec3_t side{-along.z, 0.0f, along.x};
+    for (const vec3_t& end : {start.position + along * 1000.0f, waiting->kingpin - along * 1500.0f})
+        for (const float reach : {-300.0f, 300.0f})
+            backing_lane.add(end + side * reach);
+    tap("F10");
+    hold_key("down", true);
+    bool coupled = false;
+    for (int frame = 0; frame < 900 && !coupled; ++frame) {
+        ASSERT_TRUE(step());
+        for (const drawn_box_t& car : drawn_boxes("/models/ai/"))
+            ASSERT_LE(car.ground_overlap(backing_lane), 0.0f) << "a traffic car stands where the truck backs";
+        if (ground_distance(tracker_->pose().position, waiting->kingpin) < 150.0f) {
+            hold_key("down", false);
+            tap("t");
+        }
+        coupled = !engine_log_matching("hitched the trailer of job").empty();
+    }
+    hold_key("down", false);
+    ASSERT_TRUE(coupled) << "the truck backed from " << ahead << " cm ahead of the kingpin and never hitched";
+    EXPECT_GT(tracker_->pose().forward.dot(along), 0.995f) << "the truck did not back straight";
+    tap("F10");
     ASSERT_TRUE(frames(30));
     // The job's panel: the cargo, where from and to, and the pay; one of the labels seen in the yard.
     const std::string hitched = screen_text();

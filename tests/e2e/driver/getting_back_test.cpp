@@ -316,9 +316,9 @@ struct area_t {
 // forwards through the marks `back`.
 struct lost_place_t {
     const char* name;
-    // The headquarters of a new career, whose start place is its trader's back gate, 10 m before the
-    // yard and facing it; null: a free game on the sample map, on Brenmoor's south street 30 m before
-    // its crossing.
+    // The headquarters of a new career, whose start place is in its trader's yard, ahead of a waiting
+    // trailer and facing the yard's entry; null: a free game on the sample map, on Brenmoor's south
+    // street 30 m before its crossing.
     const char* city;
     std::vector<mark_t> out;
     float backing;
@@ -341,63 +341,72 @@ constexpr area_t amid_the_yard{-20.0f, -5.0f, 25.0f, 55.0f};
 // Brenmoor's crossing from the free game's start: 40 m square from 30 m ahead, its middle 1.75 m left.
 constexpr area_t on_the_crossing{-20.5f, 17.0f, 31.5f, 68.5f};
 
-// Across the yard beyond the trailers and off its left edge, round onto the ground beside it; back over
-// the edge onto the yard.
-const std::vector<mark_t> left_of_the_yard{
-    {-3.0f, 20.0f, 0.0f}, {-12.0f, 36.0f, -60.0f}, {-34.0f, 42.0f, -45.0f}, {-40.0f, 46.0f, 0.0f}};
-const std::vector<mark_t> onto_the_yard_from_the_left{
-    {-36.0f, 54.0f, 45.0f}, {-22.0f, 56.0f, 95.0f}, {-10.0f, 55.0f, 95.0f}};
 // Right off the gate road before the yard onto the ground beside the yard's near corner; back onto the
 // yard between its trailers and its shed.
 const std::vector<mark_t> right_of_the_gate{{3.0f, 5.0f, 30.0f}, {10.0f, 12.0f, 30.0f}, {14.0f, 20.0f, 0.0f}};
 const std::vector<mark_t> onto_the_yard_from_the_right{{9.0f, 29.0f, -45.0f}, {-5.0f, 34.0f, -70.0f}};
-// Out of the yard's far end along the entry road, then off it to the left over the verge until its wall
-// holds the truck, the wall's top leaning over the cabin; forwards along the road again.
-const std::vector<mark_t> against_the_entry_roads_wall{
-    {-8.0f, 40.0f, 0.0f}, {-13.0f, 62.0f, 0.0f}, {-18.0f, 72.0f, -30.0f}, {-30.0f, 86.0f, -40.0f}};
-const std::vector<mark_t> along_the_entry_road{{-18.0f, 96.0f, 20.0f}, {-13.0f, 106.0f, 0.0f}};
 // Out of the yard's far end to the right, steering on into the entry road's right wall until it holds
 // the truck; steering away from it, forwards.
 const std::vector<mark_t> into_the_entry_roads_right_wall{{7.0f, 80.0f, 45.0f}, {21.0f, 94.0f, 45.0f}};
 const std::vector<mark_t> away_from_the_right_wall{{-8.0f, 135.0f, -30.0f}, {-13.0f, 150.0f, 0.0f}};
 
-// Off the yard's left edge as above, on into the field beside the entry road, 20 m beyond its left wall;
-// back onto the entry road through that wall, square to it or at an angle.
-const std::vector<mark_t> beyond_the_entry_roads_left_wall{{-3.0f, 20.0f, 0.0f},
-                                                           {-12.0f, 36.0f, -60.0f},
-                                                           {-34.0f, 42.0f, -45.0f},
-                                                           {-45.0f, 55.0f, 0.0f},
-                                                           {-45.0f, 75.0f, 0.0f}};
-const std::vector<mark_t> square_onto_the_entry_road{{-35.0f, 87.0f, 90.0f}, {-11.0f, 87.0f, 90.0f}};
-const std::vector<mark_t> at_an_angle_onto_the_entry_road{{-38.0f, 84.0f, 45.0f}, {-11.0f, 111.0f, 45.0f}};
 // The same with the trailer hitched in the yard's middle, 32 m ahead: off the yard's left edge past the
 // waiting trailers into the field, and back square onto the entry road.
 const std::vector<mark_t> towing_beyond_the_entry_roads_left_wall{
     {-20.0f, 42.0f, -40.0f}, {-36.0f, 54.0f, -40.0f}, {-45.0f, 70.0f, 0.0f}, {-45.0f, 85.0f, 0.0f}};
 const std::vector<mark_t> towing_square_onto_the_entry_road{{-33.0f, 99.0f, 90.0f}, {-11.0f, 99.0f, 90.0f}};
 
+// The same yard seen from where a career starts in it: straight ahead of the first trailer slot, its
+// truck facing the yard's entry, 24.5 m ahead; the yard reaches 15.5 m to the left and 14.5 m to the
+// right, the waiting trailers stand behind the truck from 3.5 m on, the shed on the right from 2.5 m to
+// 13.5 m ahead, the dock's sign 18.5 m left and 21.5 m ahead. The entry road's walls stand 13.5 m
+// either side of its middle (half a metre left) from the yard's far edge on.
+constexpr area_t on_the_yard_from_the_start{-12.75f, 11.25f, -22.5f, 21.5f};
+constexpr area_t on_the_entry_road_from_the_start{-4.0f, 3.0f, 26.5f, 124.5f};
+constexpr area_t amid_the_yard_from_the_start{-7.75f, 7.25f, -10.5f, 19.5f};
+// Ahead across the yard before the trailers' noses and off its left edge, round onto the ground beside
+// the trailers; back round to the left over the edge onto the yard.
+const std::vector<mark_t> left_of_the_yard_from_the_start{
+    {0.0f, 9.5f, 0.0f}, {-7.0f, 16.5f, -90.0f}, {-22.5f, 16.5f, -90.0f}, {-29.5f, 9.5f, 180.0f}};
+const std::vector<mark_t> onto_the_yard_from_its_left{{-22.0f, 2.0f, 90.0f}, {-10.0f, 2.0f, 90.0f}};
+// Out of the yard's entry along the entry road, then off it to the left over the verge until its wall
+// holds the truck; forwards along the road again.
+const std::vector<mark_t> against_the_entry_roads_wall_from_the_start{
+    {-0.75f, 26.5f, 0.0f}, {-5.75f, 36.5f, -30.0f}, {-17.75f, 50.5f, -40.0f}};
+const std::vector<mark_t> along_the_entry_road_from_the_wall{{-5.75f, 60.5f, 20.0f}, {-0.75f, 70.5f, 0.0f}};
+// Off the yard's left edge as above, on past the dock's sign into the field beside the entry road, 20 m
+// beyond its left wall; back onto the entry road through that wall, square to it or at an angle.
+const std::vector<mark_t> beyond_the_entry_roads_left_wall_from_the_start{
+    {0.0f, 9.5f, 0.0f}, {-7.0f, 16.5f, -90.0f}, {-20.0f, 16.5f, -90.0f}, {-27.5f, 24.0f, 0.0f}, {-32.75f, 39.5f, 0.0f}};
+const std::vector<mark_t> square_onto_the_entry_road_from_the_field{{-22.75f, 51.5f, 90.0f}, {1.25f, 51.5f, 90.0f}};
+const std::vector<mark_t> at_an_angle_onto_the_entry_road_from_the_field{{-25.75f, 48.5f, 45.0f},
+                                                                         {1.25f, 75.5f, 45.0f}};
+
 const lost_place_t lost_places[] = {
-    {"Brenmoor_left_of_the_yard", "Brenmoor", left_of_the_yard, 0.0f, onto_the_yard_from_the_left, on_the_yard},
-    {"Halvik_left_of_the_yard", "Halvik", left_of_the_yard, 0.0f, onto_the_yard_from_the_left, on_the_yard},
-    {"Ostervale_left_of_the_yard", "Ostervale", left_of_the_yard, 0.0f, onto_the_yard_from_the_left, on_the_yard},
+    {"Brenmoor_left_of_the_yard", "Brenmoor", left_of_the_yard_from_the_start, 0.0f, onto_the_yard_from_its_left,
+     on_the_yard_from_the_start},
+    {"Halvik_left_of_the_yard", "Halvik", left_of_the_yard_from_the_start, 0.0f, onto_the_yard_from_its_left,
+     on_the_yard_from_the_start},
+    {"Ostervale_left_of_the_yard", "Ostervale", left_of_the_yard_from_the_start, 0.0f, onto_the_yard_from_its_left,
+     on_the_yard_from_the_start},
     {"Brenmoor_right_of_the_gate", "Brenmoor", right_of_the_gate, 0.0f, onto_the_yard_from_the_right, on_the_yard},
     {"Halvik_right_of_the_gate", "Halvik", right_of_the_gate, 0.0f, onto_the_yard_from_the_right, on_the_yard},
     {"Ostervale_right_of_the_gate", "Ostervale", right_of_the_gate, 0.0f, onto_the_yard_from_the_right, on_the_yard},
-    {"Brenmoor_against_the_entry_roads_wall", "Brenmoor", against_the_entry_roads_wall, 0.0f, along_the_entry_road,
-     on_the_entry_road},
-    {"Halvik_against_the_entry_roads_wall", "Halvik", against_the_entry_roads_wall, 0.0f, along_the_entry_road,
-     on_the_entry_road},
+    {"Brenmoor_against_the_entry_roads_wall", "Brenmoor", against_the_entry_roads_wall_from_the_start, 0.0f,
+     along_the_entry_road_from_the_wall, on_the_entry_road_from_the_start},
+    {"Halvik_against_the_entry_roads_wall", "Halvik", against_the_entry_roads_wall_from_the_start, 0.0f,
+     along_the_entry_road_from_the_wall, on_the_entry_road_from_the_start},
     {"Halvik_into_the_entry_roads_right_wall", "Halvik", into_the_entry_roads_right_wall, 0.0f,
      away_from_the_right_wall, on_the_entry_road},
     {"Ostervale_into_the_entry_roads_right_wall", "Ostervale", into_the_entry_roads_right_wall, 0.0f,
      away_from_the_right_wall, on_the_entry_road},
     // Past the yard into the field beside its entry road, whose wall stands between.
-    {"Brenmoor_beyond_the_entry_roads_left_wall_square", "Brenmoor", beyond_the_entry_roads_left_wall, 0.0f,
-     square_onto_the_entry_road, on_the_entry_road},
-    {"Halvik_beyond_the_entry_roads_left_wall_at_an_angle", "Halvik", beyond_the_entry_roads_left_wall, 0.0f,
-     at_an_angle_onto_the_entry_road, on_the_entry_road},
-    {"Ostervale_beyond_the_entry_roads_left_wall_square", "Ostervale", beyond_the_entry_roads_left_wall, 0.0f,
-     square_onto_the_entry_road, on_the_entry_road},
+    {"Brenmoor_beyond_the_entry_roads_left_wall_square", "Brenmoor", beyond_the_entry_roads_left_wall_from_the_start,
+     0.0f, square_onto_the_entry_road_from_the_field, on_the_entry_road_from_the_start},
+    {"Halvik_beyond_the_entry_roads_left_wall_at_an_angle", "Halvik", beyond_the_entry_roads_left_wall_from_the_start,
+     0.0f, at_an_angle_onto_the_entry_road_from_the_field, on_the_entry_road_from_the_start},
+    {"Ostervale_beyond_the_entry_roads_left_wall_square", "Ostervale", beyond_the_entry_roads_left_wall_from_the_start,
+     0.0f, square_onto_the_entry_road_from_the_field, on_the_entry_road_from_the_start},
     {"Brenmoor_towing_beyond_the_entry_roads_left_wall_square", "Brenmoor", towing_beyond_the_entry_roads_left_wall,
      0.0f, towing_square_onto_the_entry_road, on_the_entry_road, true},
     // Into the quarry yard's far corners, where the entry road's walls end 2.5 m in from the yard's
@@ -405,10 +414,10 @@ const lost_place_t lost_places[] = {
     // which holds only what is on the road's side of it; it backs into the yard.
     {"the_quarry_yards_far_left_corner",
      "Brenmoor",
-     {{-3.0f, 30.0f, 0.0f}, {-20.0f, 50.0f, -20.0f}, {-27.0f, 66.0f, -10.0f}},
+     {{-7.75f, 14.5f, -20.0f}, {-14.75f, 30.5f, -10.0f}},
      14.0f,
-     {{-12.0f, 44.0f, 90.0f}},
-     amid_the_yard},
+     {{0.25f, 8.5f, 90.0f}},
+     amid_the_yard_from_the_start},
     {"the_quarry_yards_far_right_corner",
      "Brenmoor",
      {{-3.0f, 30.0f, 0.0f}, {-1.0f, 48.0f, 10.0f}, {3.0f, 64.0f, 15.0f}},

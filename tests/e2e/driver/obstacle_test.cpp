@@ -100,8 +100,9 @@ protected:
         EXPECT_GT(ground_distance(tracker_->pose().position, stood), 150.0f) << "the truck does not come away";
     }
 
-    // A new career in Brenmoor, its truck at Tarsk Quarry's back gate, followed; the trailer waiting
-    // nearest it in `waiting_` once the yard's trailers are placed and faded in, a few seconds in.
+    // A new career in Brenmoor, its truck in Tarsk Quarry's yard ahead of the trailers waiting there,
+    // followed; the trailer waiting nearest it in `waiting_` and the one farthest to its left in
+    // `leftmost_` once the yard's trailers are placed and faded in, a few seconds in.
     void start_career_at_the_quarry()
     {
         std::string error;
@@ -113,26 +114,33 @@ protected:
             trailers = drawn_trailers();
         }
         ASSERT_FALSE(trailers.empty()) << "no trailer waits in the yard";
-        waiting_ = *nearest_trailer(trailers, tracker_->pose().position);
+        const truck_pose_t& pose = tracker_->pose();
+        waiting_ = *nearest_trailer(trailers, pose.position);
+        const vec3_t left{pose.forward.z, 0.0f, -pose.forward.x};
+        leftmost_ = trailers.front();
+        for (const drawn_trailer_t& trailer : trailers)
+            if ((trailer.kingpin - leftmost_.kingpin).dot(left) > 0.0f)
+                leftmost_ = trailer;
     }
 
     std::unique_ptr<truck_tracker_t> tracker_;
     std::string make_;
     drawn_trailer_t waiting_;
+    drawn_trailer_t leftmost_;
 };
 
 TEST_F(obstacle_test, a_waiting_job_trailer_stops_the_truck_driven_into_its_side)
 {
     ASSERT_NO_FATAL_FAILURE(start_career_at_the_quarry());
     const truck_pose_t start = tracker_->pose();
-    const drawn_trailer_t* waiting = &waiting_;
-    // Ahead through the back gate into the yard, then round to the right into the trailer's side.
-    const vec3_t middle = waiting->kingpin - waiting->forward * 600.0f;
-    const float level = (middle - start.position).dot(start.forward);
-    const vec3_t in_yard = start.position + start.forward * (level - 1000.0f);
-    const vec3_t across = (middle - (start.position + start.forward * level)).normalized();
-    std::vector<route_point_t> line = line_between(start.position, in_yard, -1);
-    const std::vector<route_point_t> round = curve_to({in_yard, start.forward}, middle - across * 600.0f, across, -1);
+    // Ahead across the yard before the trailers' noses, round to the left out over its side onto the
+    // grass, back along the trailers and round to the left into the side of the last of them.
+    const vec3_t middle = leftmost_.kingpin - leftmost_.forward * 600.0f;
+    const vec3_t across{-start.forward.z, 0.0f, start.forward.x};
+    std::vector<route_point_t> line = line_through(
+        start, start, {{0.0f, 9.5f, 0.0f}, {-7.0f, 16.5f, -90.0f}, {-22.5f, 16.5f, -90.0f}, {-29.5f, 9.5f, 180.0f}});
+    const truck_pose_t beside{line.back().lane, start.forward * -1.0f};
+    const std::vector<route_point_t> round = curve_to(beside, middle - across * 600.0f, across, -1);
     const std::vector<route_point_t> into = line_between(middle - across * 600.0f, middle + across * 300.0f, -1);
     line.insert(line.end(), round.begin(), round.end());
     line.insert(line.end(), into.begin(), into.end());
@@ -180,19 +188,13 @@ TEST_F(obstacle_test, the_companys_headquarters_beside_the_start_stops_the_truck
     const drawn_box_t headquarters = drawn_box_near("/models/scenery/hq", start.position, 6000.0f);
     ASSERT_FALSE(headquarters.empty()) << "no headquarters stands beside the start";
     const vec3_t centre = (headquarters.low + headquarters.high) * 0.5f;
-    // The road from the back gate runs between walls: ahead into the yard, out over its side onto the
-    // grass, and round onto the building's middle.
-    const vec3_t in_yard = start.position + start.forward * 1500.0f;
-    const vec3_t out_of_yard =
-        in_yard + start.forward * 800.0f + vec3_t((centre.x - start.position.x) * 0.37f, 0.0f, 0.0f);
-    const vec3_t across = vec3_t(centre.x - out_of_yard.x, 0.0f, 0.0f).normalized();
-    std::vector<route_point_t> line = line_between(start.position, in_yard, -1);
-    for (const auto& [from, to, heading] :
-         {std::tuple{truck_pose_t{in_yard, start.forward}, out_of_yard, across},
-          std::tuple{truck_pose_t{out_of_yard, across}, centre, (centre - out_of_yard).normalized()}}) {
-        const std::vector<route_point_t> leg = curve_to(from, to, heading, -1);
-        line.insert(line.end(), leg.begin(), leg.end());
-    }
+    // Ahead across the yard before the trailers' noses, round to the right past the shed's front, out
+    // over the yard's side onto the grass and round onto the building's middle.
+    std::vector<route_point_t> line = line_through(
+        start, start, {{0.0f, 9.5f, 0.0f}, {7.0f, 16.5f, 90.0f}, {28.5f, 16.5f, 90.0f}, {34.5f, 9.5f, 180.0f}});
+    const truck_pose_t turned{line.back().lane, start.forward * -1.0f};
+    const std::vector<route_point_t> leg = curve_to(turned, centre, (centre - turned.position).normalized(), -1);
+    line.insert(line.end(), leg.begin(), leg.end());
     ASSERT_NO_FATAL_FAILURE(push_into(line, "/models/scenery/hq", centre, 500.0f, "headquarters"));
     back_away();
 }

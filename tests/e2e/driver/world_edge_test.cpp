@@ -96,10 +96,10 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
     // nearest side of its ground.
     const vec3_t start = tracker.pose().position;
     const vec3_t north{0.0f, 0.0f, -1.0f};
-    // South into the yard past the noses of the trailers waiting there, left round a 15 m bend to the
-    // east, 10 m on and left round another onto the grass heading north.
+    // From before the noses of the trailers waiting there, 2 m south, left round a 15 m bend to the
+    // east, 10 m on out of the yard and left round another onto the grass heading north.
     constexpr float bend = 1500.0f;
-    std::vector<route_point_t> line = line_between(start, start + vec3_t(0.0f, 0.0f, 4000.0f), -1);
+    std::vector<route_point_t> line = line_between(start, start + vec3_t(0.0f, 0.0f, 200.0f), -1);
     const auto arc = [&](const vec3_t& centre, const float from, const float to) {
         for (int i = 1; i <= 24; ++i) {
             const float angle = (from + (to - from) * static_cast<float>(i) / 24.0f) * 3.14159265f / 180.0f;

@@ -287,7 +287,7 @@ TEST_F(seg_places_test, the_sample_game_loads_whole_with_every_start_inside_its_
     EXPECT_EQ(server.defs().veg_looks.size(), 1u);
     EXPECT_EQ(server.defs().profiles.size(), 1u);
     ASSERT_EQ(server.defs().prefab_table[seg_forks].size(), 1u);
-    EXPECT_EQ(server.defs().prefab_table[seg_forks][0].curves.size(), 3u);
+    EXPECT_EQ(server.defs().prefab_table[seg_forks][0].curves.size(), 2u);
     EXPECT_EQ(server.defs().prefab_table[seg_forks][0].docks.size(), 1u);
     ASSERT_EQ(server.defs().tr_lights.size(), 1u);
     EXPECT_EQ(server.defs().tr_lights[0].group_count, 1);
