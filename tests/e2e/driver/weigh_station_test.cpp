@@ -183,6 +183,18 @@ TEST_P(weigh_station_test, a_rig_jackknifed_backing_off_the_scales_drives_out_fr
     hold_key("down", false);
     hold_key("left", false);
     ASSERT_TRUE(lost) << "the rig backed 20 s with the wheel turned and the trailer stayed hitched";
+    // The driver brakes the truck still where the trailer was lost: let roll on backwards, it would come
+    // out from under the trailer behind it and find the trailer across its way ahead.
+    hold_key("up", true);
+    vec3_t last = tracker_->pose().position;
+    bool still = false;
+    for (int i = 0; i < static_cast<int>(5.0f / dt) && !still; ++i) {
+        ASSERT_TRUE(step());
+        still = ground_distance(tracker_->pose().position, last) < 30.0f * dt;
+        last = tracker_->pose().position;
+    }
+    hold_key("up", false);
+    ASSERT_TRUE(still) << "the truck did not come to a stop under its lost trailer";
     ASSERT_TRUE(frames(10));
     tap("F10");
     ASSERT_TRUE(frames(10));
