@@ -68,6 +68,13 @@ const drawn_box_t town_block{{-18000.0f, -100.0f, 1500.0f}, {-4000.0f, 2000.0f, 
 
 class first_hour_test : public drive_fixture_t {
 protected:
+    // How many times the newest frame drew the picture of `shader`.
+    static long drawn_count(const std::string& shader)
+    {
+        const std::vector<std::string> pictures = drawn_pictures();
+        return std::count(pictures.begin(), pictures.end(), shader);
+    }
+
     // A game on the sample map in Brenmoor, on the south street facing north, its truck drawn where the
     // game placed it.
     void start_in_town()
@@ -275,7 +282,8 @@ TEST_F(first_hour_test, the_road_map_shows_the_truck_dealer_once_the_truck_has_c
     ASSERT_TRUE(run_until_drawn("Road map", 300)) << drawn_text();
     ASSERT_TRUE(click_text("Road map", true));
     ASSERT_TRUE(run_until_picture(weigh_icon, 120)) << pictures_drawn();
-    EXPECT_FALSE(drew_picture(dealer_icon)) << pictures_drawn();
+    // The dealers' toggle shows its icon beside it; the map itself shows none yet.
+    EXPECT_EQ(drawn_count(dealer_icon), 1) << pictures_drawn();
     ASSERT_TRUE(click_text("Close", true));
     ASSERT_TRUE(frames(30));
     ASSERT_EQ(drawn_text().find("Road map"), std::string::npos) << "the notebook stays open";
@@ -306,7 +314,8 @@ TEST_F(first_hour_test, the_road_map_shows_the_truck_dealer_once_the_truck_has_c
 
     // From now on the road map marks the dealer.
     ASSERT_TRUE(click_text("Road map", true));
-    EXPECT_TRUE(run_until_picture(dealer_icon, 120)) << pictures_drawn();
+    ASSERT_TRUE(run_until_picture(weigh_icon, 120)) << pictures_drawn();
+    EXPECT_GE(drawn_count(dealer_icon), 2) << "the map marks no dealer: " << pictures_drawn();
     tap("F10");
     ASSERT_TRUE(frames(30));
     keep_screenshots("first_hour_dealer");
