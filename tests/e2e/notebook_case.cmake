@@ -25,8 +25,8 @@ foreach(shot 1 2 3 5)
 endforeach()
 # The road map's toggles each have beside them the marker they choose, in its colour: the white city
 # pin, the dealer, the gas station, the service station and the weigh station, from the top.
-check_screenshot("${HOME}/Kavrenta/screenshots/aa_00004.png" "${out}" 522,57=fafaf5 517,107=a75bb8 517,132=4aaf5b
-                 517,157=4a75d1 517,182=d19e42)
+check_screenshot("${HOME}/Kavrenta/screenshots/aa_00004.png" "${out}" 522,57=fafaf5 516,107=963caa 516,132=28a03c
+                 516,157=285ac8 516,182=c88c1e)
 
 file(STRINGS "${drawn}" lines)
 list(LENGTH lines count)

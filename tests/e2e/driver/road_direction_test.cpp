@@ -225,7 +225,9 @@ TEST_P(dock_lot_test, manoeuvring_on_a_dock_lot_draws_no_ticket)
     add_player_settings("set g_details \"0\"\n");
     std::unique_ptr<truck_tracker_t> tracker;
     ASSERT_NO_FATAL_FAILURE(start_career_behind_truck(GetParam(), tracker));
-    const truck_pose_t start = tracker->pose();
+    // The marks below are seen from the yard's back gate, 35.5 m behind the start and 12.25 m to its left,
+    // facing the way the truck does.
+    const truck_pose_t start = pose_beside(tracker->pose(), 12.25f, 35.5f, 0.0f);
     // Across the lot past the waiting trailers and off its side onto the grass, standing there stuck.
     ASSERT_NO_FATAL_FAILURE(
         through(start, *tracker,
