@@ -1,12 +1,17 @@
 // The sample game's HUD windows as a player sees them together: the panels that show at the same time
-// stand clear of one another, so that none is drawn over another's text.
+// stand clear of one another, so that none is drawn over another's text, and the CB card has a picture
+// of every driver who may call.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "../support/sample_files.h"
 #include "../support/sample_game.h"
 #include "engine/reset.h"
 #include "engine/ui.h"
 #include "engine/ui_view.h"
 #include "common/ui_find_component.h"
+#include "game/economy/economy_defs.h"
 
 namespace {
 
@@ -54,6 +59,20 @@ TEST_F(sample_hud_layout_test, the_cb_radios_card_and_menu_stand_clear_of_the_jo
         EXPECT_FALSE(overlap(panel, job_panel)) << "the CB radio's component " << cb << " stands over the job's panel";
         EXPECT_FALSE(overlap(panel, pager)) << "the CB radio's component " << cb << " stands over the pager";
     }
+}
+
+TEST_F(sample_hud_layout_test, every_drivers_portrait_on_the_cb_card_is_a_picture_the_game_has)
+{
+    int drivers = 0;
+    for (const auto& file : std::filesystem::directory_iterator(sample_path("defs/drivers"))) {
+        const std::string driver = file.path().stem().string();
+        char portrait[64];
+        ASSERT_TRUE(driver_portrait(driver.c_str(), portrait, sizeof portrait)) << driver << " has no portrait";
+        EXPECT_TRUE(std::filesystem::is_regular_file(sample_path(std::string("shaders/ui/icons/driver/") + portrait)))
+            << driver << "'s portrait " << portrait;
+        ++drivers;
+    }
+    EXPECT_GT(drivers, 0);
 }
 
 }  // namespace
