@@ -1,19 +1,20 @@
 // What a player sees of the world around the truck: a traffic car near the road shows the paint the
-// traffic drew for it in the screenshot, not a black shape, and the side camera looks ahead past the
-// cab's side rather than from where the cab's own view looks.
+// traffic drew for it in the screenshot, not a black shape; the side camera looks ahead past the cab's
+// side rather than from where the cab's own view looks; the HUD's clock runs 80 game minutes a minute
+// whatever the frame rate, so a minute of driving moves it from 08:56 to past 10:10 with no jump.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "drive_fixture.h"
 #include "engine/gfx_record.h"
+#include "engine/host.h"
 #include "engine_testing/png_decode.h"
 
 namespace {
@@ -108,7 +109,9 @@ std::array<float, 3> mean_colour(const std::vector<uint8_t>& rgb, int width, con
     for (int y = cy - 1; y <= cy + 1; ++y)
         for (int x = cx - 1; x <= cx + 1; ++x)
             for (int c = 0; c < 3; ++c)
-                sum[static_cast<size_t>(c)] += rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c)];
+                sum[static_cast<size_t>(c)] +=
+                    rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3 +
+                        static_cast<size_t>(c)];
     for (float& channel : sum)
         channel /= 9.0f;
     return sum;
@@ -123,6 +126,23 @@ std::string newest_screenshot(const std::string& home)
         if (entry.path().extension() == ".png" && entry.path().string() > newest)
             newest = entry.path().string();
     return newest;
+}
+
+// The minutes of the day the HUD's clock shows in `text` ("Mon   08 : 56 AM"), -1 when it shows none.
+int shown_minutes(const std::string& text)
+{
+    const auto digits = [&text](size_t at) {
+        return std::isdigit(static_cast<unsigned char>(text[at])) &&
+               std::isdigit(static_cast<unsigned char>(text[at + 1]));
+    };
+    for (size_t at = 0; at + 10 <= text.size(); ++at) {
+        const std::string half = text.substr(at + 8, 2);
+        if (digits(at) && text.compare(at + 2, 3, " : ") == 0 && digits(at + 5) && text[at + 7] == ' ' &&
+            (half == "AM" || half == "PM"))
+            return (std::stoi(text.substr(at, 2)) % 12 + (half == "PM" ? 12 : 0)) * 60 +
+                   std::stoi(text.substr(at + 5, 2));
+    }
+    return -1;
 }
 
 class world_look_test : public drive_fixture_t {
@@ -205,8 +225,7 @@ TEST_F(world_look_test, the_side_camera_looks_ahead_past_the_cabs_side_from_outs
         if (!in_main_view(model.place) || !model.call.model_path.ends_with("/acc/cabin/cabin.psm"))
             continue;
         const drawn_box_t box = model_box(model.geometry);
-        const float distance = in_camera(model.place, moved(model.world, (box.low + box.high) * 0.5f))
-                                   .length();
+        const float distance = in_camera(model.place, moved(model.world, (box.low + box.high) * 0.5f)).length();
         if (distance < nearest) {
             nearest = distance;
             cab = &model;
@@ -231,6 +250,29 @@ TEST_F(world_look_test, the_side_camera_looks_ahead_past_the_cabs_side_from_outs
             }
     EXPECT_GE(seen_corners, 2) << "the cab's side is not in the side camera's view";
     keep_screenshots("world_look/side_camera");
+}
+
+// A minute of play at a software-painted window's 15 frames a second and at 60: the clock shown
+// moves 80 minutes either way, as the game clock runs 80 game seconds to a second of play.
+TEST_F(world_look_test, the_clock_shown_runs_eighty_minutes_a_minute_at_fifteen_frames_a_second_as_at_sixty)
+{
+    ASSERT_NO_FATAL_FAILURE(start_sample_game());
+    std::unique_ptr<truck_tracker_t> tracker;
+    ASSERT_NO_FATAL_FAILURE(follow_placed_truck(tracker));
+    // The frame time goes back to the host's own however the test ends.
+    struct frame_time_kept_t {
+        double seconds = host_settings().frame_seconds;
+        ~frame_time_kept_t() { host_settings().frame_seconds = seconds; }
+    } kept;
+    for (const double rate : {15.0, 60.0}) {
+        host_settings().frame_seconds = 1.0 / rate;
+        const int before = shown_minutes(drawn_text());
+        ASSERT_GE(before, 0) << drawn_text();
+        ASSERT_TRUE(frames(static_cast<int>(60.0 * rate)));
+        const int after = shown_minutes(drawn_text());
+        // The HUD writes the clock anew each 61 game seconds: the shown minutes trail by at most one.
+        EXPECT_NEAR(after - before, 80, 2) << rate << " frames a second: " << before << " to " << after;
+    }
 }
 
 }  // namespace
