@@ -253,8 +253,9 @@ TEST_F(world_look_test, the_side_camera_looks_ahead_past_the_cabs_side_from_outs
 }
 
 // A minute of play at a software-painted window's 15 frames a second and at 60: the clock shown
-// moves 80 minutes either way, as the game clock runs 80 game seconds to a second of play.
-TEST_F(world_look_test, the_clock_shown_runs_eighty_minutes_a_minute_at_fifteen_frames_a_second_as_at_sixty)
+// moves 80 minutes either way, as the game clock runs 80 game seconds to a second of play; and it runs
+// on under the map.
+TEST_F(world_look_test, the_clock_shown_runs_eighty_minutes_a_minute_at_fifteen_frames_a_second_and_under_the_map)
 {
     ASSERT_NO_FATAL_FAILURE(start_sample_game());
     std::unique_ptr<truck_tracker_t> tracker;
@@ -273,6 +274,13 @@ TEST_F(world_look_test, the_clock_shown_runs_eighty_minutes_a_minute_at_fifteen_
         // The HUD writes the clock anew each 61 game seconds: the shown minutes trail by at most one.
         EXPECT_NEAR(after - before, 80, 2) << rate << " frames a second: " << before << " to " << after;
     }
+    // The map (M) is the HUD's map, not a pause: the game's keys show it and the world runs on under it.
+    ASSERT_TRUE(press("m"));
+    ASSERT_TRUE(run_until_drawn("Map", 60));
+    const int before = shown_minutes(drawn_text());
+    ASSERT_TRUE(frames(60 * 30));
+    EXPECT_NE(drawn_text().find("Map"), std::string::npos) << "the map closed";
+    EXPECT_NEAR(shown_minutes(drawn_text()) - before, 40, 2) << "half a minute under the map";
 }
 
 }  // namespace
