@@ -147,6 +147,41 @@ int shown_minutes(const std::string& text)
 
 class world_look_test : public drive_fixture_t {
 protected:
+    // The last frame's main view was drawn from the side camera: from outside the player's cab (the
+    // cabin drawn nearest the camera), beside it, with some of the cab's side ahead within the picture.
+    static void expect_side_view()
+    {
+        const gfx_recorded_model_t* cab = nullptr;
+        float nearest = 1e30f;
+        for (const gfx_recorded_model_t& model : gfx_record_last().models) {
+            if (!in_main_view(model.place) || !model.call.model_path.ends_with("/acc/cabin/cabin.psm"))
+                continue;
+            const drawn_box_t box = model_box(model.geometry);
+            const float distance = in_camera(model.place, moved(model.world, (box.low + box.high) * 0.5f)).length();
+            if (distance < nearest) {
+                nearest = distance;
+                cab = &model;
+            }
+        }
+        ASSERT_NE(cab, nullptr) << "the side view draws no cab";
+        const vec3_t camera_in_cab = moved_back(cab->world, moved_back(cab->place.camera, vec3_t(0.0f, 0.0f, 0.0f)));
+        const drawn_box_t box = model_box(cab->geometry);
+        EXPECT_FALSE(box.holds(camera_in_cab)) << "the side camera stands inside the cab";
+        EXPECT_TRUE(camera_in_cab.x > box.high.x || camera_in_cab.x < box.low.x)
+            << "the side camera stands beside the cab, not over or before it";
+        int seen_corners = 0;
+        for (const float x : {box.low.x, box.high.x})
+            for (const float y : {box.low.y, box.high.y})
+                for (const float z : {box.low.z, box.high.z}) {
+                    const vec3_t point = in_camera(cab->place, moved(cab->world, vec3_t(x, y, z)));
+                    if (point.z > -50.0f)
+                        continue;
+                    const std::array<float, 2> pixel = pixel_of(cab->place, point);
+                    seen_corners += pixel[0] >= 0.0f && pixel[0] < 640.0f && pixel[1] >= 0.0f && pixel[1] < 480.0f;
+                }
+        EXPECT_GE(seen_corners, 2) << "the cab's side is not in the side camera's view";
+    }
+
     // Taps F10 and runs frames until its screenshot is written; the picture's path, "" when none came.
     std::string screenshot()
     {
@@ -218,38 +253,33 @@ TEST_F(world_look_test, the_side_camera_looks_ahead_past_the_cabs_side_from_outs
     ASSERT_TRUE(press("4"));
     ASSERT_TRUE(frames(5));
     ASSERT_FALSE(screenshot().empty());
-    // The player's cab: the cabin model drawn nearest the camera in the main view.
-    const gfx_recorded_model_t* cab = nullptr;
-    float nearest = 1e30f;
-    for (const gfx_recorded_model_t& model : gfx_record_last().models) {
-        if (!in_main_view(model.place) || !model.call.model_path.ends_with("/acc/cabin/cabin.psm"))
-            continue;
-        const drawn_box_t box = model_box(model.geometry);
-        const float distance = in_camera(model.place, moved(model.world, (box.low + box.high) * 0.5f)).length();
-        if (distance < nearest) {
-            nearest = distance;
-            cab = &model;
-        }
-    }
-    ASSERT_NE(cab, nullptr) << "the side view draws no cab";
-    const vec3_t camera_in_cab = moved_back(cab->world, moved_back(cab->place.camera, vec3_t(0.0f, 0.0f, 0.0f)));
-    const drawn_box_t box = model_box(cab->geometry);
-    EXPECT_FALSE(box.holds(camera_in_cab)) << "the side camera stands inside the cab";
-    EXPECT_TRUE(camera_in_cab.x > box.high.x || camera_in_cab.x < box.low.x)
-        << "the side camera stands beside the cab, not over or before it";
-    // Some of the cab's side lies ahead of the camera and within the picture.
-    int seen_corners = 0;
-    for (const float x : {box.low.x, box.high.x})
-        for (const float y : {box.low.y, box.high.y})
-            for (const float z : {box.low.z, box.high.z}) {
-                const vec3_t point = in_camera(cab->place, moved(cab->world, vec3_t(x, y, z)));
-                if (point.z > -50.0f)
-                    continue;
-                const std::array<float, 2> pixel = pixel_of(cab->place, point);
-                seen_corners += pixel[0] >= 0.0f && pixel[0] < 640.0f && pixel[1] >= 0.0f && pixel[1] < 480.0f;
-            }
-    EXPECT_GE(seen_corners, 2) << "the cab's side is not in the side camera's view";
+    expect_side_view();
     keep_screenshots("world_look/side_camera");
+}
+
+// With a trailer hitched, the side camera stands clear of the trailer's nose: the view test finds it
+// unblocked and keeps it, rather than lowering it and giving the cab's view after nine seconds.
+TEST_F(world_look_test, with_a_trailer_hitched_the_side_camera_stays_beside_the_cab)
+{
+    std::string error;
+    ASSERT_TRUE(start_career(nullptr, "Brenmoor", error)) << error;
+    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+    std::unique_ptr<truck_tracker_t> tracker = placed_truck();
+    ASSERT_TRUE(tracker) << log_tail();
+    for (int i = 0; i < 150 && drawn_job_labels().empty(); ++i)
+        ASSERT_TRUE(frames(1));
+    const std::vector<drawn_trailer_t> trailers = drawn_trailers();
+    const drawn_trailer_t* waiting = nearest_trailer(trailers, tracker->pose().position);
+    ASSERT_NE(waiting, nullptr) << "no trailer waits in the quarry's yard";
+    const int32_t yard = roads_.nearest_node(waiting->kingpin);
+    ASSERT_GE(yard, 0);
+    hitch_waiting_trailer(*tracker, waiting->kingpin, waiting->forward, roads_.network().nodes[yard].links[0]);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(press("4"));
+    ASSERT_TRUE(frames(60 * 12));
+    ASSERT_FALSE(screenshot().empty());
+    expect_side_view();
+    keep_screenshots("world_look/side_camera_hitched");
 }
 
 // A minute of play at a software-painted window's 15 frames a second and at 60: the clock shown
