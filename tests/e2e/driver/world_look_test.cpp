@@ -266,14 +266,7 @@ TEST_F(world_look_test, with_a_trailer_hitched_the_side_camera_stays_beside_the_
     ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
     std::unique_ptr<truck_tracker_t> tracker = placed_truck();
     ASSERT_TRUE(tracker) << log_tail();
-    for (int i = 0; i < 150 && drawn_job_labels().empty(); ++i)
-        ASSERT_TRUE(frames(1));
-    const std::vector<drawn_trailer_t> trailers = drawn_trailers();
-    const drawn_trailer_t* waiting = nearest_trailer(trailers, tracker->pose().position);
-    ASSERT_NE(waiting, nullptr) << "no trailer waits in the quarry's yard";
-    const int32_t yard = roads_.nearest_node(waiting->kingpin);
-    ASSERT_GE(yard, 0);
-    hitch_waiting_trailer(*tracker, waiting->kingpin, waiting->forward, roads_.network().nodes[yard].links[0]);
+    hitch_nearest_waiting_trailer(*tracker);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(press("4"));
     ASSERT_TRUE(frames(60 * 12));
