@@ -173,6 +173,9 @@ protected:
     // walking pace, a player's hand on the hitch key (T) as the kingpin comes, until the game says it
     // hitched. The lines belong to edge `edge`.
     void hitch_waiting_trailer(truck_tracker_t& tracker, const vec3_t& kingpin, const vec3_t& along, int32_t edge);
+    // In a new career's yard: once the yard's job labels show, hitches the trailer waiting nearest the
+    // truck, as above; fails the test when none waits.
+    void hitch_nearest_waiting_trailer(truck_tracker_t& tracker);
     // From beside the trailer's way, ahead of the truck: on past the trailer's side and round ahead of
     // its nose, lined up with it.
     void pull_up_ahead(truck_tracker_t& tracker, const vec3_t& kingpin, const vec3_t& along, int32_t edge);

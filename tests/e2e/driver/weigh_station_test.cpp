@@ -39,14 +39,7 @@ protected:
         ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
         tracker_ = placed_truck();
         ASSERT_TRUE(tracker_) << log_tail();
-        for (int i = 0; i < 150 && drawn_job_labels().empty(); ++i)
-            ASSERT_TRUE(step());
-        const std::vector<drawn_trailer_t> trailers = drawn_trailers();
-        const drawn_trailer_t* waiting = nearest_trailer(trailers, tracker_->pose().position);
-        ASSERT_NE(waiting, nullptr) << "no trailer waits in the quarry's yard";
-        const int32_t yard = roads_.nearest_node(waiting->kingpin);
-        ASSERT_GE(yard, 0);
-        hitch_waiting_trailer(*tracker_, waiting->kingpin, waiting->forward, roads_.network().nodes[yard].links[0]);
+        hitch_nearest_waiting_trailer(*tracker_);
         ASSERT_FALSE(HasFatalFailure());
 
         const road_network_t& network = roads_.network();
