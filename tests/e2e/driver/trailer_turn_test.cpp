@@ -100,8 +100,7 @@ TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into
         const std::vector<drawn_trailer_t> trailers = drawn_trailers();
         if (const drawn_trailer_t* trailer = nearest_trailer(trailers, tracker_->pose().position))
             widest = std::max(widest, articulation(tracker_->pose(), *trailer));
-        return screen_text().find("Trailer lost") != std::string::npos || standing > 1.5f ||
-               std::fabs(turned) > 3.1f;
+        return screen_text().find("Trailer lost") != std::string::npos || standing > 1.5f || std::fabs(turned) > 3.1f;
     });
     hold_key("left", false);
     ASSERT_FALSE(HasFatalFailure());
@@ -126,8 +125,8 @@ TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into
     });
     hold_key("right", false);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(lost) << "backed round with the wheel held and the trailer stayed hitched at "
-                      << before_lost << " degrees";
+    ASSERT_TRUE(lost) << "backed round with the wheel held and the trailer stayed hitched at " << before_lost
+                      << " degrees";
     EXPECT_GT(before_lost, 85.0f) << "the trailer was lost short of a right angle to the truck";
     ASSERT_TRUE(frames(static_cast<int>(2.0f / dt)));
 
