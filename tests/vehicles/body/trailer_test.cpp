@@ -97,6 +97,16 @@ protected:
         trailer->trailer_state().player_link = truck->handle();
         return truck;
     }
+    // A rig at (2000, z) hitched and towed standing for longer than the first 1.5 s, in which the trailer
+    // is never lost.
+    towing_truck_e* rig_past_the_grace(car_trailor_e*& trailer, float z)
+    {
+        towing_truck_e* const truck = rig(trailer, {0.0f, 0.0f, 0.0f}, z);
+        run_seconds(0.5f);
+        hitch(*truck, *trailer);
+        run_seconds(1.6f);
+        return truck;
+    }
     // The truck takes the trailer as the player's truck will: it stores itself, then hitches.
     static void hitch(towing_truck_e& truck, car_trailor_e& trailer)
     {
@@ -229,11 +239,8 @@ TEST_F(trailer_test, a_trailer_swung_round_its_kingpin_is_lost_past_1_7_radians_
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.degrees << " degrees");
         car_trailor_e* trailer = nullptr;
-        towing_truck_e* truck = rig(trailer, {0.0f, 0.0f, 0.0f}, z);
+        towing_truck_e* truck = rig_past_the_grace(trailer, z);
         z -= 5000.0f;
-        run_seconds(0.5f);
-        hitch(*truck, *trailer);
-        run_seconds(1.6f);
         ASSERT_TRUE(trailer->trailer_state().vehicle_active);
         const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
         quat_t swing;
@@ -259,11 +266,8 @@ TEST_F(trailer_test, a_kingpin_jerk_loses_the_trailer_of_a_truck_below_one_metre
     float z = 190000.0f;
     for (const auto& c : cases) {
         car_trailor_e* trailer = nullptr;
-        towing_truck_e* truck = rig(trailer, {0.0f, 0.0f, 0.0f}, z);
+        towing_truck_e* truck = rig_past_the_grace(trailer, z);
         z -= 5000.0f;
-        run_seconds(0.5f);
-        hitch(*truck, *trailer);
-        run_seconds(1.6f);
         ASSERT_TRUE(trailer->trailer_state().vehicle_active);
         // Pushed straight back along its line by a metre within one step (0.02 s): 50 m/s.
         trailer->geometry->set_position(trailer->get_position() + vec3_t(0.0f, 0.0f, 100.0f));
