@@ -43,6 +43,22 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(frames(30));
     }
+
+    // What turning round did: how far the truck turned (degrees) and the widest angle its trailer
+    // followed at going forwards, whether the trailer was lost going forwards, and the last angle
+    // between them drawn before the trailer was lost backing.
+    struct turn_round_t {
+        float turned = 0.0f;
+        float widest = 0.0f;
+        bool lost_forwards = false;
+        float before_lost = 0.0f;
+        bool lost_backing = false;
+    };
+
+    // Turns the rig round at a walking pace (the pedal held up to 3 m/s): forwards with the wheel held
+    // left until the truck stops (at the verge's edge), then backing with the wheel held right, as a
+    // player backs to turn round in three moves, until the trailer is lost or the truck stands.
+    void turn_round(turn_round_t& out);
 };
 
 // The angle (degrees) between the truck's heading and the trailer's along the ground.
@@ -63,21 +79,10 @@ float turn_between(const vec3_t& from, const vec3_t& to)
     return turn;
 }
 
-// A rig turned round on the road with the wheel held left at a walking pace keeps its trailer, which
-// follows at the angle a truck at full lock draws; stopped at the verge's edge and backed with the wheel
-// held the other way, as a player backs to turn round in three moves, the trailer swings further round
-// until it stands past a right angle to the truck: only then is it lost, the game's jack-knife. It stands
-// level on its legs where it was lost.
-TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into_a_jackknife)
+void trailer_turn_test::turn_round(turn_round_t& out)
 {
-    tow_onto_the_road(GetParam(), 150.0f);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(towing());
     const float dt = static_cast<float>(game_.frame_seconds());
-
-    // Forwards at full lock, the pedal held up to 3 m/s, until the truck stops (at the verge's edge).
-    float turned = 0.0f;
-    float widest = 0.0f;
+    float radians = 0.0f;
     float standing = 0.0f;
     truck_pose_t last = tracker_->pose();
     const auto walk = [&](const char* pedal, const std::function<bool()>& done) {
@@ -85,7 +90,7 @@ TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into
         for (int i = 0; i < static_cast<int>(60.0f / dt) && !done(); ++i) {
             ASSERT_TRUE(step());
             const float speed = ground_distance(tracker_->pose().position, last.position) / 100.0f / dt;
-            turned += turn_between(last.forward, tracker_->pose().forward);
+            radians += turn_between(last.forward, tracker_->pose().forward);
             last = tracker_->pose();
             standing = speed < 0.2f ? standing + dt : 0.0f;
             if ((speed < 3.0f) != held) {
@@ -95,40 +100,52 @@ TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into
         }
         hold_key(pedal, false);
     };
+    const auto lost = [] { return screen_text().find("Trailer lost") != std::string::npos; };
     hold_key("left", true);
     walk("up", [&] {
         const std::vector<drawn_trailer_t> trailers = drawn_trailers();
         if (const drawn_trailer_t* trailer = nearest_trailer(trailers, tracker_->pose().position))
-            widest = std::max(widest, articulation(tracker_->pose(), *trailer));
-        return screen_text().find("Trailer lost") != std::string::npos || standing > 1.5f || std::fabs(turned) > 3.1f;
+            out.widest = std::max(out.widest, articulation(tracker_->pose(), *trailer));
+        return lost() || standing > 1.5f || std::fabs(radians) > 3.1f;
     });
     hold_key("left", false);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(screen_text().find("Trailer lost"), std::string::npos)
-        << "lost turning round forwards, after " << std::fabs(turned) * 57.3f << " degrees";
-    EXPECT_GT(std::fabs(turned) * 57.3f, 90.0f) << "the rig did not turn round";
-    EXPECT_GT(widest, 20.0f);
-    EXPECT_LT(widest, 45.0f) << "the trailer swung wide of the truck turning forwards";
-
-    // Backing with the wheel held right until the trailer is lost.
-    float before_lost = 0.0f;
-    bool lost = false;
+    out.turned = std::fabs(radians) * 57.29578f;
+    out.lost_forwards = lost();
+    if (HasFatalFailure() || out.lost_forwards)
+        return;
     hold_key("right", true);
     standing = 0.0f;
     walk("down", [&] {
-        lost = screen_text().find("Trailer lost") != std::string::npos;
+        out.lost_backing = lost();
         const std::vector<drawn_trailer_t> trailers = drawn_trailers();
         const drawn_trailer_t* trailer = nearest_trailer(trailers, tracker_->pose().position);
-        if (!lost && trailer)
-            before_lost = articulation(tracker_->pose(), *trailer);
-        return lost || standing > 3.0f;
+        if (!out.lost_backing && trailer)
+            out.before_lost = articulation(tracker_->pose(), *trailer);
+        return out.lost_backing || standing > 3.0f;
     });
     hold_key("right", false);
+}
+
+// A rig turned round on the road with the wheel held left at a walking pace keeps its trailer, which
+// follows at the angle a truck at full lock draws; stopped at the verge's edge and backed with the wheel
+// held the other way, the trailer swings further round until it stands past a right angle to the truck:
+// only then is it lost, the game's jack-knife. It stands level on its legs where it was lost.
+TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into_a_jackknife)
+{
+    tow_onto_the_road(GetParam(), 150.0f);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(lost) << "backed round with the wheel held and the trailer stayed hitched at " << before_lost
-                      << " degrees";
-    EXPECT_GT(before_lost, 85.0f) << "the trailer was lost short of a right angle to the truck";
-    ASSERT_TRUE(frames(static_cast<int>(2.0f / dt)));
+    ASSERT_TRUE(towing());
+    turn_round_t turn;
+    turn_round(turn);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(turn.lost_forwards) << "lost turning round forwards, after " << turn.turned << " degrees";
+    EXPECT_GT(turn.turned, 90.0f) << "the rig did not turn round";
+    EXPECT_GT(turn.widest, 20.0f);
+    EXPECT_LT(turn.widest, 45.0f) << "the trailer swung wide of the truck turning forwards";
+    ASSERT_TRUE(turn.lost_backing) << "backed round with the wheel held and the trailer stayed hitched at "
+                                   << turn.before_lost << " degrees";
+    EXPECT_GT(turn.before_lost, 85.0f) << "the trailer was lost short of a right angle to the truck";
+    ASSERT_TRUE(frames(static_cast<int>(2.0 / game_.frame_seconds())));
 
     const std::vector<drawn_trailer_t> trailers = drawn_trailers();
     ASSERT_NE(nearest_trailer(trailers, tracker_->pose().position), nullptr);
@@ -141,5 +158,42 @@ TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into
 }
 
 INSTANTIATE_TEST_SUITE_P(frame_rates, trailer_turn_test, ::testing::Values(60.0, 15.0), rate_name);
+
+// The trailer lost across the road, at 15 frames a second (where the sample's traffic comes along that
+// road within the quarter hour): the cars that come stop short of it, and in a quarter of an hour none
+// is drawn within its length and a car's width of its sides. Unseen by the cars, it took them in as
+// wrecks against its rear and beside it.
+TEST_F(trailer_turn_test, the_cars_that_come_along_the_road_stop_short_of_a_trailer_lost_across_it)
+{
+    tow_onto_the_road(15.0, 150.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    turn_round_t turn;
+    turn_round(turn);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(turn.lost_backing);
+    const std::vector<drawn_trailer_t> trailers = drawn_trailers();
+    ASSERT_NE(nearest_trailer(trailers, tracker_->pose().position), nullptr);
+    const drawn_trailer_t lost = *nearest_trailer(trailers, tracker_->pose().position);
+
+    const vec3_t side{-lost.forward.z, 0.0f, lost.forward.x};
+    int came = 0;
+    int inside = 0;
+    for (int i = 0; i < static_cast<int>(900.0 / game_.frame_seconds()); ++i) {
+        ASSERT_TRUE(game_.frame());
+        for (const drawn_box_t& car : drawn_boxes("/models/ai/")) {
+            const vec3_t middle = (car.low + car.high) * 0.5f - lost.kingpin;
+            const float back = -(middle.x * lost.forward.x + middle.z * lost.forward.z);
+            const float across = middle.x * side.x + middle.z * side.z;
+            came += middle.length() < 3000.0f ? 1 : 0;
+            if (back > -300.0f && back < 1700.0f && std::fabs(across) < 350.0f && inside++ == 0)
+                tap("F10");
+        }
+    }
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    keep_screenshots("lost_trailer_traffic");
+    EXPECT_GT(came, 0) << "no car came within 30 m of the trailer";
+    EXPECT_EQ(inside, 0) << "car frames drawn within the lost trailer's length and a car's width of it";
+}
 
 }  // namespace
