@@ -326,7 +326,7 @@ void car_trailor_e::tell_traffic_where_standing(const bool standing)
         traffic.get()->clear_standing_obstacle(handle().word());
         return;
     }
-    // From the kingpin back along the trailer to its last wheels.
+    // From the kingpin back along the trailer to its rear, 2 m past its last wheels.
     std::array<vec3_t, 5> points;
     const float step = body_make_.length_figure / static_cast<float>(points.size() - 1);
     for (size_t i = 0; i < points.size(); ++i)

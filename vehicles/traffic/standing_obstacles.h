@@ -20,7 +20,6 @@ public:
     void set(uint32_t owner, const points_t& points);
     // The vehicle `owner` is gone or moves on again.
     void clear(uint32_t owner);
-    void clear_all() { count_ = 0; }
 
     int count() const { return count_; }
     const points_t& points(int index) const { return entries_[static_cast<size_t>(index)].points; }
