@@ -314,6 +314,7 @@ void car_player_e::mark_placed()
 
 void car_player_e::apply_forces()
 {
+    input().steer_step(step_seconds());
     if (traffic_pending) {
         traffic_pending = 0;
         const held_part_t<player_traffic_t> traffic(links_.traffic_link);
