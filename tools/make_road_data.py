@@ -29,6 +29,10 @@ PREFAB_SOLID = 2
 LANE = 350
 SHOULDER = 100
 SIDEWALK = 250
+# The heights of the terrain beside an open road, column by column outwards from its edge (as the
+# "verge" profile of road_segs.def gives them): level with the road to the wall's foot on the third
+# column, down to the world's ground on the fourth.
+VERGE_HEIGHTS = [0.0, 0.0, 0.0] + [-30.0] * 29
 
 
 def write(path, data):
@@ -210,7 +214,10 @@ class prefab_writer:
         self.colls.append(coll)
 
     def node(self, position):
-        self.nodes.append(struct.pack("<3f", *position) + struct.pack("<64f", *([0.0] * 64)))
+        # The terrain beside a road that ends at the node blends into these heights, both sides alike:
+        # the open roads' verge, down to the world's ground (30 cm under the roads) on its fourth
+        # column, so that a verge meets the field without a step right up to the prefab.
+        self.nodes.append(struct.pack("<3f", *position) + struct.pack("<64f", *(VERGE_HEIGHTS * 2)))
 
     def curve(self, name, start, end):
         direction = [e - s for s, e in zip(start, end)]
