@@ -599,6 +599,16 @@ void drive_fixture_t::start_career_behind_truck(const char* city, std::unique_pt
     ASSERT_TRUE(out_tracker->update());
 }
 
+void drive_fixture_t::start_career_towing(const char* city, std::unique_ptr<truck_tracker_t>& out_tracker)
+{
+    std::string error;
+    ASSERT_TRUE(start_career(nullptr, city, error)) << error;
+    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+    out_tracker = placed_truck();
+    ASSERT_TRUE(out_tracker) << log_tail();
+    hitch_nearest_waiting_trailer(*out_tracker);
+}
+
 void drive_fixture_t::start_sample_game()
 {
     std::string error;

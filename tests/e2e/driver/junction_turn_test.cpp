@@ -29,13 +29,8 @@ protected:
 TEST_P(junction_turn_test, the_gravel_rig_turns_at_the_crossing_north_of_the_quarry_road_without_losing_its_trailer)
 {
     host_settings().frame_seconds = 1.0 / GetParam();
-    std::string error;
-    ASSERT_TRUE(start_career(nullptr, "Brenmoor", error)) << error;
-    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
-    std::unique_ptr<truck_tracker_t> tracker = placed_truck();
-    ASSERT_TRUE(tracker) << log_tail();
-    hitch_nearest_waiting_trailer(*tracker);
-    ASSERT_FALSE(HasFatalFailure());
+    std::unique_ptr<truck_tracker_t> tracker;
+    ASSERT_NO_FATAL_FAILURE(start_career_towing("Brenmoor", tracker));
 
     // The way to Halvik's dock, as the job's suggested route takes it, up to 100 m past the first
     // crossing on it.

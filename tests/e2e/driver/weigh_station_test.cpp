@@ -34,13 +34,7 @@ protected:
     void tow_to_the_station(const double frame_rate)
     {
         host_settings().frame_seconds = 1.0 / frame_rate;
-        std::string error;
-        ASSERT_TRUE(start_career(nullptr, "Brenmoor", error)) << error;
-        ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
-        tracker_ = placed_truck();
-        ASSERT_TRUE(tracker_) << log_tail();
-        hitch_nearest_waiting_trailer(*tracker_);
-        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(start_career_towing("Brenmoor", tracker_));
 
         const road_network_t& network = roads_.network();
         for (int32_t e = 0; e < network.edges.count && station_ < 0; ++e)

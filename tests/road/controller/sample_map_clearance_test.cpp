@@ -94,8 +94,7 @@ private:
 };
 
 // Every edge's collision triangles of the materials `wanted` picks.
-template <typename Pick>
-std::vector<triangle_t> triangles_where(game_ctrl_e& ctrl, Pick wanted)
+template <typename Pick> std::vector<triangle_t> triangles_where(game_ctrl_e& ctrl, Pick wanted)
 {
     std::vector<triangle_t> found;
     for (int32_t e = 0; e < ctrl.edges.count; ++e) {
@@ -143,8 +142,8 @@ TEST_F(sample_map_clearance_test, no_wall_or_traffic_light_post_stands_on_any_ca
             if (const triangle_t* surface = surfaces.under(point)) {
                 if (++standing_in_the_way <= 10)
                     ADD_FAILURE() << (ctrl->edges[t.edge].kind == map_edge_cross ? "a traffic-light post" : "a wall")
-                                  << " of edge " << t.edge << " at " << point.x << " " << point.y << " "
-                                  << point.z << " stands on the surface of edge " << surface->edge;
+                                  << " of edge " << t.edge << " at " << point.x << " " << point.y << " " << point.z
+                                  << " stands on the surface of edge " << surface->edge;
                 break;
             }
     EXPECT_EQ(standing_in_the_way, 0);
