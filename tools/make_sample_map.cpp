@@ -57,6 +57,7 @@ constexpr float back_gate_road = 4000.0f;
 // Definition indices of the sample map's road-side looks.
 constexpr int32_t railing_guard = 0;
 constexpr int32_t profile_bank = 0;
+constexpr int32_t profile_verge = 1;
 constexpr int32_t vegetation_trees = 0;
 constexpr int32_t aux_fence = 0;
 constexpr int32_t brush_patch = 0;
@@ -95,6 +96,10 @@ std::vector<int32_t> open_road(map_builder_t& map, road_network_t& network, int3
     }
     network.nodes[to].road_name = place;
     legs.push_back(map.edge(map_edge_road, {from, to}));
+    // The verges slope down to the field at their outer edge.
+    for (const int32_t leg : legs)
+        for (map_edge_side_t& side : network.edges[leg].sides)
+            side.profile = profile_verge;
     return legs;
 }
 

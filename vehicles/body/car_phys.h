@@ -285,9 +285,11 @@ protected:
     void wheel_ray(const vec3_t& ray_point, vec3_t* from, vec3_t* to) const;
     // The spring length of a wheel whose ray from `from` met `hit`.
     static float spring_length_of(const vec3_t& from, const phys_contact_t& hit);
-    // What the ray of wheel `wheel` meets on past the steep face `steep` up to `to`, kept as that wheel's
-    // ground hit; null when nothing.
-    const phys_contact_t* ground_under_steep(const phys_contact_t& steep, const vec3_t& to, int wheel);
+    // What the ray of wheel `wheel` meets on past the steep face `steep` (its unit normal `normal` on the
+    // sky's side, `up` the vehicle's up) up to `to`, kept as that wheel's ground hit; null
+    // when nothing.
+    const phys_contact_t* ground_under_steep(const phys_contact_t& steep, const vec3_t& normal, const vec3_t& up,
+                                             const vec3_t& to, int wheel);
     // How far inwards (cm) a fully dented bone bends the cabin.
     static constexpr float dent_depth = 50.0f;
     // Bends the cabin (when the build has one) at a deform bone by its dent, `depth` cm when full.

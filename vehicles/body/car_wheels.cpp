@@ -10,6 +10,7 @@
 #include "physics/phys_contact.h"
 #include "physics/physproc.h"
 #include "vehicles/body/car_phys.h"
+#include "vehicles/body/steep_face.h"
 #include "vehicles/links/vehicle_links.h"
 
 namespace {
@@ -135,7 +136,7 @@ void car_phys_e::sense_ground(const phys_contact_t** last_hit)
         // it): the wheel stands on what lies under it, else the wheels on that side would lose the ground
         // and the truck its drive for good.
         for (int look = 0; hit && normal.dot(up_world) < standing_cosine && look < steep_looks; ++look) {
-            hit = ground_under_steep(*hit, to[i], i);
+            hit = ground_under_steep(*hit, normal, up_world, to[i], i);
             if (hit)
                 normal = hit_normal(*hit, up_world);
         }
@@ -187,16 +188,16 @@ void car_phys_e::sense_ground(const phys_contact_t** last_hit)
     }
 }
 
-const phys_contact_t* car_phys_e::ground_under_steep(const phys_contact_t& steep, const vec3_t& to, const int wheel)
+const phys_contact_t* car_phys_e::ground_under_steep(const phys_contact_t& steep, const vec3_t& normal,
+                                                     const vec3_t& up, const vec3_t& to, const int wheel)
 {
     physproc_t* const world = physics();
-    const vec3_t along = to - steep.position;
-    const float left = std::sqrt(along.length_sq());
-    if (!world || left <= past_steep)
+    if (!world || (to - steep.position).length_sq() <= past_steep * past_steep)
         return nullptr;
+    vec3_t from, end;
+    look_past_steep(steep.position, normal, up, to, past_steep, from, end);
     const phys_pair_t pair{car_phys_pair, reinterpret_cast<uintptr_t>(this)};
-    const phys_contact_t* const found =
-        world->ray_cast(steep.position + along * (past_steep / left), to, &pair, nullptr, 0, 0);
+    const phys_contact_t* const found = world->ray_cast(from, end, &pair, nullptr, 0, 0);
     if (!found)
         return nullptr;
     ground_hits_[wheel] = *found;

@@ -459,6 +459,7 @@ void drive_fixture_t::drive(std::vector<route_point_t> route, truck_tracker_t& t
     const int frames = static_cast<int>(seconds / dt);
     int shots = 0;
     float worst = 0.0f;
+    float fastest = 0.0f;
     // Frames in a row the truck has stood still on its way: a stop the driver did not ask for (a
     // police ticket, a snag) shows as a long one.
     int standing = 0;
@@ -474,6 +475,7 @@ void drive_fixture_t::drive(std::vector<route_point_t> route, truck_tracker_t& t
             clear_speed = std::max(clear_speed, 1.5f);
         driver.cap_speed(clear_speed);
         driver.step(tracker.pose(), dt);
+        fastest = std::max(fastest, driver.speed());
         standing = std::fabs(driver.speed()) < 0.3f && !driver.arrived() && clear_speed > 0.0f ? standing + 1 : 0;
         ASSERT_LT(standing * dt, 3.0f) << leg << ": the truck stood still at " << tracker.pose().position.x << " "
                                        << tracker.pose().position.z << "; drawn: " << screen_text();
@@ -509,7 +511,8 @@ void drive_fixture_t::drive(std::vector<route_point_t> route, truck_tracker_t& t
     driver.release_keys();
     EXPECT_TRUE(driver.arrived()) << leg << ": not there after " << seconds << " s, at point " << driver.nearest_index()
                                   << " of " << driver.route().size();
-    std::printf("%s: the truck kept within %.0f cm of the road's middle\n", leg, worst);
+    std::printf("%s: the truck kept within %.0f cm of the road's middle, at up to %.0f km/h\n", leg, worst,
+                fastest * 3.6f);
 }
 
 void drive_fixture_t::manoeuvre(const std::vector<route_point_t>& line, truck_tracker_t& tracker, const bool backwards,
@@ -594,6 +597,16 @@ void drive_fixture_t::start_career_behind_truck(const char* city, std::unique_pt
     tap("2");
     ASSERT_TRUE(frames(10));
     ASSERT_TRUE(out_tracker->update());
+}
+
+void drive_fixture_t::start_career_towing(const char* city, std::unique_ptr<truck_tracker_t>& out_tracker)
+{
+    std::string error;
+    ASSERT_TRUE(start_career(nullptr, city, error)) << error;
+    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+    out_tracker = placed_truck();
+    ASSERT_TRUE(out_tracker) << log_tail();
+    hitch_nearest_waiting_trailer(*out_tracker);
 }
 
 void drive_fixture_t::start_sample_game()

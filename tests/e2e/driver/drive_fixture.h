@@ -138,6 +138,10 @@ protected:
     // A new career from the menu's defaults with `city` its headquarters, its truck tracked where the game
     // put it and seen from behind (the camera key "2"); fails the test when either fails.
     void start_career_behind_truck(const char* city, std::unique_ptr<truck_tracker_t>& out_tracker);
+    // A new career from the menu's defaults with `city` its headquarters, the map's roads read, its truck
+    // tracked where the game put it and the trailer waiting nearest it hitched; fails the test when any
+    // step fails.
+    void start_career_towing(const char* city, std::unique_ptr<truck_tracker_t>& out_tracker);
 
     // A tracker of the player's truck from where the game last said it placed it ("<car_player_e> MAKE
     // placed at X Y Z"), its make in `make` when asked; null before the game placed it.

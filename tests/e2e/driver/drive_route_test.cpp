@@ -119,6 +119,37 @@ TEST_F(drive_route_test, the_truck_drives_from_brenmoor_by_tarsk_quarry_to_halvi
     EXPECT_TRUE(std::filesystem::exists(game_.home() + "/screenshots/aa_00000.png", ignored));
 }
 
+// The roads a new player's first jobs take, from Brenmoor's streets out to each trader's dock (Tarsk
+// Quarry round the north road's bend, Lumen Harbour past the junction and round the bend before Halvik,
+// Greywell Timber down the long west road to Ostervale), driven with the keys at 15 frames a second, the
+// rate of a window drawn in software, at up to 50 km/h: every bend is taken at that speed on the road,
+// the keys turning the wheel 25 degrees a second out and 40 back.
+class keyboard_pace_test : public drive_fixture_t, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override
+    {
+        drive_fixture_t::TearDown();
+        host_settings().frame_seconds = 1.0 / 60.0;
+    }
+};
+
+TEST_P(keyboard_pace_test, at_15_frames_a_second_the_keys_keep_the_truck_on_the_road_through_every_bend_at_50_kmh)
+{
+    host_settings().frame_seconds = 1.0 / 15.0;
+    std::unique_ptr<truck_tracker_t> tracker;
+    std::vector<route_point_t> route;
+    ASSERT_NO_FATAL_FAILURE(start_on_the_way_to(GetParam(), tracker, route));
+    // 50 km/h wherever the road allows it: the sample's sharpest bend, 105 m round, takes 1.8 m/s² of
+    // side acceleration at that speed, under what the driver allows.
+    route_driver_t::settings_t pace;
+    pace.top_speed = 50.0f / 3.6f;
+    pace.bend_acceleration = 2.0f;
+    drive(route, *tracker, 900.0f, GetParam(), pace);
+}
+
+INSTANTIATE_TEST_SUITE_P(first_jobs_roads, keyboard_pace_test,
+                         ::testing::Values("tarsk_quarry.def", "lumen_foods.def", "greywell_timber.def"));
+
 // A new free game on the sample map: the truck is driven from its start on Brenmoor's south street
 // over the crossing, out along the east road and into the service station's lay-by, where it stops;
 // the station's window opens and is drawn.

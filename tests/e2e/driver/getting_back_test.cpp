@@ -6,9 +6,10 @@
 // truck is driven off the yards' edges onto the lower ground beside them, past the crossing's corners,
 // into the quarry yard's far corners and against the leaning walls of the yards' entry roads, and back
 // onto the yard or the road within 30 s with the keys alone (backing off first where it stands nose-on
-// against a wall's end). Through the gaps the open roads' walls leave (a street's end, a station or a
-// junction laid into the road, a yard beside its entry road) the truck goes out into the field beyond a
-// wall and comes back onto the road through it, square at speed or at an angle slowly.
+// against a wall's end); from the dark field 10 m and 28 m beyond a verge, square and at an angle, at
+// the 15 frames a second of a window drawn in software too. Through the gaps the open roads'
+// walls leave (a street's end, a station or a junction laid into the road, a yard beside its entry road) the truck goes
+// out into the field beyond a wall and comes back onto the road through it, square at speed or at an angle slowly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "drawn_world.h"
+#include "engine/host.h"
 #include "drive_fixture.h"
 #include "route_driver.h"
 
@@ -326,6 +328,11 @@ struct lost_place_t {
     area_t home;
     // The truck first hitches the trailer waiting nearest the start and tows it there and back.
     bool towing = false;
+    // Frames a second the game runs at: a window drawn in software runs at 10 to 30.
+    double frame_rate = 60.0;
+    // The most speed (m/s) the way back forwards aims at: a walking pace, or far more, Up held as a
+    // player in the field holds it.
+    float back_pace = 3.0f;
 };
 
 // The yard of every city's start, seen from the start: 30 m across, the gate road's middle 1.75 m left
@@ -382,6 +389,21 @@ const std::vector<mark_t> square_onto_the_entry_road_from_the_field{{-22.75f, 51
 const std::vector<mark_t> at_an_angle_onto_the_entry_road_from_the_field{{-25.75f, 48.5f, 45.0f},
                                                                          {1.25f, 75.5f, 45.0f}};
 
+// Off the yard's left edge as above and out into the dark field beside the entry road, 10 m or 28 m
+// beyond the verge's outer edge (17.5 m from the road's middle), standing there; back onto the entry
+// road over the verge, square to it or at 45 degrees.
+const std::vector<mark_t> ten_metres_into_the_field_from_the_start{
+    {0.0f, 9.5f, 0.0f}, {-7.0f, 16.5f, -90.0f}, {-20.0f, 16.5f, -90.0f}, {-27.5f, 24.0f, 0.0f}, {-28.5f, 39.5f, 0.0f}};
+const std::vector<mark_t> far_into_the_field_from_the_start{
+    {0.0f, 9.5f, 0.0f}, {-7.0f, 16.5f, -90.0f}, {-39.0f, 16.5f, -90.0f}, {-46.5f, 24.0f, 0.0f}, {-46.5f, 39.5f, 0.0f}};
+const std::vector<mark_t> square_from_ten_metres_into_the_field{{-18.5f, 51.5f, 90.0f}, {1.25f, 51.5f, 90.0f}};
+const std::vector<mark_t> at_an_angle_from_ten_metres_into_the_field{{-21.5f, 48.5f, 45.0f}, {1.25f, 71.25f, 45.0f}};
+const std::vector<mark_t> square_from_far_into_the_field{{-36.5f, 51.5f, 90.0f}, {1.25f, 51.5f, 90.0f}};
+const std::vector<mark_t> at_an_angle_from_far_into_the_field{{-39.5f, 48.5f, 45.0f}, {1.25f, 89.25f, 45.0f}};
+
+// The pace of a way back with Up held.
+constexpr float up_held = 25.0f;
+
 const lost_place_t lost_places[] = {
     {"Brenmoor_left_of_the_yard", "Brenmoor", left_of_the_yard_from_the_start, 0.0f, onto_the_yard_from_its_left,
      on_the_yard_from_the_start},
@@ -409,6 +431,18 @@ const lost_place_t lost_places[] = {
      0.0f, square_onto_the_entry_road_from_the_field, on_the_entry_road_from_the_start},
     {"Brenmoor_towing_beyond_the_entry_roads_left_wall_square", "Brenmoor", towing_beyond_the_entry_roads_left_wall,
      0.0f, towing_square_onto_the_entry_road, on_the_entry_road, true},
+    // From the dark field beside the road out of Tarsk Quarry's yard, which Brenmoor's career starts in,
+    // and beside Halvik's, at the frame rates of a window drawn in software and of a fast one.
+    {"Brenmoor_10_m_into_the_field_square_at_15_fps", "Brenmoor", ten_metres_into_the_field_from_the_start, 0.0f,
+     square_from_ten_metres_into_the_field, on_the_entry_road_from_the_start, false, 15.0, up_held},
+    {"Brenmoor_10_m_into_the_field_at_an_angle_at_15_fps", "Brenmoor", ten_metres_into_the_field_from_the_start, 0.0f,
+     at_an_angle_from_ten_metres_into_the_field, on_the_entry_road_from_the_start, false, 15.0, up_held},
+    {"Brenmoor_28_m_into_the_field_square_at_15_fps", "Brenmoor", far_into_the_field_from_the_start, 0.0f,
+     square_from_far_into_the_field, on_the_entry_road_from_the_start, false, 15.0, up_held},
+    {"Brenmoor_28_m_into_the_field_at_an_angle_at_60_fps", "Brenmoor", far_into_the_field_from_the_start, 0.0f,
+     at_an_angle_from_far_into_the_field, on_the_entry_road_from_the_start, false, 60.0, up_held},
+    {"Halvik_10_m_into_the_field_at_an_angle_at_15_fps", "Halvik", ten_metres_into_the_field_from_the_start, 0.0f,
+     at_an_angle_from_ten_metres_into_the_field, on_the_entry_road_from_the_start, false, 15.0, up_held},
     // Into the quarry yard's far corners, where the entry road's walls end 2.5 m in from the yard's
     // sides: the truck stands nose-on against a wall's end, or runs on past the outer side of the wall,
     // which holds only what is on the road's side of it; it backs into the yard.
@@ -451,8 +485,17 @@ const lost_place_t lost_places[] = {
      on_the_crossing},
 };
 
+// A row's name where the test's parameter is printed.
+void PrintTo(const lost_place_t& row, std::ostream* out) { *out << row.name; }
+
 class lost_place_test : public getting_back_test, public ::testing::WithParamInterface<lost_place_t> {
 protected:
+    void TearDown() override
+    {
+        getting_back_test::TearDown();
+        host_settings().frame_seconds = 1.0 / 60.0;
+    }
+
     // Hitches the job trailer waiting nearest the truck once the yard's trailers are drawn.
     void hitch_the_nearest_trailer(truck_tracker_t& tracker)
     {
@@ -487,6 +530,7 @@ protected:
 TEST_P(lost_place_test, a_truck_lost_beside_a_start_gets_back_within_30_seconds)
 {
     const lost_place_t& place = GetParam();
+    host_settings().frame_seconds = 1.0 / place.frame_rate;
     std::unique_ptr<truck_tracker_t> tracker;
     if (place.city) {
         std::string error;
@@ -536,7 +580,9 @@ TEST_P(lost_place_test, a_truck_lost_beside_a_start_gets_back_within_30_seconds)
         ASSERT_GE(took, 0.0f) << place.name << ": the truck did not back off";
     }
     if (!inside(start, place.home, tracker->pose().position)) {
-        route_driver_t back(way(start, tracker->pose(), place.back), slow);
+        route_driver_t::settings_t pace = slow;
+        pace.top_speed = place.back_pace;
+        route_driver_t back(way(start, tracker->pose(), place.back), pace);
         const float forwards = steer(back, *tracker, back_seconds - took, home);
         took = forwards < 0.0f ? forwards : took + forwards;
     }

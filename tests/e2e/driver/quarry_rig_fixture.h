@@ -24,12 +24,7 @@ protected:
     void hitch_at_the_quarry(const double frame_rate)
     {
         host_settings().frame_seconds = 1.0 / frame_rate;
-        std::string error;
-        ASSERT_TRUE(start_career(nullptr, "Brenmoor", error)) << error;
-        ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
-        tracker_ = placed_truck();
-        ASSERT_TRUE(tracker_) << log_tail();
-        hitch_nearest_waiting_trailer(*tracker_);
+        ASSERT_NO_FATAL_FAILURE(start_career_towing("Brenmoor", tracker_));
     }
 
     // The weigh station east of Brenmoor: its edge on the sample map, -1 when there is none.

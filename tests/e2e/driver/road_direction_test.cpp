@@ -196,7 +196,7 @@ namespace {
 class dock_lot_test : public road_direction_test, public ::testing::WithParamInterface<const char*> {
 protected:
     // Drives from where the truck stands through `marks`, seen from `start`, at a walking pace (backing
-    // when `backwards`); fails at a ticket drawn.
+    // when `backwards`); fails at a ticket drawn and where the truck does not get to the last mark.
     void through(const truck_pose_t& start, truck_tracker_t& tracker, const std::vector<start_mark_t>& marks,
                  const bool backwards, const char* leg)
     {
@@ -214,8 +214,8 @@ protected:
                 << leg << ": a ticket at " << tracker.pose().position.x << " " << tracker.pose().position.z;
         }
         driver.release_keys();
-        std::printf("%s: at %.0f %.0f arrived %d\n", leg, tracker.pose().position.x, tracker.pose().position.z,
-                    driver.arrived());
+        EXPECT_TRUE(driver.arrived()) << leg << ": the truck did not get there, at " << tracker.pose().position.x << " "
+                                      << tracker.pose().position.z;
     }
 
     // Lets the truck stand for `seconds`; fails at a ticket drawn.
@@ -235,29 +235,31 @@ TEST_P(dock_lot_test, manoeuvring_on_a_dock_lot_draws_no_ticket)
     add_player_settings("set g_details \"0\"\n");
     std::unique_ptr<truck_tracker_t> tracker;
     ASSERT_NO_FATAL_FAILURE(start_career_behind_truck(GetParam(), tracker));
-    // The marks below are seen from the yard's back gate, 35.5 m behind the start and 12.25 m to its left,
-    // facing the way the truck does.
-    const truck_pose_t start = pose_beside(tracker->pose(), 12.25f, 35.5f, 0.0f);
-    // Across the lot past the waiting trailers and off its side onto the grass, standing there stuck.
-    ASSERT_NO_FATAL_FAILURE(
-        through(start, *tracker,
-                {{-3.0f, 20.0f, 0.0f}, {-12.0f, 36.0f, -60.0f}, {-34.0f, 42.0f, -45.0f}, {-40.0f, 46.0f, 0.0f}}, false,
-                "off the lot onto the grass"));
+    // The marks below are seen from the start, in the trader's yard: the truck stands ahead of the
+    // first trailer slot facing the yard's entry, 24.5 m ahead; the yard reaches 15.5 m to the left,
+    // the waiting trailers stand behind the truck from 3.5 m on, the shed beside the yard's right edge.
+    // The entry road's middle runs half a metre left of the truck.
+    const truck_pose_t start = tracker->pose();
+    // Across the lot before the trailers' noses and off its left side onto the grass beside them,
+    // standing there stuck.
+    ASSERT_NO_FATAL_FAILURE(through(
+        start, *tracker, {{0.0f, 9.5f, 0.0f}, {-7.0f, 16.5f, -90.0f}, {-22.5f, 16.5f, -90.0f}, {-29.5f, 9.5f, 180.0f}},
+        false, "off the lot onto the grass"));
     ASSERT_NO_FATAL_FAILURE(stand(*tracker, 40.0f, "standing on the grass beside the lot"));
-    // Back over the lot's far end and round, against the way the yard's lanes lead, out by the gate.
+    // Back over the lot's side and round across it, out by the entry onto the entry road's right-hand
+    // lane.
     ASSERT_NO_FATAL_FAILURE(through(start, *tracker,
-                                    {{-36.0f, 54.0f, 45.0f},
-                                     {-22.0f, 56.0f, 95.0f},
-                                     {-10.0f, 50.0f, 130.0f},
-                                     {-4.0f, 36.0f, 170.0f},
-                                     {-3.5f, 20.0f, 180.0f},
-                                     {-3.5f, 6.0f, 180.0f}},
-                                    false, "round the lot and out by the gate"));
-    ASSERT_NO_FATAL_FAILURE(stand(*tracker, 40.0f, "standing at the gate facing out"));
-    // Backing onto the lot, crosswise over its middle, and standing there.
+                                    {{-22.0f, 2.0f, 90.0f},
+                                     {-12.0f, 2.0f, 90.0f},
+                                     {-1.0f, 12.0f, 0.0f},
+                                     {1.25f, 24.0f, 0.0f},
+                                     {1.25f, 32.0f, 0.0f}},
+                                    false, "round the lot and out by the entry"));
+    ASSERT_NO_FATAL_FAILURE(stand(*tracker, 40.0f, "standing at the entry facing out"));
+    // Backing onto the lot, at a slant into its middle, and standing there.
     ASSERT_NO_FATAL_FAILURE(
-        through(start, *tracker, {{-3.5f, 14.0f, 180.0f}, {-2.0f, 30.0f, 160.0f}}, true, "backing onto the lot"));
-    ASSERT_NO_FATAL_FAILURE(stand(*tracker, 40.0f, "standing crosswise on the lot"));
+        through(start, *tracker, {{1.25f, 20.0f, 0.0f}, {-2.0f, 8.0f, 20.0f}}, true, "backing onto the lot"));
+    ASSERT_NO_FATAL_FAILURE(stand(*tracker, 40.0f, "standing at a slant on the lot"));
 }
 
 INSTANTIATE_TEST_SUITE_P(every_dock, dock_lot_test, ::testing::Values("Brenmoor", "Halvik", "Ostervale"));

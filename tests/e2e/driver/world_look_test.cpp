@@ -261,13 +261,8 @@ TEST_F(world_look_test, the_side_camera_looks_ahead_past_the_cabs_side_from_outs
 // unblocked and keeps it, rather than lowering it and giving the cab's view after nine seconds.
 TEST_F(world_look_test, with_a_trailer_hitched_the_side_camera_stays_beside_the_cab)
 {
-    std::string error;
-    ASSERT_TRUE(start_career(nullptr, "Brenmoor", error)) << error;
-    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
-    std::unique_ptr<truck_tracker_t> tracker = placed_truck();
-    ASSERT_TRUE(tracker) << log_tail();
-    hitch_nearest_waiting_trailer(*tracker);
-    ASSERT_FALSE(HasFatalFailure());
+    std::unique_ptr<truck_tracker_t> tracker;
+    ASSERT_NO_FATAL_FAILURE(start_career_towing("Brenmoor", tracker));
     ASSERT_TRUE(press("4"));
     ASSERT_TRUE(frames(60 * 12));
     ASSERT_FALSE(screenshot().empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -10,7 +11,9 @@
 #include "frame/game_process.h"
 #include "frame/world_process.h"
 #include "road/controller/game_ctrl.h"
+#include "physics/cd_geo.h"
 #include "road/segments/segment_terrain.h"
+#include "vehicles/body/steep_face.h"
 
 namespace {
 
@@ -29,11 +32,66 @@ protected:
         out = hit->position.y;
         return true;
     }
+
+    // The height of the ground a wheel's ray finds at (x, z) over a road at height `road_y`: cast down
+    // from 3 m over the road, as a wheel casts from 3 m over its ray point, and on past a steep face it
+    // meets first (a wall leaning over the wheel) as the wheel looks past it; false when it finds none
+    // within 2 m under the road.
+    static bool wheel_ground(physproc_t& physics, const vec3_t& at, const float road_y, float& out)
+    {
+        const vec3_t up(0.0f, 1.0f, 0.0f);
+        vec3_t from{at.x, road_y + 300.0f, at.z};
+        vec3_t to{at.x, road_y - 200.0f, at.z};
+        for (int look = 0; look < 4; ++look) {
+            const phys_contact_t* const hit = physics.ray_cast(from, to, nullptr, nullptr, 0, 0);
+            if (!hit)
+                return false;
+            const vec3_t normal = skyward_normal(*hit);
+            if (normal.y >= 0.5f) {
+                out = hit->position.y;
+                return true;
+            }
+            const vec3_t met = hit->position;
+            const vec3_t end = to;
+            look_past_steep(met, normal, up, end, 1.0f, from, to);
+        }
+        return false;
+    }
+
+    // True when `at` lies more than `margin` beyond `edge`'s bounds in the ground plane, on the map's
+    // two axes or its two diagonals.
+    static bool beyond_bounds(const map_edge_t& edge, const vec3_t& at, const float margin)
+    {
+        const float values[5] = {at.x, at.y, at.z, (at.x + at.z) / 2.0f, (at.x - at.z) / 2.0f};
+        for (const int axis : {0, 2, 3, 4})
+            if (values[axis] < edge.bounds.minimum[axis] - margin || values[axis] > edge.bounds.maximum[axis] + margin)
+                return true;
+        return false;
+    }
+
+    // The unit normal of the triangle `hit` met, on the sky's side; straight up for a hit without one.
+    static vec3_t skyward_normal(const phys_contact_t& hit)
+    {
+        const vec3_t up(0.0f, 1.0f, 0.0f);
+        if (!hit.second || hit.second_item == cd_item_none)
+            return up;
+        cd_item_t item;
+        item.id = hit.second_item;
+        item.request = cd_item_t::request_plane;
+        hit.second->get_item(item, 1);
+        const vec3_t normal = item.plane.xyz();
+        if (!(item.request & cd_item_t::request_plane) || normal.length_sq() <= 0.0f)
+            return up;
+        return normal.y < 0.0f ? -normal.normalized() : normal.normalized();
+    }
 };
 
-// Beside an open road the verge's skirt leads out to the world's ground: a truck that left the road
-// comes back over its outer edge, which must not stand as a step above the ground beyond it.
-TEST_F(sample_map_verge_test, every_open_roads_skirt_ends_on_the_worlds_ground)
+// Beside an open road the verge slopes down to the world's ground, which lies 30 cm under the roads:
+// a truck that left the road comes back from the field over the verge's outer edge, which must meet
+// the ground without a step, and a wheel anywhere on the verge, the foot of its wall too, stands on it.
+// Walked across every open road's verges, the ground a wheel's ray finds never rises or falls by more
+// than a few centimetres between neighbouring places a quarter of a metre apart.
+TEST_F(sample_map_verge_test, across_every_open_roads_verge_a_wheel_finds_the_ground_without_a_step_or_a_pit)
 {
     cdl_set({"kavrenta", "-map", "mainland"});
     game_process_t* const game = game_process_t::create_and_start();
@@ -44,11 +102,13 @@ TEST_F(sample_map_verge_test, every_open_roads_skirt_ends_on_the_worlds_ground)
     ASSERT_NE(ctrl, nullptr);
     physproc_t& physics = world->physics();
 
-    // The world's ground lies 30 cm under the roads it follows; a truck's wheels climb that much from
-    // the ground back onto a verge.
-    constexpr float most_step = 40.0f;
+    // Neighbouring places a quarter of a metre apart: the verge's slope down to the field changes the
+    // height by 2 cm between them, a bank's by 7; a step or a pit by 30 or more.
+    constexpr float spacing = 25.0f;
+    constexpr float most_change = 12.0f;
     float worst = 0.0f;
     int checked = 0;
+    int without_road = 0;
     for (int32_t e = 0; e < ctrl->edges.count; ++e) {
         const map_edge_t& edge = ctrl->edges[e];
         if (edge.kind != map_edge_road)
@@ -56,28 +116,55 @@ TEST_F(sample_map_verge_test, every_open_roads_skirt_ends_on_the_worlds_ground)
         const road_section_t& surface =
             ctrl->seg_server->defs().road_defs[static_cast<size_t>(edge.definition)].collision;
         const road_curve_t curve(ctrl->nodes[edge.nodes[0]], ctrl->nodes[edge.nodes[1]], edge.length);
+        // Every 10 m along the road, clear of its ends, where the verges of the roads or junctions
+        // beside it meet its own.
         const int steps = static_cast<int>(edge.length / 1000.0f);
-        for (int i = 1; i < steps; ++i) {
+        for (int i = 2; i + 2 < steps; ++i) {
             vec3_t point, tangent, s;
             curve.at(static_cast<float>(i) / static_cast<float>(steps), point, tangent, s);
-            // The skirt's outer edge lies 1300 beyond the road's edge on either side.
-            for (const float edge_offset : {-surface.left_xy[0] + 1300.0f, -surface.right_xy[0] - 1300.0f}) {
-                const float out = edge_offset > 0.0f ? 1.0f : -1.0f;
-                const vec3_t inside = point + s * (edge_offset - out * 20.0f);
-                const vec3_t beyond = point + s * (edge_offset + out * 20.0f);
-                float skirt = 0.0f;
-                float ground = 0.0f;
-                // Step the physics' queries as a truck there would.
-                ASSERT_TRUE(height_under(physics, inside.x, point.y, inside.z, skirt)) << "edge " << e;
-                ASSERT_TRUE(height_under(physics, beyond.x, point.y, beyond.z, ground)) << "edge " << e;
-                ++checked;
-                worst = std::max(worst, skirt - ground);
-                EXPECT_LE(skirt - ground, most_step) << "edge " << e << " at " << inside.x << " " << inside.z;
+            // From the road's edge out over the verge and its wall's foot to 6 m into the field.
+            for (const float road_edge : {-surface.left_xy[0], -surface.right_xy[0]}) {
+                const float out = road_edge > 0.0f ? 1.0f : -1.0f;
+                float previous = 0.0f;
+                bool after_one = false;
+                for (float across = 50.0f; across <= 1900.0f; across += spacing) {
+                    const vec3_t at = point + s * (road_edge + out * across);
+                    // Where a long road bends out of the bounds its edge has in the map (a query for
+                    // the road's collision looks 10 m past its own box), the road's collision is not
+                    // built and a wheel meets the world's ground: a fault of the map's bounds, not of
+                    // the verge, counted apart.
+                    if (beyond_bounds(edge, at, 900.0f)) {
+                        ++without_road;
+                        after_one = false;
+                        continue;
+                    }
+                    // A tyre stands on more than a line: the higher of two rays 2 cm apart, so that a
+                    // ray through a triangle's edge that the triangle test lets pass is not taken
+                    // for a pit.
+                    float height = 0.0f;
+                    float beside = 0.0f;
+                    ASSERT_TRUE(wheel_ground(physics, at, point.y, height))
+                        << "edge " << e << ": no ground at " << at.x << " " << at.z;
+                    ASSERT_TRUE(wheel_ground(physics, at + (s + tangent) * 1.0f, point.y, beside))
+                        << "edge " << e << ": no ground beside " << at.x << " " << at.z;
+                    height = std::max(height, beside);
+                    if (after_one) {
+                        const float change = std::fabs(height - previous);
+                        worst = std::max(worst, change);
+                        EXPECT_LE(change, most_change)
+                            << "edge " << e << " at " << at.x << " " << at.z << ", " << across / 100.0f
+                            << " m beside the road: " << previous << " to " << height;
+                    }
+                    previous = height;
+                    after_one = true;
+                    ++checked;
+                }
             }
         }
     }
-    std::printf("%d places, the highest step %.0f cm\n", checked, static_cast<double>(worst));
-    EXPECT_GT(checked, 1000);
+    std::printf("%d places, the largest change %.1f cm; %d beyond their edges' bounds in the map\n", checked,
+                static_cast<double>(worst), without_road);
+    EXPECT_GT(checked, 10000);
 }
 
 }  // namespace

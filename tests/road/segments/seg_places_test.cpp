@@ -285,7 +285,7 @@ TEST_F(seg_places_test, the_sample_game_loads_whole_with_every_start_inside_its_
     EXPECT_EQ(server.defs().railings.size(), 1u);
     EXPECT_EQ(server.defs().aux_models.size(), 1u);
     EXPECT_EQ(server.defs().veg_looks.size(), 1u);
-    EXPECT_EQ(server.defs().profiles.size(), 1u);
+    EXPECT_EQ(server.defs().profiles.size(), 2u);
     ASSERT_EQ(server.defs().prefab_table[seg_forks].size(), 1u);
     EXPECT_EQ(server.defs().prefab_table[seg_forks][0].curves.size(), 2u);
     EXPECT_EQ(server.defs().prefab_table[seg_forks][0].docks.size(), 1u);
