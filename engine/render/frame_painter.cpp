@@ -198,17 +198,20 @@ std::vector<int> triangles(const gfx_recorded_geometry_t& g, int primitive)
 {
     const int count = g.vertex_count();
     std::vector<int> sequence;
-    if (!g.indices.empty())
+    if (!g.indices.empty()) {
         sequence.assign(g.indices.begin(), g.indices.end());
-    else
+    } else {
+        sequence.resize(static_cast<size_t>(std::max(count, 0)));
         for (int i = 0; i < count; ++i)
-            sequence.push_back(i);
+            sequence[static_cast<size_t>(i)] = i;
+    }
+    const size_t n = sequence.size();
     std::vector<int> out;
+    out.reserve(primitive == gfx_triangle_strip || primitive == gfx_triangle_fan ? 3 * n : n);
     auto add = [&](int a, int b, int c) {
         if (a < count && b < count && c < count)
             out.insert(out.end(), {a, b, c});
     };
-    const size_t n = sequence.size();
     if (primitive == gfx_triangle_strip) {
         for (size_t i = 2; i < n; ++i)
             add(sequence[i - 2], sequence[i - 1], sequence[i]);
@@ -222,29 +225,43 @@ std::vector<int> triangles(const gfx_recorded_geometry_t& g, int primitive)
     return out;
 }
 
-// The vertices of a geometry's triangles, positions moved by `offset`, normals turned by `turn`.
+// Vertex `k` of a geometry as the painter hands it over, its position moved by `offset` and its normal
+// turned by `turn`.
+gl_vertex_t geometry_vertex(const gfx_recorded_geometry_t& g, const size_t k, const float* offset,
+                            const render_matrix_t& turn)
+{
+    float position[3];
+    for (int a = 0; a < 3; ++a)
+        position[a] = g.positions[k * 3 + a] + offset[a];
+    float colour[4] = {1, 1, 1, 1};
+    if (k < g.colours.size())
+        colour_argb(g.colours[k], colour);
+    const float u = k * 2 + 1 < g.texcoords.size() ? g.texcoords[k * 2] : 0.0f;
+    const float v = k * 2 + 1 < g.texcoords.size() ? g.texcoords[k * 2 + 1] : 0.0f;
+    gl_vertex_t out = vertex(position, u, v, colour);
+    if (k * 3 + 2 < g.normals.size())
+        render_direction(turn, &g.normals[k * 3], out.normal);
+    return out;
+}
+
+// The vertices of a geometry's triangles, positions moved by `offset`, normals turned by `turn`. A
+// mesh's vertex is shared by several triangles: each is worked out once, then copied to its corners.
 std::vector<gl_vertex_t> geometry_vertices(const gfx_recorded_geometry_t& g, int primitive, const float* offset,
                                            const render_matrix_t& turn)
 {
-    std::vector<gl_vertex_t> out;
-    const float white[4] = {1, 1, 1, 1};
-    for (const int i : triangles(g, primitive)) {
-        const size_t k = static_cast<size_t>(i);
-        float position[3];
-        for (int a = 0; a < 3; ++a)
-            position[a] = g.positions[k * 3 + a] + offset[a];
-        float colour[4];
-        if (k < g.colours.size())
-            colour_argb(g.colours[k], colour);
-        else
-            std::copy(white, white + 4, colour);
-        const float u = k * 2 + 1 < g.texcoords.size() ? g.texcoords[k * 2] : 0.0f;
-        const float v = k * 2 + 1 < g.texcoords.size() ? g.texcoords[k * 2 + 1] : 0.0f;
-        gl_vertex_t out_vertex = vertex(position, u, v, colour);
-        if (k * 3 + 2 < g.normals.size())
-            render_direction(turn, &g.normals[k * 3], out_vertex.normal);
-        out.push_back(out_vertex);
+    const std::vector<int> corners = triangles(g, primitive);
+    const size_t count = static_cast<size_t>(std::max(g.vertex_count(), 0));
+    std::vector<gl_vertex_t> out(corners.size());
+    if (corners.size() <= count) {
+        for (size_t i = 0; i < corners.size(); ++i)
+            out[i] = geometry_vertex(g, static_cast<size_t>(corners[i]), offset, turn);
+        return out;
     }
+    std::vector<gl_vertex_t> shared(count);
+    for (size_t k = 0; k < count; ++k)
+        shared[k] = geometry_vertex(g, k, offset, turn);
+    for (size_t i = 0; i < corners.size(); ++i)
+        out[i] = shared[static_cast<size_t>(corners[i])];
     return out;
 }
 
