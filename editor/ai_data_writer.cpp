@@ -205,7 +205,9 @@ bool route_table_build(const road_network_t& network, const dock_prefab_lookup_t
                 }
                 walked = static_cast<uint32_t>(static_cast<float>(walked) + network.edges[edge].length);
                 route.edges.push_back(static_cast<uint16_t>(edge));
-                route.lengths.push_back(static_cast<uint16_t>(walked * 0.01));
+                // The running lengths are whole metres in 16 bits: past 65535 m (a route across the
+                // regions of a large world) they stay at 65535 rather than wrap round to a short one.
+                route.lengths.push_back(static_cast<uint16_t>(std::min(walked * 0.01, 65535.0)));
             }
             route.total = static_cast<uint32_t>(walked * 0.01);
             routes[static_cast<size_t>(a)].push_back(std::move(route));

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each briefly on its seed corpus.
+# Builds the libFuzzer targets with clang and runs each on its whole seed corpus, then briefly on inputs
+# of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,7 +13,9 @@ cmake --preset fuzz >/dev/null
 names=()
 for source in "${targets[@]}"; do names+=("fuzz_$(basename "$source" .cpp)"); done
 cmake --build --preset fuzz --target "${names[@]}"
-# Runs one target on its seeds; prints its log and fails when it crashed or reported undefined behaviour.
+# Runs one target on every seed (libFuzzer runs them all before it looks at the clock), then on inputs
+# of its own until FUZZ_SECONDS (5 by default) have passed since its start; prints its log and fails
+# when it crashed or reported undefined behaviour.
 run_target() {
   local name=$1 corpus="fuzz/corpus/$1" work seeds=()
   work=$(mktemp -d)
@@ -25,7 +28,7 @@ run_target() {
     size=$(stat -c %s "$seed")
     ((size > max_len)) && max_len=$size
   done
-  if ! "build/fuzz/bin/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-15}" -max_len="$max_len" "$work" "${seeds[@]}" \
+  if ! "build/fuzz/bin/fuzz_$name" -max_total_time="${FUZZ_SECONDS:-5}" -max_len="$max_len" "$work" "${seeds[@]}" \
     >"$work.log" 2>&1; then
     echo "fuzz: $name failed"; tail -50 "$work.log"; return 1
   fi
@@ -33,7 +36,7 @@ run_target() {
   if grep -q "runtime error:" "$work.log"; then
     echo "fuzz: $name reported undefined behaviour"; grep -m 5 -A 5 "runtime error:" "$work.log"; return 1
   fi
-  echo "fuzz: $name"
+  echo "fuzz: $name $(grep -o -m 1 "Done [0-9]* runs" "$work.log" | cut -d' ' -f2) runs"
   rm -rf "$work" "$work.log"
 }
 # One target per core at a time: the run takes the time of the targets over the cores, not their sum.

@@ -195,8 +195,10 @@ std::vector<double> wave_recording_t::band_levels_db(double from, double to, dou
     std::vector<double> bands(static_cast<size_t>(std::max(0.0, (high - low) / band_hz)), 0.0);
     for (size_t i = 1; i < power.size(); ++i) {
         const double hz = static_cast<double>(i) * bin_hz;
+        if (hz < low)
+            continue;
         const auto band = static_cast<size_t>((hz - low) / band_hz);
-        if (hz >= low && band < bands.size())
+        if (band < bands.size())
             bands[band] += power[i];
     }
     for (double& band : bands)

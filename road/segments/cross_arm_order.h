@@ -2,7 +2,7 @@
 #include <cstdint>
 
 class seg_server_t;
-struct road_network_t;
+class road_network_t;
 
 // A Cross saved while its prefab listed its arms in another order keeps its place: the map stores no
 // version, but its nodes still lie at the prefab's arms, only in other slots. Each such Cross takes

@@ -105,13 +105,23 @@ TEST_F(vclip_run_test, random_boxes_match_the_brute_force_distance_and_a_small_m
 {
     randomizer_t random(20240611u);
     const auto uniform = [&](float low, float high) { return low + (high - low) * random.rand(); };
+    // The boxes are drawn value by value in one fixed order, whichever compiler built the test (the
+    // arguments of a call are evaluated in the order each compiler picks): the first box's angles
+    // before its size, each vector of the second box from z to x.
+    const auto uniform_zyx = [&](float low, float high) {
+        const float z = uniform(low, high);
+        const float y = uniform(low, high);
+        const float x = uniform(low, high);
+        return vec3_t(x, y, z);
+    };
     int compared = 0, meeting = 0;
     for (int round = 0; round < 300; ++round) {
-        const placed_box_t a({uniform(20, 200), uniform(20, 200), uniform(20, 200)}, {0, 0, 0},
-                             {uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)});
-        const vec3_t position(uniform(-300, 300), uniform(-300, 300), uniform(-300, 300));
-        const vec3_t angles(uniform(-180, 180), uniform(-180, 180), uniform(-180, 180));
-        const vec3_t dimensions(uniform(20, 200), uniform(20, 200), uniform(20, 200));
+        const vec3_t first_angles = {uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)};
+        const vec3_t first_dimensions = {uniform(20, 200), uniform(20, 200), uniform(20, 200)};
+        const placed_box_t a(first_dimensions, {0, 0, 0}, first_angles);
+        const vec3_t position = uniform_zyx(-300, 300);
+        const vec3_t angles = uniform_zyx(-180, 180);
+        const vec3_t dimensions = uniform_zyx(20, 200);
         placed_box_t b(dimensions, position, angles);
         const float expected = box_distance(a, b);
         SCOPED_TRACE(round);

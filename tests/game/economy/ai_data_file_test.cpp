@@ -160,6 +160,22 @@ TEST_F(ai_data_file, a_route_over_three_edges_runs_from_the_later_dock_back)
     EXPECT_FALSE(table.get(1, 2, route));
 }
 
+TEST_F(ai_data_file, running_lengths_past_65535_m_stay_there_and_the_route_keeps_its_whole_length)
+{
+    two_docks_t map;
+    map.network.edges[1].length = 8000000.0f;  // 80 km of road between the docks
+    std::vector<uint8_t> rte;
+    std::string error;
+    ASSERT_TRUE(route_table_build(map.network, map.lookup(), rte, error));
+    route_table_t table;
+    ASSERT_TRUE(table.parse(rte.data(), rte.size(), error));
+    route_view_t route;
+    ASSERT_TRUE(table.get(0, 1, route));
+    EXPECT_EQ(route.distance, 80010u);
+    EXPECT_EQ(table.node_distance(route, 1), 65535);
+    EXPECT_EQ(table.node_distance(route, 2), 65535);
+}
+
 TEST_F(ai_data_file, separate_networks_write_no_route_table)
 {
     two_docks_t map;

@@ -398,7 +398,8 @@ TEST_F(game_ctrl_test, fuelling_adds_what_a_dollar_buys_and_stops_at_a_full_tank
     // A tank without capacity or a pump without a price cannot be filled.
     for (const auto& [capacity, price] : {std::pair{0.0f, 1.5f}, std::pair{400.0f, 0.0f}}) {
         parts->capacity = capacity;
-        change_stations(ctrl, [&](station_state_t& state) { state.fuel_price = price; });
+        // A copy of the binding: clang 14 cannot capture a structured binding itself.
+        change_stations(ctrl, [&, price = price](station_state_t& state) { state.fuel_price = price; });
         parts->fuel = 50.0f;
         change_stations(ctrl, [&](station_state_t& state) { state.fuel_timer = 0.0f; });
         ctrl.stations().fuel_step(0.0f);

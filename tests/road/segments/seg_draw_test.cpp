@@ -45,7 +45,7 @@ namespace {
 class marker_lights_t : public seg_light_source_t {
 public:
     const void* static_model_lights() override { return &list; }
-    const std::vector<c_item_t*> list;
+    const std::vector<c_item_t*> list{};
 };
 
 class seg_draw_objects_test : public seg_test_t {

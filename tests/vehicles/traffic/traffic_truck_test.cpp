@@ -190,7 +190,7 @@ TEST_F(traffic_truck_test, the_trucks_models_are_lit_by_the_maps_lights)
     // The map's light list as its scenery models are given it.
     struct map_lights_t : seg_light_source_t {
         const void* static_model_lights() override { return &list; }
-        const std::vector<c_item_t*> list;
+        const std::vector<c_item_t*> list{};
     } lights;
     ctrl->seg_server->set_light_source(&lights);
     spawn(0);
