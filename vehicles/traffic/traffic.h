@@ -126,6 +126,9 @@ public:
     int32_t level() const override;
     // The AI truck may sound its horn once more.
     void answer_horn() override;
+    // Where the car stands on the ground: its road point while it drives; once knocked, the point its
+    // body's box stands over as it lies.
+    vec3_t road_point(int32_t car) const;
     // Where a car is and where it heads: its body's when knocked, else its route's.
     vec3_t car_point(int32_t car) const;
     quat_t car_rotation(int32_t car) const;
@@ -175,6 +178,10 @@ private:
     physproc_t* physics() const;
     // Creates the car's collision body.
     void load_car_model(int32_t car);
+    // Where the car's collision box stands from its road point when the car is turned by `rotation`: a
+    // catalogue car's above it by its half height, the AI truck's by its own build. Made and driven,
+    // the box keeps it.
+    vec3_t box_offset(int32_t car, const quat_t& rotation) const;
     // Loads the smoke emitter of a damaged car from "/scripts/game/ai_car_smoke.esc".
     void load_smoke();
     // Removes a car from the road: model, slot and lane list.

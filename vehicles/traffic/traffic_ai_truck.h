@@ -35,6 +35,10 @@ public:
     // The world is going: the trailer's use is given back, no one is told the truck left (the bridge may
     // already be gone), and the build is freed.
     void close();
+    // True only for the first contact of the player's truck with this truck since it arrived: the
+    // first knocks it loose, and every later contact (a truck pushing or leaning on the wreck, many
+    // contacts a step) belongs to the same collision.
+    bool charge_player();
     // The per-frame route step while the truck is present: the driver's route, the CB call-in, the lane.
     void drive();
     // A new car pass begins, and slot 0 took its driving step in it.

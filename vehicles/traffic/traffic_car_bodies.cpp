@@ -18,11 +18,14 @@ constexpr float car_sub_step = 10.0f;
 constexpr float car_rotation_step = 1.0f;
 
 // What a driving car's box may not be driven into: the vehicles' bodies. The world, loose boxes and the
-// traffic's own cars are left to the driving rules.
-int vehicle_bodies_only(uintptr_t, const cd_geo_t*, const cd_geo_t* candidate)
+// traffic's own cars are left to the driving rules. `towed_word` is the owner of the trailer the car
+// tows (0 for none): that trailer's nose rides over the car's rear, so it is never in the car's way.
+int vehicle_bodies_only(const uintptr_t towed_word, const cd_geo_t*, const cd_geo_t* candidate)
 {
     const contact_owner_t* const owner = candidate->owner_record;
     if (!candidate->body || !owner)
+        return phys_pair_ignore;
+    if (towed_word != 0 && candidate->owner_word == towed_word)
         return phys_pair_ignore;
     switch (owner->tag) {
     case contact_kind_vehicle:
@@ -85,7 +88,8 @@ void traffic_car_bodies_t::place(const int32_t car, const vec3_t& position, cons
         geometry->set_rotation(rotation);
 }
 
-bool traffic_car_bodies_t::drive(const int32_t car, const vec3_t& position, const quat_t& rotation, physproc_t* world)
+bool traffic_car_bodies_t::drive(const int32_t car, const vec3_t& position, const quat_t& rotation, physproc_t* world,
+                                 const uint32_t towed_word)
 {
     cd_geo_box_t* const geometry = geometries_[index(car)];
     if (!geometry)
@@ -93,7 +97,7 @@ bool traffic_car_bodies_t::drive(const int32_t car, const vec3_t& position, cons
     // Moved into a truck, the box would start its next move inside it, and a move that starts inside
     // a body is refused: the car and the truck would both stand wedged for good.
     if (world) {
-        const phys_pair_t filter{vehicle_bodies_only, 0};
+        const phys_pair_t filter{vehicle_bodies_only, towed_word};
         const phys_pose_t from{geometry->pose.position, geometry->pose.orientation};
         if (world->collide_geom(from, {position, rotation}, geometry, car_sub_step, car_rotation_step, &filter,
                                 nullptr))

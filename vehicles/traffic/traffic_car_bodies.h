@@ -31,8 +31,9 @@ public:
     // corners and its place in `world`'s lookup (when there is a world) follow.
     void place(int32_t car, const vec3_t& position, const quat_t& rotation, physproc_t* world);
     // Drives the box of slot `car` to `position` turned by `rotation` as place does, unless on its way
-    // it would run into a vehicle's body in `world`: then it stays where it is and false is answered.
-    bool drive(int32_t car, const vec3_t& position, const quat_t& rotation, physproc_t* world);
+    // it would run into a vehicle's body in `world` other than the trailer it tows (whose owner word is
+    // `towed_word`, 0 for none): then it stays where it is and false is answered.
+    bool drive(int32_t car, const vec3_t& position, const quat_t& rotation, physproc_t* world, uint32_t towed_word = 0);
     // Takes the box of slot `car` out of `world` (when there is one) and deletes it.
     void remove(int32_t car, physproc_t* world);
     // The body and the box of slot `car`, null when it has none.

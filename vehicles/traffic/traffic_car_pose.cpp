@@ -33,12 +33,26 @@ void traffic_e::load_car_model(const int32_t car)
         is_truck ? vec3_t{std::max(std::fabs(truck.bounds_max.x - truck.bounds_min.x), 10.0f), ai_truck_box_height,
                           std::max(std::fabs(truck.bounds_max.z - truck.bounds_min.z) * 0.7f, 10.0f)}
                  : vec3_t{std::max(def->width, 10.0f), std::max(height * 2.0f, 10.0f), std::max(def->length, 10.0f)};
-    const vec3_t box_offset =
-        is_truck ? c.route.rotation.rotate({0.0f, ai_truck_box_lift, ai_truck_box_back * truck.body_offset})
-                 : vec3_t{0.0f, height + 20.0f, 0.0f};
-    car_bodies_.make(car, extents, car_mass, c.route.position + box_offset, c.route.rotation, handle().word(), this,
-                     physics());
+    car_bodies_.make(car, extents, car_mass, c.route.position + box_offset(car, c.route.rotation), c.route.rotation,
+                     handle().word(), this, physics());
     c.status |= traffic_car_t::status_body;
+}
+
+vec3_t traffic_e::box_offset(const int32_t car, const quat_t& rotation) const
+{
+    if (car == 0)
+        return rotation.rotate({0.0f, ai_truck_box_lift, ai_truck_box_back * ai_truck_.record().body_offset});
+    const ai_car_def_t* const def = catalogue_.find(slots_.car(car).model);
+    return {0.0f, (def ? def->half_height : 0.0f) + 20.0f, 0.0f};
+}
+
+vec3_t traffic_e::road_point(const int32_t car) const
+{
+    const traffic_car_t& c = slots_.car(car);
+    const phys_body_t* const body = car_bodies_.body(car);
+    if (c.has(traffic_car_t::status_knocked) && body && body->current)
+        return body->current->position - box_offset(car, body->current->orientation);
+    return c.route.position;
 }
 
 void traffic_e::unload_car_model(const int32_t car)

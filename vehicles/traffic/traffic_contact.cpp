@@ -180,7 +180,7 @@ void traffic_e::contact_notified(const phys_contact_t& contact)
     if (!by_player)
         return;
     police_.report_offence(traffic_police_t::offence_hit_car, hit);
-    if (hit == 0 && mover == contact_kind_player && bridge_) {
+    if (hit == 0 && mover == contact_kind_player && bridge_ && ai_truck_.charge_player()) {
         const held_part_t<vehicle_economy_t> economy(bridge_->economy());
         if (economy.get())
             economy.get()->add_prestige(ai_truck_prestige, true);

@@ -110,6 +110,7 @@ void traffic_ai_truck_t::spawn(const int32_t edge, const int32_t driver, const c
         return;
 
     truck_.present = true;
+    truck_.player_charged = false;
     traffic_.slots().take_reserved();
     c.road_slot = road_slot;
     c.state = 1;
@@ -173,6 +174,15 @@ void traffic_ai_truck_t::arrive(const entity_handle_t trailer)
 {
     truck_.present = true;
     truck_.trailer = trailer;
+    truck_.player_charged = false;
+}
+
+bool traffic_ai_truck_t::charge_player()
+{
+    if (truck_.player_charged)
+        return false;
+    truck_.player_charged = true;
+    return true;
 }
 
 void traffic_ai_truck_t::close()
@@ -438,8 +448,11 @@ void traffic_ai_truck_t::draw()
         trailer->body_state().lights = bits;
 
     api::gfx_push();
-    api::gfx_translate(&c.route.position.x);
-    api::gfx_qrotate(&c.route.rotation.x);
+    // Knocked loose, the truck is drawn where its body lies, not a box's height above it.
+    const vec3_t where = traffic_.road_point(0);
+    const quat_t turn = traffic_.car_rotation(0);
+    api::gfx_translate(&where.x);
+    api::gfx_qrotate(&turn.x);
     const vec3_t lift{0.0f, draw_lift - truck_.ride_height, 0.0f};
     api::gfx_translate(&lift.x);
     for (int slot = 1; slot < truck_.part_count; ++slot) {

@@ -182,11 +182,10 @@ bool traffic_e::step_car(const int32_t car)
             return false;
         }
         if (c.has(traffic_car_t::status_body) && body && body->current) {
-            const ai_car_def_t* const def = catalogue_.find(c.model);
-            const float lift = def ? def->half_height + 20.0f : 20.0f;
             const vec3_t from = body->current->position;
-            const vec3_t to = c.route.position + vec3_t{0.0f, lift, 0.0f};
-            if (!car_bodies_.drive(car, to, c.route.rotation, physics())) {
+            const vec3_t to = c.route.position + box_offset(car, c.route.rotation);
+            const uint32_t towed_word = car == 0 ? ai_truck_.record().trailer.word() : 0;
+            if (!car_bodies_.drive(car, to, c.route.rotation, physics(), towed_word)) {
                 // The car ran into a vehicle: it goes on as a free body at its driving speed and meets
                 // the vehicle in the physics.
                 knock_car(car);

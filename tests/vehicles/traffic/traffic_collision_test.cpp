@@ -8,6 +8,7 @@
 #include "physics/dynamic_object.h"
 #include "physics/phys_body.h"
 #include "physics/scene_proc.h"
+#include "vehicles/traffic/traffic_car_bodies.h"
 #include "traffic_ring_fixture.h"
 
 namespace {
@@ -225,6 +226,31 @@ TEST_F(traffic_collision_test, a_car_knocked_without_a_push_falls_to_the_ground)
     for (int i = 0; i < 100; ++i)
         frame({});
     EXPECT_NEAR(lowest_point(*car_body(car)), 0.0f, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The AI truck's trailer rides with its nose over the truck's rear, so the truck's box always starts
+// inside it: the truck drives on past its own trailer, and only another vehicle's trailer stops it.
+TEST_F(traffic_collision_test, the_ai_truck_drives_on_under_its_own_trailer_and_stops_at_anothers)
+{
+    place_truck({20000.0f, 0.0f, 0.0f});
+    truck->contact_owner.tag = contact_kind_trailer;
+    const uint32_t trailer_word = truck->geometry->owner_word;
+    ASSERT_NE(trailer_word, 0u);
+
+    traffic_car_bodies_t bodies;
+    const vec3_t under_the_nose{20000.0f - truck_length * 0.5f, 150.0f, 0.0f};
+    bodies.make(0, {700.0f, 300.0f, 250.0f}, 8000.0f, under_the_nose, quat_t(), 77, nullptr, &scene->physics());
+    const vec3_t ahead_of_it = under_the_nose + vec3_t{50.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(bodies.drive(0, ahead_of_it, quat_t(), &scene->physics(), trailer_word)) << "its own trailer";
+    EXPECT_EQ(bodies.geometry(0)->pose.position, ahead_of_it);
+    EXPECT_FALSE(bodies.drive(0, ahead_of_it + vec3_t{50.0f, 0.0f, 0.0f}, quat_t(), &scene->physics(), 0))
+        << "a trailer it does not tow";
+    EXPECT_EQ(bodies.geometry(0)->pose.position, ahead_of_it);
+    bodies.remove(0, &scene->physics());
 }
 
 }  // namespace

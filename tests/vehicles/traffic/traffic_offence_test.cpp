@@ -197,6 +197,10 @@ TEST_F(traffic_offence_test, hitting_the_economy_drivers_truck_costs_prestige_an
     EXPECT_FLOAT_EQ(economy.prestige, 0.0f) << "another vehicle";
     hit(0);
     EXPECT_FLOAT_EQ(economy.prestige, -10.0f);
+    // The truck knocked loose lies against the player's, touching it step after step: one collision.
+    for (int step = 0; step < 20; ++step)
+        hit(0);
+    EXPECT_FLOAT_EQ(economy.prestige, -10.0f) << "every contact of one collision charged";
     EXPECT_EQ(traffic->police().offences().hits(), 1);
     EXPECT_TRUE(player->tickets.empty());
     bridge.reset();

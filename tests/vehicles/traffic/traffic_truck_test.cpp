@@ -297,6 +297,30 @@ TEST_F(traffic_truck_test, near_the_viewer_the_truck_gets_a_body_from_its_own_bo
     EXPECT_EQ(economy->spawned_calls.back(), (std::pair<int32_t, bool>{4, false}));
 }
 
+// The truck's box stands where its own build puts it (1 m up, back by 1.25 body offsets), both when it
+// is made and as it drives; knocked loose, the truck is drawn on the road point under its box, not a
+// box's height above it.
+TEST_F(traffic_truck_test, the_trucks_box_drives_where_it_was_made_and_knocked_it_stands_where_it_drove)
+{
+    spawn(0);
+    ASSERT_TRUE(traffic->ai_truck().present());
+    const traffic_car_t& c = traffic->slots().car(0);
+    listener->viewer = c.route.position;
+    for (int i = 0; i < 3; ++i)
+        traffic->step(i * 0.02, 0.02f);
+    ASSERT_TRUE(c.has(traffic_car_t::status_body));
+    const float body_offset = traffic->ai_truck().record().body_offset;
+    ASSERT_NE(body_offset, 0.0f);
+    const vec3_t box = traffic->car_bodies().body(0)->current->position;
+    const vec3_t expected = c.route.position + c.route.rotation.rotate({0.0f, 100.0f, 1.25f * body_offset});
+    EXPECT_LT((box - expected).length(), 1.0f) << "the box stands at " << box.x << ", " << box.y << ", " << box.z;
+
+    const vec3_t drove_at = c.route.position;
+    traffic->knock_car(0);
+    traffic->step(0.06, 0.02f);
+    EXPECT_LT((traffic->road_point(0) - drove_at).length(), 1.0f) << "drawn where it stood";
+}
+
 }  // namespace
 
 namespace {
