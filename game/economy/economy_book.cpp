@@ -49,6 +49,12 @@ void economy_book_t::clear()
     routes_.clear();
 }
 
+void economy_book_t::mark_dealer_known(const int32_t dealer)
+{
+    if (has_dealer(dealer))
+        dealers_[static_cast<size_t>(dealer)].flags |= 1u;
+}
+
 int32_t economy_book_t::company_credit_limit(const int32_t company) const
 {
     return (nearest(companies_[company].prestige * 0.05f) + 1) * 100000;

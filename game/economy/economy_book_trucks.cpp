@@ -211,6 +211,25 @@ bool economy_book_t::driver_def_string(const int32_t truck, const char* key, cha
     return ::driver_def_string(drivers_[static_cast<size_t>(driver)].name, key, out, size);
 }
 
+void economy_book_t::recolour_offer(const int32_t stock)
+{
+    const game_bridge_t* const bridge = colours_;
+    if (!bridge || stock < 0 || stock >= static_cast<int32_t>(dealer_stock_.size()))
+        return;
+    company_truck_t& offer = dealer_stock_[static_cast<size_t>(stock)];
+    const uint32_t count = bridge->colour_count();
+    bool other_exists = false;
+    for (uint32_t i = 0; i < count; ++i)
+        other_exists = other_exists || bridge->colour(i) != offer.colour;
+    // A table without another colour leaves the offer as it is.
+    if (!other_exists)
+        return;
+    uint32_t colour = offer.colour;
+    while (colour == offer.colour)
+        colour = bridge->colour(static_cast<uint32_t>(nearest(sys_rand() * static_cast<float>(count - 1))));
+    offer.colour = colour;
+}
+
 void economy_book_t::assign_truck(const int32_t company, const int32_t slot, const int32_t truck)
 {
     if (company < 0 || company >= economy_company_count || slot < 0 || slot >= company_truck_slots || truck < 0 ||

@@ -136,11 +136,7 @@ bool economy_ctrl_e::job_overweight(const int32_t job) const
     return job >= 0 && job <= book_.job_count() && (book_.jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
 }
 
-void economy_ctrl_e::mark_dealer_known(const int32_t dealer)
-{
-    if (book_.has_dealer(dealer))
-        book_.dealers()[static_cast<size_t>(dealer)].flags |= 1u;
-}
+void economy_ctrl_e::mark_dealer_known(const int32_t dealer) { book_.mark_dealer_known(dealer); }
 
 void economy_ctrl_e::city_headquarters(const int32_t city, int32_t& out_level, int32_t& out_colour) const
 {

@@ -67,12 +67,13 @@ void economy_jobs_t::hold_trailer_shaders()
 int32_t economy_jobs_t::load_ai_data(const char* map_path)
 {
     const std::string aid_path = map_side_path(map_path, "aid");
-    book().routes().clear();
-    book().routes().path = map_side_path(map_path, "rte");
+    route_table_t routes;
+    routes.path = map_side_path(map_path, "rte");
     std::vector<uint8_t> bytes;
     std::string why;
-    if (read_file(book().routes().path, bytes) && !book().routes().parse(bytes.data(), bytes.size(), why))
-        api::error("Bad route table %s: %s", book().routes().path.c_str(), why.c_str());
+    if (read_file(routes.path, bytes) && !routes.parse(bytes.data(), bytes.size(), why))
+        api::error("Bad route table %s: %s", routes.path.c_str(), why.c_str());
+    book().set_routes(std::move(routes));
 
     book().set_docks({});
     for (trader_t& trader : book().traders())

@@ -365,8 +365,8 @@ void economy_money_t::cheat(const int n)
         api::message("\\yAccess to all free drivers was granted.");
         break;
     case 2:
-        for (dealer_t& dealer : book().dealers())
-            dealer.flags |= 1u;
+        for (int32_t dealer = 0; dealer < static_cast<int32_t>(book().dealers().size()); ++dealer)
+            book().mark_dealer_known(dealer);
         api::message("\\yAccess to all truck dealers was granted.");
         break;
     case 3:

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/random.h"
-#include "common/game_bridge.h"
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_ctrl.h"
 
@@ -120,7 +118,7 @@ truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const compa
     company_truck_t& truck = economy_.book().trucks()[static_cast<size_t>(record.truck)];
     truck = build;
     truck.owner = driver;
-    recolour_offer(stock);
+    economy_.book().recolour_offer(stock);
     update_fleet_level();
     economy_.add_money(-result.cost, 0);
     refigure(truck);
@@ -278,23 +276,4 @@ void truck_shop_t::refigure(company_truck_t& truck) const
 {
     truck.rating = economy_.book().truck_rating(truck);
     truck.prestige = economy_.book().truck_sum_prestige(truck);
-}
-
-void truck_shop_t::recolour_offer(const int32_t stock)
-{
-    const game_bridge_t* const bridge = economy_.book().colours();
-    if (!bridge || stock < 0 || stock >= static_cast<int32_t>(economy_.book().dealer_stock().size()))
-        return;
-    company_truck_t& offer = economy_.book().dealer_stock()[static_cast<size_t>(stock)];
-    const uint32_t count = bridge->colour_count();
-    bool other_exists = false;
-    for (uint32_t i = 0; i < count; ++i)
-        other_exists = other_exists || bridge->colour(i) != offer.colour;
-    // A table without another colour leaves the offer as it is.
-    if (!other_exists)
-        return;
-    uint32_t colour = offer.colour;
-    while (colour == offer.colour)
-        colour = bridge->colour(static_cast<uint32_t>(nearest(sys_rand() * static_cast<float>(count - 1))));
-    offer.colour = colour;
 }

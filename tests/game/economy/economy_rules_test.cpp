@@ -324,7 +324,9 @@ TEST_F(economy_rules_test, a_driver_walks_his_route_in_its_direction_and_stops_a
     load(economy);
     const std::vector<uint8_t> rte = two_dock_routes({7, 8, 9, 10}, 300);
     std::string error;
-    ASSERT_TRUE(economy.book().routes().parse(rte.data(), rte.size(), error)) << error;
+    route_table_t table;
+    ASSERT_TRUE(table.parse(rte.data(), rte.size(), error)) << error;
+    economy.book().set_routes(std::move(table));
     economy.book().traders()[0].dock = 0;
     economy.book().traders()[1].dock = 1;
     economy.book().set_jobs(std::vector<job_t>(3, job_t{}));

@@ -543,7 +543,9 @@ TEST_F(economy_test, a_seeded_career_of_ten_weeks_ends_on_a_fixed_hash)
     // Each trader has a dock; the drivers' legs run along the routes between them.
     const std::vector<uint8_t> routes = three_dock_routes();
     std::string error;
-    ASSERT_TRUE(economy.book().routes().parse(routes.data(), routes.size(), error)) << error;
+    route_table_t table;
+    ASSERT_TRUE(table.parse(routes.data(), routes.size(), error)) << error;
+    economy.book().set_routes(std::move(table));
     for (int32_t t = 0; t < 3; ++t)
         economy.book().traders()[static_cast<size_t>(t)].dock = t;
     economy.jobs().generate_jobs();
