@@ -106,18 +106,6 @@ public:
     // false when the job, a trader, a dock or the route is missing.
     bool job_route_distance(int32_t job, route_view_t& out, bool& out_forward) const;
 
-    // Truck figures: value in dollars, maintenance (at most 100), accessory prestige and rating in mph.
-    int32_t truck_value(const company_truck_t& truck) const;
-    int32_t truck_value_at(int32_t truck) const;
-    // The accessory prestige of company truck `truck` (0 when there is none).
-    int32_t truck_prestige(int32_t truck) const;
-    // A text key of the definition of company truck `truck`'s driver; false (and "") when there is none.
-    bool driver_def_string(int32_t truck, const char* key, char* out, size_t size) const;
-    int32_t truck_maintenance(const company_truck_t& truck) const;
-    int32_t truck_sum_prestige(const company_truck_t& truck) const;
-    float truck_rating(const company_truck_t& truck) const;
-    // The rating of `truck` driven by a driver of `prestige` (the player's own truck: the company's).
-    float truck_rating_for(const company_truck_t& truck, int32_t prestige) const;
     // What job `job` pays company `company` hauled on `truck` with `damage` (0 to 1): the cargo's
     // income raised by the company's and the truck's prestige, less the damage, plus the bonus of the
     // cities the company is master of (with `apply_double`, twice that for an overweight load), per

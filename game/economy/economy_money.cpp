@@ -12,6 +12,7 @@
 #include "game/economy/economy_money_range.h"
 #include "game/economy/economy_ctrl.h"
 #include "game/economy/economy_money.h"
+#include "game/economy/economy_truck_figures.h"
 
 // Money, pay, prestige, the week's settlement, the clock and the goals, game over and the cheats.
 
@@ -282,7 +283,7 @@ void economy_money_t::weekly_report()
                 static_cast<float>(costs + driver.salary) + 0.3f * static_cast<float>(company.haul_score_second);
             costs = economy_money_clamped(static_cast<int64_t>(std::clamp(
                 with_score, -static_cast<float>(economy_money_limit), static_cast<float>(economy_money_limit))));
-            costs += nearest(static_cast<float>(book().truck_maintenance(record)) * 9.0f) + 100;
+            costs += nearest(static_cast<float>(truck_maintenance(record)) * 9.0f) + 100;
         }
         company.week_driver_income = economy_money_clamped(income);
         company.week_costs = economy_money_clamped(costs);

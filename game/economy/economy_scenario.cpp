@@ -16,6 +16,7 @@
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_money.h"
 #include "game/economy/economy_money_range.h"
+#include "game/economy/economy_truck_figures.h"
 
 // A new career's start from the scenario of the game context: money, goals, time limit, the player's
 // company and the three opponents.
@@ -141,7 +142,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
             if (make[0] != '\0') {
                 std::snprintf(truck.make, sizeof truck.make, "%s", make);
                 truck_standard_accessories(truck);
-                truck.prestige = book().truck_sum_prestige(truck);
+                truck.prestige = truck_sum_prestige(truck);
             }
             // The player drives in the colour he chose for his company.
             if (book().companies()[0].colour >= 0 && book().companies()[0].colour < company_colour_count)

@@ -7,6 +7,7 @@
 
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_ctrl.h"
+#include "game/economy/economy_truck_figures.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ company_truck_t* truck_shop_t::slot_record(const int32_t slot)
 int32_t truck_shop_t::slot_value(const int32_t slot) const
 {
     const int32_t truck = slot_truck(slot);
-    return truck == -1 ? 0 : economy_.book().truck_value(economy_.book().trucks()[static_cast<size_t>(truck)]);
+    return truck == -1 ? 0 : truck_value(economy_.book().trucks()[static_cast<size_t>(truck)]);
 }
 
 int32_t truck_shop_t::trade_in(const int32_t value)
@@ -102,7 +103,7 @@ truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const compa
     const int32_t driver = build.owner;
     if (slot < 0 || slot >= company_truck_slots || !valid_driver(driver) || build.make[0] == '\0')
         return result;
-    const int32_t price = economy_.book().truck_value(build);
+    const int32_t price = truck_value(build);
     result.cost = price - trade_in(slot_value(slot));
     const int64_t shortfall = static_cast<int64_t>(result.cost) - economy_.book().companies()[0].money;
     if (shortfall > 0) {
@@ -206,7 +207,7 @@ bool truck_shop_t::sell_part(const int32_t slot, const char* name)
         truck_acc_def_int(make.text, name, "price", refund);
         economy_.add_money(refund, 0);
         std::memset(place, 0, sizeof place);
-        truck->prestige = economy_.book().truck_sum_prestige(*truck);
+        truck->prestige = truck_sum_prestige(*truck);
         return true;
     }
     return false;
@@ -274,6 +275,6 @@ bool truck_shop_t::valid_truck(const int32_t truck) const { return economy_.book
 
 void truck_shop_t::refigure(company_truck_t& truck) const
 {
-    truck.rating = economy_.book().truck_rating(truck);
-    truck.prestige = economy_.book().truck_sum_prestige(truck);
+    truck.rating = truck_rating(economy_.book(), truck);
+    truck.prestige = truck_sum_prestige(truck);
 }

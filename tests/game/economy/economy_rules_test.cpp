@@ -17,6 +17,7 @@
 #include "economy_fixture.h"
 #include "game/economy/economy_money_range.h"
 #include "game/economy/economy_record_io.h"
+#include "game/economy/economy_truck_figures.h"
 
 // The set-up of a scenario, the opponents, the special offer, the docks' slots and the computer
 // drivers' walk along their routes.
@@ -449,7 +450,7 @@ TEST_F(economy_rules_test, an_opponent_on_level_2_hires_a_known_driver_at_each_c
         EXPECT_EQ(economy.computer_drivers().company_ai().last_stepped(), 1);
         EXPECT_EQ(company.trucks[c.filled_before + 1], 4);
         EXPECT_EQ(economy.book().drivers()[4].company, 1);
-        EXPECT_EQ(company.money, 1000000 - economy.book().truck_value_at(4));
+        EXPECT_EQ(company.money, 1000000 - truck_value_at(economy.book(), 4));
         EXPECT_EQ(company.level, c.level_after);
         EXPECT_EQ(world.pages.back(), "Unknown @@ui_gained_level@@ " + std::to_string(c.level_after));
         economy.computer_drivers().company_ai().step();
