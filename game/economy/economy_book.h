@@ -30,7 +30,6 @@ public:
     std::span<city_t> cities() { return cities_; }
     std::span<const city_t> cities() const { return cities_; }
     // The ordinary cargos and the spare one behind them.
-    std::span<cargo_t> cargos() { return cargos_; }
     std::span<const cargo_t> cargos() const { return cargos_; }
     std::span<const cargo_t> special_cargos() const { return special_cargos_; }
     std::span<trader_t> traders() { return traders_; }
@@ -62,6 +61,14 @@ public:
     void set_docks(std::vector<dock_t> records) { docks_ = std::move(records); }
     void set_jobs(std::vector<job_t> records);
     void set_routes(route_table_t table) { routes_ = std::move(table); }
+    // The cargos' changes in a game; an index that names no cargo is ignored. A trader offers cargo
+    // `cargo`; company `company` delivers a load of it (its count and the record); the week's counts
+    // start again; the level cuts the incomes by a tenth each; special cargo `special` goes on the spare.
+    void mark_cargo_offered(int32_t cargo);
+    void count_cargo_delivery(int32_t cargo, int32_t company);
+    void clear_cargo_deliveries();
+    void cut_cargo_incomes(int32_t level);
+    void put_special_cargo_on_spare(int32_t special);
     // Opens dealer `dealer`'s lot to the player; an index that names no dealer is ignored.
     void mark_dealer_known(int32_t dealer);
     // Fills the book from the definition files: cities, cargos, drivers, traders, dealers, the drivers'

@@ -159,14 +159,7 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
         record.week_deliveries = static_cast<uint8_t>(record.week_deliveries + 1);
         record.week_income += amount;
         record.week_haul_score += h;
-        if (delivered.cargo >= 0 && delivered.cargo <= book().cargo_count()) {
-            cargo_t& cargo = book().cargos()[static_cast<size_t>(delivered.cargo)];
-            cargo.deliveries[company] = static_cast<int16_t>(cargo.deliveries[company] + 1);
-            if (cargo.deliveries[company] > cargo.record_deliveries) {
-                cargo.record_deliveries = cargo.deliveries[company];
-                cargo.record_company = static_cast<int16_t>(company);
-            }
-        }
+        book().count_cargo_delivery(delivered.cargo, company);
         const int32_t city_index = book().job_dest_city(job);
         if (book().has_city(city_index)) {
             city_t& city = book().cities()[static_cast<size_t>(city_index)];
@@ -305,8 +298,7 @@ void economy_money_t::weekly_report()
     }
     for (city_t& city : book().cities())
         std::memset(city.haul_score, 0, sizeof city.haul_score);
-    for (cargo_t& cargo : book().cargos())
-        std::memset(cargo.deliveries, 0, sizeof cargo.deliveries);
+    book().clear_cargo_deliveries();
     if (economy_.jobs().offer().active) {
         book().jobs()[static_cast<size_t>(book().spare_job())].cargo = -1;
         economy_.jobs().offer().active = 0;

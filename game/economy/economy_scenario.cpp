@@ -154,11 +154,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
     if (book().career().time_left > 0.0f)
         book().career().time_left *= static_cast<float>(2 - book().career().level) * 0.1f + 1.0f;
     economy_.computer_drivers().company_ai().set_level(book().career().level);
-    for (int32_t c = 0; c < book().cargo_count(); ++c) {
-        cargo_t& cargo = book().cargos()[static_cast<size_t>(c)];
-        cargo.income = static_cast<int16_t>(cargo.income - nearest(static_cast<float>(cargo.income) *
-                                                                   static_cast<float>(book().career().level) * 0.1f));
-    }
+    book().cut_cargo_incomes(book().career().level);
     // The graphics options' view distance setting is 20000 until the options keep their own.
     constexpr float view_distance_setting = 20000.0f;
     gfx_view_t view{};

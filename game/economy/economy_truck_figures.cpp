@@ -22,15 +22,9 @@ int32_t accessory_sum(const company_truck_t& truck, const char* key)
 
 }  // namespace
 
-int32_t truck_sum_prestige(const company_truck_t& truck)
-{
-    return accessory_sum(truck, "prestige");
-}
+int32_t truck_sum_prestige(const company_truck_t& truck) { return accessory_sum(truck, "prestige"); }
 
-int32_t truck_maintenance(const company_truck_t& truck)
-{
-    return std::min(accessory_sum(truck, "maint"), 100);
-}
+int32_t truck_maintenance(const company_truck_t& truck) { return std::min(accessory_sum(truck, "maint"), 100); }
 
 float truck_rating_for(const company_truck_t& truck, const int32_t prestige)
 {
@@ -40,7 +34,8 @@ float truck_rating_for(const company_truck_t& truck, const int32_t prestige)
 
 float truck_rating(const economy_book_t& book, const company_truck_t& truck)
 {
-    const int32_t owner_prestige = book.has_driver(truck.owner) ? book.drivers()[static_cast<size_t>(truck.owner)].prestige : 0;
+    const int32_t owner_prestige =
+        book.has_driver(truck.owner) ? book.drivers()[static_cast<size_t>(truck.owner)].prestige : 0;
     return truck_rating_for(truck, owner_prestige);
 }
 

@@ -90,7 +90,7 @@ private:
 struct live_section_t {
     explicit live_section_t(economy_ctrl_e& e)
         : companies(e.book().companies()), drivers(e.book().drivers()), cities(e.book().cities()),
-          cargos(e.book().cargos()), special_cargos(economy_book_access::special_cargos(e.book())),
+          cargos(economy_book_access::cargos(e.book())), special_cargos(economy_book_access::special_cargos(e.book())),
           traders(e.book().traders()), dealers(economy_book_access::dealers(e.book())), trucks(e.book().trucks()),
           jobs(e.book().jobs()), week(e.book().career().week), player_job(e.jobs().player_job()),
           time_left(e.book().career().time_left), game_over_reason(e.book().career().game_over_reason),

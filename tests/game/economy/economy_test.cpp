@@ -176,8 +176,9 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy.book().set_cargos(std::vector<cargo_t>(2, cargo_t{}));
-    economy.book().cargos()[0].income = 100;
+    std::vector<cargo_t> cargos(2, cargo_t{});
+    cargos[0].income = 100;
+    economy.book().set_cargos(std::move(cargos));
     economy.book().set_trucks(std::vector<company_truck_t>(1, company_truck_t{}));
     economy.book().set_cities(std::vector<city_t>(1, city_t{}));
     economy.book().cities()[0].master = -1;
