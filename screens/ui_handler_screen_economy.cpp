@@ -14,6 +14,7 @@
 #include "screens/notebook_trucks.h"
 #include "screens/notebook_texts.h"
 #include "screens/options/options_controls.h"
+#include "game/economy/economy_truck_figures.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int ro
     page_set_text(*this, base + row_prestige, text);
     // The player's own truck is rated again with the company's prestige each time the page is filled.
     if (row == 0)
-        record.rating = economy.book().truck_rating_for(record, prestige);
+        record.rating = truck_rating_for(record, prestige);
     if (auto* bar = dynamic_cast<ui_comp_double_bar_t*>(page_view(*this, base + row_performance)))
         bar->set_values(std::min((record.rating - 30.0f) * 0.028571429f, 1.0f), 1.0f, false);
 }

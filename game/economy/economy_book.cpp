@@ -1,6 +1,7 @@
 #include "game/economy/economy_book.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/economy/economy_defs.h"
 
@@ -47,6 +48,51 @@ void economy_book_t::clear()
     dealer_stock_.clear();
     dealers_.clear();
     routes_.clear();
+}
+
+void economy_book_t::mark_cargo_offered(const int32_t cargo)
+{
+    if (cargo >= 0 && cargo < cargo_count())
+        cargos_[static_cast<size_t>(cargo)].flags |= cargo_offered;
+}
+
+void economy_book_t::count_cargo_delivery(const int32_t cargo, const int32_t company)
+{
+    if (cargo < 0 || cargo > cargo_count() || company < 0 || company >= economy_company_count)
+        return;
+    cargo_t& record = cargos_[static_cast<size_t>(cargo)];
+    record.deliveries[company] = static_cast<int16_t>(record.deliveries[company] + 1);
+    if (record.deliveries[company] > record.record_deliveries) {
+        record.record_deliveries = record.deliveries[company];
+        record.record_company = static_cast<int16_t>(company);
+    }
+}
+
+void economy_book_t::clear_cargo_deliveries()
+{
+    for (cargo_t& cargo : cargos_)
+        std::memset(cargo.deliveries, 0, sizeof cargo.deliveries);
+}
+
+void economy_book_t::cut_cargo_incomes(const int32_t level)
+{
+    for (int32_t c = 0; c < cargo_count(); ++c) {
+        cargo_t& cargo = cargos_[static_cast<size_t>(c)];
+        cargo.income = static_cast<int16_t>(
+            cargo.income - nearest(static_cast<float>(cargo.income) * static_cast<float>(level) * 0.1f));
+    }
+}
+
+void economy_book_t::put_special_cargo_on_spare(const int32_t special)
+{
+    if (special >= 0 && special < static_cast<int32_t>(special_cargos_.size()))
+        cargos_[static_cast<size_t>(spare_cargo())] = special_cargos_[static_cast<size_t>(special)];
+}
+
+void economy_book_t::mark_dealer_known(const int32_t dealer)
+{
+    if (has_dealer(dealer))
+        dealers_[static_cast<size_t>(dealer)].flags |= 1u;
 }
 
 int32_t economy_book_t::company_credit_limit(const int32_t company) const

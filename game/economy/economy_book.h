@@ -30,18 +30,14 @@ public:
     std::span<city_t> cities() { return cities_; }
     std::span<const city_t> cities() const { return cities_; }
     // The ordinary cargos and the spare one behind them.
-    std::span<cargo_t> cargos() { return cargos_; }
     std::span<const cargo_t> cargos() const { return cargos_; }
-    std::span<cargo_t> special_cargos() { return special_cargos_; }
     std::span<const cargo_t> special_cargos() const { return special_cargos_; }
     std::span<trader_t> traders() { return traders_; }
     std::span<const trader_t> traders() const { return traders_; }
-    std::span<dealer_t> dealers() { return dealers_; }
     std::span<const dealer_t> dealers() const { return dealers_; }
     // The drivers' trucks, and the trucks the dealers offer.
     std::span<company_truck_t> trucks() { return trucks_; }
     std::span<const company_truck_t> trucks() const { return trucks_; }
-    std::span<company_truck_t> dealer_stock() { return dealer_stock_; }
     std::span<const company_truck_t> dealer_stock() const { return dealer_stock_; }
     std::span<dock_t> docks() { return docks_; }
     std::span<const dock_t> docks() const { return docks_; }
@@ -51,7 +47,6 @@ public:
     // The career's standing: the week, the scenario's terms and how the game ended.
     economy_career_t& career() { return career_; }
     const economy_career_t& career() const { return career_; }
-    route_table_t& routes() { return routes_; }
     const route_table_t& routes() const { return routes_; }
 
     // Replace a whole array; the cargos and the jobs must end with their spare record.
@@ -65,6 +60,17 @@ public:
     void set_dealer_stock(std::vector<company_truck_t> records) { dealer_stock_ = std::move(records); }
     void set_docks(std::vector<dock_t> records) { docks_ = std::move(records); }
     void set_jobs(std::vector<job_t> records);
+    void set_routes(route_table_t table) { routes_ = std::move(table); }
+    // The cargos' changes in a game; an index that names no cargo is ignored. A trader offers cargo
+    // `cargo`; company `company` delivers a load of it (its count and the record); the week's counts
+    // start again; the level cuts the incomes by a tenth each; special cargo `special` goes on the spare.
+    void mark_cargo_offered(int32_t cargo);
+    void count_cargo_delivery(int32_t cargo, int32_t company);
+    void clear_cargo_deliveries();
+    void cut_cargo_incomes(int32_t level);
+    void put_special_cargo_on_spare(int32_t special);
+    // Opens dealer `dealer`'s lot to the player; an index that names no dealer is ignored.
+    void mark_dealer_known(int32_t dealer);
     // Fills the book from the definition files: cities, cargos, drivers, traders, dealers, the drivers'
     // trucks and the dealers' stock, painted in colours of the bridge's table (0 without one).
     void load_definitions(const game_bridge_t* colours = nullptr);
@@ -77,6 +83,9 @@ public:
     void build_dealer_stock(const def_folder_t& files, const game_bridge_t* colours = nullptr);
     // The colour table the last trucks built were painted from (null: none, every truck colour 0).
     const game_bridge_t* colours() const { return colours_; }
+    // Paints the dealers' stock record `stock` in a colour of the colour table other than its own (as
+    // it is when the table has no other colour or the index names no record).
+    void recolour_offer(int32_t stock);
     // Puts `truck` into a company's slot unless it is assigned already.
     void assign_truck(int32_t company, int32_t slot, int32_t truck);
     // Forgets every record but the companies (the world is gone); the spare cargo and job stay.
@@ -104,18 +113,6 @@ public:
     // false when the job, a trader, a dock or the route is missing.
     bool job_route_distance(int32_t job, route_view_t& out, bool& out_forward) const;
 
-    // Truck figures: value in dollars, maintenance (at most 100), accessory prestige and rating in mph.
-    int32_t truck_value(const company_truck_t& truck) const;
-    int32_t truck_value_at(int32_t truck) const;
-    // The accessory prestige of company truck `truck` (0 when there is none).
-    int32_t truck_prestige(int32_t truck) const;
-    // A text key of the definition of company truck `truck`'s driver; false (and "") when there is none.
-    bool driver_def_string(int32_t truck, const char* key, char* out, size_t size) const;
-    int32_t truck_maintenance(const company_truck_t& truck) const;
-    int32_t truck_sum_prestige(const company_truck_t& truck) const;
-    float truck_rating(const company_truck_t& truck) const;
-    // The rating of `truck` driven by a driver of `prestige` (the player's own truck: the company's).
-    float truck_rating_for(const company_truck_t& truck, int32_t prestige) const;
     // What job `job` pays company `company` hauled on `truck` with `damage` (0 to 1): the cargo's
     // income raised by the company's and the truck's prestige, less the damage, plus the bonus of the
     // cities the company is master of (with `apply_double`, twice that for an overweight load), per
@@ -126,6 +123,9 @@ public:
     int32_t company_credit_limit(int32_t company) const;
 
 private:
+    // The tests' one way to set a record the operations above do not reach.
+    friend struct economy_book_access;
+
     template <typename record_t> static bool holds(const std::vector<record_t>& records, int32_t index)
     {
         return index >= 0 && index < static_cast<int32_t>(records.size());

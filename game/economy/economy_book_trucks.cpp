@@ -12,8 +12,9 @@
 #include "common/loading_screen.h"
 #include "game/economy/economy_book.h"
 #include "game/economy/economy_defs.h"
+#include "game/economy/economy_truck_figures.h"
 
-// The book filled from the definitions, the drivers' trucks and the dealers' stock, and the trucks' figures.
+// The book filled from the definitions, the drivers' trucks and the dealers' stock.
 
 namespace {
 
@@ -58,18 +59,6 @@ uint32_t draw_colour(const game_bridge_t* bridge)
     return bridge->colour(static_cast<uint32_t>(nearest(r * static_cast<float>(count - 1))));
 }
 
-// The sum of number key `key` over the accessories `truck` has.
-int32_t accessory_sum(const company_truck_t& truck, const char* key)
-{
-    int32_t sum = 0;
-    for (const auto& accessory : truck.accessories) {
-        int32_t value = 0;
-        if (accessory[0] != '\0' && truck_acc_def_int(truck.make, accessory, key, value))
-            sum += value;
-    }
-    return sum;
-}
-
 }  // namespace
 
 void economy_book_t::build_driver_trucks(const int32_t driver_count, const game_bridge_t* colours)
@@ -90,7 +79,7 @@ void economy_book_t::build_driver_trucks(const int32_t driver_count, const game_
         drivers()[static_cast<size_t>(i)].truck = i;
         truck.colour = draw_colour(colours);
         truck.prestige = truck_sum_prestige(truck);
-        truck.rating = truck_rating(truck);
+        truck.rating = truck_rating(*this, truck);
     }
 }
 
@@ -126,7 +115,7 @@ void economy_book_t::build_dealer_stock(const def_folder_t& files, const game_br
                 truck.condition = 1.0f;
                 truck.flags = truck_assigned;
                 truck.prestige = truck_sum_prestige(truck);
-                truck.rating = truck_rating(truck);
+                truck.rating = truck_rating(*this, truck);
                 stock.push_back(truck);
             }
         }
@@ -134,81 +123,23 @@ void economy_book_t::build_dealer_stock(const def_folder_t& files, const game_br
     set_dealer_stock(std::move(stock));
 }
 
-int32_t economy_book_t::truck_sum_prestige(const company_truck_t& truck) const
+void economy_book_t::recolour_offer(const int32_t stock)
 {
-    return accessory_sum(truck, "prestige");
-}
-
-int32_t economy_book_t::truck_maintenance(const company_truck_t& truck) const
-{
-    return std::min(accessory_sum(truck, "maint"), 100);
-}
-
-float economy_book_t::truck_rating(const company_truck_t& truck) const
-{
-    const int32_t owner_prestige = has_driver(truck.owner) ? drivers()[static_cast<size_t>(truck.owner)].prestige : 0;
-    return truck_rating_for(truck, owner_prestige);
-}
-
-float economy_book_t::truck_rating_for(const company_truck_t& truck, const int32_t prestige) const
-{
-    const int32_t power = accessory_sum(truck, "power");
-    return 30.0f + 0.25f * static_cast<float>(std::min(power, 100)) + 0.099999994f * static_cast<float>(prestige);
-}
-
-int32_t economy_book_t::truck_value(const company_truck_t& truck) const
-{
-    int32_t price = 0;
-    truck_def_int(truck.make, "price", price);
-    int32_t value = nearest(static_cast<float>(price) * (truck.condition * 0.7f + 0.3f));
-    company_truck_t standard{};
-    std::snprintf(standard.make, sizeof standard.make, "%s", truck.make);
-    truck_standard_accessories(standard);
-    for (const auto& accessory : truck.accessories) {
-        if (accessory[0] == '\0')
-            continue;
-        char type[24];
-        truck_acc_def_string(truck.make, accessory, "type", type, sizeof type);
-        if (std::strcmp(type, "engine") != 0 && std::strcmp(type, "transmission") != 0 &&
-            std::strcmp(type, "brakes") != 0 && std::strcmp(type, "wheels") != 0)
-            continue;
-        int32_t own = 0, base = 0;
-        truck_acc_def_stats(truck.make, accessory, own);
-        for (const auto& other : standard.accessories) {
-            char other_type[24];
-            if (other[0] == '\0')
-                continue;
-            truck_acc_def_string(truck.make, other, "type", other_type, sizeof other_type);
-            if (std::strcmp(type, other_type) == 0) {
-                truck_acc_def_stats(truck.make, other, base);
-                break;
-            }
-        }
-        value += own - base;
-    }
-    return value;
-}
-
-int32_t economy_book_t::truck_value_at(const int32_t truck) const
-{
-    return has_truck(truck) ? truck_value(trucks()[static_cast<size_t>(truck)]) : 0;
-}
-
-int32_t economy_book_t::truck_prestige(const int32_t truck) const
-{
-    return has_truck(truck) ? truck_sum_prestige(trucks()[static_cast<size_t>(truck)]) : 0;
-}
-
-bool economy_book_t::driver_def_string(const int32_t truck, const char* key, char* out, const size_t size) const
-{
-    if (size > 0)
-        out[0] = '\0';
-    if (!has_truck(truck))
-        return false;
-    const int32_t driver = trucks()[static_cast<size_t>(truck)].owner;
-    if (!has_driver(driver))
-        return false;
-    return ::driver_def_string(drivers_[static_cast<size_t>(driver)].name, key, out, size);
+    const game_bridge_t* const bridge = colours_;
+    if (!bridge || stock < 0 || stock >= static_cast<int32_t>(dealer_stock_.size()))
+        return;
+    company_truck_t& offer = dealer_stock_[static_cast<size_t>(stock)];
+    const uint32_t count = bridge->colour_count();
+    bool other_exists = false;
+    for (uint32_t i = 0; i < count; ++i)
+        other_exists = other_exists || bridge->colour(i) != offer.colour;
+    // A table without another colour leaves the offer as it is.
+    if (!other_exists)
+        return;
+    uint32_t colour = offer.colour;
+    while (colour == offer.colour)
+        colour = bridge->colour(static_cast<uint32_t>(nearest(sys_rand() * static_cast<float>(count - 1))));
+    offer.colour = colour;
 }
 
 void economy_book_t::assign_truck(const int32_t company, const int32_t slot, const int32_t truck)

@@ -6,6 +6,7 @@
 #include "engine/check.h"
 #include "engine/random.h"
 #include "game/economy/economy_ctrl.h"
+#include "game/economy/economy_truck_figures.h"
 
 void economy_company_ai_t::set_level(const int32_t level)
 {
@@ -82,7 +83,7 @@ void economy_company_ai_t::expand(company_t& company, const int32_t c, const flo
         if (candidate.company != -1 || (candidate.flags & driver_unknown_bit(c)) ||
             static_cast<float>(candidate.prestige) > company.prestige)
             continue;
-        const int32_t price = economy_.book().truck_value_at(candidate.truck);
+        const int32_t price = truck_value_at(economy_.book(), candidate.truck);
         if (price < company.money && candidate.truck >= 0 && candidate.truck < static_cast<int32_t>(trucks.size())) {
             candidate.company = static_cast<int8_t>(c);
             company.money -= price;

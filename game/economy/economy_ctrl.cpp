@@ -18,6 +18,7 @@
 #include "game/economy/economy_bridge_world.h"
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_money_range.h"
+#include "game/economy/economy_truck_figures.h"
 
 const level_list_t economy_ctrl_e::economy_init_list(&entity_t::init_list, {-10, 0, 10, 11});
 
@@ -119,7 +120,7 @@ void economy_ctrl_e::load_definitions()
 
 void economy_ctrl_e::show_call911_icon(const bool show) { world_->hud_show(main_hud_call911, show); }
 
-int32_t economy_ctrl_e::current_truck_value() const { return book_.truck_value_at(book_.companies()[0].trucks[0]); }
+int32_t economy_ctrl_e::current_truck_value() const { return truck_value_at(book_, book_.companies()[0].trucks[0]); }
 
 const char* economy_ctrl_e::city_name(const int32_t index) const
 {
@@ -136,11 +137,7 @@ bool economy_ctrl_e::job_overweight(const int32_t job) const
     return job >= 0 && job <= book_.job_count() && (book_.jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
 }
 
-void economy_ctrl_e::mark_dealer_known(const int32_t dealer)
-{
-    if (book_.has_dealer(dealer))
-        book_.dealers()[static_cast<size_t>(dealer)].flags |= 1u;
-}
+void economy_ctrl_e::mark_dealer_known(const int32_t dealer) { book_.mark_dealer_known(dealer); }
 
 void economy_ctrl_e::city_headquarters(const int32_t city, int32_t& out_level, int32_t& out_colour) const
 {

@@ -67,12 +67,13 @@ void economy_jobs_t::hold_trailer_shaders()
 int32_t economy_jobs_t::load_ai_data(const char* map_path)
 {
     const std::string aid_path = map_side_path(map_path, "aid");
-    book().routes().clear();
-    book().routes().path = map_side_path(map_path, "rte");
+    route_table_t routes;
+    routes.path = map_side_path(map_path, "rte");
     std::vector<uint8_t> bytes;
     std::string why;
-    if (read_file(book().routes().path, bytes) && !book().routes().parse(bytes.data(), bytes.size(), why))
-        api::error("Bad route table %s: %s", book().routes().path.c_str(), why.c_str());
+    if (read_file(routes.path, bytes) && !routes.parse(bytes.data(), bytes.size(), why))
+        api::error("Bad route table %s: %s", routes.path.c_str(), why.c_str());
+    book().set_routes(std::move(routes));
 
     book().set_docks({});
     for (trader_t& trader : book().traders())
@@ -143,8 +144,7 @@ void economy_jobs_t::generate_jobs()
                 const auto n = static_cast<int32_t>(collected.size());
                 if (n == 0)
                     continue;
-                if (cargo >= 0 && cargo < book().cargo_count())
-                    book().cargos()[static_cast<size_t>(cargo)].flags |= cargo_offered;
+                book().mark_cargo_offered(cargo);
                 const int32_t r1 = nearest(sys_rand() * static_cast<float>(n));
                 const int32_t r2 = nearest(sys_rand() * static_cast<float>(n));
                 const int32_t destination = collected[static_cast<size_t>((r1 + r2) % n)];
@@ -184,7 +184,7 @@ bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t des
     if (spare.cargo != -1 || book().special_cargos().empty())
         return false;
     const int32_t k = nearest(sys_rand() * static_cast<float>(book().special_cargos().size() - 1));
-    book().cargos()[static_cast<size_t>(book().spare_cargo())] = book().special_cargos()[static_cast<size_t>(k)];
+    book().put_special_cargo_on_spare(k);
     spare = {book().spare_cargo(), source_trader, -1, 0.0f, 0};
     const auto trader_count = static_cast<int32_t>(book().traders().size());
     for (int32_t t = 0; t < trader_count && spare.destination == -1; ++t) {

@@ -12,6 +12,7 @@
 #include "game/economy/economy_money_range.h"
 #include "game/economy/economy_ctrl.h"
 #include "game/economy/economy_money.h"
+#include "game/economy/economy_truck_figures.h"
 
 // Money, pay, prestige, the week's settlement, the clock and the goals, game over and the cheats.
 
@@ -158,14 +159,7 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
         record.week_deliveries = static_cast<uint8_t>(record.week_deliveries + 1);
         record.week_income += amount;
         record.week_haul_score += h;
-        if (delivered.cargo >= 0 && delivered.cargo <= book().cargo_count()) {
-            cargo_t& cargo = book().cargos()[static_cast<size_t>(delivered.cargo)];
-            cargo.deliveries[company] = static_cast<int16_t>(cargo.deliveries[company] + 1);
-            if (cargo.deliveries[company] > cargo.record_deliveries) {
-                cargo.record_deliveries = cargo.deliveries[company];
-                cargo.record_company = static_cast<int16_t>(company);
-            }
-        }
+        book().count_cargo_delivery(delivered.cargo, company);
         const int32_t city_index = book().job_dest_city(job);
         if (book().has_city(city_index)) {
             city_t& city = book().cities()[static_cast<size_t>(city_index)];
@@ -282,7 +276,7 @@ void economy_money_t::weekly_report()
                 static_cast<float>(costs + driver.salary) + 0.3f * static_cast<float>(company.haul_score_second);
             costs = economy_money_clamped(static_cast<int64_t>(std::clamp(
                 with_score, -static_cast<float>(economy_money_limit), static_cast<float>(economy_money_limit))));
-            costs += nearest(static_cast<float>(book().truck_maintenance(record)) * 9.0f) + 100;
+            costs += nearest(static_cast<float>(truck_maintenance(record)) * 9.0f) + 100;
         }
         company.week_driver_income = economy_money_clamped(income);
         company.week_costs = economy_money_clamped(costs);
@@ -304,8 +298,7 @@ void economy_money_t::weekly_report()
     }
     for (city_t& city : book().cities())
         std::memset(city.haul_score, 0, sizeof city.haul_score);
-    for (cargo_t& cargo : book().cargos())
-        std::memset(cargo.deliveries, 0, sizeof cargo.deliveries);
+    book().clear_cargo_deliveries();
     if (economy_.jobs().offer().active) {
         book().jobs()[static_cast<size_t>(book().spare_job())].cargo = -1;
         economy_.jobs().offer().active = 0;
@@ -365,8 +358,8 @@ void economy_money_t::cheat(const int n)
         api::message("\\yAccess to all free drivers was granted.");
         break;
     case 2:
-        for (dealer_t& dealer : book().dealers())
-            dealer.flags |= 1u;
+        for (int32_t dealer = 0; dealer < static_cast<int32_t>(book().dealers().size()); ++dealer)
+            book().mark_dealer_known(dealer);
         api::message("\\yAccess to all truck dealers was granted.");
         break;
     case 3:

@@ -16,6 +16,7 @@
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_money.h"
 #include "game/economy/economy_money_range.h"
+#include "game/economy/economy_truck_figures.h"
 
 // A new career's start from the scenario of the game context: money, goals, time limit, the player's
 // company and the three opponents.
@@ -141,7 +142,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
             if (make[0] != '\0') {
                 std::snprintf(truck.make, sizeof truck.make, "%s", make);
                 truck_standard_accessories(truck);
-                truck.prestige = book().truck_sum_prestige(truck);
+                truck.prestige = truck_sum_prestige(truck);
             }
             // The player drives in the colour he chose for his company.
             if (book().companies()[0].colour >= 0 && book().companies()[0].colour < company_colour_count)
@@ -153,11 +154,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
     if (book().career().time_left > 0.0f)
         book().career().time_left *= static_cast<float>(2 - book().career().level) * 0.1f + 1.0f;
     economy_.computer_drivers().company_ai().set_level(book().career().level);
-    for (int32_t c = 0; c < book().cargo_count(); ++c) {
-        cargo_t& cargo = book().cargos()[static_cast<size_t>(c)];
-        cargo.income = static_cast<int16_t>(cargo.income - nearest(static_cast<float>(cargo.income) *
-                                                                   static_cast<float>(book().career().level) * 0.1f));
-    }
+    book().cut_cargo_incomes(book().career().level);
     // The graphics options' view distance setting is 20000 until the options keep their own.
     constexpr float view_distance_setting = 20000.0f;
     gfx_view_t view{};

@@ -7,7 +7,7 @@
 
 #include "common/format.h"
 #include "game/economy/economy_defs.h"
-#include "game/economy/economy_ctrl.h"
+#include "game/economy/economy_truck_figures.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void accessory_line(const char* make, const char* name, const bool paint_job, ch
     append_price(out, price);
 }
 
-void offer_line(const economy_ctrl_e& economy, const company_truck_t& offer, char (&out)[shop_line_size])
+void offer_line(const company_truck_t& offer, char (&out)[shop_line_size])
 {
     char make[sizeof offer.make + 1];
     std::snprintf(make, sizeof make, "%.*s", static_cast<int>(sizeof offer.make), offer.make);
@@ -121,5 +121,5 @@ void offer_line(const economy_ctrl_e& economy, const company_truck_t& offer, cha
             append(out, piece);
         }
     }
-    append_price(out, economy.book().truck_value(offer));
+    append_price(out, truck_value(offer));
 }

@@ -4,8 +4,6 @@
 
 #include "game/economy/economy_records.h"
 
-class economy_ctrl_e;
-
 // The one-line texts of the truck shop's lists: an accessory for sale or fitted, and a dealer's
 // offer. Each is "|"-separated pieces for the list's row template, at most 255 characters.
 
@@ -28,4 +26,4 @@ bool is_paint_job(const char* make, const char* name);
 void accessory_line(const char* make, const char* name, bool paint_job, char (&out)[shop_line_size]);
 // "make name|power|handling|prestige|maint|value" of a dealer's offer, its figures summed over its
 // accessories.
-void offer_line(const economy_ctrl_e& economy, const company_truck_t& offer, char (&out)[shop_line_size]);
+void offer_line(const company_truck_t& offer, char (&out)[shop_line_size]);

@@ -5,10 +5,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/random.h"
-#include "common/game_bridge.h"
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_ctrl.h"
+#include "game/economy/economy_truck_figures.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ company_truck_t* truck_shop_t::slot_record(const int32_t slot)
 int32_t truck_shop_t::slot_value(const int32_t slot) const
 {
     const int32_t truck = slot_truck(slot);
-    return truck == -1 ? 0 : economy_.book().truck_value(economy_.book().trucks()[static_cast<size_t>(truck)]);
+    return truck == -1 ? 0 : truck_value(economy_.book().trucks()[static_cast<size_t>(truck)]);
 }
 
 int32_t truck_shop_t::trade_in(const int32_t value)
@@ -104,7 +103,7 @@ truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const compa
     const int32_t driver = build.owner;
     if (slot < 0 || slot >= company_truck_slots || !valid_driver(driver) || build.make[0] == '\0')
         return result;
-    const int32_t price = economy_.book().truck_value(build);
+    const int32_t price = truck_value(build);
     result.cost = price - trade_in(slot_value(slot));
     const int64_t shortfall = static_cast<int64_t>(result.cost) - economy_.book().companies()[0].money;
     if (shortfall > 0) {
@@ -120,7 +119,7 @@ truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const compa
     company_truck_t& truck = economy_.book().trucks()[static_cast<size_t>(record.truck)];
     truck = build;
     truck.owner = driver;
-    recolour_offer(stock);
+    economy_.book().recolour_offer(stock);
     update_fleet_level();
     economy_.add_money(-result.cost, 0);
     refigure(truck);
@@ -208,7 +207,7 @@ bool truck_shop_t::sell_part(const int32_t slot, const char* name)
         truck_acc_def_int(make.text, name, "price", refund);
         economy_.add_money(refund, 0);
         std::memset(place, 0, sizeof place);
-        truck->prestige = economy_.book().truck_sum_prestige(*truck);
+        truck->prestige = truck_sum_prestige(*truck);
         return true;
     }
     return false;
@@ -276,25 +275,6 @@ bool truck_shop_t::valid_truck(const int32_t truck) const { return economy_.book
 
 void truck_shop_t::refigure(company_truck_t& truck) const
 {
-    truck.rating = economy_.book().truck_rating(truck);
-    truck.prestige = economy_.book().truck_sum_prestige(truck);
-}
-
-void truck_shop_t::recolour_offer(const int32_t stock)
-{
-    const game_bridge_t* const bridge = economy_.book().colours();
-    if (!bridge || stock < 0 || stock >= static_cast<int32_t>(economy_.book().dealer_stock().size()))
-        return;
-    company_truck_t& offer = economy_.book().dealer_stock()[static_cast<size_t>(stock)];
-    const uint32_t count = bridge->colour_count();
-    bool other_exists = false;
-    for (uint32_t i = 0; i < count; ++i)
-        other_exists = other_exists || bridge->colour(i) != offer.colour;
-    // A table without another colour leaves the offer as it is.
-    if (!other_exists)
-        return;
-    uint32_t colour = offer.colour;
-    while (colour == offer.colour)
-        colour = bridge->colour(static_cast<uint32_t>(nearest(sys_rand() * static_cast<float>(count - 1))));
-    offer.colour = colour;
+    truck.rating = truck_rating(economy_.book(), truck);
+    truck.prestige = truck_sum_prestige(truck);
 }

@@ -99,8 +99,6 @@ private:
     bool valid_truck(int32_t truck) const;
     // The record's rating and prestige after a change of parts or driver.
     void refigure(company_truck_t& truck) const;
-    // The dealer's stock record `stock` in a colour of the car-colour table other than its own.
-    void recolour_offer(int32_t stock);
 
     economy_ctrl_e& economy_;
 };

@@ -25,6 +25,7 @@
 #include "screens/ui_handler_dialog_color.h"
 #include "screens/ui_handler_dialog_driver.h"
 #include "vehicles/player/car_player.h"
+#include "game/economy/economy_truck_figures.h"
 
 namespace {
 
@@ -236,13 +237,13 @@ void ui_handler_screen_trucks_t::fill_slot_view(const company_truck_t* truck, co
         model->set_color(truck->colour);
     }
     if (buy_mode) {
-        const int32_t price = books->book().truck_value(*truck);
+        const int32_t price = truck_value(*truck);
         const int32_t trade_in = truck_shop_t::trade_in(shop.slot_value(shown_slot));
         set_money_text(price_text, price);
         set_money_text(trade_in_text, trade_in);
         set_money_text(balance_text, trade_in - price);
     } else {
-        set_money_text(value_text, books->book().truck_value(*truck));
+        set_money_text(value_text, truck_value(*truck));
     }
     char text[512];
     truck_def_string(make.text, "name", text, sizeof text);
@@ -328,7 +329,7 @@ void ui_handler_screen_trucks_t::fill_offers()
             !(books->book().dealers()[static_cast<size_t>(offer.owner)].flags & 1u))
             continue;
         char line[shop_line_size];
-        offer_line(*books, offer, line);
+        offer_line(offer, line);
         list_append(*offers, line, nullptr, static_cast<uint32_t>(i));
     }
     offers->sort_items(nullptr);

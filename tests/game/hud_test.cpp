@@ -217,7 +217,9 @@ TEST_F(hud_test, the_suggested_route_names_the_roads_between_the_docks_in_the_jo
                             {map_edge_road, 9}});  // outside the name table
     std::string error;
     const std::vector<uint8_t> rte = two_dock_routes({0, 1, 2, 3, 4, 5, 6, 7, 99});
-    ASSERT_TRUE(economy.book().routes().parse(rte.data(), rte.size(), error)) << error;
+    route_table_t table;
+    ASSERT_TRUE(table.parse(rte.data(), rte.size(), error)) << error;
+    economy.book().set_routes(std::move(table));
 
     c_item_t* window = ui_winsert("game2", "jobhud", 0, "/ui/gjobhud.esc", true);
     ASSERT_NE(window, nullptr);

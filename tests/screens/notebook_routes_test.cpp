@@ -39,10 +39,11 @@ protected:
         }
         write_data_file("defs/cargos/logs.def", "cargo {\n name = Logs\n}\n");
         write_data_file("defs/cargos/milk.def", "cargo {\n name = Milk\n}\n");
-        economy->book().set_cargos(std::vector<cargo_t>(3, cargo_t{}));  // the spare cargo behind the two
-        std::snprintf(economy->book().cargos()[0].name, 32, "logs");
-        std::snprintf(economy->book().cargos()[1].name, 32, "milk");
-        economy->book().cargos()[0].flags = economy->book().cargos()[1].flags = cargo_offered;
+        std::vector<cargo_t> cargos(3, cargo_t{});  // the spare cargo behind the two
+        std::snprintf(cargos[0].name, 32, "logs");
+        std::snprintf(cargos[1].name, 32, "milk");
+        cargos[0].flags = cargos[1].flags = cargo_offered;
+        economy->book().set_cargos(std::move(cargos));
         std::vector<job_t> jobs(20, job_t{0, 0, 1, 1000.0f, 0});
         jobs.push_back(job_t{1, 1, 2, 1000.0f, 0});
         jobs.push_back(job_t{1, 2, 0, 1000.0f, 0});

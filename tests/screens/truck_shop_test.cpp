@@ -8,6 +8,7 @@
 #include "game/economy/economy_defs.h"
 #include "screens/notebook/shop_lines.h"
 #include "screens/notebook/truck_shop.h"
+#include "game/economy/economy_truck_figures.h"
 
 // The truck shop's business with the economy: truck purchases with trade-in and loans, sales, parts,
 // paint, and drivers hired and swapped.
@@ -110,7 +111,7 @@ TEST_F(truck_shop_test, a_purchase_costs_the_price_less_the_trade_in_and_goes_th
     EXPECT_EQ(economy.book().drivers()[1].company, 0);
     EXPECT_STREQ(shop.slot_record(1)->make, "van");
     EXPECT_EQ(shop.slot_record(1)->owner, 1);
-    EXPECT_FLOAT_EQ(shop.slot_record(1)->rating, economy.book().truck_rating(*shop.slot_record(1)));
+    EXPECT_FLOAT_EQ(shop.slot_record(1)->rating, truck_rating(economy.book(), *shop.slot_record(1)));
 
     // Replacing a truck worth 10000 by an offer of 8000: 8000 - 8500, the player gets 500.
     economy.book().companies()[0].money = 0;
@@ -242,7 +243,7 @@ TEST_F(truck_shop_test, parts_replace_their_type_refund_in_full_and_need_more_mo
     EXPECT_FALSE(has_part(0, "motor"));
     EXPECT_STREQ(shop.slot_record(0)->accessories[1], "turbo");
     EXPECT_EQ(economy.book().companies()[0].money, 1 + motor);
-    EXPECT_FLOAT_EQ(shop.slot_record(0)->rating, economy.book().truck_rating(*shop.slot_record(0)));
+    EXPECT_FLOAT_EQ(shop.slot_record(0)->rating, truck_rating(economy.book(), *shop.slot_record(0)));
 
     // A new type goes into the first free place; with none free nothing is bought.
     economy.book().companies()[0].money = 100000;
@@ -364,9 +365,9 @@ TEST_F(shop_lines_test, figures_show_green_when_they_help_and_red_when_they_hurt
     char offer[shop_line_size];
     company_truck_t truck = build("rig");
     std::snprintf(truck.accessories[5], 32, "horn");
-    offer_line(economy, truck, offer);
+    offer_line(truck, offer);
     char money[64];
-    format_money(economy.book().truck_value(truck), money, sizeof money, 0xFFFFFFFFu);
+    format_money(truck_value(truck), money, sizeof money, 0xFFFFFFFFu);
     EXPECT_EQ(std::string(offer), std::string("Rig|\\g50%\\w|0%|\\g10%\\w|0%|\\c") + money);
 }
 

@@ -17,6 +17,7 @@
 #include "economy_fixture.h"
 #include "game/economy/economy_money_range.h"
 #include "game/economy/economy_record_io.h"
+#include "game/economy/economy_truck_figures.h"
 
 // The set-up of a scenario, the opponents, the special offer, the docks' slots and the computer
 // drivers' walk along their routes.
@@ -324,7 +325,9 @@ TEST_F(economy_rules_test, a_driver_walks_his_route_in_its_direction_and_stops_a
     load(economy);
     const std::vector<uint8_t> rte = two_dock_routes({7, 8, 9, 10}, 300);
     std::string error;
-    ASSERT_TRUE(economy.book().routes().parse(rte.data(), rte.size(), error)) << error;
+    route_table_t table;
+    ASSERT_TRUE(table.parse(rte.data(), rte.size(), error)) << error;
+    economy.book().set_routes(std::move(table));
     economy.book().traders()[0].dock = 0;
     economy.book().traders()[1].dock = 1;
     economy.book().set_jobs(std::vector<job_t>(3, job_t{}));
@@ -447,7 +450,7 @@ TEST_F(economy_rules_test, an_opponent_on_level_2_hires_a_known_driver_at_each_c
         EXPECT_EQ(economy.computer_drivers().company_ai().last_stepped(), 1);
         EXPECT_EQ(company.trucks[c.filled_before + 1], 4);
         EXPECT_EQ(economy.book().drivers()[4].company, 1);
-        EXPECT_EQ(company.money, 1000000 - economy.book().truck_value_at(4));
+        EXPECT_EQ(company.money, 1000000 - truck_value_at(economy.book(), 4));
         EXPECT_EQ(company.level, c.level_after);
         EXPECT_EQ(world.pages.back(), "Unknown @@ui_gained_level@@ " + std::to_string(c.level_after));
         economy.computer_drivers().company_ai().step();

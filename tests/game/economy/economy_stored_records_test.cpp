@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/mbio.h"
+#include "economy_book_access.h"
 #include "economy_fixture.h"
 #include "game/economy/ai_data_file.h"
 #include "game/economy/economy_record_io.h"
@@ -89,12 +90,13 @@ private:
 struct live_section_t {
     explicit live_section_t(economy_ctrl_e& e)
         : companies(e.book().companies()), drivers(e.book().drivers()), cities(e.book().cities()),
-          cargos(e.book().cargos()), special_cargos(e.book().special_cargos()), traders(e.book().traders()),
-          dealers(e.book().dealers()), trucks(e.book().trucks()), jobs(e.book().jobs()), week(e.book().career().week),
-          player_job(e.jobs().player_job()), time_left(e.book().career().time_left),
-          game_over_reason(e.book().career().game_over_reason), level(e.book().career().level),
-          goal_kind(e.book().career().goal_kind), goal_target(e.book().career().goal_target),
-          outcome(e.book().career().outcome), instructions(e.book().career().instructions), offer(e.jobs().offer())
+          cargos(economy_book_access::cargos(e.book())), special_cargos(economy_book_access::special_cargos(e.book())),
+          traders(e.book().traders()), dealers(economy_book_access::dealers(e.book())), trucks(e.book().trucks()),
+          jobs(e.book().jobs()), week(e.book().career().week), player_job(e.jobs().player_job()),
+          time_left(e.book().career().time_left), game_over_reason(e.book().career().game_over_reason),
+          level(e.book().career().level), goal_kind(e.book().career().goal_kind),
+          goal_target(e.book().career().goal_target), outcome(e.book().career().outcome),
+          instructions(e.book().career().instructions), offer(e.jobs().offer())
     {}
     std::span<company_t, economy_company_count> companies;
     std::span<driver_t> drivers;

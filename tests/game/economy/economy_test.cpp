@@ -176,8 +176,9 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy.book().set_cargos(std::vector<cargo_t>(2, cargo_t{}));
-    economy.book().cargos()[0].income = 100;
+    std::vector<cargo_t> cargos(2, cargo_t{});
+    cargos[0].income = 100;
+    economy.book().set_cargos(std::move(cargos));
     economy.book().set_trucks(std::vector<company_truck_t>(1, company_truck_t{}));
     economy.book().set_cities(std::vector<city_t>(1, city_t{}));
     economy.book().cities()[0].master = -1;
@@ -543,7 +544,9 @@ TEST_F(economy_test, a_seeded_career_of_ten_weeks_ends_on_a_fixed_hash)
     // Each trader has a dock; the drivers' legs run along the routes between them.
     const std::vector<uint8_t> routes = three_dock_routes();
     std::string error;
-    ASSERT_TRUE(economy.book().routes().parse(routes.data(), routes.size(), error)) << error;
+    route_table_t table;
+    ASSERT_TRUE(table.parse(routes.data(), routes.size(), error)) << error;
+    economy.book().set_routes(std::move(table));
     for (int32_t t = 0; t < 3; ++t)
         economy.book().traders()[static_cast<size_t>(t)].dock = t;
     economy.jobs().generate_jobs();
