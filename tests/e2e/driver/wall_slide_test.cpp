@@ -31,24 +31,6 @@ protected:
         drive_fixture_t::TearDown();
         host_settings().frame_seconds = 1.0 / 60.0;
     }
-
-    // How far `where` lies across the road's middle line at route point `at` of `route` (cm, ground plane).
-    static float across(const std::vector<route_point_t>& route, const size_t at, const vec3_t& where)
-    {
-        const vec3_t& a = route[at].middle;
-        const vec3_t& b = route[at + 1].middle;
-        return std::fabs((b.x - a.x) * (where.z - a.z) - (b.z - a.z) * (where.x - a.x)) / ground_distance(a, b);
-    }
-
-    // The route point of `route` nearest `where`, from `first` on.
-    static size_t nearest(const std::vector<route_point_t>& route, const size_t first, const vec3_t& where)
-    {
-        size_t best = first;
-        for (size_t i = first; i + 1 < route.size(); ++i)
-            if (ground_distance(route[i].middle, where) < ground_distance(route[best].middle, where))
-                best = i;
-        return best;
-    }
 };
 
 TEST_P(wall_slide_test, a_truck_pressed_against_the_wall_slides_along_it_and_steers_back_onto_the_road)
@@ -65,7 +47,7 @@ TEST_P(wall_slide_test, a_truck_pressed_against_the_wall_slides_along_it_and_ste
     const vec3_t behind = tracker->pose().position - tracker->pose().forward * 10000.0f;
     ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), roads_.nearest_node(tester_place + vec3_t(0, 0, -20000)),
                              400.0f, route));
-    size_t off = nearest(route, 0, tester_place);
+    size_t off = nearest_route_point(route, 0, tester_place);
     ASSERT_GT(off, 10u);
     ASSERT_LT(off + 10, route.size());
     off -= 10;
@@ -92,7 +74,8 @@ TEST_P(wall_slide_test, a_truck_pressed_against_the_wall_slides_along_it_and_ste
         ASSERT_TRUE(tracker->update());
         driver.step(tracker->pose(), dt);
         const vec3_t where = tracker->pose().position;
-        const bool beyond_the_verge = across(route, nearest(route, off, where), where) > half_width + 300.0f;
+        const bool beyond_the_verge =
+            across_route(route, nearest_route_point(route, off, where), where) > half_width + 300.0f;
         held = beyond_the_verge && driver.speed() < 1.0f ? held + 1 : 0;
     }
     driver.release_keys();
@@ -102,7 +85,7 @@ TEST_P(wall_slide_test, a_truck_pressed_against_the_wall_slides_along_it_and_ste
     tap("F10");
     ASSERT_TRUE(frames(2));
     std::printf("held at %.0f cm from the road's middle, %.0f degrees off the road's way\n",
-                across(route, nearest(route, off, stuck), stuck), facing);
+                across_route(route, nearest_route_point(route, off, stuck), stuck), facing);
 
     // Up with full steering towards the road (to the left) until the truck stands on the road.
     hold_key("up", true);
@@ -112,7 +95,7 @@ TEST_P(wall_slide_test, a_truck_pressed_against_the_wall_slides_along_it_and_ste
         ASSERT_TRUE(game_.frame());
         ASSERT_TRUE(tracker->update());
         const vec3_t where = tracker->pose().position;
-        if (across(route, nearest(route, off, where), where) < half_width - 100.0f) {
+        if (across_route(route, nearest_route_point(route, off, where), where) < half_width - 100.0f) {
             back = static_cast<float>(i + 1) * dt;
             break;
         }
@@ -122,7 +105,7 @@ TEST_P(wall_slide_test, a_truck_pressed_against_the_wall_slides_along_it_and_ste
     ASSERT_TRUE(frames(2));
     const vec3_t last = tracker->pose().position;
     EXPECT_GT(back, 0.0f) << "still off the road after " << seconds_to_get_back << " s, "
-                          << across(route, nearest(route, off, last), last) << " cm from its middle, "
+                          << across_route(route, nearest_route_point(route, off, last), last) << " cm from its middle, "
                           << ground_distance(last, stuck) << " cm from where the wall held it";
     std::printf("back on the road after %.1f s\n", back);
     keep_screenshots("wall_slide");
