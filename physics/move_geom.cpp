@@ -22,8 +22,9 @@ constexpr float parallel_planes_dot = 0.9998f;
 constexpr float plane_push_off = 0.001f;
 // Sliding along an edge keeps this far off both planes, along the mean of their normals.
 constexpr float edge_push_off = 0.001f;
-// Float spacings of the position that a slide's push-off is never smaller than.
-constexpr float push_off_spacings = 4.0f;
+// Float spacings of the position that a slide's push-off is never smaller than: rounding the target's
+// three coordinates moves it by at most half a spacing each, less than one spacing along any normal.
+constexpr float push_off_spacings = 2.0f;
 // The stair step's forward sweep goes this many centimetres beyond the motion left.
 constexpr float stair_overshoot = 1.0f;
 // The trace indents two spaces per nesting level, at most this many.
