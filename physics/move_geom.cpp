@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "engine/geometry.h"
 #include "common/engine_api.h"
@@ -17,14 +15,10 @@ constexpr float still_motion_sq = 1e-6f;
 constexpr float same_normal_tolerance = 1e-6f;
 // Planes whose normals have a dot product above this (either way) are parallel: they make no edge.
 constexpr float parallel_planes_dot = 0.9998f;
-// Sliding along a plane takes off a little more than the motion into it (this share of it more), so the
-// next sweep starts clear.
-constexpr float plane_push_off = 0.001f;
+// Sliding along a plane takes off a little more than the motion into it, so the next sweep starts clear.
+constexpr float plane_push_off = 1.001f;
 // Sliding along an edge keeps this far off both planes, along the mean of their normals.
 constexpr float edge_push_off = 0.001f;
-// Float spacings of the position that a slide's push-off is never smaller than: rounding the target's
-// three coordinates moves it by at most half a spacing each, less than one spacing along any normal.
-constexpr float push_off_spacings = 2.0f;
 // The stair step's forward sweep goes this many centimetres beyond the motion left.
 constexpr float stair_overshoot = 1.0f;
 // The trace indents two spaces per nesting level, at most this many.
@@ -47,16 +41,6 @@ vec3_t contact_normal(const phys_contact_t& contact)
     item.request = cd_item_t::request_plane;
     contact.second->get_item(item, 1);
     return translate_plane(item.plane, contact.second->pose.position).xyz();
-}
-
-// The least push-off that clears a plane at `position`: a few spacings of the floats there. Map
-// positions run to hundreds of metres, where floats step by thousandths of a centimetre; a truck pressed
-// slowly against a wall moves less than that into it each step, so a push-off in proportion to that
-// motion rounds away and the slide starts inside the plane it follows, holding the truck for good.
-float least_push_off(const vec3_t& position)
-{
-    const float largest = std::max({std::fabs(position.x), std::fabs(position.y), std::fabs(position.z), 1.0f});
-    return push_off_spacings * std::ldexp(1.0f, std::ilogb(largest) - std::numeric_limits<float>::digits + 1);
 }
 
 // True when two normals are equal within same_normal_tolerance in every component.
@@ -293,14 +277,11 @@ private:
             // A slope too steep to stand on is never climbed.
             if (normal.y > 0.0f && normal.y < body_.move.floor_min_up)
                 motion.y = std::min(motion.y, 0.0f);
-            const float into = motion.dot(normal);
-            motion =
-                motion - normal * into + normal * std::max(-plane_push_off * into, least_push_off(followed.position));
+            motion = motion - normal * (plane_push_off * motion.dot(normal));
         } else {
             const vec3_t along = followed.first_normal.cross(followed.second_normal);
-            motion =
-                project_vector2vector(along, motion) + (followed.first_normal + followed.second_normal).normalized() *
-                                                           std::max(edge_push_off, least_push_off(followed.position));
+            motion = project_vector2vector(along, motion) +
+                     (followed.first_normal + followed.second_normal).normalized() * edge_push_off;
         }
         target_.position = followed.position + motion;
         next_.linear_velocity = followed.linear;

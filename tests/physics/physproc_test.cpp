@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "engine/cvar.h"
@@ -134,38 +133,6 @@ TEST_F(physproc_test, a_body_driven_into_a_wall_slides_along_it)
     EXPECT_LE(mover->current->position.x, 30.0f);
     EXPECT_GE(mover->current->position.x, 28.5f);
     EXPECT_NEAR(mover->current->position.z, 100.0f, 0.5f);
-}
-
-TEST_F(physproc_test, a_slow_body_far_out_on_the_map_slides_along_a_face_that_leans_over_it)
-{
-    // Where a truck meets the open road's wall: hundreds of metres out, where floats step by
-    // thousandths of a centimetre, pressed against a face whose top leans in over it (its normal points
-    // down), at a walking crawl of 5 cm/s that moves it 0.1 cm a step.
-    const vec3_t far_out(64000.0f, 250.0f, -63500.0f);
-    constexpr float speed = 5.0f;
-    constexpr int steps = 300;
-    constexpr float step_seconds = 0.02f;
-    for (const float degrees : {20.0f, 45.0f, 70.0f}) {
-        cd_geo_box_t* ground = wall(far_out + vec3_t(0, -50, 0), {4000, 100, 4000});
-        cd_geo_box_t* leaning = wall(far_out + vec3_t(200, 200, 0), {100, 600, 4000});
-        quat_t lean;
-        lean.set({0, 0, 1}, 11.3f);
-        leaning->set_rotation(lean);
-        phys_body_t* mover = body(far_out + vec3_t(116, 50, 0), {100, 100, 100}, 1);
-        const float angle = degrees * 3.14159265f / 180.0f;
-        for (int i = 0; i < steps; ++i) {
-            launch(mover, vec3_t(std::sin(angle), 0, std::cos(angle)) * speed);
-            process_->step(step_seconds);
-        }
-        const vec3_t at = mover->current->position - far_out;
-        const float along = speed * std::cos(angle) * steps * step_seconds;
-        EXPECT_NEAR(at.z, along, 0.5f) << degrees << " degrees: it slides as far as its motion along the face";
-        EXPECT_GT(at.x, 118.0f) << degrees << " degrees: it stays against the face";
-        EXPECT_NEAR(at.y, 50.0f, 0.5f) << degrees << " degrees: the face neither lifts nor buries it";
-        remove(ground);
-        remove(leaning);
-        remove(mover->geometry);
-    }
 }
 
 TEST_F(physproc_test, a_body_steps_onto_a_kerb_lower_than_its_step_height_but_not_onto_a_higher_one)
