@@ -31,6 +31,22 @@ def_file_t::def_file_t(const std::string& path, const char* name)
 
 float ground_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+float across_route(const std::vector<route_point_t>& route, const size_t at, const vec3_t& where)
+{
+    const vec3_t& a = route[at].middle;
+    const vec3_t& b = route[at + 1].middle;
+    return std::fabs((b.x - a.x) * (where.z - a.z) - (b.z - a.z) * (where.x - a.x)) / ground_distance(a, b);
+}
+
+size_t nearest_route_point(const std::vector<route_point_t>& route, const size_t first, const vec3_t& where)
+{
+    size_t best = first;
+    for (size_t i = first; i + 1 < route.size(); ++i)
+        if (ground_distance(route[i].middle, where) < ground_distance(route[best].middle, where))
+            best = i;
+    return best;
+}
+
 std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, const int32_t edge)
 {
     std::vector<route_point_t> out;

@@ -39,6 +39,11 @@ std::unique_ptr<truck_tracker_t> placed_truck_tracker(std::string* make = nullpt
 
 // The distance of `a` from `b` in the ground plane.
 float ground_distance(const vec3_t& a, const vec3_t& b);
+// How far `where` lies across the middle line of `route` between its points `at` and `at` + 1 (cm, in
+// the ground plane).
+float across_route(const std::vector<route_point_t>& route, size_t at, const vec3_t& where);
+// The point of `route` nearest `where` in the ground plane, from `first` on (short of the last point).
+size_t nearest_route_point(const std::vector<route_point_t>& route, size_t first, const vec3_t& where);
 // A straight line of route points from `from` to `to`, about a metre apart, on edge `edge`.
 std::vector<route_point_t> line_between(const vec3_t& from, const vec3_t& to, int32_t edge);
 // The pose `right` metres to the right of and `ahead` metres ahead of the truck at `start`, in the ground

@@ -13,27 +13,7 @@
 
 namespace {
 
-class road_wall_test : public drive_fixture_t {
-protected:
-    // How far `where` lies across the road's middle line at route point `at` of `route` (cm, ground plane).
-    static float across(const std::vector<route_point_t>& route, const size_t at, const vec3_t& where)
-    {
-        const vec3_t& a = route[at].middle;
-        const vec3_t& b = route[at + 1].middle;
-        const float length = ground_distance(a, b);
-        return std::fabs((b.x - a.x) * (where.z - a.z) - (b.z - a.z) * (where.x - a.x)) / length;
-    }
-
-    // The route point of `route` nearest `where`, from `first` on.
-    static size_t nearest(const std::vector<route_point_t>& route, const size_t first, const vec3_t& where)
-    {
-        size_t best = first;
-        for (size_t i = first; i + 1 < route.size(); ++i)
-            if (ground_distance(route[i].middle, where) < ground_distance(route[best].middle, where))
-                best = i;
-        return best;
-    }
-};
+using road_wall_test = drive_fixture_t;
 
 TEST_F(road_wall_test, a_truck_driven_off_an_open_road_is_held_by_the_wall_a_few_metres_out_and_comes_back)
 {
@@ -83,8 +63,8 @@ TEST_F(road_wall_test, a_truck_driven_off_an_open_road_is_held_by_the_wall_a_few
         ASSERT_TRUE(tracker->update());
         driver.step(tracker->pose(), dt);
         const vec3_t where = tracker->pose().position;
-        const size_t at = nearest(route, off, where);
-        const float out = across(route, at, where);
+        const size_t at = nearest_route_point(route, off, where);
+        const float out = across_route(route, at, where);
         farthest = std::max(farthest, out);
         highest = std::max(highest, where.y - route[at].middle.y);
         out_there += out > half_width + 200.0f ? 1 : 0;
@@ -101,29 +81,29 @@ TEST_F(road_wall_test, a_truck_driven_off_an_open_road_is_held_by_the_wall_a_few
     // Back away from the wall towards the lane 30 m behind until the truck stands on the road, then
     // forwards onto the lane and along the road, on its surface all the way.
     const vec3_t held_at = tracker->pose().position;
-    const size_t beside = nearest(route, off, held_at);
+    const size_t beside = nearest_route_point(route, off, held_at);
     const route_point_t& back_to = route[std::max(off, beside - 8)];
     const auto on_road = [&](const truck_pose_t& pose, const float margin) {
-        return across(route, nearest(route, off, pose.position), pose.position) < half_width - margin;
+        return across_route(route, nearest_route_point(route, off, pose.position), pose.position) < half_width - margin;
     };
     manoeuvre(line_between(held_at, back_to.lane, back_to.edge), *tracker, true, 90.0f,
               [&](const truck_pose_t& pose) { return on_road(pose, 100.0f); });
     if (HasFatalFailure())
         return;
-    const size_t rejoin = nearest(route, off, tracker->pose().position) + 3;
+    const size_t rejoin = nearest_route_point(route, off, tracker->pose().position) + 3;
     ASSERT_LT(rejoin + 40, route.size());
     const std::vector<route_point_t> onward(route.begin() + static_cast<std::ptrdiff_t>(rejoin),
                                             route.begin() + static_cast<std::ptrdiff_t>(rejoin) + 40);
     manoeuvre(route_driver_t::lead_in(tracker->pose(), onward, 1500.0f), *tracker, false, 60.0f,
               [&](const truck_pose_t& pose) {
-                  const route_point_t& at = route[nearest(route, off, pose.position)];
+                  const route_point_t& at = route[nearest_route_point(route, off, pose.position)];
                   const vec3_t along = (route[rejoin + 1].middle - route[rejoin].middle).normalized();
                   return on_road(pose, 50.0f) && ground_distance(pose.position, at.lane) < 100.0f &&
                          pose.forward.dot(along) > 0.97f;
               });
     if (HasFatalFailure())
         return;
-    const size_t now = nearest(route, off, tracker->pose().position) + 2;
+    const size_t now = nearest_route_point(route, off, tracker->pose().position) + 2;
     ASSERT_LT(now + 20, route.size());
     drive(std::vector<route_point_t>(route.begin() + static_cast<std::ptrdiff_t>(now),
                                      route.begin() + static_cast<std::ptrdiff_t>(now) + 20),
