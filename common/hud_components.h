@@ -51,7 +51,8 @@ enum job_hud_component_t : int32_t {
 // lines, so the damage warning stands beside them as 160.
 enum main_hud_component_t : int32_t {
     main_hud_call911 = 10,
-    main_hud_notice = 20,  // the trailer-lost notice
+    main_hud_call911_key = 11,  // under the call-911 icon: the key that calls
+    main_hud_notice = 20,       // the trailer-lost notice
     main_hud_day_time = 100,
     main_hud_money = 110,
     main_hud_time_left = 120,

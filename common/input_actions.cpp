@@ -1,5 +1,7 @@
 #include "common/input_actions.h"
 
+#include "engine/bind.h"
+#include "engine/input.h"
 #include "common/engine_api.h"
 #include "common/impulses.h"
 
@@ -78,6 +80,13 @@ void bind_default(const input_action_t& action)
 }
 
 }  // namespace
+
+const char* bound_key_name(const int32_t impulse)
+{
+    const inp_impulse_t* const action = api::inp_impulse_get(impulse);
+    const bind_t* const key = action ? api::inp_trigger_impulsealias(action->name, 0, nullptr) : nullptr;
+    return key && key->trigger ? key->trigger->name : nullptr;
+}
 
 void apply_default_bindings()
 {

@@ -19,6 +19,10 @@ constexpr int input_action_count = 40;
 // The actions by row, then a terminator with an empty label.
 extern const input_action_t input_action_table[input_action_count + 1];
 
+// The name of the first key bound to `impulse` among the game's controls (binding context 0), as the
+// player bound it ("F9"); null when no key is.
+const char* bound_key_name(int32_t impulse);
+
 // Binds every action to its default key: an impulse action loses all its bindings first, a command
 // action only its first one.
 void apply_default_bindings();

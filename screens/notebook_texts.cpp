@@ -1,7 +1,6 @@
 #include "screens/notebook_texts.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "game/economy/economy_defs.h"
 
@@ -10,11 +9,7 @@ void driver_face_markup(const char* driver, char* out, const size_t size)
     if (size == 0)
         return;
     out[0] = '\0';
-    char images[65] = "";
-    if (!driver_def_string(driver, "imgs", images, sizeof images) || images[0] == '\0')
-        return;
-    // "imgs" lists the portrait first, then smaller pictures, separated by '|'.
-    if (char* bar = std::strchr(images, '|'))
-        *bar = '\0';
-    std::snprintf(out, size, "<img src=/ui/faces/%s xscale=stretch yscale=stretch>", images);
+    char portrait[65] = "";
+    if (driver_portrait(driver, portrait, sizeof portrait))
+        std::snprintf(out, size, "<img src=/ui/faces/%s xscale=stretch yscale=stretch>", portrait);
 }

@@ -2,9 +2,8 @@
 """Writes the sample game's AI car catalogue: data/defs/ai/cars.def and, for each car, its folder under
 data/models/ai/ with car.def, a text model (a car, the police patrol car with its light bar, a van or
 a scooter with its rider, each at three levels of detail, tools/model_mesh.py) with the bones the
-traffic looks up (wheels, lights, blinkers, sirens, its box corners, deformation points) and its shader; plus the shared wheel,
-the five flare shaders under data/models/ai/flares/ and the traffic's horn, motor and siren sounds under
-data/sounds/ai/ (short text stand-ins, as the other sample sounds).
+traffic looks up (wheels, lights, blinkers, sirens, its box corners, deformation points) and its shader; plus the shared wheel
+and the five flare shaders under data/models/ai/flares/. The traffic's sounds are tools/make_sounds.cpp's.
 
 Run from the repository root: python3 tools/make_ai_cars.py
 """
@@ -88,6 +87,13 @@ CARS = [
 ]
 
 
+def body_paint(name):
+    """The part of a car's picture its paint colour tints: the first cell, the body's own (tools/
+    make_pictures.py paints it near white, so the car shows the colour the traffic drew for it). Glass,
+    lamps, bumpers and tyres keep their colours; the police car keeps its livery whatever colour it drew."""
+    return "paint_rect 0 0 0 0\n" if name == "patrol" else "paint_rect 0 0 16 16\n"
+
+
 def car_model(kind, half_width, height, half_length, wheels, sirens):
     bones = []
     if wheels == 4:
@@ -130,7 +136,7 @@ def main():
         name, half_width, height, half_length, wheels, sirens, sound, speed, day, night, city, country, hour = car
         catalogue += "    car%d = %s\n" % (index, name)
         write("models/ai/%s/car.psm" % name, car_model(name, half_width, height, half_length, wheels, sirens))
-        write("models/ai/%s/body.shd" % name, "texture 64 64\n")
+        write("models/ai/%s/body.shd" % name, "texture 64 64\n" + body_paint(name))
         write("models/ai/%s/car.def" % name,
               "car {\n    model = car.psm\n    wheel = wheel.psm\n    shader = body.shd\n"
               "    wheel_shader = wheel.shd\n    snd = %d\n    speed = %d\n    day_prob = %s\n"
@@ -143,12 +149,6 @@ def main():
     write("models/ai/wheel.shd", "texture 64 64\n")
     for flare in ("light", "blinker", "brake", "s_red", "s_blue"):
         write("models/ai/flares/%s.shd" % flare, "texture 16 16\n")
-    sounds = [("ai_carhorn%d" % n, "car horn %d" % n) for n in range(1, 6)]
-    sounds += [("ai_carmotor%d" % n, "car motor %d" % n) for n in range(1, 4)]
-    sounds.append(("ai_ambsiren", "siren"))
-    sounds.append(("ai_copsiren", "police truck siren"))
-    for name, what in sounds:
-        write("sounds/ai/%s.ogg" % name, ("kavrenta sample sound: %s\n" % what) * 7)
 
 
 if __name__ == "__main__":

@@ -669,10 +669,12 @@ def main():
           shader=False)
     write(data_dir, "shaders/effects/snow.png", disc(32, (250, 252, 255, 255), 0.6), shader=False)
 
-    # The AI cars' bodies and wheels.
-    for name, colour in (("estate", (60, 90, 150)), ("hatch", (170, 50, 40)), ("patrol", (230, 230, 235)),
-                         ("scooter", (220, 180, 40)), ("van", (210, 210, 205))):
-        write(data_dir, "models/ai/%s/body.png" % name, palette(colour, len(name)))
+    # The AI cars' bodies and wheels: the body's own cell near white, as the paint colour the traffic draws
+    # for each car tints it through the body's shader, which tools/make_ai_cars.py writes; the police
+    # car's white is its livery.
+    for name in ("estate", "hatch", "patrol", "scooter", "van"):
+        colour = (230, 230, 235) if name == "patrol" else (236, 236, 232)
+        write(data_dir, "models/ai/%s/body.png" % name, palette(colour, len(name)), shader=False)
     write(data_dir, "models/ai/wheel.png", palette((34, 34, 36), 3))
 
     # The driver of the animation layer.

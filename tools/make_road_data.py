@@ -29,6 +29,8 @@ PREFAB_SOLID = 2
 LANE = 350
 SHOULDER = 100
 SIDEWALK = 250
+# Across the road texture (tools/make_pictures.py), a place in a lane clear of every painted line.
+PLAIN_ASPHALT_U = 0.2
 # The heights of the terrain beside an open road, column by column outwards from its edge (as the
 # "verge" profile of road_segs.def gives them): level with the road to the wall's foot on the third
 # column, down to the world's ground on the fourth.
@@ -174,10 +176,16 @@ class prefab_writer:
         self.parts, self.colls, self.nodes, self.curves = [], [], [], []
         self.signs, self.points, self.docks, self.lights = [], [], [], []
 
-    def plate(self, name, shader, half_x, half_z, centre_x=0, y=0):
+    def plate(self, name, shader, half_x, half_z, centre_x=0, y=0, lanes=True):
+        """A flat road-surface rectangle. With `lanes` the road's texture repeats across it, its lane
+        lines every PIECE; without, every point takes the texture's plain asphalt between its edge line
+        and its centre line, so that a crossing shows no lanes that lead nowhere."""
         xs = [centre_x - half_x, centre_x + half_x]
         positions = [(x, y, z) for z in (-half_z, half_z) for x in xs]
-        uvs = [((x - xs[0]) / PIECE, (z + half_z) / PIECE) for x, _, z in positions]
+        if lanes:
+            uvs = [((x - xs[0]) / PIECE, (z + half_z) / PIECE) for x, _, z in positions]
+        else:
+            uvs = [(PLAIN_ASPHALT_U, (z + half_z) / PIECE) for _, _, z in positions]
         self.mesh(name, shader, positions, [(0, 1, 0)] * 4, uvs, [0, 2, 1, 1, 2, 3], PREFAB_ROAD)
 
     def block(self, name, shader, low, high):
@@ -249,6 +257,10 @@ CROSS_ARMS = [(-2000, 0, 0), (2000, 0, 0), (0, 0, 2000), (0, 0, -2000)]
 CROSS_STRAIGHT = (1, 0, 3, 2)
 CROSS_RIGHT = (2, 3, 1, 0)
 CROSS_LEFT = (3, 2, 0, 1)
+# Where an arm's traffic lights stand: this far before the crossing's edge and this far to the right
+# of the arm's middle.
+CROSS_LIGHT_BEFORE = 300
+CROSS_LIGHT_ASIDE = LANE + SIDEWALK + 100
 
 
 def crossing():
@@ -257,18 +269,20 @@ def crossing():
     arms = CROSS_ARMS
     exits = [(CROSS_STRAIGHT[i], CROSS_RIGHT[i], CROSS_LEFT[i]) for i in range(4)]
     prefab = prefab_writer()
-    prefab.plate("surface", "road0", 2000, 2000)
+    prefab.plate("surface", "road0", 2000, 2000, lanes=False)
     for arm in arms:
         prefab.node(arm)
     for i, arm in enumerate(arms):
         for to in exits[i]:
             prefab.curve("c%d_%d" % (i, to), arm, arms[to])
-    # The lights for the traffic from an arm stand across the crossing, at its far right corner, facing
-    # that arm.
+    # The lights for the traffic from an arm stand before the crossing on that arm's right-hand verge,
+    # facing the arm's traffic: off the crossing, so that no turn across it meets a pole, and beyond the
+    # carriageway and a city road's sidewalk, clear of the road's wall.
     for arm in arms:
         d = [v / 2000 for v in arm]
         right = (d[2], 0, -d[0])
-        prefab.light(tuple(-0.9 * a + 700 * r for a, r in zip(arm, right)), math.degrees(math.atan2(d[0], d[2])))
+        place = tuple(a + CROSS_LIGHT_BEFORE * o + CROSS_LIGHT_ASIDE * r for a, o, r in zip(arm, d, right))
+        prefab.light(place, math.degrees(math.atan2(d[0], d[2])))
     write("prefabs/cross4.pmd", prefab.bytes())
     curves = "".join('    curve { name = c%d_%d output = "%d" out_lanes = "1" type = out0 }\n' % (i, to, to)
                      for i in range(4) for to in exits[i])

@@ -86,6 +86,9 @@ def truck_make(name, wheelbase, track, cabin, power):
     write(acc + "base/!desc.def",
           "accessory {\n    type = base\n    model = chassis.psm\n    shader = body.shd\n    wheel_size = 5\n}\n")
 
+    # The side camera looks ahead from beside the back of the cab, as a camera on the mirror's arm: the
+    # cab's side fills the left of the view, the road ahead the rest. It stands ahead of a hitched
+    # trailer's nose (80 cm before the hitch), so the view test's ray from the body to it passes clear.
     cabin_bones = [bone("root_deform", (0, 120, front + cabin / 2))]
     deform = [(0, 120, front), (half_track, 120, front + cabin / 2), (-half_track, 120, front + cabin / 2),
               (0, 220, front + cabin / 2), (half_track, 120, front), (-half_track, 120, front)]
@@ -93,7 +96,7 @@ def truck_make(name, wheelbase, track, cabin, power):
     cabin_bones += [bone("bb0", (-half_track, 0, front)), bone("bb1", (half_track, 250, front + cabin)),
                     bone("smoke", (0, 200, front + cabin / 2)), bone("wiper0", (-40, 170, front + 5)),
                     bone("wiper1", (40, 170, front + 5)), bone("blinker_l", (-half_track, 60, front)),
-                    bone("blinker_r", (half_track, 60, front)), bone("sidecam", (half_track + 100, 240, front + 30)),
+                    bone("blinker_r", (half_track, 60, front)), bone("sidecam", (half_track + 80, 220, front + cabin - 60)),
                     bone("roofcam", (0, 280, front + cabin / 2))]
     body, glass = cabin_meshes(half_track, front, cabin, -half_base)
     if cabin > 240:

@@ -145,9 +145,14 @@ float input_bindings_value(int impulse, int context)
     if (impulse < 0 || impulse >= inp_impulse_count)
         return 0.0f;
     float value = 0.0f;
-    for (const impulse_binding_t& b : bindings_of(impulse))
-        if (b.context == context && !input_state().claimed[b.trigger->code])
-            value = std::max(value, b.trigger->value);
+    for (const impulse_binding_t& b : bindings_of(impulse)) {
+        const uint32_t code = b.trigger->code;
+        if (b.context != context || input_state().claimed[code])
+            continue;
+        const bool mouse_axis =
+            code >= input_code_mouse_axis_first && code < input_code_mouse_axis_first + input_code_mouse_axis_count;
+        value = std::max(value, mouse_axis ? b.trigger->value : input_held_share(*b.trigger));
+    }
     return value;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/input_queue.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 
 #include "engine/log.h"
 #include "engine/reset.h"
@@ -20,6 +22,16 @@ struct queued_event_t {
 
 std::vector<queued_event_t> queue;  // sorted by due time, stable
 double present = 0.0;
+// The frame the game is running: from the moment its events were applied to the present time.
+double frame_start = 0.0;
+// A trigger's hold as the game counts it: from the frame that applied its press, for as long as the
+// press and its release lay apart (without end while no release is known).
+struct hold_t {
+    double start = 0.0;
+    double end = std::numeric_limits<double>::infinity();
+    double pressed = 0.0;  // when the press was due
+};
+std::map<uint32_t, hold_t> holds;
 double frame_seconds = -1.0;  // the frame time a script gave, negative while none did
 std::vector<inp_change_t> changes;
 // Changes a modal loop took that the next frame hands on (see inp_carry_changes).
@@ -114,6 +126,8 @@ void queue_reset()
     changes.clear();
     carried.clear();
     present = 0.0;
+    frame_start = 0.0;
+    holds.clear();
     frame_seconds = -1.0;
 }
 
@@ -188,10 +202,52 @@ void inp_run_frame(double seconds)
     queue.erase(queue.begin(), end);
     input_state_t& state = input_state();
     state.motion_x = state.motion_y = state.wheel = 0;
-    for (const queued_event_t& q : due)
-        apply(q.event);
+    std::erase_if(holds, [](const auto& entry) { return entry.second.end <= present; });
+    for (const queued_event_t& q : due) {
+        const inp_event_t& event = q.event;
+        const inp_trigger_t* const trigger =
+            event.kind == inp_event_kind_t::press || event.kind == inp_event_kind_t::release
+                ? input_trigger_at(event.code)
+                : nullptr;
+        if (trigger && event.kind == inp_event_kind_t::press && trigger->value <= 0.0f) {
+            // A hold that has not run out yet (taps within one frame) goes on as long again.
+            const auto before = holds.find(event.code);
+            if (before != holds.end() && before->second.end > present)
+                before->second = {before->second.start, std::numeric_limits<double>::infinity(),
+                                  q.due - (before->second.end - before->second.start)};
+            else
+                holds[event.code] = {present, std::numeric_limits<double>::infinity(), q.due};
+        } else if (trigger && event.kind == inp_event_kind_t::release && trigger->value > 0.0f) {
+            if (const auto hold = holds.find(event.code); hold != holds.end())
+                hold->second.end = hold->second.start + std::max(q.due - hold->second.pressed, 0.0);
+        }
+        apply(event);
+    }
     set_mouse_axes();
+    frame_start = present;
     present += seconds;
+}
+
+float input_held_share(const inp_trigger_t& trigger)
+{
+    const bool held = trigger.value > 0.0f;
+    const auto hold = holds.find(trigger.code);
+    if (hold == holds.end())
+        return held ? 1.0f : 0.0f;
+    double end = hold->second.end;
+    if (held && end == std::numeric_limits<double>::infinity()) {
+        // Let go before the next frame's input: the hold lasts as long as the press and the release lie apart.
+        for (auto q = queue.begin(); q != queue.end() && q->due <= present + time_tolerance; ++q)
+            if (q->event.kind == inp_event_kind_t::release && q->event.code == trigger.code) {
+                end = hold->second.start + std::max(q->due - hold->second.pressed, 0.0);
+                break;
+            }
+    }
+    const double length = present - frame_start;
+    if (length <= 0.0)
+        return end > hold->second.start ? 1.0f : 0.0f;
+    const double overlap = std::min(end, present) - std::max(hold->second.start, frame_start);
+    return static_cast<float>(std::clamp(overlap / length, 0.0, 1.0));
 }
 
 const std::vector<inp_change_t>& inp_frame_changes() { return changes; }

@@ -75,12 +75,20 @@ int input_joystick_of(uint32_t device);
 // Recomputes the axis values of a joystick's trigger from its raw values and dead zones.
 void input_joystick_refresh(int joystick);
 
+// The share (0 to 1) of the frame the game is running for which `trigger` is held. A hold begins with
+// the frame that applies its press (as the window sees presses when it polls, at a frame's start; a press
+// while an earlier hold has not run out goes on from it) and lasts as long as its press and its release
+// lay apart, whether the release is applied in that frame, due before the next one or later. A partial
+// share is thus held from the frame's start, and a tap steers and pedals for as long as it lasted, at
+// every frame rate.
+float input_held_share(const inp_trigger_t& trigger);
 // Runs the command bindings of a trigger that went down; true when there was any.
 bool input_bindings_fire(const inp_trigger_t& trigger);
 // Marks the held key `code` as typed into a text line: it feeds no impulse until it is released.
 void input_trigger_typed(uint32_t code);
 // The largest value of the held triggers bound to `impulse` in `context` (their press not taken
-// elsewhere): 1 for a key or button, the frame's motion for a mouse axis; 0 when none is held.
+// elsewhere): for a key or button the share of the frame it is held (input_held_share), for a mouse
+// axis the frame's motion; 0 when none is held.
 float input_bindings_value(int impulse, int context);
 // Binds the mouse's axes as the engine does for every game: motion left, right, up and down to the
 // look impulses 110, 111, 112 and 113 and the wheel up and down to 116 and 117, in context 0.

@@ -331,7 +331,9 @@ void paint_model(painter_t& painter, const gfx_recorded_model_t& model)
 }
 
 // Sprites face the camera: each is a square of its size times its scale (stretched by the call's x and
-// y scales), turned by its rotation, around its position.
+// y scales), turned by its rotation, around its own position (the call's position is the batch's place,
+// which the callers give as the sprites' own or as their emitter's: adding it would draw them twice as
+// far out).
 void paint_sprites(painter_t& painter, const gfx_recorded_sprites_t& record)
 {
     const render_matrix_t to_camera =
@@ -344,11 +346,8 @@ void paint_sprites(painter_t& painter, const gfx_recorded_sprites_t& record)
     }();
     std::vector<gl_vertex_t> vertices;
     for (const gfx_sprite_t& sprite : record.sprites) {
-        float at[3];
-        for (int a = 0; a < 3; ++a)
-            at[a] = record.position[a] + sprite.position[a];
         float centre[3];
-        render_point(to_camera, at, centre);
+        render_point(to_camera, sprite.position, centre);
         const float half = record.size * sprite.scale * 0.5f;
         const float hx = half * record.x_scale;
         const float hy = half * record.y_scale;

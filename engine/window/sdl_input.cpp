@@ -1,6 +1,7 @@
 #include "sdl_input.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -72,35 +73,60 @@ void sdl_input_t::close()
 
 bool sdl_input_t::poll(std::vector<inp_event_t>& out)
 {
-    // A tap quicker than a frame still holds its key down for one frame: the game reads most keys as
-    // held, once a frame, and would miss it.
-    out.insert(out.end(), deferred_.begin(), deferred_.end());
-    deferred_.clear();
     const size_t first = out.size();
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         quit = read(event, out) || quit;
     merge_motions(out, first);
-    std::vector<uint32_t> pressed;
-    for (size_t i = first; i < out.size();) {
-        const inp_event_t& event = out[i];
-        const auto deferred = std::find_if(deferred_.begin(), deferred_.end(),
-                                           [&](const inp_event_t& release) { return release.code == event.code; });
-        if (event.kind == inp_event_kind_t::press && deferred != deferred_.end()) {
-            // Let go of and pressed again within the frame: held on, as if never let go.
-            deferred_.erase(deferred);
-        } else if (event.kind == inp_event_kind_t::release &&
-                   std::find(pressed.begin(), pressed.end(), event.code) != pressed.end()) {
-            deferred_.push_back(event);
-        } else {
-            if (event.kind == inp_event_kind_t::press)
-                pressed.push_back(event.code);
-            ++i;
+    // The events of one poll all come at the frame's start. A tap quicker than that (pressed and let
+    // go within the poll) is held for a sixtieth of a second, and each further tap of the key within the
+    // poll a sixtieth more, whatever the frame rate: held for the whole frame, taps would steer six times
+    // as far at ten frames a second as at sixty.
+    struct tap_t {
+        double pressed_at = 0.0;
+        size_t release = 0;  // where the tap's release stands in `out`, 0 before it came
+        bool again = false;  // pressed again after its release, and not let go since
+    };
+    std::map<uint32_t, tap_t> taps;
+    std::vector<bool> dropped(out.size(), false);
+    for (size_t i = first; i < out.size(); ++i) {
+        inp_event_t& event = out[i];
+        if (event.kind != inp_event_kind_t::press && event.kind != inp_event_kind_t::release)
             continue;
+        const auto tap = taps.find(event.code);
+        if (event.kind == inp_event_kind_t::press) {
+            if (tap != taps.end() && tap->second.release) {
+                dropped[i] = true;
+                tap->second.again = true;
+                continue;
+            }
+            // An earlier tap's release may still be due (frames quicker than the tap): the key goes down
+            // again after it, or that release would let go of the key held now.
+            event.time = std::max(event.time, inp_queue_release_due(event.code));
+            taps[event.code] = {event.time, 0, false};
+        } else if (tap != taps.end() && tap->second.again) {
+            dropped[i] = true;
+            tap->second.again = false;
+            out[tap->second.release].time += tap_seconds;
+        } else if (tap != taps.end() && !tap->second.release) {
+            event.time = tap->second.pressed_at + tap_seconds;
+            tap->second.release = i;
         }
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    // Pressed again and held at the poll's end: held on, as if never let go.
+    for (const auto& [code, tap] : taps)
+        if (tap.again)
+            dropped[tap.release] = true;
+    size_t kept = first;
+    for (size_t i = first; i < out.size(); ++i) {
+        if (dropped[i])
+            continue;
+        if (kept != i)
+            out[kept] = std::move(out[i]);
+        ++kept;
+    }
+    out.resize(kept);
     return quit;
 }
 

@@ -25,8 +25,12 @@ public:
     // Reads one SDL event into `out` (due at once). True when it asks the game to end (the window
     // closed).
     bool read(const SDL_Event& event, std::vector<inp_event_t>& out);
+    // How long a key or button pressed and released within one poll is held.
+    static constexpr double tap_seconds = 1.0 / 60.0;
+
     // Reads every pending SDL event; true when one asked the game to end. A key or button pressed and
-    // released within one call is released at the next call.
+    // released within one call is released `tap_seconds` after its press, and `tap_seconds` later for
+    // each further tap of it within the call.
     bool poll(std::vector<inp_event_t>& out);
     // Closes the controllers (before SDL's joystick part ends).
     void close();
@@ -55,7 +59,6 @@ private:
     void hat(SDL_JoystickID instance, uint8_t value, std::vector<inp_event_t>& out);
 
     const sdl_window_t* window_;
-    std::vector<pad_t> pads_;            // by the game's joystick number
-    std::set<uint32_t> keys_held_;       // keyboard and mouse triggers held
-    std::vector<inp_event_t> deferred_;  // releases of taps pressed in the last poll, for the next one
+    std::vector<pad_t> pads_;       // by the game's joystick number
+    std::set<uint32_t> keys_held_;  // keyboard and mouse triggers held
 };

@@ -225,6 +225,14 @@ KV_DEF_INT_READER(driver, "/defs/drivers/%s.def", "driver")
 KV_DEF_INT_READER(truck, "/makes/truck/%s/description.def", "truck")
 #undef KV_DEF_INT_READER
 
+bool driver_portrait(const char* driver, char* out, const size_t size)
+{
+    const bool read = driver_def_string(driver, "imgs", out, size);
+    if (char* const bar = size > 0 ? std::strchr(out, '|') : nullptr)
+        *bar = '\0';
+    return read && size > 0 && out[0] != '\0';
+}
+
 bool truck_acc_def_string(const char* make, const char* accessory, const char* key, char* out, const size_t size)
 {
     char path[def_path_size];

@@ -33,6 +33,9 @@ bool city_def_int(const char* city, const char* key, int32_t& out);
 bool cargo_def_string(const char* cargo, const char* key, char* out, size_t size);
 bool driver_def_string(const char* driver, const char* key, char* out, size_t size);
 bool driver_def_int(const char* driver, const char* key, int32_t& out);
+// The driver's portrait: the first of the pictures his "imgs" lists, separated by '|' (the smaller ones
+// follow it). False, with `out` empty, when he has none.
+bool driver_portrait(const char* driver, char* out, size_t size);
 bool truck_def_string(const char* make, const char* key, char* out, size_t size);
 bool truck_def_int(const char* make, const char* key, int32_t& out);
 bool truck_acc_def_string(const char* make, const char* accessory, const char* key, char* out, size_t size);

@@ -6,6 +6,8 @@
 
 #include "common/engine_api.h"
 #include "common/format.h"
+#include "common/impulses.h"
+#include "common/input_actions.h"
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_money_range.h"
 #include "game/economy/economy_ctrl.h"
@@ -68,6 +70,9 @@ void economy_money_t::open_main_hud(const int keep_position)
     }
     world().open_hud_window();
     main_hud_open_ = true;
+    // The call-911 icon is no button: it names the key that calls, as the player bound it.
+    const char* const call_key = bound_key_name(impulse_call911);
+    world().hud_text(main_hud_call911_key, call_key ? call_key : " ");
     clock_due_ = true;
     if (book().career().time_left >= 0.0f) {
         char text[64];

@@ -1,8 +1,6 @@
 // The economy's answers to the player's truck: who speaks on the CB radio and the driver card it shows.
 #include <cstdio>
 
-#include "common/game_context.h"
-#include "engine/def_obj.h"
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_ctrl.h"
 
@@ -11,11 +9,16 @@ bool economy_ctrl_e::cb_speaker(const int32_t driver, char* out_name, const int 
     if (size <= 0)
         return false;
     if (driver == -1) {
-        // The player speaks with the voice of the company's own first driver record, if any.
-        const def_obj_t* const context = game_context_get();
-        const char* const name = context ? context->get_value("player_name") : nullptr;
-        std::snprintf(out_name, static_cast<size_t>(size), "%s", name ? name : "");
+        // The player speaks under his company's name, the one the career took from the new game window
+        // and a save keeps (a game started on a map alone keeps the company's default name), with the
+        // voice of the driver record that is the player himself.
+        std::snprintf(out_name, static_cast<size_t>(size), "%s", book_.companies()[0].name);
         out_voice = 0;
+        for (const driver_t& record : book_.drivers())
+            if (record.flags & driver_is_player) {
+                out_voice = record.voice;
+                break;
+            }
         return true;
     }
     if (!book_.has_driver(driver))
@@ -34,13 +37,18 @@ bool economy_ctrl_e::driver_card(const int32_t driver, char* out_image, char* ou
         return false;
     const driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     const size_t bytes = static_cast<size_t>(size);
-    if (!::driver_def_string(record.name, "imgs", out_image, bytes))
-        out_image[0] = '\0';
+    ::driver_portrait(record.name, out_image, bytes);
     if (!::driver_def_string(record.name, "name", out_name, bytes))
         std::snprintf(out_name, bytes, "%s", record.name);
-    if (record.company < 0 || record.company >= economy_company_count)
+    if (record.company < 0 || record.company >= economy_company_count) {
         std::snprintf(out_employer, bytes, "@@ui_independent@@");
-    else
-        std::snprintf(out_employer, bytes, "@@ui_hired_by@@<br>%s", book_.companies()[record.company].name);
+        return true;
+    }
+    // A company's own driver, the one in its first truck, drives under its name; the others are hired.
+    const company_t& company = book_.companies()[record.company];
+    const int32_t own_truck = company.trucks[0];
+    const bool own_driver =
+        book_.has_truck(own_truck) && book_.trucks()[static_cast<size_t>(own_truck)].owner == driver;
+    std::snprintf(out_employer, bytes, own_driver ? "%s" : "@@ui_hired_by@@<br>%s", company.name);
     return true;
 }

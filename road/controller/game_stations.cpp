@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/bind.h"
 #include "engine/input.h"
 #include "engine/snd.h"
 #include "engine/ui.h"
@@ -16,6 +15,7 @@
 #include "common/game_bridge.h"
 #include "common/notebook_host.h"
 #include "common/impulses.h"
+#include "common/input_actions.h"
 #include "common/ui_find_component.h"
 #include "road/controller/game_ctrl.h"
 
@@ -228,9 +228,8 @@ void game_stations_t::gas_entry(const map_miscitem_t& item, const float speed_mp
     set_station_text(gas_window_, 110, "0");
     set_station_text(gas_window_, 120, "0");
     // The key that fills the tank, as the player bound it; without one the line stays as it was.
-    if (const inp_impulse_t* const pump = api::inp_impulse_get(impulse_gas_pump))
-        if (const bind_t* const key = api::inp_trigger_impulsealias(pump->name, 0, nullptr); key && key->trigger)
-            set_station_text(gas_window_, 130, key->trigger->name);
+    if (const char* const key = bound_key_name(impulse_gas_pump))
+        set_station_text(gas_window_, 130, key);
 }
 
 void game_stations_t::service_entry(const float speed_mph)

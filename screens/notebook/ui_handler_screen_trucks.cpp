@@ -265,13 +265,11 @@ void ui_handler_screen_trucks_t::show_driver(const company_truck_t& truck, const
         return;
     }
     const driver_t& driver = books->book().drivers()[static_cast<size_t>(truck.owner)];
-    char images[512];
-    driver_def_string(driver.name, "imgs", images, sizeof images);
-    // The portrait is the first of the driver's pictures.
-    if (char* const bar = std::strchr(images, '|'))
-        *bar = '\0';
+    char portrait[512];
+    driver_portrait(driver.name, portrait, sizeof portrait);
     char text[640];
-    std::snprintf(text, sizeof text, "<img src=/shaders/ui/icons/driver/%s>", images);
+    // The portrait fills its picture place: an image without a size is drawn a text line high.
+    std::snprintf(text, sizeof text, "<img src=/shaders/ui/icons/driver/%s xscale=stretch yscale=stretch>", portrait);
     set_text(driver_image, text);
     driver_def_string(driver.name, "name", text, sizeof text);
     set_text(driver_name, text[0] ? text : " ");

@@ -2,10 +2,15 @@
 # presses the map key three times, each followed by the screenshot key, then checks the three
 # screenshots by their pixels (tests/e2e/check_picture.py): CITY ("X,Y=RRGGBB;...") after the first
 # press, COUNTRY after the second, HIDDEN after the third.
-# cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCITY=... -DCOUNTRY=... -DHIDDEN=...
+# With DT the frames last DT seconds each (the host's fixed frame time), as on a slow machine.
+# cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCITY=... -DCOUNTRY=... -DHIDDEN=... [-DDT=...]
 #       -P map_window_case.cmake
 file(REMOVE_RECURSE "${HOME}")
-execute_process(COMMAND "${KAVRENTA}" --frames 400 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+set(frame_time)
+if(DT)
+  set(frame_time --dt ${DT})
+endif()
+execute_process(COMMAND "${KAVRENTA}" --frames 400 ${frame_time} --input "${INPUT}" --data "${DATA}" --home "${HOME}"
                         -map mainland -default_controls
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 0)

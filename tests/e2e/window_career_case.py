@@ -226,6 +226,9 @@ def main():
             job = label.search(drawn)
         if not job:
             fail("no frame after the intro draws a job label (cargo, cities, pay): %s" % drawn, log)
+        # The call-911 icon takes no click: it names the key that calls, the default controls' F9.
+        if "911F9" not in drawn:
+            fail("the call-911 icon does not name its key F9: %s" % drawn, log)
 
         # The map key: the city view shows the board of the headquarters' trader beside its dock.
         key("m")

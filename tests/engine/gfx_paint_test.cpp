@@ -133,7 +133,7 @@ protected:
         const float to[3] = {350.0f, 2.0f, -1500.0f};
         gfx_line_plain(0xffff0000, from, to);
         const float at[3] = {0.0f, 150.0f, -2500.0f};
-        gfx_sprite_t sprite{{0, 0, 0}, 0xffffd000, 1.0f, 0.0f, {0, 0}, {1, 1}, nullptr};
+        gfx_sprite_t sprite{{at[0], at[1], at[2]}, 0xffffd000, 1.0f, 0.0f, {0, 0}, {1, 1}, nullptr};
         gfx_sprite(nullptr, at, 100.0f, 1, &sprite, 1.0f, 1.0f, 0, 0.0f);
         end_view_frame();
         gfx_free_proto(road);
@@ -367,6 +367,26 @@ TEST_F(gfx_paint_test, a_model_or_prototype_with_a_light_list_is_lit_by_its_firs
 
 // The clear corners of a sprite drawn first (a snow flake) hide nothing drawn behind it later: a red
 // wall filling the view shows everywhere around the flake, never the black of the clear.
+// A sprite stands at its own place: the place the call names is the batch's (an emitter's, the sun's),
+// and a sprite in view is drawn where it stands even when that place lies behind the camera; adding the
+// two drew the sun, whose sprite and call name the same place, twice as far out and half its size.
+TEST_F(gfx_paint_test, a_sprite_is_drawn_at_its_own_place_whatever_place_its_call_names)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    begin_view_frame(0xff000000);
+    const float behind_the_camera[3] = {0.0f, 200.0f, 50000.0f};
+    gfx_sprite_t sun{{0.0f, 150.0f, -2500.0f}, 0xffffd000, 1.0f, 0.0f, {0, 0}, {1, 1}, nullptr};
+    gfx_sprite(nullptr, behind_the_camera, 100.0f, 1, &sun, 1.0f, 1.0f, 0, -1.0f);
+    end_view_frame();
+    ASSERT_EQ(captured.width, 640);
+    int lit = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            lit += pixel(x, y) == 0xffd000u;
+    EXPECT_GT(lit, 20) << "the sprite in view is drawn";
+}
+
 TEST_F(gfx_paint_test, the_clear_corners_of_a_sprite_hide_nothing_drawn_behind_it_later)
 {
     if (!gfx_record_can_paint())
@@ -377,7 +397,7 @@ TEST_F(gfx_paint_test, the_clear_corners_of_a_sprite_hide_nothing_drawn_behind_i
         {-20000, -20000, -3000}, {20000, -20000, -3000}, {20000, 20000, -3000}, {-20000, 20000, -3000}};
     begin_view_frame(0xff000000);
     const float at[3] = {0.0f, 100.0f, -600.0f};
-    gfx_sprite_t flake{{0, 0, 0}, 0xffffffff, 1.0f, 0.0f, {0, 0}, {1, 1}, nullptr};
+    gfx_sprite_t flake{{at[0], at[1], at[2]}, 0xffffffff, 1.0f, 0.0f, {0, 0}, {1, 1}, nullptr};
     gfx_sprite(gfx_shader_precache("/shaders/effects/snow.shd"), at, 300.0f, 1, &flake, 1.0f, 1.0f, 0, -1.0f);
     record_wall(positions, 0xffff0000u);
     end_view_frame();

@@ -1,8 +1,9 @@
 // What SDL reports from the window becomes the input queue's events: keys by their place, taps held
-// for a frame, held keys let go when the window loses the keyboard, events of no use passed over.
+// a sixtieth of a second, held keys let go when the window loses the keyboard, events of no use passed over.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,14 @@ protected:
         SDL_PushEvent(&event);
     }
 
-    // The events one poll gives, as script lines.
+    // The events one poll gives, as script lines (their times from the poll).
     std::vector<std::string> poll()
     {
         std::vector<inp_event_t> events;
         quit_ = input_.poll(events);
         std::vector<std::string> lines;
         for (const inp_event_t& event : events)
-            lines.push_back(inp_script_line(event, 0.0));
+            lines.push_back(inp_script_line(event, event.time));
         return lines;
     }
 
@@ -47,17 +48,26 @@ protected:
 
 using lines_t = std::vector<std::string>;
 
-TEST_F(sdl_input_test, a_tap_within_one_frame_is_held_for_that_frame)
+TEST_F(sdl_input_test, a_tap_within_one_poll_is_held_a_sixtieth_of_a_second_and_each_further_tap_a_sixtieth_more)
 {
+    char tap_release[64];
+    std::snprintf(tap_release, sizeof tap_release, "%.17g release \"a\"", sdl_input_t::tap_seconds);
     key(SDL_SCANCODE_A, true);
     key(SDL_SCANCODE_A, false);
     key(SDL_SCANCODE_RIGHT, true);
     key(SDL_SCANCODE_RIGHT, true, true);  // the system's repeat: the key is held, not pressed again
-    EXPECT_EQ(poll(), (lines_t{"0 press \"a\"", "0 press \"right\""}));
+    EXPECT_EQ(poll(), (lines_t{"0 press \"a\"", tap_release, "0 press \"right\""}));
     key(SDL_SCANCODE_RIGHT, false);
-    EXPECT_EQ(poll(), (lines_t{"0 release \"a\"", "0 release \"right\""}));
+    EXPECT_EQ(poll(), (lines_t{"0 release \"right\""}));
     EXPECT_EQ(poll(), lines_t{});
-    // Tapped and pressed again within one frame, then held: pressed once, never let go.
+    // Three taps within one poll: held three sixtieths of a second.
+    for (int tap = 0; tap < 3; ++tap) {
+        key(SDL_SCANCODE_A, true);
+        key(SDL_SCANCODE_A, false);
+    }
+    std::snprintf(tap_release, sizeof tap_release, "%.17g release \"a\"", 3 * sdl_input_t::tap_seconds);
+    EXPECT_EQ(poll(), (lines_t{"0 press \"a\"", tap_release}));
+    // Tapped and pressed again within one poll, then held: pressed once, never let go.
     key(SDL_SCANCODE_B, true);
     key(SDL_SCANCODE_B, false);
     key(SDL_SCANCODE_B, true);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/gfx_view.h"
+#include "engine/lcl.h"
 #include "engine/log.h"
 #include "engine/pml_font.h"
 #include "engine/ui.h"
@@ -31,9 +32,12 @@ size_t find_closing_verbatim(std::string_view text)
 
 // A message as one line of markup: its text shown as written, so that a message about bad markup cannot
 // make another one, but its colour escapes left outside the verbatim runs, so that they colour the text
-// as the messages mean them to instead of showing as a backslash and a letter.
-std::string log_line_markup(std::string_view message)
+// as the messages mean them to instead of showing as a backslash and a letter. Its text keys are
+// translated first, as markup shows them: a verbatim run shows a key as written ("@@ui_week@@").
+std::string log_line_markup(std::string_view written)
 {
+    const std::string translated = pml_is_localized() ? lcl_translate_text(written) : std::string(written);
+    const std::string_view message(translated);
     std::string line;
     const auto add_verbatim = [&line](std::string_view text) {
         // A closing tag in the text itself would end the run early: the run is cut after its '<', and the

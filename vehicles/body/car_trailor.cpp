@@ -1,6 +1,7 @@
 #include "vehicles/body/car_trailor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/eblock.h"
@@ -71,6 +72,7 @@ int car_trailor_e::destroy(int phase)
             if (economy.get())
                 economy.get()->set_player_job(job_.job_index, nullptr);
         }
+        tell_traffic_where_standing(false);
         if (trailer_state_.player_link.add_use()) {
             if (auto* const player = dynamic_cast<car_phys_e*>(trailer_state_.player_link.resolve()))
                 player->trailer_removing(handle());
@@ -136,6 +138,7 @@ void car_trailor_e::attach()
     if (body)
         body->body_flags &= ~static_cast<uint32_t>(phys_body_t::body_held);
     job_.left_behind = false;
+    tell_traffic_where_standing(false);
     contact_owner.lets_through_word = 0;
     trailer_state_.vehicle_active = true;
     body_state_.reference_position = get_position();
@@ -314,6 +317,23 @@ void car_trailor_e::release_dock_slot()
     job_.dock_slot_held = false;
 }
 
+void car_trailor_e::tell_traffic_where_standing(const bool standing)
+{
+    const held_part_t<traffic_obstacle_board_t> traffic(links_.traffic_link);
+    if (!traffic.get())
+        return;
+    if (!standing) {
+        traffic.get()->clear_standing_obstacle(handle().word());
+        return;
+    }
+    // From the kingpin back along the trailer to its rear, 2 m past its last wheels.
+    std::array<vec3_t, 5> points;
+    const float step = body_make_.length_figure / static_cast<float>(points.size() - 1);
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i] = to_world(trailer_make_.kingpin_local + vec3_t(0.0f, 0.0f, step * static_cast<float>(i)));
+    traffic.get()->set_standing_obstacle(handle().word(), points);
+}
+
 void car_trailor_e::unhitched_step(float dt)
 {
     if (!trailer_state_.player_link.add_use())
@@ -334,6 +354,8 @@ void car_trailor_e::unhitched_step(float dt)
     if (contact_owner.lets_through_word != 0 && !overlaps(entity_handle_t::from_word(contact_owner.lets_through_word)))
         contact_owner.lets_through_word = 0;
 
+    if (job_.left_behind)
+        tell_traffic_where_standing(true);
     if (job_.left_behind && distance_sq > left_behind_distance_sq) {
         release_dock_slot();
         trailer_state_.destroy_requested = true;

@@ -162,6 +162,9 @@ private:
     void remove_block();
     // The unhitched step of the handler: the offer to the player, the clean-up when left behind, sleep.
     void unhitched_step(float dt);
+    // Tells the traffic where the trailer stands in its way (a trailer left behind), or that it no
+    // longer does.
+    void tell_traffic_where_standing(bool standing);
     // Releases the dock slot when held.
     void release_dock_slot();
 };

@@ -97,6 +97,7 @@ void draw_vehicle_flares(const std::vector<vehicle_flare_t>& flares, const uint8
         sprite.colour = 0xFF000000u | grey << 16 | grey << 8 | grey;
         sprite.scale = 1.0f;
         sprite.uv1[0] = sprite.uv1[1] = 1.0f;
+        std::copy(&flare.offset.x, &flare.offset.x + 3, sprite.position);
         api::gfx_sprite(flare.shader->object, &flare.offset.x, flare_size * flare.scale, 1, &sprite, 1.0f, 1.0f, 0,
                         -1.0f);
     }

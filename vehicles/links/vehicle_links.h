@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "engine/quat.h"
@@ -42,6 +43,17 @@ public:
     virtual void set_trailer_damage_text(int32_t percent) = 0;
     // Starts the HUD's short notice.
     virtual void start_notice() = 0;
+};
+
+// The traffic, as a trailer left standing (lost or let go by the player) tells it where it stands, so
+// that its cars stop short of it.
+class traffic_obstacle_board_t {
+public:
+    virtual ~traffic_obstacle_board_t() = default;
+    // The points along the vehicle `owner` (its handle's word), front to rear, where it now stands.
+    virtual void set_standing_obstacle(uint32_t owner, const std::array<vec3_t, 5>& points) = 0;
+    // The vehicle `owner` is gone or towed again.
+    virtual void clear_standing_obstacle(uint32_t owner) = 0;
 };
 
 // The traffic, as the trailer of the economy driver's truck (the traffic's car slot 0) follows that truck.

@@ -314,6 +314,7 @@ void car_player_e::mark_placed()
 
 void car_player_e::apply_forces()
 {
+    input().steer_step(step_seconds());
     if (traffic_pending) {
         traffic_pending = 0;
         const held_part_t<player_traffic_t> traffic(links_.traffic_link);
@@ -735,8 +736,12 @@ void car_player_e::show_driver_panel(bool show, int32_t driver)
         const held_part_t<player_economy_t> economy(links_.economy_link);
         char image[64] = "", name[64] = "", employer[96] = "";
         if (economy.get() && economy.get()->driver_card(driver, image, name, employer, 64)) {
-            char picture[128];
-            std::snprintf(picture, sizeof picture, "<img src=/shaders/ui/icons/driver/%s>", image);
+            // The portrait fills the card's picture place (an image without a size takes a line's height);
+            // a driver without one shows none, rather than the picture of a name that is none.
+            char picture[160] = "";
+            if (image[0])
+                std::snprintf(picture, sizeof picture,
+                              "<img src=/shaders/ui/icons/driver/%s xscale=stretch yscale=stretch>", image);
             hud_text(truck_hud_driver_picture, picture);
             hud_text(truck_hud_driver_name, name);
             hud_text(truck_hud_driver_employer, employer);

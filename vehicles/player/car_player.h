@@ -347,6 +347,9 @@ private:
     bool in_a_lane() const;
     // The way the truck goes along the road: the way it faces, or while it backs, the way it moves.
     vec3_t travel_heading() const;
+    // True while the truck moves slower than half a metre a second along the ground: its jitter as it
+    // stands never turns it round or takes it anywhere.
+    bool standing() const;
     void tyre_smoke_step(float dt);
     // A truck that left the world (fell below its ground, drove past its extent) is put back on the
     // road with its trailer, as the rescue does, and the player is told.

@@ -159,17 +159,29 @@ bool car_player_e::in_a_lane() const
            body_state_.wheels[3].ground_kind == ground_kind_road;
 }
 
+namespace {
+
+// Slower than this (cm/s) a truck is taken to stand.
+constexpr float standing_speed = 50.0f;
+
+}  // namespace
+
+bool car_player_e::standing() const
+{
+    if (!body || !body->current)
+        return true;
+    const vec3_t velocity = body->current->linear_velocity;
+    return velocity.x * velocity.x + velocity.z * velocity.z < standing_speed * standing_speed;
+}
+
 vec3_t car_player_e::travel_heading() const
 {
     // A truck backing down the lane whose traffic goes the way it moves drives with that traffic,
     // though it faces the other way: judged by its nose, a player backing to a trailer was fined.
-    // Slower than half a metre a second the truck is taken to stand, so a standing truck's jitter never
-    // turns it round.
-    constexpr float backing_speed = 50.0f;  // cm/s
     if (!body || !body->current)
         return body_state_.heading;
     const vec3_t velocity = body->current->linear_velocity;
-    if (velocity.dot(body_state_.heading) >= -backing_speed)
+    if (velocity.dot(body_state_.heading) >= -standing_speed)
         return body_state_.heading;
     return velocity.normalized();
 }
@@ -180,7 +192,9 @@ void car_player_e::road_direction_check(float dt)
     road_offence_timer += dt;
     if (body_state_.road_edge == -1 || road_test_timer <= 1.0f)
         return;
-    if (const game_ctrl_e* const ctrl = game_ctrl()) {
+    // A truck standing or creeping (backing to a trailer, stuck) drives against no traffic: judged by the
+    // way it faces, a player standing on the lane the wrong way round was fined for driving against it.
+    if (const game_ctrl_e* const ctrl = standing() ? nullptr : game_ctrl()) {
         // A road edge also owns the grass and the wall beside its surface. A truck there is in no lane
         // the traffic keeps to, so it is judged as on a yard: a pass. Only with both rear wheels on the
         // road's own surface has it a lane to drive against.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/check.h"
 #include "engine/geometry.h"
@@ -30,21 +31,27 @@ constexpr float standing_sq = 20.0f;
 
 float impulse(int number, int context = 0) { return api::inp_impulse_value(number, context); }
 
-// Steers `angle` by keys: left grows it, twice as fast back from the right; the same mirrored for right.
-void keys_step(float& angle, float left, float right, float dt, uint8_t& self_centre)
+// How long a steering key whose value is `value` holds the wheel over the physics steps that follow: its
+// value is the share of the `frame` seconds it was held, from their start; held to the frame's end, it
+// holds on through every step until the next input step reads it again.
+float held_seconds(float value, float frame)
 {
-    if (left != 0.0f) {
-        angle += dt * left * (angle >= 0.0f ? 25.0f : 50.0f);
-        angle = std::min(angle, 30.0f);
-        self_centre = 0;
-    }
-    if (right != 0.0f) {
-        angle -= dt * right * (angle <= 0.0f ? 25.0f : 50.0f);
-        angle = std::max(angle, -30.0f);
-        self_centre = 0;
-    }
-    if (self_centre)
-        angle = angle > 0.0f ? std::max(angle - 40.0f * dt, 0.0f) : std::min(angle + 40.0f * dt, 0.0f);
+    return value >= 1.0f ? std::numeric_limits<float>::infinity() : std::max(value, 0.0f) * frame;
+}
+
+// Steers `angle` by keys for `seconds` in which left was held for `left` seconds and right for
+// `right`, each from the start: left grows it, twice as fast back from the right, and the same mirrored
+// for right; for the rest of the time the wheel comes back towards 0 at 40 degrees a second, never
+// past it.
+void keys_step(float& angle, float left, float right, float seconds)
+{
+    if (left > 0.0f)
+        angle = std::min(angle + left * (angle >= 0.0f ? 25.0f : 50.0f), 30.0f);
+    if (right > 0.0f)
+        angle = std::max(angle - right * (angle <= 0.0f ? 25.0f : 50.0f), -30.0f);
+    const float rest = seconds - std::max(left, right);
+    if (rest > 0.0f)
+        angle = angle > 0.0f ? std::max(angle - 40.0f * rest, 0.0f) : std::min(angle + 40.0f * rest, 0.0f);
 }
 
 }  // namespace
@@ -155,15 +162,26 @@ void player_input_t::pedal_backward(float value)
 
 void player_input_t::steer_keys(float dt)
 {
-    keys_step(truck_.body_state().controls.steering, impulse(impulse_left), impulse(impulse_right), dt, self_centre_);
+    keys_ = {held_seconds(impulse(impulse_left), dt), held_seconds(impulse(impulse_right), dt)};
+}
+
+void player_input_t::steer_step(float seconds)
+{
+    if (!keys_.steering || seconds <= 0.0f)
+        return;
+    // The keys the last input step read, laid over this frame's physics steps from their start.
+    const float from = keys_.elapsed;
+    const auto held_in_step = [&](float held) { return std::clamp(held - from, 0.0f, seconds); };
+    keys_step(truck_.body_state().controls.steering, held_in_step(keys_.left), held_in_step(keys_.right), seconds);
+    keys_.elapsed += seconds;
 }
 
 void player_input_t::steer_joystick(float dt)
 {
     const float* const axes = joystick_state_ ? joystick_state_->axis : nullptr;
     if (axis_steer_ == 16 || !axes || axis_steer_ < 0 || axis_steer_ >= inp_joy_axis_count) {
-        keys_step(truck_.body_state().controls.steering, impulse(impulse_left) > 0.0f ? 1.0f : 0.0f,
-                  impulse(impulse_right) > 0.0f ? 1.0f : 0.0f, dt, self_centre_);
+        keys_ = {held_seconds(impulse(impulse_left) > 0.0f ? 1.0f : 0.0f, dt),
+                 held_seconds(impulse(impulse_right) > 0.0f ? 1.0f : 0.0f, dt)};
     } else {
         const float target = axes[axis_steer_] * -30.0f;
         const float step = (steer_sensitivity_ * 300.0f + 20.0f) * dt;
@@ -198,6 +216,7 @@ void player_input_t::drive()
 {
     const float dt = truck_.dt_frame();
     debounce_ += api::sys_get_lastdelta();
+    keys_ = {0.0f, 0.0f, 0.0f, false};
     if (truck_.body_state().camera_mode == car_player_e::cam_fly) {
         const float s = static_cast<float>(setting_integer("g_flyspeed", 5000)) * dt;
         const struct {
@@ -252,7 +271,6 @@ void player_input_t::driving_step(float dt)
         pedal_forward(impulse(impulse_forward));
     if (impulse(impulse_backward) != 0.0f && truck_.body_state().wheels_in_contact > 1)
         pedal_backward(impulse(impulse_backward));
-    self_centre_ = 1;
     if (control_mode_ == 0)
         steer_keys(dt);
     else if (control_mode_ == 1)

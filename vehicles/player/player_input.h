@@ -28,6 +28,10 @@ public:
 
     // One frame of input.
     void drive();
+    // One physics step of `seconds`: the wheel turns by the steering keys the last input step read, laid
+    // over the frame's steps from its start as long as each was held, so that the same keys turn it
+    // alike at every frame rate.
+    void steer_step(float seconds);
     // The frame's time for the timers that run whether or not input is read.
     void advance(float dt);
     // The engine brake lets go below 10 m/s.
@@ -65,8 +69,18 @@ private:
     // The body moved less than 20 square centimetres since the last frame.
     bool standing() const;
 
+    // The steering keys as the last input step read them: how long each was held from its frame's start
+    // (infinite while held on), and the physics run since; `steering` false while the keys steer nothing
+    // (the fly camera, the mouse or a joystick's axis steering).
+    struct keys_t {
+        float left = 0.0f;
+        float right = 0.0f;
+        float elapsed = 0.0f;
+        bool steering = true;
+    };
+
     car_player_e& truck_;
-    uint8_t self_centre_ = 1;
+    keys_t keys_{0.0f, 0.0f, 0.0f, false};
     float mouse_position_ = 0.0f;
     uint8_t pending_forward_ = 0, pending_reverse_ = 0;
     float direction_timer_ = 0.0f;

@@ -131,7 +131,7 @@ private:
 
 // One sprite of a sprite array (44 bytes of data and a link the caller keeps).
 struct gfx_sprite_t {
-    float position[3];  // relative to the position handed to gfx_sprite
+    float position[3];  // where the sprite stands in the current world matrix
     uint32_t colour;    // 0xAARRGGBB
     float scale;
     float rotation;  // degrees
@@ -218,8 +218,9 @@ ENGINE_API void gfx_queue_light_proto(r_proto_t* proto, const r_light_t* light);
 
 // Queues an immediate data record at the current world matrix.
 ENGINE_API void gfx_cache_data(const gfx_data_t* data);
-// Queues `count` sprites of `size` at `position` (current world matrix); x_scale, y_scale scale each
-// sprite, `mode` and `depth` are recorded for the path.
+// Queues `count` sprites of `size`, each at its own position in the current world matrix; `position` is
+// the batch's place (an emitter's, the sun's), recorded with it but moving no sprite; x_scale, y_scale
+// scale each sprite, `mode` and `depth` are recorded for the path.
 ENGINE_API void gfx_sprite(const void* shader, const float* position, float size, int count,
                            const gfx_sprite_t* sprites, float x_scale, float y_scale, int mode, float depth);
 // Queues a line of one colour between two points of the current world matrix's frame.

@@ -535,6 +535,20 @@ void drive_fixture_t::manoeuvre(const std::vector<route_point_t>& line, truck_tr
                             << tracker.pose().position.z;
 }
 
+void drive_fixture_t::hitch_nearest_waiting_trailer(truck_tracker_t& tracker)
+{
+    for (int i = 0; i < 150 && drawn_job_labels().empty(); ++i) {
+        ASSERT_TRUE(game_.frame());
+        ASSERT_TRUE(tracker.update());
+    }
+    const std::vector<drawn_trailer_t> trailers = drawn_trailers();
+    const drawn_trailer_t* waiting = nearest_trailer(trailers, tracker.pose().position);
+    ASSERT_NE(waiting, nullptr) << "no trailer waits in the yard";
+    const int32_t yard = roads_.nearest_node(waiting->kingpin);
+    ASSERT_GE(yard, 0);
+    hitch_waiting_trailer(tracker, waiting->kingpin, waiting->forward, roads_.network().nodes[yard].links[0]);
+}
+
 void drive_fixture_t::hitch_waiting_trailer(truck_tracker_t& tracker, const vec3_t& kingpin, const vec3_t& along,
                                             const int32_t edge)
 {
@@ -583,6 +597,16 @@ void drive_fixture_t::start_career_behind_truck(const char* city, std::unique_pt
     tap("2");
     ASSERT_TRUE(frames(10));
     ASSERT_TRUE(out_tracker->update());
+}
+
+void drive_fixture_t::start_career_towing(const char* city, std::unique_ptr<truck_tracker_t>& out_tracker)
+{
+    std::string error;
+    ASSERT_TRUE(start_career(nullptr, city, error)) << error;
+    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+    out_tracker = placed_truck();
+    ASSERT_TRUE(out_tracker) << log_tail();
+    hitch_nearest_waiting_trailer(*out_tracker);
 }
 
 void drive_fixture_t::start_sample_game()

@@ -138,6 +138,10 @@ protected:
     // A new career from the menu's defaults with `city` its headquarters, its truck tracked where the game
     // put it and seen from behind (the camera key "2"); fails the test when either fails.
     void start_career_behind_truck(const char* city, std::unique_ptr<truck_tracker_t>& out_tracker);
+    // A new career from the menu's defaults with `city` its headquarters, the map's roads read, its truck
+    // tracked where the game put it and the trailer waiting nearest it hitched; fails the test when any
+    // step fails.
+    void start_career_towing(const char* city, std::unique_ptr<truck_tracker_t>& out_tracker);
 
     // A tracker of the player's truck from where the game last said it placed it ("<car_player_e> MAKE
     // placed at X Y Z"), its make in `make` when asked; null before the game placed it.
@@ -173,6 +177,9 @@ protected:
     // walking pace, a player's hand on the hitch key (T) as the kingpin comes, until the game says it
     // hitched. The lines belong to edge `edge`.
     void hitch_waiting_trailer(truck_tracker_t& tracker, const vec3_t& kingpin, const vec3_t& along, int32_t edge);
+    // In a new career's yard: once the yard's job labels show, hitches the trailer waiting nearest the
+    // truck, as above; fails the test when none waits.
+    void hitch_nearest_waiting_trailer(truck_tracker_t& tracker);
     // From beside the trailer's way, ahead of the truck: on past the trailer's side and round ahead of
     // its nose, lined up with it.
     void pull_up_ahead(truck_tracker_t& tracker, const vec3_t& kingpin, const vec3_t& along, int32_t edge);

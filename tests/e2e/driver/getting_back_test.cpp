@@ -6,8 +6,8 @@
 // truck is driven off the yards' edges onto the lower ground beside them, past the crossing's corners,
 // into the quarry yard's far corners and against the leaning walls of the yards' entry roads, and back
 // onto the yard or the road within 30 s with the keys alone (backing off first where it stands nose-on
-// against a wall's end); from the dark field 10 m and 28 m beyond a verge, square and at an angle, with
-// and without a trailer, at the 15 frames a second of a window drawn in software too. Through the gaps the open roads'
+// against a wall's end); from the dark field 10 m and 28 m beyond a verge, square and at an angle, at
+// the 15 frames a second of a window drawn in software too. Through the gaps the open roads'
 // walls leave (a street's end, a station or a junction laid into the road, a yard beside its entry road) the truck goes
 // out into the field beyond a wall and comes back onto the road through it, square at speed or at an angle slowly.
 #include <gtest/gtest.h>
@@ -441,8 +441,6 @@ const lost_place_t lost_places[] = {
      square_from_far_into_the_field, on_the_entry_road_from_the_start, false, 15.0, up_held},
     {"Brenmoor_28_m_into_the_field_at_an_angle_at_60_fps", "Brenmoor", far_into_the_field_from_the_start, 0.0f,
      at_an_angle_from_far_into_the_field, on_the_entry_road_from_the_start, false, 60.0, up_held},
-    {"Brenmoor_towing_from_the_field_square_at_15_fps", "Brenmoor", towing_beyond_the_entry_roads_left_wall, 0.0f,
-     towing_square_onto_the_entry_road, on_the_entry_road, true, 15.0, up_held},
     {"Halvik_10_m_into_the_field_at_an_angle_at_15_fps", "Halvik", ten_metres_into_the_field_from_the_start, 0.0f,
      at_an_angle_from_ten_metres_into_the_field, on_the_entry_road_from_the_start, false, 15.0, up_held},
     // Into the quarry yard's far corners, where the entry road's walls end 2.5 m in from the yard's

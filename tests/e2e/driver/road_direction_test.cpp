@@ -147,8 +147,9 @@ TEST_F(road_direction_test, the_right_hand_lane_and_its_verge_draw_no_ticket_and
 
 // A truck backing down the lane whose traffic goes the way it moves drives with that traffic, though it
 // faces the other way, as a player backs along the road to a trailer: 100 m backed so draw no ticket.
-// Driven forwards on that lane it faces and goes against the traffic, and the ticket comes.
-TEST_F(road_direction_test, backing_with_the_traffic_draws_no_ticket_and_driving_forwards_against_it_does)
+// Standing there a minute facing against the traffic draws none either. Driven forwards on that lane it
+// faces and goes against the traffic, and the ticket comes.
+TEST_F(road_direction_test, backing_with_the_traffic_or_standing_draws_no_ticket_and_driving_forwards_against_it_does)
 {
     add_player_settings("set g_details \"0\"\n");
     std::unique_ptr<truck_tracker_t> tracker;
@@ -173,6 +174,15 @@ TEST_F(road_direction_test, backing_with_the_traffic_draws_no_ticket_and_driving
     if (HasFailure())
         return;
     ASSERT_GT(ground_distance(backed_from, tracker->pose().position), 9000.0f) << "the truck backed less than 90 m";
+    // Standing there a minute, the nose against the traffic, as a player stands by a trailer to hitch: a
+    // standing truck drives against no traffic.
+    const float dt = static_cast<float>(game_.frame_seconds());
+    for (int i = 0; i < static_cast<int>(60.0f / dt); ++i) {
+        ASSERT_TRUE(game_.frame());
+        ASSERT_TRUE(tracker->update());
+        ASSERT_EQ(drawn_text().find(ticket_text), std::string::npos)
+            << "a ticket standing on the lane after " << static_cast<float>(i) * dt << " s";
+    }
     // Forwards down the lane it backed along, against its traffic.
     const std::vector<route_point_t> against =
         beside(route, open + 10, -(route[open].lane - route[open].middle).length());

@@ -15,44 +15,24 @@
 
 #include "drawn_world.h"
 #include "drive_fixture.h"
+#include "quarry_rig_fixture.h"
 #include "engine/host.h"
 #include "engine_testing/engine_test.h"
 
 namespace {
 
-class weigh_station_test : public drive_fixture_t, public ::testing::WithParamInterface<double> {
+class weigh_station_test : public quarry_rig_test_t {
 protected:
-    void TearDown() override
-    {
-        drive_fixture_t::TearDown();
-        host_settings().frame_seconds = 1.0 / 60.0;
-    }
-
     // A new career in Brenmoor at `frame_rate` frames a second: the trailer waiting nearest the truck in
     // the quarry's yard hitched, the rig driven out of the yard and down the roads at road speed, to a
     // stop on its lane 80 m short of the weigh station.
     void tow_to_the_station(const double frame_rate)
     {
-        host_settings().frame_seconds = 1.0 / frame_rate;
-        std::string error;
-        ASSERT_TRUE(start_career(nullptr, "Brenmoor", error)) << error;
-        ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
-        tracker_ = placed_truck();
-        ASSERT_TRUE(tracker_) << log_tail();
-        for (int i = 0; i < 150 && drawn_job_labels().empty(); ++i)
-            ASSERT_TRUE(step());
-        const std::vector<drawn_trailer_t> trailers = drawn_trailers();
-        const drawn_trailer_t* waiting = nearest_trailer(trailers, tracker_->pose().position);
-        ASSERT_NE(waiting, nullptr) << "no trailer waits in the quarry's yard";
-        const int32_t yard = roads_.nearest_node(waiting->kingpin);
-        ASSERT_GE(yard, 0);
-        hitch_waiting_trailer(*tracker_, waiting->kingpin, waiting->forward, roads_.network().nodes[yard].links[0]);
+        hitch_at_the_quarry(frame_rate);
         ASSERT_FALSE(HasFatalFailure());
 
         const road_network_t& network = roads_.network();
-        for (int32_t e = 0; e < network.edges.count && station_ < 0; ++e)
-            if (network.edges[e].kind == map_edge_prefab && network.edges[e].definition == weigh_prefab)
-                station_ = e;
+        station_ = weigh_station();
         ASSERT_GE(station_, 0);
         const vec3_t node0 = network.nodes[network.edges[station_].nodes[0]].position;
         const vec3_t node1 = network.nodes[network.edges[station_].nodes[1]].position;
@@ -78,17 +58,6 @@ protected:
     // A point in the station's frame: `x` across its lane (negative to the right of the way in, the
     // scales' side), `z` along it from its middle.
     vec3_t at(const float x, const float z) const { return middle_ - right_ * x + lane_ * z; }
-
-    // Runs a frame and follows the truck; false when the game ended or the truck was not drawn.
-    bool step() { return game_.frame() && tracker_->update(); }
-
-    // The trailer drawn hitched to the truck: its kingpin on the truck's fifth wheel, its legs up.
-    bool towing() const
-    {
-        const std::vector<drawn_trailer_t> trailers = drawn_trailers();
-        const drawn_trailer_t* nearest = nearest_trailer(trailers, tracker_->pose().position);
-        return nearest && ground_distance(nearest->kingpin, tracker_->pose().position) < 50.0f && !nearest->legs;
-    }
 
     // Where the truck stands in the station's frame, for a failure's message.
     std::string whereabouts() const
@@ -122,8 +91,6 @@ protected:
         ASSERT_TRUE(driver.arrived()) << "not there after " << seconds << " s, at " << whereabouts();
     }
 
-    static constexpr int32_t weigh_prefab = 2;
-    std::unique_ptr<truck_tracker_t> tracker_;
     int32_t station_ = -1;
     vec3_t lane_, right_, middle_;
     float scales_x_ = 0.0f;
@@ -214,11 +181,6 @@ TEST_P(weigh_station_test, a_rig_jackknifed_backing_off_the_scales_drives_out_fr
     tap("F10");
     ASSERT_TRUE(frames(10));
     keep_screenshots(std::string("weigh_station_jackknife_") + std::to_string(static_cast<int>(GetParam())) + "fps");
-}
-
-std::string rate_name(const ::testing::TestParamInfo<double>& info)
-{
-    return std::to_string(static_cast<int>(info.param)) + "fps";
 }
 
 INSTANTIATE_TEST_SUITE_P(frame_rates, weigh_station_test, ::testing::Values(60.0, 15.0), rate_name);

@@ -7,10 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/bind.h"
+#include "engine/input.h"
 #include "engine/mbio.h"
 #include "common/format.h"
 #include "common/game_context.h"
 #include "common/hud_components.h"
+#include "common/impulses.h"
 #include "economy_fixture.h"
 #include "game/economy/economy_money_range.h"
 #include "game/economy/economy_record_io.h"
@@ -481,6 +484,23 @@ TEST_F(economy_rules_test, the_main_hud_shows_time_left_money_and_a_day_time_at_
     for (const std::string& line : world.hud)
         day_times += line.rfind("100:", 0) == 0;
     EXPECT_EQ(day_times, 2);
+}
+
+TEST_F(economy_rules_test, the_call_911_icon_names_the_key_the_player_bound_to_call)
+{
+    economy_ctrl_e economy;
+    economy.set_world(&world);
+    const auto key_shown = [&] {
+        for (auto line = world.hud.rbegin(); line != world.hud.rend(); ++line)
+            if (line->rfind("11:", 0) == 0)
+                return line->substr(3);
+        return std::string("(none)");
+    };
+    economy.open_main_hud(1);
+    EXPECT_EQ(key_shown(), " ") << "no key calls 911: the line stays blank";
+    ASSERT_TRUE(bind_add_imp("F9", inp_impulse_get(impulse_call911)->name, 0, 0));
+    economy.open_main_hud(1);
+    EXPECT_EQ(key_shown(), "F9");
 }
 
 TEST_F(economy_rules_test, a_game_loaded_from_a_save_builds_no_records_but_its_target_marker)

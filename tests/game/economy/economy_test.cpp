@@ -614,3 +614,36 @@ TEST_F(economy_test, the_target_marker_stands_lit_at_the_players_destination_onl
 }
 
 }  // namespace
+
+TEST_F(economy_test, the_cb_card_shows_the_drivers_portrait_and_who_employs_him_and_the_player_speaks_as_his_company)
+{
+    write_data_file("defs/drivers/ann.def", "driver {\n name = Ann\n imgs = \"face_ann.shd|face_ann_small.shd\"\n}\n");
+    economy_ctrl_e economy;
+    load(economy);
+    std::snprintf(economy.book().companies()[1].name, sizeof economy.book().companies()[1].name, "Opponent 2");
+    economy.book().companies()[1].trucks[0] = 1;
+    economy.book().trucks()[1].owner = 1;
+    economy.book().drivers()[1].company = 1;
+    economy.book().drivers()[2].company = 1;
+    struct card_case_t {
+        int32_t driver;
+        const char* image;
+        const char* employer;
+    };
+    for (const card_case_t& c : {card_case_t{0, "face_ann.shd", "@@ui_independent@@"}, card_case_t{1, "", "Opponent 2"},
+                                 card_case_t{2, "", "@@ui_hired_by@@<br>Opponent 2"}}) {
+        char image[64] = "?", name[64] = "", employer[64] = "";
+        ASSERT_TRUE(economy.driver_card(c.driver, image, name, employer, 64));
+        EXPECT_STREQ(image, c.image) << "driver " << c.driver;
+        EXPECT_STREQ(employer, c.employer) << "driver " << c.driver;
+    }
+
+    std::snprintf(economy.book().companies()[0].name, sizeof economy.book().companies()[0].name, "Rosa");
+    economy.book().drivers()[3].flags |= driver_is_player;
+    economy.book().drivers()[3].voice = 2;
+    char speaker[32] = "";
+    int32_t voice = -1;
+    ASSERT_TRUE(economy.cb_speaker(-1, speaker, 32, voice));
+    EXPECT_STREQ(speaker, "Rosa");
+    EXPECT_EQ(voice, 2);
+}

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/lcl.h"
 #include "engine/log.h"
+#include "engine/pml.h"
 #include "../ui_fixture.h"
 
 namespace {
@@ -104,6 +106,23 @@ TEST_F(ui_comp_logview_test, messages_show_their_markup_as_written_and_their_col
     EXPECT_NE(colour_at("<blink>"), 0xFF0000FFu) << "the tag before the escape keeps the view's colour";
     EXPECT_EQ(colour_at("red"), 0xFF0000FFu) << "the word after \\r is red";
     EXPECT_EQ(colour_at("\\q"), colour_at("<blink>")) << "\\c ends the colour; \\q is no escape";
+}
+
+const char* translate_route(const char* key)
+{
+    return std::string(key) == "ui_suggested_route" ? "Suggested route <b>" : nullptr;
+}
+
+TEST_F(ui_comp_logview_test, a_messages_text_keys_show_translated_and_their_texts_as_written)
+{
+    lcl_api_request();
+    lcl_callback(translate_route);
+    pml_localized(true);
+    make_log(0);
+    message("hitched: \"@@ui_suggested_route@@ - Halvik\" @@no_such_key@@");
+    frame();
+    EXPECT_EQ(shown().rfind("hitched:\"Suggestedroute<b>-Halvik\"@@no_such_key@@", 0), 0u) << shown();
+    lcl_api_release();
 }
 
 }  // namespace

@@ -97,6 +97,16 @@ protected:
         trailer->trailer_state().player_link = truck->handle();
         return truck;
     }
+    // A rig at (2000, z) hitched and towed standing for longer than the first 1.5 s, in which the trailer
+    // is never lost.
+    towing_truck_e* rig_past_the_grace(car_trailor_e*& trailer, float z)
+    {
+        towing_truck_e* const truck = rig(trailer, {0.0f, 0.0f, 0.0f}, z);
+        run_seconds(0.5f);
+        hitch(*truck, *trailer);
+        run_seconds(1.6f);
+        return truck;
+    }
     // The truck takes the trailer as the player's truck will: it stores itself, then hitches.
     static void hitch(towing_truck_e& truck, car_trailor_e& trailer)
     {
@@ -216,6 +226,35 @@ TEST_F(trailer_test, a_trailer_is_lost_past_ten_degrees_only_after_one_and_a_hal
     EXPECT_TRUE(economy_->deliveries.empty()) << "far from the target: no delivery";
 }
 
+// The articulation is the angle between the truck's heading and the trailer's, whichever side the
+// trailer swings to and however far round: the trailer turned about its kingpin by a right angle or 95
+// degrees stays hitched, by 100 degrees or more it is lost (the limit is 1.7 radians, 97.4 degrees).
+TEST_F(trailer_test, a_trailer_swung_round_its_kingpin_is_lost_past_1_7_radians_to_either_side)
+{
+    const struct {
+        float degrees;
+        bool lost;
+    } cases[] = {{90.0f, false}, {-95.0f, false}, {95.0f, false}, {100.0f, true}, {-100.0f, true}, {180.0f, true}};
+    float z = 190000.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees");
+        car_trailor_e* trailer = nullptr;
+        towing_truck_e* truck = rig_past_the_grace(trailer, z);
+        z -= 5000.0f;
+        ASSERT_TRUE(trailer->trailer_state().vehicle_active);
+        const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
+        quat_t swing;
+        swing.set({0.0f, 1.0f, 0.0f}, c.degrees);
+        trailer->geometry->set_position(kingpin + swing.rotate(trailer->get_position() - kingpin));
+        trailer->geometry->set_orientation(swing * trailer->get_orientation());
+        trailer->geometry->pose.update_matrices();
+        trailer->hitch_step(*truck);
+        EXPECT_NEAR(trailer->trailer_state().last_articulation, std::fabs(c.degrees) / 57.29578f, 0.05f);
+        EXPECT_LT(trailer->trailer_state().last_yaw, 10.0f);
+        EXPECT_EQ(!trailer->trailer_state().vehicle_active, c.lost);
+    }
+}
+
 TEST_F(trailer_test, a_kingpin_jerk_loses_the_trailer_of_a_truck_below_one_metre_a_second_only)
 {
     // The truck's speed is in centimetres a second: below 100 the kingpin may be corrected by 20 m/s
@@ -227,11 +266,8 @@ TEST_F(trailer_test, a_kingpin_jerk_loses_the_trailer_of_a_truck_below_one_metre
     float z = 190000.0f;
     for (const auto& c : cases) {
         car_trailor_e* trailer = nullptr;
-        towing_truck_e* truck = rig(trailer, {0.0f, 0.0f, 0.0f}, z);
+        towing_truck_e* truck = rig_past_the_grace(trailer, z);
         z -= 5000.0f;
-        run_seconds(0.5f);
-        hitch(*truck, *trailer);
-        run_seconds(1.6f);
         ASSERT_TRUE(trailer->trailer_state().vehicle_active);
         // Pushed straight back along its line by a metre within one step (0.02 s): 50 m/s.
         trailer->geometry->set_position(trailer->get_position() + vec3_t(0.0f, 0.0f, 100.0f));

@@ -51,7 +51,8 @@ TEST_F(player_drive_test, steering_keys_turn_at_their_rates_and_the_wheel_centre
 {
     car_player_e* truck = player();
     script("0 impulse 102 1\n0.5 impulse 102 0\n0.5 impulse 103 1\n0.6 impulse 103 0\n");
-    frames(25);
+    // The keys an input step reads turn the wheel in the physics steps of the frame after it.
+    frames(26);
     EXPECT_NEAR(truck->body_state().controls.steering, 12.5f, 0.3f) << "25 degrees a second to the left";
     frames(5);
     EXPECT_NEAR(truck->body_state().controls.steering, 12.5f - 5.0f, 0.5f)

@@ -72,4 +72,43 @@ TEST_F(player_hitch_test, t_hitches_within_1_8_m_of_the_kingpin_and_says_why_whe
     }
 }
 
+// A trailer lost in a jack-knife stands where it was lost, turned from where it was hitched: a truck
+// lined up with it, its coupling under the kingpin, hitches it on T, and it follows without being lost
+// again.
+TEST_F(player_hitch_test, a_trailer_lost_at_an_angle_is_hitched_again_by_a_truck_lined_up_under_it)
+{
+    car_player_e* truck = player();
+    car_trailor_e* trailer = waiting_trailer(*truck);
+    frames(5);
+    place_kingpin(*trailer, *truck, {});
+    frames(2);
+    truck->input().set_switch_timer(1.0f);
+    script("0 impulse 155 1\n0.05 impulse 155 0\n");
+    frames(5);
+    ASSERT_TRUE(truck->has_trailer());
+
+    // The truck swung round across the trailer: lost once the hitch's grace has passed.
+    quat_t across;
+    across.set({0.0f, 1.0f, 0.0f}, 120.0f);
+    truck->set_transform(truck->get_position(), across * truck->get_orientation());
+    frames(150);
+    ASSERT_FALSE(truck->has_trailer()) << "the trailer was not lost across the truck";
+    frames(60);
+    const quat_t lost_turn = trailer->get_orientation();
+    const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
+
+    // Lined up with the trailer, the coupling 50 cm ahead of the kingpin.
+    const vec3_t forward = lost_turn.rotate({0.0f, 0.0f, -1.0f});
+    const vec3_t coupling = kingpin + vec3_t{forward.x, 0.0f, forward.z}.normalized() * 50.0f;
+    truck->set_transform({coupling.x, truck->get_position().y, coupling.z}, lost_turn);
+    truck->body->current->linear_velocity = vec3_t();
+    frames(5);
+    truck->input().set_switch_timer(1.0f);
+    script("0 impulse 155 1\n0.05 impulse 155 0\n");
+    frames(5);
+    ASSERT_TRUE(truck->has_trailer()) << "T did not hitch the lost trailer";
+    frames(150);
+    EXPECT_TRUE(truck->has_trailer()) << "the trailer was lost again";
+}
+
 }  // namespace

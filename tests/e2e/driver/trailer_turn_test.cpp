@@ -1,0 +1,199 @@
+// A loaded rig turned round on the road as a player does it with the keys: a new career in Brenmoor,
+// the gravel trailer hitched at Tarsk Quarry's yard and towed out onto the road. Driven by keys at the
+// game's frame step and at 15 frames a second. Every check reads what the engine drew.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawn_world.h"
+#include "quarry_rig_fixture.h"
+
+namespace {
+
+class trailer_turn_test : public quarry_rig_test_t {
+protected:
+    // The trailer hitched at the quarry at `frame_rate` frames a second, the rig driven out of the yard
+    // and `metres` down the road towards the weigh station, to a stop on its lane.
+    void tow_onto_the_road(const double frame_rate, const float metres)
+    {
+        hitch_at_the_quarry(frame_rate);
+        ASSERT_FALSE(HasFatalFailure());
+        const int32_t station = weigh_station();
+        ASSERT_GE(station, 0);
+        const int32_t entry = dock_of("tarsk_quarry.def");
+        std::vector<route_point_t> route;
+        ASSERT_TRUE(roads_.route(entry, roads_.network().edges[station].nodes[0], 400.0f, route));
+        leave_yard_onto(route, *tracker_, entry);
+        ASSERT_FALSE(HasFatalFailure());
+        size_t keep = 0;
+        float along = 0.0f;
+        while (keep + 1 < route.size() && along < metres * 100.0f) {
+            along += ground_distance(route[keep].lane, route[keep + 1].lane);
+            ++keep;
+        }
+        route.resize(keep + 1);
+        route_driver_t::settings_t road_speed;
+        road_speed.top_speed = 12.0f;
+        drive(route, *tracker_, 200.0f, "out of the quarry", road_speed);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(frames(30));
+    }
+
+    // What turning round did: how far the truck turned (degrees) and the widest angle its trailer
+    // followed at going forwards, whether the trailer was lost going forwards, and the last angle
+    // between them drawn before the trailer was lost backing.
+    struct turn_round_t {
+        float turned = 0.0f;
+        float widest = 0.0f;
+        bool lost_forwards = false;
+        float before_lost = 0.0f;
+        bool lost_backing = false;
+    };
+
+    // Turns the rig round at a walking pace (the pedal held up to 3 m/s): forwards with the wheel held
+    // left until the truck stops (at the verge's edge), then backing with the wheel held right, as a
+    // player backs to turn round in three moves, until the trailer is lost or the truck stands.
+    void turn_round(turn_round_t& out);
+};
+
+// The angle (degrees) between the truck's heading and the trailer's along the ground.
+float articulation(const truck_pose_t& truck, const drawn_trailer_t& trailer)
+{
+    const vec3_t t = vec3_t{truck.forward.x, 0.0f, truck.forward.z}.normalized();
+    return std::acos(std::clamp(t.dot(trailer.forward), -1.0f, 1.0f)) * 57.29578f;
+}
+
+// The heading's turn from `from` to `to` (radians), the short way round.
+float turn_between(const vec3_t& from, const vec3_t& to)
+{
+    float turn = std::atan2(to.x, -to.z) - std::atan2(from.x, -from.z);
+    if (turn > 3.14159265f)
+        turn -= 6.2831853f;
+    if (turn < -3.14159265f)
+        turn += 6.2831853f;
+    return turn;
+}
+
+void trailer_turn_test::turn_round(turn_round_t& out)
+{
+    const float dt = static_cast<float>(game_.frame_seconds());
+    float radians = 0.0f;
+    float standing = 0.0f;
+    truck_pose_t last = tracker_->pose();
+    const auto walk = [&](const char* pedal, const std::function<bool()>& done) {
+        bool held = false;
+        for (int i = 0; i < static_cast<int>(60.0f / dt) && !done(); ++i) {
+            ASSERT_TRUE(step());
+            const float speed = ground_distance(tracker_->pose().position, last.position) / 100.0f / dt;
+            radians += turn_between(last.forward, tracker_->pose().forward);
+            last = tracker_->pose();
+            standing = speed < 0.2f ? standing + dt : 0.0f;
+            if ((speed < 3.0f) != held) {
+                held = !held;
+                hold_key(pedal, held);
+            }
+        }
+        hold_key(pedal, false);
+    };
+    const auto lost = [] { return screen_text().find("Trailer lost") != std::string::npos; };
+    hold_key("left", true);
+    walk("up", [&] {
+        const std::vector<drawn_trailer_t> trailers = drawn_trailers();
+        if (const drawn_trailer_t* trailer = nearest_trailer(trailers, tracker_->pose().position))
+            out.widest = std::max(out.widest, articulation(tracker_->pose(), *trailer));
+        return lost() || standing > 1.5f || std::fabs(radians) > 3.1f;
+    });
+    hold_key("left", false);
+    out.turned = std::fabs(radians) * 57.29578f;
+    out.lost_forwards = lost();
+    if (HasFatalFailure() || out.lost_forwards)
+        return;
+    hold_key("right", true);
+    standing = 0.0f;
+    walk("down", [&] {
+        out.lost_backing = lost();
+        const std::vector<drawn_trailer_t> trailers = drawn_trailers();
+        const drawn_trailer_t* trailer = nearest_trailer(trailers, tracker_->pose().position);
+        if (!out.lost_backing && trailer)
+            out.before_lost = articulation(tracker_->pose(), *trailer);
+        return out.lost_backing || standing > 3.0f;
+    });
+    hold_key("right", false);
+}
+
+// A rig turned round on the road with the wheel held left at a walking pace keeps its trailer, which
+// follows at the angle a truck at full lock draws; stopped at the verge's edge and backed with the wheel
+// held the other way, the trailer swings further round until it stands past a right angle to the truck:
+// only then is it lost, the game's jack-knife. It stands level on its legs where it was lost.
+TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into_a_jackknife)
+{
+    tow_onto_the_road(GetParam(), 150.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(towing());
+    turn_round_t turn;
+    turn_round(turn);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(turn.lost_forwards) << "lost turning round forwards, after " << turn.turned << " degrees";
+    EXPECT_GT(turn.turned, 90.0f) << "the rig did not turn round";
+    EXPECT_GT(turn.widest, 20.0f);
+    EXPECT_LT(turn.widest, 45.0f) << "the trailer swung wide of the truck turning forwards";
+    ASSERT_TRUE(turn.lost_backing) << "backed round with the wheel held and the trailer stayed hitched at "
+                                   << turn.before_lost << " degrees";
+    EXPECT_GT(turn.before_lost, 85.0f) << "the trailer was lost short of a right angle to the truck";
+    ASSERT_TRUE(frames(static_cast<int>(2.0 / game_.frame_seconds())));
+
+    const std::vector<drawn_trailer_t> trailers = drawn_trailers();
+    ASSERT_NE(nearest_trailer(trailers, tracker_->pose().position), nullptr);
+    const drawn_trailer_t left = *nearest_trailer(trailers, tracker_->pose().position);
+    EXPECT_TRUE(left.legs) << "the lost trailer stands without its legs";
+    EXPECT_LT(std::fabs(std::asin(left.axis.y)) * 57.3f, 3.0f) << "the lost trailer does not stand level";
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    keep_screenshots(std::string("turn_round_") + std::to_string(static_cast<int>(GetParam())) + "fps");
+}
+
+INSTANTIATE_TEST_SUITE_P(frame_rates, trailer_turn_test, ::testing::Values(60.0, 15.0), rate_name);
+
+// The trailer lost across the road, at 15 frames a second (where the sample's traffic comes along that
+// road within the quarter hour): the cars that come stop short of it, and in a quarter of an hour none
+// is drawn within its length and a car's width of its sides. Unseen by the cars, it took them in as
+// wrecks against its rear and beside it.
+TEST_F(trailer_turn_test, the_cars_that_come_along_the_road_stop_short_of_a_trailer_lost_across_it)
+{
+    tow_onto_the_road(15.0, 150.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    turn_round_t turn;
+    turn_round(turn);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(turn.lost_backing);
+    const std::vector<drawn_trailer_t> trailers = drawn_trailers();
+    ASSERT_NE(nearest_trailer(trailers, tracker_->pose().position), nullptr);
+    const drawn_trailer_t lost = *nearest_trailer(trailers, tracker_->pose().position);
+
+    const vec3_t side{-lost.forward.z, 0.0f, lost.forward.x};
+    int came = 0;
+    int inside = 0;
+    for (int i = 0; i < static_cast<int>(900.0 / game_.frame_seconds()); ++i) {
+        ASSERT_TRUE(game_.frame());
+        for (const drawn_box_t& car : drawn_boxes("/models/ai/")) {
+            const vec3_t middle = (car.low + car.high) * 0.5f - lost.kingpin;
+            const float back = -(middle.x * lost.forward.x + middle.z * lost.forward.z);
+            const float across = middle.x * side.x + middle.z * side.z;
+            came += middle.length() < 3000.0f ? 1 : 0;
+            if (back > -300.0f && back < 1700.0f && std::fabs(across) < 350.0f && inside++ == 0)
+                tap("F10");
+        }
+    }
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    keep_screenshots("lost_trailer_traffic");
+    EXPECT_GT(came, 0) << "no car came within 30 m of the trailer";
+    EXPECT_EQ(inside, 0) << "car frames drawn within the lost trailer's length and a car's width of it";
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "../../frame/sample_game_fixture.h"
+#include "common/game_bridge.h"
+#include "engine/command_line.h"
+#include "frame/game_process.h"
+#include "road/collision/road_coll_seg.h"
+#include "road/controller/game_ctrl.h"
+
+namespace {
+
+// The material of every road surface vehicles drive on, the ground kind the wheels take for a road:
+// an open road's own, a City Road's and a prefab's road-surface parts.
+constexpr uint32_t road_surface = road_coll_city_road;
+
+struct triangle_t {
+    vec3_t a, b, c;
+    int32_t edge;
+};
+
+// True when `material` is a surface vehicles drive on, whatever the edge's kind.
+bool is_carriageway(int32_t, const uint32_t material) { return material == road_surface; }
+
+// True when `material` of an edge of `kind` is something standing up that stops a truck: an open
+// road's wall or a crossing's traffic-light post.
+bool is_obstacle(const int32_t kind, const uint32_t material)
+{
+    return (kind == map_edge_road && material == road_coll_wall) ||
+           (kind == map_edge_cross && material == road_coll_object);
+}
+
+// The road surfaces of the map on a grid of 10 m cells, each cell listing the triangles that may
+// cover it.
+class carriageways_t {
+public:
+    void add(const triangle_t& t)
+    {
+        triangles_.push_back(t);
+        const auto [x0, x1] = std::minmax({t.a.x, t.b.x, t.c.x});
+        const auto [z0, z1] = std::minmax({t.a.z, t.b.z, t.c.z});
+        for (int32_t x = cell(x0); x <= cell(x1); ++x)
+            for (int32_t z = cell(z0); z <= cell(z1); ++z)
+                cells_[{x, z}].push_back(triangles_.size() - 1);
+    }
+
+    // The surface `point` stands over or under by less than a truck's height, well inside its
+    // triangle (points on a surface's border, where a wall's end meets a crossing's edge, do not
+    // count); null when there is none.
+    const triangle_t* under(const vec3_t& point) const
+    {
+        const auto found = cells_.find({cell(point.x), cell(point.z)});
+        if (found == cells_.end())
+            return nullptr;
+        for (const size_t i : found->second) {
+            const triangle_t& t = triangles_[i];
+            if (inside(t, point) && std::fabs(point.y - (t.a.y + t.b.y + t.c.y) / 3.0f) < 600.0f)
+                return &t;
+        }
+        return nullptr;
+    }
+
+private:
+    static int32_t cell(const float v) { return static_cast<int32_t>(std::floor(v / 1000.0f)); }
+
+    // Inside the triangle's outline seen from above, at least 10 cm from each of its sides.
+    static bool inside(const triangle_t& t, const vec3_t& p)
+    {
+        const vec3_t corners[3] = {t.a, t.b, t.c};
+        float sign = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const vec3_t& from = corners[k];
+            const vec3_t& to = corners[(k + 1) % 3];
+            const float dx = to.x - from.x, dz = to.z - from.z;
+            const float length = std::sqrt(dx * dx + dz * dz);
+            if (length <= 0.0f)
+                return false;
+            const float side = (dx * (p.z - from.z) - dz * (p.x - from.x)) / length;
+            if (std::fabs(side) < 10.0f || (sign != 0.0f && (side > 0.0f) != (sign > 0.0f)))
+                return false;
+            sign = side;
+        }
+        return true;
+    }
+
+    std::vector<triangle_t> triangles_;
+    std::map<std::pair<int32_t, int32_t>, std::vector<size_t>> cells_;
+};
+
+// Every edge's collision triangles of the materials `wanted` picks.
+template <typename Pick> std::vector<triangle_t> triangles_where(game_ctrl_e& ctrl, Pick wanted)
+{
+    std::vector<triangle_t> found;
+    for (int32_t e = 0; e < ctrl.edges.count; ++e) {
+        road_coll_seg_t slot;
+        if (!slot.build_edge(ctrl, ctrl.edges[e]))
+            continue;
+        for (int32_t p = 0; p < slot.piece_count; ++p) {
+            const road_coll_piece_t& piece = slot.piece(p);
+            for (uint32_t i = 0; i + 2 < piece.index_count; i += 3)
+                if (wanted(ctrl.edges[e].kind, piece.materials[i / 3]))
+                    found.push_back({piece.vertices[piece.indices[i]], piece.vertices[piece.indices[i + 1]],
+                                     piece.vertices[piece.indices[i + 2]], e});
+        }
+        slot.release(ctrl);
+    }
+    return found;
+}
+
+using sample_map_clearance_test = sample_game_test_t;
+
+// No open road's wall and no crossing's traffic-light post stands on any road surface of the sample
+// map, its own or another's: not across a road, not in a crossing, a junction or a yard, where a truck
+// turning on the surface would meet it.
+TEST_F(sample_map_clearance_test, no_wall_or_traffic_light_post_stands_on_any_carriageway)
+{
+    cdl_set({"kavrenta", "-map", "mainland"});
+    game_process_t* const game = game_process_t::create_and_start();
+    ASSERT_NE(game->world(), nullptr);
+    auto* const ctrl = dynamic_cast<game_ctrl_e*>(get_game_bridge()->base_ctrl().resolve());
+    ASSERT_NE(ctrl, nullptr);
+
+    carriageways_t surfaces;
+    for (const triangle_t& t : triangles_where(*ctrl, is_carriageway))
+        surfaces.add(t);
+    const std::vector<triangle_t> obstacles = triangles_where(*ctrl, is_obstacle);
+    int lights = 0;
+    for (const triangle_t& t : obstacles)
+        lights += ctrl->edges[t.edge].kind == map_edge_cross;
+    EXPECT_GT(lights, 0) << "the sample's crossings have traffic lights";
+    ASSERT_GT(obstacles.size(), 1000u);
+
+    int standing_in_the_way = 0;
+    for (const triangle_t& t : obstacles)
+        for (const vec3_t& point : {t.a, t.b, t.c, (t.a + t.b + t.c) * (1.0f / 3.0f)})
+            if (const triangle_t* surface = surfaces.under(point)) {
+                if (++standing_in_the_way <= 10)
+                    ADD_FAILURE() << (ctrl->edges[t.edge].kind == map_edge_cross ? "a traffic-light post" : "a wall")
+                                  << " of edge " << t.edge << " at " << point.x << " " << point.y << " " << point.z
+                                  << " stands on the surface of edge " << surface->edge;
+                break;
+            }
+    EXPECT_EQ(standing_in_the_way, 0);
+}
+
+}  // namespace

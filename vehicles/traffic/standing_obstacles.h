@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "engine/vec.h"
+
+// The vehicles left standing in the traffic's way (a trailer the player lost or let go), each as points
+// along its length: a car stops short of them as of a knocked car, instead of driving into the body and
+// being knocked inside it.
+class standing_obstacles_t {
+public:
+    // Points along one vehicle, from its front to its rear, close enough that a car's lane crossing it
+    // between two of them still meets one ahead of it.
+    static constexpr int points_per_vehicle = 5;
+    // The most vehicles kept; one more is not seen by the traffic.
+    static constexpr int capacity = 8;
+    using points_t = std::array<vec3_t, points_per_vehicle>;
+
+    // Where the vehicle `owner` (its entity handle's word, not 0) now stands.
+    void set(uint32_t owner, const points_t& points);
+    // The vehicle `owner` is gone or moves on again.
+    void clear(uint32_t owner);
+
+    int count() const { return count_; }
+    const points_t& points(int index) const { return entries_[static_cast<size_t>(index)].points; }
+
+private:
+    struct entry_t {
+        uint32_t owner = 0;
+        points_t points{};
+    };
+    std::array<entry_t, capacity> entries_{};
+    int count_ = 0;
+};
