@@ -246,7 +246,10 @@ float input_held_share(const inp_trigger_t& trigger)
     const double length = present - frame_start;
     if (length <= 0.0)
         return end > hold->second.start ? 1.0f : 0.0f;
+    // A hold that ended at the frame's start (as far as summed times tell) is not held in it.
     const double overlap = std::min(end, present) - std::max(hold->second.start, frame_start);
+    if (overlap <= time_tolerance)
+        return 0.0f;
     return static_cast<float>(std::clamp(overlap / length, 0.0, 1.0));
 }
 
@@ -270,6 +273,10 @@ void inp_carry_changes(const std::vector<inp_change_t>& taken)
             carried.push_back(change);
         else
             input_state().claimed[change.code] = true;
+    // A trigger the loop let go of was held for the loop's steps, not for the frame that goes on after it.
+    for (const inp_change_t& change : taken)
+        if (const inp_trigger_t* const trigger = input_trigger_at(change.code); trigger && trigger->value <= 0.0f)
+            holds.erase(change.code);
 }
 
 static engine_reset_registrar_t input_queue_reset_registrar(reset_order_devices, queue_reset);

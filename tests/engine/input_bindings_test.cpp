@@ -197,6 +197,28 @@ TEST_F(input_bindings_test, a_key_pressed_in_a_modal_loop_drives_no_impulse_unti
     press(0x01, false);
 }
 
+// A key tapped inside a modal loop's steps (the Esc that cancels a dialog, let go before the dialog
+// ends) is not held in the frame that goes on after the loop, however its times add up.
+TEST_F(input_bindings_test, a_key_tapped_in_a_modal_loop_is_not_held_after_it)
+{
+    ASSERT_TRUE(bind_add_imp("esc", alias(57), 1, 0));
+    constexpr double step = 1.0 / 60.0;
+    for (int i = 0; i < 8; ++i)
+        inp_run_frame(step);
+    std::vector<inp_event_t> tap(2);
+    tap[0].code = tap[1].code = 0x01;
+    tap[1].kind = inp_event_kind_t::release;
+    tap[1].time = 0.05;
+    inp_queue_events(tap);
+    std::vector<inp_change_t> taken;
+    while (inp_queue_pending() > 0) {
+        inp_run_frame(step);
+        taken.insert(taken.end(), inp_frame_changes().begin(), inp_frame_changes().end());
+    }
+    inp_carry_changes(taken);
+    EXPECT_EQ(inp_impulse_value(57, 1), 0.0f) << "the key that cancelled the dialog acts again";
+}
+
 TEST_F(input_bindings_test, pressed_key_runs_its_commands_once_per_press)
 {
     commands_run.clear();

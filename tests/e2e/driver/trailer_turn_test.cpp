@@ -41,7 +41,10 @@ protected:
         road_speed.top_speed = 12.0f;
         drive(route, *tracker_, 200.0f, "out of the quarry", road_speed);
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(frames(30));
+        // The rig may still creep as it comes to rest: the truck is followed, so that the hitch is
+        // judged where the truck was drawn.
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(step());
     }
 
     // What turning round did: how far the truck turned (degrees) and the widest angle its trailer
