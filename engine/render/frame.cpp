@@ -58,13 +58,14 @@ void fill_with_clear_colour(int width, int height, std::vector<uint8_t>& pixels)
 }
 
 // Paints a frame's record as frame_paint does; while a window shows the frames, straight into its
-// framebuffer when that is the frame's size.
+// framebuffer when that is the frame's size. A frame read back (a screenshot) is painted off-screen, as
+// a run without a window paints it, so that a session replayed headless photographs it alike.
 bool paint(const gfx_frame_record_t& record, const int frame, const int width, const int height,
            std::vector<uint8_t>* pixels, const size_t overlay_from = SIZE_MAX)
 {
     int window_width = 0;
     int window_height = 0;
-    if (const gfx_window_t* const window = render_window())
+    if (const gfx_window_t* const window = render_window(); window && !pixels)
         window->drawable_size(window_width, window_height);
     gl_target_window_size(window_width, window_height);
     return frame_paint(record, frame, width, height, pixels, overlay_from);
