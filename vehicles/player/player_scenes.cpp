@@ -66,8 +66,12 @@ void player_scenes_t::update_ticket(float dt)
 {
     // A ticket scene only starts with its ticket shown, and both end together.
     kv_assert(!ticket_scene_ || ticket_shown_);
-    if (truck_.body)
+    // The truck is held where it was stopped, its turn too: a truck still turning after it hit a car
+    // would swing into that car through the scene and climb onto it.
+    if (truck_.body) {
         truck_.body->current->linear_velocity = vec3_t();
+        truck_.body->current->angular_velocity = vec3_t();
+    }
     scene_timer_ += dt;
     if (scene_timer_ <= 8.0f)
         return;

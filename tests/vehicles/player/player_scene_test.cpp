@@ -56,6 +56,22 @@ TEST_F(player_scene_test, a_ticket_charges_once_stops_the_frame_work_and_ends_af
     EXPECT_EQ(economy_->charges.back(), -2500) << "a weighing fine charges its own amount";
 }
 
+TEST_F(player_scene_test, a_truck_turning_when_its_ticket_shows_is_held_on_its_heading_through_the_scene)
+{
+    // A truck that hit a car while turning: still turning, it would swing into the car it hit.
+    car_player_e* truck = player();
+    frames(30);
+    truck->body->current->angular_velocity = {0.0f, 1.0f, 0.0f};
+    truck->show_ticket(150, -1);
+    frames(1);
+    const vec3_t heading = truck->vector_to_world({0.0f, 0.0f, -1.0f});
+    const vec3_t place = truck->get_position();
+    frames(120);
+    ASSERT_TRUE(truck->recovery_active());
+    EXPECT_GT(truck->vector_to_world({0.0f, 0.0f, -1.0f}).dot(heading), 0.9999f) << "the truck turned on";
+    EXPECT_LT((truck->get_position() - place).length(), 2.0f);
+}
+
 TEST_F(player_scene_test, two_frames_of_three_physics_steps_run_the_traffic_twice)
 {
     player();
