@@ -495,7 +495,6 @@ int main(int argc, char** argv)
     }
     road_network_t network;
     build(network);
-    bound_road_curves(network);
     std::vector<uint8_t> bytes(map_file_size(network));
     map_file_write(network, bytes.data());
     FILE* out = std::fopen(argv[1], "wb");

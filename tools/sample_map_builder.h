@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "ground_field.h"
 #include "road/network/road_network.h"
 
 // The prefabs of prefabs.def laid into roads, by their index there.
@@ -27,9 +26,7 @@ constexpr int32_t cross_curves = 12;
 constexpr int32_t fork_curves = 3;
 constexpr int32_t inline_curves = 2;
 constexpr int32_t exit_semaphores = 16;
-// Lateral widening of an edge's bounds beyond its nodes, or a Road's beyond its curve (half a road and
-// its verges; a query for a road's collision looks 10 m past its own box, so the verge's last metres
-// are found too).
+// Lateral widening of an edge's bounds beyond its nodes (half a road and its verges).
 constexpr float edge_margin = 1500.0f;
 // Flag bits of an open road whose terrain strips take no noise on either side: the strips' outer edges
 // then meet the world's ground, which follows the roads' own heights, and a truck that left the road
@@ -119,22 +116,6 @@ public:
 private:
     road_network_t& network_;
 };
-
-// Bounds every Road edge of `network` over the curve it is built on and its verges either side. The
-// road's collision is built only where a query's box meets its edge's bounds: bounds over its two
-// nodes alone left out the verges, and even the road, where a long road bends.
-inline void bound_road_curves(road_network_t& network)
-{
-    for (int32_t e = 0; e < network.edges.count; ++e) {
-        map_edge_t& edge = network.edges[e];
-        if (edge.kind != map_edge_road)
-            continue;
-        edge.bounds.set_empty();
-        for (const vec3_t& p : ground_field_t::road_points(network, e))
-            edge.bounds.add_point(p.x, p.y, p.z);
-        edge.bounds.widen(edge_margin);
-    }
-}
 
 // The game block `block` (read from `path`) with its static world's directory moved from the sample's to
 // "/maps/`world`", for a generated map whose ground lies under its own roads; false, with `error`, when

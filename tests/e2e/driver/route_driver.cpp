@@ -138,15 +138,13 @@ void route_driver_t::release_keys()
         hold(static_cast<key_t>(key), false);
 }
 
-float route_driver_t::look_ahead() const { return 600.0f + 60.0f * std::fabs(speed_); }
-
 float route_driver_t::wanted_steering(const truck_pose_t& pose) const
 {
     // Pure pursuit from the rear axle towards the lane a speed-dependent distance ahead. Backing, the
     // rear axle leads and the wheel turns the truck the other way.
     const vec3_t rear = pose.position - pose.forward * (settings_.wheelbase * 0.5f);
     const vec3_t travel = settings_.backwards ? pose.forward * -1.0f : pose.forward;
-    const float look = look_ahead();
+    const float look = 600.0f + 60.0f * std::fabs(speed_);
     size_t target = nearest_;
     while (target + 1 < route_.size() && driver_ground_distance(route_[target].lane, rear) < look)
         ++target;
@@ -230,17 +228,9 @@ void route_driver_t::step(const truck_pose_t& pose, const float dt)
     hold(go, (!wait && speed_ < speed_wanted - 0.3f && speed_wanted > 0.0f) || (wait && speed_ < -0.5f));
     hold(brake, (wait && speed_ > 0.5f) || (speed_ > 0.5f && (speed_ > speed_wanted + 0.4f || speed_wanted == 0.0f)));
 
-    // The wheel: the keys move the driver's idea of its angle towards the angle wanted, and leave it to
-    // centre while it is within a band of that angle. A wheel short of a long bend's angle by the band
-    // holds the truck wide of its lane until the look-ahead point has moved that far aside: the band is
-    // narrowed at road speed, where the point is far ahead, so that the truck runs no more than
-    // `lane_tolerance` wide (wide enough on a bend, it met the oncoming cars), but kept to half a frame of
-    // a key's turn, within which the keys would only chatter.
+    // The wheel: the keys move the driver's idea of its angle towards the angle wanted.
     const float wanted = wanted_steering(pose);
-    const float lane_tolerance = 20.0f;
-    const float look = look_ahead();
-    const float band_for_lane = std::atan(2.0f * settings_.wheelbase * lane_tolerance / (look * look)) * degrees;
-    const float dead_band = std::max(0.5f * settings_.steer_rate * dt, std::min(1.0f, band_for_lane));
+    const float dead_band = 1.0f;
     const bool left = wanted > steering_ + dead_band;
     const bool right = wanted < steering_ - dead_band;
     hold(key_left, left);

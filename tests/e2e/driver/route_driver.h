@@ -65,8 +65,6 @@ public:
 private:
     enum key_t { key_up, key_down, key_left, key_right, key_count };
     void hold(key_t key, bool down);
-    // How far ahead of the rear axle the wheel aims (cm), farther the faster the truck goes.
-    float look_ahead() const;
     // The steering angle (degrees, positive left) the route asks for now.
     float wanted_steering(const truck_pose_t& pose) const;
     // The speed (m/s) the bends ahead and the route's end allow.
