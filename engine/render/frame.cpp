@@ -57,25 +57,11 @@ void fill_with_clear_colour(int width, int height, std::vector<uint8_t>& pixels)
     }
 }
 
-// Paints a frame's record as frame_paint does; while a window shows the frames, straight into its
-// framebuffer when that is the frame's size. A frame read back (a screenshot) is painted off-screen, as
-// a run without a window paints it, so that a session replayed headless photographs it alike.
-bool paint(const gfx_frame_record_t& record, const int frame, const int width, const int height,
-           std::vector<uint8_t>* pixels, const size_t overlay_from = SIZE_MAX)
-{
-    int window_width = 0;
-    int window_height = 0;
-    if (const gfx_window_t* const window = render_window(); window && !pixels)
-        window->drawable_size(window_width, window_height);
-    gl_target_window_size(window_width, window_height);
-    return frame_paint(record, frame, width, height, pixels, overlay_from);
-}
-
 // Paints the frame being recorded, once a frame, reading it back into `pixels` unless null; false when
 // there is nothing to paint with.
 bool paint_current_frame(int width, int height, std::vector<uint8_t>* pixels)
 {
-    if (!paint(render_frame(), frame_state.frames, width, height, pixels))
+    if (!frame_paint(render_frame(), frame_state.frames, width, height, pixels))
         return false;
     frame_state.painted_frame = frame_state.frames;
     ++frame_state.paints;
@@ -186,7 +172,7 @@ bool gfx_show_over_shown_frame(const size_t overlay_from)
     int width = 0;
     int height = 0;
     render_screen_size(width, height);
-    if (!paint(frame_state.last, frame_state.frames - 1, width, height, nullptr, overlay_from))
+    if (!frame_paint(frame_state.last, frame_state.frames - 1, width, height, nullptr, overlay_from))
         return false;
     ++frame_state.paints;
     show_painted(*window, width, height);
@@ -235,7 +221,7 @@ bool capture(const bool shown_frame, const size_t overlay_from)
     std::vector<uint8_t> pixels;
     bool painted = false;
     if (shown_frame) {
-        painted = paint(record, frame, width, height, &pixels, overlay_from);
+        painted = frame_paint(record, frame, width, height, &pixels, overlay_from);
         frame_state.paints += painted ? 1 : 0;
     } else {
         painted = paint_current_frame(width, height, &pixels);

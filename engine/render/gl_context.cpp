@@ -24,12 +24,6 @@ struct gl_state_t {
     GLuint depth = 0;
     int width = 0;
     int height = 0;
-    // The adopted window's own framebuffer: its size as last told, whether it keeps the off-screen
-    // target's colour and depth precision, and whether the last frame was painted straight into it.
-    bool window_like_target = false;
-    int window_width = 0;
-    int window_height = 0;
-    bool painted_in_window = false;
 };
 
 gl_state_t context_state;
@@ -171,14 +165,6 @@ bool gl_target_bind(int width, int height)
 {
     if (!gl_context_ready() || width <= 0 || height <= 0)
         return false;
-    // A frame of the window's size is painted where it is shown: copying it there afterwards cost the
-    // software renderer a pass over every pixel.
-    context_state.painted_in_window = context_state.window_like_target && width == context_state.window_width &&
-                                      height == context_state.window_height;
-    if (context_state.painted_in_window) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return true;
-    }
     if (!context_state.framebuffer) {
         glGenFramebuffers(1, &context_state.framebuffer);
         glGenRenderbuffers(1, &context_state.colour);
@@ -222,50 +208,20 @@ void gl_target_read(int width, int height, std::vector<uint8_t>& rgb)
     }
 }
 
-namespace {
-
-// True when the current context's own framebuffer holds what the off-screen target holds: 8 bits a
-// colour channel and a depth of at least 24 bits (fewer would show other pixels and other overlaps).
-bool default_framebuffer_like_target()
-{
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLint bits[4] = {0, 0, 0, 0};
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &bits[0]);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &bits[1]);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &bits[2]);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits[3]);
-    return glGetError() == GL_NO_ERROR && bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && bits[3] >= 24;
-}
-
-}  // namespace
-
 bool gl_context_adopt_current()
 {
     // The target's objects belonged to the context before (a window closed and opened again).
     context_state.framebuffer = context_state.colour = context_state.depth = 0;
     context_state.width = context_state.height = 0;
-    context_state.window_width = context_state.window_height = 0;
-    context_state.painted_in_window = false;
     context_state.tried = true;
     context_state.ready = epoxy_gl_version() >= 33;
     if (!context_state.ready)
         report_missing("the window's context is not OpenGL 3.3");
-    context_state.window_like_target = context_state.ready && default_framebuffer_like_target();
     return context_state.ready;
-}
-
-void gl_target_window_size(int width, int height)
-{
-    context_state.window_width = width;
-    context_state.window_height = height;
 }
 
 void gl_target_show(int width, int height, int to_width, int to_height)
 {
-    if (context_state.painted_in_window && width == to_width && height == to_height)
-        return;
     if (!context_state.ready || !context_state.framebuffer || to_width <= 0 || to_height <= 0)
         return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, context_state.framebuffer);

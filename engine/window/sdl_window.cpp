@@ -68,9 +68,6 @@ bool sdl_window_t::open(std::string& problem)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The painter draws the frame straight into the window when its depth is as fine as the
-    // off-screen target's.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // A true-colour display gets a true-colour framebuffer, not the smallest one that would do.
     if (display_bits() == 32)
         for (const SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE})
