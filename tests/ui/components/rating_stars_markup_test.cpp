@@ -38,7 +38,7 @@ TEST(rating_stars_markup, lights_the_nearest_whole_star_and_keeps_the_rating_rea
         float rating;
         int lit;
         const char* figure;
-    } cases[] = {{0.0f, 0, " 0.0"}, {3.0f, 3, " 3.0"}, {2.6f, 3, " 2.6"}, {2.4f, 2, " 2.4"},
+    } cases[] = {{0.0f, 0, " 0.0"}, {3.0f, 3, " 3.0"}, {2.6f, 3, " 2.6"},   {2.4f, 2, " 2.4"},
                  {5.0f, 5, " 5.0"}, {7.0f, 5, " 7.0"}, {-1.0f, 0, " -1.0"}, {NAN, 0, " nan"}};
     for (const auto& c : cases) {
         char markup[512];
