@@ -91,8 +91,8 @@ bool triangle_magnified(const corner_t* triangle, double min_w, double half_widt
 }  // namespace
 
 bool texels_magnified(const float* transform, const int viewport_width, const int viewport_height,
-                      const int texture_width, const int texture_height, const float min_w,
-                      const gl_vertex_t* vertices, const size_t count)
+                      const int texture_width, const int texture_height, const float min_w, const gl_vertex_t* vertices,
+                      const size_t count)
 {
     const float* const m = transform;
     const double half_width = 0.5 * viewport_width;
