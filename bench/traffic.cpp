@@ -64,7 +64,8 @@ const std::array<vec3_t, 4> arm_directions{vec3_t{1, 0, 0}, vec3_t{0, 0, -1}, ve
 vec3_t right_of(const vec3_t& d) { return {-d.z, 0.0f, d.x}; }
 
 // A crossing prefab with one lane each way: from arm a, curve 2a goes straight on and 2a + 1 turns
-// right, each on the right-hand side of its way, and leaves into lane 1 of the road on its exit arm.
+// right, each on the right-hand side of its way, and leaves into lane 1 of the road on its exit arm. Both
+// are listed in the arm's lane slot 0, the slot a road's lane 1 enters by.
 prefab_t crossing_prefab()
 {
     prefab_t cross;
@@ -84,7 +85,7 @@ prefab_t crossing_prefab()
             curve.lane_masks[exits[k]] = 1;
             curve.type = 0;
             cross.curves.push_back(curve);
-            cross.nodes[static_cast<size_t>(a)].slots[1][k] = 2 * a + k;
+            cross.nodes[static_cast<size_t>(a)].slots[0][k] = 2 * a + k;
         }
     }
     return cross;
@@ -161,11 +162,14 @@ public:
     double clock = 0.0;
 
 private:
-    int32_t node(const vec3_t& position)
+    // A crossing's arm node at `position`, its arm pointing `outward` from the crossing's middle.
+    int32_t node(const vec3_t& position, const vec3_t& outward)
     {
         const int32_t index = ctrl.add_node(position);
+        outward_.resize(static_cast<size_t>(index) + 1);
+        outward_[static_cast<size_t>(index)] = outward;
         map_node_t& record = ctrl.nodes[index];
-        record.direction = {1, 0, 0};
+        record.direction = outward;
         record.links[0] = record.links[1] = -1;
         record.link_kinds[0] = record.link_kinds[1] = map_edge_road;
         return index;
@@ -187,6 +191,13 @@ private:
             end.link_kinds[link] = kind;
         }
         record.length = (ctrl.nodes[ends[1]].position - ctrl.nodes[ends[0]].position).length();
+        // A road's curve runs along its end nodes' directions, from its first node to its second: it leaves
+        // the first crossing along that arm and enters the second against its arm, so that it meets each
+        // crossing's curves on their line rather than swinging metres to the side.
+        if (kind == map_edge_road) {
+            ctrl.nodes[ends[0]].direction = outward_[static_cast<size_t>(ends[0])];
+            ctrl.nodes[ends[1]].direction = outward_[static_cast<size_t>(ends[1])] * -1.0f;
+        }
         return index;
     }
     // Crossings on a square grid (an even number to a side); the roads join neighbouring arms, and
@@ -199,7 +210,8 @@ private:
                 const vec3_t centre{i * crossing_spacing, 0.0f, j * crossing_spacing};
                 std::array<int32_t, 4> ends{};
                 for (int a = 0; a < 4; ++a)
-                    ends[static_cast<size_t>(a)] = node(centre + arm_directions[static_cast<size_t>(a)] * arm_length);
+                    ends[static_cast<size_t>(a)] = node(centre + arm_directions[static_cast<size_t>(a)] * arm_length,
+                                                        arm_directions[static_cast<size_t>(a)]);
                 arms.push_back(ends);
             }
         ctrl.semaphore_count = semaphores_per_crossing * grid_side * grid_side;
@@ -250,11 +262,13 @@ public:
 private:
     std::vector<traffic_fill_road_t> fill_roads;
     std::mt19937 random;
+    // Each node's arm direction, out of its crossing.
+    std::vector<vec3_t> outward_;
 };
 
 // Frames run before the timing starts, so the cars are under way and the lights have switched.
 constexpr int settle_frames = 3000;
-// A car drives in a frame when its speed is above this (cm/s), SUMO's own line between driving and
+// A car drives in a frame when it goes faster than this (cm/s), SUMO's own line between driving and
 // waiting (0.1 m/s).
 constexpr float moving_speed = 10.0f;
 // A run of ours in which the cars drove in less than this share of their frames measured cars standing,
@@ -263,12 +277,24 @@ constexpr float moving_speed = 10.0f;
 constexpr double least_moving_share = 0.5;
 constexpr double judged_frames = 2.0 * light_phase_seconds / step_seconds;
 
-// The cars of `grid` driving in this frame.
-size_t moving_cars(const traffic_grid_t& grid)
+// Where each slot's car stands (`places`, by slot), before a frame.
+void car_places(const traffic_grid_t& grid, std::vector<vec3_t>& places)
 {
+    places.clear();
+    for (const traffic_car_t& car : grid.traffic.slots().cars())
+        places.push_back(car.route.position);
+}
+
+// The cars of `grid` that drove in the frame since `places` were taken: those that went further than the
+// moving speed takes a car in a frame. A car's speed figure alone would not tell: a car the frame does not
+// step keeps the speed it last had.
+size_t moving_cars(const traffic_grid_t& grid, const std::vector<vec3_t>& places)
+{
+    constexpr float least_way = moving_speed * step_seconds;
     size_t moving = 0;
     for (const int32_t car : grid.traffic.slots().spawned())
-        if (grid.traffic.slots().car(car).route.speed > moving_speed)
+        if ((grid.traffic.slots().car(car).route.position - places[static_cast<size_t>(car)]).length_sq() >
+            least_way * least_way)
             ++moving;
     return moving;
 }
@@ -284,15 +310,17 @@ void BM_traffic_ours(benchmark::State& state)
     double updates = 0.0;
     double frames = 0.0;
     double moving = 0.0;
+    std::vector<vec3_t> places;
     // Each frame is timed by the monotonic clock alone: pausing the benchmark's own timer around the
     // refill reads the thread's processor time, a system call that on some machines costs more than a
     // frame of one car and would be counted as the frame's.
     for (auto _ : state) {
+        car_places(grid, places);
         const auto began = std::chrono::steady_clock::now();
         updates += static_cast<double>(grid.step());
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
         frames += 1.0;
-        moving += static_cast<double>(moving_cars(grid));
+        moving += static_cast<double>(moving_cars(grid, places));
         grid.refill();
     }
     const double moving_share = updates > 0.0 ? moving / updates : 0.0;

@@ -82,18 +82,26 @@ vec3_t rig_start(int i)
     return {first_lane + (i % lanes) * lane_spacing, 130.0f, 28000.0f - (i / lanes) * row_spacing};
 }
 
-// How one kind of vehicle of a side rides: the share of its wheels on the ground and its mean height
-// over the road (m). A trailer's front pair rests on its truck's back, on both sides.
+// Whether one vehicle rides on its wheels: three of its four on the ground (a trailer's front pair rests
+// on its truck's back, on both sides) and its chassis at a riding height over the road (m).
+bool rides(const float wheels_down, const float height)
+{
+    return wheels_down >= 0.75f && height >= 0.3f && height <= 3.0f;
+}
+
+// How one kind of vehicle of a side rides: the mean share of its wheels on the ground, its mean height
+// over the road (m), and how many of them do not ride. Each vehicle is judged on its own: a few fallen
+// through the road would leave the means of many others in their band.
 struct ride_t {
     float wheels_down = 0.0f;
     float height = 0.0f;
+    int off_road = 0;
     // Why these figures are no ride on wheels for `vehicles` ("trucks", "trailers"), or empty when they are.
     std::string fault(const char* vehicles) const
     {
-        if (wheels_down < 0.75f)
-            return std::string("the ") + vehicles + "' wheels are off the road";
-        if (height < 0.3f || height > 3.0f)
-            return std::string("the ") + vehicles + "' chassis are not at riding height";
+        if (off_road > 0)
+            return std::to_string(off_road) + " of the " + vehicles +
+                   " have left the road (wheels off it or the chassis not at riding height)";
         return {};
     }
 };
@@ -122,12 +130,14 @@ struct ride_sum_t {
     {
         ride.wheels_down += wheels_down;
         ride.height += height;
+        if (!rides(wheels_down, height))
+            ++ride.off_road;
         ++count;
     }
     ride_t mean() const
     {
         const float n = static_cast<float>(std::max(count, 1));
-        return {ride.wheels_down / n, ride.height / n};
+        return {ride.wheels_down / n, ride.height / n, ride.off_road};
     }
     ride_t ride;
     int count = 0;
@@ -501,6 +511,8 @@ template <typename rigs_t> bool judge_ride(const rigs_t& rigs, benchmark::State&
     state.counters[prefix + "height_m"] = ride.trucks.height;
     state.counters[prefix + "trailer_wheels_down"] = ride.trailers.wheels_down;
     state.counters[prefix + "trailer_height_m"] = ride.trailers.height;
+    state.counters[prefix + "off_road"] = ride.trucks.off_road;
+    state.counters[prefix + "trailers_off_road"] = ride.trailers.off_road;
     state.counters[prefix + "speed_m_s"] = ride.speed;
     const std::string fault = ride.fault();
     if (!fault.empty())

@@ -182,6 +182,13 @@ bool traffic_e::step_car(const int32_t car)
             remove_car(car);
             return false;
         }
+        // A car the navigation took off its lane list and put on no other (a junction with no curve for
+        // its lane) is on no list the frame walks: it would stand where it is for good and keep its slot.
+        if (car != 0 && c.road_slot == -1 && slots_.is_spawned(car)) {
+            message("Removing car with no lane through the junction");
+            remove_car(car);
+            return false;
+        }
         if (c.has(traffic_car_t::status_body) && body && body->current) {
             const vec3_t from = body->current->position;
             const vec3_t to = c.route.position + box_offset(car, c.route.rotation);

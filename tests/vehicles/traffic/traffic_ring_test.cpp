@@ -3,6 +3,7 @@
 #include "common/game_settings.h"
 #include "engine/log.h"
 #include "engine_testing/engine_test.h"
+#include "road/segments/prefab.h"
 #include "../hash_mix.h"
 #include "traffic_ring_fixture.h"
 
@@ -73,6 +74,33 @@ TEST_F(traffic_ring_test, a_car_that_drives_off_the_end_of_the_roads_is_taken_aw
         reached_the_end = static_cast<int>(engine_log_matching("Removing car at the road's end").size());
     }
     EXPECT_GT(reached_the_end, 0) << "no car reached the road's end";
+}
+
+TEST_F(traffic_ring_test,
+       a_car_that_finds_no_curve_for_its_lane_through_a_crossing_is_taken_away_not_left_off_its_lanes)
+{
+    // The first corner becomes a crossing whose arms list no curve for any lane: every car that drives
+    // into it leaves its lane list and finds no other.
+    prefab_t crossing;
+    crossing.nodes.resize(4);
+    ctrl->seg_server->defs().prefab_table[seg_crosses].push_back(crossing);
+    const int32_t index = ctrl->add_edge();
+    map_edge_t& record = ctrl->edges[index];
+    record.kind = map_edge_cross;
+    record.semaphore = record.sign = record.stamp = -1;
+    record.nodes[0] = 0;
+    record.nodes[1] = record.nodes[2] = record.nodes[3] = -1;
+    ctrl->nodes[0].links[0] = index;
+    ctrl->nodes[0].link_kinds[0] = map_edge_cross;
+    engine_seed_random(7);
+    for (int i = 0; i < 6000; ++i) {
+        traffic->step(i * 0.02, 0.02f);
+        for (const int32_t car : traffic->slots().spawned())
+            ASSERT_NE(traffic->slots().car(car).road_slot, -1)
+                << "car " << car << " stands in the crossing on no lane list, step " << i;
+    }
+    EXPECT_GT(engine_log_matching("Removing car with no lane through the junction").size(), 0u)
+        << "no car reached the crossing";
 }
 
 TEST_F(traffic_ring_test, no_car_spawns_below_a_traffic_density_of_a_hundredth)
