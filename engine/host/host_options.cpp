@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "engine/host.h"
+#include "engine/input_script.h"
 #include "engine/scanner.h"
 
 namespace {
@@ -124,7 +125,7 @@ bool parse_host_options(int argc, char** argv, host_options_t& options, std::str
                 settings.seed = static_cast<uint32_t>(number);
             } else if (option == "--dt") {
                 double seconds = 0.0;
-                const number_fault_t fault = scanner_read_real(text, 0.0, 10.0, seconds);
+                const number_fault_t fault = scanner_read_real(text, 0.0, inp_max_frame_seconds, seconds);
                 if (fault != number_fault_t::none) {
                     problem = std::string("--dt ") + text +
                               (fault == number_fault_t::not_a_number ? " is not a number" : " is out of range") +

@@ -243,7 +243,7 @@ run_end_t run_frames(const host_options_t& options, run_devices_t& devices, long
         double seconds = period;
         if (host_settings().realtime) {
             const auto now = clock::now();
-            seconds = std::chrono::duration<double>(now - last).count();
+            seconds = std::min(std::chrono::duration<double>(now - last).count(), inp_max_frame_seconds);
             last = now;
         }
         seconds = inp_queue_frame_seconds(seconds);

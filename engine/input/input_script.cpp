@@ -23,8 +23,6 @@ constexpr double max_event_time = 1e6;
 constexpr int64_t max_cursor = 1000000;
 // Largest width or height of a display mode.
 constexpr int64_t max_display_side = 65536;
-// Longest frame time a script may give, in seconds (as the host's --dt).
-constexpr double max_frame_seconds = 10.0;
 
 // One line's words (tokens).
 using words_t = std::vector<token_t>;
@@ -203,7 +201,7 @@ private:
     bool read_frame_time(const words_t& words, inp_event_t& event)
     {
         event.kind = inp_event_kind_t::frame_time;
-        return count(words, 1, 1) && number(words[2], "the frame time", event.seconds, 0.0, max_frame_seconds);
+        return count(words, 1, 1) && number(words[2], "the frame time", event.seconds, 0.0, inp_max_frame_seconds);
     }
 
     scanner_t scanner_;
