@@ -4,7 +4,6 @@
 #include "common/engine_api.h"
 #include "physics/body_callback.h"
 #include "physics/cd_geo.h"
-#include "physics/contact_filters.h"
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
 
@@ -185,29 +184,7 @@ private:
             return;
         }
         phase_ = phase_sliding;
-        stop_against_fixed(swept.normal);
         gather_planes(remaining);
-    }
-
-    // A body the sweep stopped against something fixed (a wall, a building, a parked trailer) keeps no
-    // velocity into it. The owner may keep its velocities at an impact (a vehicle on its wheels does),
-    // and the contact response takes off only a share of the approach, or none when it finds no contact
-    // point; kept, the velocity grew by the drive every step and ran the body into the same face again
-    // and again at the speed of a crash while it stood. A movable body met is left to the response,
-    // which pushes both.
-    void stop_against_fixed(const vec3_t& normal)
-    {
-        const auto* const hit = contacts_.last();
-        if (!hit || !hit->value().constraint || !hit->value().second)
-            return;
-        const cd_geo_t* const whole = hit->value().second->parent ? hit->value().second->parent : hit->value().second;
-        const float length = normal.length();
-        if (movable_body(whole) || length <= 0.0f)
-            return;
-        const vec3_t unit = normal / length;
-        const float into = next_.linear_velocity.dot(unit);
-        if (into < 0.0f)
-            next_.linear_velocity = next_.linear_velocity - unit * into;
     }
 
     // Up by the body's step height, forward by `level_motion`, down onto a floor. True, with the pose

@@ -135,30 +135,6 @@ TEST_F(physproc_test, a_body_driven_into_a_wall_slides_along_it)
     EXPECT_NEAR(mover->current->position.z, 100.0f, 0.5f);
 }
 
-// An owner that keeps its velocities at an impact (as a vehicle on its wheels does) keeps none into a
-// fixed thing that stopped its body, and its speed along it; a body it met is left to the contact
-// response, which pushes both.
-TEST_F(physproc_test, a_body_stopped_against_a_fixed_thing_keeps_no_velocity_into_it_but_one_met_keeps_it)
-{
-    wall({130, 0, 0}, {100, 400, 2000});
-    phys_body_t* mover = body({0, 0, 0}, {100, 100, 100}, 1);
-    owner_t owner(mover);
-    launch(mover, {1000, 0, 1000});
-    process_->step(0.1f);
-    EXPECT_NEAR(mover->current->linear_velocity.x, 0.0f, 1e-3f) << "into the wall";
-    EXPECT_NEAR(mover->current->linear_velocity.z, 1000.0f, 1e-3f) << "along the wall";
-    remove(mover->geometry);
-
-    phys_body_t* met = body({0, 0, 500}, {100, 100, 100}, 2);
-    phys_body_t* runner = body({0, 0, 370}, {100, 100, 100}, 3);
-    owner_t runner_owner(runner);
-    launch(runner, {0, 0, 1000});
-    process_->step(0.1f);
-    EXPECT_NEAR(runner->current->position.z, 400.0f, 1.5f) << "stopped at the body it met";
-    EXPECT_FLOAT_EQ(runner->current->linear_velocity.z, 1000.0f);
-    EXPECT_FLOAT_EQ(met->current->linear_velocity.z, 0.0f);
-}
-
 TEST_F(physproc_test, a_body_steps_onto_a_kerb_lower_than_its_step_height_but_not_onto_a_higher_one)
 {
     const struct {
