@@ -126,7 +126,8 @@ TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_
         // How far ahead (or behind) the obstacle stands, cm.
         float distance;
     };
-    const case_t cases[] = {{true, false, 2000.0f}, {false, false, 2500.0f}, {true, true, 2500.0f}, {false, true, 2500.0f}};
+    const case_t cases[] = {
+        {true, false, 2000.0f}, {false, false, 2500.0f}, {true, true, 2500.0f}, {false, true, 2500.0f}};
     for (const case_t& c : cases) {
         for (const float rate : {10.0f, 15.0f, 60.0f}) {
             SCOPED_TRACE(testing::Message() << (c.wall ? "wall" : "trailer") << (c.backing ? " behind, " : " ahead, ")
