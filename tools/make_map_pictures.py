@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the pictures of the road map and the station markers: the map's road and city-road surfaces,
-the GPS arrow (its tip at the top), the city pin, the road-sign plates, the station, dealer, hazard and
+the GPS arrow (its tip at the top), the city pin, the game map's panel, the road-sign plates, the station, dealer, hazard and
 delivery icons, the routes map's city flag (white, coloured by its company) and the check mark on a
 driver's preferred city, the backdrop of the pointer's tooltips, and the pictures of the four station target models, each an 8-bit RGBA PNG beside its
 shader. Uses the drawing of tools/make_pictures.py.
@@ -85,6 +85,10 @@ def main():
     for i in range(12):
         check.rect(14 + i, 21 - i, 3, 3, (40, 220, 80, 255))
     write(data_dir, "shaders/ui/check_glow.png", check)
+    # The game map's panel: opaque, so that the world and the HUD behind the map do not show through
+    # the roads, in the gold frame of the other panels.
+    write(data_dir, "ui/pics/map_panel.png", panel(256, 256, (34, 42, 58, 255), (26, 32, 46, 255), 3,
+                                                    (200, 160, 60, 255)))
     # The backdrop of the pointer's tooltips, stretched to the text.
     write(data_dir, "shaders/ui/desktop.png", panel(16, 16, (20, 24, 36, 220), (20, 24, 36, 220), 1,
                                                      (200, 160, 60, 255)))

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/check.h"
 #include "road/network/road_network.h"
 
 // The prefabs of prefabs.def laid into roads, by their index there.
@@ -62,13 +63,11 @@ public:
         for (int32_t& n : edge.nodes)
             n = -1;
         for (const int32_t n : nodes) {
-            edge.nodes[slot++] = n;
+            edge.nodes[slot] = n;
             const vec3_t& p = network_.nodes[n].position;
             edge.bounds.add_point(p.x, p.y, p.z);
-            map_node_t& record = network_.nodes[n];
-            const int link = record.links[0] == -1 ? 0 : 1;
-            record.links[link] = index;
-            record.link_kinds[link] = kind;
+            link(network_.nodes[n], index, kind, slot);
+            ++slot;
         }
         edge.bounds.widen(edge_margin);
         for (map_edge_side_t& side : edge.sides)
@@ -114,6 +113,23 @@ public:
     }
 
 private:
+    // Links edge `index` of `kind` into `node`, its node number `slot`. A road takes the link its end
+    // stands for: a node's first link is the edge that arrives at it, its second the one that leaves
+    // it, so that the road's terrain and rails are continued by what lies beyond each end; a junction
+    // already on that link moves to the other. A junction takes a free link.
+    static void link(map_node_t& node, const int32_t index, const int32_t kind, const int slot)
+    {
+        const int link = map_edge_kind_is_prefab(kind) ? (node.links[0] == -1 ? 0 : 1) : (slot == 0 ? 1 : 0);
+        const int other = 1 - link;
+        if (node.links[link] != -1) {
+            kv_assert(map_edge_kind_is_prefab(node.link_kinds[link]) && node.links[other] == -1);
+            node.links[other] = node.links[link];
+            node.link_kinds[other] = node.link_kinds[link];
+        }
+        node.links[link] = index;
+        node.link_kinds[link] = kind;
+    }
+
     road_network_t& network_;
 };
 

@@ -33,9 +33,6 @@ constexpr evalue_def_t rain_shader_name_def =
 constexpr evalue_def_t item_count_def =
     evalue_member("item_count", evalue_int, sizeof(int32_t), evalue_bind<&env_rain_e::item_count>, nullptr, "1000");
 
-const level_list_t rain_phases(&entity_t::init_list, {0});
-const level_list_t rain_destroy_phases(&entity_t::destroy_list, {0});
-
 }  // namespace
 
 env_rain_e::~env_rain_e() { release(); }
@@ -49,14 +46,8 @@ const evalue_def_t* env_rain_e::get_evalue_root() const
     return root;
 }
 
-const level_list_t* env_rain_e::get_init_list() const { return &rain_phases; }
-const level_list_t* env_rain_e::get_destroy_list() const { return &rain_destroy_phases; }
-
-int env_rain_e::init(int phase)
+void env_rain_e::build()
 {
-    const int base = entity_t::init(phase);
-    if (base < 0 || phase != 0)
-        return base;
     shader_ = api::mm_precache(shader_name);
     if (rain_sound[0]) {
         sound_ = api::snd_new(rain_sound, 4, 10);
@@ -77,8 +68,6 @@ int env_rain_e::init(int phase)
         api::warning("env.rain: %d drops asked, %d kept", item_count, std::clamp(item_count, 0, max_drops));
         item_count = std::clamp(item_count, 0, max_drops);
     }
-    box_.set_range(bounding_range);
-    fall_ = ypr_2_cartes(direction);
     build_drops();
     if (sound_)
         api::snd_play(sound_);
@@ -88,7 +77,6 @@ int env_rain_e::init(int phase)
     packet_.positions = positions_.empty() ? nullptr : &positions_[0].x;
     packet_.texcoords = texcoords_.empty() ? nullptr : texcoords_.data();
     set_intensity(0.0f);
-    return base;
 }
 
 void env_rain_e::build_drops()
@@ -105,8 +93,7 @@ void env_rain_e::build_drops()
         const float r2 = api::sys_rand();
         const float r3 = api::sys_rand();
         const float r4 = api::sys_rand();
-        const vec3_t v0((2 * r1 - 1) * bounding_range.x, (2 * r3 - 0.6f) * bounding_range.y,
-                        (2 * r4 - 1) * bounding_range.z);
+        const vec3_t v0 = spawn_point(bounding_range, r1, r3, r4);
         vec3_t a(s.x, -s.y, s.z);
         vec3_t b(-s.x, s.y, s.z);
         if (r2 > 0.65f) {
@@ -122,18 +109,9 @@ void env_rain_e::build_drops()
     }
 }
 
-int env_rain_e::destroy(int phase)
-{
-    if (phase == 0)
-        release();
-    return entity_t::destroy(phase);
-}
-
 void env_rain_e::release()
 {
-    if (shader_)
-        api::ci_dec_refs(shader_);
-    shader_ = nullptr;
+    weather_fall_e::release();
     if (sound_)
         api::snd_delete(sound_);
     sound_ = nullptr;
@@ -142,7 +120,6 @@ void env_rain_e::release()
     thunder_.clear();
     positions_.clear();
     texcoords_.clear();
-    hidden_.clear();
 }
 
 bool env_rain_e::set_intensity(float level)
@@ -177,13 +154,9 @@ bool env_rain_e::set_intensity(float level)
     return started;
 }
 
-void env_rain_e::handler()
+void env_rain_e::follow(float dt, const vec3_t& centre)
 {
-    entity_t::handler();
-    if (!box_.has_camera())
-        return;
-    const float dt = process() ? static_cast<float>(process()->frame_seconds()) : 0.0f;
-    update(dt, box_.camera_centre());
+    update(dt, centre);
     fade_sound(dt);
 }
 
@@ -258,19 +231,4 @@ void env_rain_e::update(float dt, const vec3_t& centre)
     }
 }
 
-void env_rain_e::draw()
-{
-    // The box follows the player's camera, never a mirror's: a mirror drawn after the main view would
-    // otherwise move the box behind the truck, out of the view ahead.
-    if (drawing_secondary_view())
-        return;
-    box_.take_camera();
-    if (!active_ || drawn_vertices_ == 0 || !packet_.positions)
-        return;
-    api::gfx_push();
-    const vec3_t& centre = box_.centre();
-    const float at[3] = {centre.x, centre.y, centre.z};
-    api::gfx_translate(at);
-    api::gfx_cache_data(&packet_);
-    api::gfx_pop();
-}
+void env_rain_e::draw_particles() { api::gfx_cache_data(&packet_); }

@@ -32,12 +32,7 @@ constexpr evalue_def_t shader_name_def =
 constexpr evalue_def_t flakes_count_def =
     evalue_member("flakes_count", evalue_int, sizeof(int32_t), evalue_bind<&env_snow_e::flakes_count>, nullptr, "100");
 
-const level_list_t snow_phases(&entity_t::init_list, {0});
-const level_list_t snow_destroy_phases(&entity_t::destroy_list, {0});
-
 }  // namespace
-
-env_snow_e::~env_snow_e() { release(); }
 
 const evalue_def_t* env_snow_e::get_evalue_root() const
 {
@@ -48,14 +43,8 @@ const evalue_def_t* env_snow_e::get_evalue_root() const
     return root;
 }
 
-const level_list_t* env_snow_e::get_init_list() const { return &snow_phases; }
-const level_list_t* env_snow_e::get_destroy_list() const { return &snow_destroy_phases; }
-
-int env_snow_e::init(int phase)
+void env_snow_e::build()
 {
-    const int base = entity_t::init(phase);
-    if (base < 0 || phase != 0)
-        return base;
     shader_ = api::mm_precache(shader_name[0] ? shader_name : "specials/notfound.shd");
     if (flakes_count < 0 || flakes_count > max_flakes) {
         api::warning("env.snow: %d flakes asked, %d kept", flakes_count, std::clamp(flakes_count, 0, max_flakes));
@@ -67,9 +56,10 @@ int env_snow_e::init(int phase)
         const float r = api::sys_rand();
         const float r2 = api::sys_rand();
         const float r3 = api::sys_rand();
-        flake.position[0] = (2 * r - 1) * bounding_range.x;
-        flake.position[1] = (2 * r2 - 0.6f) * bounding_range.y;
-        flake.position[2] = (2 * r3 - 1) * bounding_range.z;
+        const vec3_t at = spawn_point(bounding_range, r, r2, r3);
+        flake.position[0] = at.x;
+        flake.position[1] = at.y;
+        flake.position[2] = at.z;
         flake.colour = 0xFFFFFFFFu;
         flake.scale = 0.2f;
         flake.rotation = api::sys_rand() * 360.0f;
@@ -83,26 +73,13 @@ int env_snow_e::init(int phase)
         previous = q;
     }
     wobble_[9] = vec3_t() - previous;
-    fall_ = ypr_2_cartes(direction);
-    box_.set_range(bounding_range);
     sprite_size_ = bounding_range.length();
-    return base;
-}
-
-int env_snow_e::destroy(int phase)
-{
-    if (phase == 0)
-        release();
-    return entity_t::destroy(phase);
 }
 
 void env_snow_e::release()
 {
-    if (shader_)
-        api::ci_dec_refs(shader_);
-    shader_ = nullptr;
+    weather_fall_e::release();
     flakes_.clear();
-    hidden_.clear();
 }
 
 bool env_snow_e::set_intensity(float level)
@@ -114,15 +91,6 @@ bool env_snow_e::set_intensity(float level)
     active_ = true;
     box_.restart();
     return true;
-}
-
-void env_snow_e::handler()
-{
-    entity_t::handler();
-    if (!box_.has_camera())
-        return;
-    const float dt = process() ? static_cast<float>(process()->frame_seconds()) : 0.0f;
-    update(dt, box_.camera_centre());
 }
 
 void env_snow_e::update(float dt, const vec3_t& centre)
@@ -153,20 +121,8 @@ void env_snow_e::update(float dt, const vec3_t& centre)
     }
 }
 
-void env_snow_e::draw()
+void env_snow_e::draw_particles()
 {
-    // The box follows the player's camera, never a mirror's: a mirror drawn after the main view would
-    // otherwise move the box behind the truck, out of the view ahead.
-    if (drawing_secondary_view())
-        return;
-    box_.take_camera();
-    if (!active_ || flakes_.empty() || drawn_flakes_ == 0 || !shader_)
-        return;
-    api::gfx_push();
-    const vec3_t& centre = box_.centre();
-    const float at[3] = {centre.x, centre.y, centre.z};
-    api::gfx_translate(at);
     const float origin[3] = {0.0f, 0.0f, 0.0f};
     api::gfx_sprite(shader_->object, origin, sprite_size_, drawn_flakes_, flakes_.data(), 0.2f, 0.2f, 0, -1.0f);
-    api::gfx_pop();
 }

@@ -1,8 +1,12 @@
 #include <cstring>
 
+#include "engine/check.h"
+#include "engine/mbio.h"
 #include "common/engine_api.h"
+#include "common/saved_fields.h"
 #include "common/saved_limits.h"
 #include "world/environment.h"
+#include "world/weather_saved_fields.h"
 #include "world/weather_saved_limits.h"
 
 namespace {
@@ -12,31 +16,19 @@ constexpr char section_magic[] = "3nv1r0nm3nth34d3r";
 constexpr int magic_size = sizeof section_magic;
 static_assert(magic_size == 18);
 
-// A little-endian writer and reader over a fixed buffer.
-void put_u32(uint8_t*& at, uint32_t value)
+// The save version that added the sky shown after the weather.
+constexpr int sky_version = 14;
+
+// Reads the section's magic into `buffer`; false when the file holds another.
+bool read_magic(const int file, uint8_t* buffer)
 {
-    for (int i = 0; i < 4; ++i)
-        *at++ = static_cast<uint8_t>(value >> (8 * i));
+    return api::vfs_read(file, buffer, magic_size) == magic_size && std::memcmp(buffer, section_magic, magic_size) == 0;
 }
-void put_f32(uint8_t*& at, float value)
+
+// Bytes of a section of save `version` after its magic.
+long rest_of(const int32_t version)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    put_u32(at, bits);
-}
-uint32_t get_u32(const uint8_t*& at)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<uint32_t>(*at++) << (8 * i);
-    return value;
-}
-float get_f32(const uint8_t*& at)
-{
-    const uint32_t bits = get_u32(at);
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
+    return (version == sky_version ? weather_t::section_size : weather_t::section_size_v13) - magic_size;
 }
 
 }  // namespace
@@ -50,24 +42,13 @@ int32_t environment_e::save(int file)
         api::warning("environment: %d numbers of the weather lay outside their range and were saved within it",
                      limits.brought);
     uint8_t buffer[weather_t::section_size];
-    uint8_t* at = buffer;
-    std::memcpy(at, section_magic, magic_size);
-    at += magic_size;
-    put_f32(at, weather.cloudiness);
-    put_f32(at, weather.cloud_drift);
-    put_f32(at, weather.p_rain);
-    put_f32(at, weather.p_snow);
-    put_f32(at, weather.p_storm);
-    *at++ = weather.rain_fading;
-    *at++ = weather.snow_fading;
-    put_f32(at, weather.snow_fade_level);
-    put_f32(at, weather.rain_fade_level);
-    put_f32(at, weather.snow_level);
-    put_f32(at, weather.rain_level);
-    *at++ = weather.rain_on;
-    *at++ = weather.snow_on;
-    *at++ = weather.storm_on;
-    put_u32(at, static_cast<uint32_t>(sky_index_));
+    mbio_t stream;
+    stream.open_write(buffer, sizeof buffer);
+    saved_writer_t out(stream, sky_version);
+    out.field(section_magic);
+    out.field(weather);
+    out.field(sky_index_, sky_version, sky_version);
+    kv_assert(out.ok() && stream.remaining() == 0);
     const long written = api::vfs_write(file, buffer, sizeof buffer);
     return written == static_cast<long>(sizeof buffer) ? static_cast<int32_t>(written) : -1;
 }
@@ -77,43 +58,37 @@ int32_t environment_e::check(const int file, const int32_t version) { return che
 int32_t environment_e::check_section(int file, int32_t version)
 {
     uint8_t buffer[weather_t::section_size];
-    if (api::vfs_read(file, buffer, magic_size) != magic_size || std::memcmp(buffer, section_magic, magic_size) != 0)
+    if (!read_magic(file, buffer))
         return -1;
-    const long rest = (version == 14 ? weather_t::section_size : weather_t::section_size_v13) - magic_size;
+    const long rest = rest_of(version);
     return api::vfs_read(file, buffer + magic_size, rest) == rest ? static_cast<int32_t>(magic_size + rest) : -1;
 }
 
 int32_t environment_e::load(int file, int32_t version)
 {
     uint8_t buffer[weather_t::section_size];
-    if (api::vfs_read(file, buffer, magic_size) != magic_size || std::memcmp(buffer, section_magic, magic_size) != 0)
+    if (!read_magic(file, buffer))
         return -1;
-    const long rest = (version == 14 ? weather_t::section_size : weather_t::section_size_v13) - magic_size;
+    const long rest = rest_of(version);
     // A short section changes nothing.
     if (api::vfs_read(file, buffer + magic_size, rest) != rest) {
         api::error("environment: the save section ends early");
         return -1;
     }
-    const uint8_t* at = buffer + magic_size;
-    weather_.cloudiness = get_f32(at);
-    weather_.cloud_drift = get_f32(at);
-    weather_.p_rain = get_f32(at);
-    weather_.p_snow = get_f32(at);
-    weather_.p_storm = get_f32(at);
-    weather_.rain_fading = *at++ ? 1 : 0;
-    weather_.snow_fading = *at++ ? 1 : 0;
-    weather_.snow_fade_level = get_f32(at);
-    weather_.rain_fade_level = get_f32(at);
-    weather_.snow_level = get_f32(at);
-    weather_.rain_level = get_f32(at);
+    mbio_t stream(buffer + magic_size, static_cast<size_t>(rest));
+    saved_reader_t in(stream, version);
+    in.field(weather_);
+    int32_t sky = sky_index_;
+    in.field(sky, sky_version, sky_version);
+    kv_assert(in.ok() && stream.remaining() == 0);
+    // A switch of any other byte than 0 is on.
+    for (uint8_t* flag :
+         {&weather_.rain_fading, &weather_.snow_fading, &weather_.rain_on, &weather_.snow_on, &weather_.storm_on})
+        *flag = *flag ? 1 : 0;
     // A number outside its range is taken at the range's nearer end, as the writer brings it.
     saved_limit_bring_t limits;
     describe_weather_limits(limits, weather_);
-    weather_.rain_on = *at++ ? 1 : 0;
-    weather_.snow_on = *at++ ? 1 : 0;
-    weather_.storm_on = *at++ ? 1 : 0;
-    if (version == 14) {
-        const int32_t sky = static_cast<int32_t>(get_u32(at));
+    if (version == sky_version) {
         // A sky the environment does not hold is not shown.
         if (sky >= -1 && sky < sky_count_)
             sky_index_ = sky;

@@ -13,6 +13,7 @@
 #include "picture_cache.h"
 #include "engine/picture_file.h"
 #include "render_matrix.h"
+#include "texel_scale.h"
 #include "view_cull.h"
 
 namespace {
@@ -95,6 +96,10 @@ public:
 
     void flush()
     {
+        state_.magnified =
+            state_.texture && !state_.lines &&
+            texels_magnified(state_.transform, state_.viewport[2], state_.viewport[3], state_.texture_size[0],
+                             state_.texture_size[1], front_of_eye(state_), pending_.data(), pending_.size());
         gl_draw(state_, pending_);
         pending_.clear();
     }
@@ -151,8 +156,14 @@ private:
     {
         // The white picture would change no colour: the colours are drawn alone.
         state.texture = picture.texture == picture_white().texture ? 0 : picture.texture;
+        state.texture_size[0] = picture.width;
+        state.texture_size[1] = picture.height;
         state.blended = picture.opaque ? 0 : 1;
     }
+
+    // How far in front of the eye what a batch shows lies at least (clip space's w): half its near
+    // plane, or just in front for the overlay, whose w is one.
+    static float front_of_eye(const gl_batch_state_t& state) { return std::max(state.depth_planes[0] * 0.5f, 1e-6f); }
 
     bool same_depth_planes(const gl_batch_state_t& state) const
     {

@@ -192,6 +192,10 @@ bool gl_draw(const gl_batch_state_t& state, const std::vector<gl_vertex_t>& vert
     glUniform3fv(program.light_direction, 1, state.light_direction);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, state.texture);
+    // Where every pixel shows a texel or less the blend of levels would take the full-size one alone:
+    // left out, the renderer no longer works out each pixel's level.
+    if (state.texture)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, state.magnified ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
     glViewport(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]);
     glEnable(GL_SCISSOR_TEST);
     glScissor(state.scissor[0], state.scissor[1], state.scissor[2], state.scissor[3]);

@@ -15,13 +15,15 @@ struct gl_vertex_t {
 
 // What a batch shares. Matrices use the engine's convention (column vectors, stored row by row).
 struct gl_batch_state_t {
-    float transform[16];   // vertex position to clip space
-    unsigned texture = 0;  // 0 draws the vertices' colours alone
-    int lines = 0;         // 1 lines, 0 triangles
-    int depth_test = 0;    // 1 tests depth
-    int depth_write = 1;   // with depth_test: 1 also writes it
-    int lit = 0;           // 1 applies the light below
-    int blended = 1;       // 1 blends by alpha; 0 for a batch whose every texel and vertex is opaque
+    float transform[16];           // vertex position to clip space
+    unsigned texture = 0;          // 0 draws the vertices' colours alone
+    int texture_size[2] = {1, 1};  // the picture's texels across and down
+    int magnified = 0;             // 1 when no pixel shows more than one texel: sampled from the full-size level alone
+    int lines = 0;                 // 1 lines, 0 triangles
+    int depth_test = 0;            // 1 tests depth
+    int depth_write = 1;           // with depth_test: 1 also writes it
+    int lit = 0;                   // 1 applies the light below
+    int blended = 1;               // 1 blends by alpha; 0 for a batch whose every texel and vertex is opaque
     float ambient[3] = {0, 0, 0};
     float diffuse[3] = {0, 0, 0};
     float light_direction[3] = {0, 1, 0};  // towards the light, unit

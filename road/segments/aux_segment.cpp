@@ -8,6 +8,7 @@
 #include "common/engine_api.h"
 #include "road/segments/base_ctrl.h"
 #include "road/segments/road_template.h"
+#include "road/segments/seg_mesh_packets.h"
 
 namespace {
 
@@ -15,39 +16,39 @@ constexpr vec3_t up_axis(0.0f, 1.0f, 0.0f);
 // Bytes the mesh may take: 12 + 12 + 8 per vertex and 2 per index must stay below one block.
 constexpr int64_t aux_mesh_limit = 65536;
 
-const aux_segment_t& owner_of(void* owner) { return *static_cast<const aux_segment_t*>(owner); }
-int vertex_count_of(void* owner, int) { return owner_of(owner).vertex_count; }
-const float* positions_of(void* owner, int) { return &owner_of(owner).positions->x; }
-const float* normals_of(void* owner, int) { return &owner_of(owner).normals->x; }
-const float* uvs_of(void* owner, int) { return owner_of(owner).uvs; }
-const float* centre_of(void* owner, int) { return &owner_of(owner).centre.x; }
-int index_count_of(void* owner, int) { return owner_of(owner).index_count; }
-const uint16_t* indices_of(void* owner, int) { return owner_of(owner).indices; }
+const aux_segment_t& owner_of(void* owner, int) { return *static_cast<const aux_segment_t*>(owner); }
+using aux_reads = seg_mesh_reads_t<owner_of>;
 
 // How the renderer reads an aux mesh: with the normals the world's light shades it by, for a lit
 // material, or without them.
-const r_packet_decl_t aux_lit_vertex_decl = {
-    "aux_segment_vpd_vertex", vertex_count_of, positions_of, normals_of, uvs_of, nullptr, centre_of, nullptr, nullptr};
-const r_packet_decl_t aux_unlit_vertex_decl = {
-    "aux_segment_vpd_vertex", vertex_count_of, positions_of, nullptr, uvs_of, nullptr, centre_of, nullptr, nullptr};
-const r_packet_decl_t aux_index_decl = {"segment_ipd", vertex_count_of, nullptr,        nullptr,   nullptr,
-                                        nullptr,       centre_of,       index_count_of, indices_of};
-
-constexpr float world_frame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-void drop_packet(r_packet_t*& packet)
-{
-    if (packet && packet->dec_refs() == 0)
-        api::gfx_free_packet(packet);
-    packet = nullptr;
-}
+const r_packet_decl_t aux_lit_vertex_decl = {"aux_segment_vpd_vertex",
+                                             aux_reads::vertex_count,
+                                             aux_reads::positions,
+                                             aux_reads::normals,
+                                             aux_reads::uvs,
+                                             nullptr,
+                                             aux_reads::centre,
+                                             nullptr,
+                                             nullptr};
+const r_packet_decl_t aux_unlit_vertex_decl = {"aux_segment_vpd_vertex",
+                                               aux_reads::vertex_count,
+                                               aux_reads::positions,
+                                               nullptr,
+                                               aux_reads::uvs,
+                                               nullptr,
+                                               aux_reads::centre,
+                                               nullptr,
+                                               nullptr};
+const r_packet_decl_t aux_index_decl = {
+    "segment_ipd",     aux_reads::vertex_count, nullptr,           nullptr, nullptr, nullptr,
+    aux_reads::centre, aux_reads::index_count,  aux_reads::indices};
 
 }  // namespace
 
 aux_segment_t::~aux_segment_t()
 {
-    drop_packet(index_packet_);
-    drop_packet(vertex_packet_);
+    seg_drop_packet(index_packet_);
+    seg_drop_packet(vertex_packet_);
 }
 
 void aux_segment_t::clear()
@@ -66,8 +67,8 @@ void aux_segment_t::release(base_ctrl_e& controller)
 {
     controller.segment_blocks.give(buffer_);
     buffer_ = nullptr;
-    drop_packet(index_packet_);
-    drop_packet(vertex_packet_);
+    seg_drop_packet(index_packet_);
+    seg_drop_packet(vertex_packet_);
     clear();
 }
 
@@ -160,17 +161,5 @@ void aux_segment_t::draw(const void* lights) const
 {
     if (vertex_count == 0 || index_count == 0 || !index_packet_ || !vertex_packet_)
         return;
-    r_proto_t* proto = api::gfx_alloc_proto(1);
-    if (!proto)
-        return;
-    proto->set_vertex_packet(0, vertex_packet_);
-    proto->set_index_packet(index_packet_);
-    proto->set_shader(shader);
-    proto->flags = 0;
-    proto->set_frame(world_frame);
-    if (lit)
-        proto->set_lights(lights);
-    api::gfx_queue_proto(proto);
-    if (proto->dec_refs() == 0)
-        api::gfx_free_proto(proto);
+    seg_queue_mesh(vertex_packet_, index_packet_, shader, lit, lights);
 }

@@ -9,6 +9,7 @@
 #include "common/engine_api.h"
 #include "road/segments/base_ctrl.h"
 #include "road/segments/noise.h"
+#include "road/segments/seg_mesh_packets.h"
 #include "world/environment_colour.h"
 
 namespace {
@@ -20,23 +21,18 @@ const segment_layer_t& packet_layer(void* owner, const int element)
     return slot->layer_at(element / slot->layer_count, element % slot->layer_count);
 }
 
-int vertex_count_of(void* owner, const int element) { return packet_layer(owner, element).vertex_count; }
+using layer_reads = seg_mesh_reads_t<packet_layer>;
+
 // Every vertex of a coloured layer takes the environment's one light colour.
 const uint32_t* colours_of(void* owner, const int element)
 {
     static std::vector<uint32_t> colours;
-    const auto count = static_cast<size_t>(std::max(vertex_count_of(owner, element), 1));
+    const auto count = static_cast<size_t>(std::max(layer_reads::vertex_count(owner, element), 1));
     const uint32_t colour = environment_light_colour();
     if (colours.size() < count || colours.front() != colour)
         colours.assign(std::max(count, colours.size()), colour);
     return colours.data();
 }
-const float* positions_of(void* owner, const int element) { return &packet_layer(owner, element).positions->x; }
-const float* normals_of(void* owner, const int element) { return &packet_layer(owner, element).normals->x; }
-const float* uvs_of(void* owner, const int element) { return packet_layer(owner, element).uvs; }
-const float* centre_of(void* owner, const int element) { return &packet_layer(owner, element).centre.x; }
-int index_count_of(void* owner, const int element) { return packet_layer(owner, element).index_count; }
-const uint16_t* indices_of(void* owner, const int element) { return packet_layer(owner, element).indices; }
 // The piece's block holds the layer's arrays until the slot is built again, which takes other blocks
 // while a record holds this one.
 std::shared_ptr<const void> block_of(void* owner, const int element)
@@ -47,23 +43,33 @@ std::shared_ptr<const void> block_of(void* owner, const int element)
 
 // How the renderer reads a built edge's vertices and indices: lit by their normals, or coloured by the
 // environment.
-const r_packet_decl_t segment_vertex_decl = {
-    "segment_vpd_vertex", vertex_count_of, positions_of, normals_of, uvs_of, nullptr, centre_of, nullptr, nullptr};
-const r_packet_decl_t segment_coloured_vertex_decl = {
-    "segment_vpd_vertex", vertex_count_of, positions_of, normals_of, uvs_of, colours_of, centre_of, nullptr, nullptr};
-const r_packet_decl_t segment_index_decl = {"segment_ipd", vertex_count_of, nullptr,        nullptr,   nullptr,
-                                            nullptr,       centre_of,       index_count_of, indices_of};
-
-// The frame every packet of the road network is drawn in: the world's own.
-constexpr float world_frame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-// Gives back one use of `packet`, freeing it at the last.
-void drop_packet(r_packet_t*& packet)
-{
-    if (packet && packet->dec_refs() == 0)
-        api::gfx_free_packet(packet);
-    packet = nullptr;
-}
+const r_packet_decl_t segment_vertex_decl = {"segment_vpd_vertex",
+                                             layer_reads::vertex_count,
+                                             layer_reads::positions,
+                                             layer_reads::normals,
+                                             layer_reads::uvs,
+                                             nullptr,
+                                             layer_reads::centre,
+                                             nullptr,
+                                             nullptr};
+const r_packet_decl_t segment_coloured_vertex_decl = {"segment_vpd_vertex",
+                                                      layer_reads::vertex_count,
+                                                      layer_reads::positions,
+                                                      layer_reads::normals,
+                                                      layer_reads::uvs,
+                                                      colours_of,
+                                                      layer_reads::centre,
+                                                      nullptr,
+                                                      nullptr};
+const r_packet_decl_t segment_index_decl = {"segment_ipd",
+                                            layer_reads::vertex_count,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            layer_reads::centre,
+                                            layer_reads::index_count,
+                                            layer_reads::indices};
 
 }  // namespace
 
@@ -97,8 +103,8 @@ segment_t::segment_t() { terrain.clear(); }
 segment_t::~segment_t()
 {
     for (segment_layer_t& layer : layers_) {
-        drop_packet(layer.index_packet);
-        drop_packet(layer.vertex_packet);
+        seg_drop_packet(layer.index_packet);
+        seg_drop_packet(layer.vertex_packet);
     }
 }
 
@@ -126,7 +132,7 @@ void segment_t::set_up_layer(const int32_t piece, const int32_t layer, const gfx
     const int element = piece * layer_count + layer;
     at.shader = shader;
     if (at.vertex_packet && at.coloured != coloured)
-        drop_packet(at.vertex_packet);
+        seg_drop_packet(at.vertex_packet);
     at.coloured = coloured;
     // The recorder reads the arrays in place from the piece's block; the coloured layers' vertices are
     // copied, as their colours change with the environment.
@@ -212,8 +218,8 @@ void segment_t::free(base_ctrl_e& controller)
     for (segment_piece_t& piece : pieces_)
         controller.segment_blocks.give(piece.block);
     for (segment_layer_t& layer : layers_) {
-        drop_packet(layer.index_packet);
-        drop_packet(layer.vertex_packet);
+        seg_drop_packet(layer.index_packet);
+        seg_drop_packet(layer.vertex_packet);
     }
     pieces_.clear();
     layers_.clear();
@@ -254,19 +260,8 @@ void segment_t::draw(const cd_bounds_t* box, const void* lights) const
                 continue;
             if (at.radius > 1.0f && api::gfx_sphere_visible && !api::gfx_sphere_visible(&at.centre.x, at.radius))
                 continue;
-            r_proto_t* proto = api::gfx_alloc_proto(1);
-            if (!proto)
+            if (!seg_queue_mesh(at.vertex_packet, at.index_packet, at.shader, !at.coloured, lights))
                 return;
-            proto->set_vertex_packet(0, at.vertex_packet);
-            proto->set_index_packet(at.index_packet);
-            proto->set_shader(at.shader);
-            proto->flags = 0;
-            proto->set_frame(world_frame);
-            if (!at.coloured)
-                proto->set_lights(lights);
-            api::gfx_queue_proto(proto);
-            if (proto->dec_refs() == 0)
-                api::gfx_free_proto(proto);
         }
     }
 }

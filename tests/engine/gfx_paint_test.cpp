@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/gfx_render.h"
 #include "engine/host.h"
 #include "engine/matrix.h"
+#include "engine/png.h"
 #include "engine_testing/golden_image.h"
 #include "../support/sample_files.h"
 #include "captured_picture.h"
@@ -290,6 +292,80 @@ TEST_F(gfx_paint_test, a_draw_colour_tints_only_the_faces_textured_from_the_shad
     ASSERT_EQ(captured.width, 640);
     EXPECT_EQ(pixel(250, 200), 0u) << "the painted wall in its black paint";
     EXPECT_EQ(pixel(390, 200), 0xffffffu) << "the other wall keeps its picture's white";
+}
+
+// A picture's texels seen larger than a pixel are blended from the picture itself, and seen smaller
+// from its smaller levels, whose texels are their mean: a black and white checkerboard of 8 x 8 texels
+// shows black and white near and grey far off, also where one triangle reaches from near to far off.
+TEST_F(gfx_paint_test, a_picture_shows_its_texels_near_and_their_mean_far_off)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    std::vector<uint8_t> checker(8 * 8 * 4, 255);
+    for (int texel = 0; texel < 64; ++texel)
+        if ((texel % 8 + texel / 8) % 2 == 0)
+            std::fill_n(&checker[static_cast<size_t>(texel) * 4], 3, uint8_t{0});
+    std::string png;
+    ASSERT_TRUE(png_compress(
+        8, 8, 4, 8, checker.data(),
+        [](void* user, const void* bytes, size_t size) {
+            static_cast<std::string*>(user)->append(static_cast<const char*>(bytes), size);
+            return true;
+        },
+        &png));
+    write_data_file("shaders/checker.png", png);
+    write_data_file("shaders/checker.shd", "texture 8 8\n");
+    struct case_t {
+        const char* name;
+        float corners[4][3];
+        float uvs[4][2];
+        int near_y;  // about where the texels are seen larger than a pixel, or -1
+        int far_y;   // a row where they are seen smaller
+    };
+    const case_t cases[] = {
+        {"a wall 20 m ahead, its picture once across",
+         {{-1024, -400, -1600}, {1024, -400, -1600}, {1024, 800, -1600}, {-1024, 800, -1600}},
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+         200,
+         -1},
+        {"a wall 200 m ahead, its picture 64 times across",
+         {{-4000, -8000, -20000}, {4000, -8000, -20000}, {4000, 4000, -20000}, {-4000, 4000, -20000}},
+         {{0, 0}, {64, 0}, {64, 96}, {0, 96}},
+         -1,
+         140},
+        {"a floor from under the camera to 400 m ahead",
+         {{-2000, 0, 300}, {2000, 0, 300}, {2000, 0, -40000}, {-2000, 0, -40000}},
+         {{0, 0}, {8, 0}, {8, 80}, {0, 80}},
+         430,
+         190},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        begin_view_frame(0xff0000ffu);
+        record_wall(c.corners, 0xffffffffu, c.uvs, gfx_shader_precache("/shaders/checker.shd"));
+        end_view_frame();
+        ASSERT_EQ(captured.width, 640);
+        if (c.far_y >= 0) {
+            for (int x = 264; x <= 376; x += 8) {
+                const uint32_t far = pixel(x, c.far_y);
+                EXPECT_NEAR(double(far & 0xff), 128.0, 32.0) << "far off at x " << x << ": " << std::hex << far;
+            }
+        }
+        if (c.near_y >= 0) {
+            // Rows through the texels' middles show them black and white, rows between them grey.
+            uint32_t widest = 0;
+            for (int y = c.near_y - 20; y <= c.near_y + 20; ++y) {
+                uint32_t darkest = 255;
+                uint32_t lightest = 0;
+                for (int x = 200; x <= 440; x += 2) {
+                    darkest = std::min(darkest, pixel(x, y) & 0xff);
+                    lightest = std::max(lightest, pixel(x, y) & 0xff);
+                }
+                widest = std::max(widest, lightest - darkest);
+            }
+            EXPECT_GE(widest, 200u) << "near, the texels are seen one by one";
+        }
+    }
 }
 
 // A part whose every corner lies off the view, each beyond another side of it, still covers the view:

@@ -61,6 +61,22 @@ TEST_F(sample_hud_layout_test, the_cb_radios_card_and_menu_stand_clear_of_the_jo
     }
 }
 
+// The HUD key hides group 10 of the truck's HUD and of the job's: the job's panel, its frame and every
+// value on it lie in that group, so that none of it stays on the screen.
+TEST_F(sample_hud_layout_test, the_hud_keys_group_holds_the_whole_job_panel)
+{
+    ui_view_t* const job_hud = window_of("jobhud", "/ui/gjobhud.esc");
+    ASSERT_NE(job_hud, nullptr);
+    c_item_t* const group = ui_find_component(job_hud, 10, false);
+    ASSERT_NE(group, nullptr) << "the job's panel has no group the HUD key hides";
+    auto* const group_view = static_cast<ui_view_t*>(group->object);
+    for (const int32_t id : {100, 110, 120, 130, 140, 150, 160, 200}) {
+        EXPECT_NE(ui_find_component(job_hud, id, false), nullptr) << "the job's panel has no component " << id;
+        EXPECT_NE(ui_find_component(group_view, id, false), nullptr)
+            << "component " << id << " stays when the HUD is hidden";
+    }
+}
+
 TEST_F(sample_hud_layout_test, every_drivers_portrait_on_the_cb_card_is_a_picture_the_game_has)
 {
     int drivers = 0;

@@ -293,6 +293,45 @@ TEST_F(environment_test, the_save_section_round_trips_and_older_saves_keep_the_s
     EXPECT_EQ(round_trip(saved, older, 13, &written), 59) << "no sky index before version 14";
 }
 
+TEST_F(environment_test, the_save_section_keeps_every_field_at_its_byte)
+{
+    environment_e saved;
+    weather_t& w = saved.weather();
+    const float reals[9] = {0.75f, -0.03f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f};
+    w.cloudiness = reals[0];
+    w.cloud_drift = reals[1];
+    w.p_rain = reals[2];
+    w.p_snow = reals[3];
+    w.p_storm = reals[4];
+    w.snow_fade_level = reals[5];
+    w.rain_fade_level = reals[6];
+    w.snow_level = reals[7];
+    w.rain_level = reals[8];
+    w.rain_fading = 1;
+    w.rain_on = 1;
+    w.storm_on = 1;
+
+    // Magic with its zero; five reals; the two fading switches; four reals; three switches; the sky.
+    uint8_t expected[63] = "3nv1r0nm3nth34d3r";
+    const size_t real_at[9] = {18, 22, 26, 30, 34, 40, 44, 48, 52};
+    for (size_t i = 0; i < 9; ++i)
+        std::memcpy(expected + real_at[i], &reals[i], 4);
+    expected[38] = 1;
+    expected[56] = 1;
+    expected[58] = 1;
+    std::memset(expected + 59, 0xff, 4);
+
+    const int out = api::vfs_open("/layout.bin", 0x301, 0x1b6);
+    ASSERT_EQ(saved.save(out), 63);
+    api::vfs_close(out);
+    const int in = api::vfs_open("/layout.bin", 0, 0);
+    uint8_t bytes[64] = {};
+    ASSERT_EQ(api::vfs_read(in, bytes, sizeof bytes), 63);
+    api::vfs_close(in);
+    for (size_t at = 0; at < sizeof expected; ++at)
+        EXPECT_EQ(bytes[at], expected[at]) << "byte " << at;
+}
+
 TEST_F(environment_test, a_loaded_weather_goes_on_as_saved_until_its_next_roll)
 {
     environment_e saved;

@@ -5,8 +5,6 @@
 
 namespace {
 
-const evalue_text_choice_t* frame_looks() { return ui_comp_common_frame_t::shared.choices(); }
-
 const ui_computed_chain_t<9> frame_chain{
     &ui_frame_base_t::evd_color,
     &ui_view_t::evd_id,
@@ -19,38 +17,8 @@ constexpr const char* builtin_picture = "/shaders/2d/uidefault.shd";
 
 ui_template_share_t ui_comp_common_frame_t::shared{ui_comp_common_frame_t::template_path};
 
-const evalue_def_t ui_comp_common_frame_t::evd_value =
-    evalue_member("value", evalue_dstring, sizeof(dstring_t), evalue_bind<&ui_comp_common_frame_t::value>,
-                  frame_chain.head(), nullptr, evalue_bind_status<&ui_comp_common_frame_t::value_status>);
-const evalue_def_t ui_comp_common_frame_t::evd_look =
-    evalue_text_choice_member("look", frame_looks, evalue_bind<&ui_comp_common_frame_t::look>, &evd_value, "0",
-                              evalue_bind_status<&ui_comp_common_frame_t::look_status>);
-
-int ui_comp_common_frame_t::init(const int phase)
-{
-    if (const int failed = ui_frame_base_t::init(phase))
-        return failed;
-    if (phase == 0) {
-        shared.acquire();
-        apply_template(value.c_str());
-    }
-    return 0;
-}
-
-int ui_comp_common_frame_t::destroy(const int phase)
-{
-    if (phase == 0)
-        shared.release();
-    return ui_frame_base_t::destroy(phase);
-}
-
-void ui_comp_common_frame_t::handler()
-{
-    const bool look_changed = evalue_take_changed(this, &evd_look);
-    if (evalue_take_changed(this, &evd_value) || look_changed)
-        apply_template(value.c_str());
-    ui_frame_base_t::handler();
-}
+const evalue_def_t ui_comp_common_frame_t::evd_value = value_def(frame_chain.head());
+const evalue_def_t ui_comp_common_frame_t::evd_look = look_def(&evd_value);
 
 void ui_comp_common_frame_t::changed(const unsigned mask)
 {

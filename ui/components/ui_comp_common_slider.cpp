@@ -6,8 +6,6 @@
 
 namespace {
 
-const evalue_text_choice_t* slider_looks() { return ui_comp_common_slider_t::shared.choices(); }
-
 const ui_computed_chain_t<9> slider_chain{
     &ui_slider_base_t::evd_n_background,
     &ui_view_t::evd_id,
@@ -25,38 +23,8 @@ constexpr const char* builtin_background_off =
 
 ui_template_share_t ui_comp_common_slider_t::shared{ui_comp_common_slider_t::template_path};
 
-const evalue_def_t ui_comp_common_slider_t::evd_value =
-    evalue_member("value", evalue_dstring, sizeof(dstring_t), evalue_bind<&ui_comp_common_slider_t::value>,
-                  slider_chain.head(), nullptr, evalue_bind_status<&ui_comp_common_slider_t::value_status>);
-const evalue_def_t ui_comp_common_slider_t::evd_look =
-    evalue_text_choice_member("look", slider_looks, evalue_bind<&ui_comp_common_slider_t::look>, &evd_value, "0",
-                              evalue_bind_status<&ui_comp_common_slider_t::look_status>);
-
-int ui_comp_common_slider_t::init(const int phase)
-{
-    if (const int failed = ui_slider_base_t::init(phase))
-        return failed;
-    if (phase == 0) {
-        shared.acquire();
-        apply_template(value.c_str());
-    }
-    return 0;
-}
-
-int ui_comp_common_slider_t::destroy(const int phase)
-{
-    if (phase == 0)
-        shared.release();
-    return ui_slider_base_t::destroy(phase);
-}
-
-void ui_comp_common_slider_t::handler()
-{
-    const bool look_changed = evalue_take_changed(this, &evd_look);
-    if (evalue_take_changed(this, &evd_value) || look_changed)
-        apply_template(value.c_str());
-    ui_slider_base_t::handler();
-}
+const evalue_def_t ui_comp_common_slider_t::evd_value = value_def(slider_chain.head());
+const evalue_def_t ui_comp_common_slider_t::evd_look = look_def(&evd_value);
 
 void ui_comp_common_slider_t::changed(const unsigned mask)
 {

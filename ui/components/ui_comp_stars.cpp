@@ -14,7 +14,7 @@ int ui_comp_stars_t::init(const int phase)
 {
     const int result = ui_view_t::init(phase);
     if (result == 0 && phase == 0 && !shader)
-        shader = ui_shader_load("/ui/pics/star.shd");
+        shader = ui_shader_load(ui_star_picture);
     return result;
 }
 

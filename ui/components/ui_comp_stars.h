@@ -38,7 +38,7 @@ public:
     float lit_texcoords[8] = {};
     uint32_t row_colours[4] = {};
     uint32_t lit_colours[4] = {};
-    c_item_t* shader = nullptr;  // "/ui/pics/star.shd"
+    c_item_t* shader = nullptr;  // `ui_star_picture`
 
 private:
     // Places one strip `stars` stars long from x `left`, with its texture coordinates.
@@ -49,5 +49,7 @@ private:
 // How many stars a rating has, and the vertex colours (the engine's 0xAARRGGBB) of a lit star, gold,
 // and of a dim one.
 constexpr int ui_star_count = 5;
+// The picture of one star, white, tinted by its colour.
+constexpr const char* ui_star_picture = "/ui/pics/star.shd";
 constexpr uint32_t ui_star_lit_colour = 0xFFFFC830u;
 constexpr uint32_t ui_star_dim_colour = 0x50FFFFFFu;

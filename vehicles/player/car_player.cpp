@@ -445,6 +445,9 @@ void car_player_e::start_notice()
 
 void car_player_e::show_hud(bool shown)
 {
+    // The map covers the middle of the screen: the panels around it would show through its edges, so
+    // they wait hidden until it closes (and stay hidden when the HUD key hid them meanwhile).
+    show_hud_groups(shown && input_.hud_visible());
     if (!shown)
         hud_show(truck_hud_right_mirror, false);
     else if (hud_detail & 2u)
@@ -473,6 +476,15 @@ bool car_player_e::hud_hidden_by_ctrl() const
 {
     const game_ctrl_e* const ctrl = game_ctrl();
     return ctrl && ctrl->map_view().shown();
+}
+
+bool car_player_e::hud_groups_visible() const { return input_.hud_visible() && !hud_hidden_by_ctrl(); }
+
+void car_player_e::show_hud_groups(const bool shown) const
+{
+    hud_show(job_hud_group, shown, true);
+    if (body_state().camera_mode != cam_cabin)
+        hud_show(truck_hud_group, shown);
 }
 
 void car_player_e::insert_huds()

@@ -280,6 +280,11 @@ public:
     int32_t snow_level() const;
     // The hide-HUD flag of the game controller (its map window), false without one.
     bool hud_hidden_by_ctrl() const;
+    // Whether the panels the HUD key hides may show: the HUD key left the HUD up and no map covers them.
+    bool hud_groups_visible() const;
+    // Shows or hides those panels: the job's panel, and the dials in every camera but the cabin's, which
+    // has dials of its own.
+    void show_hud_groups(bool shown) const;
 
     // --- Fields ---
     c_item_t* main_hud = nullptr;

@@ -236,9 +236,7 @@ void player_input_t::drive()
     camera_impulses(truck_.cb_radio().menu_open() ? 2 : 0);
     if (switch_accepted(impulse_hidehud, 0.2f)) {
         hud_visible_ = !hud_visible_;
-        truck_.hud_show(job_hud_group, hud_visible_ != 0, true);
-        if (truck_.body_state().camera_mode != car_player_e::cam_cabin)
-            truck_.hud_show(truck_hud_group, hud_visible_ != 0);
+        truck_.show_hud_groups(truck_.hud_groups_visible());
         const held_part_t<player_economy_t> economy(truck_.links().economy_link);
         if (economy.get())
             economy.get()->show_call911_icon(hud_visible_ != 0);

@@ -166,7 +166,8 @@ bool traffic_e::step_car(const int32_t car)
         if (car == 0)
             ai_truck_.mark_stepped();
         // A car that drives off the end of the network (a dead end, a dock's far arm) has no road left:
-        // it is taken away rather than left standing there for good.
+        // it is taken away rather than left standing there for good. So is the AI truck, whose release
+        // sends its trailer away with it.
         bool left_the_roads = false;
         {
             const held_part_t<game_ctrl_e> controller(controller_link_);
@@ -176,7 +177,7 @@ bool traffic_e::step_car(const int32_t car)
                 left_the_roads = edge != -1 && c.route.edge == -1;
             }
         }
-        if (car != 0 && left_the_roads) {
+        if (left_the_roads) {
             message("Removing car at the road's end");
             remove_car(car);
             return false;

@@ -69,6 +69,19 @@ protected:
         return false;
     }
 
+    // Starts the game as "kavrenta -map mainland" starts it; its game controller and physics.
+    static void start_sample_map(game_ctrl_e*& ctrl, physproc_t*& physics)
+    {
+        cdl_set({"kavrenta", "-map", "mainland"});
+        game_process_t* const game = game_process_t::create_and_start();
+        ASSERT_NE(game->world(), nullptr);
+        auto* const world = dynamic_cast<world_process_t*>(game->world());
+        ASSERT_NE(world, nullptr);
+        ctrl = dynamic_cast<game_ctrl_e*>(get_game_bridge()->base_ctrl().resolve());
+        ASSERT_NE(ctrl, nullptr);
+        physics = &world->physics();
+    }
+
     // The unit normal of the triangle `hit` met, on the sky's side; straight up for a hit without one.
     static vec3_t skyward_normal(const phys_contact_t& hit)
     {
@@ -93,14 +106,10 @@ protected:
 // than a few centimetres between neighbouring places a quarter of a metre apart.
 TEST_F(sample_map_verge_test, across_every_open_roads_verge_a_wheel_finds_the_ground_without_a_step_or_a_pit)
 {
-    cdl_set({"kavrenta", "-map", "mainland"});
-    game_process_t* const game = game_process_t::create_and_start();
-    ASSERT_NE(game->world(), nullptr);
-    auto* const world = dynamic_cast<world_process_t*>(game->world());
-    ASSERT_NE(world, nullptr);
-    auto* const ctrl = dynamic_cast<game_ctrl_e*>(get_game_bridge()->base_ctrl().resolve());
-    ASSERT_NE(ctrl, nullptr);
-    physproc_t& physics = world->physics();
+    game_ctrl_e* ctrl = nullptr;
+    physproc_t* world_physics = nullptr;
+    ASSERT_NO_FATAL_FAILURE(start_sample_map(ctrl, world_physics));
+    physproc_t& physics = *world_physics;
 
     // Neighbouring places a quarter of a metre apart: the verge's slope down to the field changes the
     // height by 2 cm between them, a bank's by 7; a step or a pit by 30 or more.
@@ -165,6 +174,60 @@ TEST_F(sample_map_verge_test, across_every_open_roads_verge_a_wheel_finds_the_gr
     std::printf("%d places, the largest change %.1f cm; %d beyond their edges' bounds in the map\n", checked,
                 static_cast<double>(worst), without_road);
     EXPECT_GT(checked, 10000);
+}
+
+// Where an open road meets a crossing, its verges run on into the crossing's corners at the crossing's
+// height: a truck that left the crossing over its corner comes back onto it, or onto the road, without
+// meeting a step. Walked along the verges of every open road's end at a crossing, from 10 m before the
+// crossing's edge to 4 m onto it, the ground a wheel's ray finds changes by a few centimetres at most
+// between neighbouring places a quarter of a metre apart, whatever rises beside the road further back.
+TEST_F(sample_map_verge_test, along_an_open_roads_verges_into_a_crossing_a_wheel_finds_no_step)
+{
+    game_ctrl_e* ctrl = nullptr;
+    physproc_t* physics = nullptr;
+    ASSERT_NO_FATAL_FAILURE(start_sample_map(ctrl, physics));
+    constexpr float spacing = 25.0f;
+    constexpr float most_change = 12.0f;
+    int ends = 0;
+    for (int32_t e = 0; e < ctrl->edges.count; ++e) {
+        const map_edge_t& edge = ctrl->edges[e];
+        if (edge.kind != map_edge_road)
+            continue;
+        const road_section_t& surface =
+            ctrl->seg_server->defs().road_defs[static_cast<size_t>(edge.definition)].collision;
+        const road_curve_t curve(ctrl->nodes[edge.nodes[0]], ctrl->nodes[edge.nodes[1]], edge.length);
+        for (int end = 0; end < 2; ++end) {
+            const map_node_t& node = ctrl->nodes[edge.nodes[end]];
+            const int32_t beyond = node.links[0] == e ? node.links[1] : node.links[0];
+            if (!ctrl->edges.valid(beyond) || ctrl->edges[beyond].kind != map_edge_cross)
+                continue;
+            ++ends;
+            vec3_t point, tangent, s;
+            curve.at(static_cast<float>(end), point, tangent, s);
+            const vec3_t into = end == 1 ? tangent.normalized() : -tangent.normalized();
+            // Over the verge to short of its wall's foot, on both sides.
+            for (const float road_edge : {-surface.left_xy[0], -surface.right_xy[0]}) {
+                const float out = road_edge > 0.0f ? 1.0f : -1.0f;
+                for (float across = 100.0f; across <= 800.0f; across += 175.0f) {
+                    float previous = 0.0f;
+                    for (float along = -1000.0f; along <= 400.0f; along += spacing) {
+                        const vec3_t at = point + into * along + s * (road_edge + out * across);
+                        float height = 0.0f;
+                        ASSERT_TRUE(wheel_ground(*physics, at, point.y, height))
+                            << "edge " << e << ": no ground at " << at.x << " " << at.z;
+                        if (along > -1000.0f) {
+                            EXPECT_LE(std::fabs(height - previous), most_change)
+                                << "edge " << e << " at " << at.x << " " << at.z << ", " << along / 100.0f
+                                << " m from the crossing's edge, " << across / 100.0f
+                                << " m beside the road: " << previous << " to " << height;
+                        }
+                        previous = height;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(ends, 3) << "the open roads' ends at the junction east of Brenmoor";
 }
 
 }  // namespace

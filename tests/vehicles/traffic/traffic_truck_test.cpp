@@ -281,6 +281,30 @@ TEST_F(traffic_truck_test, off_the_lanes_the_truck_drives_on_by_its_route_and_le
     EXPECT_EQ(economy->spawned_calls.back(), (std::pair<int32_t, bool>{4, false}));
 }
 
+TEST_F(traffic_truck_test, a_truck_that_drives_past_the_end_of_its_roads_leaves_the_traffic_with_its_trailer)
+{
+    // The driver's route ends on edge 0, and so does the road: its far corner leads nowhere.
+    economy->route = {0};
+    ctrl->nodes[1].links[1] = -1;
+    spawn(0);
+    ASSERT_TRUE(traffic->ai_truck().present());
+    car_trailor_e trailer;
+    ASSERT_TRUE(trailer.handle().add_use());
+    traffic->ai_truck().arrive(trailer.handle());
+    const traffic_car_t& truck = traffic->slots().car(0);
+    int step = 0;
+    for (; step < 20000 && traffic->ai_truck().present(); ++step) {
+        ASSERT_NE(truck.route.edge, -1) << "the truck drives on past its road's end, step " << step;
+        traffic->step(step * 0.02, 0.02f);
+    }
+    EXPECT_FALSE(traffic->ai_truck().present()) << "still in the traffic after " << step << " steps";
+    EXPECT_TRUE(engine_log_has("Removing car at the road's end"));
+    EXPECT_TRUE(trailer.trailer_state().destroy_requested) << "its trailer stays behind";
+    EXPECT_EQ(std::ranges::count(traffic->slots().spawned(), 0), 0);
+    EXPECT_EQ(economy->spawned_calls.back(), (std::pair<int32_t, bool>{4, false}));
+    EXPECT_EQ(listener->departures, 1);
+}
+
 TEST_F(traffic_truck_test, near_the_viewer_the_truck_gets_a_body_from_its_own_bounds_and_beyond_900_m_it_goes)
 {
     spawn(0);
