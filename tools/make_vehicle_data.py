@@ -59,9 +59,12 @@ TRUCKS = [
     ("kestrel", 400.0, 200.0, 220.0, 10.0),
     ("tarrow", 460.0, 210.0, 260.0, 12.0),
 ]
-# Gear ratios, reverse first: the engine's 3000 rpm is reached at 50.5 / ratio m/s in each gear.
-STANDARD_RATIOS = [5.5, 5.0, 3.8, 3.0, 2.5, 2.1, 1.8]
-CLOSE_RATIOS = [5.5, 4.6, 3.7, 3.0, 2.5, 2.15, 1.85]
+# Gear ratios, reverse first: the engine's 3000 rpm is reached at 50.5 / ratio m/s in each gear. Reverse
+# is a crawler's gear that tops out at a walk (about 2.3 m/s), so that a rig backed under its trailer by
+# the keys does not swing the trailer out.
+REVERSE_RATIO = 22.0
+STANDARD_RATIOS = [REVERSE_RATIO, 5.0, 3.8, 3.0, 2.5, 2.1, 1.8]
+CLOSE_RATIOS = [REVERSE_RATIO, 4.6, 3.7, 3.0, 2.5, 2.15, 1.85]
 # What the shop's big engine adds to a make's power.
 BIG_ENGINE_POWER = 6
 

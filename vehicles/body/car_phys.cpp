@@ -22,8 +22,6 @@ namespace {
 // Squared velocity beyond which the runaway guard cuts a velocity to runaway_length.
 constexpr float runaway_sq = 2.5e11f;
 constexpr float runaway_length = 100000.0f;
-// Wheel turns per centimetre travelled.
-constexpr float turns_per_cm = 0.0028951939f;
 
 // Cuts `v` to runaway_length when it is beyond the guard.
 void guard_runaway(vec3_t& v)
@@ -314,7 +312,7 @@ void car_phys_e::handler()
     position = now;
 
     const vec3_t moved = vector_to_local(body_state_.reference_position - now);
-    const float turns = -(-moved.z) * turns_per_cm;
+    const float turns = -(-moved.z) * wheel_turns_per_cm;
     body_state_.spin_angle = std::fmod(body_state_.spin_angle - turns * 360.0f, 360.0f);
     if (dt > 0.0001f)
         body_state_.wheel_rpm = static_cast<uint16_t>(std::min(std::fabs(turns / dt * 60.0f), 65535.0f));

@@ -79,6 +79,8 @@ public:
     static constexpr int ground_kind_count = 5;
     // The ground kind of hard ground (road).
     static constexpr int32_t ground_kind_road = 4;
+    // Wheel turns per centimetre travelled.
+    static constexpr float wheel_turns_per_cm = 0.0028951939f;
     // Contact tags of the vehicles.
 
     car_phys_e();

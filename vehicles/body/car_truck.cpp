@@ -20,6 +20,8 @@ constexpr const char* materials_path = "/defs/materials/materials.def";
 // Converts the torque table's figure, the ratio and the throttle into a drive force.
 constexpr float drive_scale = 10.058824f;
 constexpr int rpm_cap = 3000;
+// The engine's rpm per wheel revolution a minute and gear ratio.
+constexpr float rpm_per_wheel_rpm = 3.42f;
 
 }  // namespace
 
@@ -219,9 +221,10 @@ void car_truck_e::engine_update(float dt, bool met_something)
                              body_state_.controls.throttle * drive_scale);
     }
     truck_state_.drive_force = (drive + air + rolling) * 100.0f;
+    truck_state_.engine_drive = drive * 100.0f;
 
     truck_state_.rpm = static_cast<uint16_t>(
-        std::min(static_cast<float>(body_state_.wheel_rpm) * truck_state_.current_ratio * 3.42f, 65535.0f));
+        std::min(static_cast<float>(body_state_.wheel_rpm) * truck_state_.current_ratio * rpm_per_wheel_rpm, 65535.0f));
     // A truck in gear does not roll back; pushed back by what it ran into it is not rolling back, and
     // stopped dead it could never steer away from a wall it met at an angle.
     if (body_state_.gear != -1 && body_state_.wheels_in_contact >= 3 && !met_something &&
@@ -295,9 +298,23 @@ void car_truck_e::apply_forces()
     if (body && body->current) {
         vec3_t at;
         drive_point(at);
-        body->add_force_at(truck_state_.drive_force, nullptr, at, nullptr);
+        body->add_force_at(engine_push(), nullptr, at, nullptr);
     }
     car_phys_e::apply_forces();
+}
+
+// The engine stops driving at its governed 3000 rpm, which the frame's update reads off the wheels once
+// a frame. Reverse's tall ratio reaches that speed (a walk) within a step or two of full drive, so a
+// frame of several steps went on pushing past it: at 10 frames a second a rig lurched back at twice the
+// gear's top speed and swung its trailer out. Backing, the steps themselves stop the drive there.
+vec3_t car_truck_e::engine_push() const
+{
+    if (body_state_.gear != 0 || truck_state_.current_ratio <= 0.0f || !body || !body->current)
+        return truck_state_.drive_force;
+    const float top_speed =
+        static_cast<float>(rpm_cap) / (truck_state_.current_ratio * rpm_per_wheel_rpm * wheel_turns_per_cm * 60.0f);
+    const float backing = -body_state_.heading.dot(body->current->linear_velocity);
+    return backing < top_speed ? truck_state_.drive_force : truck_state_.drive_force - truck_state_.engine_drive;
 }
 
 void car_truck_e::handler()

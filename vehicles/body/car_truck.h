@@ -50,6 +50,9 @@ public:
     void engine_update(float dt, bool met_something = false);
     // Torque at `rpm` from the table, lowered by the damage.
     float torque(int rpm) const;
+    // The force of the coming physics step: the frame's drive force and drag, less the engine's drive
+    // while the truck backs at reverse's top speed or faster.
+    vec3_t engine_push() const;
     // Fills the torque table from the power (or the full-power flag).
     void fill_torque_table();
     void shift_up(bool with_clutch);
@@ -132,6 +135,8 @@ public:
         float cruise_speed = 0.0f;
         float speed_cms = 0.0f;
         vec3_t drive_force;
+        // The engine's share of the drive force (without the drag).
+        vec3_t engine_drive;
         float brake_air_use = 0.0f;
         // Set by the player's truck while its tyres smoke.
         uint8_t tyre_smoke = 0;

@@ -357,11 +357,12 @@ const std::vector<mark_t> onto_the_yard_from_the_right{{9.0f, 29.0f, -45.0f}, {-
 const std::vector<mark_t> into_the_entry_roads_right_wall{{7.0f, 80.0f, 45.0f}, {21.0f, 94.0f, 45.0f}};
 const std::vector<mark_t> away_from_the_right_wall{{-8.0f, 135.0f, -30.0f}, {-13.0f, 150.0f, 0.0f}};
 
-// The same with the trailer hitched in the yard's middle, 32 m ahead: off the yard's left edge past the
-// waiting trailers into the field, and back square onto the entry road.
+// From a career's start in the yard with its trailer hitched (the frame of the start below): off the
+// yard's left edge short of where the entry road's left wall begins, on into the field beyond that wall,
+// and back square over it onto the entry road.
 const std::vector<mark_t> towing_beyond_the_entry_roads_left_wall{
-    {-20.0f, 42.0f, -40.0f}, {-36.0f, 54.0f, -40.0f}, {-45.0f, 70.0f, 0.0f}, {-45.0f, 85.0f, 0.0f}};
-const std::vector<mark_t> towing_square_onto_the_entry_road{{-33.0f, 99.0f, 90.0f}, {-11.0f, 99.0f, 90.0f}};
+    {-7.75f, 6.5f, -40.0f}, {-23.75f, 18.5f, -40.0f}, {-32.75f, 34.5f, 0.0f}, {-32.75f, 49.5f, 0.0f}};
+const std::vector<mark_t> towing_square_onto_the_entry_road{{-20.75f, 63.5f, 90.0f}, {1.25f, 63.5f, 90.0f}};
 
 // The same yard seen from where a career starts in it: straight ahead of the first trailer slot, its
 // truck facing the yard's entry, 24.5 m ahead; the yard reaches 15.5 m to the left and 14.5 m to the
@@ -430,7 +431,7 @@ const lost_place_t lost_places[] = {
     {"Ostervale_beyond_the_entry_roads_left_wall_square", "Ostervale", beyond_the_entry_roads_left_wall_from_the_start,
      0.0f, square_onto_the_entry_road_from_the_field, on_the_entry_road_from_the_start},
     {"Brenmoor_towing_beyond_the_entry_roads_left_wall_square", "Brenmoor", towing_beyond_the_entry_roads_left_wall,
-     0.0f, towing_square_onto_the_entry_road, on_the_entry_road, true},
+     0.0f, towing_square_onto_the_entry_road, on_the_entry_road_from_the_start, true},
     // From the dark field beside the road out of Tarsk Quarry's yard, which Brenmoor's career starts in,
     // and beside Halvik's, at the frame rates of a window drawn in software and of a fast one.
     {"Brenmoor_10_m_into_the_field_square_at_15_fps", "Brenmoor", ten_metres_into_the_field_from_the_start, 0.0f,

@@ -115,15 +115,22 @@ template <typename Pick> std::vector<triangle_t> triangles_where(game_ctrl_e& ct
 
 using sample_map_clearance_test = sample_game_test_t;
 
+// The game controller of the sample map's game, started as "kavrenta -map mainland" starts it; null
+// when the game made no world.
+game_ctrl_e* started_sample_map()
+{
+    cdl_set({"kavrenta", "-map", "mainland"});
+    if (game_process_t::create_and_start()->world() == nullptr)
+        return nullptr;
+    return dynamic_cast<game_ctrl_e*>(get_game_bridge()->base_ctrl().resolve());
+}
+
 // No open road's wall and no crossing's traffic-light post stands on any road surface of the sample
 // map, its own or another's: not across a road, not in a crossing, a junction or a yard, where a truck
 // turning on the surface would meet it.
 TEST_F(sample_map_clearance_test, no_wall_or_traffic_light_post_stands_on_any_carriageway)
 {
-    cdl_set({"kavrenta", "-map", "mainland"});
-    game_process_t* const game = game_process_t::create_and_start();
-    ASSERT_NE(game->world(), nullptr);
-    auto* const ctrl = dynamic_cast<game_ctrl_e*>(get_game_bridge()->base_ctrl().resolve());
+    game_ctrl_e* const ctrl = started_sample_map();
     ASSERT_NE(ctrl, nullptr);
 
     carriageways_t surfaces;
@@ -147,6 +154,91 @@ TEST_F(sample_map_clearance_test, no_wall_or_traffic_light_post_stands_on_any_ca
                 break;
             }
     EXPECT_EQ(standing_in_the_way, 0);
+}
+
+// A loading dock's yard seen from above: the rectangle that reaches from its entry (a Fork's first node)
+// to the middle of its two other arms, the yard's half width either side of that line.
+struct yard_t {
+    vec3_t entry, along;
+    float length;
+
+    // True when triangle `t`, seen from above, overlaps the yard by more than `margin` anywhere: no
+    // line separates the two, neither one of the yard's axes nor one across a side of the triangle.
+    bool overlaps(const triangle_t& t, const float margin) const
+    {
+        constexpr float half_width = 1500.0f;
+        // The corners in the yard's own axes: ahead from its entry, aside from its middle line.
+        float ahead[3], aside[3];
+        const vec3_t corners[3] = {t.a, t.b, t.c};
+        for (int k = 0; k < 3; ++k) {
+            const float dx = corners[k].x - entry.x, dz = corners[k].z - entry.z;
+            ahead[k] = dx * along.x + dz * along.z;
+            aside[k] = dx * along.z - dz * along.x;
+        }
+        const float low[2] = {margin, -half_width + margin}, high[2] = {length - margin, half_width - margin};
+        if (std::max({ahead[0], ahead[1], ahead[2]}) <= low[0] || std::min({ahead[0], ahead[1], ahead[2]}) >= high[0] ||
+            std::max({aside[0], aside[1], aside[2]}) <= low[1] || std::min({aside[0], aside[1], aside[2]}) >= high[1])
+            return false;
+        for (int k = 0; k < 3; ++k) {
+            const int next = (k + 1) % 3, other = (k + 2) % 3;
+            const float nx = aside[next] - aside[k], ny = ahead[k] - ahead[next];
+            const auto across = [&](const float x, const float y) { return nx * (x - ahead[k]) + ny * (y - aside[k]); };
+            const float inner = across(ahead[other], aside[other]);
+            // The yard's corner that reaches furthest towards the triangle's side of this line.
+            float reach = -3.0e38f;
+            for (const float x : {low[0], high[0]})
+                for (const float y : {low[1], high[1]})
+                    reach = std::max(reach, inner >= 0.0f ? across(x, y) : -across(x, y));
+            if (reach <= 0.0f)
+                return false;
+        }
+        return true;
+    }
+};
+
+// Every loading dock's yard: a Fork's first node is its entry, its other two its arms on the far edge.
+std::vector<yard_t> dock_yards(game_ctrl_e& ctrl)
+{
+    std::vector<yard_t> yards;
+    for (int32_t e = 0; e < ctrl.edges.count; ++e) {
+        const map_edge_t& edge = ctrl.edges[e];
+        if (edge.kind != map_edge_fork)
+            continue;
+        const vec3_t entry = ctrl.nodes[edge.nodes[0]].position;
+        const vec3_t arms = (ctrl.nodes[edge.nodes[1]].position + ctrl.nodes[edge.nodes[2]].position) * 0.5f;
+        const float length = std::hypot(arms.x - entry.x, arms.z - entry.z);
+        yards.push_back({entry, {(arms.x - entry.x) / length, 0.0f, (arms.z - entry.z) / length}, length});
+    }
+    return yards;
+}
+
+// No open road's wall stands inside a trader's yard, not even a long step's wall that crosses it
+// between its corners: the roads at its entry and its back gate end at its edge, and a rig that turns
+// in the yard or leaves it over its side meets no wall there.
+TEST_F(sample_map_clearance_test, no_open_roads_wall_stands_inside_a_yard)
+{
+    game_ctrl_e* const ctrl = started_sample_map();
+    ASSERT_NE(ctrl, nullptr);
+
+    const std::vector<yard_t> yards = dock_yards(*ctrl);
+    ASSERT_EQ(yards.size(), 3u) << "the sample's three loading docks";
+    const std::vector<triangle_t> walls = triangles_where(*ctrl, [](const int32_t kind, const uint32_t material) {
+        return kind == map_edge_road && material == road_coll_wall;
+    });
+    ASSERT_GT(walls.size(), 1000u);
+
+    // The entry road's walls begin on the yard's edge: a yard a little larger takes them in.
+    const auto in_a_yard = [&](const float margin) {
+        int found = 0;
+        for (const triangle_t& t : walls)
+            if (std::any_of(yards.begin(), yards.end(), [&](const yard_t& yard) { return yard.overlaps(t, margin); }))
+                if (++found <= 10 && margin > 0.0f)
+                    ADD_FAILURE() << "a wall of edge " << t.edge << " at " << t.a.x << " " << t.a.z << ", " << t.b.x
+                                  << " " << t.b.z << ", " << t.c.x << " " << t.c.z << " stands inside a yard";
+        return found;
+    };
+    EXPECT_EQ(in_a_yard(10.0f), 0);
+    EXPECT_GT(in_a_yard(-100.0f), 0) << "the yards' areas reach the walls at their entries";
 }
 
 }  // namespace
