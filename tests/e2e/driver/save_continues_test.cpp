@@ -3,6 +3,7 @@
 // at each stop and once more at the end. For every stop a new run loads that save from the main menu,
 // drives the legs that were left, and saves at the end; that save must hold what the uninterrupted
 // run's holds.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,9 @@ struct field_rule_t {
     // For `within` the difference allowed, for `masked` the bits left out.
     double tolerance;
     const char* why;
+    // For `within` a timer that starts its count again every `period` seconds: the difference is taken
+    // round that period, so that one run just before the restart and the other just after agree.
+    double period = 0.0;
 };
 
 // The fields a save holds that a game loaded from an earlier save does not bring back as they were,
@@ -96,7 +100,7 @@ const field_rule_t field_rules[] = {
     {"economy.companies[*].expansion_timer", rule_kind_t::within, clock_slack_seconds,
      "runs on through the legs driven after the load and the economy's wait"},
     {"economy.companies[*].driver_check", rule_kind_t::within, clock_slack_seconds,
-     "runs on through the legs driven after the load and the economy's wait"},
+     "runs on through the legs driven after the load and the economy's wait, and starts again every 10 s", 10.0},
     {"economy.cargos.spare[*].*", rule_kind_t::skipped, 0,
      "a dock that comes within reach offers the one-off special load one visit in twenty, drawn from the "
      "engine's random source, which the traffic draws from as well; the traffic is not stored"},
@@ -134,9 +138,16 @@ void expect_same(const saved_field_t& expected, const saved_field_t& got)
                 << got.name << " (" << rule.why << ")";
             return;
         }
-        case rule_kind_t::within:
-            EXPECT_NEAR(got.number, expected.number, rule.tolerance) << got.name << " (" << rule.why << ")";
+        case rule_kind_t::within: {
+            double apart = std::fabs(got.number - expected.number);
+            if (rule.period > 0.0) {
+                apart = std::fmod(apart, rule.period);
+                apart = std::min(apart, rule.period - apart);
+            }
+            EXPECT_LE(apart, rule.tolerance)
+                << got.name << " is " << got.number << ", not " << expected.number << " (" << rule.why << ")";
             return;
+        }
         }
     }
     if (got.is_text)
