@@ -17,6 +17,7 @@
 #include "road/segments/base_ctrl.h"
 #include "road/collision/road_coll_seg.h"
 #include "road/segments/road_section.h"
+#include "../tests/road/seg_server_access.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ private:
         road_section_import(part, {false, true, false, true, true, false, 0.0f}, def.parts[0], "bench", "road");
         road_section_import(part, {false, false, true, true, true, false, 0.0f}, def.collision, "bench", "coll");
         def.bytes = def.parts[0].bytes() + def.collision.bytes();
-        ctrl_.seg_server->defs().road_defs.push_back(def);
+        seg_server_access::defs(*ctrl_.seg_server).road_defs.push_back(def);
     }
 
     void add_edge(const int32_t from, const int32_t to, const vec3_t& a, const vec3_t& b)

@@ -31,6 +31,7 @@
 #include "road/segments/seg_server.h"
 #include "traffic_fill.h"
 #include "vehicles/traffic/traffic.h"
+#include "../tests/road/seg_server_access.h"
 
 namespace {
 
@@ -104,8 +105,9 @@ public:
         ctrl.bridge = &bridge;
         traffic.set_bridge(&bridge);
         ctrl.seg_server = new seg_server_t;
-        ctrl.seg_server->defs().road_defs.emplace_back().lanes = {{1, 1}, first_lane_offset, lane_width};
-        ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(crossing_prefab());
+        seg_server_access::defs(*ctrl.seg_server).road_defs.emplace_back().lanes = {
+            {1, 1}, first_lane_offset, lane_width};
+        seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(crossing_prefab());
         build_grid();
         traffic.load_resources();
         // The traffic gets `cars` slots: the others are taken off its free stack, so neither its own spawn

@@ -81,7 +81,6 @@ public:
     bool loaded() const { return block_ != nullptr; }
 
     // The definition tables the load fills.
-    seg_defs_t& defs() { return defs_; }
     const seg_defs_t& defs() const { return defs_; }
     // What changes while the game runs: placed instances, built city blocks, lighting, the marker.
     seg_live_t& live() { return live_; }
@@ -237,6 +236,8 @@ public:
     void update_sounds(map_array_t<map_freeitem_t>& items, const cd_bounds_t& query);
 
 private:
+    friend struct seg_server_access;
+
     // Counts the city files under "/defs/cities" (`counting`), or fills the city table sized by the
     // count from them, in directory order, and the place names with the cities' names. Answers the
     // number of cities.

@@ -3,6 +3,7 @@
 
 #include "road/segments/noise.h"
 #include "editor_fixture.h"
+#include "../road/seg_server_access.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
         std::filesystem::create_directories(home_ / "maps");
         // The plate is shaded by the terrain noise, as the controller's phase 0 would hold it.
         ASSERT_TRUE(noise_tables_build());
-        ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(crossing_prefab(old_arms));
+        seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(crossing_prefab(old_arms));
     }
     void TearDown() override
     {
@@ -59,7 +60,7 @@ protected:
     }
     void use_prefab(const std::array<vec3_t, 4>& arms)
     {
-        ctrl.seg_server->defs().prefab_table[seg_crosses][0] = crossing_prefab(arms);
+        seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses][0] = crossing_prefab(arms);
     }
     // The centre of what edge `edge` builds now.
     vec3_t built_centre(const int32_t edge)

@@ -3,6 +3,7 @@
 
 #include "engine/geometry.h"
 #include "editor_fixture.h"
+#include "../road/seg_server_access.h"
 
 namespace {
 
@@ -161,8 +162,8 @@ TEST_F(edit_operations, moving_a_node_keeps_its_height_and_turns_the_roads)
 TEST_F(edit_operations, noise_rows_go_on_along_a_chain_of_roads_and_stop_at_the_limit)
 {
     // Roads of segment length 1000 leaving a junction at node p.
-    ctrl.seg_server->defs().road_defs.resize(1);
-    ctrl.seg_server->defs().road_defs[0].parts[0].length = 1000.0f;
+    seg_server_access::defs(*ctrl.seg_server).road_defs.resize(1);
+    seg_server_access::defs(*ctrl.seg_server).road_defs[0].parts[0].length = 1000.0f;
     const int32_t p = node(0.0f, 0.0f), b = node(2500.0f, 0.0f), c = node(3500.0f, 0.0f), d = node(5000.0f, 0.0f);
     const int32_t first = road(p, b), second = road(b, c), third = road(c, d);
     ctrl.nodes[p].link_kinds[0] = map_edge_cross;
@@ -180,7 +181,7 @@ TEST_F(edit_operations, noise_rows_go_on_along_a_chain_of_roads_and_stop_at_the_
     ctrl.edges[first].noise_row = 4093;
     ctrl.edge_ops().number_noise_from(p);
     EXPECT_EQ(ctrl.edges[second].noise_row, 5);
-    ctrl.seg_server->defs().road_defs.clear();
+    seg_server_access::defs(*ctrl.seg_server).road_defs.clear();
 }
 
 // Three roads a, b, c; a has two signs and c one, in the runs [a a c].

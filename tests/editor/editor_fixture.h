@@ -9,6 +9,7 @@
 #include "road/segments/prefab.h"
 #include "editor/edit_ctrl.h"
 #include "editor/editor_camera_top.h"
+#include "../road/seg_server_access.h"
 
 // What control `id` of a running dialog shows (a failed expectation when it has none).
 inline win32_control_t dialog_control(HWND dialog, int id)
@@ -67,8 +68,8 @@ protected:
             cross.nodes.push_back(node);
         }
         cross.curves.resize(4);
-        ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(cross);
-        ctrl.seg_server->defs().prefab_table[seg_forks].emplace_back();
+        seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(cross);
+        seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_forks].emplace_back();
     }
 
     std::unique_ptr<editor_camera_top_e> camera;

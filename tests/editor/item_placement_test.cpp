@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/win32_record.h"
 #include "editor_fixture.h"
+#include "../road/seg_server_access.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ protected:
         shown_dialogs = edit_dialogs_t::runner();
         edit_dialogs_t::set_runner(answer_dialog);
         write_data_file("models/bar.psm", bar_model);
-        ctrl.seg_server->defs().freeitem_models.resize(1);
-        ctrl.seg_server->defs().freeitem_models[0].model = api::psm_alloc("/models/bar.psm", 0, 0, 0);
+        seg_server_access::defs(*ctrl.seg_server).freeitem_models.resize(1);
+        seg_server_access::defs(*ctrl.seg_server).freeitem_models[0].model = api::psm_alloc("/models/bar.psm", 0, 0, 0);
         ASSERT_NE(ctrl.seg_server->defs().freeitem_models[0].model, nullptr);
     }
     // The runner of the real dialogs, put back after each test.
@@ -53,7 +54,7 @@ protected:
     void TearDown() override
     {
         api::psm_free(ctrl.seg_server->defs().freeitem_models[0].model);
-        ctrl.seg_server->defs().freeitem_models.clear();
+        seg_server_access::defs(*ctrl.seg_server).freeitem_models.clear();
         edit_dialogs_t::set_runner(shown_dialogs);
         editor_test_t::TearDown();
     }
@@ -216,7 +217,7 @@ TEST_F(item_placement, definition_cycling_wraps_and_does_nothing_without_definit
     fork.definition = 0;
     ctrl.dialogs().cycle_look_up();
     EXPECT_EQ(fork.definition, 0);
-    ctrl.seg_server->defs().prefab_table[seg_forks].resize(3);
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_forks].resize(3);
     ctrl.dialogs().cycle_look_up();
     EXPECT_EQ(fork.definition, 2);
     ctrl.dialogs().cycle_look_down();
@@ -225,7 +226,7 @@ TEST_F(item_placement, definition_cycling_wraps_and_does_nothing_without_definit
     ctrl.set_mode(edit_mode_move);
     ctrl.dialogs().cycle_look_down();
     EXPECT_EQ(fork.definition, 0);
-    ctrl.seg_server->defs().prefab_table[seg_forks].clear();
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_forks].clear();
 }
 
 TEST_F(item_placement, an_import_copies_a_map_beside_the_current_one_and_a_bad_one_is_not_called_imported)

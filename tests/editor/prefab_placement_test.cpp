@@ -1,5 +1,6 @@
 #include "../support/sample_files.h"
 #include "editor_fixture.h"
+#include "../road/seg_server_access.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ protected:
         prefab_t cross;
         cross.nodes = sample.nodes;
         cross.curves = sample.curves;
-        ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(std::move(cross));
+        seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(std::move(cross));
         ctrl.set_sub_mode(edit_sub_cross);
     }
 };
@@ -126,7 +127,7 @@ protected:
             node.position = p;
             fork.nodes.push_back(node);
         }
-        ctrl.seg_server->defs().prefab_table[seg_forks].push_back(fork);
+        seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_forks].push_back(fork);
     }
 };
 

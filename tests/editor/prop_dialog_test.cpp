@@ -9,6 +9,7 @@
 #include "editor/dialogs/stamp_dialogs.h"
 #include "editor_fixture.h"
 #include "road/segments/seg_server.h"
+#include "../road/seg_server_access.h"
 
 namespace {
 
@@ -97,10 +98,11 @@ TEST_F(prop_dialogs, a_bad_number_is_refused_with_a_message_and_the_old_value_ke
 TEST_F(prop_dialogs, terrain_only_disables_the_road_controls_and_the_centre_shader_follows_the_road_model)
 {
     seg_server_t& server = *ctrl.seg_server;
-    server.defs().road_defs.resize(2);
-    server.defs().road_defs[0].part_count = 1;
-    server.defs().road_defs[1].part_count = 2;
-    std::snprintf(server.defs().road_defs[1].name, sizeof server.defs().road_defs[1].name, "highway");
+    seg_server_access::defs(server).road_defs.resize(2);
+    seg_server_access::defs(server).road_defs[0].part_count = 1;
+    seg_server_access::defs(server).road_defs[1].part_count = 2;
+    std::snprintf(seg_server_access::defs(server).road_defs[1].name,
+                  sizeof seg_server_access::defs(server).road_defs[1].name, "highway");
     ctrl.edges[e].definition = 1;
     ctrl.edges[e].centre_word = 5;  // no terrain shader is loaded: no row shows it
     ctrl.edges[e].flags |= map_edge_terrain_only;
@@ -205,8 +207,8 @@ TEST_F(prop_dialogs, an_unknown_type_shows_nothing_and_gives_the_pointer_back)
 
 TEST_F(prop_dialogs, the_node_dialog_writes_position_and_flags_and_offers_names_only_at_a_cross)
 {
-    ctrl.seg_server->defs().sign_texts.resize(2);
-    std::snprintf(ctrl.seg_server->defs().sign_texts[1].text, 16, "Halvik");
+    seg_server_access::defs(*ctrl.seg_server).sign_texts.resize(2);
+    std::snprintf(seg_server_access::defs(*ctrl.seg_server).sign_texts[1].text, 16, "Halvik");
     ctrl.nodes[b].flags |= 0x80000000u;
     const uint32_t kept = ctrl.nodes[b].flags;
     win32_queue_dialog_user([](HWND d) {
@@ -287,8 +289,8 @@ map_edge_t prefab_record(int32_t kind)
 TEST_F(prop_dialogs, prefab_kinds_open_their_dialogs_and_defaults_open_the_origin_dialog)
 {
     seg_server_t& server = *ctrl.seg_server;
-    server.defs().prefab_table[seg_prefabs].resize(2);
-    server.defs().prefab_table[seg_prefabs][1].nodes.resize(3);
+    seg_server_access::defs(server).prefab_table[seg_prefabs].resize(2);
+    seg_server_access::defs(server).prefab_table[seg_prefabs][1].nodes.resize(3);
     map_edge_t edge = prefab_record(map_edge_prefab);
     win32_queue_dialog_user([](HWND d) { win32_dialog_press(d, 2); });
     EXPECT_EQ(create_prop_dialog(&edge, ctrl, prop_type_edge, 0), 0);
@@ -313,9 +315,9 @@ TEST_F(prop_dialogs, prefab_kinds_open_their_dialogs_and_defaults_open_the_origi
 TEST_F(prop_dialogs, a_cross_offers_lights_only_for_its_prefab_nodes_and_a_fork_its_shipper)
 {
     seg_server_t& server = *ctrl.seg_server;
-    server.defs().prefab_table[seg_crosses].resize(1);
-    server.defs().prefab_table[seg_crosses][0].nodes.resize(2);
-    server.defs().tr_lights.resize(2);
+    seg_server_access::defs(server).prefab_table[seg_crosses].resize(1);
+    seg_server_access::defs(server).prefab_table[seg_crosses][0].nodes.resize(2);
+    seg_server_access::defs(server).tr_lights.resize(2);
     map_edge_t cross = prefab_record(map_edge_cross);
     win32_queue_dialog_user([](HWND d) {
         EXPECT_TRUE(dialog_control(d, 1023).enabled);
@@ -358,8 +360,8 @@ TEST_F(prop_dialogs, a_fork_lists_its_shippers_by_their_translated_names_never_b
     std::snprintf(shippers[0].display_name, sizeof shippers[0].display_name, "@@trader_greywell_timber@@");
     std::snprintf(shippers[1].name, sizeof shippers[1].name, "tarsk_quarry.def");
     seg_server_t& server = *ctrl.seg_server;
-    server.defs().traders = shippers;
-    server.defs().trader_count = 2;
+    seg_server_access::defs(server).traders = shippers;
+    seg_server_access::defs(server).trader_count = 2;
     lcl_callback(translate_shipper);
     map_edge_t fork = prefab_record(map_edge_fork);
     fork.sides[0].vegetation = 1;
@@ -373,8 +375,8 @@ TEST_F(prop_dialogs, a_fork_lists_its_shippers_by_their_translated_names_never_b
     });
     EXPECT_EQ(create_prop_dialog(&fork, ctrl, prop_type_edge, 0), 1);
     lcl_callback(nullptr);
-    server.defs().traders = nullptr;
-    server.defs().trader_count = 0;
+    seg_server_access::defs(server).traders = nullptr;
+    seg_server_access::defs(server).trader_count = 0;
 }
 
 TEST_F(prop_dialogs, find_edge_takes_a_typed_index_and_refuses_text)
@@ -397,7 +399,7 @@ namespace {
 
 TEST_F(prop_dialogs, used_stamps_change_at_once_and_clear_all_keeps_their_places)
 {
-    ctrl.seg_server->defs().brushes.resize(2);
+    seg_server_access::defs(*ctrl.seg_server).brushes.resize(2);
     const int32_t group = ctrl.add_stamp_group();
     ASSERT_GE(group, 0);
     for (int32_t s = 0; s < map_stamp_group_size; ++s)
@@ -434,7 +436,7 @@ TEST_F(prop_dialogs, used_stamps_change_at_once_and_clear_all_keeps_their_places
 
 TEST_F(prop_dialogs, select_stamp_stores_each_choice_as_it_is_made)
 {
-    ctrl.seg_server->defs().brushes.resize(3);
+    seg_server_access::defs(*ctrl.seg_server).brushes.resize(3);
     stamp_choice_t choice{2, 0};
     win32_queue_dialog_user([&](HWND d) {
         EXPECT_EQ(dialog_control(d, 1070).selected, 2);

@@ -5,6 +5,7 @@
 #include "editor_fixture.h"
 #include "road/segments/prefab.h"
 #include "road/segments/seg_server.h"
+#include "../road/seg_server_access.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ protected:
     {
         editor_test_t::SetUp();
         seg_server_t& server = *ctrl.seg_server;
-        server.defs().city_road_defs.resize(1);
-        server.defs().city_road_defs[0].parts[0].right_xy[0] = 500.0f;
-        server.defs().city_road_defs[0].parts[0].left_xy[0] = -500.0f;
+        seg_server_access::defs(server).city_road_defs.resize(1);
+        seg_server_access::defs(server).city_road_defs[0].parts[0].right_xy[0] = 500.0f;
+        seg_server_access::defs(server).city_road_defs[0].parts[0].left_xy[0] = -500.0f;
         prefab_t cross;
         for (const vec3_t& p : {vec3_t(0.0f, 0.0f, -1000.0f), vec3_t(1000.0f, 0.0f, 0.0f), vec3_t(0.0f, 0.0f, 1000.0f),
                                 vec3_t(-1000.0f, 0.0f, 0.0f)}) {
@@ -28,18 +29,20 @@ protected:
             cross.nodes.push_back(node);
         }
         cross.curves.resize(4);
-        server.defs().prefab_table[seg_crosses].push_back(cross);
-        server.defs().sign_models.resize(2);
-        server.defs().sign_models[0].board_count = 2;
-        server.defs().sign_models[1].board_count = 3;
-        server.defs().sign_boards.resize(2);
+        seg_server_access::defs(server).prefab_table[seg_crosses].push_back(cross);
+        seg_server_access::defs(server).sign_models.resize(2);
+        seg_server_access::defs(server).sign_models[0].board_count = 2;
+        seg_server_access::defs(server).sign_models[1].board_count = 3;
+        seg_server_access::defs(server).sign_boards.resize(2);
         for (int i = 0; i < 2; ++i) {
-            std::snprintf(server.defs().sign_boards[i].name, sizeof server.defs().sign_boards[i].name, "sign%d", i);
-            server.defs().sign_boards[i].model = i;
+            std::snprintf(seg_server_access::defs(server).sign_boards[i].name,
+                          sizeof seg_server_access::defs(server).sign_boards[i].name, "sign%d", i);
+            seg_server_access::defs(server).sign_boards[i].model = i;
         }
-        server.defs().sign_texts.resize(2);
-        std::snprintf(server.defs().sign_texts[1].text, sizeof server.defs().sign_texts[1].text, "Brenmoor");
-        server.defs().cityblock_looks.resize(2);
+        seg_server_access::defs(server).sign_texts.resize(2);
+        std::snprintf(seg_server_access::defs(server).sign_texts[1].text,
+                      sizeof seg_server_access::defs(server).sign_texts[1].text, "Brenmoor");
+        seg_server_access::defs(server).cityblock_looks.resize(2);
     }
     int32_t city_road(int32_t a, int32_t b) { return road(a, b, map_edge_city_road); }
     // Runs the dialog of `type` on edge `e` with `act` as the user; its result.

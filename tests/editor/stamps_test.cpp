@@ -1,5 +1,6 @@
 #include "editor_fixture.h"
 #include "road/segments/seg_server.h"
+#include "../road/seg_server_access.h"
 
 namespace {
 
@@ -11,10 +12,11 @@ protected:
         editor_test_t::SetUp();
         edge = road(node(0.0f, 0.0f), node(8000.0f, 0.0f));
         ctrl.edges[edge].sides[0].terrain = ctrl.edges[edge].sides[1].terrain = 0;
-        ctrl.seg_server->defs().brushes.resize(2);
-        ctrl.seg_server->defs().brushes[0].width = 3;
-        ctrl.seg_server->defs().brushes[0].height = 2;
-        ctrl.seg_server->defs().brushes[1].width = ctrl.seg_server->defs().brushes[1].height = 1;
+        seg_server_access::defs(*ctrl.seg_server).brushes.resize(2);
+        seg_server_access::defs(*ctrl.seg_server).brushes[0].width = 3;
+        seg_server_access::defs(*ctrl.seg_server).brushes[0].height = 2;
+        seg_server_access::defs(*ctrl.seg_server).brushes[1].width =
+            seg_server_access::defs(*ctrl.seg_server).brushes[1].height = 1;
         ctrl.settings().stamp_definition = 0;
         ctrl.settings().stamp_shader = 4;
     }

@@ -6,6 +6,7 @@
 #include "road/segments/base_ctrl.h"
 #include "road/segments/road_section.h"
 #include "road/segments/seg_server.h"
+#include "seg_server_access.h"
 
 // A flat road for tests that need a Road's geometry: a definition 800 wide and 1000 long whose
 // collision piece is the same quad, and straight Road edges of it laid on a map controller.
@@ -40,7 +41,7 @@ inline bool add_def(seg_server_t& server, const uint16_t word = 7)
         !road_section_import(part, {false, false, true, true, true, false, 0.0f}, def.collision, "flat", "coll"))
         return false;
     def.bytes = def.parts[0].bytes() + def.collision.bytes();
-    server.defs().road_defs.push_back(def);
+    seg_server_access::defs(server).road_defs.push_back(def);
     return true;
 }
 

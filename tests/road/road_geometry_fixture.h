@@ -4,6 +4,7 @@
 #include "flat_road.h"
 #include "road/segments/base_ctrl.h"
 #include "road_fixture.h"
+#include "seg_server_access.h"
 
 // A map controller that counts what its render slots tell it.
 class counting_ctrl_e : public base_ctrl_e {
@@ -69,7 +70,7 @@ protected:
                                             railing.collision[piece], "rail", "rail"));
         }
         railing.max_v = 1.0f;
-        ctrl.seg_server->defs().railings.push_back(railing);
+        seg_server_access::defs(*ctrl.seg_server).railings.push_back(railing);
     }
 
     // A node at `position` heading along `direction`.

@@ -12,6 +12,7 @@
 #include "road/collision/road_geo.h"
 #include "road/network/road_item_id.h"
 #include "../road_geometry_fixture.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(road_collision_test, prefab_and_city_road_collision_keep_their_materials_
     prefab.coll_parts.push_back(part);
     part.indices = {0, 1, 9};  // an index past the part's vertices
     prefab.coll_parts.push_back(part);
-    ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(prefab);
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(prefab);
     const int32_t at = node({1000, 5, 1000}, {0, 0, -1});
     const int32_t index = ctrl.add_edge();
     map_edge_t& edge = ctrl.edges[index];
@@ -123,7 +124,7 @@ TEST_F(road_collision_test, prefab_and_city_road_collision_keep_their_materials_
     edge.flags = 1;
     road_coll_seg_t slot;
     EXPECT_FALSE(slot.build_edge(ctrl, edge));
-    ctrl.seg_server->defs().prefab_table[seg_crosses][0].coll_parts.pop_back();
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses][0].coll_parts.pop_back();
     ASSERT_TRUE(slot.build_edge(ctrl, edge));
     ASSERT_EQ(slot.piece_count, 1);
     EXPECT_EQ(slot.piece(0).materials[0], 3u);
@@ -135,7 +136,7 @@ TEST_F(road_collision_test, prefab_and_city_road_collision_keep_their_materials_
     city.bytes = 1;
     city.collision.positions.assign(road_coll_city_max_vertices + 1, vec3_t());
     city.collision.t.assign(road_coll_city_max_vertices + 1, 0.0f);
-    ctrl.seg_server->defs().city_road_defs.push_back(city);
+    seg_server_access::defs(*ctrl.seg_server).city_road_defs.push_back(city);
     const int32_t street = road_edge({0, 0, 0}, {0, 0, -1000});
     ctrl.edges[street].kind = map_edge_city_road;
     EXPECT_FALSE(slot.build_edge(ctrl, ctrl.edges[street]));
@@ -246,11 +247,11 @@ TEST_F(road_collision_test, a_free_item_collides_with_its_zcoll_mesh_where_it_st
 {
     freeitem_model_t bare;
     std::strcpy(bare.name, "bench");
-    ctrl.seg_server->defs().freeitem_models.push_back(bare);
+    seg_server_access::defs(*ctrl.seg_server).freeitem_models.push_back(bare);
     freeitem_model_t solid;
     solid.collision.positions = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}};
     solid.collision.indices = {0, 1, 2};
-    ctrl.seg_server->defs().freeitem_models.push_back(solid);
+    seg_server_access::defs(*ctrl.seg_server).freeitem_models.push_back(solid);
     const int32_t index = ctrl.add_freeitem();
     map_freeitem_t& item = ctrl.freeitems[index];
     item.position = vec3_t(500, 0, 500);
@@ -281,11 +282,11 @@ TEST_F(road_collision_test, a_lit_cross_gets_its_traffic_lights_as_one_more_piec
     prefab.nodes.resize(2);
     prefab.nodes[0].position = vec3_t(0, 0, 0);
     prefab.nodes[1].position = vec3_t(1000, 0, 0);
-    ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(prefab);
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(prefab);
     tr_lights_model_t lights;
     lights.collision.positions = {{0, 0, 0}, {0, 500, 0}, {50, 0, 0}};
     lights.collision.indices = {0, 1, 2};
-    ctrl.seg_server->defs().tr_lights.push_back(lights);
+    seg_server_access::defs(*ctrl.seg_server).tr_lights.push_back(lights);
     const int32_t at = node({2000, 0, 2000}, {0, 0, -1});
     const int32_t index = ctrl.add_edge();
     map_edge_t& edge = ctrl.edges[index];
@@ -322,11 +323,11 @@ TEST_F(road_collision_test, a_city_road_stands_its_lamps_every_4000_from_the_mid
     city.collision.positions = {{-400, 0, 0}, {400, 0, 0}, {-400, 0, 100}, {400, 0, 100}};
     city.collision.t = {0, 0, 1, 1};
     city.collision.indices = {0, 1, 2, 2, 1, 3};
-    ctrl.seg_server->defs().city_road_defs.push_back(city);
+    seg_server_access::defs(*ctrl.seg_server).city_road_defs.push_back(city);
     cityblock_lamp_t lamp;
     lamp.collision.positions = {{0, 0, 0}, {0, 600, 0}, {20, 0, 0}};
     lamp.collision.indices = {0, 1, 2};
-    ctrl.seg_server->defs().cityblock_lamps.push_back(lamp);
+    seg_server_access::defs(*ctrl.seg_server).cityblock_lamps.push_back(lamp);
     const struct {
         float length;
         int32_t objects;

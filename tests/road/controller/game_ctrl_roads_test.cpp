@@ -7,6 +7,7 @@
 #include "game_ctrl_fixture.h"
 #include "road/network/map_file.h"
 #include "road/segments/road_section.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(game_ctrl_roads_test, the_draw_streams_the_road_near_the_camera_into_pack
     game_ctrl_e ctrl;
     ASSERT_EQ(init_ctrl(ctrl), 0);
     ASSERT_NE(ctrl.item_tree(), nullptr);
-    ctrl.seg_server->defs().road_defs.push_back(flat_road_def());
+    seg_server_access::defs(*ctrl.seg_server).road_defs.push_back(flat_road_def());
     // The camera stands at the origin (the reset view): the road is in reach.
     ctrl.draw();
     const std::vector<gfx_recorded_proto_t>& protos = gfx_record_current().protos;
@@ -98,7 +99,7 @@ TEST_F(game_ctrl_roads_test, the_draw_builds_the_road_the_view_looks_at_not_one_
     bridge->set_map_path("one_road");
     game_ctrl_e ctrl;
     ASSERT_EQ(init_ctrl(ctrl), 0);
-    ctrl.seg_server->defs().road_defs.push_back(flat_road_def());
+    seg_server_access::defs(*ctrl.seg_server).road_defs.push_back(flat_road_def());
     // 10 m beyond the road's start, looking away from it: the road lies behind the view.
     place_camera({0.0f, 200.0f, 1000.0f}, 180.0f);
     long drawn = road_packets();

@@ -12,6 +12,7 @@
 #include "../map_sample.h"
 #include "road/controller/game_clock.h"
 #include "road/network/map_file.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ protected:
         cross.curves.resize(static_cast<size_t>(arms));
         for (int32_t arm = 0; arm < arms; ++arm)
             cross.nodes[static_cast<size_t>(arm)].slots[0][0] = arm;
-        ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(cross);
+        seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(cross);
         map_edge_t& edge = ctrl.edges[ctrl.add_edge()];
         edge.kind = map_edge_cross;
         edge.sides[0].strip_width = 1;
@@ -261,7 +262,7 @@ TEST_F(lit_crossing_test, a_held_semaphore_keeps_every_light_of_its_crossing_clo
 
 TEST_F(lit_crossing_test, a_three_armed_crossing_opens_group_zero_lane_zero_in_phase_two)
 {
-    ctrl.seg_server->defs().prefab_table[seg_crosses][0].nodes.resize(3);
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses][0].nodes.resize(3);
     ctrl.lights().attach(0);
     ctrl.lights().apply_mask(0x80);
     EXPECT_EQ(ctrl.get_semaphore_light(0), closed);

@@ -3,6 +3,7 @@
 #include "game_ctrl_fixture.h"
 #include "road/network/map_file.h"
 #include "road/segments/prefab.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(zones_test, a_prefab_of_seventeen_curves_gives_the_traffic_three_roads)
     // The sample game's prefabs are not in this test's data: the prefab stands in for them.
     prefab_t big;
     big.curves.resize(17);
-    ctrl.seg_server->defs().prefab_table[seg_prefabs].push_back(big);
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_prefabs].push_back(big);
     ctrl.on_segment_built(0);
     EXPECT_EQ(parts->roads, (std::vector<int32_t>{6000 * 50, 6000 * 50 + 1, 6000 * 50 + 2}));
     ctrl.on_edge_built(0);
@@ -69,7 +70,7 @@ TEST_F(zones_test, service_points_become_station_items_placed_by_the_edge_turn)
     site.nodes.resize(1);
     site.stations[0] = {5, {100, 0, 0}, {0, 0, 200}};
     site.stations[1] = {4, {0, 0, 0}, {}};
-    ctrl.seg_server->defs().prefab_table[seg_prefabs].push_back(site);
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_prefabs].push_back(site);
     prefab_edge({1000, 50, 1000}, 1, 0);
     ctrl.add_service_points();
     ASSERT_EQ(ctrl.miscitems.count, 3);
@@ -87,9 +88,9 @@ TEST_F(zones_test, service_points_become_station_items_placed_by_the_edge_turn)
 TEST_F(zones_test, free_items_and_prefabs_keep_their_no_weather_boxes_dry_turned_and_moved)
 {
     // Model 0 keeps a box dry, model 1 none; a free item of each, and one naming no model.
-    ctrl.seg_server->defs().freeitem_models.resize(2);
-    ctrl.seg_server->defs().freeitem_models[0].noweather[0] = {100, 0, 0};
-    ctrl.seg_server->defs().freeitem_models[0].noweather[1] = {300, 400, 200};
+    seg_server_access::defs(*ctrl.seg_server).freeitem_models.resize(2);
+    seg_server_access::defs(*ctrl.seg_server).freeitem_models[0].noweather[0] = {100, 0, 0};
+    seg_server_access::defs(*ctrl.seg_server).freeitem_models[0].noweather[1] = {300, 400, 200};
     for (const int32_t model : {0, 1, 7}) {
         map_freeitem_t& free = ctrl.freeitems[ctrl.add_freeitem()];
         free.model = model;
@@ -100,7 +101,7 @@ TEST_F(zones_test, free_items_and_prefabs_keep_their_no_weather_boxes_dry_turned
     shed.nodes.resize(1);
     shed.noweather[1][0] = {50, 0, 0};
     shed.noweather[1][1] = {150, 300, 100};
-    ctrl.seg_server->defs().prefab_table[seg_prefabs].push_back(shed);
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_prefabs].push_back(shed);
     prefab_edge({1000, 50, 1000}, 2, 0);
     ctrl.add_noweather_items();
     ASSERT_EQ(ctrl.miscitems.count, 2);
@@ -118,8 +119,8 @@ TEST_F(zones_test, free_items_and_prefabs_keep_their_no_weather_boxes_dry_turned
 
 TEST_F(zones_test, hazards_read_their_rows_refuse_unknown_prefabs_and_redraw_off_screen)
 {
-    ctrl.seg_server->defs().prefab_table[seg_prefabs].resize(4);
-    ctrl.seg_server->defs().prefab_table[seg_prefabs][2].signs.emplace_back().model_id = 5;
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_prefabs].resize(4);
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_prefabs][2].signs.emplace_back().model_id = 5;
     write_data_file("defs/seg_server/prefabs.def",
                     "prefabs { road_hazard_count = 3 hazard0 = \"0;1;2\" hazard1 = \"3;9;1\" hazard2 = \"1\" }\n");
     const int32_t works = prefab_edge({}, 0, 0);

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "../controller/game_ctrl_fixture.h"
 #include "road/segments/prefab.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ protected:
     void SetUp() override
     {
         ctrl_on_bridge_test_t::SetUp();
-        ctrl.seg_server->defs().road_defs.emplace_back().lanes = {{2, 2}, 200, 350};
-        ctrl.seg_server->defs().city_road_defs.emplace_back().lanes = {{1, 1}, 100, 300};
+        seg_server_access::defs(*ctrl.seg_server).road_defs.emplace_back().lanes = {{2, 2}, 200, 350};
+        seg_server_access::defs(*ctrl.seg_server).city_road_defs.emplace_back().lanes = {{1, 1}, 100, 300};
         prefab_t cross;
         cross.nodes.resize(4);
         const vec3_t arms[4] = {{1000, 0, 0}, {0, 0, -1000}, {-1000, 0, 0}, {0, 0, 1000}};
@@ -37,7 +38,7 @@ protected:
         stop.next_count = 1;
         stop.next[0] = 0;
         cross.curves.push_back(stop);
-        ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(cross);
+        seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(cross);
 
         const int32_t a = node({-3000, 0, 0});
         const int32_t w = node({-1000, 0, 0});
@@ -155,7 +156,7 @@ TEST_F(navigation_test, the_semaphore_ahead_is_the_crossing_entry_and_a_ring_roa
     // Three roads in a ring, no junction anywhere: the walk gives up after the map's edges.
     game_ctrl_e ring;
     ring.seg_server = new seg_server_t;
-    ring.seg_server->defs().road_defs.emplace_back().lanes = {{1, 1}, 0, 300};
+    seg_server_access::defs(*ring.seg_server).road_defs.emplace_back().lanes = {{1, 1}, 0, 300};
     for (const vec3_t& p : {vec3_t(0, 0, 0), vec3_t(1000, 0, 0), vec3_t(0, 0, 1000)}) {
         map_node_t& record = ring.nodes[ring.add_node(p)];
         record.links[0] = record.links[1] = -1;

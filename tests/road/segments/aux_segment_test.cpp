@@ -4,6 +4,7 @@
 #include "engine/gfx_record.h"
 #include "../quad_part.h"
 #include "../road_geometry_fixture.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
         aux_model_t model;
         ASSERT_TRUE(
             road_section_import(part, {true, true, false, false, true, true, 0.0f}, model.part, "wall", "wall"));
-        ctrl.seg_server->defs().aux_models.push_back(model);
+        seg_server_access::defs(*ctrl.seg_server).aux_models.push_back(model);
     }
 
     map_aux_edge_t aux_edge(const vec3_t& from, const vec3_t& to, const int32_t model = 0)
@@ -62,7 +63,7 @@ TEST_F(aux_segment_test, edges_without_a_model_or_a_length_or_room_get_no_mesh)
     EXPECT_FALSE(slot.build(ctrl, empty));
     // 2000 pieces would need 2 x (16 x 4002 + 12000) bytes: more than one block.
     EXPECT_FALSE(slot.build(ctrl, aux_edge({0, 0, 0}, {0, 0, -1000000})));
-    ctrl.seg_server->defs().aux_models[0].part.length = 0.0f;
+    seg_server_access::defs(*ctrl.seg_server).aux_models[0].part.length = 0.0f;
     EXPECT_FALSE(slot.build(ctrl, aux_edge({0, 0, 0}, {0, 0, -1000})));
     EXPECT_EQ(slot.vertex_count, 0);
     EXPECT_EQ(ctrl.segment_blocks.live(), 0u);
@@ -72,7 +73,7 @@ TEST_F(aux_segment_test, edges_without_a_model_or_a_length_or_room_get_no_mesh)
 // and is shaded by the world's light; one with further fields is drawn without normals or light.
 TEST_F(aux_segment_test, a_lit_material_sends_turned_normals_and_the_light_an_unlit_one_neither)
 {
-    seg_fallback_array_t<seg_flagged_shader_t>& materials = ctrl.seg_server->defs().aux_shaders;
+    seg_fallback_array_t<seg_flagged_shader_t>& materials = seg_server_access::defs(*ctrl.seg_server).aux_shaders;
     materials.reset(2);
     materials[-1].flag = 1;
     materials[0].flag = 1;

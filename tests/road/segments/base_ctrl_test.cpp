@@ -6,6 +6,7 @@
 #include "../map_sample.h"
 #include "road/segments/noise.h"
 #include "../road_fixture.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(base_ctrl_test, a_mover_shows_its_model_where_it_moves_until_it_leaves_th
 {
     recording_ctrl_e ctrl;
     ctrl.seg_server = new seg_server_t;
-    ctrl.seg_server->defs().freeitem_models.resize(1);
+    seg_server_access::defs(*ctrl.seg_server).freeitem_models.resize(1);
     ASSERT_EQ(ctrl.init(-10), 0);
     map_miscitem_t& mover = ctrl.miscitems[ctrl.add_miscitem()];
     mover.type = map_misc_mover;

@@ -5,6 +5,7 @@
 #include "physics/physproc.h"
 #include "road/segments/seg_server.h"
 #include "seg_fixture.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -14,11 +15,11 @@ protected:
     void SetUp() override
     {
         seg_test_t::SetUp();
-        server.defs().cityblock_models.resize(2);
-        server.defs().cityblock_models[0].width = 1000;
-        server.defs().cityblock_models[1].width = 1500;
-        server.defs().cityblock_looks.resize(1);
-        cityblock_look_t& look = server.defs().cityblock_looks[0];
+        seg_server_access::defs(server).cityblock_models.resize(2);
+        seg_server_access::defs(server).cityblock_models[0].width = 1000;
+        seg_server_access::defs(server).cityblock_models[1].width = 1500;
+        seg_server_access::defs(server).cityblock_looks.resize(1);
+        cityblock_look_t& look = seg_server_access::defs(server).cityblock_looks[0];
         look.kind_count = 2;
         look.kinds[0] = {0, {}, 0.5f};
         look.kinds[1] = {1, {}, 0.5f};
@@ -136,8 +137,8 @@ TEST_F(city_block_test, short_and_folded_outlines_read_only_their_own_points)
 
 TEST_F(city_block_test, a_block_never_holds_more_than_128_buildings)
 {
-    server.defs().cityblock_models[0].width = 10;
-    server.defs().cityblock_models[1].width = 10;
+    seg_server_access::defs(server).cityblock_models[0].width = 10;
+    seg_server_access::defs(server).cityblock_models[1].width = 10;
     square(20000.0f);
     EXPECT_EQ(server.acquire_city_block(0, block)->building_count, city_block_max_buildings);
 }

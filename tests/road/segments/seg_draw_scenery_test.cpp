@@ -11,6 +11,7 @@
 #include "road/network/road_network.h"
 #include "road/segments/seg_server.h"
 #include "seg_fixture.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -33,23 +34,23 @@ protected:
              {"/shaders/day0.shd", "/shaders/night0.shd", "/shaders/day1.shd", "/shaders/night1.shd"})
             shaders.push_back(seg_shader_take(path));
         const seg_shader_pair_t pairs[2] = {{shaders[0], shaders[1]}, {shaders[2], shaders[3]}};
-        server.defs().cityblock_models.push_back({load(), 1000});
-        server.defs().cityblock_shaders.assign(pairs, pairs + 2);
+        seg_server_access::defs(server).cityblock_models.push_back({load(), 1000});
+        seg_server_access::defs(server).cityblock_shaders.assign(pairs, pairs + 2);
         cityblock_look_t look;
         look.kind_count = 1;
         look.kinds[0].model = 0;
         look.kinds[0].shaders[0] = 0;
         look.kinds[0].shaders[1] = 1;
         look.kinds[0].weight = 1.0f;
-        server.defs().cityblock_looks.push_back(look);
-        server.defs().freeitem_models.resize(1);
-        server.defs().freeitem_models[0].model = load();
-        server.defs().freeitem_shaders.assign(pairs, pairs + 2);
+        seg_server_access::defs(server).cityblock_looks.push_back(look);
+        seg_server_access::defs(server).freeitem_models.resize(1);
+        seg_server_access::defs(server).freeitem_models[0].model = load();
+        seg_server_access::defs(server).freeitem_shaders.assign(pairs, pairs + 2);
         freeitem_look_t item_look;
         item_look.model_count = 2;
         item_look.models[0] = 0;
         item_look.models[1] = 1;
-        server.defs().freeitem_looks.push_back(item_look);
+        seg_server_access::defs(server).freeitem_looks.push_back(item_look);
     }
     void TearDown() override
     {
@@ -130,7 +131,7 @@ TEST_F(seg_scenery_draw_test, movers_and_shown_free_items_take_their_looks_shade
     EXPECT_EQ(drawn_shaders(), (std::vector<const void*>{shaders[0].shader, shaders[2].shader}));
     EXPECT_FLOAT_EQ(psm_draw_records()[0].world[11], -500.0f);
     // A look of another number of shaders than the model has parts leaves the model white.
-    server.defs().freeitem_looks[0].model_count = 1;
+    seg_server_access::defs(server).freeitem_looks[0].model_count = 1;
     psm_clear_draw_records();
     server.draw_free_items(network.freeitems, false);
     EXPECT_EQ(drawn_shaders(), (std::vector<const void*>{nullptr, nullptr}));
@@ -146,11 +147,11 @@ TEST_F(seg_scenery_draw_test, a_board_is_a_loose_instance_drawn_where_the_box_ca
     sign.flag = 1;
     sign.billboard_sizes[0] = {200, 100, 10};
     sign.billboard_centres[0] = {0, 300, 0};
-    server.defs().sign_models.push_back(sign);
+    seg_server_access::defs(server).sign_models.push_back(sign);
     sign_board_def_t board_def;
     board_def.model = 0;
     board_def.shaders[0] = shaders[0];
-    server.defs().sign_boards.push_back(board_def);
+    seg_server_access::defs(server).sign_boards.push_back(board_def);
 
     board_instance_node_t* const node = server.add_board_instance(0);
     ASSERT_NE(node, nullptr);
@@ -212,7 +213,7 @@ TEST_F(seg_scenery_draw_test, street_lights_near_at_night_lay_a_pool_cut_to_the_
     lamp.decal = shaders[2];
     lamp.light_count = 1;
     lamp.lights[0] = {0, 500, 0};
-    server.defs().cityblock_lamps.push_back(lamp);
+    seg_server_access::defs(server).cityblock_lamps.push_back(lamp);
     flat_ground_t ground(4, 10000.0f);
     server.live().pool_ground = &ground.mesh;
     quat_t none;

@@ -8,6 +8,7 @@
 #include "common/engine_api.h"
 #include "road/segments/seg_server.h"
 #include "seg_fixture.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ TEST_F(seg_draw_objects_test, lamps_flare_in_their_state_and_the_lights_come_fro
 TEST_F(seg_draw_objects_test, vegetation_is_shaded_once_by_its_lit_colour)
 {
     ASSERT_TRUE(server.defs().veg_models.empty());
-    server.defs().veg_models.resize(1);
-    server.defs().veg_models[0].model = api::psm_alloc("/models/lights.psm", 0, 0, 16);
+    seg_server_access::defs(server).veg_models.resize(1);
+    seg_server_access::defs(server).veg_models[0].model = api::psm_alloc("/models/lights.psm", 0, 0, 16);
     ASSERT_NE(server.defs().veg_models[0].model, nullptr);
     marker_lights_t lights;
     server.set_light_source(&lights);

@@ -4,6 +4,7 @@
 #include "common/engine_api.h"
 #include "road/segments/seg_server.h"
 #include "seg_fixture.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -61,11 +62,11 @@ TEST_F(seg_instances_test, a_full_lane_arrow_table_refuses_the_next_quad)
 
 TEST_F(seg_instances_test, a_three_board_sign_takes_one_left_and_two_right_windows)
 {
-    server.defs().sign_models.resize(1);
-    server.defs().sign_models[0].board_count = 3;
-    server.defs().sign_models[0].flag = 1;
-    server.defs().sign_boards.resize(1);
-    server.defs().sign_boards[0].model = 0;
+    seg_server_access::defs(server).sign_models.resize(1);
+    seg_server_access::defs(server).sign_models[0].board_count = 3;
+    seg_server_access::defs(server).sign_models[0].flag = 1;
+    seg_server_access::defs(server).sign_boards.resize(1);
+    seg_server_access::defs(server).sign_boards[0].model = 0;
     auto* const left = reinterpret_cast<c_item_t*>(0x10);
     auto* const right = reinterpret_cast<c_item_t*>(0x20);
     server.live().board_stacks[0] = {left};
@@ -110,7 +111,7 @@ TEST_F(seg_instances_test, lamp_masks_light_one_word_of_their_pair)
 
 TEST_F(seg_instances_test, model_instances_are_lit_from_the_sun_and_relit_when_it_moves)
 {
-    server.defs().veg_models.resize(1);
+    seg_server_access::defs(server).veg_models.resize(1);
     server.set_lighting({0.0f, 1.0f, 0.0f}, {0.5f, 0.25f, 1.0f}, {0.2f, 0.1f, 0.0f});
     model_instance_node_t* const up = server.add_model_instance(0, {}, {0.0f, 1.0f, 0.0f}, 5);
     ASSERT_NE(up, nullptr);
@@ -152,8 +153,8 @@ protected:
     {
         seg_test_t::SetUp();
         write_data_file("sounds/hum.ogg", std::string(1600, 'x'));
-        server.defs().freeitem_models.resize(2);
-        server.defs().freeitem_models[0].sound = api::snd_new("/sounds/hum.ogg", 5, 10);
+        seg_server_access::defs(server).freeitem_models.resize(2);
+        seg_server_access::defs(server).freeitem_models[0].sound = api::snd_new("/sounds/hum.ogg", 5, 10);
         for (const int32_t model : {0, 1}) {
             map_freeitem_t& item = items[items.append(4)];
             item = map_freeitem_t{};
@@ -166,7 +167,7 @@ protected:
     void TearDown() override
     {
         api::snd_delete(server.defs().freeitem_models[0].sound);
-        server.defs().freeitem_models[0].sound = nullptr;
+        seg_server_access::defs(server).freeitem_models[0].sound = nullptr;
         seg_test_t::TearDown();
     }
     // The query box around `x` on the x axis.

@@ -1,6 +1,7 @@
 #include "road/network/road_network.h"
 #include "road/segments/seg_server.h"
 #include "../road_fixture.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -9,8 +10,8 @@ class seg_map_check_test : public road_test_t {};
 TEST_F(seg_map_check_test, a_map_naming_definitions_the_server_lacks_is_reported_record_by_record)
 {
     seg_server_t server;
-    server.defs().road_defs.resize(1);
-    server.defs().prefab_table[seg_crosses].resize(2);
+    seg_server_access::defs(server).road_defs.resize(1);
+    seg_server_access::defs(server).prefab_table[seg_crosses].resize(2);
     road_network_t network;
     const struct {
         int32_t kind;

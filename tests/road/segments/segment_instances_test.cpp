@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../road_geometry_fixture.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -14,12 +15,12 @@ protected:
     {
         road_geometry_test_t::SetUp();
         seg_server_t& server = *ctrl.seg_server;
-        server.defs().tr_lights.resize(2);
-        server.defs().cityblock_lamps.resize(1);
-        server.defs().sign_models.resize(1);
-        server.defs().sign_models[0].board_count = 1;
-        server.defs().sign_boards.resize(1);
-        server.defs().sign_boards[0].model = 0;
+        seg_server_access::defs(server).tr_lights.resize(2);
+        seg_server_access::defs(server).cityblock_lamps.resize(1);
+        seg_server_access::defs(server).sign_models.resize(1);
+        seg_server_access::defs(server).sign_models[0].board_count = 1;
+        seg_server_access::defs(server).sign_boards.resize(1);
+        seg_server_access::defs(server).sign_boards[0].model = 0;
         for (int32_t kind = 0; kind < seg_arrow_kinds; ++kind) {
             arrow_positions[kind].resize(seg_arrow_quad_capacity * seg_arrow_quad_vertices);
             arrow_uvs[kind].resize(2 * seg_arrow_quad_capacity * seg_arrow_quad_vertices);
@@ -56,7 +57,7 @@ protected:
         sign.position = vec3_t(300, 0, 300);
         sign.destinations[0] = 1;
         prefab.signs.push_back(sign);
-        ctrl.seg_server->defs().prefab_table[seg_crosses].push_back(prefab);
+        seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(prefab);
         int32_t node_of[4];
         for (int32_t k = 0; k < 4; ++k)
             node_of[k] = node(centre + arms[k], {0, 0, -1});
@@ -86,7 +87,7 @@ protected:
         ASSERT_TRUE(
             road_section_import(part, {false, true, false, true, true, false, 0.0f}, def.parts[0], "flat", "road0"));
         def.bytes = def.parts[0].bytes();
-        ctrl.seg_server->defs().city_road_defs.push_back(def);
+        seg_server_access::defs(*ctrl.seg_server).city_road_defs.push_back(def);
     }
 
     // A City Road along -z from the origin, 10000 long, with street lamp 0 on both sides and city block
@@ -117,7 +118,8 @@ protected:
         junction.nodes[0] = end;
         ctrl.nodes[end].links[1] = cross;
         ctrl.nodes[end].link_kinds[1] = map_edge_cross;
-        prefab_t& prefab = ctrl.seg_server->defs().prefab_table[seg_crosses][static_cast<size_t>(junction.definition)];
+        prefab_t& prefab = seg_server_access::defs(*ctrl.seg_server)
+                               .prefab_table[seg_crosses][static_cast<size_t>(junction.definition)];
         const int32_t exits[3] = {3, 1, 2};
         prefab.curves.resize(3);
         for (int32_t lane = 0; lane < 3; ++lane) {
@@ -211,7 +213,7 @@ TEST_F(segment_instances_test, a_city_road_places_lights_both_sides_and_holds_it
 TEST_F(segment_instances_test, lanes_before_a_cross_get_the_arrows_of_the_exits_they_reach)
 {
     const int32_t road = road_into_cross(0.0f);
-    prefab_t& prefab = ctrl.seg_server->defs().prefab_table[seg_crosses].back();
+    prefab_t& prefab = seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].back();
     segment_t slot;
     ASSERT_TRUE(slot.build(ctrl, ctrl.edges[road], false));
     EXPECT_EQ(slot.arrow_ids[0], -1);
@@ -247,16 +249,16 @@ std::vector<vec3_t> plant_positions(const segment_t& slot)
 TEST_F(segment_instances_test, vegetation_is_scattered_on_its_columns_and_the_same_on_a_rebuild)
 {
     seg_server_t& server = *ctrl.seg_server;
-    server.defs().veg_models.resize(1);
+    seg_server_access::defs(server).veg_models.resize(1);
     veg_look_t look;
     look.models[0] = look.models[1] = look.models[2] = look.models[3] = 0;
     look.first_column = 1;
     look.column_count = 2;
     look.spacing = 300.0f;
-    server.defs().veg_looks.push_back(look);
+    seg_server_access::defs(server).veg_looks.push_back(look);
     // A look whose columns all lie beyond its strip scatters nothing.
     look.first_column = 5;
-    server.defs().veg_looks.push_back(look);
+    seg_server_access::defs(server).veg_looks.push_back(look);
     const int32_t index = road_edge({0, 0, 0}, {0, 0, -9500});
     ctrl.edges[index].sides[1].vegetation = 0;
     ctrl.edges[index].sides[0].vegetation = 1;
@@ -310,7 +312,7 @@ TEST_F(segment_instances_test, a_road_places_its_run_of_signs_and_no_sign_of_ano
 TEST_F(segment_instances_test, a_slot_keeps_at_most_512_instances_and_gives_back_what_it_kept_without_an_edge)
 {
     seg_server_t& server = *ctrl.seg_server;
-    server.defs().veg_models.resize(1);
+    seg_server_access::defs(server).veg_models.resize(1);
     segment_t slot;
     for (int32_t i = 0; i < segment_max_instances; ++i)
         ASSERT_TRUE(slot.keep_instance(server.add_model_instance(0, {}, {0, 1, 0}, 0)));

@@ -10,6 +10,7 @@
 #include "engine/gfx_record.h"
 #include "../road_geometry_fixture.h"
 #include "world/environment_colour.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(segment_test, a_prefab_turned_twice_is_mirrored_about_its_anchor_node)
     part.indices = {0, 1, 2};
     part.radius = 500.0f;
     prefab.parts.push_back(part);
-    ctrl.seg_server->defs().prefab_table[seg_prefabs].push_back(prefab);
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_prefabs].push_back(prefab);
     const int32_t anchor = node({5000, 10, 5000}, {0, 0, -1});
     const int32_t other = node({6000, 10, 5000}, {0, 0, -1});
     const int32_t index = ctrl.add_edge();
@@ -174,13 +175,13 @@ TEST_F(segment_test, prefab_parts_are_lit_by_the_lights_or_coloured_by_the_envir
         part.shader_slot = slot;
         prefab.parts.push_back(part);
     }
-    ctrl.seg_server->defs().prefab_table[seg_prefabs].push_back(prefab);
-    ctrl.seg_server->defs().prefab_shaders.reset(2);
-    ctrl.seg_server->defs().prefab_shaders[0].flag = 1;
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_prefabs].push_back(prefab);
+    seg_server_access::defs(*ctrl.seg_server).prefab_shaders.reset(2);
+    seg_server_access::defs(*ctrl.seg_server).prefab_shaders[0].flag = 1;
     prefab_look_t look;
     look.slots[0] = 0;
     look.slots[1] = 1;
-    ctrl.seg_server->defs().prefab_looks.push_back(look);
+    seg_server_access::defs(*ctrl.seg_server).prefab_looks.push_back(look);
     const int32_t index = ctrl.add_edge();
     map_edge_t& edge = ctrl.edges[index];
     edge.kind = map_edge_prefab;
@@ -319,7 +320,7 @@ TEST_F(segment_test, a_stamp_paints_its_brush_cells_with_blend_layers_but_never_
     brush.width = 2;
     brush.height = 3;
     brush.cells = cells;
-    ctrl.seg_server->defs().brushes.push_back(brush);
+    seg_server_access::defs(*ctrl.seg_server).brushes.push_back(brush);
     const int32_t index = road_edge({0, 0, 0}, {0, 0, -6000}, 0, 3);
     map_edge_t& edge = ctrl.edges[index];
     edge.road_type = 0;
@@ -369,7 +370,7 @@ TEST_F(segment_test, strip_widths_from_a_map_are_held_to_the_profile_and_bad_pre
     part.uvs.assign(6, 0.0f);
     part.indices = {0, 1, 3};
     prefab.parts.push_back(part);
-    ctrl.seg_server->defs().prefab_table[seg_forks].push_back(prefab);
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_forks].push_back(prefab);
     const int32_t at = node({0, 0, 0}, {0, 0, -1});
     const int32_t fork = ctrl.add_edge();
     map_edge_t& edge = ctrl.edges[fork];
@@ -381,7 +382,7 @@ TEST_F(segment_test, strip_widths_from_a_map_are_held_to_the_profile_and_bad_pre
     edge.sign = -1;
     EXPECT_FALSE(slot.build(ctrl, edge, false));
     EXPECT_EQ(ctrl.segment_blocks.live(), 0u);
-    ctrl.seg_server->defs().prefab_table[seg_forks][0].parts[0].indices = {0, 1, 2};
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_forks][0].parts[0].indices = {0, 1, 2};
     ASSERT_TRUE(slot.build(ctrl, edge, false));
     EXPECT_EQ(slot.layer_at(0, 0).vertex_count, 3);
     slot.release(ctrl);

@@ -4,6 +4,7 @@
 #include "road/segments/base_ctrl.h"
 #include "road/segments/sign_board.h"
 #include "../road_fixture.h"
+#include "../seg_server_access.h"
 
 namespace {
 
@@ -43,12 +44,13 @@ TEST_F(sign_visual_test, a_sign_board_takes_its_arrows_place_backgrounds_and_rec
     ASSERT_EQ(ctrl.init(-10), 0);
     ctrl.seg_server = new seg_server_t;
     seg_server_t& server = *ctrl.seg_server;
-    server.defs().sign_models.resize(1);
-    server.defs().sign_models[0].board_count = 2;
-    server.defs().sign_boards.resize(1);
-    server.defs().sign_boards[0].model = 0;
-    server.defs().place_names.resize(2);
-    std::snprintf(server.defs().place_names[1].name, sizeof server.defs().place_names[1].name, "%s", "IRing");
+    seg_server_access::defs(server).sign_models.resize(1);
+    seg_server_access::defs(server).sign_models[0].board_count = 2;
+    seg_server_access::defs(server).sign_boards.resize(1);
+    seg_server_access::defs(server).sign_boards[0].model = 0;
+    seg_server_access::defs(server).place_names.resize(2);
+    std::snprintf(seg_server_access::defs(server).place_names[1].name,
+                  sizeof seg_server_access::defs(server).place_names[1].name, "%s", "IRing");
     const int32_t edge = ctrl.add_edge();
     ctrl.edges[edge].nodes[0] = ctrl.edges[edge].nodes[1] = -1;
     map_sign_t& sign = ctrl.signs[ctrl.add_sign()];

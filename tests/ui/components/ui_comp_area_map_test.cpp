@@ -14,6 +14,7 @@
 #include "ui/components/area_map_economy.h"
 #include "../ui_drawn.h"
 #include "../ui_fixture.h"
+#include "../../road/seg_server_access.h"
 
 namespace {
 
@@ -80,16 +81,16 @@ protected:
         map_ = dynamic_cast<ui_comp_area_map_t*>(ui_driver_find(window_, 1000));
         ASSERT_NE(map_, nullptr);
         ctrl_.seg_server = new seg_server_t;
-        ctrl_.seg_server->defs().place_names.resize(2);
-        std::strcpy(ctrl_.seg_server->defs().place_names[0].name, "I5");
-        std::strcpy(ctrl_.seg_server->defs().place_names[1].name, "Coast");
+        seg_server_access::defs(*ctrl_.seg_server).place_names.resize(2);
+        std::strcpy(seg_server_access::defs(*ctrl_.seg_server).place_names[0].name, "I5");
+        std::strcpy(seg_server_access::defs(*ctrl_.seg_server).place_names[1].name, "Coast");
         map_->city_mode = 0;
     }
     void TearDown() override
     {
         // The cities are the test's own; the controller lets go of the rest before the engine goes.
-        ctrl_.seg_server->defs().cities = nullptr;
-        ctrl_.seg_server->defs().city_count = 0;
+        seg_server_access::defs(*ctrl_.seg_server).cities = nullptr;
+        seg_server_access::defs(*ctrl_.seg_server).city_count = 0;
         ctrl_.destroy(0);
         ctrl_.destroy(10);
         ui_test_t::TearDown();
@@ -180,8 +181,8 @@ TEST_F(ui_comp_area_map_test, a_chunk_holds_410_quads_and_the_411th_starts_anoth
 TEST_F(ui_comp_area_map_test, over_the_country_a_city_is_one_point_where_its_roads_meet)
 {
     city_area_t city{-5000.0f, 5000.0f, 5000.0f, -5000.0f, 0.0f, {}, 0.0f};
-    ctrl_.seg_server->defs().cities = &city;
-    ctrl_.seg_server->defs().city_count = 1;
+    seg_server_access::defs(*ctrl_.seg_server).cities = &city;
+    seg_server_access::defs(*ctrl_.seg_server).city_count = 1;
     road({-2000.0f, 0.0f, 0.0f}, {2000.0f, 0.0f, 1000.0f}, 1);
     road({2000.0f, 0.0f, 0.0f}, {30000.0f, 0.0f, 0.0f}, 1);
     map_->build_from(ctrl_, nullptr);
@@ -208,7 +209,7 @@ TEST_F(ui_comp_area_map_test, service_points_mark_their_stations_and_a_dealer_on
     prefab_t dealer_and_pump;
     dealer_and_pump.stations[0].kind = 4;
     dealer_and_pump.stations[1].kind = 5;
-    ctrl_.seg_server->defs().prefab_table[seg_forks] = {stations, dealer_and_pump};
+    seg_server_access::defs(*ctrl_.seg_server).prefab_table[seg_forks] = {stations, dealer_and_pump};
     fork({0.0f, 0.0f, 0.0f}, 0);
     const int32_t dealer = fork({100000.0f, 0.0f, 0.0f}, 1);
     ctrl_.edges[dealer].sides[1].railing = 0;
@@ -240,8 +241,8 @@ TEST_F(ui_comp_area_map_test, the_map_is_drawn_from_above_with_the_arrow_at_the_
 {
     city_area_t cities[2] = {{-5000.0f, 5000.0f, 5000.0f, -5000.0f, 0.0f, {}, 0.0f},
                              {4.0e6f, 4.1e6f, 1000.0f, 0.0f, 0.0f, {}, 0.0f}};
-    ctrl_.seg_server->defs().cities = cities;
-    ctrl_.seg_server->defs().city_count = 2;
+    seg_server_access::defs(*ctrl_.seg_server).cities = cities;
+    seg_server_access::defs(*ctrl_.seg_server).city_count = 2;
     road({20000.0f, 0.0f, 0.0f}, {90000.0f, 0.0f, 0.0f}, 1);
     map_->build_from(ctrl_, &economy_);
     map_->set_map_view(1, 0, 890000.0f);
@@ -392,8 +393,8 @@ TEST_F(ui_comp_area_map_test, pins_that_would_spill_over_the_maps_edge_are_not_d
 {
     city_area_t cities[2] = {{-5000.0f, 5000.0f, 5000.0f, -5000.0f, 0.0f, {}, 0.0f},
                              {-826000.0f, -822000.0f, 2000.0f, -2000.0f, 0.0f, {}, 0.0f}};
-    ctrl_.seg_server->defs().cities = cities;
-    ctrl_.seg_server->defs().city_count = 2;
+    seg_server_access::defs(*ctrl_.seg_server).cities = cities;
+    seg_server_access::defs(*ctrl_.seg_server).city_count = 2;
     map_->set_map_view(1, 0, 890000.0f);
     pml_draw_clear();
     map_->draw_map(&ctrl_, &economy_, &economy_, {0.0f, 0.0f, 0.0f}, quat_t());

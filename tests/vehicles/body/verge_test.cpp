@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../../road/flat_road.h"
+#include "../../road/seg_server_access.h"
 #include "../../support/sample_files.h"
 #include "engine/def_obj.h"
 #include "engine/def_pool.h"
@@ -65,7 +66,7 @@ protected:
         const std::unique_ptr<def_pool_t> pool = def_pool_t::parse(sample_file("defs/seg_server/road_segs.def"), path);
         const def_obj_t* const segs = pool ? pool->find("road_segs") : nullptr;
         ASSERT_NE(segs, nullptr);
-        ctrl_->seg_server->defs().profiles.resize(1);
+        seg_server_access::defs(*ctrl_->seg_server).profiles.resize(1);
         ctrl_->seg_server->read_profiles(*segs);
         ASSERT_STREQ(ctrl_->seg_server->defs().profiles[0].name, "bank");
         for (map_edge_side_t& side : edge.sides) {

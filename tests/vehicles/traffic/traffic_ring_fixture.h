@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "../../road/road_fixture.h"
+#include "../../road/seg_server_access.h"
 #include "common/game_bridge.h"
 #include "road/controller/game_ctrl.h"
 #include "road/segments/seg_server.h"
@@ -41,7 +42,7 @@ protected:
         player->viewer = {side * 0.5f, 0.0f, side * 0.5f};
         ctrl->bridge = bridge.get();
         ctrl->seg_server = new seg_server_t;
-        ctrl->seg_server->defs().road_defs.emplace_back().lanes = {{2, 2}, 200, 350};
+        seg_server_access::defs(*ctrl->seg_server).road_defs.emplace_back().lanes = {{2, 2}, 200, 350};
         const std::array<vec3_t, 4> corners{vec3_t{0, 0, 0}, vec3_t{side, 0, 0}, vec3_t{side, 0, side},
                                             vec3_t{0, 0, side}};
         for (const vec3_t& corner : corners)

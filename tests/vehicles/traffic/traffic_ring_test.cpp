@@ -83,7 +83,7 @@ TEST_F(traffic_ring_test,
     // into it leaves its lane list and finds no other.
     prefab_t crossing;
     crossing.nodes.resize(4);
-    ctrl->seg_server->defs().prefab_table[seg_crosses].push_back(crossing);
+    seg_server_access::defs(*ctrl->seg_server).prefab_table[seg_crosses].push_back(crossing);
     const int32_t index = ctrl->add_edge();
     map_edge_t& record = ctrl->edges[index];
     record.kind = map_edge_cross;
