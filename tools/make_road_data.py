@@ -258,8 +258,10 @@ CROSS_STRAIGHT = (1, 0, 3, 2)
 CROSS_RIGHT = (2, 3, 1, 0)
 CROSS_LEFT = (3, 2, 0, 1)
 # Where an arm's traffic lights stand: this far before the crossing's edge and this far to the right
-# of the arm's middle.
-CROSS_LIGHT_BEFORE = 300
+# of the arm's middle. A rig that turns right at full lock as its cab reaches the crossing swings its
+# trailer's inside wheels back over the verge of the arm it comes from, to some 7 m before the edge at
+# the posts' 7 m out: a post there stops the rig dead, so the posts stand behind that sweep.
+CROSS_LIGHT_BEFORE = 1000
 CROSS_LIGHT_ASIDE = LANE + SIDEWALK + 100
 
 

@@ -459,10 +459,11 @@ const lost_place_t lost_places[] = {
      21.0f,
      {{-12.0f, 52.0f, -80.0f}},
      amid_the_yard},
-    // Into Brenmoor's crossing and off its corners onto the ground between its arms.
+    // Into Brenmoor's crossing and off its corners onto the ground between its arms; on the right past
+    // the street's traffic-light post, which stands on the verge 20 m ahead and 5 m to the right.
     {"the_crossings_near_right_corner",
      nullptr,
-     {{2.0f, 12.0f, 30.0f}, {18.0f, 26.0f, 45.0f}, {26.0f, 36.0f, 0.0f}},
+     {{1.0f, 22.0f, 0.0f}, {12.0f, 30.0f, 60.0f}, {26.0f, 36.0f, 0.0f}},
      0.0f,
      {{24.0f, 46.0f, -45.0f}, {10.0f, 50.0f, -90.0f}},
      on_the_crossing},
