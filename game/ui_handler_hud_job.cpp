@@ -29,7 +29,7 @@ void set_text(c_item_t* window, const int id, const char* property, const char* 
 // The name a city shows, or empty for an index outside the table.
 std::string city_name(const economy_ctrl_e& economy, const int32_t city)
 {
-    if (!economy.book().has_city(city))
+    if (!economy.book().cities().has(city))
         return {};
     return economy.book().cities()[static_cast<size_t>(city)].display_name;
 }
@@ -39,7 +39,8 @@ const cargo_t* job_cargo(const economy_ctrl_e& economy, const int32_t cargo)
 {
     if (cargo >= special_cargo_base) {
         const size_t special = static_cast<size_t>(cargo - special_cargo_base);
-        return special < economy.book().special_cargos().size() ? &economy.book().special_cargos()[special] : nullptr;
+        return special < economy.book().cargos().specials().size() ? &economy.book().cargos().specials()[special]
+                                                                   : nullptr;
     }
     return cargo >= 0 && cargo < static_cast<int32_t>(economy.book().cargos().size())
                ? &economy.book().cargos()[static_cast<size_t>(cargo)]
@@ -63,7 +64,7 @@ void ui_handler_hud_job_t::show_job(const int32_t job)
 void ui_handler_hud_job_t::show_job_of(const economy_ctrl_e& economy, const int32_t job)
 {
     const economy_ctrl_e* ctrl = &economy;
-    if (job < 0 || job > ctrl->book().job_count())
+    if (job < 0 || job > ctrl->book().jobs().count())
         return;
     const job_t& record = ctrl->book().jobs()[static_cast<size_t>(job)];
     char text[text_size] = "";
@@ -79,7 +80,7 @@ void ui_handler_hud_job_t::show_job_of(const economy_ctrl_e& economy, const int3
     if (ui_view_t* special = ui_window_component(window, job_hud_special))
         special->show((record.flags & 1) != 0);
     if (auto* frame = dynamic_cast<ui_comp_common_text_t*>(ui_window_component(window, job_hud_frame))) {
-        const bool offer = job == ctrl->book().job_count();
+        const bool offer = job == ctrl->book().jobs().count();
         const int now = frame->look;
         const int wanted = offer ? (now == 3 ? 7 : now == 4 ? 8 : now) : (now == 7 ? 3 : now == 8 ? 4 : now);
         if (wanted != now)
@@ -105,7 +106,7 @@ void ui_handler_hud_job_t::show_suggested_route_of(const economy_ctrl_e& economy
                                                    char* out_text, const size_t out_size)
 {
     show_job_of(economy, job);
-    if (job < 0 || job > economy.book().job_count())
+    if (job < 0 || job > economy.book().jobs().count())
         return;
     route_view_t route;
     bool from_end = false;
@@ -115,7 +116,7 @@ void ui_handler_hud_job_t::show_suggested_route_of(const economy_ctrl_e& economy
         std::snprintf(out_text, out_size, "@@ui_suggested_route@@ - %s", roads.c_str());
     }
     const int32_t destination = economy.book().jobs()[static_cast<size_t>(job)].destination;
-    if (!economy.book().has_trader(destination))
+    if (!economy.book().traders().has(destination))
         return;
     char picture[text_size];
     std::snprintf(picture, sizeof picture, "<img width=100 height=50 src=%s>",

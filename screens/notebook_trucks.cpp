@@ -48,8 +48,8 @@ void notebook_truck_preview(ui_handler_game_base_t& page, const int32_t first_id
         if (!button)
             continue;
         const int32_t truck = company.trucks[s];
-        if (economy->book().has_truck(truck)) {
-            const company_truck_t& record = economy->book().trucks()[static_cast<size_t>(truck)];
+        if (economy->book().fleet().trucks().has(truck)) {
+            const company_truck_t& record = economy->book().fleet().trucks()[static_cast<size_t>(truck)];
             button->build_model(record.make, record.accessories);
             button->set_color(record.colour);
         } else {

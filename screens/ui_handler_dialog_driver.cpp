@@ -59,8 +59,9 @@ void ui_handler_dialog_driver_t::fill_list(const economy_ctrl_e& economy, const 
     list.clear();
     // The player's own truck (slot 0) keeps its driver; an empty slot 0 excludes nobody.
     const int32_t first_truck = economy.book().companies()[0].trucks[0];
-    const int32_t first_truck_driver =
-        economy.book().has_truck(first_truck) ? economy.book().trucks()[static_cast<size_t>(first_truck)].owner : -1;
+    const int32_t first_truck_driver = economy.book().fleet().trucks().has(first_truck)
+                                           ? economy.book().fleet().trucks()[static_cast<size_t>(first_truck)].owner
+                                           : -1;
     const int32_t reach = nearest(economy.book().companies()[0].prestige);
     for (size_t i = 0; i < economy.book().drivers().size(); ++i) {
         const driver_t& driver = economy.book().drivers()[i];

@@ -80,7 +80,7 @@ void ui_handler_screen_competition_t::fill_company(const economy_ctrl_e& economy
     // The leader drives the company's first truck, which is his own.
     const int32_t leader = company.trucks[0];
     text[0] = '\0';
-    if (economy.book().has_driver(leader))
+    if (economy.book().drivers().has(leader))
         driver_face_markup(economy.book().drivers()[static_cast<size_t>(leader)].name, text, sizeof text);
     set_markup(*this, base + face_part, text);
     const uint32_t colour = company.colour >= 0 && company.colour < company_colour_count
@@ -89,7 +89,7 @@ void ui_handler_screen_competition_t::fill_company(const economy_ctrl_e& economy
     std::snprintf(text, sizeof text, "<img src=/shaders/ui/white.shd xscale=stretch yscale=stretch color=%x>", colour);
     set_markup(*this, base + colour_part, text);
     const int32_t city = company.headquarters;
-    if (!economy.book().has_city(city) ||
+    if (!economy.book().cities().has(city) ||
         !city_def_string(economy.book().cities()[static_cast<size_t>(city)].name, "name", text, 257) || text[0] == '\0')
         std::snprintf(text, sizeof text, "@@ui_na@@");
     page_set_text(*this, base + city_part, text);
@@ -104,10 +104,10 @@ void ui_handler_screen_competition_t::fill_company(const economy_ctrl_e& economy
     int hired = 0;
     for (int s = 0; s < company_truck_slots; ++s) {
         const int32_t truck = company.trucks[s];
-        if (!economy.book().has_truck(truck))
+        if (!economy.book().fleet().trucks().has(truck))
             continue;
         hired += s > 0 ? 1 : 0;
-        const company_truck_t& record = economy.book().trucks()[static_cast<size_t>(truck)];
+        const company_truck_t& record = economy.book().fleet().trucks()[static_cast<size_t>(truck)];
         if (auto* button = dynamic_cast<ui_comp_truckbutton_t*>(page_view(*this, base + truck_part + s))) {
             button->build_model(record.make, record.accessories);
             button->set_color(record.colour);

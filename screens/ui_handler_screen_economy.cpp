@@ -83,7 +83,7 @@ bool ui_handler_screen_economy_t::handle(ui_view_t* view, const int code, void* 
                 economy->add_money(-amount, 0);
                 company.loan -= amount;
             } else {
-                const int32_t amount = take_amount(company.loan, economy->book().company_credit_limit(0));
+                const int32_t amount = take_amount(company.loan, economy->book().companies().credit_limit(0));
                 economy->add_money(amount, 0);
                 company.loan += amount;
             }
@@ -114,7 +114,7 @@ void ui_handler_screen_economy_t::fill()
     set_money(*this, net_week_income_id, company.week_driver_income - company.week_loan_repayment - company.week_costs,
               format_default_colour);
     page_activate(*this, repay_id, repay_amount(company.loan, company.money) > 0);
-    page_activate(*this, take_id, take_amount(company.loan, economy->book().company_credit_limit(0)) > 0);
+    page_activate(*this, take_id, take_amount(company.loan, economy->book().companies().credit_limit(0)) > 0);
 }
 
 void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int row)
@@ -122,16 +122,16 @@ void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int ro
     const int base = row_base(row);
     const company_t& company = economy.book().companies()[0];
     const int32_t truck = company.trucks[row];
-    if (!economy.book().has_truck(truck)) {
+    if (!economy.book().fleet().trucks().has(truck)) {
         fill_row_unavailable(row);
         return;
     }
-    company_truck_t& record = economy.book().trucks()[static_cast<size_t>(truck)];
+    company_truck_t& record = economy.book().fleet().trucks()[static_cast<size_t>(truck)];
     if (auto* button = dynamic_cast<ui_comp_truckbutton_t*>(page_view(*this, base + row_truck))) {
         button->build_model(record.make, record.accessories);
         button->set_color(record.colour);
     }
-    if (!economy.book().has_driver(record.owner)) {
+    if (!economy.book().drivers().has(record.owner)) {
         fill_row_unavailable(row);
         return;
     }

@@ -64,7 +64,7 @@ std::string cargo_row(const economy_ctrl_e& economy, const int32_t cargo, const 
 std::string city_text(const economy_ctrl_e& economy, const int32_t city, const char* key)
 {
     char text[129] = "";
-    if (economy.book().has_city(city))
+    if (economy.book().cities().has(city))
         city_def_string(economy.book().cities()[static_cast<size_t>(city)].name, key, text, sizeof text);
     return text;
 }
@@ -279,7 +279,7 @@ void ui_handler_screen_routes_t::fill_cargo_list(const economy_ctrl_e& economy)
     if (!list)
         return;
     list->clear();
-    for (int32_t cargo = 0; cargo < economy.book().cargo_count(); ++cargo)
+    for (int32_t cargo = 0; cargo < economy.book().cargos().count(); ++cargo)
         if (economy.book().cargos()[static_cast<size_t>(cargo)].flags & cargo_offered)
             list_append(*list, cargo_row(economy, cargo, plain_row_colour).c_str(), nullptr,
                         static_cast<uint32_t>(cargo));
@@ -334,7 +334,7 @@ void ui_handler_screen_routes_t::select_city(const int32_t city)
     if (!economy)
         return;
     int k = 0;
-    for (int32_t job = 0; job < economy->book().job_count(); ++job) {
+    for (int32_t job = 0; job < economy->book().jobs().count(); ++job) {
         const int32_t end = direction == 1 ? economy->book().job_dest_city(job) : economy->book().job_source_city(job);
         if (end == city)
             add_arrow(*economy, k++, job);
@@ -353,7 +353,7 @@ void ui_handler_screen_routes_t::select_cargo(const int32_t cargo)
     if (!economy)
         return;
     int k = 0;
-    for (int32_t job = 0; job < economy->book().job_count(); ++job)
+    for (int32_t job = 0; job < economy->book().jobs().count(); ++job)
         if (economy->book().jobs()[static_cast<size_t>(job)].cargo == cargo)
             add_arrow(*economy, k++, job);
     hide_arrows(static_cast<size_t>(k));
@@ -378,7 +378,7 @@ void ui_handler_screen_routes_t::select_slot(const int32_t slot)
     notebook_set_truck_slot(slot);
     const economy_ctrl_e* economy = notebook_economy();
     selected_truck = economy ? economy->book().companies()[0].trucks[slot] : -1;
-    if (economy && selected_truck >= static_cast<int32_t>(economy->book().trucks().size()))
+    if (economy && selected_truck >= static_cast<int32_t>(economy->book().fleet().trucks().size()))
         selected_truck = -1;
     refresh_driver();
     ui_view_t* face = page_view(*this, face_id);
@@ -417,10 +417,10 @@ void ui_handler_screen_routes_t::select_slot(const int32_t slot)
 
 int32_t ui_handler_screen_routes_t::selected_driver(const economy_ctrl_e& economy) const
 {
-    if (!economy.book().has_truck(selected_truck))
+    if (!economy.book().fleet().trucks().has(selected_truck))
         return -1;
-    const int32_t owner = economy.book().trucks()[static_cast<size_t>(selected_truck)].owner;
-    return economy.book().has_driver(owner) ? owner : -1;
+    const int32_t owner = economy.book().fleet().trucks()[static_cast<size_t>(selected_truck)].owner;
+    return economy.book().drivers().has(owner) ? owner : -1;
 }
 
 void ui_handler_screen_routes_t::refresh_driver()
@@ -437,7 +437,7 @@ void ui_handler_screen_routes_t::refresh_driver()
     if (hired) {
         const driver_t& driver = economy->book().drivers()[static_cast<size_t>(driver_index)];
         const int32_t current = driver.jobs[0];
-        if (current >= 0 && current < economy->book().job_count()) {
+        if (current >= 0 && current < economy->book().jobs().count()) {
             // While loading the progress counts seconds, not the way along the order.
             const float progress = driver.flags & driver_loading ? 0.0f : std::clamp(driver.progress, 0.0f, 1.0f);
             place_arrow(*economy, slot_arrows[slot], current, arrow_current_state, progress);
@@ -455,7 +455,7 @@ void ui_handler_screen_routes_t::refresh_driver()
         }
         for (int q = 1; q < driver_job_slots; ++q) {
             const int32_t job = driver.jobs[q];
-            if (job >= 0 && job < economy->book().job_count())
+            if (job >= 0 && job < economy->book().jobs().count())
                 place_arrow(*economy, job_arrows[slot][q - 1], job, arrow_planned_state, 0.0f);
         }
     }
@@ -489,7 +489,7 @@ void ui_handler_screen_routes_t::refresh_driver()
         const int32_t cargo = static_cast<int32_t>(item.data);
         const bool preferred = driver && std::find(std::begin(driver->pref_cargos), std::end(driver->pref_cargos),
                                                    static_cast<int8_t>(cargo)) != std::end(driver->pref_cargos);
-        if (cargo < 0 || cargo >= economy->book().cargo_count())
+        if (cargo < 0 || cargo >= economy->book().cargos().count())
             continue;
         item.pml = cargo_row(*economy, cargo, preferred ? preferred_row_colour : plain_row_colour).c_str();
         item.mask = ui_list_pml;
@@ -595,11 +595,11 @@ void ui_handler_screen_routes_t::route_tooltip(const int x, const int y)
         uint32_t state = 0;
         int32_t job = -1;
         arrow->get_params(state, job);
-        if (job < 0 || job >= economy->book().job_count())
+        if (job < 0 || job >= economy->book().jobs().count())
             return;
         char cargo[129] = "";
         const int32_t cargo_index = economy->book().jobs()[static_cast<size_t>(job)].cargo;
-        if (cargo_index >= 0 && cargo_index < economy->book().cargo_count())
+        if (cargo_index >= 0 && cargo_index < economy->book().cargos().count())
             cargo_def_string(economy->book().cargos()[static_cast<size_t>(cargo_index)].name, "name", cargo,
                              sizeof cargo);
         char line[512];
@@ -624,7 +624,7 @@ void ui_handler_screen_routes_t::cargo_tooltip(const int32_t cargo)
     char name[129] = "@@ui_no_cargo@@";
     if (cargo != -1) {
         name[0] = '\0';
-        if (economy && cargo >= 0 && cargo < economy->book().cargo_count())
+        if (economy && cargo >= 0 && cargo < economy->book().cargos().count())
             cargo_def_string(economy->book().cargos()[static_cast<size_t>(cargo)].name, "name", name, sizeof name);
     }
     set_tooltip(name[0] ? std::string("<align><font @@__fnt_sml@@>") + name + "</font></align>" : "");

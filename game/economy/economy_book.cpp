@@ -1,128 +1,80 @@
 #include "game/economy/economy_book.h"
 
-#include <cstdio>
-#include <cstring>
-
+#include "common/loading_screen.h"
 #include "game/economy/economy_defs.h"
 
-namespace {
-
-constexpr job_t free_spare_job{-1, -1, -1, 0.0f, 0};
-
-}  // namespace
-
-economy_book_t::economy_book_t()
+void economy_book_t::load_definitions(const game_bridge_t* colours)
 {
-    for (company_t& company : companies_) {
-        company = {};
-        for (int32_t& truck : company.trucks)
-            truck = -1;
-        std::snprintf(company.name, sizeof company.name, "Unknown");
-        company.driver_check = 30.0f;
-    }
-    clear();
+    load_definitions(read_economy_def_files(), colours);
 }
 
-void economy_book_t::set_cargos(std::vector<cargo_t> records)
+void economy_book_t::load_definitions(const economy_def_files_t& files, const game_bridge_t* colours)
 {
-    kv_assert(!records.empty());
-    cargos_ = std::move(records);
+    // Progress i of 7 is reported after step i, counted from 0.
+    cities_.replace(load_city_defs(files.cities));
+    loading_screen_progress(0, 7);
+    std::vector<cargo_t> cargos;
+    std::vector<cargo_t> specials;
+    load_cargo_defs(files.cargos, cargos, specials);
+    cargos_.replace(std::move(cargos), std::move(specials));
+    loading_screen_progress(1, 7);
+    drivers_.replace(load_driver_defs(files.drivers, cities_, cargos_, cargos_.specials()));
+    loading_screen_progress(2, 7);
+    traders_.replace(load_trader_defs(files.traders, cities_, cargos_, cargos_.specials()));
+    loading_screen_progress(3, 7);
+    fleet_.replace_dealers(load_dealer_defs(files.dealers));
+    loading_screen_progress(4, 7);
+    fleet_.build_driver_trucks(drivers_, colours);
+    loading_screen_progress(5, 7);
+    fleet_.build_dealer_stock(drivers_, files.dealers, colours);
+    loading_screen_progress(6, 7);
 }
 
-void economy_book_t::set_jobs(std::vector<job_t> records)
+void economy_book_t::assign_truck(const int32_t company, const int32_t slot, const int32_t truck)
 {
-    kv_assert(!records.empty());
-    jobs_ = std::move(records);
+    if (company < 0 || company >= economy_company_count || slot < 0 || slot >= company_truck_slots ||
+        !fleet_.trucks().has(truck))
+        return;
+    company_truck_t& record = fleet_.trucks()[static_cast<size_t>(truck)];
+    if (record.flags & truck_assigned)
+        return;
+    record.flags |= truck_assigned;
+    companies_[static_cast<size_t>(company)].trucks[slot] = truck;
 }
 
 void economy_book_t::clear()
 {
     docks_.clear();
-    cargos_.assign(1, cargo_t{});
-    special_cargos_.clear();
+    cargos_.clear();
     cities_.clear();
     drivers_.clear();
     traders_.clear();
-    jobs_.assign(1, free_spare_job);
-    trucks_.clear();
-    dealer_stock_.clear();
-    dealers_.clear();
+    jobs_.clear();
+    fleet_.clear();
     routes_.clear();
-}
-
-void economy_book_t::mark_cargo_offered(const int32_t cargo)
-{
-    if (cargo >= 0 && cargo < cargo_count())
-        cargos_[static_cast<size_t>(cargo)].flags |= cargo_offered;
-}
-
-void economy_book_t::count_cargo_delivery(const int32_t cargo, const int32_t company)
-{
-    if (cargo < 0 || cargo > cargo_count() || company < 0 || company >= economy_company_count)
-        return;
-    cargo_t& record = cargos_[static_cast<size_t>(cargo)];
-    record.deliveries[company] = static_cast<int16_t>(record.deliveries[company] + 1);
-    if (record.deliveries[company] > record.record_deliveries) {
-        record.record_deliveries = record.deliveries[company];
-        record.record_company = static_cast<int16_t>(company);
-    }
-}
-
-void economy_book_t::clear_cargo_deliveries()
-{
-    for (cargo_t& cargo : cargos_)
-        std::memset(cargo.deliveries, 0, sizeof cargo.deliveries);
-}
-
-void economy_book_t::cut_cargo_incomes(const int32_t level)
-{
-    for (int32_t c = 0; c < cargo_count(); ++c) {
-        cargo_t& cargo = cargos_[static_cast<size_t>(c)];
-        cargo.income = static_cast<int16_t>(
-            cargo.income - nearest(static_cast<float>(cargo.income) * static_cast<float>(level) * 0.1f));
-    }
-}
-
-void economy_book_t::put_special_cargo_on_spare(const int32_t special)
-{
-    if (special >= 0 && special < static_cast<int32_t>(special_cargos_.size()))
-        cargos_[static_cast<size_t>(spare_cargo())] = special_cargos_[static_cast<size_t>(special)];
-}
-
-void economy_book_t::mark_dealer_known(const int32_t dealer)
-{
-    if (has_dealer(dealer))
-        dealers_[static_cast<size_t>(dealer)].flags |= 1u;
-}
-
-int32_t economy_book_t::company_credit_limit(const int32_t company) const
-{
-    return (nearest(companies_[company].prestige * 0.05f) + 1) * 100000;
 }
 
 int32_t economy_book_t::trader_city(const int32_t trader) const
 {
-    return has_trader(trader) ? traders_[static_cast<size_t>(trader)].city : -1;
+    return traders_.has(trader) ? traders_[static_cast<size_t>(trader)].city : -1;
 }
 
 int32_t economy_book_t::job_source_city(const int32_t job) const
 {
-    return job < 0 || job > job_count() ? -1 : trader_city(jobs_[static_cast<size_t>(job)].source);
+    return job < 0 || job > jobs_.count() ? -1 : trader_city(jobs_[static_cast<size_t>(job)].source);
 }
 
 int32_t economy_book_t::job_dest_city(const int32_t job) const
 {
-    return job < 0 || job > job_count() ? -1 : trader_city(jobs_[static_cast<size_t>(job)].destination);
+    return job < 0 || job > jobs_.count() ? -1 : trader_city(jobs_[static_cast<size_t>(job)].destination);
 }
 
 bool economy_book_t::job_route_distance(const int32_t job, route_view_t& out, bool& out_forward) const
 {
-    if (job < 0 || job > job_count())
+    if (job < 0 || job > jobs_.count())
         return false;
     const job_t& record = jobs_[static_cast<size_t>(job)];
-    const auto trader_count = static_cast<int32_t>(traders_.size());
-    if (record.source < 0 || record.source >= trader_count || record.destination < 0 ||
-        record.destination >= trader_count)
+    if (!traders_.has(record.source) || !traders_.has(record.destination))
         return false;
     const int32_t s = traders_[static_cast<size_t>(record.source)].dock;
     const int32_t d = traders_[static_cast<size_t>(record.destination)].dock;
@@ -136,21 +88,22 @@ bool economy_book_t::job_route_distance(const int32_t job, route_view_t& out, bo
 int32_t economy_book_t::job_pay(const int32_t job, const int32_t company, const int32_t truck, const float damage,
                                 const bool apply_double, int32_t* out_damage_cut, int32_t* out_city_bonus) const
 {
-    if (job < 0 || job > job_count() || company < 0 || company >= economy_company_count)
+    if (job < 0 || job > jobs_.count() || company < 0 || company >= economy_company_count)
         return 0;
-    const job_t& record = jobs()[static_cast<size_t>(job)];
-    if (record.cargo < 0 || record.cargo > cargo_count())
+    const job_t& record = jobs_[static_cast<size_t>(job)];
+    if (record.cargo < 0 || record.cargo > cargos_.count())
         return 0;
-    const float income = cargos()[static_cast<size_t>(record.cargo)].income;
+    const float income = cargos_[static_cast<size_t>(record.cargo)].income;
     const float truck_prestige =
-        has_truck(truck) ? static_cast<float>(trucks()[static_cast<size_t>(truck)].prestige) : 0.0f;
-    const float a = income + static_cast<float>(nearest(companies_[company].prestige * 0.01f * income * 0.3f));
+        fleet_.trucks().has(truck) ? static_cast<float>(fleet_.trucks()[static_cast<size_t>(truck)].prestige) : 0.0f;
+    const float prestige = companies_[static_cast<size_t>(company)].prestige;
+    const float a = income + static_cast<float>(nearest(prestige * 0.01f * income * 0.3f));
     const float b = a + static_cast<float>(nearest(truck_prestige * 0.01f * a * 0.2f));
     const int32_t cut = nearest(b * damage * 0.8f);
     if (out_damage_cut)
         *out_damage_cut = cut;
     float rate = 0.0f;
-    for (const city_t& city : cities())
+    for (const city_t& city : cities_)
         if (city.master == company)
             rate += 0.1f;
     const int32_t bonus = nearest((b - static_cast<float>(cut)) * rate);

@@ -40,7 +40,7 @@ void economy_company_ai_t::meet_drivers(company_t& company, const int32_t c, con
     if (company.driver_check > 0.0f)
         return;
     company.driver_check += 10.0f;
-    const std::span<const company_truck_t> trucks = economy_.book().trucks();
+    const std::span<const company_truck_t> trucks = economy_.book().fleet().trucks();
     const std::span<driver_t> drivers = economy_.book().drivers();
     const int32_t own = company.trucks[0];
     const int32_t first =
@@ -78,7 +78,7 @@ void economy_company_ai_t::expand(company_t& company, const int32_t c, const flo
             slot = s;
     if (company.money <= expansion_threshold_ || slot == -1)
         return;
-    const std::span<company_truck_t> trucks = economy_.book().trucks();
+    const std::span<company_truck_t> trucks = economy_.book().fleet().trucks();
     for (driver_t& candidate : economy_.book().drivers()) {
         if (candidate.company != -1 || (candidate.flags & driver_unknown_bit(c)) ||
             static_cast<float>(candidate.prestige) > company.prestige)
@@ -122,7 +122,7 @@ void economy_company_ai_t::aim_at_another_city(company_t& company, const int32_t
             break;
         }
     }
-    const std::span<const company_truck_t> trucks = economy_.book().trucks();
+    const std::span<const company_truck_t> trucks = economy_.book().fleet().trucks();
     const std::span<driver_t> drivers = economy_.book().drivers();
     for (const int32_t truck : company.trucks) {
         if (truck < 0 || truck >= static_cast<int32_t>(trucks.size()))
@@ -137,7 +137,7 @@ void economy_company_ai_t::aim_at_another_city(company_t& company, const int32_t
             continue;
         for (int32_t x = 0; x < city_count; ++x) {
             bool there = false, back = false;
-            for (int32_t j = 0; j < economy_.book().job_count(); ++j) {
+            for (int32_t j = 0; j < economy_.book().jobs().count(); ++j) {
                 there = there || (economy_.book().job_source_city(j) == x &&
                                   economy_.book().job_dest_city(j) == company.target_city);
                 back = back || (economy_.book().job_source_city(j) == company.target_city &&

@@ -37,12 +37,12 @@ uint16_t crc16(const void* data, const size_t size)
 
 void economy_computer_drivers_t::pick_city_job(const int32_t city, const int32_t driver, const int32_t slot)
 {
-    if (!economy_.book().has_driver(driver) || slot < 0 || slot >= driver_job_slots)
+    if (!economy_.book().drivers().has(driver) || slot < 0 || slot >= driver_job_slots)
         return;
     driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
     int32_t& out = record.jobs[slot];
     out = -1;
-    if (!economy_.book().has_city(city))
+    if (!economy_.book().cities().has(city))
         return;
     randomizer_t choice(crc16(record.name, sizeof record.name));
     std::vector<int32_t> productive;
@@ -60,7 +60,7 @@ void economy_computer_drivers_t::pick_city_job(const int32_t city, const int32_t
     if (record.pref_cities[0] != -1) {
         std::vector<int32_t> candidates;
         int32_t preferred = -1;
-        for (int32_t j = 0; j < economy_.book().job_count(); ++j) {
+        for (int32_t j = 0; j < economy_.book().jobs().count(); ++j) {
             if (economy_.book().job_source_city(j) != city)
                 continue;
             const int32_t to = economy_.book().job_dest_city(j);
@@ -80,7 +80,7 @@ void economy_computer_drivers_t::pick_city_job(const int32_t city, const int32_t
         }
     }
     if (record.pref_cargos[0] != -1)
-        for (int32_t j = 0; j < economy_.book().job_count(); ++j)
+        for (int32_t j = 0; j < economy_.book().jobs().count(); ++j)
             if (std::find(productive.begin(), productive.end(),
                           economy_.book().jobs()[static_cast<size_t>(j)].source) != productive.end() &&
                 prefers_cargo(economy_.book().jobs()[static_cast<size_t>(j)].cargo)) {
@@ -91,7 +91,7 @@ void economy_computer_drivers_t::pick_city_job(const int32_t city, const int32_t
     const int32_t first = draw_index(choice.rand(), n);
     const int32_t second = draw_index(choice.rand(), n);
     const int32_t trader = productive[static_cast<size_t>((first + second) % n)];
-    for (int32_t j = 0; j < economy_.book().job_count(); ++j)
+    for (int32_t j = 0; j < economy_.book().jobs().count(); ++j)
         if (economy_.book().jobs()[static_cast<size_t>(j)].source == trader) {
             out = j;
             return;
@@ -113,7 +113,7 @@ void economy_computer_drivers_t::init_jobs()
 
 void economy_computer_drivers_t::assign_jobs(const int32_t driver)
 {
-    if (!economy_.book().has_driver(driver))
+    if (!economy_.book().drivers().has(driver))
         return;
     for (int32_t slot = 0; slot + 1 < driver_job_slots; ++slot) {
         const int32_t city =
@@ -125,21 +125,21 @@ void economy_computer_drivers_t::assign_jobs(const int32_t driver)
 
 void economy_computer_drivers_t::start_leg(const int32_t driver)
 {
-    if (!economy_.book().has_driver(driver))
+    if (!economy_.book().drivers().has(driver))
         return;
     driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
     record.progress = 0.0f;
     record.state &= static_cast<uint8_t>(~driver_in_traffic);
     if (record.flags & driver_is_player)
         return;
-    if (!economy_.book().has_truck(record.truck)) {
+    if (!economy_.book().fleet().trucks().has(record.truck)) {
         record.leg_time = 0.0f;
         return;
     }
-    const float distance = record.jobs[0] >= 0 && record.jobs[0] <= economy_.book().job_count()
+    const float distance = record.jobs[0] >= 0 && record.jobs[0] <= economy_.book().jobs().count()
                                ? economy_.book().jobs()[static_cast<size_t>(record.jobs[0])].distance
                                : 0.0f;
-    const float rating = economy_.book().trucks()[static_cast<size_t>(record.truck)].rating;
+    const float rating = economy_.book().fleet().trucks()[static_cast<size_t>(record.truck)].rating;
     record.leg_time = rating > 0.0f ? distance * 0.000006213711f / rating * 3600.0f : 0.0f;
     record.flags |= driver_loading;
     record.leg_clock = world().world_time();
@@ -217,7 +217,7 @@ void economy_computer_drivers_t::step()
 
 void economy_computer_drivers_t::step_driver(const int32_t d)
 {
-    if (!economy_.book().has_driver(d))
+    if (!economy_.book().drivers().has(d))
         return;
     driver_t& driver = economy_.book().drivers()[static_cast<size_t>(d)];
     if ((driver.state & driver_in_traffic) || (driver.flags & driver_is_player))
@@ -250,7 +250,7 @@ void economy_computer_drivers_t::step_driver(const int32_t d)
 
 void economy_computer_drivers_t::place_on_route(const int32_t driver, vec3_t* out_position)
 {
-    if (!economy_.book().has_driver(driver))
+    if (!economy_.book().drivers().has(driver))
         return;
     driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
     const route_view_t route = route_of(record);
@@ -269,13 +269,14 @@ void economy_computer_drivers_t::place_on_route(const int32_t driver, vec3_t* ou
     const vec3_t d = position - truck;
     if (d.x * d.x + d.y * d.y + d.z * d.z >= 4.9e9f)
         return;
-    if (!economy_.book().has_truck(record.truck))
+    if (!economy_.book().fleet().trucks().has(record.truck))
         return;
-    const company_truck_t& truck_record = economy_.book().trucks()[static_cast<size_t>(record.truck)];
+    const company_truck_t& truck_record = economy_.book().fleet().trucks()[static_cast<size_t>(record.truck)];
     const int32_t job = record.jobs[0];
     const cargo_t* const cargo =
-        job >= 0 && job <= economy_.book().job_count() && economy_.book().jobs()[static_cast<size_t>(job)].cargo >= 0 &&
-                economy_.book().jobs()[static_cast<size_t>(job)].cargo <= economy_.book().cargo_count()
+        job >= 0 && job <= economy_.book().jobs().count() &&
+                economy_.book().jobs()[static_cast<size_t>(job)].cargo >= 0 &&
+                economy_.book().jobs()[static_cast<size_t>(job)].cargo <= economy_.book().cargos().count()
             ? &economy_.book().cargos()[static_cast<size_t>(economy_.book().jobs()[static_cast<size_t>(job)].cargo)]
             : nullptr;
     world().show_driver_truck({economy_.book().routes().node(route, record.current_node), driver,
@@ -316,7 +317,7 @@ bool economy_computer_drivers_t::next_node(const int32_t driver, int32_t& out_no
 
 void economy_computer_drivers_t::route_step(const int32_t driver)
 {
-    if (!economy_.book().has_driver(driver))
+    if (!economy_.book().drivers().has(driver))
         return;
     driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
     if ((record.flags & driver_loading) || !on_route(record.next_node, record.route_length))
@@ -328,7 +329,7 @@ void economy_computer_drivers_t::route_step(const int32_t driver)
 
 void economy_computer_drivers_t::set_spawned(const int32_t driver, const bool on)
 {
-    if (!economy_.book().has_driver(driver))
+    if (!economy_.book().drivers().has(driver))
         return;
     driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
     if (on) {
@@ -342,7 +343,7 @@ void economy_computer_drivers_t::set_spawned(const int32_t driver, const bool on
 
 void economy_computer_drivers_t::route_ahead(const int32_t driver, route_t& out)
 {
-    const bool known = economy_.book().has_driver(driver);
+    const bool known = economy_.book().drivers().has(driver);
     for (int i = 0; i < route_entries; ++i) {
         out.entries[i] = {driver, -1, -1, -1};
         if (known)
@@ -356,7 +357,7 @@ void economy_computer_drivers_t::route_node6(route_t& out)
     route_entry_t& last = out.entries[route_entries - 1];
     const int32_t driver = out.entries[0].driver;
     last = {driver, -1, -1, -1};
-    if (!economy_.book().has_driver(driver))
+    if (!economy_.book().drivers().has(driver))
         return;
     last.edge = edge_ahead(economy_.book().drivers()[static_cast<size_t>(driver)], economy_.book().routes(), 6);
 }

@@ -124,20 +124,21 @@ int32_t economy_ctrl_e::current_truck_value() const { return truck_value_at(book
 
 const char* economy_ctrl_e::city_name(const int32_t index) const
 {
-    return book_.has_city(index) ? book_.cities()[static_cast<size_t>(index)].name : nullptr;
+    return book_.cities().has(index) ? book_.cities()[static_cast<size_t>(index)].name : nullptr;
 }
 
 const char* economy_ctrl_e::city_display_name(const int32_t index) const
 {
-    return book_.has_city(index) ? book_.cities()[static_cast<size_t>(index)].display_name : nullptr;
+    return book_.cities().has(index) ? book_.cities()[static_cast<size_t>(index)].display_name : nullptr;
 }
 
 bool economy_ctrl_e::job_overweight(const int32_t job) const
 {
-    return job >= 0 && job <= book_.job_count() && (book_.jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
+    return job >= 0 && job <= book_.jobs().count() &&
+           (book_.jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
 }
 
-void economy_ctrl_e::mark_dealer_known(const int32_t dealer) { book_.mark_dealer_known(dealer); }
+void economy_ctrl_e::mark_dealer_known(const int32_t dealer) { book_.fleet().mark_dealer_known(dealer); }
 
 void economy_ctrl_e::city_headquarters(const int32_t city, int32_t& out_level, int32_t& out_colour) const
 {

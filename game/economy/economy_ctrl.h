@@ -121,7 +121,7 @@ public:
     static int32_t check_section(int file, int32_t version);
 
     // --- What the game controller and the vehicles read ---
-    int32_t dealer_count() const override { return static_cast<int32_t>(book_.dealers().size()); }
+    int32_t dealer_count() const override { return static_cast<int32_t>(book_.fleet().dealers().size()); }
     int32_t headquarters_city() const override { return book_.companies()[0].headquarters; }
     const char* city_name(int32_t index) const override;
     const char* city_display_name(int32_t index) const override;

@@ -44,13 +44,13 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
     dock_t& dock = e.book().docks()[static_cast<size_t>(owner->dock)];
     if (dock.id != dock_id)
         return;
-    const job_t& spare = e.book().jobs()[static_cast<size_t>(e.book().spare_job())];
+    const job_t& spare = e.book().jobs()[static_cast<size_t>(e.book().jobs().spare())];
     if (owner->first_job < 0) {
         if (e.jobs().offer().active && dock.slot_count > 0 && dock.slot_states[0] == slot_idle) {
             dock.slot_states[0] = slot_open;
             dock.slot_jobs[0] = slot_no_job;
             if (spare.cargo != -1 && spare.source == trader) {
-                dock.slot_jobs[0] = static_cast<uint16_t>(e.book().spare_job());
+                dock.slot_jobs[0] = static_cast<uint16_t>(e.book().jobs().spare());
                 dock.slot_states[0] = slot_job_ready;
             }
         }
@@ -62,7 +62,7 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
         const int32_t j = owner->first_job + i;
         dock.slot_states[i] = slot_open;
         dock.slot_jobs[i] = slot_no_job;
-        if (j >= e.book().job_count() || e.book().jobs()[static_cast<size_t>(j)].source != trader)
+        if (j >= e.book().jobs().count() || e.book().jobs()[static_cast<size_t>(j)].source != trader)
             break;
         auto ready = [&](const int32_t job) {
             dock.slot_states[i] = slot_job_ready;
@@ -71,15 +71,15 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
         if (i == 0) {
             if (e.book().career().goal_kind == goal_delivered && owner->city == e.book().companies()[0].headquarters &&
                 owner->city != -1)
-                ready(e.jobs().generate_job(trader, e.book().career().goal_target) ? e.book().spare_job() : j);
+                ready(e.jobs().generate_job(trader, e.book().career().goal_target) ? e.book().jobs().spare() : j);
             else if (e.jobs().offer().active)
-                ready(spare.cargo != -1 && spare.source == trader ? e.book().spare_job() : j);
+                ready(spare.cargo != -1 && spare.source == trader ? e.book().jobs().spare() : j);
             else
-                ready(sys_rand() < 0.05f && e.jobs().generate_job(trader, -1) ? e.book().spare_job() : j);
+                ready(sys_rand() < 0.05f && e.jobs().generate_job(trader, -1) ? e.book().jobs().spare() : j);
         } else {
             job_t& job = e.book().jobs()[static_cast<size_t>(j)];
             if (!(job.flags & job_flag_taken)) {
-                const bool can = job.cargo >= 0 && job.cargo < e.book().cargo_count() &&
+                const bool can = job.cargo >= 0 && job.cargo < e.book().cargos().count() &&
                                  (e.book().cargos()[static_cast<size_t>(job.cargo)].flags & cargo_can_overweight);
                 if (can && sys_rand() < 0.15f)
                     job.flags |= job_flag_overweight;
@@ -103,13 +103,13 @@ void economy_docks_in_reach_t::deactivate(const int32_t dock_id, const int32_t t
     dock_t& dock = e.book().docks()[static_cast<size_t>(owner->dock)];
     if (dock.id != dock_id)
         return;
-    job_t& spare = e.book().jobs()[static_cast<size_t>(e.book().spare_job())];
+    job_t& spare = e.book().jobs()[static_cast<size_t>(e.book().jobs().spare())];
     for (int32_t i = 0; i < dock.slot_count; ++i) {
         if (dock.slot_states[i] == slot_trailer_standing && dock.slot_trailers[i])
             world().release_trailer(dock.slot_trailers[i]);
         dock.slot_trailers[i] = 0;
         dock.slot_states[i] = slot_idle;
-        if (dock.slot_jobs[i] == e.book().spare_job() && !(spare.flags & job_flag_taken) && !e.jobs().offer().active)
+        if (dock.slot_jobs[i] == e.book().jobs().spare() && !(spare.flags & job_flag_taken) && !e.jobs().offer().active)
             spare.cargo = -1;
     }
 }
@@ -134,7 +134,7 @@ void economy_docks_in_reach_t::place_near_trailers()
     if (current_ == -1 || !world().truck_position(truck))
         return;
     for (const int32_t index : active_) {
-        if (!e.book().has_dock(index))
+        if (!e.book().docks().has(index))
             continue;
         dock_t& dock = e.book().docks()[static_cast<size_t>(index)];
         if (dock.id != current_)

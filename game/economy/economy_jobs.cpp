@@ -58,9 +58,9 @@ const economy_book_t& economy_jobs_t::book() const { return economy_.book(); }
 
 void economy_jobs_t::hold_trailer_shaders()
 {
-    for (int32_t c = 0; c < book().cargo_count(); ++c)
+    for (int32_t c = 0; c < book().cargos().count(); ++c)
         trailer_shaders_.precache(book().cargos()[static_cast<size_t>(c)].trailer);
-    for (const cargo_t& cargo : book().special_cargos())
+    for (const cargo_t& cargo : book().cargos().specials())
         trailer_shaders_.precache(cargo.trailer);
 }
 
@@ -75,7 +75,7 @@ int32_t economy_jobs_t::load_ai_data(const char* map_path)
         api::error("Bad route table %s: %s", routes.path.c_str(), why.c_str());
     book().set_routes(std::move(routes));
 
-    book().set_docks({});
+    book().docks().replace({});
     for (trader_t& trader : book().traders())
         trader.dock = -1;
     if (!read_file(aid_path, bytes)) {
@@ -95,7 +95,7 @@ int32_t economy_jobs_t::load_ai_data(const char* map_path)
         if (docks[i].trader != -1)
             book().traders()[static_cast<size_t>(docks[i].trader)].dock = static_cast<int32_t>(i);
     }
-    book().set_docks(std::move(docks));
+    book().docks().replace(std::move(docks));
     api::message("AI data %s successfuly loaded....", aid_path.c_str());
     return 1;
 }
@@ -144,7 +144,7 @@ void economy_jobs_t::generate_jobs()
                 const auto n = static_cast<int32_t>(collected.size());
                 if (n == 0)
                     continue;
-                book().mark_cargo_offered(cargo);
+                book().cargos().mark_offered(cargo);
                 const int32_t r1 = nearest(sys_rand() * static_cast<float>(n));
                 const int32_t r2 = nearest(sys_rand() * static_cast<float>(n));
                 const int32_t destination = collected[static_cast<size_t>((r1 + r2) % n)];
@@ -163,7 +163,7 @@ void economy_jobs_t::generate_jobs()
         }
     }
     jobs.resize(count + 1);
-    book().set_jobs(std::move(jobs));
+    book().jobs().replace(std::move(jobs));
     for (size_t j = 0; j < count; ++j)
         book().jobs()[j].distance = job_distance(book(), static_cast<int32_t>(j));
     book().jobs()[count] = {-1, 0, 0, 0.0f, 0};
@@ -180,12 +180,12 @@ void economy_jobs_t::generate_jobs()
 
 bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t destination_city)
 {
-    job_t& spare = book().jobs()[static_cast<size_t>(book().spare_job())];
-    if (spare.cargo != -1 || book().special_cargos().empty())
+    job_t& spare = book().jobs()[static_cast<size_t>(book().jobs().spare())];
+    if (spare.cargo != -1 || book().cargos().specials().empty())
         return false;
-    const int32_t k = nearest(sys_rand() * static_cast<float>(book().special_cargos().size() - 1));
-    book().put_special_cargo_on_spare(k);
-    spare = {book().spare_cargo(), source_trader, -1, 0.0f, 0};
+    const int32_t k = nearest(sys_rand() * static_cast<float>(book().cargos().specials().size() - 1));
+    book().cargos().put_special_on_spare(k);
+    spare = {book().cargos().spare(), source_trader, -1, 0.0f, 0};
     const auto trader_count = static_cast<int32_t>(book().traders().size());
     for (int32_t t = 0; t < trader_count && spare.destination == -1; ++t) {
         const trader_t& trader = book().traders()[static_cast<size_t>(t)];
@@ -197,30 +197,30 @@ bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t des
         spare.cargo = -1;
         return false;
     }
-    spare.distance = job_distance(book(), book().spare_job());
+    spare.distance = job_distance(book(), book().jobs().spare());
     return true;
 }
 
 void economy_jobs_t::dock_slot_release(const int32_t dock, const int32_t slot)
 {
-    if (!book().has_dock(dock) || slot < 0 || slot >= dock_slot_count)
+    if (!book().docks().has(dock) || slot < 0 || slot >= dock_slot_count)
         return;
     dock_t& record = book().docks()[static_cast<size_t>(dock)];
     if (record.slot_states[slot] != slot_trailer_standing)
         return;
     record.slot_trailers[slot] = 0;
-    record.slot_states[slot] = record.slot_jobs[slot] == book().spare_job() ? slot_open : slot_job_ready;
+    record.slot_states[slot] = record.slot_jobs[slot] == book().jobs().spare() ? slot_open : slot_job_ready;
 }
 
 void economy_jobs_t::set_player_job(const int32_t job, const vec3_t* target)
 {
-    if (job < 0 || job > book().job_count())
+    if (job < 0 || job > book().jobs().count())
         return;
     job_t& record = book().jobs()[static_cast<size_t>(job)];
     if (target) {
         player_job_ = {job, *target};
         record.flags |= job_flag_taken;
-        if (job == book().spare_job()) {
+        if (job == book().jobs().spare()) {
             offer_.active = 0;
             offer_.reminders = 0;
         }
@@ -230,23 +230,23 @@ void economy_jobs_t::set_player_job(const int32_t job, const vec3_t* target)
         return;
     player_job_ = {-1, {}};
     record.flags &= ~job_flag_taken;
-    if (job == book().spare_job())
+    if (job == book().jobs().spare())
         record.cargo = -1;
 }
 
 bool economy_jobs_t::job_trailer_order(const int32_t job, const vec3_t& position, const quat_t& orientation,
                                        trailer_order_t& out) const
 {
-    if (job < 0 || job > book().job_count())
+    if (job < 0 || job > book().jobs().count())
         return false;
     const job_t& record = book().jobs()[static_cast<size_t>(job)];
-    if (record.cargo < 0 || record.cargo > book().cargo_count())
+    if (record.cargo < 0 || record.cargo > book().cargos().count())
         return false;
     const cargo_t& cargo = book().cargos()[static_cast<size_t>(record.cargo)];
     vec3_t destination{};
-    if (book().has_trader(record.destination)) {
+    if (book().traders().has(record.destination)) {
         const int32_t dock = book().traders()[static_cast<size_t>(record.destination)].dock;
-        if (book().has_dock(dock))
+        if (book().docks().has(dock))
             destination = book().docks()[static_cast<size_t>(dock)].position;
     }
     out = {cargo.trailer, cargo.variant, cargo.fragility, cargo.weight, position, orientation, -1, -1,
@@ -256,7 +256,7 @@ bool economy_jobs_t::job_trailer_order(const int32_t job, const vec3_t& position
 
 void economy_jobs_t::announce_special_offer(const float t)
 {
-    job_t& spare = book().jobs()[static_cast<size_t>(book().spare_job())];
+    job_t& spare = book().jobs()[static_cast<size_t>(book().jobs().spare())];
     if (!offer_.active) {
         offer_.countdown -= world().frame_time();
         if (offer_.countdown > 0.0f)

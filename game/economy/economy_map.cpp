@@ -3,12 +3,13 @@
 // Dealer flag bit 0: the player has found the dealer, which is open to him from then on.
 bool economy_ctrl_e::dealer_open(const int32_t dealer) const
 {
-    return book_.has_dealer(dealer) && (book_.dealers()[static_cast<size_t>(dealer)].flags & 1u) != 0;
+    return book_.fleet().dealers().has(dealer) &&
+           (book_.fleet().dealers()[static_cast<size_t>(dealer)].flags & 1u) != 0;
 }
 
 const char* economy_ctrl_e::trader_icon(const int32_t trader) const
 {
-    if (!book_.has_trader(trader))
+    if (!book_.traders().has(trader))
         return nullptr;
     const char* const icon = book_.traders()[static_cast<size_t>(trader)].icon_shader;
     return icon[0] ? icon : nullptr;

@@ -59,12 +59,12 @@ void economy_money_t::set_hud_damage(const float damage)
 
 void economy_money_t::open_main_hud(const int keep_position)
 {
-    if (book().companies()[0].trucks[0] == -1 && !book().trucks().empty())
+    if (book().companies()[0].trucks[0] == -1 && !book().fleet().trucks().empty())
         book().companies()[0].trucks[0] = 0;
     // The player drives his company's first truck: its make, its accessories and its paint.
     const int32_t own = book().companies()[0].trucks[0];
-    if (book().has_truck(own)) {
-        const company_truck_t& truck = book().trucks()[static_cast<size_t>(own)];
+    if (book().fleet().trucks().has(own)) {
+        const company_truck_t& truck = book().fleet().trucks()[static_cast<size_t>(own)];
         const std::string make(truck.make, strnlen(truck.make, sizeof truck.make));
         world().rebuild_player_truck({make.c_str(), truck.accessories, truck_accessory_count, truck.colour},
                                      keep_position != 0);
@@ -115,11 +115,12 @@ int32_t economy_money_t::pay(const int32_t company, const int32_t job, const int
     }
     const float p = record.prestige;
     const float k = p > 10.0f ? 2.0f / (p * 0.1f) : 2.0f;
-    const bool overweight =
-        job >= 0 && job <= book().job_count() && (book().jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
+    const bool overweight = job >= 0 && job <= book().jobs().count() &&
+                            (book().jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
     const float s = overweight ? -k : k;
-    const float truck_prestige =
-        book().has_truck(truck) ? static_cast<float>(book().trucks()[static_cast<size_t>(truck)].prestige) : 0.0f;
+    const float truck_prestige = book().fleet().trucks().has(truck)
+                                     ? static_cast<float>(book().fleet().trucks()[static_cast<size_t>(truck)].prestige)
+                                     : 0.0f;
     float rate = 0.0f;
     for (const city_t& city : book().cities())
         if (city.master == company)
@@ -141,12 +142,12 @@ int32_t economy_money_t::pay(const int32_t company, const int32_t job, const int
 
 void economy_money_t::delivery_result(const int32_t driver, const float damage, const bool queued)
 {
-    if (!book().has_driver(driver))
+    if (!book().drivers().has(driver))
         return;
     driver_t& record = book().drivers()[static_cast<size_t>(driver)];
     const int32_t job = record.jobs[0];
     const int32_t company = record.company;
-    if (company >= 0 && company < economy_company_count && job >= 0 && job <= book().job_count()) {
+    if (company >= 0 && company < economy_company_count && job >= 0 && job <= book().jobs().count()) {
         int32_t cut = 0, bonus = 0;
         const int32_t amount = pay(company, job, record.truck, damage, &cut, &bonus);
         const job_t& delivered = book().jobs()[static_cast<size_t>(job)];
@@ -159,9 +160,9 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
         record.week_deliveries = static_cast<uint8_t>(record.week_deliveries + 1);
         record.week_income += amount;
         record.week_haul_score += h;
-        book().count_cargo_delivery(delivered.cargo, company);
+        book().cargos().count_delivery(delivered.cargo, company);
         const int32_t city_index = book().job_dest_city(job);
-        if (book().has_city(city_index)) {
+        if (book().cities().has(city_index)) {
             city_t& city = book().cities()[static_cast<size_t>(city_index)];
             city.haul_score[company] += h;
             if (city.haul_score[company] > city.record_haul_score) {
@@ -186,7 +187,7 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
                 suffix += part;
                 added = true;
             }
-            if (book().has_city(city_index) && book().cities()[static_cast<size_t>(city_index)].master == 0) {
+            if (book().cities().has(city_index) && book().cities()[static_cast<size_t>(city_index)].master == 0) {
                 format_money(bonus, money_text, sizeof money_text, 0xFFFFFFFFu);
                 suffix += " ";
                 suffix += money_text;
@@ -197,11 +198,11 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
                 suffix += ".";
             char name[128], cargo_name[128], city_name_text[128] = "";
             ::driver_def_string(record.name, "name", name, sizeof name);
-            cargo_def_string(delivered.cargo >= 0 && delivered.cargo <= book().cargo_count()
+            cargo_def_string(delivered.cargo >= 0 && delivered.cargo <= book().cargos().count()
                                  ? book().cargos()[static_cast<size_t>(delivered.cargo)].name
                                  : "",
                              "name", cargo_name, sizeof cargo_name);
-            if (book().has_city(city_index))
+            if (book().cities().has(city_index))
                 city_def_string(book().cities()[static_cast<size_t>(city_index)].name, "name", city_name_text,
                                 sizeof city_name_text);
             char text[1024];
@@ -224,12 +225,13 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
 
 void economy_money_t::deliver_player_job(const int32_t job, const float damage)
 {
-    if (job < 0 || job > book().job_count())
+    if (job < 0 || job > book().jobs().count())
         return;
     const int32_t truck = book().companies()[0].trucks[0];
-    const int32_t driver = book().has_truck(truck) ? book().trucks()[static_cast<size_t>(truck)].owner : -1;
+    const int32_t driver =
+        book().fleet().trucks().has(truck) ? book().fleet().trucks()[static_cast<size_t>(truck)].owner : -1;
     const int32_t money_before = book().companies()[0].money;
-    if (book().has_driver(driver)) {
+    if (book().drivers().has(driver)) {
         book().drivers()[static_cast<size_t>(driver)].jobs[0] = job;
         delivery_result(driver, damage, false);
     }
@@ -237,7 +239,7 @@ void economy_money_t::deliver_player_job(const int32_t job, const float damage)
                  book().companies()[0].money);
     const int32_t destination_city = book().job_dest_city(job);
     job_t& record = book().jobs()[static_cast<size_t>(job)];
-    if (job == book().spare_job())
+    if (job == book().jobs().spare())
         record.cargo = -1;
     record.flags &= ~job_flag_taken;
     if (book().career().goal_kind == goal_delivered) {
@@ -264,10 +266,10 @@ void economy_money_t::weekly_report()
         int64_t income = 0;
         int64_t costs = 0;
         for (const int32_t truck : company.trucks) {
-            if (!book().has_truck(truck))
+            if (!book().fleet().trucks().has(truck))
                 continue;
-            const company_truck_t& record = book().trucks()[static_cast<size_t>(truck)];
-            if (!book().has_driver(record.owner))
+            const company_truck_t& record = book().fleet().trucks()[static_cast<size_t>(truck)];
+            if (!book().drivers().has(record.owner))
                 continue;
             const driver_t& driver = book().drivers()[static_cast<size_t>(record.owner)];
             income += driver.week_income;
@@ -298,9 +300,9 @@ void economy_money_t::weekly_report()
     }
     for (city_t& city : book().cities())
         std::memset(city.haul_score, 0, sizeof city.haul_score);
-    book().clear_cargo_deliveries();
+    book().cargos().clear_deliveries();
     if (economy_.jobs().offer().active) {
-        book().jobs()[static_cast<size_t>(book().spare_job())].cargo = -1;
+        book().jobs()[static_cast<size_t>(book().jobs().spare())].cargo = -1;
         economy_.jobs().offer().active = 0;
     }
 }
@@ -358,8 +360,8 @@ void economy_money_t::cheat(const int n)
         api::message("\\yAccess to all free drivers was granted.");
         break;
     case 2:
-        for (int32_t dealer = 0; dealer < static_cast<int32_t>(book().dealers().size()); ++dealer)
-            book().mark_dealer_known(dealer);
+        for (int32_t dealer = 0; dealer < static_cast<int32_t>(book().fleet().dealers().size()); ++dealer)
+            book().fleet().mark_dealer_known(dealer);
         api::message("\\yAccess to all truck dealers was granted.");
         break;
     case 3:

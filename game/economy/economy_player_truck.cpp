@@ -21,7 +21,7 @@ bool economy_ctrl_e::cb_speaker(const int32_t driver, char* out_name, const int 
             }
         return true;
     }
-    if (!book_.has_driver(driver))
+    if (!book_.drivers().has(driver))
         return false;
     const driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     if (!::driver_def_string(record.name, "name", out_name, static_cast<size_t>(size)))
@@ -33,7 +33,7 @@ bool economy_ctrl_e::cb_speaker(const int32_t driver, char* out_name, const int 
 bool economy_ctrl_e::driver_card(const int32_t driver, char* out_image, char* out_name, char* out_employer,
                                  const int size) const
 {
-    if (size <= 0 || !book_.has_driver(driver))
+    if (size <= 0 || !book_.drivers().has(driver))
         return false;
     const driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     const size_t bytes = static_cast<size_t>(size);
@@ -48,7 +48,7 @@ bool economy_ctrl_e::driver_card(const int32_t driver, char* out_image, char* ou
     const company_t& company = book_.companies()[record.company];
     const int32_t own_truck = company.trucks[0];
     const bool own_driver =
-        book_.has_truck(own_truck) && book_.trucks()[static_cast<size_t>(own_truck)].owner == driver;
+        book_.fleet().trucks().has(own_truck) && book_.fleet().trucks()[static_cast<size_t>(own_truck)].owner == driver;
     std::snprintf(out_employer, bytes, own_driver ? "%s" : "@@ui_hired_by@@<br>%s", company.name);
     return true;
 }

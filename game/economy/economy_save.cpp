@@ -259,10 +259,10 @@ economy_section_image_t economy_ctrl_e::section_image() const
     s.drivers.assign(book_.drivers().begin(), book_.drivers().end());
     s.cities.assign(book_.cities().begin(), book_.cities().end());
     s.cargos.assign(book_.cargos().begin(), book_.cargos().end());
-    s.special_cargos.assign(book_.special_cargos().begin(), book_.special_cargos().end());
+    s.special_cargos.assign(book_.cargos().specials().begin(), book_.cargos().specials().end());
     s.traders.assign(book_.traders().begin(), book_.traders().end());
-    s.dealers.assign(book_.dealers().begin(), book_.dealers().end());
-    s.trucks.assign(book_.trucks().begin(), book_.trucks().end());
+    s.dealers.assign(book_.fleet().dealers().begin(), book_.fleet().dealers().end());
+    s.trucks.assign(book_.fleet().trucks().begin(), book_.fleet().trucks().end());
     s.jobs.assign(book_.jobs().begin(), book_.jobs().end());
     const economy_career_t& career = book_.career();
     s.week = career.week;
@@ -281,14 +281,13 @@ economy_section_image_t economy_ctrl_e::section_image() const
 void economy_ctrl_e::take_section(economy_section_image_t& s)
 {
     std::copy(std::begin(s.companies), std::end(s.companies), book_.companies().begin());
-    book_.set_drivers(std::move(s.drivers));
-    book_.set_cities(std::move(s.cities));
-    book_.set_cargos(std::move(s.cargos));
-    book_.set_special_cargos(std::move(s.special_cargos));
-    book_.set_traders(std::move(s.traders));
-    book_.set_dealers(std::move(s.dealers));
-    book_.set_trucks(std::move(s.trucks));
-    book_.set_jobs(std::move(s.jobs));
+    book_.drivers().replace(std::move(s.drivers));
+    book_.cities().replace(std::move(s.cities));
+    book_.cargos().replace(std::move(s.cargos), std::move(s.special_cargos));
+    book_.traders().replace(std::move(s.traders));
+    book_.fleet().replace_dealers(std::move(s.dealers));
+    book_.fleet().trucks().replace(std::move(s.trucks));
+    book_.jobs().replace(std::move(s.jobs));
     economy_career_t& career = book_.career();
     career.week = s.week;
     jobs_.player_job() = s.player_job;
@@ -301,7 +300,7 @@ void economy_ctrl_e::take_section(economy_section_image_t& s)
     std::memcpy(career.instructions, s.instructions, sizeof career.instructions);
     jobs_.offer() = s.offer;
     // The dealers' stock is not saved: the loaded dealers offer their trucks afresh, as at a game's start.
-    book_.build_dealer_stock(bridge_);
+    book_.fleet().build_dealer_stock(book_.drivers(), bridge_);
 }
 
 bool economy_read_section(economy_ctrl_e& economy, mbio_t& in, const int32_t version, std::string& out_error,
@@ -408,7 +407,7 @@ int32_t economy_ctrl_e::load(const int file, const int32_t version)
     book_.career().cheated = (flags & flag_cheated) ? 1 : 0;
     computer_drivers_.company_ai().set_level(book_.career().level);
     const int32_t own = book_.companies()[0].trucks[0];
-    world_->restore_truck_state(truck, own >= 0 ? book_.trucks()[static_cast<size_t>(own)].colour : 0);
+    world_->restore_truck_state(truck, own >= 0 ? book_.fleet().trucks()[static_cast<size_t>(own)].colour : 0);
     const int32_t record = world_->truck_record_load(file, version);
     money_.open_main_hud(1);
     jobs_.load_ai_data(bridge_ ? bridge_->get_map_name() : "");

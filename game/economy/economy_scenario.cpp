@@ -63,7 +63,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
     if (!scenario) {
         for (company_t& company : book().companies()) {
             company.headquarters = -1;
-            company.trucks[0] = book().trucks().empty() ? -1 : 0;
+            company.trucks[0] = book().fleet().trucks().empty() ? -1 : 0;
         }
     } else {
         if (!scenario->pool) {
@@ -137,8 +137,8 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
         char make[32];
         std::snprintf(make, sizeof make, "%s", def->get_value("truck") ? def->get_value("truck") : "");
         const int32_t own = book().companies()[0].trucks[0];
-        if (book().has_truck(own)) {
-            company_truck_t& truck = book().trucks()[static_cast<size_t>(own)];
+        if (book().fleet().trucks().has(own)) {
+            company_truck_t& truck = book().fleet().trucks()[static_cast<size_t>(own)];
             if (make[0] != '\0') {
                 std::snprintf(truck.make, sizeof truck.make, "%s", make);
                 truck_standard_accessories(truck);
@@ -154,7 +154,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
     if (book().career().time_left > 0.0f)
         book().career().time_left *= static_cast<float>(2 - book().career().level) * 0.1f + 1.0f;
     economy_.computer_drivers().company_ai().set_level(book().career().level);
-    book().cut_cargo_incomes(book().career().level);
+    book().cargos().cut_incomes(book().career().level);
     // The graphics options' view distance setting is 20000 until the options keep their own.
     constexpr float view_distance_setting = 20000.0f;
     gfx_view_t view{};
@@ -213,8 +213,8 @@ void economy_money_t::set_up_opponents()
         for (int32_t d = 0; d < driver_count && joined == -1; ++d) {
             const driver_t& driver = book().drivers()[static_cast<size_t>(d)];
             if (city >= 0 && book().job_source_city(driver.jobs[0]) == city && driver.truck >= 0 &&
-                driver.truck < static_cast<int32_t>(book().trucks().size()) &&
-                !(book().trucks()[static_cast<size_t>(driver.truck)].flags & truck_assigned))
+                driver.truck < static_cast<int32_t>(book().fleet().trucks().size()) &&
+                !(book().fleet().trucks()[static_cast<size_t>(driver.truck)].flags & truck_assigned))
                 joined = d;
         }
         for (int tries = 0; tries < 64 && joined == -1 && driver_count > 0; ++tries) {
@@ -229,8 +229,8 @@ void economy_money_t::set_up_opponents()
             driver_t& driver = book().drivers()[static_cast<size_t>(joined)];
             driver.company = static_cast<int8_t>(c);
             driver.flags &= ~driver_unknown_bit(c);
-            if (book().has_truck(driver.truck)) {
-                book().trucks()[static_cast<size_t>(driver.truck)].flags |= truck_assigned;
+            if (book().fleet().trucks().has(driver.truck)) {
+                book().fleet().trucks()[static_cast<size_t>(driver.truck)].flags |= truck_assigned;
                 company.trucks[0] = driver.truck;
             }
         }

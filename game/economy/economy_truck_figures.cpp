@@ -32,10 +32,11 @@ float truck_rating_for(const company_truck_t& truck, const int32_t prestige)
     return 30.0f + 0.25f * static_cast<float>(std::min(power, 100)) + 0.099999994f * static_cast<float>(prestige);
 }
 
-float truck_rating(const economy_book_t& book, const company_truck_t& truck)
+float truck_rating(const std::span<const driver_t> drivers, const company_truck_t& truck)
 {
-    const int32_t owner_prestige =
-        book.has_driver(truck.owner) ? book.drivers()[static_cast<size_t>(truck.owner)].prestige : 0;
+    const int32_t owner_prestige = truck.owner >= 0 && truck.owner < static_cast<int32_t>(drivers.size())
+                                       ? drivers[static_cast<size_t>(truck.owner)].prestige
+                                       : 0;
     return truck_rating_for(truck, owner_prestige);
 }
 
@@ -74,5 +75,5 @@ int32_t truck_value(const company_truck_t& truck)
 
 int32_t truck_value_at(const economy_book_t& book, const int32_t truck)
 {
-    return book.has_truck(truck) ? truck_value(book.trucks()[static_cast<size_t>(truck)]) : 0;
+    return book.fleet().trucks().has(truck) ? truck_value(book.fleet().trucks()[static_cast<size_t>(truck)]) : 0;
 }

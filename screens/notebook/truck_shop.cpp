@@ -35,13 +35,13 @@ int32_t truck_shop_t::slot_truck(const int32_t slot) const
 company_truck_t* truck_shop_t::slot_record(const int32_t slot)
 {
     const int32_t truck = slot_truck(slot);
-    return truck == -1 ? nullptr : &economy_.book().trucks()[static_cast<size_t>(truck)];
+    return truck == -1 ? nullptr : &economy_.book().fleet().trucks()[static_cast<size_t>(truck)];
 }
 
 int32_t truck_shop_t::slot_value(const int32_t slot) const
 {
     const int32_t truck = slot_truck(slot);
-    return truck == -1 ? 0 : truck_value(economy_.book().trucks()[static_cast<size_t>(truck)]);
+    return truck == -1 ? 0 : truck_value(economy_.book().fleet().trucks()[static_cast<size_t>(truck)]);
 }
 
 int32_t truck_shop_t::trade_in(const int32_t value)
@@ -68,7 +68,7 @@ int32_t truck_shop_t::pending_driver(const int32_t slot) const
         return -1;
     const int32_t truck = slot_truck(slot);
     if (truck != -1)
-        return economy_.book().trucks()[static_cast<size_t>(truck)].owner;
+        return economy_.book().fleet().trucks()[static_cast<size_t>(truck)].owner;
     const int32_t reach = nearest(economy_.book().companies()[0].prestige);
     for (size_t d = 0; d < economy_.book().drivers().size(); ++d) {
         const driver_t& driver = economy_.book().drivers()[d];
@@ -86,7 +86,7 @@ int32_t truck_shop_t::loan_offer(const int32_t shortfall) const
     if (shortfall <= 0 || company.loan >= loan_ceiling)
         return 0;
     const int64_t steps = static_cast<int64_t>(shortfall) / loan_step + 1;
-    const int64_t room = static_cast<int64_t>(economy_.book().company_credit_limit(0)) - company.loan;
+    const int64_t room = static_cast<int64_t>(economy_.book().companies().credit_limit(0)) - company.loan;
     const int64_t offer = std::min(std::max<int64_t>(steps * loan_step, loan_step), room);
     return offer >= shortfall ? static_cast<int32_t>(offer) : 0;
 }
@@ -116,10 +116,10 @@ truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const compa
         return result;
     economy_.book().companies()[0].trucks[slot] = record.truck;
     record.company = 0;
-    company_truck_t& truck = economy_.book().trucks()[static_cast<size_t>(record.truck)];
+    company_truck_t& truck = economy_.book().fleet().trucks()[static_cast<size_t>(record.truck)];
     truck = build;
     truck.owner = driver;
-    economy_.book().recolour_offer(stock);
+    economy_.book().fleet().recolour_offer(stock);
     update_fleet_level();
     economy_.add_money(-result.cost, 0);
     refigure(truck);
@@ -132,7 +132,7 @@ int32_t truck_shop_t::sell_truck(const int32_t slot)
     if (slot == 0 || slot_truck(slot) == -1)
         return -1;
     const int32_t sale = trade_in(slot_value(slot));
-    const int32_t driver = economy_.book().trucks()[static_cast<size_t>(slot_truck(slot))].owner;
+    const int32_t driver = economy_.book().fleet().trucks()[static_cast<size_t>(slot_truck(slot))].owner;
     if (valid_driver(driver))
         economy_.book().drivers()[static_cast<size_t>(driver)].company = -1;
     economy_.book().companies()[0].trucks[slot] = -1;
@@ -230,7 +230,7 @@ bool truck_shop_t::hire(const int32_t slot, const int32_t driver)
     if (slot == 0 || slot_truck(slot) == -1 || !valid_driver(driver))
         return false;
     const int32_t own_truck = slot_truck(slot);
-    const int32_t old = economy_.book().trucks()[static_cast<size_t>(own_truck)].owner;
+    const int32_t old = economy_.book().fleet().trucks()[static_cast<size_t>(own_truck)].owner;
     driver_t& hired = economy_.book().drivers()[static_cast<size_t>(driver)];
     if (!valid_driver(old) || old == driver || hired.company != -1 || !valid_truck(hired.truck))
         return false;
@@ -242,11 +242,11 @@ bool truck_shop_t::hire(const int32_t slot, const int32_t driver)
     std::memset(leaving.pref_cities, -1, sizeof leaving.pref_cities);
     std::memset(leaving.pref_cargos, -1, sizeof leaving.pref_cargos);
     leaving.truck = hired.truck;
-    economy_.book().trucks()[static_cast<size_t>(leaving.truck)].owner = old;
+    economy_.book().fleet().trucks()[static_cast<size_t>(leaving.truck)].owner = old;
     hired.truck = own_truck;
-    economy_.book().trucks()[static_cast<size_t>(own_truck)].owner = driver;
-    refigure(economy_.book().trucks()[static_cast<size_t>(leaving.truck)]);
-    refigure(economy_.book().trucks()[static_cast<size_t>(own_truck)]);
+    economy_.book().fleet().trucks()[static_cast<size_t>(own_truck)].owner = driver;
+    refigure(economy_.book().fleet().trucks()[static_cast<size_t>(leaving.truck)]);
+    refigure(economy_.book().fleet().trucks()[static_cast<size_t>(own_truck)]);
     return true;
 }
 
@@ -262,19 +262,19 @@ bool truck_shop_t::swap(const int32_t driver, const int32_t other)
     if (a.company != 0 || b.company != 0 || !valid_truck(a.truck) || !valid_truck(b.truck))
         return false;
     std::swap(a.truck, b.truck);
-    economy_.book().trucks()[static_cast<size_t>(a.truck)].owner = driver;
-    economy_.book().trucks()[static_cast<size_t>(b.truck)].owner = other;
-    refigure(economy_.book().trucks()[static_cast<size_t>(a.truck)]);
-    refigure(economy_.book().trucks()[static_cast<size_t>(b.truck)]);
+    economy_.book().fleet().trucks()[static_cast<size_t>(a.truck)].owner = driver;
+    economy_.book().fleet().trucks()[static_cast<size_t>(b.truck)].owner = other;
+    refigure(economy_.book().fleet().trucks()[static_cast<size_t>(a.truck)]);
+    refigure(economy_.book().fleet().trucks()[static_cast<size_t>(b.truck)]);
     return true;
 }
 
-bool truck_shop_t::valid_driver(const int32_t driver) const { return economy_.book().has_driver(driver); }
+bool truck_shop_t::valid_driver(const int32_t driver) const { return economy_.book().drivers().has(driver); }
 
-bool truck_shop_t::valid_truck(const int32_t truck) const { return economy_.book().has_truck(truck); }
+bool truck_shop_t::valid_truck(const int32_t truck) const { return economy_.book().fleet().trucks().has(truck); }
 
 void truck_shop_t::refigure(company_truck_t& truck) const
 {
-    truck.rating = truck_rating(economy_.book(), truck);
+    truck.rating = truck_rating(economy_.book().drivers(), truck);
     truck.prestige = truck_sum_prestige(truck);
 }

@@ -258,7 +258,7 @@ void ui_handler_screen_trucks_t::fill_slot_view(const company_truck_t* truck, co
 void ui_handler_screen_trucks_t::show_driver(const company_truck_t& truck, const int32_t shown_slot)
 {
     const economy_ctrl_e* const books = notebook_economy();
-    if (!books || !books->book().has_driver(truck.owner)) {
+    if (!books || !books->book().drivers().has(truck.owner)) {
         set_text(driver_image, " ");
         set_text(driver_name, "@@ui_na@@");
         set_text(driver_salary, "@@ui_na@@");
@@ -323,10 +323,10 @@ void ui_handler_screen_trucks_t::fill_offers()
     if (!offers || !books)
         return;
     offers->clear();
-    for (size_t i = 0; i < books->book().dealer_stock().size(); ++i) {
-        const company_truck_t& offer = books->book().dealer_stock()[i];
+    for (size_t i = 0; i < books->book().fleet().dealer_stock().size(); ++i) {
+        const company_truck_t& offer = books->book().fleet().dealer_stock()[i];
         if (offer.owner < 0 || offer.owner >= books->dealer_count() ||
-            !(books->book().dealers()[static_cast<size_t>(offer.owner)].flags & 1u))
+            !(books->book().fleet().dealers()[static_cast<size_t>(offer.owner)].flags & 1u))
             continue;
         char line[shop_line_size];
         offer_line(offer, line);
@@ -338,9 +338,9 @@ void ui_handler_screen_trucks_t::fill_offers()
 void ui_handler_screen_trucks_t::pick_offer(const int32_t stock)
 {
     const economy_ctrl_e* const books = notebook_economy();
-    if (!books || stock < 0 || stock >= static_cast<int32_t>(books->book().dealer_stock().size()))
+    if (!books || stock < 0 || stock >= static_cast<int32_t>(books->book().fleet().dealer_stock().size()))
         return;
-    const company_truck_t& offer = books->book().dealer_stock()[static_cast<size_t>(stock)];
+    const company_truck_t& offer = books->book().fleet().dealer_stock()[static_cast<size_t>(stock)];
     pending.condition = offer.condition;
     std::memcpy(pending.make, offer.make, sizeof pending.make);
     std::memcpy(pending.accessories, offer.accessories, sizeof pending.accessories);

@@ -134,7 +134,7 @@ TEST_F(hud_test, the_job_lines_show_cargo_cities_pay_and_the_special_look)
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    ASSERT_GT(economy.book().job_count(), 0);
+    ASSERT_GT(economy.book().jobs().count(), 0);
     c_item_t* window = ui_winsert("game2", "jobhud", 0, "/ui/gjobhud.esc", true);
     ASSERT_NE(window, nullptr);
     auto* job_hud =
@@ -155,7 +155,7 @@ TEST_F(hud_test, the_job_lines_show_cargo_cities_pay_and_the_special_look)
     EXPECT_EQ(text(130), pay);
     EXPECT_TRUE(ui_driver_find(window, 150)->visible) << "a special job shows its mark";
     EXPECT_EQ(text(160, "look"), "3");
-    job_hud->show_job_of(economy, economy.book().job_count());
+    job_hud->show_job_of(economy, economy.book().jobs().count());
     EXPECT_EQ(text(160, "look"), "7") << "the special offer's job takes the special look";
     economy.book().jobs()[0].flags &= ~1u;
     job_hud->show_job_of(economy, 0);
@@ -198,7 +198,7 @@ TEST_F(hud_test, the_suggested_route_names_the_roads_between_the_docks_in_the_jo
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    ASSERT_GT(economy.book().job_count(), 0);
+    ASSERT_GT(economy.book().jobs().count(), 0);
     const job_t& job = economy.book().jobs()[0];
     ASSERT_NE(job.source, job.destination);
     trader_t& source = economy.book().traders()[static_cast<size_t>(job.source)];

@@ -46,8 +46,8 @@ protected:
         career_.book().companies()[0].money = 25000;
         career_.book().companies()[0].trucks[0] = 0;
         career_.book().drivers()[0].salary = 700;
-        ASSERT_FALSE(career_.book().trucks().empty());
-        ASSERT_GT(career_.book().job_count(), 0);
+        ASSERT_FALSE(career_.book().fleet().trucks().empty());
+        ASSERT_GT(career_.book().jobs().count(), 0);
         good_ = career_bytes();
     }
 
@@ -100,8 +100,8 @@ TEST_F(save_damage_test, the_whole_career_is_checked_and_read_back)
     economy_ctrl_e target;
     ASSERT_TRUE(read_into(target));
     EXPECT_EQ(target.book().companies()[0].money, 25000);
-    EXPECT_EQ(target.book().trucks().size(), career_.book().trucks().size());
-    EXPECT_EQ(target.book().job_count(), career_.book().job_count());
+    EXPECT_EQ(target.book().fleet().trucks().size(), career_.book().fleet().trucks().size());
+    EXPECT_EQ(target.book().jobs().count(), career_.book().jobs().count());
     EXPECT_TRUE(truck_world_.state.has_trailer);
     EXPECT_EQ(truck_world_.state.fuel, 300.0f);
 }
@@ -170,7 +170,8 @@ TEST_F(save_damage_test, a_damaged_save_is_refused_before_a_world_and_changes_no
         economy_ctrl_e target;
         truck_world_.state = {};
         EXPECT_FALSE(read_into(target));
-        EXPECT_TRUE(target.book().drivers().empty() && target.book().trucks().empty()) << "the economy took nothing";
+        EXPECT_TRUE(target.book().drivers().empty() && target.book().fleet().trucks().empty())
+            << "the economy took nothing";
         EXPECT_EQ(target.book().companies()[0].money, 0);
         EXPECT_FALSE(truck_world_.state.has_trailer) << "the truck was not placed";
     }

@@ -36,7 +36,8 @@ protected:
             {"d6", "Fred", 10, 2, 0},  // an opponent's
         };
         std::vector<driver_t> records(economy.book().drivers().begin(), economy.book().drivers().end());
-        std::vector<company_truck_t> trucks(economy.book().trucks().begin(), economy.book().trucks().end());
+        std::vector<company_truck_t> trucks(economy.book().fleet().trucks().begin(),
+                                            economy.book().fleet().trucks().end());
         for (const auto& d : drivers) {
             write_data_file(std::string("defs/drivers/") + d.file + ".def",
                             std::string("driver {\n name = \"") + d.name + "\"\n imgs = \"" + d.file +
@@ -52,8 +53,8 @@ protected:
             truck.owner = record.truck;
             trucks.push_back(truck);
         }
-        economy.book().set_drivers(std::move(records));
-        economy.book().set_trucks(std::move(trucks));
+        economy.book().drivers().replace(std::move(records));
+        economy.book().fleet().trucks().replace(std::move(trucks));
         economy.book().companies()[0].trucks[0] = 0;
         economy.book().companies()[0].prestige = 40.0f;
         window_ = make_window("    entity ui.comp.common.list { id = 10; rect = 0 600 700 100; item_height = 20; }\n");

@@ -86,23 +86,23 @@ protected:
     // Records of the player's company, the opponents, their trucks and drivers.
     void fill_economy()
     {
-        economy->book().set_drivers(std::vector<driver_t>(2));
+        economy->book().drivers().replace(std::vector<driver_t>(2));
         std::snprintf(economy->book().drivers()[0].name, sizeof economy->book().drivers()[0].name, "ann");
         std::snprintf(economy->book().drivers()[1].name, sizeof economy->book().drivers()[1].name, "bob");
         economy->book().drivers()[1].week_deliveries = 3;
         economy->book().drivers()[1].week_haul_score = 12345;
         economy->book().drivers()[1].week_income = 4200;
-        economy->book().set_trucks(std::vector<company_truck_t>(3));
+        economy->book().fleet().trucks().replace(std::vector<company_truck_t>(3));
         for (int t = 0; t < 3; ++t) {
-            company_truck_t& truck = economy->book().trucks()[static_cast<size_t>(t)];
+            company_truck_t& truck = economy->book().fleet().trucks()[static_cast<size_t>(t)];
             std::snprintf(truck.make, sizeof truck.make, "rig");
             std::snprintf(truck.accessories[0], sizeof truck.accessories[0], "motor");
             truck.owner = -1;
             truck.rating = 40.0f;
         }
-        economy->book().trucks()[0].owner = 0;
-        economy->book().trucks()[2].owner = 1;
-        economy->book().set_cities(std::vector<city_t>(1));
+        economy->book().fleet().trucks()[0].owner = 0;
+        economy->book().fleet().trucks()[2].owner = 1;
+        economy->book().cities().replace(std::vector<city_t>(1));
         std::snprintf(economy->book().cities()[0].name, sizeof economy->book().cities()[0].name, "alder");
         for (int c = 0; c < economy_company_count; ++c) {
             company_t& company = economy->book().companies()[c];

@@ -36,7 +36,7 @@ TEST_F(notebook_pages_test, loans_are_taken_and_repaid_in_steps_within_the_credi
 {
     company_t& company = economy->book().companies()[0];
     // Prestige 30 gives a credit limit of (round(1.5) + 1) x 100000 = 300000.
-    ASSERT_EQ(economy->book().company_credit_limit(0), 300000);
+    ASSERT_EQ(economy->book().companies().credit_limit(0), 300000);
     const struct {
         const char* what;
         int32_t money;
@@ -99,7 +99,7 @@ TEST_F(notebook_pages_test, the_economy_page_shows_the_books_and_a_row_per_truck
     // company's prestige: 30 + 0.25 x 60 + 0.1 x 30 = 48.
     EXPECT_EQ(value("economy", 111), "Company 0");
     EXPECT_EQ(value("economy", 130), "1.500000");
-    EXPECT_NEAR(economy->book().trucks()[0].rating, 48.0f, 1e-4f);
+    EXPECT_NEAR(economy->book().fleet().trucks()[0].rating, 48.0f, 1e-4f);
     EXPECT_EQ(ui_driver_get(component("economy", 110), "text"),
               "<img src=/ui/faces/ann.shd xscale=stretch yscale=stretch>");
     // Row 1: a truck without a driver; row 2: a hired driver's week; row 3: an empty slot.

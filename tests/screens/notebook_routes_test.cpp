@@ -24,10 +24,10 @@ protected:
         } cities[] = {{"alder", 0, 0}, {"birch", 511, 255}, {"cedar", 255, 127}, {"dune", 100, 200}};
         std::vector<city_t> grown_cities(economy->book().cities().begin(), economy->book().cities().end());
         grown_cities.resize(4);
-        economy->book().set_cities(std::move(grown_cities));
+        economy->book().cities().replace(std::move(grown_cities));
         std::vector<trader_t> grown_traders(economy->book().traders().begin(), economy->book().traders().end());
         grown_traders.resize(4);
-        economy->book().set_traders(std::move(grown_traders));
+        economy->book().traders().replace(std::move(grown_traders));
         for (int c = 0; c < 4; ++c) {
             write_data_file(std::string("defs/cities/") + cities[c].name + ".def",
                             std::string("city {\n name = \"") + cities[c].name +
@@ -43,12 +43,13 @@ protected:
         std::snprintf(cargos[0].name, 32, "logs");
         std::snprintf(cargos[1].name, 32, "milk");
         cargos[0].flags = cargos[1].flags = cargo_offered;
-        economy->book().set_cargos(std::move(cargos));
+        const std::span<const cargo_t> specials = economy->book().cargos().specials();
+        economy->book().cargos().replace(std::move(cargos), {specials.begin(), specials.end()});
         std::vector<job_t> jobs(20, job_t{0, 0, 1, 1000.0f, 0});
         jobs.push_back(job_t{1, 1, 2, 1000.0f, 0});
         jobs.push_back(job_t{1, 2, 0, 1000.0f, 0});
         jobs.push_back(job_t{-1, -1, -1, 0.0f, 0});  // the spare job
-        economy->book().set_jobs(std::move(jobs));
+        economy->book().jobs().replace(std::move(jobs));
         for (driver_t& driver : economy->book().drivers()) {
             for (int32_t& job : driver.jobs)
                 job = -1;

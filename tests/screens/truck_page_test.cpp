@@ -120,8 +120,8 @@ TEST_F(truck_page_test, buy_mode_on_an_empty_slot_without_a_free_driver_says_so_
 
 TEST_F(truck_page_test, the_colour_dialog_previews_keeps_or_drops_the_paint)
 {
-    economy->book().trucks()[2].colour = 0x102030;
-    std::snprintf(economy->book().trucks()[2].accessories[1], 32, "flames");
+    economy->book().fleet().trucks()[2].colour = 0x102030;
+    std::snprintf(economy->book().fleet().trucks()[2].accessories[1], 32, "flames");
     select_slot(2);
     c_item_t* dialog = open_paint();
     ASSERT_TRUE(shown(dialog));
@@ -135,7 +135,7 @@ TEST_F(truck_page_test, the_colour_dialog_previews_keeps_or_drops_the_paint)
     frames(1);
     EXPECT_EQ(view_paint() & 0xFFFFFFu, 0xC00000u);
     EXPECT_EQ(button_paint(2) & 0xFFFFFFu, 0xC00000u);
-    EXPECT_EQ(economy->book().trucks()[2].colour, 0x102030u);
+    EXPECT_EQ(economy->book().fleet().trucks()[2].colour, 0x102030u);
 
     // Cancel shows the stored paint again.
     ASSERT_TRUE(click(dialog, 21));
@@ -148,9 +148,9 @@ TEST_F(truck_page_test, the_colour_dialog_previews_keeps_or_drops_the_paint)
     picker()->set_color(ui_handler_dialog_color_t::picker_word(0x00C000));
     ASSERT_TRUE(click(dialog, 20));
     frames(1);
-    EXPECT_EQ(economy->book().trucks()[2].colour, 0x00C000u);
-    EXPECT_EQ(economy->book().trucks()[2].accessories[1][0], '\0');
-    EXPECT_STREQ(economy->book().trucks()[2].accessories[0], "motor");
+    EXPECT_EQ(economy->book().fleet().trucks()[2].colour, 0x00C000u);
+    EXPECT_EQ(economy->book().fleet().trucks()[2].accessories[1][0], '\0');
+    EXPECT_STREQ(economy->book().fleet().trucks()[2].accessories[0], "motor");
     EXPECT_EQ(economy->book().companies()[0].money, 50000);
 
     // Enter is OK; Esc drops the colour like Cancel.
@@ -158,20 +158,20 @@ TEST_F(truck_page_test, the_colour_dialog_previews_keeps_or_drops_the_paint)
     picker()->set_color(ui_handler_dialog_color_t::picker_word(0x0000C0));
     ui_key_param_t enter{28, 0, 0};
     window_handler(dialog)->handle(nullptr, ui_action_key_up, &enter);
-    EXPECT_EQ(economy->book().trucks()[2].colour, 0x0000C0u);
+    EXPECT_EQ(economy->book().fleet().trucks()[2].colour, 0x0000C0u);
     dialog = open_paint();
     picker()->set_color(ui_handler_dialog_color_t::picker_word(0xFFFFFF));
     picker()->picked = 1;
     frames(1);
     ui_key_param_t escape{1, 0, 0};
     window_handler(dialog)->handle(nullptr, ui_action_key_up, &escape);
-    EXPECT_EQ(economy->book().trucks()[2].colour, 0x0000C0u);
+    EXPECT_EQ(economy->book().fleet().trucks()[2].colour, 0x0000C0u);
     EXPECT_EQ(view_paint() & 0xFFFFFFu, 0x0000C0u);
 }
 
 TEST_F(truck_page_test, without_the_trucks_page_the_colour_dialog_only_hides)
 {
-    economy->book().trucks()[2].colour = 0x102030;
+    economy->book().fleet().trucks()[2].colour = 0x102030;
     select_slot(2);
     c_item_t* dialog = open_paint();
     ASSERT_TRUE(get_game_bridge()->remove_window(page_item("trucks")));
@@ -179,13 +179,13 @@ TEST_F(truck_page_test, without_the_trucks_page_the_colour_dialog_only_hides)
     ASSERT_TRUE(click(dialog, 20));
     frames(1);
     EXPECT_FALSE(shown(dialog));
-    EXPECT_EQ(economy->book().trucks()[2].colour, 0x102030u);
+    EXPECT_EQ(economy->book().fleet().trucks()[2].colour, 0x102030u);
 }
 
 // The notebook hides its page as it closes (and as another tab is chosen).
 TEST_F(truck_page_test, hiding_the_page_closes_the_colour_dialog_and_drops_the_colour_tried)
 {
-    economy->book().trucks()[2].colour = 0x102030;
+    economy->book().fleet().trucks()[2].colour = 0x102030;
     select_slot(2);
     c_item_t* const dialog = open_paint();
     ASSERT_TRUE(shown(dialog));
@@ -197,7 +197,7 @@ TEST_F(truck_page_test, hiding_the_page_closes_the_colour_dialog_and_drops_the_c
     frames(1);
     EXPECT_FALSE(shown(dialog));
     EXPECT_EQ(view_paint() & 0xFFFFFFu, 0x102030u);
-    EXPECT_EQ(economy->book().trucks()[2].colour, 0x102030u);
+    EXPECT_EQ(economy->book().fleet().trucks()[2].colour, 0x102030u);
 }
 
 }  // namespace

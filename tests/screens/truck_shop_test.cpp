@@ -27,8 +27,8 @@ protected:
             driver.flags &= ~driver_unknown_bit(0);
         economy.book().drivers()[0].company = 0;
         economy.book().companies()[0].trucks[0] = 0;
-        economy.book().trucks()[0] = build("rig");
-        economy.book().trucks()[0].owner = 0;
+        economy.book().fleet().trucks()[0] = build("rig");
+        economy.book().fleet().trucks()[0].owner = 0;
         economy.book().companies()[0].money = 50000;
         economy.book().companies()[0].prestige = 20.0f;
     }
@@ -78,7 +78,7 @@ protected:
     // Puts driver `driver`'s truck, a new `make`, into slot `slot` of the player's company.
     void own(const int32_t slot, const int32_t driver, const char* make = "rig")
     {
-        company_truck_t& truck = economy.book().trucks()[static_cast<size_t>(driver)];
+        company_truck_t& truck = economy.book().fleet().trucks()[static_cast<size_t>(driver)];
         truck = build(make, driver);
         economy.book().drivers()[static_cast<size_t>(driver)].company = 0;
         economy.book().companies()[0].trucks[slot] = driver;
@@ -111,7 +111,7 @@ TEST_F(truck_shop_test, a_purchase_costs_the_price_less_the_trade_in_and_goes_th
     EXPECT_EQ(economy.book().drivers()[1].company, 0);
     EXPECT_STREQ(shop.slot_record(1)->make, "van");
     EXPECT_EQ(shop.slot_record(1)->owner, 1);
-    EXPECT_FLOAT_EQ(shop.slot_record(1)->rating, truck_rating(economy.book(), *shop.slot_record(1)));
+    EXPECT_FLOAT_EQ(shop.slot_record(1)->rating, truck_rating(economy.book().drivers(), *shop.slot_record(1)));
 
     // Replacing a truck worth 10000 by an offer of 8000: 8000 - 8500, the player gets 500.
     economy.book().companies()[0].money = 0;
@@ -191,14 +191,14 @@ TEST_F(truck_shop_test, the_fleet_level_rises_at_the_fourth_and_seventh_truck_an
 {
     economy.book().companies()[0].money = 1000000;
     std::vector<driver_t> drivers(economy.book().drivers().begin(), economy.book().drivers().end());
-    std::vector<company_truck_t> trucks(economy.book().trucks().begin(), economy.book().trucks().end());
+    std::vector<company_truck_t> trucks(economy.book().fleet().trucks().begin(), economy.book().fleet().trucks().end());
     while (drivers.size() < 8) {
         drivers.push_back(drivers[1]);
         drivers.back().truck = static_cast<int32_t>(trucks.size());
         trucks.push_back(company_truck_t{});
     }
-    economy.book().set_drivers(std::move(drivers));
-    economy.book().set_trucks(std::move(trucks));
+    economy.book().drivers().replace(std::move(drivers));
+    economy.book().fleet().trucks().replace(std::move(trucks));
     const int32_t levels[] = {0, 0, 1, 1, 1, 2};  // after slots 1 to 6 are bought: 2 to 7 trucks
     for (int32_t slot = 1; slot <= 6; ++slot) {
         ASSERT_EQ(shop.buy_truck(slot, build("van", slot), -1).outcome, truck_shop_t::purchase_outcome_t::bought);
@@ -222,7 +222,7 @@ TEST_F(truck_shop_test, a_sale_pays_the_trade_in_and_frees_the_driver_but_the_dr
     EXPECT_EQ(economy.book().companies()[0].money, 58500);
     EXPECT_EQ(economy.book().companies()[0].trucks[3], -1);
     EXPECT_EQ(economy.book().drivers()[2].company, -1);
-    EXPECT_STREQ(economy.book().trucks()[2].make, "rig");  // the record stays the driver's
+    EXPECT_STREQ(economy.book().fleet().trucks()[2].make, "rig");  // the record stays the driver's
 }
 
 TEST_F(truck_shop_test, parts_replace_their_type_refund_in_full_and_need_more_money_than_their_price)
@@ -243,7 +243,7 @@ TEST_F(truck_shop_test, parts_replace_their_type_refund_in_full_and_need_more_mo
     EXPECT_FALSE(has_part(0, "motor"));
     EXPECT_STREQ(shop.slot_record(0)->accessories[1], "turbo");
     EXPECT_EQ(economy.book().companies()[0].money, 1 + motor);
-    EXPECT_FLOAT_EQ(shop.slot_record(0)->rating, truck_rating(economy.book(), *shop.slot_record(0)));
+    EXPECT_FLOAT_EQ(shop.slot_record(0)->rating, truck_rating(economy.book().drivers(), *shop.slot_record(0)));
 
     // A new type goes into the first free place; with none free nothing is bought.
     economy.book().companies()[0].money = 100000;
@@ -300,8 +300,8 @@ TEST_F(truck_shop_test, a_hired_driver_takes_over_the_truck_and_its_wage_enters_
     EXPECT_EQ(economy.book().drivers()[1].company, -1);
     EXPECT_EQ(economy.book().drivers()[4].truck, 1);
     EXPECT_EQ(economy.book().drivers()[1].truck, 4);
-    EXPECT_EQ(economy.book().trucks()[1].owner, 4);
-    EXPECT_EQ(economy.book().trucks()[4].owner, 1);
+    EXPECT_EQ(economy.book().fleet().trucks()[1].owner, 4);
+    EXPECT_EQ(economy.book().fleet().trucks()[4].owner, 1);
     EXPECT_EQ(economy.book().drivers()[4].pref_cities[0], 0);  // Alder, the leaving driver's
     EXPECT_EQ(economy.book().drivers()[1].pref_cities[0], -1);
     EXPECT_EQ(economy.book().companies()[0].trucks[1], 1);
@@ -318,8 +318,8 @@ TEST_F(truck_shop_test, swapped_drivers_exchange_their_trucks_but_the_player_kee
     ASSERT_TRUE(shop.swap(1, 2));
     EXPECT_EQ(economy.book().drivers()[1].truck, 2);
     EXPECT_EQ(economy.book().drivers()[2].truck, 1);
-    EXPECT_EQ(economy.book().trucks()[2].owner, 1);
-    EXPECT_EQ(economy.book().trucks()[1].owner, 2);
+    EXPECT_EQ(economy.book().fleet().trucks()[2].owner, 1);
+    EXPECT_EQ(economy.book().fleet().trucks()[1].owner, 2);
     EXPECT_EQ(economy.book().companies()[0].trucks[1], 1);
     EXPECT_FALSE(shop.swap(0, 1));
     EXPECT_FALSE(shop.swap(1, -1));

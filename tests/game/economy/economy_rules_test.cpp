@@ -114,8 +114,8 @@ TEST_F(economy_rules_test, a_scenario_sets_goal_time_money_and_three_opponents_o
     // Without drivers or trucks no company gets a truck and no draw picks index -1.
     economy_ctrl_e empty;
     load(empty);
-    empty.book().set_drivers({});
-    empty.book().set_trucks({});
+    empty.book().drivers().replace({});
+    empty.book().fleet().trucks().replace({});
     empty.accounts().load_scenario();
     for (const company_t& company : empty.book().companies())
         EXPECT_EQ(company.trucks[0], -1);
@@ -153,7 +153,7 @@ TEST_F(economy_rules_test, the_player_drives_the_scenarios_truck_in_his_company_
         economy.computer_drivers().init_jobs();
         economy.accounts().load_scenario();
         const company_truck_t& own =
-            economy.book().trucks()[static_cast<size_t>(economy.book().companies()[0].trucks[0])];
+            economy.book().fleet().trucks()[static_cast<size_t>(economy.book().companies()[0].trucks[0])];
         const uint32_t paint = own.colour;
         world.rebuilds.clear();
         economy.open_main_hud(1);
@@ -215,7 +215,7 @@ TEST_F(economy_rules_test, money_and_the_weeks_settlement_stay_within_the_econom
     for (int slot = 0; slot < company_truck_slots; ++slot)
         economy.book().companies()[0].trucks[slot] = 0;
     economy.book().drivers()[0].salary = economy_salary_limit;
-    economy.book().trucks()[0].owner = 0;
+    economy.book().fleet().trucks()[0].owner = 0;
     economy.weekly_report();
     EXPECT_EQ(economy.book().companies()[0].week_costs, economy_money_limit);
     EXPECT_EQ(economy.book().companies()[0].money, -economy_money_limit);
@@ -232,11 +232,11 @@ TEST_F(economy_rules_test, the_special_offer_is_made_reminded_and_expires_and_ne
     economy.jobs().offer().countdown = 0.0f;
     economy.jobs().announce_special_offer(30000.0f);
     ASSERT_EQ(economy.jobs().offer().active, 1);
-    const job_t& spare = economy.book().jobs()[static_cast<size_t>(economy.book().spare_job())];
-    EXPECT_EQ(spare.cargo, economy.book().spare_cargo());
-    EXPECT_NE(economy.book().job_source_city(economy.book().spare_job()), 0);
-    EXPECT_NE(economy.book().job_source_city(economy.book().spare_job()),
-              economy.book().job_dest_city(economy.book().spare_job()));
+    const job_t& spare = economy.book().jobs()[static_cast<size_t>(economy.book().jobs().spare())];
+    EXPECT_EQ(spare.cargo, economy.book().cargos().spare());
+    EXPECT_NE(economy.book().job_source_city(economy.book().jobs().spare()), 0);
+    EXPECT_NE(economy.book().job_source_city(economy.book().jobs().spare()),
+              economy.book().job_dest_city(economy.book().jobs().spare()));
     EXPECT_GT(economy.jobs().offer().deadline, 30000.0f);
     EXPECT_LT(economy.jobs().offer().deadline, 604800.0f);
     EXPECT_NE(std::strstr(economy.jobs().offer().text, "@@ui_special_cargo_offer1@@"), nullptr);
@@ -246,11 +246,11 @@ TEST_F(economy_rules_test, the_special_offer_is_made_reminded_and_expires_and_ne
     EXPECT_EQ(economy.jobs().offer().reminders, 1);
     economy.jobs().announce_special_offer(economy.jobs().offer().deadline);
     EXPECT_EQ(economy.jobs().offer().active, 0);
-    EXPECT_EQ(economy.book().jobs()[static_cast<size_t>(economy.book().spare_job())].cargo, -1);
+    EXPECT_EQ(economy.book().jobs()[static_cast<size_t>(economy.book().jobs().spare())].cargo, -1);
     EXPECT_EQ(world.pages.back(), "@@ui_special_cargo_offer_expired@@");
 
     // One city: no offer and no endless redraw; the countdown starts again.
-    economy.book().set_cities({economy.book().cities()[0]});
+    economy.book().cities().replace({economy.book().cities()[0]});
     economy.jobs().offer().countdown = 0.0f;
     economy.jobs().announce_special_offer(30000.0f);
     EXPECT_EQ(economy.jobs().offer().active, 0);
@@ -267,14 +267,14 @@ TEST_F(economy_rules_test, dock_slots_open_take_jobs_place_trailers_near_the_tru
     load(economy);
     economy.jobs().generate_jobs();
     // Trader 0 with four slots and three jobs of its own (jobs 0 to 2), trader 1 with one job.
-    economy.book().set_jobs(std::vector<job_t>(5, job_t{}));
+    economy.book().jobs().replace(std::vector<job_t>(5, job_t{}));
     for (int32_t j = 0; j < 3; ++j)
         economy.book().jobs()[static_cast<size_t>(j)] = {0, 0, 1, 100000.0f, 0};
     economy.book().jobs()[3] = {1, 1, 0, 100000.0f, 0};
     economy.book().jobs()[4] = {-1, 0, 0, 0.0f, 0};
     economy.book().traders()[0].first_job = 0;
     economy.book().traders()[1].first_job = 3;
-    economy.book().set_docks(std::vector<dock_t>(1, dock_t{}));
+    economy.book().docks().replace(std::vector<dock_t>(1, dock_t{}));
     dock_t& dock = economy.book().docks()[0];
     dock.id = 40;
     dock.slot_count = 4;
@@ -282,7 +282,8 @@ TEST_F(economy_rules_test, dock_slots_open_take_jobs_place_trailers_near_the_tru
     for (int i = 0; i < 4; ++i)
         dock.slot_positions[i] = {static_cast<float>(i) * 20000.0f, 0.0f, 0.0f};
     economy.book().traders()[0].dock = 0;
-    economy.book().set_special_cargos({});  // no one-off job on slot 0
+    // No one-off job on slot 0.
+    economy.book().cargos().replace({economy.book().cargos().begin(), economy.book().cargos().end()}, {});
 
     economy.dock_activate(40, 0);
     EXPECT_EQ(dock.slot_states[0], slot_job_ready);
@@ -308,7 +309,7 @@ TEST_F(economy_rules_test, dock_slots_open_take_jobs_place_trailers_near_the_tru
     economy.dock_slot_release(0, 1);
     EXPECT_EQ(dock.slot_states[1], slot_job_ready);
     // A slot that held the spare job is left open.
-    dock.slot_jobs[0] = static_cast<uint16_t>(economy.book().spare_job());
+    dock.slot_jobs[0] = static_cast<uint16_t>(economy.book().jobs().spare());
     economy.dock_slot_release(0, 0);
     EXPECT_EQ(dock.slot_states[0], slot_open);
 
@@ -330,7 +331,7 @@ TEST_F(economy_rules_test, a_driver_walks_his_route_in_its_direction_and_stops_a
     economy.book().set_routes(std::move(table));
     economy.book().traders()[0].dock = 0;
     economy.book().traders()[1].dock = 1;
-    economy.book().set_jobs(std::vector<job_t>(3, job_t{}));
+    economy.book().jobs().replace(std::vector<job_t>(3, job_t{}));
     economy.book().jobs()[0] = {0, 0, 1, 30000.0f, 0};  // dock 0 to dock 1: forward, walked from the last node
     economy.book().jobs()[1] = {0, 1, 0, 30000.0f, 0};  // back again
     economy.book().jobs()[2] = {-1, 0, 0, 0.0f, 0};
@@ -517,7 +518,7 @@ TEST_F(economy_rules_test, a_game_loaded_from_a_save_builds_no_records_but_its_t
         EXPECT_EQ(economy.init(phase), 0);
     EXPECT_TRUE(economy.book().cities().empty());
     EXPECT_TRUE(economy.book().drivers().empty());
-    EXPECT_EQ(economy.book().job_count(), 0);
+    EXPECT_EQ(economy.book().jobs().count(), 0);
     EXPECT_NE(economy.jobs().target_marker().model(), nullptr);
 }
 
@@ -566,7 +567,7 @@ TEST_F(economy_rules_test, a_hired_drivers_delivery_names_the_damage_from_6_perc
     for (const auto& c : cases) {
         economy_ctrl_e economy;
         load(economy);
-        economy.book().set_jobs(std::vector<job_t>(2, job_t{}));
+        economy.book().jobs().replace(std::vector<job_t>(2, job_t{}));
         economy.book().jobs()[0] = {0, 0, 1, 100000.0f, 0};
         economy.book().jobs()[1] = {-1, 0, 0, 0.0f, 0};
         driver_t& driver = economy.book().drivers()[2];

@@ -91,12 +91,12 @@ struct live_section_t {
     explicit live_section_t(economy_ctrl_e& e)
         : companies(e.book().companies()), drivers(e.book().drivers()), cities(e.book().cities()),
           cargos(economy_book_access::cargos(e.book())), special_cargos(economy_book_access::special_cargos(e.book())),
-          traders(e.book().traders()), dealers(economy_book_access::dealers(e.book())), trucks(e.book().trucks()),
-          jobs(e.book().jobs()), week(e.book().career().week), player_job(e.jobs().player_job()),
-          time_left(e.book().career().time_left), game_over_reason(e.book().career().game_over_reason),
-          level(e.book().career().level), goal_kind(e.book().career().goal_kind),
-          goal_target(e.book().career().goal_target), outcome(e.book().career().outcome),
-          instructions(e.book().career().instructions), offer(e.jobs().offer())
+          traders(e.book().traders()), dealers(economy_book_access::dealers(e.book())),
+          trucks(e.book().fleet().trucks()), jobs(e.book().jobs()), week(e.book().career().week),
+          player_job(e.jobs().player_job()), time_left(e.book().career().time_left),
+          game_over_reason(e.book().career().game_over_reason), level(e.book().career().level),
+          goal_kind(e.book().career().goal_kind), goal_target(e.book().career().goal_target),
+          outcome(e.book().career().outcome), instructions(e.book().career().instructions), offer(e.jobs().offer())
     {}
     std::span<company_t, economy_company_count> companies;
     std::span<driver_t> drivers;
@@ -174,7 +174,7 @@ TEST_F(economy_test, a_career_saved_with_trucks_jobs_and_a_trailer_writes_back_t
     std::string error;
     ASSERT_TRUE(economy_read_section(economy, in, 14, error)) << error;
     ASSERT_FALSE(economy.book().drivers().empty());
-    ASSERT_GT(economy.book().job_count(), 0);
+    ASSERT_GT(economy.book().jobs().count(), 0);
 
     mbio_t out;
     out.open_grow();

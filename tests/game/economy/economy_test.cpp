@@ -26,7 +26,7 @@ namespace {
 // An economy with one job of `km` kilometres of cargo 0 (income 100 after loading: 80 here).
 void one_job(economy_ctrl_e& economy, const float km)
 {
-    economy.book().set_jobs(std::vector<job_t>(2, job_t{}));
+    economy.book().jobs().replace(std::vector<job_t>(2, job_t{}));
     economy.book().jobs()[0] = {0, 0, 1, km * 100000.0f, 0};
     economy.book().jobs()[1] = {-1, 0, 0, 0.0f, 0};
 }
@@ -86,7 +86,7 @@ TEST_F(economy_test, numbers_of_definition_files_outside_their_range_are_reporte
                                   [](const driver_t& d) { return std::string(d.name) == "ann"; });
     ASSERT_NE(ann, economy.book().drivers().end());
     EXPECT_EQ(std::make_tuple(ann->salary, ann->prestige, ann->voice), std::make_tuple(0, int8_t{0}, int8_t{0}));
-    EXPECT_TRUE(economy.book().dealer_stock().empty());
+    EXPECT_TRUE(economy.book().fleet().dealer_stock().empty());
     for (const char* reported :
          {"/defs/cargos/logs.def: \"income\" = \"2147483647\" is not a number within 0..40000; 0 is taken",
           "/defs/cargos/logs.def: \"weight\" = \"nan\"", "/defs/cargos/logs.def: \"fragility\" = \"-1e30\"",
@@ -113,16 +113,16 @@ TEST_F(economy_test, definitions_fill_cities_cargos_traders_drivers_and_trucks)
     economy_ctrl_e economy;
     load(economy);
     ASSERT_EQ(economy.book().cities().size(), 3u);
-    EXPECT_EQ(economy.book().cargo_count(), 2);
-    ASSERT_EQ(economy.book().special_cargos().size(), 1u);
+    EXPECT_EQ(economy.book().cargos().count(), 2);
+    ASSERT_EQ(economy.book().cargos().specials().size(), 1u);
     EXPECT_EQ(economy.book().traders().size(), 3u);
     EXPECT_EQ(economy.book().drivers().size(), 5u);
-    EXPECT_EQ(economy.book().trucks().size(), 5u);
-    EXPECT_EQ(economy.book().dealer_stock().size(), 2u);
-    EXPECT_EQ(economy.book().trucks()[0].prestige, 15);
-    EXPECT_STREQ(economy.book().trucks()[0].accessories[1], "cab");
+    EXPECT_EQ(economy.book().fleet().trucks().size(), 5u);
+    EXPECT_EQ(economy.book().fleet().dealer_stock().size(), 2u);
+    EXPECT_EQ(economy.book().fleet().trucks()[0].prestige, 15);
+    EXPECT_STREQ(economy.book().fleet().trucks()[0].accessories[1], "cab");
     // 30 + 0.25 x 60 + 0.1 x 20.
-    EXPECT_FLOAT_EQ(economy.book().trucks()[0].rating, 47.0f);
+    EXPECT_FLOAT_EQ(economy.book().fleet().trucks()[0].rating, 47.0f);
     for (const trader_t& trader : economy.book().traders()) {
         if (std::strcmp(trader.name, "depot") == 0) {
             EXPECT_EQ(trader.accepted_count, -1);
@@ -156,9 +156,9 @@ TEST_F(economy_test, seeded_job_generation_makes_no_duplicates_and_never_ends_at
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    ASSERT_GT(economy.book().job_count(), 0);
+    ASSERT_GT(economy.book().jobs().count(), 0);
     std::set<std::tuple<int32_t, int32_t, int32_t>> seen;
-    for (int32_t j = 0; j < economy.book().job_count(); ++j) {
+    for (int32_t j = 0; j < economy.book().jobs().count(); ++j) {
         const job_t& job = economy.book().jobs()[static_cast<size_t>(j)];
         EXPECT_TRUE(
             seen.insert({job.cargo, economy.book().job_source_city(j), economy.book().job_dest_city(j)}).second);
@@ -169,7 +169,7 @@ TEST_F(economy_test, seeded_job_generation_makes_no_duplicates_and_never_ends_at
             EXPECT_LE(economy.book().jobs()[static_cast<size_t>(j - 1)].source, job.source);
         }
     }
-    EXPECT_EQ(economy.book().jobs().back().cargo, -1);
+    EXPECT_EQ(economy.book().jobs()[economy.book().jobs().size() - 1].cargo, -1);
 }
 
 TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
@@ -178,9 +178,9 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
     economy.set_world(&world);
     std::vector<cargo_t> cargos(2, cargo_t{});
     cargos[0].income = 100;
-    economy.book().set_cargos(std::move(cargos));
-    economy.book().set_trucks(std::vector<company_truck_t>(1, company_truck_t{}));
-    economy.book().set_cities(std::vector<city_t>(1, city_t{}));
+    economy.book().cargos().replace(std::move(cargos), {});
+    economy.book().fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
+    economy.book().cities().replace(std::vector<city_t>(1, city_t{}));
     economy.book().cities()[0].master = -1;
     struct {
         float prestige;
@@ -200,7 +200,7 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
     for (const auto& c : cases) {
         one_job(economy, 1.0f);
         economy.book().companies()[0].prestige = c.prestige;
-        economy.book().trucks()[0].prestige = c.truck_prestige;
+        economy.book().fleet().trucks()[0].prestige = c.truck_prestige;
         economy.book().cities()[0].master = c.master ? 0 : -1;
         economy.book().jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
         int32_t cut = -1, bonus = -1;
@@ -229,8 +229,8 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy.book().set_cargos(std::vector<cargo_t>(2, cargo_t{}));
-    economy.book().set_trucks(std::vector<company_truck_t>(1, company_truck_t{}));
+    economy.book().cargos().replace(std::vector<cargo_t>(2, cargo_t{}), {});
+    economy.book().fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
     economy.book().companies()[0].trucks[0] = 0;
     one_job(economy, 1.0f);
     struct {
@@ -246,7 +246,7 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
     };
     for (const auto& c : cases) {
         economy.book().companies()[0].prestige = c.start;
-        economy.book().trucks()[0].prestige = c.truck_prestige;
+        economy.book().fleet().trucks()[0].prestige = c.truck_prestige;
         economy.book().jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
         economy.accounts().pay(0, 0, 0, 0.0f, nullptr, nullptr);
         EXPECT_NEAR(economy.book().companies()[0].prestige, c.overweight ? 49.8f : c.after, 1e-4f) << c.start;
@@ -309,7 +309,7 @@ TEST_F(economy_test, cheats_1_to_4_open_drivers_and_dealers_and_raise_money_and_
     for (const driver_t& driver : economy.book().drivers())
         EXPECT_EQ(driver.flags & driver_unknown_bit(0), 0u);
     economy.cheat(2);
-    for (const dealer_t& dealer : economy.book().dealers())
+    for (const dealer_t& dealer : economy.book().fleet().dealers())
         EXPECT_EQ(dealer.flags & 1u, 1u);
     economy.cheat(4);
     EXPECT_EQ(economy.book().companies()[0].prestige, 100.0f);
@@ -356,8 +356,8 @@ TEST_F(economy_test, the_section_reads_back_and_version_13_keeps_the_fresh_offer
     out.open_grow();
     ASSERT_TRUE(economy_write_section(economy, out));
     const size_t expected = 18 + 576 + 4 + 5 * 168 + 4 + 3 * 108 + 4 + 3 * 92 + 4 + 92 + 4 + 3 * 376 + 4 + 36 + 4 +
-                            5 * 2104 + 4 + static_cast<size_t>(economy.book().job_count() + 1) * 20 + 4 + 16 + 4 * 6 +
-                            256 + 4 + 1 + 4 + 4 + 4 + 2048;
+                            5 * 2104 + 4 + static_cast<size_t>(economy.book().jobs().count() + 1) * 20 + 4 + 16 +
+                            4 * 6 + 256 + 4 + 1 + 4 + 4 + 4 + 2048;
     EXPECT_EQ(out.size(), expected);
 
     economy_ctrl_e copy;
@@ -371,7 +371,7 @@ TEST_F(economy_test, the_section_reads_back_and_version_13_keeps_the_fresh_offer
     mbio_t in(out.data(), out.size());
     ASSERT_TRUE(economy_read_section(copy, in, 14, error)) << error;
     EXPECT_EQ(in.remaining(), 0u);
-    EXPECT_EQ(copy.book().dealer_stock().size(), 2u) << "the loaded dealer has his two trucks to sell";
+    EXPECT_EQ(copy.book().fleet().dealer_stock().size(), 2u) << "the loaded dealer has his two trucks to sell";
     mbio_t again;
     again.open_grow();
     economy_write_section(copy, again);
@@ -412,7 +412,7 @@ TEST_F(economy_test, a_save_file_ends_with_the_trailer_of_week_and_clock_and_rea
     save.use(copy);
     ASSERT_TRUE(save_game_read(owners, "/saves/career.sav"));
     EXPECT_EQ(copy.book().career().week, 7);
-    EXPECT_EQ(copy.book().job_count(), economy.book().job_count());
+    EXPECT_EQ(copy.book().jobs().count(), economy.book().jobs().count());
     EXPECT_EQ(copy.book().drivers().size(), economy.book().drivers().size());
     EXPECT_EQ(copy.book().companies()[1].last_step_time, 7.0);
 }
@@ -446,7 +446,7 @@ TEST_F(economy_test, a_game_saved_while_towing_loads_with_the_jobs_trailer_its_d
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    ASSERT_GT(economy.book().job_count(), 0);
+    ASSERT_GT(economy.book().jobs().count(), 0);
     const int32_t job = 0;
     const vec3_t target{1.0f, 2.0f, 3.0f};
     economy.set_player_job(job, &target);
@@ -625,7 +625,7 @@ TEST_F(economy_test, the_cb_card_shows_the_drivers_portrait_and_who_employs_him_
     load(economy);
     std::snprintf(economy.book().companies()[1].name, sizeof economy.book().companies()[1].name, "Opponent 2");
     economy.book().companies()[1].trucks[0] = 1;
-    economy.book().trucks()[1].owner = 1;
+    economy.book().fleet().trucks()[1].owner = 1;
     economy.book().drivers()[1].company = 1;
     economy.book().drivers()[2].company = 1;
     struct card_case_t {

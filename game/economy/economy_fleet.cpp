@@ -1,53 +1,20 @@
+#include "game/economy/economy_fleet.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "engine/random.h"
 #include "common/def_numbers.h"
 #include "common/engine_api.h"
-#include "common/format.h"
 #include "common/game_bridge.h"
-#include "common/loading_screen.h"
-#include "game/economy/economy_book.h"
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_truck_figures.h"
-
-// The book filled from the definitions, the drivers' trucks and the dealers' stock.
 
 namespace {
 
 // Most trucks of one make a dealer keeps in stock.
 constexpr int32_t dealer_offer_limit = 64;
-
-}  // namespace
-
-void economy_book_t::load_definitions(const game_bridge_t* colours)
-{
-    load_definitions(read_economy_def_files(), colours);
-}
-
-void economy_book_t::load_definitions(const economy_def_files_t& files, const game_bridge_t* colours)
-{
-    // Progress i of 7 is reported after step i, counted from 0.
-    set_cities(load_city_defs(files.cities));
-    loading_screen_progress(0, 7);
-    load_cargo_defs(files.cargos, cargos_, special_cargos_);
-    loading_screen_progress(1, 7);
-    set_drivers(load_driver_defs(files.drivers, cities_, cargos_, special_cargos_));
-    loading_screen_progress(2, 7);
-    set_traders(load_trader_defs(files.traders, cities_, cargos_, special_cargos_));
-    loading_screen_progress(3, 7);
-    set_dealers(load_dealer_defs(files.dealers));
-    loading_screen_progress(4, 7);
-    build_driver_trucks(static_cast<int32_t>(drivers().size()), colours);
-    loading_screen_progress(5, 7);
-    build_dealer_stock(files.dealers, colours);
-    loading_screen_progress(6, 7);
-}
-
-namespace {
 
 // A car colour of the bridge's table drawn at random; 0 when the table is empty.
 uint32_t draw_colour(const game_bridge_t* bridge)
@@ -61,13 +28,20 @@ uint32_t draw_colour(const game_bridge_t* bridge)
 
 }  // namespace
 
-void economy_book_t::build_driver_trucks(const int32_t driver_count, const game_bridge_t* colours)
+void economy_fleet_t::clear()
+{
+    trucks_.clear();
+    dealer_stock_.clear();
+    dealers_.clear();
+}
+
+void economy_fleet_t::build_driver_trucks(const std::span<driver_t> drivers, const game_bridge_t* colours)
 {
     colours_ = colours;
     const std::vector<std::string> makes = list_truck_makes();
-    set_trucks(std::vector<company_truck_t>(static_cast<size_t>(driver_count)));
-    for (int32_t i = 0; i < driver_count; ++i) {
-        company_truck_t& truck = trucks()[static_cast<size_t>(i)];
+    trucks_.replace(std::vector<company_truck_t>(drivers.size()));
+    for (size_t i = 0; i < drivers.size(); ++i) {
+        company_truck_t& truck = trucks_[i];
         const float r = sys_rand();
         if (!makes.empty())
             std::snprintf(truck.make, sizeof truck.make, "%s",
@@ -75,28 +49,29 @@ void economy_book_t::build_driver_trucks(const int32_t driver_count, const game_
         truck_standard_accessories(truck);
         truck.flags = truck_of_driver;
         truck.condition = sys_rand();
-        truck.owner = i;
-        drivers()[static_cast<size_t>(i)].truck = i;
+        truck.owner = static_cast<int32_t>(i);
+        drivers[i].truck = static_cast<int32_t>(i);
         truck.colour = draw_colour(colours);
         truck.prestige = truck_sum_prestige(truck);
-        truck.rating = truck_rating(*this, truck);
+        truck.rating = truck_rating(drivers, truck);
     }
 }
 
-void economy_book_t::build_dealer_stock(const game_bridge_t* colours)
+void economy_fleet_t::build_dealer_stock(const std::span<const driver_t> drivers, const game_bridge_t* colours)
 {
-    build_dealer_stock(read_definition_folder("/defs/dealers", nullptr, true), colours);
+    build_dealer_stock(drivers, read_definition_folder("/defs/dealers", nullptr, true), colours);
 }
 
-void economy_book_t::build_dealer_stock(const def_folder_t& files, const game_bridge_t* colours)
+void economy_fleet_t::build_dealer_stock(const std::span<const driver_t> drivers, const def_folder_t& files,
+                                         const game_bridge_t* colours)
 {
     colours_ = colours;
     std::vector<company_truck_t> stock;
-    for (size_t d = 0; d < dealers().size(); ++d) {
+    for (size_t d = 0; d < dealers_.size(); ++d) {
         const auto file =
-            std::find_if(files.begin(), files.end(), [&](const def_file_t& f) { return f.name == dealers()[d].name; });
+            std::find_if(files.begin(), files.end(), [&](const def_file_t& f) { return f.name == dealers_[d].name; });
         if (file == files.end()) {
-            api::error("Unable to load def /defs/dealers/%s.def", dealers()[d].name);
+            api::error("Unable to load def /defs/dealers/%s.def", dealers_[d].name);
             continue;
         }
         const def_obj_t* const def = file->find("dealer");
@@ -115,15 +90,15 @@ void economy_book_t::build_dealer_stock(const def_folder_t& files, const game_br
                 truck.condition = 1.0f;
                 truck.flags = truck_assigned;
                 truck.prestige = truck_sum_prestige(truck);
-                truck.rating = truck_rating(*this, truck);
+                truck.rating = truck_rating(drivers, truck);
                 stock.push_back(truck);
             }
         }
     }
-    set_dealer_stock(std::move(stock));
+    dealer_stock_ = std::move(stock);
 }
 
-void economy_book_t::recolour_offer(const int32_t stock)
+void economy_fleet_t::recolour_offer(const int32_t stock)
 {
     const game_bridge_t* const bridge = colours_;
     if (!bridge || stock < 0 || stock >= static_cast<int32_t>(dealer_stock_.size()))
@@ -142,14 +117,8 @@ void economy_book_t::recolour_offer(const int32_t stock)
     offer.colour = colour;
 }
 
-void economy_book_t::assign_truck(const int32_t company, const int32_t slot, const int32_t truck)
+void economy_fleet_t::mark_dealer_known(const int32_t dealer)
 {
-    if (company < 0 || company >= economy_company_count || slot < 0 || slot >= company_truck_slots || truck < 0 ||
-        truck >= static_cast<int32_t>(trucks().size()))
-        return;
-    company_truck_t& record = trucks()[static_cast<size_t>(truck)];
-    if (record.flags & truck_assigned)
-        return;
-    record.flags |= truck_assigned;
-    companies()[company].trucks[slot] = truck;
+    if (dealers_.has(dealer))
+        dealers_[static_cast<size_t>(dealer)].flags |= 1u;
 }
