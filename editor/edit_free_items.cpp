@@ -91,13 +91,8 @@ void edit_items_t::remove_free_item(const int32_t index)
     edit_height_target_t& height_target = ctrl_.pointer_editing().height_target();
     if (!ctrl_.freeitems.valid(index))
         return;
-    if (ctrl_.seg_server) {
-        ctrl_.seg_server->hide_free_item(ctrl_.freeitems, index);
-        // The shown list names items by number: those above the removed one move down with it.
-        for (int32_t& shown : ctrl_.seg_server->live().shown_freeitems)
-            if (shown > index)
-                --shown;
-    }
+    if (ctrl_.seg_server)
+        ctrl_.seg_server->forget_free_item(ctrl_.freeitems, index);
     std::copy(ctrl_.freeitems.begin() + index + 1, ctrl_.freeitems.end(), ctrl_.freeitems.begin() + index);
     --ctrl_.freeitems.count;
     if (height_target.kind == edit_pick_free_item && height_target.index >= index)

@@ -78,6 +78,14 @@ void seg_server_t::hide_free_item(map_array_t<map_freeitem_t>& items, const int3
                                 live_.shown_freeitems.end());
 }
 
+void seg_server_t::forget_free_item(map_array_t<map_freeitem_t>& items, const int32_t index)
+{
+    hide_free_item(items, index);
+    for (int32_t& shown : live_.shown_freeitems)
+        if (shown > index)
+            --shown;
+}
+
 void seg_server_t::update_sounds(map_array_t<map_freeitem_t>& items, const cd_bounds_t& query)
 {
     gfx_camera_t camera{};

@@ -83,8 +83,11 @@ public:
     // The definition tables the load fills.
     const seg_defs_t& defs() const { return defs_; }
     // What changes while the game runs: placed instances, built city blocks, lighting, the marker.
-    seg_live_t& live() { return live_; }
     const seg_live_t& live() const { return live_; }
+    // The scratch block the road builds share, valid while one build runs.
+    seg_scratch_t& build_scratch() { return live_.scratch; }
+    // Lays the street lights' pools on `ground` from now on (null: none, until there is ground again).
+    void set_pool_ground(cd_geo_t* ground) { live_.pool_ground = ground; }
 
     // The index in the terrain shader table of the shader drawn where road surface `road_shader` meets
     // terrain `terrain`: its transition shader when there is one, else the terrain's own. Indices out
@@ -230,6 +233,9 @@ public:
     void show_free_item(map_array_t<map_freeitem_t>& items, int32_t index);
     // Hides it: its sound stopped, its shown byte cleared, off the list.
     void hide_free_item(map_array_t<map_freeitem_t>& items, int32_t index);
+    // Hides it before it is taken out of `items`: the shown items above it move down a number with
+    // the items that follow it.
+    void forget_free_item(map_array_t<map_freeitem_t>& items, int32_t index);
     // Each frame before the tree walk: a shown item whose bounds left `query` is no longer drawn; it
     // stays listed while its sound is within 35000 units of the camera, else it leaves the list and
     // its sound stops.

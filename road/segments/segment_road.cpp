@@ -432,7 +432,7 @@ bool build_rows(road_build_t& build)
     slot.subdivision_count = build.rows;
     if (build.def && edge.sign != -1)
         slot.place_sign(build.controller, edge, *start, build.curve.start_tangent, *end, build.curve.end_tangent);
-    if (!segment_build_terrain_strips(build.controller.seg_server->live().scratch, slot, edge, build.curve, build.rows,
+    if (!segment_build_terrain_strips(build.controller.seg_server->build_scratch(), slot, edge, build.curve, build.rows,
                                       build.sides))
         return false;
     shade_grid(slot);

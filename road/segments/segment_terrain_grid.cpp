@@ -58,7 +58,7 @@ bool segment_terrain_grid(base_ctrl_e& controller, map_edge_t& edge, segment_ter
     // A slot of its own, so that the built slot's terrain state is left as it is.
     segment_t scratch_slot;
     segment_setup_terrain(scratch_slot.terrain, controller, edge);
-    if (!segment_build_terrain_strips(server->live().scratch, scratch_slot, edge, curve, out.rows, sides))
+    if (!segment_build_terrain_strips(server->build_scratch(), scratch_slot, edge, curve, out.rows, sides))
         return false;
     for (int side = 0; side < 2; ++side) {
         out.widths[side] = sides[side].width;

@@ -215,7 +215,7 @@ TEST_F(seg_scenery_draw_test, street_lights_near_at_night_lay_a_pool_cut_to_the_
     lamp.lights[0] = {0, 500, 0};
     seg_server_access::defs(server).cityblock_lamps.push_back(lamp);
     flat_ground_t ground(4, 10000.0f);
-    server.live().pool_ground = &ground.mesh;
+    server.set_pool_ground(&ground.mesh);
     quat_t none;
     light_instance_t& near = server.add_light({0, 0, -3000}, none, 0)->value();
     light_instance_t& far = server.add_light({0, 0, -30000}, none, 0)->value();
@@ -244,13 +244,13 @@ TEST_F(seg_scenery_draw_test, street_lights_near_at_night_lay_a_pool_cut_to_the_
 
     // A fine ground gives more triangles than a pool keeps: it stops at 1024 vertices, whole triangles.
     flat_ground_t fine(64, 100.0f);
-    server.live().pool_ground = &fine.mesh;
+    server.set_pool_ground(&fine.mesh);
     light_instance_t& crowded = server.add_light({0, 0, 0}, none, 0)->value();
     server.draw_objects(true);
     EXPECT_TRUE(crowded.pool_built);
     EXPECT_LE(crowded.pool.size(), 1024u);
     EXPECT_GT(crowded.pool.size(), 900u);
-    server.live().pool_ground = nullptr;
+    server.set_pool_ground(nullptr);
 }
 
 TEST(polygon_clip_test, a_polygon_keeps_what_lies_on_the_kept_side_of_an_axis_plane)

@@ -69,8 +69,8 @@ TEST_F(seg_instances_test, a_three_board_sign_takes_one_left_and_two_right_windo
     seg_server_access::defs(server).sign_boards[0].model = 0;
     auto* const left = reinterpret_cast<c_item_t*>(0x10);
     auto* const right = reinterpret_cast<c_item_t*>(0x20);
-    server.live().board_stacks[0] = {left};
-    server.live().board_stacks[1] = {right};
+    seg_server_access::live(server).board_stacks[0] = {left};
+    seg_server_access::live(server).board_stacks[1] = {right};
     board_instance_node_t* const board = server.add_board_instance(0);
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->value().boards[0], left);
@@ -82,8 +82,8 @@ TEST_F(seg_instances_test, a_three_board_sign_takes_one_left_and_two_right_windo
     EXPECT_EQ(server.live().board_stacks[0].size(), 1u);
     EXPECT_EQ(server.live().board_stacks[1].size(), 1u);
     // The stand-in windows are no engine windows: the server must not give them back.
-    server.live().board_stacks[0].clear();
-    server.live().board_stacks[1].clear();
+    seg_server_access::live(server).board_stacks[0].clear();
+    seg_server_access::live(server).board_stacks[1].clear();
     EXPECT_EQ(server.add_board_instance(1), nullptr);
     EXPECT_EQ(server.add_lamp({}, {}, false, 0, false), nullptr);
     EXPECT_EQ(server.add_light({}, {}, -1), nullptr);

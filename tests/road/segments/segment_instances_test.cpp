@@ -26,13 +26,13 @@ protected:
             arrow_uvs[kind].resize(2 * seg_arrow_quad_capacity * seg_arrow_quad_vertices);
             arrows[kind] = seg_arrow_packet_t{{}, 0, 0, arrow_positions[kind].data(), arrow_uvs[kind].data()};
         }
-        server.live().arrow_packets = arrows;
+        seg_server_access::live(server).arrow_packets = arrows;
     }
 
     void TearDown() override
     {
         ctrl.release_render_slots();
-        ctrl.seg_server->live().arrow_packets = nullptr;
+        seg_server_access::live(*ctrl.seg_server).arrow_packets = nullptr;
         road_geometry_test_t::TearDown();
     }
 
