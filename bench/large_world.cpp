@@ -28,6 +28,11 @@ namespace {
 
 // Frames the world may take to load and show its intro before the drive starts.
 constexpr int start_frames = 3000;
+// How far (cm) the driver's route goes on beyond what a row can drive at top speed: more than the 256 m
+// over which it brakes for the route's end at 16 m/s, so the drive is the same as along the whole
+// route. The whole route of a hundred regions (1 100 km of route points) would make the driver's own
+// memory most of the row's peak.
+constexpr float route_beyond_reach = 100000.0f;
 // The driver keeps behind a traffic car in its lane: it stands 10 m short of one and allows 0.5 m/s more
 // for every metre beyond (cm, m/s per cm); a car lies in the lane within 2.5 m of the truck's heading.
 constexpr float standing_gap = 1000.0f;
@@ -129,19 +134,20 @@ void BM_large_world(benchmark::State& state)
         return;
     }
     const std::unique_ptr<truck_tracker_t> tracker = placed_truck_tracker();
+    route_driver_t::settings_t settings;
+    settings.top_speed = 16.0f;
+    const auto dt = static_cast<float>(game.frame_seconds());
+    const float reach = settings.top_speed * 100.0f * dt * static_cast<float>(state.max_iterations);
     std::vector<route_point_t> route;
     const int32_t dock =
         roads.nearest_node(large_world::region_offset(regions - 1, regions) + large_world::halvik_dock);
     if (!tracker || !run_frames(game, 10) || !tracker->update() ||
         !roads.route(roads.nearest_node(tracker->pose().position - tracker->pose().forward * 10000.0f), dock, 400.0f,
-                     route)) {
+                     route, reach + route_beyond_reach)) {
         state.SkipWithError("no route from the truck to the last region's dock");
         return;
     }
-    route_driver_t::settings_t settings;
-    settings.top_speed = 16.0f;
     route_driver_t driver(route_driver_t::lead_in(tracker->pose(), route, 1200.0f), settings);
-    const auto dt = static_cast<float>(game.frame_seconds());
     const vec3_t start = tracker->pose().position;
     double cars = 0.0;
     double cars_in_sight = 0.0;
@@ -168,7 +174,6 @@ void BM_large_world(benchmark::State& state)
     state.counters["load_ms"] = load_ms;
     state.counters["peak_MB"] = static_cast<double>(peak_resident_kb()) / 1024.0;
     state.counters["truck_km"] = (tracker->pose().position - start).length() / 100000.0f;
-    state.counters["route_km"] = static_cast<double>(route.size()) * 400.0 / 100000.0;
 }
 
 }  // namespace

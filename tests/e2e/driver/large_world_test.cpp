@@ -1,9 +1,10 @@
-// The player's truck driven by the closed-loop driver over the large world (ten copies of the sample
-// region joined into one chain, each with its own cities, traders and docks): from its start in the
-// first region out along the chain's first joining road into the second region, up its south street,
+// The player's truck driven by the closed-loop driver over the large worlds (ten and a hundred copies of
+// the sample region joined into one chain, each with its own cities, traders and docks): from its start
+// in the first region out along the chain's first joining road into the second region, up its south street,
 // over its crossing and north into its quarry's yard. The drive is the start of the world's longest route
-// (the whole route, a hundred kilometres, would take CI far too long); the world is the generated home
-// that tools/make_large_world.cmake made under the build tree. What the world's economy knows is checked
+// (the whole route, a hundred kilometres at ten regions and over a thousand at a hundred, would take CI
+// far too long); each world is the generated home that tools/make_large_world.cmake made under the
+// build tree. What the world's economy knows is checked
 // in what the game draws: the yard's job labels, the city view's trader board and the routes page's pins.
 #include <gtest/gtest.h>
 
@@ -16,18 +17,20 @@
 
 namespace {
 
-constexpr int regions = 10;
-
-class large_world_test : public drive_fixture_t {
+// A world of `regions` copies of the sample region; its home is made under KAVRENTA_LARGE_WORLDS.
+class large_world_test : public drive_fixture_t, public ::testing::WithParamInterface<int> {
 protected:
+    const int regions = GetParam();
+
     void SetUp() override
     {
         drive_fixture_t::SetUp();
+        const std::filesystem::path world =
+            std::filesystem::path(KAVRENTA_LARGE_WORLDS) / ("scale" + std::to_string(regions));
         std::error_code failed;
-        std::filesystem::copy(std::filesystem::path(KAVRENTA_LARGE_WORLD) / "Kavrenta", documents_ / "Kavrenta",
-                              std::filesystem::copy_options::recursive, failed);
-        ASSERT_FALSE(failed) << "the large world's home is not under " << KAVRENTA_LARGE_WORLD << ": "
-                             << failed.message();
+        std::filesystem::copy(world / "Kavrenta", documents_ / "Kavrenta", std::filesystem::copy_options::recursive,
+                              failed);
+        ASSERT_FALSE(failed) << "the large world's home is not under " << world << ": " << failed.message();
         // The closed-loop driver steers the route and sees no traffic: a car standing in its lane
         // would stop the drive (traffic now meets the truck). The drive is about the world, not traffic.
         add_player_settings("set g_traffic \"0\"\n");
@@ -42,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(large_world_test, the_truck_drives_into_the_second_regions_quarry_whose_yard_offers_loads_to_regions_further_on)
+TEST_P(large_world_test, the_truck_drives_into_the_second_regions_quarry_whose_yard_offers_loads_to_regions_further_on)
 {
     std::string error;
     ASSERT_TRUE(
@@ -114,7 +117,12 @@ TEST_F(large_world_test, the_truck_drives_into_the_second_regions_quarry_whose_y
     ASSERT_TRUE(frames(30));
     std::error_code ignored;
     EXPECT_TRUE(std::filesystem::exists(game_.home() + "/screenshots/aa_00002.png", ignored));
-    keep_screenshots("large_world");
+    keep_screenshots("large_world_" + std::to_string(regions));
 }
+
+INSTANTIATE_TEST_SUITE_P(worlds, large_world_test, ::testing::Values(10, 100),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "_regions";
+                         });
 
 }  // namespace

@@ -170,8 +170,8 @@ int32_t road_route_t::truck_dealer(vec3_t& point) const
     return -1;
 }
 
-bool road_route_t::route(const int32_t from, const int32_t to, const float spacing,
-                         std::vector<route_point_t>& out) const
+bool road_route_t::route(const int32_t from, const int32_t to, const float spacing, std::vector<route_point_t>& out,
+                         const float reach) const
 {
     const size_t count = links_.size();
     if (from < 0 || to < 0 || static_cast<size_t>(from) >= count || static_cast<size_t>(to) >= count)
@@ -205,7 +205,7 @@ bool road_route_t::route(const int32_t from, const int32_t to, const float spaci
         nodes.push_back(node);
     nodes.push_back(from);
     std::reverse(nodes.begin(), nodes.end());
-    for (size_t i = 1; i < nodes.size(); ++i)
+    for (size_t i = 1; i < nodes.size() && cost[static_cast<size_t>(nodes[i - 1])] < reach; ++i)
         append_edge(came_by[static_cast<size_t>(nodes[i])]->edge, nodes[i - 1], nodes[i], spacing, out);
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ public:
     // map has none.
     int32_t truck_dealer(vec3_t& point) const;
     // The shortest way over the roads from node `from` to node `to` as a line of points about `spacing`
-    // apart, appended to `out`; false when `to` cannot be reached.
-    bool route(int32_t from, int32_t to, float spacing, std::vector<route_point_t>& out) const;
+    // apart, appended to `out` up to the first node at least `reach` (cm) along it; false when `to`
+    // cannot be reached.
+    bool route(int32_t from, int32_t to, float spacing, std::vector<route_point_t>& out,
+               float reach = std::numeric_limits<float>::max()) const;
 
 private:
     struct link_t {
