@@ -58,7 +58,8 @@ TEST_F(low_rate_drive_test, a_short_reverse_with_a_trailer_hitched_keeps_the_tra
     }
 }
 
-// Up held for 20 s against a wall across the way or a parked trailer standing across it, or Down held
+// Up held for 20 s against a wall across the way or a parked trailer standing across it or in line (its
+// nose towards a truck backing under its deck, met with the cab), or Down held
 // backing into them: the truck meets it once and then stands pressed against it. Meeting it may cost
 // condition once; standing there costs none, at 10 frames a second as at 60.
 TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_costs_condition_once_at_most)
@@ -68,12 +69,19 @@ TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_
         bool backing;
         // How far ahead (or behind) the obstacle stands, cm.
         float distance;
+        // A trailer's turn from the truck's heading (90: across the way, 0: in line with the truck, its
+        // nose towards a truck backing into it) and how far aside it stands, cm.
+        float turn;
+        float aside;
     };
-    const case_t cases[] = {
-        {true, false, 2000.0f}, {false, false, 2500.0f}, {true, true, 2500.0f}, {false, true, 2500.0f}};
+    const case_t cases[] = {{true, false, 2000.0f, 90.0f, 0.0f},  {false, false, 2500.0f, 90.0f, 0.0f},
+                            {true, true, 2500.0f, 90.0f, 0.0f},   {false, true, 2500.0f, 90.0f, 0.0f},
+                            {false, true, 2500.0f, 0.0f, 80.0f},  {false, true, 2500.0f, 30.0f, 80.0f},
+                            {false, false, 2500.0f, 0.0f, 80.0f}};
     for (const case_t& c : cases) {
         for (const float rate : {10.0f, 15.0f, 60.0f}) {
             SCOPED_TRACE(testing::Message() << (c.wall ? "wall" : "trailer") << (c.backing ? " behind, " : " ahead, ")
+                                            << "turned " << c.turn << ", " << c.aside << " aside, "
                                             << rate << " frames a second");
             car_player_e* truck = sample_truck();
             const vec3_t start = truck->get_position();
@@ -85,10 +93,10 @@ TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_
             } else {
                 auto* const trailer = add(std::make_unique<car_trailor_e>());
                 trailer->links().economy_link = economy_->handle();
-                quat_t across;
-                across.set({0.0f, 1.0f, 0.0f}, 90.0f);
-                const vec3_t at{start.x, 300.0f, start.z + way * c.distance};
-                ASSERT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, at, across, 3, 4, 7, at, 0));
+                quat_t turn;
+                turn.set({0.0f, 1.0f, 0.0f}, c.turn);
+                const vec3_t at{start.x + c.aside, 300.0f, start.z + way * c.distance};
+                ASSERT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, at, turn, 3, 4, 7, at, 0));
                 frames(300);
             }
             script(c.backing ? "0 press down\n" : "0 press up\n");
