@@ -75,6 +75,14 @@ dynamic_object_e::side_t dynamic_object_e::other_side(const phys_contact_t& cont
     side.body = movable_body(side.geometry);
     side.state = &side.geometry->pose;
     side.polyhedron = side.geometry->get_polyhedron();
+    // A compound (a parked trailer's deck and nose) has no shape of its own: the part met is the solid
+    // shape, lying in the compound's frame as this body's parts do in its own.
+    if (!side.polyhedron)
+        if (const auto* const compound = dynamic_cast<const cd_geo_compound_t*>(side.geometry)) {
+            cd_geo_t* const part =
+                contact.second != side.geometry ? contact.second : compound->part_of(contact.second_item);
+            side.polyhedron = part ? part->get_polyhedron() : nullptr;
+        }
     if (side.polyhedron) {
         side.frame = frame_at(side.geometry->pose.position, side.geometry->pose.orientation);
         return side;
@@ -86,8 +94,10 @@ dynamic_object_e::side_t dynamic_object_e::other_side(const phys_contact_t& cont
     item.request = cd_item_t::request_vertices;
     contact.second->get_item(item, 0);
     if (contact.second_item != cd_item_none && item.vertex_count >= 3 && item.vertex[0] && item.vertex[1] &&
-        item.vertex[2])
+        item.vertex[2]) {
         side.polyhedron = shared_triangle_set(*item.vertex[0], *item.vertex[1], *item.vertex[2]);
+        side.two_sided = true;
+    }
     return side;
 }
 
@@ -157,8 +167,12 @@ void dynamic_object_e::respond(const side_t& own, const side_t& other, uint32_t 
         // A fixed thing (a wall, a post, the ground) never pulls: a point already leaving it takes no
         // impulse, else a truck backing off a wall it stands nose-on against is held to it for good.
         // A face met from either side (the shared triangle) may give the normal either way: leaving is
-        // judged along the normal turned towards this body's centre.
-        const float towards_own = normal.dot(own.state->position - other_world) < 0.0f ? -1.0f : 1.0f;
+        // judged along the normal turned towards this body's centre. A solid shape's normal already
+        // points at this body, whose centre may lie beyond the contact (a truck backed under a parked
+        // trailer's deck meets its nose with the cab): turned by the centre, pressing on was taken for
+        // leaving and went unstopped, and leaving for pressing and pushed the truck on into it.
+        const float towards_own =
+            other.two_sided && normal.dot(own.state->position - other_world) < 0.0f ? -1.0f : 1.0f;
         if (!other.body && speed * towards_own > 0.0f)
             continue;
         float inverse_mass = inverse_mass_along(*own.body, *own.state, own_arm, normal);

@@ -52,6 +52,8 @@ private:
         phys_body_t* body = nullptr;
         const phys_state_t* state = nullptr;
         axial_t frame;
+        // The shape is one face of a mesh (a shared triangle), which may be met from either side.
+        bool two_sided = false;
     };
 
     // This object's side, placed where its body is going; a compound's parts' shapes lie in its own

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "player_fixture.h"
+#include "sample_rig_fixture.h"
 #include "common/input_actions.h"
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
@@ -16,64 +16,7 @@ namespace {
 
 constexpr float frame_rates[] = {10.0f, 15.0f, 60.0f};
 
-class low_rate_drive_test : public player_test_t {
-protected:
-    bool sample_data() const override { return true; }
-
-    // The first career's truck, as the scenario builds it, standing at `where` with its engine running,
-    // in first gear of its automatic gearbox, the default keys bound and its crash sounds loaded.
-    car_player_e* sample_truck(const vec3_t& where = {2000.0f, 300.0f, 150000.0f})
-    {
-        car_player_e* const truck = player(where);
-        const char* names[] = {"base",         "cabin",  "interior", "pipes",        "wheels",     "engine",
-                               "transmission", "brakes", "paint",    "lights_front", "lights_tail"};
-        EXPECT_TRUE(truck->build("tarrow", names, 11));
-        truck->position = where;
-        truck->create_body(0);
-        EXPECT_TRUE(truck->place_on_ground(0));
-        truck->truck_state().engine_state = car_truck_e::engine_running;
-        truck->body_state().air_pressure = 100.0f;
-        truck->load_sounds();
-        apply_default_bindings();
-        frames(50);
-        truck->previous_body_position = truck->get_position();
-        return truck;
-    }
-
-    // A "boxvan" job trailer facing the truck's way, standing behind it with its kingpin on the truck's
-    // coupling, hitched by T.
-    car_trailor_e* hitched_trailer(car_player_e& truck)
-    {
-        auto* const trailer = add(std::make_unique<car_trailor_e>());
-        trailer->links().economy_link = economy_->handle();
-        const vec3_t at{2000.0f, 300.0f, 160000.0f};
-        EXPECT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, at, quat_t(), 3, 4, 7, at, 0));
-        trailer->trailer_state().player_link = truck.handle();
-        frames(5);
-        const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
-        const vec3_t coupling = truck.get_position();
-        trailer->place_at(trailer->get_position() + vec3_t{coupling.x - kingpin.x, 0.0f, coupling.z - kingpin.z},
-                          trailer->get_orientation());
-        frames(2);
-        truck.input().set_switch_timer(1.0f);
-        script("0 impulse 155 1\n0.05 impulse 155 0\n");
-        frames(5);
-        EXPECT_TRUE(truck.has_trailer());
-        return trailer;
-    }
-
-    // Frames of 1 / `rate` s for `seconds`; the highest speed the truck reached (m/s).
-    float drive_for(const car_player_e& truck, float seconds, float rate)
-    {
-        float fastest = 0.0f;
-        const int count = static_cast<int>(std::lround(seconds * rate));
-        for (int i = 0; i < count; ++i) {
-            frames(1, 1.0 / rate);
-            fastest = std::max(fastest, truck.body_state().speed);
-        }
-        return fastest;
-    }
-};
+using low_rate_drive_test = sample_rig_test_t;
 
 // Down held from standing in first gear: the gearbox goes into reverse, and the truck backs at a
 // crawl at every frame rate, never faster than a walk.
@@ -115,7 +58,8 @@ TEST_F(low_rate_drive_test, a_short_reverse_with_a_trailer_hitched_keeps_the_tra
     }
 }
 
-// Up held for 20 s against a wall across the way or a parked trailer standing across it, or Down held
+// Up held for 20 s against a wall across the way or a parked trailer standing across it or in line (its
+// nose towards a truck backing under its deck, met with the cab), or Down held
 // backing into them: the truck meets it once and then stands pressed against it. Meeting it may cost
 // condition once; standing there costs none, at 10 frames a second as at 60.
 TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_costs_condition_once_at_most)
@@ -125,12 +69,19 @@ TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_
         bool backing;
         // How far ahead (or behind) the obstacle stands, cm.
         float distance;
+        // A trailer's turn from the truck's heading (90: across the way, 0: in line with the truck, its
+        // nose towards a truck backing into it) and how far aside it stands, cm.
+        float turn;
+        float aside;
     };
-    const case_t cases[] = {
-        {true, false, 2000.0f}, {false, false, 2500.0f}, {true, true, 2500.0f}, {false, true, 2500.0f}};
+    const case_t cases[] = {{true, false, 2000.0f, 90.0f, 0.0f},  {false, false, 2500.0f, 90.0f, 0.0f},
+                            {true, true, 2500.0f, 90.0f, 0.0f},   {false, true, 2500.0f, 90.0f, 0.0f},
+                            {false, true, 2500.0f, 0.0f, 80.0f},  {false, true, 2500.0f, 30.0f, 80.0f},
+                            {false, false, 2500.0f, 0.0f, 80.0f}};
     for (const case_t& c : cases) {
         for (const float rate : {10.0f, 15.0f, 60.0f}) {
             SCOPED_TRACE(testing::Message() << (c.wall ? "wall" : "trailer") << (c.backing ? " behind, " : " ahead, ")
+                                            << "turned " << c.turn << ", " << c.aside << " aside, "
                                             << rate << " frames a second");
             car_player_e* truck = sample_truck();
             const vec3_t start = truck->get_position();
@@ -142,10 +93,10 @@ TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_
             } else {
                 auto* const trailer = add(std::make_unique<car_trailor_e>());
                 trailer->links().economy_link = economy_->handle();
-                quat_t across;
-                across.set({0.0f, 1.0f, 0.0f}, 90.0f);
-                const vec3_t at{start.x, 300.0f, start.z + way * c.distance};
-                ASSERT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, at, across, 3, 4, 7, at, 0));
+                quat_t turn;
+                turn.set({0.0f, 1.0f, 0.0f}, c.turn);
+                const vec3_t at{start.x + c.aside, 300.0f, start.z + way * c.distance};
+                ASSERT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, at, turn, 3, 4, 7, at, 0));
                 frames(300);
             }
             script(c.backing ? "0 press down\n" : "0 press up\n");
