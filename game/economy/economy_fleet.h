@@ -30,8 +30,7 @@ public:
     // from `files`, or from "/defs/dealers"); a dealer without its file offers none (reported). A truck's
     // rating is that for the driver whose index is its dealer's.
     void build_dealer_stock(std::span<const driver_t> drivers, const game_bridge_t* colours);
-    void build_dealer_stock(std::span<const driver_t> drivers, const def_folder_t& files,
-                            const game_bridge_t* colours);
+    void build_dealer_stock(std::span<const driver_t> drivers, const def_folder_t& files, const game_bridge_t* colours);
     // Paints the dealers' stock record `stock` in a colour of the colour table other than its own (as
     // it is when the table has no other colour or the index names no record).
     void recolour_offer(int32_t stock);

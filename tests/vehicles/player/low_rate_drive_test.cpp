@@ -74,15 +74,15 @@ TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_
         float turn;
         float aside;
     };
-    const case_t cases[] = {{true, false, 2000.0f, 90.0f, 0.0f},  {false, false, 2500.0f, 90.0f, 0.0f},
-                            {true, true, 2500.0f, 90.0f, 0.0f},   {false, true, 2500.0f, 90.0f, 0.0f},
-                            {false, true, 2500.0f, 0.0f, 80.0f},  {false, true, 2500.0f, 30.0f, 80.0f},
+    const case_t cases[] = {{true, false, 2000.0f, 90.0f, 0.0f}, {false, false, 2500.0f, 90.0f, 0.0f},
+                            {true, true, 2500.0f, 90.0f, 0.0f},  {false, true, 2500.0f, 90.0f, 0.0f},
+                            {false, true, 2500.0f, 0.0f, 80.0f}, {false, true, 2500.0f, 30.0f, 80.0f},
                             {false, false, 2500.0f, 0.0f, 80.0f}};
     for (const case_t& c : cases) {
         for (const float rate : {10.0f, 15.0f, 60.0f}) {
-            SCOPED_TRACE(testing::Message() << (c.wall ? "wall" : "trailer") << (c.backing ? " behind, " : " ahead, ")
-                                            << "turned " << c.turn << ", " << c.aside << " aside, "
-                                            << rate << " frames a second");
+            SCOPED_TRACE(testing::Message()
+                         << (c.wall ? "wall" : "trailer") << (c.backing ? " behind, " : " ahead, ") << "turned "
+                         << c.turn << ", " << c.aside << " aside, " << rate << " frames a second");
             car_player_e* truck = sample_truck();
             const vec3_t start = truck->get_position();
             const float way = c.backing ? 1.0f : -1.0f;
