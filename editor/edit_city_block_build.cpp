@@ -69,7 +69,7 @@ const perimeter_entry_t* entry_at(const perimeter_t& list, const perimeter_entry
 
 }  // namespace
 
-int32_t edit_edge_ops_t::city_block_cross_exit(const int32_t cross, const int32_t node, const int32_t side)
+int32_t edit_city_blocks_t::city_block_cross_exit(const int32_t cross, const int32_t node, const int32_t side)
 {
     map_edge_t& edge = ctrl_.edges[cross];
     const prefab_t* prefab = ctrl_.get_prefab_def(edge, nullptr);
@@ -88,8 +88,8 @@ int32_t edit_edge_ops_t::city_block_cross_exit(const int32_t cross, const int32_
     return edge.nodes[wrap(arms - edge.centre_word + next, arms)];
 }
 
-bool edit_edge_ops_t::walk_city_block(const int32_t first, const int32_t side, const bool backward,
-                                      std::vector<int32_t>& edges_out, std::vector<int32_t>& reversed_out)
+bool edit_city_blocks_t::walk_city_block(const int32_t first, const int32_t side, const bool backward,
+                                         std::vector<int32_t>& edges_out, std::vector<int32_t>& reversed_out)
 {
     const int32_t walk = backward ? 1 : 0;
     int32_t at = first;
@@ -121,7 +121,7 @@ bool edit_edge_ops_t::walk_city_block(const int32_t first, const int32_t side, c
     return false;
 }
 
-bool edit_edge_ops_t::build_city_block(const int32_t edge, const int32_t side)
+bool edit_city_blocks_t::build_city_block(const int32_t edge, const int32_t side)
 {
     if (!ctrl_.edges.valid(edge) || ctrl_.edges[edge].kind != map_edge_city_road || (side != 0 && side != 1) ||
         !ctrl_.cityblocks.valid(ctrl_.edges[edge].sides[side].profile))
@@ -254,7 +254,7 @@ bool edit_edge_ops_t::build_city_block(const int32_t edge, const int32_t side)
     return true;
 }
 
-int32_t edit_edge_ops_t::add_city_block(const int32_t edge, const int32_t side)
+int32_t edit_city_blocks_t::add_city_block(const int32_t edge, const int32_t side)
 {
     if (!ctrl_.edges.valid(edge) || ctrl_.edges[edge].kind != map_edge_city_road || (side != 0 && side != 1))
         return -1;

@@ -2,7 +2,7 @@
 
 #include "editor/edit_ctrl.h"
 
-void edit_edge_ops_t::remove_city_block(const int32_t edge, const int32_t side)
+void edit_city_blocks_t::remove_city_block(const int32_t edge, const int32_t side)
 {
     if (!ctrl_.edges.valid(edge) || ctrl_.edges[edge].kind != map_edge_city_road || (side != 0 && side != 1))
         return;

@@ -131,7 +131,8 @@ int edit_ctrl_e::destroy(const int phase)
                 camera->release();
                 *camera = entity_handle_t{};
             }
-        edge_ops_.release_slots();
+        road_edges_.release_slot();
+        aux_network_.release_slot();
         drawing_.release();
         if (light_) {
             if (world_services_t* services = services_of(*this))
@@ -242,7 +243,8 @@ bool edit_ctrl_e::save_if_modified()
 void edit_ctrl_e::empty_map()
 {
     release_segments();
-    edge_ops_.release_slots();
+    road_edges_.release_slot();
+    aux_network_.release_slot();
     drawing_.release_preview();
     pointer_editing_.pointer() = edit_pointer_t{};
     pointer_editing_.height_target() = edit_height_target_t{};

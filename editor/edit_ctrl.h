@@ -4,13 +4,18 @@
 #include "engine/entity_handle.h"
 #include "engine/vec.h"
 #include "road/segments/base_ctrl.h"
+#include "editor/edit_aux_network.h"
+#include "editor/edit_city_blocks.h"
 #include "editor/edit_dialogs.h"
 #include "editor/edit_drawing.h"
-#include "editor/edit_edge_ops.h"
 #include "editor/edit_files.h"
 #include "editor/edit_items.h"
 #include "editor/edit_picking.h"
 #include "editor/edit_pointer_editing.h"
+#include "editor/edit_prefabs.h"
+#include "editor/edit_road_edges.h"
+#include "editor/edit_road_nodes.h"
+#include "editor/edit_sign_runs.h"
 #include "editor/edit_settings.h"
 #include "editor/edit_modes.h"
 
@@ -30,7 +35,8 @@ constexpr int32_t editor_trailer_size = 28;
 // On top of the road network it keeps the edit mode and sub-mode, the settings of new items, the two
 // cameras, a light and the HUD, runs the commands new, load, save, quit and preview, and prints map
 // statistics for "g_info". The editing itself is done by its parts (files, picking, pointer editing,
-// edge operations, items, drawing, dialogs), each with its own state.
+// road edges, aux network, road nodes, prefabs, sign runs, city blocks, items, drawing, dialogs), each
+// with its own state.
 class edit_ctrl_e : public base_ctrl_e {
 public:
     edit_ctrl_e();
@@ -51,11 +57,11 @@ public:
     void show_target(map_miscitem_t& record) override;
     // The target marker goes, and with it the current item.
     void hide_target() override;
-    // The edges' sign runs and city blocks, edited by the edge operations.
-    int32_t add_edge_signs(int32_t edge) override { return edge_ops_.add_edge_signs(edge); }
-    void remove_signs(int32_t edge, int32_t index) override { edge_ops_.remove_signs(edge, index); }
-    int32_t add_city_block(int32_t edge, int32_t side) override { return edge_ops_.add_city_block(edge, side); }
-    void remove_city_block(int32_t edge, int32_t side) override { edge_ops_.remove_city_block(edge, side); }
+    // The edges' sign runs and city blocks, edited by their parts.
+    int32_t add_edge_signs(int32_t edge) override { return sign_runs_.add_edge_signs(edge); }
+    void remove_signs(int32_t edge, int32_t index) override { sign_runs_.remove_signs(edge, index); }
+    int32_t add_city_block(int32_t edge, int32_t side) override { return city_blocks_.add_city_block(edge, side); }
+    void remove_city_block(int32_t edge, int32_t side) override { city_blocks_.remove_city_block(edge, side); }
 
     // Mode and sub-mode (edit_mode_t, edit_sub_mode_t): shown in the HUD; each clears the pick.
     int32_t mode() const { return mode_; }
@@ -96,7 +102,12 @@ public:
     edit_files_t& files() { return files_; }
     edit_picking_t& picking() { return picking_; }
     edit_pointer_editing_t& pointer_editing() { return pointer_editing_; }
-    edit_edge_ops_t& edge_ops() { return edge_ops_; }
+    edit_road_edges_t& road_edges() { return road_edges_; }
+    edit_aux_network_t& aux_network() { return aux_network_; }
+    edit_road_nodes_t& road_nodes() { return road_nodes_; }
+    edit_prefabs_t& prefabs() { return prefabs_; }
+    edit_sign_runs_t& sign_runs() { return sign_runs_; }
+    edit_city_blocks_t& city_blocks() { return city_blocks_; }
     edit_items_t& items() { return items_; }
     edit_drawing_t& drawing() { return drawing_; }
     edit_dialogs_t& dialogs() { return dialogs_; }
@@ -121,7 +132,12 @@ private:
     edit_files_t files_{*this};
     edit_picking_t picking_{*this};
     edit_pointer_editing_t pointer_editing_{*this};
-    edit_edge_ops_t edge_ops_{*this};
+    edit_road_edges_t road_edges_{*this};
+    edit_aux_network_t aux_network_{*this};
+    edit_road_nodes_t road_nodes_{*this};
+    edit_prefabs_t prefabs_{*this};
+    edit_sign_runs_t sign_runs_{*this};
+    edit_city_blocks_t city_blocks_{*this};
     edit_items_t items_{*this};
     edit_drawing_t drawing_{*this};
     edit_dialogs_t dialogs_{*this};

@@ -45,7 +45,7 @@ int32_t edit_dialogs_t::open_prop_dialog(void* record, const int32_t type, const
 
 void edit_dialogs_t::edit_properties()
 {
-    if (map_edge_t* const edge = ctrl_.edge_ops().get_default_edge(nullptr))
+    if (map_edge_t* const edge = ctrl_.road_edges().get_default_edge(nullptr))
         open_prop_dialog(edge, edit_dialog_edge_defaults, 0);
 }
 
@@ -70,7 +70,7 @@ void cycle_look(edit_ctrl_e& ctrl, const int32_t step)
     if (ctrl.mode() != edit_mode_new_item || table < 0 || !ctrl.seg_server)
         return;
     const auto count = static_cast<int32_t>(ctrl.seg_server->defs().prefab_table[table].size());
-    map_edge_t* const edge = ctrl.edge_ops().get_default_edge(nullptr);
+    map_edge_t* const edge = ctrl.road_edges().get_default_edge(nullptr);
     if (!edge || count < 1)
         return;
     // A definition left from another data set is taken as the first.

@@ -194,7 +194,7 @@ bool edit_files_t::load(const char* name)
     ctrl_.build_item_tree();
     read_trailer(path, read);
     ctrl_.drawing().build_start_marker();
-    ctrl_.edge_ops().check_sign_runs();
+    ctrl_.sign_runs().check_sign_runs();
     return true;
 }
 

@@ -180,7 +180,7 @@ void edit_items_t::move_misc_item_point(const int32_t index, const int32_t k, co
     moved = point;
     const bool on_ground = item.type != map_misc_mover && item.type != map_misc_headquarters && item.type != 8;
     if (settle && on_ground)
-        moved.y = ctrl_.edge_ops().height_near(moved.x, moved.z);
+        moved.y = ctrl_.road_edges().height_near(moved.x, moved.z);
     derive_item(item);
     if (settle)
         ctrl_.build_item_tree();

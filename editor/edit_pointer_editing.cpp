@@ -58,22 +58,22 @@ void edit_pointer_editing_t::on_button_down(const uint32_t button, const uint8_t
         if (pointer_.picked_type == edit_pick_node || pointer_.picked_type == edit_pick_aux_node) {
             if (modifiers & split_modifiers) {
                 if (pointer_.picked_type == edit_pick_node)
-                    ctrl_.edge_ops().split_node();
+                    ctrl_.road_nodes().split_node();
                 else
-                    ctrl_.edge_ops().split_aux_node();
+                    ctrl_.aux_network().split_aux_node();
                 ctrl_.set_modified(true);
             }
         }
         break;
     case edit_mode_delete:
         if (pointer_.picked_type == edit_pick_node) {
-            const int32_t edge = ctrl_.edge_ops().edge_starting_at(pointer_.picked_item);
+            const int32_t edge = ctrl_.road_edges().edge_starting_at(pointer_.picked_item);
             if (edge != -1)
-                ctrl_.edge_ops().remove_edge(edge);
+                ctrl_.road_edges().remove_edge(edge);
         } else if (pointer_.picked_type == edit_pick_aux_node) {
-            const int32_t edge = ctrl_.edge_ops().aux_edge_starting_at(pointer_.picked_item);
+            const int32_t edge = ctrl_.aux_network().aux_edge_starting_at(pointer_.picked_item);
             if (edge != -1)
-                ctrl_.edge_ops().remove_aux_edge(edge);
+                ctrl_.aux_network().remove_aux_edge(edge);
         } else if (pointer_.picked_type == edit_pick_free_item) {
             ctrl_.items().remove_free_item(pointer_.picked_item);
         } else if (pointer_.picked_type == edit_pick_misc_point) {
@@ -96,11 +96,11 @@ void edit_pointer_editing_t::on_button_down(const uint32_t button, const uint8_t
         ctrl_.set_modified(true);
         break;
     case edit_mode_item_properties:
-        if (pointer_.picked_type == edit_pick_node && ctrl_.edge_ops().edge_starting_at(pointer_.picked_item) != -1)
-            ctrl_.dialogs().edge_properties(ctrl_.edge_ops().edge_starting_at(pointer_.picked_item));
+        if (pointer_.picked_type == edit_pick_node && ctrl_.road_edges().edge_starting_at(pointer_.picked_item) != -1)
+            ctrl_.dialogs().edge_properties(ctrl_.road_edges().edge_starting_at(pointer_.picked_item));
         else if (pointer_.picked_type == edit_pick_aux_node &&
-                 ctrl_.edge_ops().aux_edge_starting_at(pointer_.picked_item) != -1)
-            ctrl_.dialogs().aux_edge_properties(ctrl_.edge_ops().aux_edge_starting_at(pointer_.picked_item));
+                 ctrl_.aux_network().aux_edge_starting_at(pointer_.picked_item) != -1)
+            ctrl_.dialogs().aux_edge_properties(ctrl_.aux_network().aux_edge_starting_at(pointer_.picked_item));
         else if (pointer_.picked_type == edit_pick_sign)
             ctrl_.dialogs().sign_properties(pointer_.picked_item);
         else if (pointer_.picked_type == edit_pick_free_item)
@@ -149,7 +149,7 @@ void edit_pointer_editing_t::create_at_pointer()
             return;
         if (pointer_.create_state == 0) {
             pointer_.held = node;
-            if (!ctrl_.edge_ops().can_begin_edge(node)) {
+            if (!ctrl_.road_edges().can_begin_edge(node)) {
                 pointer_.held = -1;
                 return;
             }
@@ -159,17 +159,17 @@ void edit_pointer_editing_t::create_at_pointer()
                 record.position.y = pointer_.ground.y = static_cast<float>(ctrl_.settings().node_height);
             return;
         }
-        if (ctrl_.edge_ops().can_end_edge(node)) {
+        if (ctrl_.road_edges().can_end_edge(node)) {
             map_node_t& record = ctrl_.nodes[node];
             if (record.links[1] == -1) {
                 record.position.y = static_cast<float>(ctrl_.settings().node_height);
                 if (record.link_kinds[0] < 2 && record.link_kinds[1] < 2)
                     pointer_.ground.y = record.position.y;
             }
-            ctrl_.edge_ops().create_edge(pointer_.held, node);
+            ctrl_.road_edges().create_edge(pointer_.held, node);
         }
         pointer_.held = node;
-        if (!ctrl_.edge_ops().can_begin_edge(node) || ctrl_.sub_mode() == edit_sub_city_road) {
+        if (!ctrl_.road_edges().can_begin_edge(node) || ctrl_.sub_mode() == edit_sub_city_road) {
             pointer_.create_state = 0;
             pointer_.held = -1;
         }
@@ -181,7 +181,7 @@ void edit_pointer_editing_t::create_at_pointer()
             return;
         map_aux_node_t& record = ctrl_.aux_nodes[node];
         if (pointer_.create_state == 0) {
-            if (!ctrl_.edge_ops().can_begin_aux_edge(node))
+            if (!ctrl_.aux_network().can_begin_aux_edge(node))
                 return;
             // A node that already continues a chain keeps its height.
             if (record.links[0] == -1)
@@ -190,13 +190,13 @@ void edit_pointer_editing_t::create_at_pointer()
             pointer_.create_state = 1;
             return;
         }
-        if (ctrl_.edge_ops().can_end_aux_edge(node)) {
+        if (ctrl_.aux_network().can_end_aux_edge(node)) {
             if (record.links[1] == -1)
                 record.position.y = pointer_.ground.y = static_cast<float>(ctrl_.settings().aux_node_height);
-            ctrl_.edge_ops().create_aux_edge(pointer_.held, node);
+            ctrl_.aux_network().create_aux_edge(pointer_.held, node);
         }
         pointer_.held = node;
-        if (!ctrl_.edge_ops().can_begin_aux_edge(node)) {
+        if (!ctrl_.aux_network().can_begin_aux_edge(node)) {
             pointer_.create_state = 0;
             pointer_.held = -1;
         }
@@ -213,8 +213,8 @@ void edit_pointer_editing_t::create_at_pointer()
     if (ctrl_.sub_mode() == edit_sub_fork || ctrl_.sub_mode() == edit_sub_cross ||
         ctrl_.sub_mode() == edit_sub_prefab) {
         const int32_t node = ctrl_.add_node(pointer_.ground);
-        if (node >= 0 && ctrl_.edge_ops().can_begin_edge(node))
-            ctrl_.edge_ops().create_edge(node, -1);
+        if (node >= 0 && ctrl_.road_edges().can_begin_edge(node))
+            ctrl_.road_edges().create_edge(node, -1);
         pointer_.held = -1;
         pointer_.create_state = 0;
     }
@@ -277,11 +277,11 @@ void edit_pointer_editing_t::on_pointer_move(const float x, const float y, vec3_
         break;
     case edit_mode_move:
         if (pointer_.picked_type == edit_pick_node && ctrl_.nodes.valid(pointer_.held)) {
-            ctrl_.edge_ops().move_node(pointer_.held, pointer_.ground);
+            ctrl_.road_nodes().move_node(pointer_.held, pointer_.ground);
             ctrl_.set_modified(true);
         } else if (pointer_.picked_type == edit_pick_aux_node && ctrl_.aux_nodes.valid(pointer_.held)) {
             ctrl_.aux_nodes[pointer_.held].position = pointer_.ground;
-            ctrl_.edge_ops().update_aux_chain(pointer_.held);
+            ctrl_.aux_network().update_aux_chain(pointer_.held);
             ctrl_.set_modified(true);
         } else if (pointer_.picked_type == edit_pick_free_item && pointer_.held != -1) {
             ctrl_.items().place_free_item(pointer_.held, pointer_.ground, false);
@@ -306,9 +306,9 @@ void edit_pointer_editing_t::on_pointer_move(const float x, const float y, vec3_
             const float dy = std::round(dy_pointer * height_per_unit);
             float height = pointer_.ground.y;
             if (pointer_.picked_type == edit_pick_node)
-                height = ctrl_.edge_ops().raise_node(pointer_.held, dy);
+                height = ctrl_.road_nodes().raise_node(pointer_.held, dy);
             else if (pointer_.picked_type == edit_pick_aux_node)
-                height = ctrl_.edge_ops().raise_aux_node(pointer_.held, dy);
+                height = ctrl_.aux_network().raise_aux_node(pointer_.held, dy);
             else if (pointer_.picked_type == edit_pick_free_item)
                 height = ctrl_.items().raise_free_item(pointer_.held, dy);
             else if (pointer_.picked_type == edit_pick_misc_point)
@@ -343,11 +343,11 @@ void edit_pointer_editing_t::on_button_up(const uint32_t button)
         return;
     if (ctrl_.mode() == edit_mode_move && pointer_.held != -1) {
         if (pointer_.picked_type == edit_pick_node && ctrl_.nodes.valid(pointer_.held)) {
-            const int32_t target = ctrl_.edge_ops().find_node_at(pointer_.ground, pointer_.held);
+            const int32_t target = ctrl_.road_nodes().find_node_at(pointer_.ground, pointer_.held);
             if (target != -1)
-                ctrl_.edge_ops().join_dropped_node(pointer_.held, target);
+                ctrl_.road_nodes().join_dropped_node(pointer_.held, target);
             else
-                ctrl_.edge_ops().update_roads_at_node(pointer_.held);
+                ctrl_.road_nodes().update_roads_at_node(pointer_.held);
         } else if (pointer_.picked_type == edit_pick_free_item) {
             ctrl_.items().place_free_item(pointer_.held, pointer_.ground, true);
         } else if (pointer_.picked_type == edit_pick_misc_point) {
@@ -370,9 +370,9 @@ void edit_pointer_editing_t::step_height(const int32_t dy)
 {
     const auto delta = static_cast<float>(dy);
     if (height_target_.kind == edit_pick_node)
-        ctrl_.edge_ops().raise_node(height_target_.index, delta);
+        ctrl_.road_nodes().raise_node(height_target_.index, delta);
     else if (height_target_.kind == edit_pick_aux_node)
-        ctrl_.edge_ops().raise_aux_node(height_target_.index, delta);
+        ctrl_.aux_network().raise_aux_node(height_target_.index, delta);
     else if (height_target_.kind == edit_pick_free_item)
         ctrl_.items().raise_free_item(height_target_.index, delta);
     else if (height_target_.kind == edit_pick_misc_point)

@@ -4,13 +4,12 @@
 #include "editor/dialogs/edge_index_line.h"
 #include "editor/dialogs/stamp_dialogs.h"
 #include "editor/edit_ctrl.h"
+#include "editor/edit_network_shapes.h"
 
 namespace {
 
 // A height change from a dialog this large becomes the height of the next node made.
 constexpr float remembered_height_change = 0.1f;
-
-bool property_road_kind(const int32_t kind) { return kind == map_edge_city_road || kind == map_edge_road; }
 
 }  // namespace
 
@@ -22,8 +21,8 @@ void edit_dialogs_t::node_properties(const int32_t node)
     const int32_t old_name = ctrl_.nodes[node].road_name;
     if (create_prop_dialog(&ctrl_.nodes[node], ctrl_, prop_type_node, 0) < 1)
         return;
-    ctrl_.edge_ops().update_prefabs_at_node(node);
-    ctrl_.edge_ops().update_roads_at_node(node);
+    ctrl_.road_nodes().update_prefabs_at_node(node);
+    ctrl_.road_nodes().update_roads_at_node(node);
     ctrl_.build_item_tree();
     if (ctrl_.nodes[node].road_name != old_name)
         ctrl_.files().spread_node_value(node);
@@ -40,7 +39,7 @@ void edit_dialogs_t::aux_node_properties(const int32_t node)
     const float old_height = ctrl_.aux_nodes[node].position.y;
     if (create_prop_dialog(&ctrl_.aux_nodes[node], ctrl_, prop_type_node, 0) < 1)
         return;
-    ctrl_.edge_ops().update_aux_chain(node);
+    ctrl_.aux_network().update_aux_chain(node);
     ctrl_.build_item_tree();
     const float height = ctrl_.aux_nodes[node].position.y;
     if (std::fabs(height - old_height) >= remembered_height_change)
@@ -58,16 +57,16 @@ void edit_dialogs_t::edge_properties(const int32_t edge)
     map_edge_t& record = ctrl_.edges[edge];
     if (map_edge_kind_is_prefab(record.kind) && ctrl_.nodes.valid(record.nodes[0])) {
         int32_t placed[4];
-        ctrl_.edge_ops().place_prefab(record.nodes[0], placed, edge);
-        ctrl_.edge_ops().update_prefabs_at_node(record.nodes[0]);
+        ctrl_.prefabs().place_prefab(record.nodes[0], placed, edge);
+        ctrl_.road_nodes().update_prefabs_at_node(record.nodes[0]);
     }
-    ctrl_.edge_ops().rebuild_edge(edge);
-    if (property_road_kind(record.kind))
-        ctrl_.edge_ops().rebuild_road_slots();
+    ctrl_.road_edges().rebuild_edge(edge);
+    if (is_road_kind(record.kind))
+        ctrl_.road_edges().rebuild_road_slots();
     ctrl_.set_modified(true);
     if (result != 2)
         return;
-    if (map_edge_t* fallback = ctrl_.edge_ops().get_default_edge(&record)) {
+    if (map_edge_t* fallback = ctrl_.road_edges().get_default_edge(&record)) {
         *fallback = record;
         for (int32_t& slot : fallback->nodes)
             slot = -1;
@@ -98,9 +97,9 @@ bool edit_dialogs_t::edge_parts_dialog(map_edge_t& edge, const int type, const u
     const int32_t index = edge_index_of(ctrl_, edge);
     if (index == -1)
         return false;
-    ctrl_.edge_ops().rebuild_edge(index);
-    if (property_road_kind(edge.kind))
-        ctrl_.edge_ops().rebuild_road_slots();
+    ctrl_.road_edges().rebuild_edge(index);
+    if (is_road_kind(edge.kind))
+        ctrl_.road_edges().rebuild_road_slots();
     ctrl_.set_modified(true);
     return true;
 }
@@ -112,8 +111,8 @@ void edit_dialogs_t::aux_edge_properties(const int32_t edge)
     const int result = create_prop_dialog(&ctrl_.aux_edges[edge], ctrl_, prop_type_aux_edge, 0);
     if (result < 1)
         return;
-    ctrl_.edge_ops().rebuild_aux_edge(edge);
-    ctrl_.edge_ops().rebuild_road_slots();
+    ctrl_.aux_network().rebuild_aux_edge(edge);
+    ctrl_.road_edges().rebuild_road_slots();
     ctrl_.set_modified(true);
     if (result == 2) {
         ctrl_.settings().defaults.aux_edge = ctrl_.aux_edges[edge];

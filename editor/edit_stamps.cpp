@@ -59,7 +59,7 @@ bool edit_items_t::check_stamps(const bool remove)
         if (slot == -1)
             return false;
         ctrl_.stamps[first + slot] = map_stamp_t{-1, -1, 0, 0};
-        ctrl_.edge_ops().rebuild_edge(edge);
+        ctrl_.road_edges().rebuild_edge(edge);
         ctrl_.set_modified(true);
         return true;
     }
@@ -95,7 +95,7 @@ bool edit_items_t::check_stamps(const bool remove)
         return false;
     }
     ctrl_.stamps[first + slot] = placed;
-    ctrl_.edge_ops().rebuild_edge(edge);
+    ctrl_.road_edges().rebuild_edge(edge);
     ctrl_.set_modified(true);
     return true;
 }

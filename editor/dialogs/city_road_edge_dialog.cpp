@@ -143,6 +143,6 @@ void city_road_edge_dialog_t::axis_align()
     else
         end.z = start.z;
     const int32_t node = record.nodes[1];
-    ctrl_.edge_ops().move_node(node, end);
+    ctrl_.road_nodes().move_node(node, end);
     ctrl_.set_modified(true);
 }

@@ -65,7 +65,7 @@ protected:
     // The centre of what edge `edge` builds now.
     vec3_t built_centre(const int32_t edge)
     {
-        ctrl.edge_ops().rebuild_edge(edge);
+        ctrl.road_edges().rebuild_edge(edge);
         const cd_bounds_t& box = ctrl.edges[edge].bounds;
         return vec3_t((box.minimum[0] + box.maximum[0]) * 0.5f, 0.0f, (box.minimum[2] + box.maximum[2]) * 0.5f);
     }
@@ -93,7 +93,7 @@ TEST_F(crossing_arm_order, a_map_saved_with_the_old_arm_order_loads_its_crossing
         turns = (turns & ~3u) | q;
         ctrl.set_sub_mode(edit_sub_cross);
         saved_crossing_t crossing{};
-        crossing.edge = ctrl.edge_ops().create_edge(node(30000.0f * static_cast<float>(q), 5000.0f), -1);
+        crossing.edge = ctrl.road_edges().create_edge(node(30000.0f * static_cast<float>(q), 5000.0f), -1);
         ASSERT_NE(crossing.edge, -1);
         map_edge_side_t& lights = ctrl.edges[crossing.edge].sides[0];
         lights.strip_width = 1;
@@ -133,7 +133,7 @@ TEST_F(crossing_arm_order, a_map_saved_with_the_old_arm_order_loads_its_crossing
             EXPECT_EQ(light(edge, slot), crossing.lights[was - crossing.nodes]) << "slot " << slot;
         }
         const int32_t origin = edge.nodes[0];
-        ctrl.edge_ops().move_node(origin, ctrl.nodes[origin].position);
+        ctrl.road_nodes().move_node(origin, ctrl.nodes[origin].position);
     }
     for (int32_t n = 0; n < ctrl.nodes.count; ++n)
         expect_near(ctrl.nodes[n].position, positions[static_cast<size_t>(n)], "a node laid again");

@@ -44,19 +44,19 @@ TEST_F(edit_operations, validity_rules_refuse_with_their_messages)
     road(a, b);
     road(b, c);
     // b has edges on both sides; a already begins an edge; c is where a Road ends.
-    EXPECT_FALSE(ctrl.edge_ops().can_begin_edge(b));
-    EXPECT_FALSE(ctrl.edge_ops().can_begin_edge(a));
-    EXPECT_FALSE(ctrl.edge_ops().can_end_edge(c));
-    EXPECT_TRUE(ctrl.edge_ops().can_begin_edge(c));
+    EXPECT_FALSE(ctrl.road_edges().can_begin_edge(b));
+    EXPECT_FALSE(ctrl.road_edges().can_begin_edge(a));
+    EXPECT_FALSE(ctrl.road_edges().can_end_edge(c));
+    EXPECT_TRUE(ctrl.road_edges().can_begin_edge(c));
     EXPECT_TRUE(engine_log_has("Edge cannot begin at this node."));
     EXPECT_TRUE(engine_log_has("Edge cannot end at this node."));
-    EXPECT_EQ(ctrl.edge_ops().create_edge(a, a), -1);
+    EXPECT_EQ(ctrl.road_edges().create_edge(a, a), -1);
 }
 
 TEST_F(edit_operations, removing_the_only_edge_deletes_both_nodes)
 {
     const int32_t e = road(node(0.0f, 0.0f), node(1000.0f, 0.0f));
-    ctrl.edge_ops().remove_edge(e);
+    ctrl.road_edges().remove_edge(e);
     EXPECT_EQ(ctrl.edges.count, 0);
     EXPECT_EQ(ctrl.nodes.count, 0);
 }
@@ -78,7 +78,7 @@ TEST_F(edit_operations, removing_an_edge_renumbers_nodes_edges_signs_stamps_and_
     ctrl.set_mode(edit_mode_new_item);
     ctrl.pointer_editing().pointer().held = n[3];
     ctrl.pointer_editing().pointer().create_state = 1;
-    ctrl.edge_ops().remove_edge(0);
+    ctrl.road_edges().remove_edge(0);
     ASSERT_EQ(ctrl.edges.count, 2);
     ASSERT_EQ(ctrl.nodes.count, 3);
     EXPECT_EQ(ctrl.pointer_editing().pointer().held, 2);
@@ -98,7 +98,7 @@ TEST_F(edit_operations, removing_an_edge_renumbers_nodes_edges_signs_stamps_and_
     EXPECT_EQ(ctrl.edges[0].stamp, 0);
     EXPECT_EQ(ctrl.edges[1].stamp, 4);
     // Removing the road that carries the sign removes the sign too.
-    ctrl.edge_ops().remove_edge(1);
+    ctrl.road_edges().remove_edge(1);
     EXPECT_EQ(ctrl.signs.count, 0);
     EXPECT_EQ(ctrl.pointer_editing().pointer().held, -1);
     EXPECT_EQ(ctrl.pointer_editing().pointer().create_state, 0);
@@ -113,7 +113,7 @@ TEST_F(edit_operations, a_dropped_road_end_joins_a_free_node_and_keeps_its_other
     ctrl.pointer_editing().pointer().picked_item = b;
     ctrl.pointer_editing().pointer().held = b;
     int32_t moved = -2;
-    ASSERT_TRUE(ctrl.edge_ops().join_nodes(b, c, &moved));
+    ASSERT_TRUE(ctrl.road_nodes().join_nodes(b, c, &moved));
     EXPECT_EQ(moved, 0);
     ASSERT_EQ(ctrl.nodes.count, 3);
     // c was node 2 and is node 1 now; the held node follows it.
@@ -125,7 +125,7 @@ TEST_F(edit_operations, a_dropped_road_end_joins_a_free_node_and_keeps_its_other
     EXPECT_EQ(ctrl.nodes[1].links[0], 0);
     EXPECT_EQ(ctrl.nodes[1].links[1], 1);
     // Two nodes that both begin an edge are not joined.
-    EXPECT_FALSE(ctrl.edge_ops().join_nodes(0, 1, nullptr));
+    EXPECT_FALSE(ctrl.road_nodes().join_nodes(0, 1, nullptr));
     (void)d;
 }
 
@@ -136,7 +136,7 @@ TEST_F(edit_operations, splitting_a_node_detaches_its_forward_edge_onto_a_new_no
     const int32_t second = road(b, c);
     ctrl.pointer_editing().pointer().picked_type = edit_pick_node;
     ctrl.pointer_editing().pointer().held = b;
-    ctrl.edge_ops().split_node();
+    ctrl.road_nodes().split_node();
     ASSERT_EQ(ctrl.nodes.count, 4);
     EXPECT_EQ(ctrl.pointer_editing().pointer().held, 3);
     EXPECT_EQ(ctrl.edges[second].nodes[0], 3);
@@ -152,10 +152,10 @@ TEST_F(edit_operations, moving_a_node_keeps_its_height_and_turns_the_roads)
     const int32_t a = node(0.0f, 0.0f), b = node(1000.0f, 0.0f);
     road(a, b);
     ctrl.nodes[b].position.y = 50.0f;
-    ctrl.edge_ops().move_node(b, vec3_t(0.0f, 900.0f, 1000.0f));
+    ctrl.road_nodes().move_node(b, vec3_t(0.0f, 900.0f, 1000.0f));
     EXPECT_EQ(ctrl.nodes[b].position, vec3_t(0.0f, 50.0f, 1000.0f));
     EXPECT_NEAR(ctrl.nodes[a].direction.z, 1.0f, 1e-2f);
-    EXPECT_FLOAT_EQ(ctrl.edge_ops().raise_node(b, 10.0f), 60.0f);
+    EXPECT_FLOAT_EQ(ctrl.road_nodes().raise_node(b, 10.0f), 60.0f);
     EXPECT_EQ(ctrl.settings().node_height, 60);
 }
 
@@ -173,13 +173,13 @@ TEST_F(edit_operations, noise_rows_go_on_along_a_chain_of_roads_and_stop_at_the_
     ctrl.edges[second].length = 1000.0f;
     ctrl.edges[first].noise_row = 2;
 
-    ctrl.edge_ops().number_noise_from(p);
+    ctrl.road_nodes().number_noise_from(p);
     EXPECT_EQ(ctrl.edges[second].noise_row, 5);
     EXPECT_EQ(ctrl.edges[third].noise_row, 6);
 
     // A row of 4096 or more ends the numbering there.
     ctrl.edges[first].noise_row = 4093;
-    ctrl.edge_ops().number_noise_from(p);
+    ctrl.road_nodes().number_noise_from(p);
     EXPECT_EQ(ctrl.edges[second].noise_row, 5);
     seg_server_access::defs(*ctrl.seg_server).road_defs.clear();
 }
@@ -252,7 +252,7 @@ TEST_F(edge_signs, removing_signs_lowers_the_numbers_above_and_the_last_one_leav
     EXPECT_EQ(owners(), (std::vector<int32_t>{a, a, c}));
     board_instance_t& on_a = board(0);
     board_instance_t& on_c_again = board(2);
-    ctrl.edge_ops().remove_edge_signs(a);
+    ctrl.sign_runs().remove_edge_signs(a);
     EXPECT_EQ(owners(), (std::vector<int32_t>{c}));
     EXPECT_EQ(ctrl.edges[a].sign, -1);
     EXPECT_EQ(ctrl.edges[c].sign, 0);

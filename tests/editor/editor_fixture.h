@@ -43,7 +43,7 @@ protected:
     int32_t road(int32_t a, int32_t b, int32_t kind = map_edge_road)
     {
         ctrl.set_sub_mode(kind);
-        return ctrl.edge_ops().create_edge(a, b);
+        return ctrl.road_edges().create_edge(a, b);
     }
 
     // Makes a top camera, 2500 above the origin, the current camera.

@@ -213,7 +213,7 @@ TEST_F(item_placement, definition_cycling_wraps_and_does_nothing_without_definit
 {
     ctrl.set_mode(edit_mode_new_item);
     ctrl.set_sub_mode(edit_sub_fork);
-    map_edge_t& fork = *ctrl.edge_ops().get_default_edge(nullptr);
+    map_edge_t& fork = *ctrl.road_edges().get_default_edge(nullptr);
     fork.definition = 0;
     ctrl.dialogs().cycle_look_up();
     EXPECT_EQ(fork.definition, 0);

@@ -57,7 +57,7 @@ TEST_F(pointer_editing, a_crossing_dropped_with_two_arms_on_two_road_ends_joins_
     const int32_t east_road = road(node(100.0f, -100.0f), node(500.0f, -100.0f));
     // A crossing 300 further south, placed at its west arm: arms at (-100, 200) west and (100, 200) east.
     ctrl.set_sub_mode(edit_sub_cross);
-    const int32_t cross = ctrl.edge_ops().create_edge(node(-100.0f, 200.0f), -1);
+    const int32_t cross = ctrl.road_edges().create_edge(node(-100.0f, 200.0f), -1);
     ASSERT_EQ(ctrl.nodes.count, 8);
     const int32_t west_arm = ctrl.edges[cross].nodes[0];
     ASSERT_EQ(ctrl.nodes[west_arm].position, vec3_t(-100.0f, 0.0f, 200.0f));
@@ -99,7 +99,7 @@ TEST_F(pointer_editing, a_road_end_dropped_on_a_junctions_arm_leaves_the_arm_str
     const int32_t road_end = node(-500.0f, -100.0f);
     road(node(-900.0f, -100.0f), road_end);
     ctrl.set_sub_mode(edit_sub_cross);
-    const int32_t cross = ctrl.edge_ops().create_edge(node(-100.0f, -100.0f), -1);
+    const int32_t cross = ctrl.road_edges().create_edge(node(-100.0f, -100.0f), -1);
     show_all();
     // The crossing is placed at its west arm, (-100, -100).
     ctrl.set_mode(edit_mode_move);

@@ -20,7 +20,7 @@ TEST_F(prefab_placement, a_cross_turned_once_places_its_nodes_around_the_origin_
     ctrl.settings().defaults.edges[edit_default_cross].flags |= 1u;
     ctrl.set_sub_mode(edit_sub_cross);
     const int32_t origin = node(5000.0f, 5000.0f);
-    const int32_t e = ctrl.edge_ops().create_edge(origin, -1);
+    const int32_t e = ctrl.road_edges().create_edge(origin, -1);
     ASSERT_EQ(e, 0);
     const map_edge_t& cross = ctrl.edges[e];
     ASSERT_EQ(ctrl.nodes.count, 4);
@@ -40,10 +40,10 @@ TEST_F(prefab_placement, a_cross_turned_once_places_its_nodes_around_the_origin_
 TEST_F(prefab_placement, junctions_reserve_one_semaphore_per_curve_and_sixteen_more)
 {
     ctrl.set_sub_mode(edit_sub_cross);
-    ctrl.edge_ops().create_edge(node(0.0f, 0.0f), -1);
+    ctrl.road_edges().create_edge(node(0.0f, 0.0f), -1);
     // A Fork whose prefab has no curve still reserves 16.
     ctrl.set_sub_mode(edit_sub_fork);
-    const int32_t fork = ctrl.edge_ops().create_edge(node(9000.0f, 0.0f), -1);
+    const int32_t fork = ctrl.road_edges().create_edge(node(9000.0f, 0.0f), -1);
     ctrl.files().number_edge_data();
     EXPECT_EQ(ctrl.edges[0].semaphore, 0);
     EXPECT_EQ(ctrl.edges[fork].semaphore, 20);
@@ -54,7 +54,7 @@ TEST_F(prefab_placement, roads_that_meet_a_crosss_arm_leave_it_along_the_arm)
 {
     ctrl.set_sub_mode(edit_sub_cross);
     const int32_t origin = node(0.0f, 0.0f);
-    const int32_t cross = ctrl.edge_ops().create_edge(origin, -1);
+    const int32_t cross = ctrl.road_edges().create_edge(origin, -1);
     ASSERT_EQ(cross, 0);
     // Arms, as placed: west at the origin (0, 0, 0), east (2000, 0, 0), south (1000, 0, 1000), north
     // (1000, 0, -1000).
@@ -96,7 +96,7 @@ TEST_F(sample_crossing, every_arm_of_a_new_crossing_points_along_its_arm_into_it
     for (uint32_t turns = 0; turns < 4; ++turns) {
         flags = (flags & ~3u) | turns;
         ctrl.set_sub_mode(edit_sub_cross);
-        const int32_t cross = ctrl.edge_ops().create_edge(node(20000.0f * static_cast<float>(turns), 0.0f), -1);
+        const int32_t cross = ctrl.road_edges().create_edge(node(20000.0f * static_cast<float>(turns), 0.0f), -1);
         ASSERT_NE(cross, -1);
         vec3_t centre(0.0f, 0.0f, 0.0f);
         for (const int32_t arm : ctrl.edges[cross].nodes)
@@ -138,16 +138,16 @@ TEST_F(dock_fork, a_road_meets_the_docks_entry_along_the_entry)
     const int32_t end = node(0.0f, 0.0f);
     road(node(0.0f, -8000.0f), end);
     ctrl.set_sub_mode(edit_sub_fork);
-    ASSERT_NE(ctrl.edge_ops().create_edge(end, -1), -1);
+    ASSERT_NE(ctrl.road_edges().create_edge(end, -1), -1);
     EXPECT_EQ(ctrl.nodes[end].direction, vec3_t(0.0f, 0.0f, 1.0f)) << "the dock placed at the road's end";
 
     ctrl.set_sub_mode(edit_sub_fork);
     const int32_t entry = node(20000.0f, 0.0f);
-    ASSERT_NE(ctrl.edge_ops().create_edge(entry, -1), -1);
+    ASSERT_NE(ctrl.road_edges().create_edge(entry, -1), -1);
     const int32_t road_end = node(20000.0f, -10.0f);
     road(node(20000.0f, -8000.0f), road_end);
-    ASSERT_TRUE(ctrl.edge_ops().join_nodes(road_end, entry, nullptr));
-    const int32_t kept = ctrl.edge_ops().find_node_at(vec3_t(20000.0f, 0.0f, 0.0f), -1);
+    ASSERT_TRUE(ctrl.road_nodes().join_nodes(road_end, entry, nullptr));
+    const int32_t kept = ctrl.road_nodes().find_node_at(vec3_t(20000.0f, 0.0f, 0.0f), -1);
     ASSERT_NE(kept, -1);
     EXPECT_EQ(ctrl.nodes[kept].direction, vec3_t(0.0f, 0.0f, 1.0f)) << "the road's end dropped on the dock";
 }

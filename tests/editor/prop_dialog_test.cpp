@@ -264,7 +264,7 @@ TEST_F(prop_dialogs, an_applied_edge_dialog_marks_the_map_modified_and_the_rebui
     ctrl.dialogs().edge_properties(e);
     EXPECT_TRUE(ctrl.modified());
     EXPECT_EQ(ctrl.edges[e].sides[0].strip_width, 4);
-    const map_edge_t* fallback = ctrl.edge_ops().get_default_edge(&ctrl.edges[e]);
+    const map_edge_t* fallback = ctrl.road_edges().get_default_edge(&ctrl.edges[e]);
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->sides[0].strip_width, 4) << "Use as defaults copies the edge";
     EXPECT_EQ(fallback->nodes[0], -1);

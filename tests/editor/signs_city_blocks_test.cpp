@@ -82,7 +82,7 @@ TEST_F(signs_city_blocks, a_lone_city_road_gets_the_rectangle_beside_it_as_deep_
 TEST_F(signs_city_blocks, a_block_round_a_crossing_takes_the_next_road_and_its_old_block_keeping_the_numbers_true)
 {
     ctrl.set_sub_mode(edit_sub_cross);
-    const int32_t cross = ctrl.edge_ops().create_edge(node(0.0f, 0.0f), -1);
+    const int32_t cross = ctrl.road_edges().create_edge(node(0.0f, 0.0f), -1);
     ASSERT_EQ(cross, 0);
     const int32_t south = ctrl.edges[cross].nodes[2];
     const int32_t east = ctrl.edges[cross].nodes[1];
@@ -215,7 +215,7 @@ TEST_F(signs_city_blocks, the_signs_dialog_adds_edits_and_removes_signs_renumber
 TEST_F(signs_city_blocks, a_crossings_signs_keep_their_prefab_settings_and_only_boards_change)
 {
     ctrl.set_sub_mode(edit_sub_cross);
-    const int32_t cross = ctrl.edge_ops().create_edge(node(0.0f, 0.0f), -1);
+    const int32_t cross = ctrl.road_edges().create_edge(node(0.0f, 0.0f), -1);
     const int32_t sign = ctrl.add_edge_signs(cross);
     ASSERT_EQ(sign, 0);
     EXPECT_EQ(dialog(cross, prop_type_signs, 1,

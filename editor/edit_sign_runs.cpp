@@ -17,7 +17,7 @@ map_sign_t new_sign(const int32_t edge)
 
 }  // namespace
 
-void edit_edge_ops_t::shift_placed_signs(const int32_t from, const int32_t delta)
+void edit_sign_runs_t::shift_placed_signs(const int32_t from, const int32_t delta)
 {
     if (!ctrl_.seg_server)
         return;
@@ -28,7 +28,7 @@ void edit_edge_ops_t::shift_placed_signs(const int32_t from, const int32_t delta
     }
 }
 
-void edit_edge_ops_t::check_sign_runs()
+void edit_sign_runs_t::check_sign_runs()
 {
     for (int32_t e = 0; e < ctrl_.edges.count; ++e) {
         const int32_t sign = ctrl_.edges[e].sign;
@@ -37,7 +37,7 @@ void edit_edge_ops_t::check_sign_runs()
     }
 }
 
-int32_t edit_edge_ops_t::add_edge_signs(const int32_t edge)
+int32_t edit_sign_runs_t::add_edge_signs(const int32_t edge)
 {
     if (!ctrl_.edges.valid(edge))
         return -1;
@@ -65,7 +65,7 @@ int32_t edit_edge_ops_t::add_edge_signs(const int32_t edge)
     return at;
 }
 
-void edit_edge_ops_t::remove_signs(const int32_t edge, const int32_t index)
+void edit_sign_runs_t::remove_signs(const int32_t edge, const int32_t index)
 {
     if (!ctrl_.edges.valid(edge) || !ctrl_.signs.valid(index))
         return;
@@ -83,11 +83,11 @@ void edit_edge_ops_t::remove_signs(const int32_t edge, const int32_t index)
     map_edge_t& record = ctrl_.edges[edge];
     if (!ctrl_.signs.valid(record.sign) || ctrl_.signs[record.sign].edge != edge)
         record.sign = -1;
-    rebuild_edge(edge);
+    ctrl_.road_edges().rebuild_edge(edge);
     check_sign_runs();
 }
 
-void edit_edge_ops_t::remove_edge_signs(const int32_t edge)
+void edit_sign_runs_t::remove_edge_signs(const int32_t edge)
 {
     if (!ctrl_.edges.valid(edge) || ctrl_.edges[edge].sign == -1)
         return;

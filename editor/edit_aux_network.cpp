@@ -2,18 +2,37 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/geometry.h"
+#include "common/engine_api.h"
 #include "editor/edit_ctrl.h"
+#include "editor/edit_network_shapes.h"
 #include "editor/node_removal.h"
 
 namespace {
 
-constexpr float aux_far_point = 6.6666668e7f;
 constexpr float node_bounds_margin = 500.0f;
 
 }  // namespace
 
-int32_t edit_edge_ops_t::create_aux_edge(const int32_t from, const int32_t to)
+bool edit_aux_network_t::can_begin_aux_edge(const int32_t node)
+{
+    const map_aux_node_t& record = ctrl_.aux_nodes[node];
+    if ((record.links[0] != -1 && record.links[1] != -1) || record.links[1] != -1 || (record.flags & 1u)) {
+        api::verbose("Edge cannot begin at this node.");
+        return false;
+    }
+    return true;
+}
+
+bool edit_aux_network_t::can_end_aux_edge(const int32_t node)
+{
+    if (ctrl_.aux_nodes[node].links[0] != -1) {
+        api::verbose("Edge cannot end at this node.");
+        return false;
+    }
+    return true;
+}
+
+int32_t edit_aux_network_t::create_aux_edge(const int32_t from, const int32_t to)
 {
     if (from == to || !ctrl_.aux_nodes.valid(from) || !ctrl_.aux_nodes.valid(to))
         return -1;
@@ -33,7 +52,7 @@ int32_t edit_edge_ops_t::create_aux_edge(const int32_t from, const int32_t to)
     return index;
 }
 
-void edit_edge_ops_t::rebuild_aux_edge(const int32_t edge_index)
+void edit_aux_network_t::rebuild_aux_edge(const int32_t edge_index)
 {
     if (!ctrl_.aux_edges.valid(edge_index))
         return;
@@ -44,7 +63,7 @@ void edit_edge_ops_t::rebuild_aux_edge(const int32_t edge_index)
     start.position = ctrl_.aux_nodes[edge.nodes[0]].position;
     start.direction = ctrl_.aux_nodes[edge.nodes[0]].vector;
     end.position = ctrl_.aux_nodes[edge.nodes[1]].position;
-    edge.length = compute_curve_length(start, end);
+    edge.length = curve_length(start, end);
     edge.bounds.set_empty();
     aux_segment_t* const held = ctrl_.aux_segment_slot(edge.segment_slot);
     aux_segment_t& slot = held ? *held : own_aux_segment_;
@@ -67,7 +86,7 @@ void edit_edge_ops_t::rebuild_aux_edge(const int32_t edge_index)
     }
 }
 
-void edit_edge_ops_t::update_aux_chain(const int32_t node)
+void edit_aux_network_t::update_aux_chain(const int32_t node)
 {
     if (!ctrl_.aux_nodes.valid(node))
         return;
@@ -97,7 +116,7 @@ void edit_edge_ops_t::update_aux_chain(const int32_t node)
             rebuild_aux_edge(link);
 }
 
-float edit_edge_ops_t::raise_aux_node(const int32_t node, const float dy)
+float edit_aux_network_t::raise_aux_node(const int32_t node, const float dy)
 {
     if (!ctrl_.aux_nodes.valid(node))
         return 0.0f;
@@ -107,14 +126,14 @@ float edit_edge_ops_t::raise_aux_node(const int32_t node, const float dy)
     return ctrl_.aux_nodes[node].position.y;
 }
 
-void edit_edge_ops_t::split_aux_node()
+void edit_aux_network_t::split_aux_node()
 {
     edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
     const int32_t held = pointer.held;
     if (!ctrl_.aux_nodes.valid(held) || ctrl_.aux_nodes[held].links[1] == -1)
         return;
     const int32_t forward = ctrl_.aux_nodes[held].links[1];
-    const int32_t added = ctrl_.add_aux_node(vec3_t(aux_far_point, aux_far_point, aux_far_point));
+    const int32_t added = ctrl_.add_aux_node(vec3_t(split_park_point, split_park_point, split_park_point));
     if (added < 0)
         return;
     ctrl_.aux_nodes[added] = ctrl_.aux_nodes[held];
@@ -129,7 +148,7 @@ void edit_edge_ops_t::split_aux_node()
     pointer.picked_type = edit_pick_aux_node;
 }
 
-void edit_edge_ops_t::remove_aux_edge(const int32_t edge_index)
+void edit_aux_network_t::remove_aux_edge(const int32_t edge_index)
 {
     if (!ctrl_.aux_edges.valid(edge_index))
         return;
@@ -161,7 +180,7 @@ void edit_edge_ops_t::remove_aux_edge(const int32_t edge_index)
     ctrl_.build_item_tree();
 }
 
-void edit_edge_ops_t::delete_aux_node(const int32_t node)
+void edit_aux_network_t::delete_aux_node(const int32_t node)
 {
     if (!ctrl_.aux_nodes.valid(node))
         return;
@@ -169,7 +188,7 @@ void edit_edge_ops_t::delete_aux_node(const int32_t node)
     renumber_held_aux_nodes(node);
 }
 
-void edit_edge_ops_t::renumber_held_aux_nodes(const int32_t removed)
+void edit_aux_network_t::renumber_held_aux_nodes(const int32_t removed)
 {
     edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
     const auto lower = [removed](int32_t& index) { lower_index_past(index, removed); };
@@ -181,3 +200,13 @@ void edit_edge_ops_t::renumber_held_aux_nodes(const int32_t removed)
     if (ctrl_.pointer_editing().height_target().kind == edit_pick_aux_node)
         lower(ctrl_.pointer_editing().height_target().index);
 }
+
+int32_t edit_aux_network_t::aux_edge_starting_at(const int32_t node) const
+{
+    for (int32_t e = 0; e < ctrl_.aux_edges.count; ++e)
+        if (ctrl_.aux_edges[e].nodes[0] == node)
+            return e;
+    return -1;
+}
+
+void edit_aux_network_t::release_slot() { own_aux_segment_.release(ctrl_); }
