@@ -93,7 +93,7 @@ bool edit_edge_ops_t::can_end_aux_edge(const int32_t node)
     return true;
 }
 
-map_edge_t* edit_edge_ops_t::get_default_edge(const map_edge_t* edge)
+const map_edge_t* edit_edge_ops_t::get_default_edge(const map_edge_t* edge) const
 {
     return ctrl_.settings().defaults.edge_for_kind(edge ? edge->kind : ctrl_.sub_mode());
 }

@@ -51,7 +51,7 @@ public:
     int32_t edge_starting_at(int32_t node) const;
     int32_t aux_edge_starting_at(int32_t node) const;
     // The default edge of `edge`'s kind, or of the current sub-mode when null; null for sub-modes 5-7.
-    map_edge_t* get_default_edge(const map_edge_t* edge);
+    const map_edge_t* get_default_edge(const map_edge_t* edge) const;
     // Places the prefab of edge `edge` (the current default when -1) with its origin at `origin`; a new
     // prefab's nodes are written into `nodes`.
     void place_prefab(int32_t origin, int32_t (&nodes)[4], int32_t edge);

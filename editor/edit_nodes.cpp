@@ -112,7 +112,13 @@ int32_t edit_edge_ops_t::prefab_layout(map_edge_t& edge, const vec3_t& origin, v
 
 void edit_edge_ops_t::place_prefab(const int32_t origin, int32_t (&list)[4], const int32_t edge_index)
 {
-    map_edge_t* const edge = edge_index == -1 ? get_default_edge(nullptr) : &ctrl_.edges[edge_index];
+    // A new prefab is laid out from a copy of the default edge, which stays as the settings keep it.
+    map_edge_t defaults{};
+    map_edge_t* edge = edge_index == -1 ? nullptr : &ctrl_.edges[edge_index];
+    if (const map_edge_t* const source = edge_index == -1 ? get_default_edge(nullptr) : nullptr) {
+        defaults = *source;
+        edge = &defaults;
+    }
     if (!edge || !ctrl_.nodes.valid(origin))
         return;
     ctrl_.nodes[origin].flags |= 1u;
@@ -172,7 +178,7 @@ float edit_edge_ops_t::raise_node(const int32_t node, const float dy)
         ctrl_.nodes[n].position.y += dy;
     update_prefabs_at_node(node);
     update_roads_at_node(node);
-    ctrl_.settings().node_height = static_cast<int32_t>(std::lround(ctrl_.nodes[node].position.y));
+    ctrl_.remember_node_height(static_cast<int32_t>(std::lround(ctrl_.nodes[node].position.y)));
     return ctrl_.nodes[node].position.y;
 }
 

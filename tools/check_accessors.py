@@ -30,8 +30,6 @@ ACCESS = re.compile(r"^\s*(public|protected|private)\s*:")
 
 # (header, accessor): the step that makes it const for everyone but its owner.
 EXCEPTIONS = {
-    ("editor/edit_ctrl.h", "settings"):
-        "the editor's parts write the remembered settings: they become operations of the editor",
     ("game/economy/economy_ctrl.h", "book"):
         "the economy's parts write the book's records through it: each record's writes become "
         "operations of its part",
