@@ -122,7 +122,7 @@ float edit_aux_network_t::raise_aux_node(const int32_t node, const float dy)
         return 0.0f;
     ctrl_.aux_nodes[node].position.y += dy;
     update_aux_chain(node);
-    ctrl_.settings().aux_node_height = static_cast<int32_t>(std::lround(ctrl_.aux_nodes[node].position.y));
+    ctrl_.remember_aux_node_height(static_cast<int32_t>(std::lround(ctrl_.aux_nodes[node].position.y)));
     return ctrl_.aux_nodes[node].position.y;
 }
 

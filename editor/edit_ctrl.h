@@ -96,8 +96,26 @@ public:
     // Saves a modified map first; false when that save failed or was cancelled.
     bool save_if_modified();
 
-    // What the editor remembers between edits (kept in "/edit.ini").
-    edit_settings_t& settings() { return settings_; }
+    // What the editor remembers between edits (kept in "/edit.ini"), changed only by the operations below.
+    const edit_settings_t& settings() const { return settings_; }
+    // The settings read back from "/edit.ini".
+    void restore_settings(const edit_settings_t& kept) { settings_ = kept; }
+    // The heights the next node, aux node and item are given: those of the last one raised or edited.
+    void remember_node_height(int32_t height) { settings_.node_height = height; }
+    void remember_aux_node_height(int32_t height) { settings_.aux_node_height = height; }
+    void remember_item_height(int32_t height) { settings_.item_height = height; }
+    // What the free-item dialog starts from next: the definition, look, rotation and flags of `item`.
+    void remember_free_item(const map_freeitem_t& item);
+    // The stamp the brush places.
+    void choose_stamp(int32_t definition, int32_t shader);
+    // The default edge of `record`'s kind becomes `record` without its place (nodes, slot, sign,
+    // semaphore, a City Road's blocks), and the default stamps those of its stamp group.
+    void remember_default_edge(const map_edge_t& record);
+    // The default edge of the current sub-mode becomes `edge` (as its dialog or a look change left it);
+    // nothing when the sub-mode has none.
+    void replace_default_edge(const map_edge_t& edge);
+    // The default aux edge becomes `edge` without its nodes.
+    void remember_default_aux_edge(const map_aux_edge_t& edge);
     // The parts.
     edit_files_t& files() { return files_; }
     edit_picking_t& picking() { return picking_; }
@@ -113,6 +131,9 @@ public:
     edit_dialogs_t& dialogs() { return dialogs_; }
 
 private:
+    // The tests stand remembered settings up through this seam.
+    friend struct edit_settings_access;
+
     // Phases of init.
     int init_early();
     void init_cameras();

@@ -48,7 +48,7 @@ edit_defaults_t::edit_defaults_t()
         stamp = map_stamp_t{-1, -1, 0, 0};
 }
 
-map_edge_t* edit_defaults_t::edge_for_kind(const int32_t kind)
+const map_edge_t* edit_defaults_t::edge_for_kind(const int32_t kind) const
 {
     switch (kind) {
     case map_edge_city_road:

@@ -23,7 +23,11 @@ struct edit_defaults_t {
     edit_defaults_t();
 
     // The default edge of `kind` (0 City Road to 4 Prefab), null for any other kind.
-    map_edge_t* edge_for_kind(int32_t kind);
+    const map_edge_t* edge_for_kind(int32_t kind) const;
+    map_edge_t* edge_for_kind(int32_t kind)
+    {
+        return const_cast<map_edge_t*>(static_cast<const edit_defaults_t&>(*this).edge_for_kind(kind));
+    }
     // True when at least one default stamp is in use.
     bool has_stamps() const;
 

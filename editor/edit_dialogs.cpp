@@ -45,8 +45,12 @@ int32_t edit_dialogs_t::open_prop_dialog(void* record, const int32_t type, const
 
 void edit_dialogs_t::edit_properties()
 {
-    if (map_edge_t* const edge = ctrl_.road_edges().get_default_edge(nullptr))
-        open_prop_dialog(edge, edit_dialog_edge_defaults, 0);
+    const map_edge_t* const defaults = ctrl_.road_edges().get_default_edge(nullptr);
+    if (!defaults)
+        return;
+    map_edge_t edge = *defaults;
+    open_prop_dialog(&edge, edit_dialog_edge_defaults, 0);
+    ctrl_.replace_default_edge(edge);
 }
 
 void edit_dialogs_t::find_edge()
@@ -70,12 +74,14 @@ void cycle_look(edit_ctrl_e& ctrl, const int32_t step)
     if (ctrl.mode() != edit_mode_new_item || table < 0 || !ctrl.seg_server)
         return;
     const auto count = static_cast<int32_t>(ctrl.seg_server->defs().prefab_table[table].size());
-    map_edge_t* const edge = ctrl.road_edges().get_default_edge(nullptr);
-    if (!edge || count < 1)
+    const map_edge_t* const defaults = ctrl.road_edges().get_default_edge(nullptr);
+    if (!defaults || count < 1)
         return;
+    map_edge_t edge = *defaults;
     // A definition left from another data set is taken as the first.
-    const int32_t current = edge->definition >= 0 && edge->definition < count ? edge->definition : 0;
-    edge->definition = (current + step + count) % count;
+    const int32_t current = edge.definition >= 0 && edge.definition < count ? edge.definition : 0;
+    edge.definition = (current + step + count) % count;
+    ctrl.replace_default_edge(edge);
 }
 
 }  // namespace

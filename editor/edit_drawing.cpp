@@ -276,9 +276,9 @@ void edit_drawing_t::draw_node_marker(const vec3_t& position, const vec3_t& dire
 void edit_drawing_t::draw_create_preview()
 {
     edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
-    map_edge_t* const source = ctrl_.mode() == edit_mode_new_item && pointer.create_state == 0
-                                   ? ctrl_.road_edges().get_default_edge(nullptr)
-                                   : nullptr;
+    const map_edge_t* const source = ctrl_.mode() == edit_mode_new_item && pointer.create_state == 0
+                                         ? ctrl_.road_edges().get_default_edge(nullptr)
+                                         : nullptr;
     const bool junction = source && map_edge_kind_is_prefab(source->kind);
     if (!junction && preview_built_)
         release_preview();
@@ -316,7 +316,7 @@ void edit_drawing_t::draw_create_preview()
         preview_segment_.draw(nullptr, ctrl_.static_model_lights());
     vec3_t positions[4];
     vec3_t directions[4];
-    const int32_t count = ctrl_.prefabs().prefab_layout(*source, pointer.ground, positions, directions);
+    const int32_t count = ctrl_.prefabs().prefab_layout(preview_edge_, pointer.ground, positions, directions);
     // The origin node begins the junction's edge; the arms are plain nodes.
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t colour = i == 0 ? (on_picked_node ? marker_picked_colour : marker_begin_colour) : marker_colour;

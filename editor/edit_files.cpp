@@ -86,12 +86,14 @@ void edit_files_t::read_ini()
         api::warning("<edit_ctrl_e> /edit.ini is not used: %s", error.c_str());
         return;
     }
-    ctrl_.settings().defaults = ini.defaults;
-    ctrl_.settings().stamp_definition = ini.stamp_definition;
-    ctrl_.settings().stamp_shader = ini.stamp_shader;
-    ctrl_.settings().node_height = ini.node_height;
-    ctrl_.settings().aux_node_height = ini.aux_node_height;
-    ctrl_.settings().item_height = ini.item_height;
+    edit_settings_t kept = ctrl_.settings();
+    kept.defaults = ini.defaults;
+    kept.stamp_definition = ini.stamp_definition;
+    kept.stamp_shader = ini.stamp_shader;
+    kept.node_height = ini.node_height;
+    kept.aux_node_height = ini.aux_node_height;
+    kept.item_height = ini.item_height;
+    ctrl_.restore_settings(kept);
     ctrl_.set_mode(ini.mode);
     ctrl_.set_sub_mode(ini.sub_mode);
 }

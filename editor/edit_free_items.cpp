@@ -6,19 +6,6 @@
 #include "common/engine_api.h"
 #include "editor/edit_ctrl.h"
 
-namespace {
-
-// Copies what the dialog sets of a free item (definition, look, rotation, flags) from `from`.
-void copy_item_choice(map_freeitem_t& to, const map_freeitem_t& from)
-{
-    to.model = from.model;
-    to.look = from.look;
-    to.rotation = from.rotation;
-    to.flags = from.flags;
-}
-
-}  // namespace
-
 void edit_items_t::create_free_item(vec3_t& point)
 {
     map_freeitem_t choice{};
@@ -27,7 +14,7 @@ void edit_items_t::create_free_item(vec3_t& point)
     if (result < 1)
         return;
     if (result == 2)
-        copy_item_choice(ctrl_.settings().free_item_defaults, choice);
+        ctrl_.remember_free_item(choice);
     const int32_t index = ctrl_.add_freeitem();
     if (index < 0)
         return;
@@ -72,7 +59,7 @@ float edit_items_t::raise_free_item(const int32_t index, const float delta)
         return 0.0f;
     const vec3_t at = ctrl_.freeitems[index].position;
     const float height = at.y + delta;
-    ctrl_.settings().item_height = static_cast<int32_t>(height);
+    ctrl_.remember_item_height(static_cast<int32_t>(height));
     place_free_item(index, vec3_t(at.x, height, at.z), true);
     return height;
 }
@@ -108,6 +95,6 @@ void edit_items_t::free_item_properties(const int32_t index)
         return;
     place_free_item(index, ctrl_.freeitems[index].position, true);
     if (result == 2)
-        copy_item_choice(ctrl_.settings().free_item_defaults, ctrl_.freeitems[index]);
+        ctrl_.remember_free_item(ctrl_.freeitems[index]);
     ctrl_.set_modified(true);
 }

@@ -198,7 +198,7 @@ float edit_items_t::raise_misc_item(const int32_t index, const int32_t k, const 
         return item.points[point].y;
     vec3_t at = item.points[point];
     at.y += delta;
-    ctrl_.settings().item_height = static_cast<int32_t>(at.y);
+    ctrl_.remember_item_height(static_cast<int32_t>(at.y));
     move_misc_item_point(index, point, at, true);
     return at.y;
 }

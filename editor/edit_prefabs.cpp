@@ -54,7 +54,7 @@ void edit_prefabs_t::align_to_prefab(const int32_t node)
 }
 
 int32_t edit_prefabs_t::prefab_layout(map_edge_t& edge, const vec3_t& origin, vec3_t (&positions)[4],
-                                       vec3_t (&directions)[4])
+                                      vec3_t (&directions)[4])
 {
     const prefab_t* const prefab = ctrl_.get_prefab_def(edge, nullptr);
     const int32_t n = prefab ? std::min(static_cast<int32_t>(prefab->nodes.size()), 4) : 0;
@@ -73,7 +73,13 @@ int32_t edit_prefabs_t::prefab_layout(map_edge_t& edge, const vec3_t& origin, ve
 
 void edit_prefabs_t::place_prefab(const int32_t origin, int32_t (&list)[4], const int32_t edge_index)
 {
-    map_edge_t* const edge = edge_index == -1 ? ctrl_.road_edges().get_default_edge(nullptr) : &ctrl_.edges[edge_index];
+    // A new prefab is laid out from a copy of the default edge, which stays as the settings keep it.
+    map_edge_t defaults{};
+    map_edge_t* edge = edge_index == -1 ? nullptr : &ctrl_.edges[edge_index];
+    if (const map_edge_t* const source = edge_index == -1 ? ctrl_.road_edges().get_default_edge(nullptr) : nullptr) {
+        defaults = *source;
+        edge = &defaults;
+    }
     if (!edge || !ctrl_.nodes.valid(origin))
         return;
     ctrl_.nodes[origin].flags |= 1u;

@@ -28,7 +28,7 @@ void edit_dialogs_t::node_properties(const int32_t node)
         ctrl_.files().spread_node_value(node);
     const float height = ctrl_.nodes[node].position.y;
     if (std::fabs(height - old_height) >= remembered_height_change)
-        ctrl_.settings().node_height = static_cast<int32_t>(std::lround(height));
+        ctrl_.remember_node_height(static_cast<int32_t>(std::lround(height)));
     ctrl_.set_modified(true);
 }
 
@@ -43,7 +43,7 @@ void edit_dialogs_t::aux_node_properties(const int32_t node)
     ctrl_.build_item_tree();
     const float height = ctrl_.aux_nodes[node].position.y;
     if (std::fabs(height - old_height) >= remembered_height_change)
-        ctrl_.settings().aux_node_height = static_cast<int32_t>(std::lround(height));
+        ctrl_.remember_aux_node_height(static_cast<int32_t>(std::lround(height)));
     ctrl_.set_modified(true);
 }
 
@@ -64,22 +64,8 @@ void edit_dialogs_t::edge_properties(const int32_t edge)
     if (is_road_kind(record.kind))
         ctrl_.road_edges().rebuild_road_slots();
     ctrl_.set_modified(true);
-    if (result != 2)
-        return;
-    if (map_edge_t* fallback = ctrl_.road_edges().get_default_edge(&record)) {
-        *fallback = record;
-        for (int32_t& slot : fallback->nodes)
-            slot = -1;
-        fallback->segment_slot = -1;
-        fallback->sign = fallback->semaphore = fallback->stamp = -1;
-        // A City Road's blocks are its own: the roads made from the default start without any.
-        if (record.kind == map_edge_city_road)
-            fallback->sides[0].profile = fallback->sides[1].profile = -1;
-        for (int32_t s = 0; s < edit_stamp_group_size; ++s)
-            ctrl_.settings().defaults.stamps[s] = record.stamp >= 0 && record.stamp + s < ctrl_.stamps.count
-                                                      ? ctrl_.stamps[record.stamp + s]
-                                                      : map_stamp_t{-1, -1, 0, 0};
-    }
+    if (result == 2)
+        ctrl_.remember_default_edge(record);
 }
 
 void edit_dialogs_t::sign_properties(const int32_t sign)
@@ -114,16 +100,13 @@ void edit_dialogs_t::aux_edge_properties(const int32_t edge)
     ctrl_.aux_network().rebuild_aux_edge(edge);
     ctrl_.road_edges().rebuild_road_slots();
     ctrl_.set_modified(true);
-    if (result == 2) {
-        ctrl_.settings().defaults.aux_edge = ctrl_.aux_edges[edge];
-        ctrl_.settings().defaults.aux_edge.nodes[0] = ctrl_.settings().defaults.aux_edge.nodes[1] = -1;
-    }
+    if (result == 2)
+        ctrl_.remember_default_aux_edge(ctrl_.aux_edges[edge]);
 }
 
 void edit_dialogs_t::select_stamp()
 {
     stamp_choice_t choice{ctrl_.settings().stamp_definition, ctrl_.settings().stamp_shader};
     create_prop_dialog(&choice, ctrl_, prop_type_select_stamp, 0);
-    ctrl_.settings().stamp_definition = choice.definition;
-    ctrl_.settings().stamp_shader = choice.shader;
+    ctrl_.choose_stamp(choice.definition, choice.shader);
 }

@@ -64,4 +64,3 @@ void edit_road_edges_t::remove_edge(const int32_t edge_index)
         ctrl_.road_nodes().delete_node(*orphan);
     ctrl_.build_item_tree();
 }
-

@@ -40,7 +40,7 @@ bool edit_road_edges_t::can_end_edge(const int32_t node)
     return true;
 }
 
-map_edge_t* edit_road_edges_t::get_default_edge(const map_edge_t* edge)
+const map_edge_t* edit_road_edges_t::get_default_edge(const map_edge_t* edge) const
 {
     return ctrl_.settings().defaults.edge_for_kind(edge ? edge->kind : ctrl_.sub_mode());
 }

@@ -25,7 +25,7 @@ public:
     void remove_edge(int32_t edge);
     int32_t edge_starting_at(int32_t node) const;
     // The default edge of `edge`'s kind, or of the current sub-mode when null; null for sub-modes 5-7.
-    map_edge_t* get_default_edge(const map_edge_t* edge);
+    const map_edge_t* get_default_edge(const map_edge_t* edge) const;
     // The height of the start node of the nearest built road to (x, z), + 200; 0 with none built.
     float height_near(float x, float z) const;
     // After a property change of a modified map: rebuilds every road edge held in a render slot, with

@@ -62,7 +62,7 @@ float edit_road_nodes_t::raise_node(const int32_t node, const float dy)
         ctrl_.nodes[n].position.y += dy;
     update_prefabs_at_node(node);
     update_roads_at_node(node);
-    ctrl_.settings().node_height = static_cast<int32_t>(std::lround(ctrl_.nodes[node].position.y));
+    ctrl_.remember_node_height(static_cast<int32_t>(std::lround(ctrl_.nodes[node].position.y)));
     return ctrl_.nodes[node].position.y;
 }
 

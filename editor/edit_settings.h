@@ -18,3 +18,6 @@ struct edit_settings_t {
     int32_t stamp_definition = 0;
     int32_t stamp_shader = 0;
 };
+
+// Copies what the dialog sets of a free item (definition, look, rotation, flags) from `from`.
+void copy_item_choice(map_freeitem_t& to, const map_freeitem_t& from);

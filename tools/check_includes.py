@@ -42,9 +42,9 @@ SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
 
-def module_dirs():
-    """The module's top folders as CMakeLists.txt lists them (KAVRENTA_MODULE_DIRS)."""
-    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+def module_dirs(root=ROOT):
+    """The module's top folders as root's CMakeLists.txt lists them (KAVRENTA_MODULE_DIRS)."""
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
         match = re.search(r"set\(KAVRENTA_MODULE_DIRS ([^)]*)\)", f.read())
     return match.group(1).split() if match else []
 

@@ -87,7 +87,7 @@ protected:
 // again from its origin onto the nodes it has. Saved again, the map loads as it is.
 TEST_F(crossing_arm_order, a_map_saved_with_the_old_arm_order_loads_its_crossings_where_they_were)
 {
-    uint32_t& turns = ctrl.settings().defaults.edges[edit_default_cross].flags;
+    uint32_t& turns = edit_settings_access::settings(ctrl).defaults.edges[edit_default_cross].flags;
     std::vector<saved_crossing_t> saved;
     for (uint32_t q = 0; q < 4; ++q) {
         turns = (turns & ~3u) | q;

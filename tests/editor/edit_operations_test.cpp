@@ -67,7 +67,7 @@ TEST_F(edit_operations, removing_an_edge_renumbers_nodes_edges_signs_stamps_and_
     int32_t n[4];
     for (int i = 0; i < 4; ++i)
         n[i] = node(1000.0f * static_cast<float>(i), 0.0f);
-    ctrl.settings().defaults.stamps[0] = map_stamp_t{2, 0, 1, 1};
+    edit_settings_access::settings(ctrl).defaults.stamps[0] = map_stamp_t{2, 0, 1, 1};
     for (int i = 0; i < 3; ++i)
         road(n[i], n[i + 1]);
     ASSERT_EQ(ctrl.stamps.count, 12);

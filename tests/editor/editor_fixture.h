@@ -10,6 +10,7 @@
 #include "editor/edit_ctrl.h"
 #include "editor/editor_camera_top.h"
 #include "../road/seg_server_access.h"
+#include "edit_settings_access.h"
 
 // What control `id` of a running dialog shows (a failed expectation when it has none).
 inline win32_control_t dialog_control(HWND dialog, int id)

@@ -70,8 +70,8 @@ protected:
 
 TEST_F(item_placement, a_free_item_stands_at_the_remembered_height_and_the_dialog_decides_what_is_made)
 {
-    ctrl.settings().item_height = 250;
-    ctrl.settings().free_item_defaults.look = 3;
+    ctrl.remember_item_height(250);
+    edit_settings_access::settings(ctrl).free_item_defaults.look = 3;
     vec3_t at(100.0f, 7.0f, 200.0f);
 
     answer.result = 0;
@@ -88,7 +88,7 @@ TEST_F(item_placement, a_free_item_stands_at_the_remembered_height_and_the_dialo
     // "Use as defaults" makes the item and keeps its choice for the next one.
     answer.result = 2;
     answer.free_model = 0;
-    ctrl.settings().free_item_defaults.model = 5;
+    edit_settings_access::settings(ctrl).free_item_defaults.model = 5;
     ctrl.items().create_free_item(at);
     EXPECT_EQ(ctrl.freeitems.count, 2);
     EXPECT_EQ(ctrl.settings().free_item_defaults.model, 0);
@@ -213,7 +213,7 @@ TEST_F(item_placement, definition_cycling_wraps_and_does_nothing_without_definit
 {
     ctrl.set_mode(edit_mode_new_item);
     ctrl.set_sub_mode(edit_sub_fork);
-    map_edge_t& fork = *ctrl.road_edges().get_default_edge(nullptr);
+    map_edge_t& fork = *edit_settings_access::settings(ctrl).defaults.edge_for_kind(ctrl.sub_mode());
     fork.definition = 0;
     ctrl.dialogs().cycle_look_up();
     EXPECT_EQ(fork.definition, 0);

@@ -125,17 +125,17 @@ TEST_F(pointer_editing, a_new_aux_node_takes_the_remembered_height_and_a_chained
         ctrl.pointer_editing().on_button_down(1, 0);
     };
     const vec3_t a(-300.0f, 0.0f, 0.0f), b(0.0f, 0.0f, 0.0f), c(300.0f, 0.0f, 0.0f);
-    ctrl.settings().aux_node_height = 50;
+    ctrl.remember_aux_node_height(50);
     press_at(a);
     press_at(b);
     ASSERT_EQ(ctrl.aux_edges.count, 1);
-    ctrl.settings().aux_node_height = 80;
+    ctrl.remember_aux_node_height(80);
     // The chain goes on from b (it has a backward aux edge) to the new node c.
     press_at(c);
     ASSERT_EQ(ctrl.aux_edges.count, 2);
     // A new chain from c, which has a backward edge now, back to a, which has a forward one.
     ctrl.set_sub_mode(edit_sub_aux_item);
-    ctrl.settings().aux_node_height = 120;
+    ctrl.remember_aux_node_height(120);
     press_at(c);
     press_at(a);
     ASSERT_EQ(ctrl.aux_nodes.count, 3);

@@ -17,7 +17,7 @@ protected:
 
 TEST_F(prefab_placement, a_cross_turned_once_places_its_nodes_around_the_origin_node)
 {
-    ctrl.settings().defaults.edges[edit_default_cross].flags |= 1u;
+    edit_settings_access::settings(ctrl).defaults.edges[edit_default_cross].flags |= 1u;
     ctrl.set_sub_mode(edit_sub_cross);
     const int32_t origin = node(5000.0f, 5000.0f);
     const int32_t e = ctrl.road_edges().create_edge(origin, -1);
@@ -92,7 +92,7 @@ protected:
 // a road drawn into an arm from out along it keeps the arm so: the road meets the crossing straight.
 TEST_F(sample_crossing, every_arm_of_a_new_crossing_points_along_its_arm_into_it)
 {
-    uint32_t& flags = ctrl.settings().defaults.edges[edit_default_cross].flags;
+    uint32_t& flags = edit_settings_access::settings(ctrl).defaults.edges[edit_default_cross].flags;
     for (uint32_t turns = 0; turns < 4; ++turns) {
         flags = (flags & ~3u) | turns;
         ctrl.set_sub_mode(edit_sub_cross);

@@ -17,8 +17,7 @@ protected:
         seg_server_access::defs(*ctrl.seg_server).brushes[0].height = 2;
         seg_server_access::defs(*ctrl.seg_server).brushes[1].width =
             seg_server_access::defs(*ctrl.seg_server).brushes[1].height = 1;
-        ctrl.settings().stamp_definition = 0;
-        ctrl.settings().stamp_shader = 4;
+        ctrl.choose_stamp(0, 4);
     }
     // Places (or removes) the brush's stamp at (row, column) as a press over that cell does.
     bool at(int32_t row, int32_t column, bool remove = false)
@@ -57,11 +56,10 @@ TEST_F(stamps, a_stamp_is_refused_where_it_would_overlap_one_on_its_side_and_now
     }
     EXPECT_TRUE(engine_log_has("Stamps are too close !"));
     // A 1-by-1 stamp in column 0 lies on neither side: it meets no stamp.
-    ctrl.settings().stamp_definition = 1;
+    ctrl.choose_stamp(1, ctrl.settings().stamp_shader);
     EXPECT_TRUE(at(5, 0));
     // Placing again on a stamp's own cell takes its record and is not tested against itself.
-    ctrl.settings().stamp_definition = 0;
-    ctrl.settings().stamp_shader = 6;
+    ctrl.choose_stamp(0, 6);
     EXPECT_TRUE(at(5, 2));
     EXPECT_EQ(slot(0).shader, 6);
     EXPECT_EQ(ctrl.stamps.count, 4);

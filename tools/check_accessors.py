@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Refuses a public accessor that hands out a class's own state record for writing.
+
+A part's state changes only through its own named operations (docs/architecture.md, "Shells over
+parts"): everyone else reads it through a const accessor, and a test that must stand a state up
+goes through the one friend seam of its record. This check reads the module's headers and names
+every public member function called like a state record's accessor (RECORD_ACCESSORS) that returns
+a non-const reference or pointer. A private one is the owner's own and passes.
+
+The accessors that still hand out their record stay in EXCEPTIONS, each with the step that removes
+it; an exception that no longer matches its header fails too, so the list only shrinks.
+
+    tools/check_accessors.py [ROOT]   exit 1 and name file and line of every writable accessor
+"""
+import os
+import re
+import sys
+
+from check_includes import ROOT, module_dirs
+
+# Names of the accessors of a state record.
+RECORD_ACCESSORS = r"\w+_state|defs|live|book|settings|career"
+
+# A member function without parameters returning a non-const reference or pointer, declared or
+# defined on one line: "economy_book_t& book() {", "T* live();".
+WRITABLE = re.compile(r"^\s*(?:virtual\s+|inline\s+)*(?!const\b)[\w:<>, ]*?\w>?\s*[&*]\s*(" + RECORD_ACCESSORS
+                      + r")\(\)\s*(?:noexcept\s*)?(?:\{|;|=)")
+CLASS_HEAD = re.compile(r"^\s*(?:template\s*<[^>]*>\s*)?(class|struct)\s+\w+[^;]*$")
+ACCESS = re.compile(r"^\s*(public|protected|private)\s*:")
+
+# (header, accessor): the step that makes it const for everyone but its owner.
+EXCEPTIONS = {
+    ("game/economy/economy_ctrl.h", "book"):
+        "the economy's parts write the book's records through it: each record's writes become "
+        "operations of its part",
+    ("game/economy/economy_book.h", "career"):
+        "the money, the jobs and the console write the career's fields: they become operations of "
+        "the career",
+    ("vehicles/body/car_phys.h", "body_state"):
+        "the player's truck and the traffic write the body's running state: the controls record "
+        "and the body's operations replace those writes",
+    ("vehicles/body/car_truck.h", "truck_state"):
+        "the player's truck writes the truck's running state: the truck's operations replace those "
+        "writes",
+    ("vehicles/body/car_trailor.h", "trailer_state"):
+        "the economy and the player's truck write the trailer's state: the trailer's operations "
+        "replace those writes",
+}
+
+
+def headers(root):
+    for top in module_dirs(root):
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                if name.endswith((".h", ".hpp")):
+                    yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+
+
+def public_writable_accessors(root, path):
+    """(line, name) of every public writable record accessor declared in header `path`.
+
+    Scopes are followed brace by brace: a class or struct head opens a scope with its default
+    access, an access label changes it, any other brace opens a scope that is no class."""
+    scopes = []
+    pending_class = None
+    found = []
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            code = line.split("//", 1)[0]
+            head = CLASS_HEAD.match(code)
+            if head:
+                pending_class = "public" if head.group(1) == "struct" else "private"
+            access = ACCESS.match(code)
+            if access and scopes and scopes[-1] is not None:
+                scopes[-1] = access.group(1)
+            accessor = WRITABLE.match(code)
+            if accessor and scopes and scopes[-1] == "public":
+                found.append((number, accessor.group(1)))
+            for char in code:
+                if char == "{":
+                    scopes.append(pending_class)
+                    pending_class = None
+                elif char == "}" and scopes:
+                    scopes.pop()
+    return found
+
+
+def main():
+    root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ROOT
+    problems = []
+    excepted = set()
+    for path in headers(root):
+        for number, name in public_writable_accessors(root, path):
+            if (path, name) in EXCEPTIONS:
+                excepted.add((path, name))
+                continue
+            problems.append(f"{path}:{number}: public accessor {name}() hands out its state for writing: "
+                            f"make it const and change the state through a named operation of its owner "
+                            f"(tests: the record's friend seam)")
+    for path, name in sorted(EXCEPTIONS):
+        if (path, name) not in excepted and os.path.exists(os.path.join(root, path)):
+            problems.append(f"{path}: no writable {name}() any more: remove it from EXCEPTIONS of "
+                            f"tools/check_accessors.py")
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"{len(problems)} writable state accessor(s) (docs/architecture.md, \"Shells over parts\")")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,44 @@
+# Runs tools/check_accessors.py on a small repository of its own (OUT) whose one header holds a class
+# with a public writable settings() and a public writable live state, a class whose writable book()
+# is private, a struct whose settings() is const and a struct whose writable career pointer is public:
+# the check must fail naming the three public writable ones by file and line, and nothing else.
+# cmake -DPYTHON=... -DSCRIPT=... -DOUT=... -P check_accessors_case.cmake
+file(REMOVE_RECURSE "${OUT}")
+file(WRITE "${OUT}/CMakeLists.txt" "set(KAVRENTA_MODULE_DIRS game)\n")
+file(WRITE "${OUT}/game/owners.h"
+     "#pragma once\n"
+     "class open_owner_e : public base_e {\n"
+     "public:\n"
+     "    settings_t& settings() { return settings_; }\n"
+     "    const live_state_t& live_state() const { return live_state_; }\n"
+     "    live_state_t& live_state() { return live_state_; }\n"
+     "private:\n"
+     "    settings_t settings_;\n"
+     "    live_state_t live_state_;\n"
+     "};\n"
+     "class closed_owner_e {\n"
+     "    book_t& book() { return book_; }\n"
+     "public:\n"
+     "    const book_t& book() const { return book_; }\n"
+     "    void reset() { if (true) { book_ = {}; } }\n"
+     "private:\n"
+     "    book_t book_;\n"
+     "};\n"
+     "struct reader_t {\n"
+     "    const settings_t& settings() const;\n"
+     "    career_t* career();\n"
+     "};\n")
+execute_process(COMMAND "${PYTHON}" "${SCRIPT}" "${OUT}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 1)
+  message(FATAL_ERROR "the check did not fail (${status}):\n${out}")
+endif()
+foreach(expected "game/owners.h:4: public accessor settings()" "game/owners.h:6: public accessor live_state()"
+                 "game/owners.h:21: public accessor career()" "3 writable state accessor")
+  string(FIND "${out}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the check does not name \"${expected}\":\n${out}")
+  endif()
+endforeach()
+if(out MATCHES "book\\(\\)|:5:|:20:")
+  message(FATAL_ERROR "the check names an accessor that is private or const:\n${out}")
+endif()
