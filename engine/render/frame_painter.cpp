@@ -69,26 +69,24 @@ public:
     {
         for (size_t i = 0; i < count && !state.blended; ++i)
             state.blended = vertices[i].colour[3] < 1.0f;
-        if (state.depth_test && !same_depth_planes(state)) {
+        if (state.depth_test && in_front_of_view(state)) {
             // A view whose near plane lies at half the one before or closer measures depth on another
-            // scale (the cab's interior drawn about the eye over the world, a mirror's own world):
-            // inside its rectangle what was drawn before it no longer hides it. A near plane moved a
-            // little (a road's layers drawn one over another) and a way back to a farther view keep
-            // the depth.
-            flush();
-            if (depth_planes_known_ && state.depth_planes[0] * 2.0f <= depth_planes_[0])
-                gl_clear_depth(state.scissor);
-            depth_planes_known_ = true;
-            std::copy(state.depth_planes, state.depth_planes + 2, depth_planes_);
-        }
-        // What lies wholly off the view (behind the camera, past the far plane, beside a mirror's
-        // narrow view) costs the rasterizer its vertices and setup and shows nothing.
-        if (view_cull_outside(state.transform, vertices, count))
+            // scale (the cab's interior drawn about the eye over the world, a mirror's own world): it
+            // is painted over the rest of the view it interrupts, so that nothing the view draws after
+            // it (a trailer, the tyre marks on the ground) shows through it.
+            front_.push_back(front_batch_t{state, std::vector<gl_vertex_t>(vertices, vertices + count)});
             return;
-        if (!pending_.empty() && !gl_same_state(state_, state))
-            flush();
-        state_ = state;
-        pending_.insert(pending_.end(), vertices, vertices + count);
+        }
+        if (!front_.empty() && (!state.depth_test || !same_scissor(state, front_.front().state)))
+            paint_front();
+        paint(state, vertices, count);
+    }
+
+    // Paints what is held back and what is batched: before a clear and at the end of the frame.
+    void finish()
+    {
+        paint_front();
+        flush();
     }
 
     // After a clear of the whole target's depth, the next view's planes start it afresh.
@@ -152,6 +150,52 @@ public:
     }
 
 private:
+    // Vertices held back to be painted over the view they interrupted.
+    struct front_batch_t {
+        gl_batch_state_t state;
+        std::vector<gl_vertex_t> vertices;
+    };
+
+    bool in_front_of_view(const gl_batch_state_t& state) const
+    {
+        return depth_planes_known_ && state.depth_planes[0] * 2.0f <= depth_planes_[0];
+    }
+
+    static bool same_scissor(const gl_batch_state_t& a, const gl_batch_state_t& b)
+    {
+        return std::equal(a.scissor, a.scissor + 4, b.scissor);
+    }
+
+    // The front view starts on a cleared depth inside its rectangle, since what was drawn before it
+    // no longer hides it; a near plane moved a little (a road's layers drawn one over another) and a
+    // way back to a farther view keep the depth.
+    void paint(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count)
+    {
+        if (state.depth_test && !same_depth_planes(state)) {
+            flush();
+            if (in_front_of_view(state))
+                gl_clear_depth(state.scissor);
+            depth_planes_known_ = true;
+            std::copy(state.depth_planes, state.depth_planes + 2, depth_planes_);
+        }
+        // What lies wholly off the view (behind the camera, past the far plane, beside a mirror's
+        // narrow view) costs the rasterizer its vertices and setup and shows nothing.
+        if (view_cull_outside(state.transform, vertices, count))
+            return;
+        if (!pending_.empty() && !gl_same_state(state_, state))
+            flush();
+        state_ = state;
+        pending_.insert(pending_.end(), vertices, vertices + count);
+    }
+
+    void paint_front()
+    {
+        std::vector<front_batch_t> front;
+        front.swap(front_);
+        for (const front_batch_t& batch : front)
+            paint(batch.state, batch.vertices.data(), batch.vertices.size());
+    }
+
     static void show_picture(gl_batch_state_t& state, const gl_picture_t& picture)
     {
         // The white picture would change no colour: the colours are drawn alone.
@@ -202,6 +246,7 @@ private:
     std::vector<gl_vertex_t> pending_;
     bool depth_planes_known_ = false;
     float depth_planes_[2] = {0, 0};
+    std::vector<front_batch_t> front_;
 };
 
 // The vertex numbers of the triangles a geometry forms; indices naming no vertex drop their triangle.
@@ -495,7 +540,7 @@ void paint_markup(painter_t& painter, const pml_drawn_t& drawn, const ui_draw3d_
 
 void paint_clear(painter_t& painter, const gfx_recorded_clear_t& clear)
 {
-    painter.flush();
+    painter.finish();
     float colour[4];
     colour_argb(clear.colour, colour);
     gl_clear((clear.flags & 1u) != 0, (clear.flags & 2u) != 0, colour);
@@ -575,7 +620,7 @@ bool frame_paint(const gfx_frame_record_t& frame, int frame_number, int width, i
         }
         }
     }
-    painter.flush();
+    painter.finish();
     if (rgb)
         gl_target_read(width, height, *rgb);
     return true;

@@ -251,6 +251,49 @@ TEST_F(gfx_paint_test, an_immediate_record_drawn_with_the_world_hides_nothing_dr
     EXPECT_EQ(pixel(320, 240), 0x00ff00u) << std::hex << pixel(320, 240);
 }
 
+// The cab's interior is drawn about the eye through a view of its own with a much closer near plane,
+// before the world has drawn all it draws: a parked trailer and the tyre marks (drawn through their
+// slightly raised near plane) drawn after it, farther off than the dashboard, stay hidden behind it and
+// show only above it, where the windshield would be.
+TEST_F(gfx_paint_test, what_the_world_draws_after_the_cab_interior_stays_behind_it)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    struct case_t {
+        const char* name;
+        float z;           // the wall drawn after the interior, 400 - z in front of the eye
+        float near_raise;  // added to the world's near plane while it is drawn
+        uint32_t colour;
+    };
+    const case_t cases[] = {{"a parked trailer", 340.0f, 0.0f, 0xffffff00u},
+                            {"tyre marks on the ground ahead", 300.0f, 0.5f, 0xff0000ffu}};
+    // The dashboard 0.3 m ahead, up to the eye's height, under the camera's 10-degree downward look.
+    const float dashboard[4][3] = {{-2000, -1000, 370}, {2000, -1000, 370}, {2000, 200, 370}, {-2000, 200, 370}};
+    const float ground[4][3] = {
+        {-20000, -20000, -1600}, {20000, -20000, -1600}, {20000, 20000, -1600}, {-20000, 20000, -1600}};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        begin_view_frame(0xff000000);
+        record_wall(ground, 0xff808080u);
+        gfx_view_t cab = view_;
+        cab.near_plane = 2.0f;
+        cab.far_plane = 10000.0f;
+        gfx_view_push(&cab);
+        record_wall(dashboard, 0xffff0000u);
+        gfx_view_pop();
+        gfx_view_t after = view_;
+        after.near_plane += c.near_raise;
+        gfx_view_push(&after);
+        const float wall[4][3] = {{-2000, -2000, c.z}, {2000, -2000, c.z}, {2000, 2000, c.z}, {-2000, 2000, c.z}};
+        record_wall(wall, c.colour);
+        gfx_view_pop();
+        end_view_frame();
+        ASSERT_EQ(captured.width, 640);
+        EXPECT_EQ(pixel(320, 400), 0xff0000u) << "the dashboard, low in the view: " << std::hex << pixel(320, 400);
+        EXPECT_EQ(pixel(320, 50), c.colour & 0xffffffu) << "above the dashboard: " << std::hex << pixel(320, 50);
+    }
+}
+
 TEST_F(gfx_paint_test, a_model_part_is_painted_in_its_colour_where_its_world_matrix_puts_it)
 {
     if (!gfx_record_can_paint())
