@@ -1,11 +1,17 @@
-#include "screens/dialog_keys.h"
+#include "screens/dialog_answer.h"
 
+#include "engine/ui_view.h"
 #include "engine/ui_action.h"
 
-int dialog_answer_key(const int code, const void* param)
+dialog_answer_t dialog_answer(const ui_view_t* view, const int code, const void* param, const int yes_id,
+                              const int no_id)
 {
+    if (code == ui_action_pressed && view && (view->id == yes_id || view->id == no_id))
+        return {true, view->id == yes_id, false};
     if (code != ui_action_key_up || !param)
-        return 0;
+        return {};
     const int key = static_cast<const ui_key_param_t*>(param)->key;
-    return key == dialog_enter_key || key == dialog_escape_key ? key : 0;
+    if (key != dialog_enter_key && key != dialog_escape_key)
+        return {};
+    return {true, key == dialog_enter_key, true};
 }
