@@ -27,14 +27,20 @@ bool psb_animation_t::add_animation(const char* file)
     return true;
 }
 
-bool psb_animation_t::add_feature_state(const char* feature, const char* begin, const char* end)
+bool psb_add_feature_state(const psb_layer_t& layer, std::vector<psb_feature_state_t>& states, const char* feature,
+                           const char* begin, const char* end)
 {
     psb_feature_state_t state{};
-    if (!layer_.find_feature_index(feature, &state.feature) || !layer_.find_state(feature, begin, &state.begin) ||
-        !layer_.find_state(feature, end, &state.end))
+    if (!layer.find_feature_index(feature, &state.feature) || !layer.find_state(feature, begin, &state.begin) ||
+        !layer.find_state(feature, end, &state.end))
         return false;
-    feature_states_.push_back(state);
+    states.push_back(state);
     return true;
+}
+
+bool psb_animation_t::add_feature_state(const char* feature, const char* begin, const char* end)
+{
+    return psb_add_feature_state(layer_, feature_states_, feature, begin, end);
 }
 
 bool psb_animation_t::read(const char* name)

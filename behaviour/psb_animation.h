@@ -15,6 +15,11 @@ struct psb_feature_state_t {
     uint8_t end;
 };
 
+// Adds the states `feature` goes from `begin` to `end` by, named as in `layer`, to `states`; false, adding
+// nothing, when the layer knows no such feature or state.
+bool psb_add_feature_state(const psb_layer_t& layer, std::vector<psb_feature_state_t>& states, const char* feature,
+                           const char* begin, const char* end);
+
 // One animation of a layer entry: the skeletal animation it plays in the model library and the
 // feature states it starts from and leads to, read from its animation file.
 class psb_animation_t : public psb_animation_actions_t {

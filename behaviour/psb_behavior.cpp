@@ -56,12 +56,7 @@ bool psb_behavior_t::add_attribute_value(const char* name, const psb_attribute_v
 
 bool psb_behavior_t::add_feature_state(const char* feature, const char* begin, const char* end)
 {
-    psb_feature_state_t state{};
-    if (!layer_.find_feature_index(feature, &state.feature) || !layer_.find_state(feature, begin, &state.begin) ||
-        !layer_.find_state(feature, end, &state.end))
-        return false;
-    feature_states_.push_back(state);
-    return true;
+    return psb_add_feature_state(layer_, feature_states_, feature, begin, end);
 }
 
 void psb_behavior_t::check_feature_states()

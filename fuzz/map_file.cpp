@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/log.h"
-#include "common/engine_api.h"
+#include "fuzz_engine.h"
 #include "road/network/map_file.h"
 
 namespace {
@@ -42,9 +42,7 @@ void check_indices(const road_network_t& network)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bound = bind_engine_for_tests();
-    if (!bound)
-        __builtin_trap();
+    fuzz_bind_engine();
     road_network_t network;
     if (map_file_read(network, data, size, nullptr, "fuzz.mbd") >= 0) {
         check_indices(network);

@@ -9,14 +9,12 @@
 #include "engine/net_queue.h"
 #include "engine/process.h"
 #include "engine/reset.h"
-#include "common/engine_api.h"
 #include "frame/client_proc.h"
+#include "fuzz_engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bound = bind_engine_for_tests();
-    if (!bound)
-        __builtin_trap();
+    fuzz_bind_engine();
     // Each input starts from a fresh engine: no process, socket or entity of the one before.
     engine_reset_families();
     auto* const client = new client_proc_t;

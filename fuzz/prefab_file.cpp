@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/log.h"
-#include "common/engine_api.h"
+#include "fuzz_engine.h"
 #include "road/segments/prefab_file.h"
 
 namespace {
@@ -22,9 +22,7 @@ void check_indices(const std::vector<uint16_t>& indices, const size_t vertices)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bound = bind_engine_for_tests();
-    if (!bound)
-        __builtin_trap();
+    fuzz_bind_engine();
     prefab_t prefab;
     if (prefab_file_parse(data, size, "fuzz.pmd", prefab)) {
         for (const prefab_part_t& part : prefab.parts) {

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "behaviour/grammar/psb_animation_scan.h"
-#include "psb_fuzz_common.h"
+#include "fuzz_engine.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    psb_fuzz_bind();
+    fuzz_bind_engine();
     checking_animation_t animation;
     psb_current_animation = &animation;
     psb_animation_parse_text(reinterpret_cast<const char*>(data), size);

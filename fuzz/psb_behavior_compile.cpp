@@ -12,7 +12,7 @@
 #include "behaviour/psb_compiled.h"
 #include "behaviour/psb_layer_load.h"
 #include "behaviour/psb_runner_build.h"
-#include "psb_fuzz_common.h"
+#include "fuzz_engine.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    psb_fuzz_bind();
+    fuzz_bind_engine();
     static psb_layer_t* const layer = [] {
         auto* made = new psb_layer_t();
         psb_current_layer = made;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "behaviour/grammar/psb_behavior_scan.h"
-#include "psb_fuzz_common.h"
+#include "fuzz_engine.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    psb_fuzz_bind();
+    fuzz_bind_engine();
     checking_behavior_t behavior;
     psb_current_behavior = &behavior;
     psb_behavior_parse_text(reinterpret_cast<const char*>(data), size);

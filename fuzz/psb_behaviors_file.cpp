@@ -3,7 +3,7 @@
 #include <string>
 
 #include "behaviour/grammar/psb_behaviors_scan.h"
-#include "psb_fuzz_common.h"
+#include "fuzz_engine.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    psb_fuzz_bind();
+    fuzz_bind_engine();
     const std::string text(reinterpret_cast<const char*>(data), size);
     nesting_behaviors_t list(text);
     psb_current_behaviors = &list;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "behaviour/grammar/psb_info_scan.h"
-#include "psb_fuzz_common.h"
+#include "fuzz_engine.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    psb_fuzz_bind();
+    fuzz_bind_engine();
     checking_info_t info;
     psb_current_info = &info;
     psb_info_parse_text(reinterpret_cast<const char*>(data), size);

@@ -5,11 +5,11 @@
 
 #include "behaviour/grammar/psb_layer_scan.h"
 #include "behaviour/psb_layer_load.h"
-#include "psb_fuzz_common.h"
+#include "fuzz_engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    psb_fuzz_bind();
+    fuzz_bind_engine();
     psb_layer_t layer;
     psb_current_layer = &layer;
     psb_layer_parse_text(reinterpret_cast<const char*>(data), size);

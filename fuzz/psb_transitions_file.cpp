@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "behaviour/grammar/psb_transitions_scan.h"
-#include "psb_fuzz_common.h"
+#include "fuzz_engine.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    psb_fuzz_bind();
+    fuzz_bind_engine();
     checking_transitions_t transitions;
     psb_current_transitions = &transitions;
     psb_transitions_parse_text(reinterpret_cast<const char*>(data), size);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/log.h"
-#include "common/engine_api.h"
+#include "fuzz_engine.h"
 #include "frame/save_game.h"
 #include "frame/type_registry.h"
 #include "fuzz_data_root.h"
@@ -34,9 +34,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bound = bind_engine_for_tests();
-    if (!bound)
-        __builtin_trap();
+    fuzz_bind_engine();
     fuzz_write_file(fuzz_data_root("save-game"), "saves/fuzz.sav", data, size);
     const save_game_checks_t& checks = save_game_section_checks();
     if (save_game_check(checks, "/saves/fuzz.sav") == save_game_loadable) {

@@ -5,15 +5,13 @@
 #include <string>
 
 #include "engine/log.h"
-#include "common/engine_api.h"
+#include "fuzz_engine.h"
 #include "world/collision_sector_files.h"
 #include "world/world_map_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bound = bind_engine_for_tests();
-    if (!bound)
-        __builtin_trap();
+    fuzz_bind_engine();
     std::string why;
     geometry_chunk_t chunk;
     if (geometry_chunk_parse(data, size, 4, chunk, why))

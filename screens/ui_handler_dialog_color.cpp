@@ -2,11 +2,10 @@
 
 #include "engine/cache.h"
 #include "engine/ui.h"
-#include "engine/ui_action.h"
 #include "engine/ui_window.h"
 #include "common/game_bridge.h"
 #include "game/menu_shared.h"
-#include "screens/dialog_keys.h"
+#include "screens/dialog_answer.h"
 #include "ui/components/ui_comp_color_pick.h"
 #include "screens/notebook/ui_handler_screen_trucks.h"
 #include "screens/options/options_controls.h"
@@ -51,24 +50,16 @@ void ui_handler_dialog_color_t::handler()
 bool ui_handler_dialog_color_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    if (code == ui_action_pressed && view && (view->id == ok_id || view->id == cancel_id)) {
-        if (view->id == ok_id)
-            apply();
-        else
-            cancel();
-        ui_whide(window);
-        return false;
-    }
-    const int key = dialog_answer_key(code, param);
-    if (!key)
+    const dialog_answer_t answer = dialog_answer(view, code, param, ok_id, cancel_id);
+    if (!answer.answered)
         return false;
     // Esc puts the stored paint back at once, as Cancel does.
-    if (key == dialog_enter_key)
+    if (answer.yes)
         apply();
     else
         cancel();
     ui_whide(window);
-    return true;
+    return answer.by_key;
 }
 
 ui_handler_screen_trucks_t* ui_handler_dialog_color_t::shop() const

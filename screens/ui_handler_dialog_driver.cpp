@@ -3,13 +3,12 @@
 #include <cstdio>
 
 #include "engine/ui.h"
-#include "engine/ui_action.h"
 #include "common/format.h"
 #include "common/game_bridge.h"
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_ctrl.h"
 #include "game/menu_shared.h"
-#include "screens/dialog_keys.h"
+#include "screens/dialog_answer.h"
 #include "ui/components/rating_stars_markup.h"
 #include "ui/components/ui_comp_list.h"
 #include "screens/notebook/ui_handler_screen_trucks.h"
@@ -93,19 +92,13 @@ void ui_handler_dialog_driver_t::fill_list(const economy_ctrl_e& economy, const 
 bool ui_handler_dialog_driver_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    if (code == ui_action_pressed && view && (view->id == confirm_id || view->id == close_id)) {
-        if (view->id == confirm_id)
-            confirm();
-        ui_whide(window);
+    const dialog_answer_t answer = dialog_answer(view, code, param, confirm_id, close_id);
+    if (!answer.answered)
         return false;
-    }
-    const int key = dialog_answer_key(code, param);
-    if (!key)
-        return false;
-    if (key == dialog_enter_key)
+    if (answer.yes)
         confirm();
     ui_whide(window);
-    return true;
+    return answer.by_key;
 }
 
 void ui_handler_dialog_driver_t::confirm()

@@ -22,14 +22,6 @@ constexpr evalue_def_t rain_volume_def =
     evalue_member("rain_volume", evalue_int, sizeof(int32_t), evalue_bind<&env_rain_e::rain_volume>, nullptr, "100");
 constexpr evalue_def_t drop_size_def =
     evalue_member("drop_size", evalue_point, sizeof(vec3_t), evalue_bind<&env_rain_e::drop_size>, nullptr, "0.2 0.2 2");
-constexpr evalue_def_t rain_direction_def =
-    evalue_member("direction", evalue_point, sizeof(vec3_t), evalue_bind<&env_rain_e::direction>, nullptr, "-90 0 0");
-constexpr evalue_def_t rain_falling_speed_def =
-    evalue_member("falling_speed", evalue_real, sizeof(float), evalue_bind<&env_rain_e::falling_speed>, nullptr, "180");
-constexpr evalue_def_t rain_bounding_range_def = evalue_member(
-    "bounding_range", evalue_point, sizeof(vec3_t), evalue_bind<&env_rain_e::bounding_range>, nullptr, "1000 500 2000");
-constexpr evalue_def_t rain_shader_name_def =
-    evalue_member("shader_name", evalue_text, 64, evalue_bind<&env_rain_e::shader_name>, nullptr, "");
 constexpr evalue_def_t item_count_def =
     evalue_member("item_count", evalue_int, sizeof(int32_t), evalue_bind<&env_rain_e::item_count>, nullptr, "1000");
 
@@ -39,9 +31,9 @@ env_rain_e::~env_rain_e() { release(); }
 
 const evalue_def_t* env_rain_e::get_evalue_root() const
 {
-    static std::array<evalue_def_t, 9> defs{item_count_def,         rain_shader_name_def, rain_bounding_range_def,
-                                            rain_falling_speed_def, rain_direction_def,   drop_size_def,
-                                            rain_volume_def,        rain_sound_def,       thunder_sounds_def};
+    static const std::array<evalue_def_t, 4> fall = fall_properties("1000 500 2000", "180");
+    static std::array<evalue_def_t, 9> defs{item_count_def, fall[0],         fall[1],        fall[2],           fall[3],
+                                            drop_size_def,  rain_volume_def, rain_sound_def, thunder_sounds_def};
     static const evalue_def_t* const root = decal_property_chain(defs, entity_t::get_evalue_root());
     return root;
 }
@@ -63,11 +55,7 @@ void env_rain_e::build()
             }
     fade_progress_ = 1.0f;
     volume_ = 0.0f;
-    // A negative count makes no drops; more than one packet can draw are never shown.
-    if (item_count < 0 || item_count > max_drops) {
-        api::warning("env.rain: %d drops asked, %d kept", item_count, std::clamp(item_count, 0, max_drops));
-        item_count = std::clamp(item_count, 0, max_drops);
-    }
+    keep_count(item_count, max_drops, "drops");
     build_drops();
     if (sound_)
         api::snd_play(sound_);

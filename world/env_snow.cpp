@@ -21,14 +21,6 @@ constexpr evalue_def_t scale_x_def =
     evalue_member("scale_x", evalue_real, sizeof(float), evalue_bind<&env_snow_e::scale_x>, nullptr, "1.0");
 constexpr evalue_def_t jitter_size_def =
     evalue_member("jitter_size", evalue_real, sizeof(float), evalue_bind<&env_snow_e::jitter_size>, nullptr, "10");
-constexpr evalue_def_t direction_def =
-    evalue_member("direction", evalue_point, sizeof(vec3_t), evalue_bind<&env_snow_e::direction>, nullptr, "-90 0 0");
-constexpr evalue_def_t falling_speed_def =
-    evalue_member("falling_speed", evalue_real, sizeof(float), evalue_bind<&env_snow_e::falling_speed>, nullptr, "60");
-constexpr evalue_def_t bounding_range_def = evalue_member(
-    "bounding_range", evalue_point, sizeof(vec3_t), evalue_bind<&env_snow_e::bounding_range>, nullptr, "900 400 900");
-constexpr evalue_def_t shader_name_def =
-    evalue_member("shader_name", evalue_text, 64, evalue_bind<&env_snow_e::shader_name>, nullptr, "");
 constexpr evalue_def_t flakes_count_def =
     evalue_member("flakes_count", evalue_int, sizeof(int32_t), evalue_bind<&env_snow_e::flakes_count>, nullptr, "100");
 
@@ -36,9 +28,9 @@ constexpr evalue_def_t flakes_count_def =
 
 const evalue_def_t* env_snow_e::get_evalue_root() const
 {
-    static std::array<evalue_def_t, 9> defs{flakes_count_def,  shader_name_def, bounding_range_def,
-                                            falling_speed_def, direction_def,   jitter_size_def,
-                                            scale_x_def,       scale_y_def,     wind_sounds_def};
+    static const std::array<evalue_def_t, 4> fall = fall_properties("900 400 900", "60");
+    static std::array<evalue_def_t, 9> defs{flakes_count_def, fall[0],     fall[1],     fall[2],        fall[3],
+                                            jitter_size_def,  scale_x_def, scale_y_def, wind_sounds_def};
     static const evalue_def_t* const root = decal_property_chain(defs, entity_t::get_evalue_root());
     return root;
 }
@@ -46,10 +38,7 @@ const evalue_def_t* env_snow_e::get_evalue_root() const
 void env_snow_e::build()
 {
     shader_ = api::mm_precache(shader_name[0] ? shader_name : "specials/notfound.shd");
-    if (flakes_count < 0 || flakes_count > max_flakes) {
-        api::warning("env.snow: %d flakes asked, %d kept", flakes_count, std::clamp(flakes_count, 0, max_flakes));
-        flakes_count = std::clamp(flakes_count, 0, max_flakes);
-    }
+    keep_count(flakes_count, max_flakes, "flakes");
     flakes_.assign(static_cast<size_t>(flakes_count), gfx_sprite_t{});
     hidden_.assign(static_cast<size_t>(flakes_count), 0);
     for (gfx_sprite_t& flake : flakes_) {

@@ -1,5 +1,7 @@
 #include "world/weather_fall.h"
 
+#include <algorithm>
+
 #include "engine/cache.h"
 #include "engine/entity_proc.h"
 #include "engine/geometry.h"
@@ -78,4 +80,27 @@ void weather_fall_e::draw()
 vec3_t weather_fall_e::spawn_point(const vec3_t& range, const float rx, const float ry, const float rz)
 {
     return vec3_t((2 * rx - 1) * range.x, (2 * ry - 0.6f) * range.y, (2 * rz - 1) * range.z);
+}
+
+std::array<evalue_def_t, 4> weather_fall_e::fall_properties(const char* range_default, const char* speed_default)
+{
+    return {
+        evalue_member("shader_name", evalue_text, 64, evalue_bind<&weather_fall_e::shader_name>, nullptr, ""),
+        evalue_member("bounding_range", evalue_point, sizeof(vec3_t), evalue_bind<&weather_fall_e::bounding_range>,
+                      nullptr, range_default),
+        evalue_member("falling_speed", evalue_real, sizeof(float), evalue_bind<&weather_fall_e::falling_speed>, nullptr,
+                      speed_default),
+        evalue_member("direction", evalue_point, sizeof(vec3_t), evalue_bind<&weather_fall_e::direction>, nullptr,
+                      "-90 0 0"),
+    };
+}
+
+void weather_fall_e::keep_count(int32_t& count, const int32_t most, const char* particles) const
+{
+    // A negative count makes no particles; more than the kind can draw are never shown.
+    if (count >= 0 && count <= most)
+        return;
+    const int32_t kept = std::clamp(count, 0, most);
+    api::warning("%s: %d %s asked, %d kept", get_default_name(), count, particles, kept);
+    count = kept;
 }

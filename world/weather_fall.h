@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/entity.h"
+#include "engine/evalue.h"
 #include "engine/vec.h"
 #include "world/weather.h"
 #include "world/weather_box.h"
@@ -58,6 +60,13 @@ protected:
     // A particle's place in a box of `range` from three random numbers in 0..1: spread over the box,
     // more of it above the centre than below.
     static vec3_t spawn_point(const vec3_t& range, float rx, float ry, float rz);
+
+    // The properties every fall has, in the order a kind lists them after its count: the shader, the
+    // box, the speed and the direction, the box and the speed with the kind's default texts.
+    static std::array<evalue_def_t, 4> fall_properties(const char* range_default, const char* speed_default);
+
+    // Keeps a kind's particle `count` within 0..`most`, warning when it was not.
+    void keep_count(int32_t& count, int32_t most, const char* particles) const;
 
     bool active_ = false;
     weather_box_t box_;

@@ -101,11 +101,9 @@ bool aux_segment_t::build(base_ctrl_e& controller, const map_aux_edge_t& edge)
     buffer_ = controller.segment_blocks.take();
     if (!buffer_)
         return false;
-    auto* cursor = static_cast<char*>(buffer_);
-    positions = reinterpret_cast<vec3_t*>(cursor);
-    normals = positions + vertices;
-    uvs = reinterpret_cast<float*>(normals + vertices);
-    indices = reinterpret_cast<uint16_t*>(uvs + 2 * vertices);
+    vertex_count = static_cast<int32_t>(vertices);
+    index_count = static_cast<int32_t>(index_total);
+    seg_mesh_carver_t(buffer_).carve(*this);
     centre = (from->position + to->position) * 0.5f;
     lit = false;
     if (server->defs().aux_shaders.valid(-1)) {
@@ -118,6 +116,7 @@ bool aux_segment_t::build(base_ctrl_e& controller, const map_aux_edge_t& edge)
     const float scale = edge.length / 3.0f;
     const vec3_t start_tangent = from->vector * scale;
     const vec3_t end_tangent = to->vector * scale;
+    // The arrays are carved for the whole mesh; the pieces count their vertices and indices up again.
     vertex_count = index_count = 0;
     for (int32_t k = 0; k < pieces; ++k) {
         const float t0 = static_cast<float>(k) / static_cast<float>(pieces);

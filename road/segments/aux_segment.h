@@ -3,6 +3,7 @@
 
 #include "engine/vec.h"
 #include "physics/cd_bounds.h"
+#include "road/segments/seg_mesh.h"
 
 class base_ctrl_e;
 class r_packet_t;
@@ -10,8 +11,9 @@ struct gfx_shader_t;
 struct map_aux_edge_t;
 
 // An aux render slot: the mesh of one aux edge (an aux model's cross-section swept along the smooth
-// curve between its two aux nodes), kept in one pool block with 16-bit indices.
-class aux_segment_t {
+// curve between its two aux nodes), kept in one pool block with 16-bit indices; its centre is the
+// midpoint of the two aux nodes.
+class aux_segment_t : public seg_mesh_t {
 public:
     aux_segment_t() = default;
     ~aux_segment_t();
@@ -31,14 +33,6 @@ public:
     // material is lit.
     void draw(const void* lights) const;
 
-    int32_t vertex_count = 0;
-    vec3_t* positions = nullptr;
-    vec3_t* normals = nullptr;
-    float* uvs = nullptr;
-    int32_t index_count = 0;
-    uint16_t* indices = nullptr;
-    // Midpoint of the two aux nodes.
-    vec3_t centre;
     const gfx_shader_t* shader = nullptr;
     // The material is lit: the mesh carries normals and is shaded by the world's light.
     bool lit = false;

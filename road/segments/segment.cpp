@@ -73,24 +73,6 @@ const r_packet_decl_t segment_index_decl = {"segment_ipd",
 
 }  // namespace
 
-template <typename T> T* segment_carver_t::take(const size_t count)
-{
-    T* const at = reinterpret_cast<T*>(cursor_);
-    cursor_ += sizeof(T) * count;
-    return at;
-}
-
-void segment_carver_t::carve(segment_layer_t& layer)
-{
-    const auto vertices = static_cast<size_t>(layer.vertex_count);
-    layer.positions = take<vec3_t>(vertices);
-    layer.normals = take<vec3_t>(vertices);
-    layer.uvs = take<float>(2 * vertices);
-    layer.indices = take<uint16_t>(static_cast<size_t>(layer.index_count));
-    // Keep the next layer's floats aligned after an odd number of indices.
-    cursor_ += (layer.index_count & 1) * sizeof(uint16_t);
-}
-
 float segment_shading(const vec3_t& point) { return (noise_sample2(point.x * 0.004f, point.z * 0.004f) + 1.0f) * 0.6f; }
 
 const map_node_t* segment_node(const base_ctrl_e& controller, const int32_t node)

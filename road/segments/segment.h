@@ -7,6 +7,7 @@
 #include "engine/vec.h"
 #include "physics/cd_bounds.h"
 #include "road/segments/seg_instances.h"
+#include "road/segments/seg_mesh.h"
 #include "road/segments/terrain_profile.h"
 
 class base_ctrl_e;
@@ -25,16 +26,10 @@ constexpr int32_t segment_max_placed = 32;
 constexpr int32_t segment_arrow_ids = 6;
 
 // One packet pair of a built edge: a layer of one piece, with its arrays carved from the piece's block.
-struct segment_layer_t {
-    int32_t vertex_count = 0;
-    vec3_t* positions = nullptr;
-    vec3_t* normals = nullptr;
-    float* uvs = nullptr;
-    int32_t index_count = 0;
-    uint16_t* indices = nullptr;
-    // Bounding sphere: the builder's, else the one around the layer's vertices once the build is done; a
-    // radius of 1 or less (a layer without vertices) draws the packet whenever its piece is in view.
-    vec3_t centre;
+// Its centre and radius are its bounding sphere: the builder's, else the one around the layer's vertices
+// once the build is done; a radius of 1 or less (a layer without vertices) draws the packet whenever its
+// piece is in view.
+struct segment_layer_t : seg_mesh_t {
     float radius = 0.0f;
     const gfx_shader_t* shader = nullptr;
     // Drawn with the environment's colour on every vertex instead of lit by the world's lights.
@@ -49,18 +44,6 @@ struct segment_piece_t {
     void* block = nullptr;
     std::shared_ptr<const void> held;
     cd_bounds_t bounds;
-};
-
-// Hands out consecutive arrays from one piece block.
-class segment_carver_t {
-public:
-    explicit segment_carver_t(void* block) : cursor_(static_cast<char*>(block)) {}
-    // Gives `layer` its arrays for its vertex and index counts.
-    void carve(segment_layer_t& layer);
-
-private:
-    template <typename T> T* take(size_t count);
-    char* cursor_;
 };
 
 // A render slot: everything built for one edge near the camera (its geometry in pieces and layers,

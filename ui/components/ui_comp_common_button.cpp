@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/cache.h"
+#include "engine/ui.h"
+#include "ui/components/ui_computed_chain.h"
+
 namespace {
 
 // The built-in markup of a state: a plain panel in the state's colour with the text centred.
@@ -15,22 +19,12 @@ std::string builtin_markup(const char* color, const char* text)
     return ui_builtin_format(form.c_str(), text);
 }
 
-const evalue_text_choice_t* button_looks() { return ui_comp_common_button_t::shared.choices(); }
-
-// A markup property of the button declared again as one the button computes.
-constexpr evalue_def_t computed(const evalue_def_t& base, const evalue_def_t* next)
-{
-    evalue_def_t def = base;
-    def.flags = evalue_flag_computed;
-    def.next = next;
-    return def;
-}
-
-const evalue_def_t evd_p_pml_computed = computed(ui_comp_button_t::evd_p_pml, &ui_comp_button_t::evd_button_type);
-const evalue_def_t evd_d_pml_computed = computed(ui_comp_button_t::evd_d_pml, &evd_p_pml_computed);
-const evalue_def_t evd_s2_pml_computed = computed(ui_comp_button_t::evd_s2_pml, &evd_d_pml_computed);
-const evalue_def_t evd_s_pml_computed = computed(ui_comp_button_t::evd_s_pml, &evd_s2_pml_computed);
-const evalue_def_t evd_n_pml_computed = computed(ui_comp_button_t::evd_n_pml, &evd_s_pml_computed);
+const evalue_def_t evd_p_pml_computed =
+    ui_computed_def(ui_comp_button_t::evd_p_pml, &ui_comp_button_t::evd_button_type);
+const evalue_def_t evd_d_pml_computed = ui_computed_def(ui_comp_button_t::evd_d_pml, &evd_p_pml_computed);
+const evalue_def_t evd_s2_pml_computed = ui_computed_def(ui_comp_button_t::evd_s2_pml, &evd_d_pml_computed);
+const evalue_def_t evd_s_pml_computed = ui_computed_def(ui_comp_button_t::evd_s_pml, &evd_s2_pml_computed);
+const evalue_def_t evd_n_pml_computed = ui_computed_def(ui_comp_button_t::evd_n_pml, &evd_s_pml_computed);
 
 // Names of the button types a template's "type" may give, by `ui_button_type_t`.
 constexpr const char* type_names[] = {"normal", "check", "radio", "menu"};
@@ -45,26 +39,24 @@ const evalue_def_t ui_comp_common_button_t::evd_value2 =
 const evalue_def_t ui_comp_common_button_t::evd_value =
     evalue_member("value", evalue_dstring, sizeof(dstring_t), evalue_bind<&ui_comp_common_button_t::value>, &evd_value2,
                   nullptr, evalue_bind_status<&ui_comp_common_button_t::value_status>);
-const evalue_def_t ui_comp_common_button_t::evd_look =
-    evalue_text_choice_member("look", button_looks, evalue_bind<&ui_comp_common_button_t::look>, &evd_value, "0",
-                              evalue_bind_status<&ui_comp_common_button_t::look_status>);
+const evalue_def_t ui_comp_common_button_t::evd_look = look_def(&evd_value);
+
+ui_comp_common_button_t* ui_comp_common_button_t::spawn(const int look)
+{
+    c_item_t* item = ui_spawn_ci("ui.comp.common.button");
+    auto* button = item ? dynamic_cast<ui_comp_common_button_t*>(static_cast<ui_view_t*>(item->object)) : nullptr;
+    if (button)
+        button->take_look(look);
+    return button;
+}
 
 int ui_comp_common_button_t::init(const int phase)
 {
-    if (const int failed = ui_comp_button_t::init(phase))
+    if (const int failed = ui_comp_looked_t::init(phase))
         return failed;
-    if (phase == 0) {
-        shared.acquire();
-        build_markup(value.c_str(), value2.c_str());
-    }
-    return 0;
-}
-
-int ui_comp_common_button_t::destroy(const int phase)
-{
     if (phase == 0)
-        shared.release();
-    return ui_comp_button_t::destroy(phase);
+        build_markup(value.c_str(), value2.c_str());
+    return 0;
 }
 
 void ui_comp_common_button_t::handler()
@@ -115,4 +107,16 @@ void ui_comp_common_button_t::build_markup(const char* value_text, const char* v
         const std::string text = from_template ? std::string(from_template) : builtin_markup(markup.color, markup.arg);
         markup.def->set(this, markup.def, 0, text.c_str());
     }
+}
+
+void ui_comp_common_button_t::take_look(const int index)
+{
+    const std::string text = std::to_string(index);
+    evd_look.set(this, &evd_look, 0, text.c_str());
+}
+
+void ui_comp_common_button_t::show(const char* text)
+{
+    evd_value.set(this, &evd_value, 0, text);
+    evd_value2.set(this, &evd_value2, 0, text);
 }

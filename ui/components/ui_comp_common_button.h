@@ -2,13 +2,14 @@
 #include <cstdint>
 
 #include "ui/components/ui_comp_button.h"
+#include "ui/components/ui_comp_looked.h"
 #include "ui/components/ui_template.h"
 #include "ui/components/ui_template_size.h"
 
 // A button dressed from "/defs/ui/btn.def" ("ui.comp.common.button"): the template chosen by "look"
 // gives its five markups, its type, its size and its hit-area insets; "value" (and "value2", the
 // pressed look of a check button) go into them as arguments.
-class ui_comp_common_button_t : public ui_comp_button_t {
+class ui_comp_common_button_t : public ui_comp_looked_t<ui_comp_button_t, ui_comp_common_button_t> {
 public:
     // The template file every common button shares.
     static constexpr const char* template_path = "/defs/ui/btn.def";
@@ -22,10 +23,12 @@ public:
     const evalue_def_t* get_evalue_root() const override { return &evd_look; }
     const char* get_default_name() const override { return "ui.comp.common.button"; }
 
+    // A common button of template `look`, for a list's row or a drop-down's item; null when none could
+    // be made.
+    static ui_comp_common_button_t* spawn(int look);
+
     // Phase 0: loads the template file for the first button, then builds the markups.
     int init(int phase) override;
-    // Phase 0: the last button gives the template file back.
-    int destroy(int phase) override;
     // Per frame: a new "value", "value2" or "look" builds the markups again before the button runs.
     void handler() override;
     // The template's size and hit-area insets, then the button's own handling.
@@ -33,11 +36,13 @@ public:
 
     // Dresses the button from the template of "look" with `value` and `value2`.
     void build_markup(const char* value, const char* value2);
+    // Takes template `index` as its "look".
+    void take_look(int index);
+    // Shows `text` as both "value" and "value2".
+    void show(const char* text);
 
-    int32_t look = 0;
     dstring_t value;
     dstring_t value2;
-    uint8_t look_status = 0;
     uint8_t value_status = 0;  // shared by "value" and "value2"
     ui_template_size_t size;
 };

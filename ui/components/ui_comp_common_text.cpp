@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/components/ui_computed_chain.h"
+
 namespace {
 
 // The markup of a text whose template gives none: a plain panel with the value centred.
@@ -13,12 +15,8 @@ constexpr const char* builtin_text =
 
 ui_template_share_t ui_comp_common_text_t::shared{ui_comp_common_text_t::template_path};
 
-const evalue_def_t ui_comp_common_text_t::evd_text_computed = [] {
-    evalue_def_t def = ui_comp_text_t::evd_text;
-    def.flags = evalue_flag_computed;
-    def.next = &ui_view_t::evd_id;
-    return def;
-}();
+const evalue_def_t ui_comp_common_text_t::evd_text_computed =
+    ui_computed_def(ui_comp_text_t::evd_text, &ui_view_t::evd_id);
 const evalue_def_t ui_comp_common_text_t::evd_value = value_def(&evd_text_computed);
 const evalue_def_t ui_comp_common_text_t::evd_look = look_def(&evd_value);
 

@@ -28,3 +28,12 @@ template <size_t capacity> struct ui_computed_chain_t {
 
     evalue_def_t links[capacity] = {};
 };
+
+// `base` declared again as a property the component computes, leading to `next`.
+constexpr evalue_def_t ui_computed_def(const evalue_def_t& base, const evalue_def_t* next)
+{
+    evalue_def_t def = base;
+    def.flags = evalue_flag_computed;
+    def.next = next;
+    return def;
+}

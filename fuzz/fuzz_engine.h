@@ -1,14 +1,10 @@
 #pragma once
-// Shared by the description-grammar fuzz targets: binds the engine once and clears the captured log
-// after each input.
-#include <cstddef>
-#include <cstdint>
-
+// Shared by the fuzz targets that run module code: binds the engine once for the whole run.
 #include "engine/log.h"
 #include "common/engine_api.h"
 
 // Binds the module's engine pointers on the first call; traps when that fails.
-inline void psb_fuzz_bind()
+inline void fuzz_bind_engine()
 {
     static const bool bound = bind_engine_for_tests();
     if (!bound)
