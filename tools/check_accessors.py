@@ -33,9 +33,6 @@ EXCEPTIONS = {
     ("game/economy/economy_ctrl.h", "book"):
         "the economy's parts write the book's records through it: each record's writes become "
         "operations of its part",
-    ("game/economy/economy_book.h", "career"):
-        "the money, the jobs and the console write the career's fields: they become operations of "
-        "the career",
     ("vehicles/body/car_phys.h", "body_state"):
         "the player's truck and the traffic write the body's running state: the controls record "
         "and the body's operations replace those writes",
