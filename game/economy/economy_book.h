@@ -42,7 +42,6 @@ public:
     economy_job_board_t& jobs() { return jobs_; }
     const economy_job_board_t& jobs() const { return jobs_; }
     // The career's standing: the week, the scenario's terms and how the game ended.
-    economy_career_t& career() { return career_; }
     const economy_career_t& career() const { return career_; }
     const route_table_t& routes() const { return routes_; }
     void set_routes(route_table_t table) { routes_ = std::move(table); }
@@ -72,7 +71,26 @@ public:
     int32_t job_pay(int32_t job, int32_t company, int32_t truck, float damage, bool apply_double,
                     int32_t* out_damage_cut, int32_t* out_city_bonus) const;
 
+    // --- The career's standing changes ---
+    void advance_week() { ++career_.week; }
+    // Counts the time limit down by `seconds`; when it runs out the career has no limit any more
+    // (-1) and the answer is false.
+    bool count_down_time(float seconds);
+    // The scenario's terms: the time limit (-1 without one), the goal and the instructions paged at
+    // the start.
+    void set_terms(float time_left, int32_t goal_kind, int32_t goal_target, const char* instructions);
+    // The difficulty level; a time limit stretches with it (an easier level gives more time).
+    void start_at_level(int32_t level);
+    // Ends the game won (`outcome` 1) or lost (-1) for `reason` (kept when it is game_over_none);
+    // false, changing nothing, when the game has ended already.
+    bool end_career(int32_t outcome, int32_t reason);
+    void mark_cheated() { career_.cheated = 1; }
+    // The standing a save kept.
+    void restore_career(const economy_career_t& career) { career_ = career; }
+
 private:
+    friend struct economy_book_access;
+
     int32_t trader_city(int32_t trader) const;
 
     economy_companies_t companies_;

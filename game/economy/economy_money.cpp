@@ -243,20 +243,17 @@ void economy_money_t::deliver_player_job(const int32_t job, const float damage)
         record.cargo = -1;
     record.flags &= ~job_flag_taken;
     if (book().career().goal_kind == goal_delivered) {
-        if (destination_city == book().career().goal_target) {
-            if (book().career().outcome == 0)
-                book().career().game_over_reason = game_over_delivered;
-            show_game_over(false);
-        } else {
+        if (destination_city == book().career().goal_target)
+            end_game(1, game_over_delivered, false);
+        else
             check_game_over(game_over_wrong_city, false);
-        }
     }
 }
 
 void economy_money_t::weekly_report()
 {
     world().pager("@@ui_week_report@@", 1);
-    ++book().career().week;
+    book().advance_week();
     last_clock_display_ = 0;
     time_limit_tick_ = 0.0f;
     for (int c = 0; c < economy_company_count; ++c) {
@@ -310,14 +307,13 @@ void economy_money_t::weekly_report()
 void economy_money_t::update_clock(const float t)
 {
     if (book().career().time_left > 0.0f && t - time_limit_tick_ > 60.0f) {
-        book().career().time_left -= t - time_limit_tick_;
+        const bool time_left = book().count_down_time(t - time_limit_tick_);
         time_limit_tick_ = t;
-        if (book().career().time_left > 0.0f) {
+        if (time_left) {
             char text[64];
             format_game_time(book().career().time_left, text, sizeof text, 0xFFFFFFFFu);
             world().hud_text(main_hud_time_left, text);
         } else {
-            book().career().time_left = -1.0f;
             world().hud_text(main_hud_time_left, "00 : 00");
             check_game_over(game_over_time, false);
             return;
@@ -336,19 +332,15 @@ void economy_money_t::update_clock(const float t)
 
 void economy_money_t::check_game_over(const int32_t reason, const bool show_notebook)
 {
-    if (book().career().outcome != 0)
-        return;
-    book().career().game_over_reason = reason;
-    book().career().outcome = -1;
-    world().show_game_over_window(show_notebook);
+    end_game(-1, reason, show_notebook);
 }
 
-void economy_money_t::show_game_over(const bool show_notebook)
+void economy_money_t::show_game_over(const bool show_notebook) { end_game(1, game_over_none, show_notebook); }
+
+void economy_money_t::end_game(const int32_t outcome, const int32_t reason, const bool show_notebook)
 {
-    if (book().career().outcome != 0)
-        return;
-    book().career().outcome = 1;
-    world().show_game_over_window(show_notebook);
+    if (book().end_career(outcome, reason))
+        world().show_game_over_window(show_notebook);
 }
 
 void economy_money_t::cheat(const int n)
@@ -375,7 +367,7 @@ void economy_money_t::cheat(const int n)
     default:
         return;
     }
-    book().career().cheated = 1;
+    book().mark_cheated();
 }
 
 economy_book_t& economy_money_t::book() { return economy_.book(); }

@@ -53,6 +53,9 @@ public:
 private:
     // The three opponents of a new game: names, variants, headquarters, colours and first drivers.
     void set_up_opponents();
+    // Ends the game (`outcome` 1 won, -1 lost) for `reason` and shows the game-over window, unless
+    // it has ended already.
+    void end_game(int32_t outcome, int32_t reason, bool show_notebook);
     economy_book_t& book();
     const economy_book_t& book() const;
     economy_world_t& world() { return *world_; }

@@ -288,7 +288,7 @@ void economy_ctrl_e::take_section(economy_section_image_t& s)
     book_.fleet().replace_dealers(std::move(s.dealers));
     book_.fleet().trucks().replace(std::move(s.trucks));
     book_.jobs().replace(std::move(s.jobs));
-    economy_career_t& career = book_.career();
+    economy_career_t career = book_.career();
     career.week = s.week;
     jobs_.player_job() = s.player_job;
     career.time_left = s.time_left;
@@ -298,6 +298,7 @@ void economy_ctrl_e::take_section(economy_section_image_t& s)
     career.goal_target = s.goal_target;
     career.outcome = s.outcome;
     std::memcpy(career.instructions, s.instructions, sizeof career.instructions);
+    book_.restore_career(career);
     jobs_.offer() = s.offer;
     // The dealers' stock is not saved: the loaded dealers offer their trucks afresh, as at a game's start.
     book_.fleet().build_dealer_stock(book_.drivers(), bridge_);
@@ -404,7 +405,9 @@ int32_t economy_ctrl_e::load(const int file, const int32_t version)
         return -1;
     take_section(s);
     truck.has_trailer = (flags & flag_trailer) != 0;
-    book_.career().cheated = (flags & flag_cheated) ? 1 : 0;
+    economy_career_t career = book_.career();
+    career.cheated = (flags & flag_cheated) ? 1 : 0;
+    book_.restore_career(career);
     computer_drivers_.company_ai().set_level(book_.career().level);
     const int32_t own = book_.companies()[0].trucks[0];
     world_->restore_truck_state(truck, own >= 0 ? book_.fleet().trucks()[static_cast<size_t>(own)].colour : 0);

@@ -91,22 +91,23 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
             company.prestige = prestige;
         }
         book().companies()[0].loan = loan;
-        book().career().time_left = limit >= 0.0f ? limit : -1.0f;
         const char* const colon = std::strchr(text, ':');
         const std::string word(text, colon ? static_cast<size_t>(colon - text) : std::strlen(text));
+        // A goal word the game does not know keeps the goal the career had.
+        int32_t goal_kind = book().career().goal_kind;
+        int32_t goal_target = book().career().goal_target;
         if (word == "none") {
-            book().career().goal_kind = goal_none;
-            book().career().goal_target = 0;
+            goal_kind = goal_none;
+            goal_target = 0;
         } else if (word == "money") {
-            book().career().goal_kind = goal_money;
-            book().career().goal_target = colon ? std::atoi(colon + 1) : 0;
+            goal_kind = goal_money;
+            goal_target = colon ? std::atoi(colon + 1) : 0;
         } else if (word == "delivered") {
-            book().career().goal_kind = goal_delivered;
-            book().career().goal_target = colon ? find_city(book().cities(), colon + 1) : -1;
+            goal_kind = goal_delivered;
+            goal_target = colon ? find_city(book().cities(), colon + 1) : -1;
         }
+        book().set_terms(limit >= 0.0f ? limit : -1.0f, goal_kind, goal_target, def->get_value("instructions"));
         book().companies()[0].colour = context_int("comp_color");
-        std::snprintf(book().career().instructions, sizeof book().career().instructions, "%s",
-                      def->get_value("instructions") ? def->get_value("instructions") : "");
         instruction_delay_ = 4.5f;
         std::snprintf(book().companies()[0].name, sizeof book().companies()[0].name, "%s", context_text("player_name"));
         book().companies()[0].headquarters = -1;
@@ -150,9 +151,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
         }
         set_up_opponents();
     }
-    book().career().level = context_int("level");
-    if (book().career().time_left > 0.0f)
-        book().career().time_left *= static_cast<float>(2 - book().career().level) * 0.1f + 1.0f;
+    book().start_at_level(context_int("level"));
     economy_.computer_drivers().company_ai().set_level(book().career().level);
     book().cargos().cut_incomes(book().career().level);
     // The graphics options' view distance setting is 20000 until the options keep their own.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../game/economy/economy_book_access.h"
 #include "engine/bind.h"
 #include "engine/input.h"
 #include "frame/world_process.h"
@@ -141,8 +142,8 @@ TEST_F(notebook_host_test, an_opponents_win_opens_the_competition_page_and_the_p
     game_bridge_t* const bridge = get_game_bridge();
     economy_bridge_world_t world(*economy, bridge);
     economy->set_world(&world);
-    economy->book().career().goal_kind = goal_money;
-    economy->book().career().goal_target = 200000;
+    economy_book_access::career(economy->book()).goal_kind = goal_money;
+    economy_book_access::career(economy->book()).goal_target = 200000;
     economy->book().companies()[2].money = 199999;
     economy->accounts().update_clock(0.0f);
     EXPECT_FALSE(shown(notebook_item)) << "one dollar short is no win";
@@ -163,8 +164,8 @@ TEST_F(notebook_host_test, an_opponents_win_opens_the_competition_page_and_the_p
     EXPECT_EQ(window("dialog", "game_over"), nullptr);
 
     ui_whide(notebook_item);
-    economy->book().career().outcome = 0;
-    economy->book().career().game_over_reason = game_over_none;
+    economy_book_access::career(economy->book()).outcome = 0;
+    economy_book_access::career(economy->book()).game_over_reason = game_over_none;
     economy->accounts().update_clock(0.0f);
     EXPECT_EQ(economy->book().career().outcome, 1);
     EXPECT_TRUE(shown(window("dialog", "game_over")));

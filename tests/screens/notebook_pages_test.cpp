@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../game/economy/economy_book_access.h"
 #include "engine/ui_action.h"
 #include "notebook_fixture.h"
 #include "ui/components/ui_comp_area_map.h"
@@ -136,7 +137,7 @@ TEST_F(notebook_pages_test, the_competition_page_sets_the_companies_side_by_side
     economy->book().companies()[0].prestige = 100.0f;
     economy->book().companies()[2].prestige = 50.0f;
     economy->book().companies()[0].deliveries = 7;
-    economy->book().career().level = 2;
+    economy_book_access::career(economy->book()).level = 2;
     show(3);
     EXPECT_EQ(value("competition", 10), "Longhaul ") << "the name cut to nine characters";
     EXPECT_EQ(value("competition", 4), "@@ui_week@@ #1") << "week 0 is the first";
@@ -152,8 +153,8 @@ TEST_F(notebook_pages_test, the_competition_page_sets_the_companies_side_by_side
     EXPECT_FALSE(component("competition", 1)->visible) << "no result while the contest runs";
 
     // Opponent 2 reached the money goal.
-    economy->book().career().outcome = -1;
-    economy->book().career().game_over_reason = 3;
+    economy_book_access::career(economy->book()).outcome = -1;
+    economy_book_access::career(economy->book()).game_over_reason = 3;
     ui_whide(notebook_item);
     open_notebook();
     EXPECT_TRUE(component("competition", 1)->visible);

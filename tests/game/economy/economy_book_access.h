@@ -4,8 +4,11 @@
 #include "game/economy/economy_book.h"
 
 // The tests' seam into the book's parts: writable views of the records no operation of theirs changes,
-// for the tests that set a stored field to each value a save may hold.
+// for the tests that set a stored field to each value a save may hold, and the career's standing, for
+// the tests that start from a goal, a week, a level or an ended game the game itself reaches only
+// through a scenario, the weeks' settlements or a game over.
 struct economy_book_access {
+    static economy_career_t& career(economy_book_t& book) { return book.career_; }
     static std::span<cargo_t> cargos(economy_book_t& book) { return book.cargos().cargos_; }
     static std::span<cargo_t> special_cargos(economy_book_t& book) { return book.cargos().specials_; }
     static std::span<dealer_t> dealers(economy_book_t& book) { return book.fleet().dealers_; }

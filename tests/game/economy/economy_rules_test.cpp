@@ -14,6 +14,7 @@
 #include "common/game_context.h"
 #include "common/hud_components.h"
 #include "common/impulses.h"
+#include "economy_book_access.h"
 #include "economy_fixture.h"
 #include "game/economy/economy_money_range.h"
 #include "game/economy/economy_record_io.h"
@@ -466,7 +467,7 @@ TEST_F(economy_rules_test, the_main_hud_shows_time_left_money_and_a_day_time_at_
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy.book().career().time_left = 90061.0f;
+    economy_book_access::career(economy.book()).time_left = 90061.0f;
     economy.book().companies()[0].money = 1234;
     economy.open_main_hud(1);
     EXPECT_EQ(world.hud_windows, 1);

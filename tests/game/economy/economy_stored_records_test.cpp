@@ -88,15 +88,16 @@ private:
 // The controller's own records and values under the names of the section, so that the numbers found
 // are the ones its writer takes.
 struct live_section_t {
+    static economy_career_t& career(economy_ctrl_e& e) { return economy_book_access::career(e.book()); }
     explicit live_section_t(economy_ctrl_e& e)
         : companies(e.book().companies()), drivers(e.book().drivers()), cities(e.book().cities()),
           cargos(economy_book_access::cargos(e.book())), special_cargos(economy_book_access::special_cargos(e.book())),
           traders(e.book().traders()), dealers(economy_book_access::dealers(e.book())),
-          trucks(e.book().fleet().trucks()), jobs(e.book().jobs()), week(e.book().career().week),
-          player_job(e.jobs().player_job()), time_left(e.book().career().time_left),
-          game_over_reason(e.book().career().game_over_reason), level(e.book().career().level),
-          goal_kind(e.book().career().goal_kind), goal_target(e.book().career().goal_target),
-          outcome(e.book().career().outcome), instructions(e.book().career().instructions), offer(e.jobs().offer())
+          trucks(e.book().fleet().trucks()), jobs(e.book().jobs()), week(career(e).week),
+          player_job(e.jobs().player_job()), time_left(career(e).time_left),
+          game_over_reason(career(e).game_over_reason), level(career(e).level), goal_kind(career(e).goal_kind),
+          goal_target(career(e).goal_target), outcome(career(e).outcome), instructions(career(e).instructions),
+          offer(e.jobs().offer())
     {}
     std::span<company_t, economy_company_count> companies;
     std::span<driver_t> drivers;

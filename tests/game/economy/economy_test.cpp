@@ -17,6 +17,7 @@
 #include "common/format.h"
 #include "common/loading_screen.h"
 #include "common/world_extent.h"
+#include "economy_book_access.h"
 #include "economy_fixture.h"
 #include "frame/save_game.h"
 #include "game/economy/economy_defs.h"
@@ -285,8 +286,8 @@ TEST_F(economy_test, game_over_is_set_once_and_cheats_mark_the_game)
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy.book().career().goal_kind = goal_money;
-    economy.book().career().goal_target = 5000;
+    economy_book_access::career(economy.book()).goal_kind = goal_money;
+    economy_book_access::career(economy.book()).goal_target = 5000;
     economy.book().companies()[2].money = 6000;
     economy.accounts().update_clock(30000.0f);
     EXPECT_EQ(economy.book().career().game_over_reason, 3);
@@ -324,8 +325,9 @@ TEST_F(economy_test, pending_instructions_hold_the_economy_until_they_are_shown)
     economy_ctrl_e economy;
     load(economy);
     economy.accounts().delay_instructions(1.0f);
-    std::snprintf(economy.book().career().instructions, sizeof economy.book().career().instructions, "go north");
-    economy.book().career().cheated = 1;
+    std::snprintf(economy_book_access::career(economy.book()).instructions, sizeof economy.book().career().instructions,
+                  "go north");
+    economy_book_access::career(economy.book()).cheated = 1;
     world.dt = 0.6f;
     world.clock = 10.0f;
     economy.open_main_hud(1);
@@ -349,7 +351,7 @@ TEST_F(economy_test, the_section_reads_back_and_version_13_keeps_the_fresh_offer
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    economy.book().career().week = 3;
+    economy_book_access::career(economy.book()).week = 3;
     economy.jobs().offer().countdown = 123.0f;
     std::snprintf(economy.jobs().offer().text, sizeof economy.jobs().offer().text, "offer");
     mbio_t out;
@@ -392,7 +394,7 @@ TEST_F(economy_test, a_save_file_ends_with_the_trailer_of_week_and_clock_and_rea
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    economy.book().career().week = 7;
+    economy_book_access::career(economy.book()).week = 7;
     economy.book().companies()[1].last_step_time = 12345.0;
     world.clock = 90061.0f;
     std::filesystem::create_directories(home_ / "saves");
