@@ -74,7 +74,7 @@ public:
             // scale (the cab's interior drawn about the eye over the world, a mirror's own world): it
             // is painted over the rest of the view it interrupts, so that nothing the view draws after
             // it (a trailer, the tyre marks on the ground) shows through it.
-            front_.push_back(front_batch_t{state, std::vector<gl_vertex_t>(vertices, vertices + count)});
+            front_.push_back(held_batch_t{state, std::vector<gl_vertex_t>(vertices, vertices + count)});
             return;
         }
         if (!front_.empty() && (!state.depth_test || !same_scissor(state, front_.front().state)))
@@ -86,6 +86,7 @@ public:
     void finish()
     {
         paint_front();
+        paint_opaque_run();
         flush();
     }
 
@@ -150,8 +151,8 @@ public:
     }
 
 private:
-    // Vertices held back to be painted over the view they interrupted.
-    struct front_batch_t {
+    // Vertices held back to be painted later.
+    struct held_batch_t {
         gl_batch_state_t state;
         std::vector<gl_vertex_t> vertices;
     };
@@ -172,6 +173,7 @@ private:
     void paint(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count)
     {
         if (state.depth_test && !same_depth_planes(state)) {
+            paint_opaque_run();
             flush();
             if (in_front_of_view(state))
                 gl_clear_depth(state.scissor);
@@ -182,6 +184,43 @@ private:
         // narrow view) costs the rasterizer its vertices and setup and shows nothing.
         if (view_cull_outside(state.transform, vertices, count))
             return;
+        if (state.depth_test && state.depth_write) {
+            if (state.blended)
+                blended_after_run_.push_back(held_batch_t{state, std::vector<gl_vertex_t>(vertices, vertices + count)});
+            else
+                add_to_opaque_run(state, vertices, count);
+            return;
+        }
+        paint_opaque_run();
+        draw(state, vertices, count);
+    }
+
+    // Opaque batches that write their depth show the nearest of them at each pixel whatever their
+    // order: a run of them between other batches is drawn a state at a time, so that the parts
+    // sharing a picture and a light (the wheels, the cars of one kind, a row of trees) are one draw.
+    // The blended batches that write depth among them (lamps, flares) follow the run in their order,
+    // over what lies behind them; what writes no depth ends the run, since what comes after it covers it.
+    void add_to_opaque_run(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count)
+    {
+        for (held_batch_t& group : opaque_run_)
+            if (gl_same_state(group.state, state)) {
+                group.vertices.insert(group.vertices.end(), vertices, vertices + count);
+                return;
+            }
+        opaque_run_.push_back(held_batch_t{state, std::vector<gl_vertex_t>(vertices, vertices + count)});
+    }
+
+    void paint_opaque_run()
+    {
+        for (const std::vector<held_batch_t>* held : {&opaque_run_, &blended_after_run_})
+            for (const held_batch_t& batch : *held)
+                draw(batch.state, batch.vertices.data(), batch.vertices.size());
+        opaque_run_.clear();
+        blended_after_run_.clear();
+    }
+
+    void draw(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count)
+    {
         if (!pending_.empty() && !gl_same_state(state_, state))
             flush();
         state_ = state;
@@ -190,9 +229,9 @@ private:
 
     void paint_front()
     {
-        std::vector<front_batch_t> front;
+        std::vector<held_batch_t> front;
         front.swap(front_);
-        for (const front_batch_t& batch : front)
+        for (const held_batch_t& batch : front)
             paint(batch.state, batch.vertices.data(), batch.vertices.size());
     }
 
@@ -246,7 +285,9 @@ private:
     std::vector<gl_vertex_t> pending_;
     bool depth_planes_known_ = false;
     float depth_planes_[2] = {0, 0};
-    std::vector<front_batch_t> front_;
+    std::vector<held_batch_t> front_;
+    std::vector<held_batch_t> opaque_run_;
+    std::vector<held_batch_t> blended_after_run_;
 };
 
 // The vertex numbers of the triangles a geometry forms; indices naming no vertex drop their triangle.
@@ -281,41 +322,47 @@ std::vector<int> triangles(const gfx_recorded_geometry_t& g, int primitive)
     return out;
 }
 
-// Vertex `k` of a geometry as the painter hands it over, its position moved by `offset` and its normal
-// turned by `turn`.
+// Vertex `k` of a geometry as the painter hands it over, its position moved by `offset`, then it and its
+// normal put in the world by `place` unless null.
 gl_vertex_t geometry_vertex(const gfx_recorded_geometry_t& g, const size_t k, const float* offset,
-                            const render_matrix_t& turn)
+                            const render_matrix_t* place)
 {
     float position[3];
     for (int a = 0; a < 3; ++a)
         position[a] = g.positions[k * 3 + a] + offset[a];
+    if (place)
+        render_point(*place, position, position);
     float colour[4] = {1, 1, 1, 1};
     if (k < g.colours.size())
         colour_argb(g.colours[k], colour);
     const float u = k * 2 + 1 < g.texcoords.size() ? g.texcoords[k * 2] : 0.0f;
     const float v = k * 2 + 1 < g.texcoords.size() ? g.texcoords[k * 2 + 1] : 0.0f;
     gl_vertex_t out = vertex(position, u, v, colour);
-    if (k * 3 + 2 < g.normals.size())
-        render_direction(turn, &g.normals[k * 3], out.normal);
+    if (k * 3 + 2 < g.normals.size()) {
+        if (place)
+            render_direction(*place, &g.normals[k * 3], out.normal);
+        else
+            std::copy(&g.normals[k * 3], &g.normals[k * 3] + 3, out.normal);
+    }
     return out;
 }
 
-// The vertices of a geometry's triangles, positions moved by `offset`, normals turned by `turn`. A
-// mesh's vertex is shared by several triangles: each is worked out once, then copied to its corners.
+// The vertices of a geometry's triangles, placed as `geometry_vertex` places them. A mesh's vertex is
+// shared by several triangles: each is worked out once, then copied to its corners.
 std::vector<gl_vertex_t> geometry_vertices(const gfx_recorded_geometry_t& g, int primitive, const float* offset,
-                                           const render_matrix_t& turn)
+                                           const render_matrix_t* place)
 {
     const std::vector<int> corners = triangles(g, primitive);
     const size_t count = static_cast<size_t>(std::max(g.vertex_count(), 0));
     std::vector<gl_vertex_t> out(corners.size());
     if (corners.size() <= count) {
         for (size_t i = 0; i < corners.size(); ++i)
-            out[i] = geometry_vertex(g, static_cast<size_t>(corners[i]), offset, turn);
+            out[i] = geometry_vertex(g, static_cast<size_t>(corners[i]), offset, place);
         return out;
     }
     std::vector<gl_vertex_t> shared(count);
     for (size_t k = 0; k < count; ++k)
-        shared[k] = geometry_vertex(g, k, offset, turn);
+        shared[k] = geometry_vertex(g, k, offset, place);
     for (size_t i = 0; i < corners.size(); ++i)
         out[i] = shared[static_cast<size_t>(corners[i])];
     return out;
@@ -345,11 +392,11 @@ void light_state(gl_batch_state_t& state, const r_light_t& light)
 void paint_proto(painter_t& painter, const gfx_recorded_proto_t& proto)
 {
     const render_matrix_t frame = render_matrix_t::from(proto.frame);
-    gl_batch_state_t state = painter.world(proto.place, frame, shader_picture(proto.shader_path));
+    gl_batch_state_t state = painter.world(proto.place, render_matrix_t::identity(), shader_picture(proto.shader_path));
     if (proto.lit_by_light)
         light_state(state, proto.light);
     const float none[3] = {0, 0, 0};
-    const std::vector<gl_vertex_t> vertices = geometry_vertices(proto.geometry, gfx_triangle_list, none, frame);
+    const std::vector<gl_vertex_t> vertices = geometry_vertices(proto.geometry, gfx_triangle_list, none, &frame);
     painter.add(state, vertices.data(), vertices.size());
 }
 
@@ -363,8 +410,7 @@ void paint_data(painter_t& painter, const gfx_recorded_data_t& data)
     const bool with_world = (data.flags & gfx_data_world) != 0 && !data.place.in_ui;
     gl_batch_state_t state = with_world ? painter.world(data.place, world, picture) : painter.overlay(world, picture);
     state.depth_write = 0;
-    const std::vector<gl_vertex_t> vertices =
-        geometry_vertices(data.geometry, data.primitive, data.position, render_matrix_t::identity());
+    const std::vector<gl_vertex_t> vertices = geometry_vertices(data.geometry, data.primitive, data.position, nullptr);
     painter.add(state, vertices.data(), vertices.size());
 }
 
@@ -393,11 +439,11 @@ void paint_model(painter_t& painter, const gfx_recorded_model_t& model)
     const render_matrix_t world = render_matrix_t::from(model.world);
     const gl_picture_t& picture =
         model.geometry.texcoords.empty() ? picture_white() : shader_picture(model.shader_path);
-    gl_batch_state_t state = painter.world(model.place, world, picture);
+    gl_batch_state_t state = painter.world(model.place, render_matrix_t::identity(), picture);
     if (model.lit_by_light)
         light_state(state, model.light);
     const float none[3] = {0, 0, 0};
-    std::vector<gl_vertex_t> vertices = geometry_vertices(model.geometry, gfx_triangle_list, none, world);
+    std::vector<gl_vertex_t> vertices = geometry_vertices(model.geometry, gfx_triangle_list, none, &world);
     if (!model.geometry.texcoords.empty())
         keep_unpainted_colours(model.shader_path, vertices);
     painter.add(state, vertices.data(), vertices.size());

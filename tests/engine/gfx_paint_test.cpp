@@ -294,6 +294,47 @@ TEST_F(gfx_paint_test, what_the_world_draws_after_the_cab_interior_stays_behind_
     }
 }
 
+// Opaque parts are painted a picture at a time, not in the order they came: parts of one colour drawn
+// apart still each lie in their own place, and the nearest part shows wherever parts overlap.
+TEST_F(gfx_paint_test, parts_of_one_colour_drawn_apart_each_keep_their_place_and_the_nearest_shows)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    // Red on the left 10 m ahead, green in the middle 5 m ahead, red again across the middle and the
+    // right 20 m ahead, behind the green.
+    const float left[4][3] = {{-3000, -1000, -600}, {-300, -1000, -600}, {-300, 1000, -600}, {-3000, 1000, -600}};
+    const float middle[4][3] = {{-100, -500, -100}, {100, -500, -100}, {100, 500, -100}, {-100, 500, -100}};
+    const float right[4][3] = {{-500, -2000, -1600}, {6000, -2000, -1600}, {6000, 2000, -1600}, {-500, 2000, -1600}};
+    begin_view_frame(0xff000000);
+    record_wall(left, 0xffff0000u);
+    record_wall(middle, 0xff00ff00u);
+    record_wall(right, 0xffff0000u);
+    end_view_frame();
+    ASSERT_EQ(captured.width, 640);
+    EXPECT_EQ(pixel(60, 240), 0xff0000u) << "left: " << std::hex << pixel(60, 240);
+    EXPECT_EQ(pixel(320, 240), 0x00ff00u) << "middle: " << std::hex << pixel(320, 240);
+    EXPECT_EQ(pixel(580, 240), 0xff0000u) << "right: " << std::hex << pixel(580, 240);
+}
+
+// A translucent part (a lamp's glass) drawn before an opaque part behind it shows that part through
+// it: the parts that blend come after the opaque ones they lie among.
+TEST_F(gfx_paint_test, a_translucent_part_drawn_before_an_opaque_one_behind_it_shows_it_through)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    const float glass[4][3] = {{-2000, -2000, 200}, {2000, -2000, 200}, {2000, 2000, 200}, {-2000, 2000, 200}};
+    const float far_wall[4][3] = {
+        {-20000, -20000, -1600}, {20000, -20000, -1600}, {20000, 20000, -1600}, {-20000, 20000, -1600}};
+    begin_view_frame(0xff000000);
+    record_wall(glass, 0x80ff0000u);
+    record_wall(far_wall, 0xff00ff00u);
+    end_view_frame();
+    ASSERT_EQ(captured.width, 640);
+    const uint32_t seen = pixel(320, 240);
+    EXPECT_GT((seen >> 16) & 0xff, 0x70u) << std::hex << seen;
+    EXPECT_GT((seen >> 8) & 0xff, 0x70u) << "the wall behind the glass shows through it: " << std::hex << seen;
+}
+
 TEST_F(gfx_paint_test, a_model_part_is_painted_in_its_colour_where_its_world_matrix_puts_it)
 {
     if (!gfx_record_can_paint())
