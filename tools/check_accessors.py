@@ -41,9 +41,6 @@ EXCEPTIONS = {
     ("vehicles/body/car_truck.h", "truck_state"):
         "the player's truck writes the truck's running state: the truck's operations replace those "
         "writes",
-    ("vehicles/body/car_trailor.h", "trailer_state"):
-        "the economy and the player's truck write the trailer's state: the trailer's operations "
-        "replace those writes",
 }
 
 

@@ -58,6 +58,8 @@ public:
     bool is_towed_by_ai() const { return job_.towed_by_ai; }
     void flag_if_unhitched();
     void request_destroy() { trailer_state_.destroy_requested = true; }
+    // The player's truck the trailer offers itself to and tells when it goes.
+    void link_player(entity_handle_t player) { trailer_state_.player_link = player; }
     void fade_out_step();
     // The geometry's owner this trailer, of contact kind -10 while a truck tows it (the player's or the
     // traffic's) and of the parked trailer's kind otherwise, so that a truck cannot drive through a
@@ -141,7 +143,6 @@ public:
     const trailer_job_t& job() const { return job_; }
     trailer_job_t& job() { return job_; }
     const trailer_state_t& trailer_state() const { return trailer_state_; }
-    trailer_state_t& trailer_state() { return trailer_state_; }
 
 protected:
     // The rear wheels found on the base model.

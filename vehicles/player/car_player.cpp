@@ -575,7 +575,7 @@ void car_player_e::attach_trailer()
     // The offer's use becomes the hitch's use.
     links_.hitched_trailer = links_.offered_trailer;
     links_.offered_trailer = {};
-    trailer->trailer_state().player_link = handle();
+    trailer->link_player(handle());
     trailer->links().towing_truck = handle();
     trailer->attach();
     // The rig weighs the truck and the trailer's cargo.

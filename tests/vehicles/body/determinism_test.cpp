@@ -42,7 +42,7 @@ TEST_F(determinism_test, a_truck_with_a_trailer_driven_for_60_seconds_ends_on_a_
                                      {0.0f, 0.0f, 0.0f}, 0));
     const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
     test_truck_e* truck = truck_at({kingpin.x, 400.0f, kingpin.z});
-    trailer->trailer_state().player_link = truck->handle();
+    trailer->link_player(truck->handle());
     truck->links().hitched_trailer = trailer->handle();
     trailer->links().towing_truck = truck->handle();
     trailer->attach();

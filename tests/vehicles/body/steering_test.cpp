@@ -143,7 +143,7 @@ protected:
         EXPECT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, cargo_weight, {x, 300.0f, z}, quat_t(), 3, 4, 7, {}, 0));
         const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
         held_player_e* const truck = player_truck({kingpin.x, 400.0f, kingpin.z});
-        trailer->trailer_state().player_link = truck->handle();
+        trailer->link_player(truck->handle());
         run(1);
         truck->attach_trailer();
         EXPECT_TRUE(truck->has_trailer());

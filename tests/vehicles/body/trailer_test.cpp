@@ -94,7 +94,7 @@ protected:
         trailer = job_trailer({2000.0f, 300.0f, z}, target, job);
         const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
         towing_truck_e* const truck = towing_truck({kingpin.x, 400.0f, kingpin.z});
-        trailer->trailer_state().player_link = truck->handle();
+        trailer->link_player(truck->handle());
         return truck;
     }
     // A rig at (2000, z) hitched and towed standing for longer than the first 1.5 s, in which the trailer

@@ -22,7 +22,7 @@ protected:
         trailer->links().economy_link = economy_->handle();
         const vec3_t at{2000.0f, 300.0f, 160000.0f};
         EXPECT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, at, quat_t(), 3, 4, 7, at, 0));
-        trailer->trailer_state().player_link = truck.handle();
+        trailer->link_player(truck.handle());
         return trailer;
     }
     // Moves `trailer` so that its kingpin stands `offset` from the truck's coupling in the ground plane

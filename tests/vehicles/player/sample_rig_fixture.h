@@ -46,7 +46,7 @@ protected:
         trailer->links().economy_link = economy_->handle();
         const vec3_t at{truck.get_position().x, 300.0f, truck.get_position().z + 10000.0f};
         EXPECT_TRUE(trailer->setup_cargo(make, 0, 1.0f, weight, at, quat_t(), 3, 4, 7, at, 0));
-        trailer->trailer_state().player_link = truck.handle();
+        trailer->link_player(truck.handle());
         frames(5);
         const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
         const vec3_t coupling = truck.get_position();
