@@ -5,6 +5,7 @@
 #include "physics/cd_geo.h"
 #include "physics/contact_filters.h"
 #include "physics/contact_math.h"
+#include "physics/cd_item.h"
 #include "physics/contact_owner.h"
 #include "physics/dynamic_object.h"
 #include "physics/phys_body.h"
@@ -121,7 +122,7 @@ void dynamic_object_e::on_contact(const phys_contact_t& contact, bool mover)
         if (record->tag == contact_kind_police)
             show_player_ticket();
     }
-    respond(own, other, contact.second_item);
+    respond(own, other, contact);
 }
 
 void dynamic_object_e::show_player_ticket()
@@ -134,13 +135,54 @@ void dynamic_object_e::show_player_ticket()
         truck.get()->show_ticket(offence_hit_police, -1);
 }
 
-void dynamic_object_e::respond(const side_t& own, const side_t& other, uint32_t other_item)
+int dynamic_object_e::closest_point(const side_t& own, const side_t& other, const phys_contact_t& contact,
+                                    vclip_contact_t& out)
 {
+    if (!other.polyhedron || contact.second_item == cd_item_none)
+        return 0;
+    float nearest = point_tolerance;
+    for (int shape = 0; shape < own.shape_count; ++shape) {
+        const cd_feature_t* own_feature = nullptr;
+        const cd_feature_t* other_feature = nullptr;
+        vec3_t own_point, other_point;
+        const float distance = vclip_run(*own.shapes[shape], own.frame, *other.polyhedron, other.frame, own_feature,
+                                         other_feature, own_point, other_point);
+        if (distance == vclip_failed || distance <= -point_tolerance || distance >= nearest)
+            continue;
+        nearest = distance;
+        out.point_on_first = own_point;
+        out.point_on_second = other_point;
+    }
+    if (nearest >= point_tolerance)
+        return 0;
+    // The plane the sweep met, already turned with the geometry it belongs to, faces the mover.
+    cd_item_t item;
+    item.id = contact.second_item;
+    item.request = cd_item_t::request_plane;
+    contact.second->get_item(item, 1);
+    const vec3_t normal = item.plane.xyz();
+    if (!(item.request & cd_item_t::request_plane) || !(normal.length_sq() > 0.0f))
+        return 0;
+    out.normal = normal.normalized();
+    out.from_first = 0;
+    return 1;
+}
+
+void dynamic_object_e::respond(const side_t& own, const side_t& other, const phys_contact_t& contact)
+{
+    const uint32_t other_item = contact.second_item;
     vclip_contact_t points[most_points];
     int count = 0;
     for (int shape = 0; other.polyhedron && shape < own.shape_count && count < most_points; ++shape)
         count += vclip_test(*own.shapes[shape], own.frame, *other.polyhedron, other.frame, point_tolerance,
                             points + count, most_points - count);
+    // The sweep stopped this body at the other, yet no vertex lies at the other's surface and no edge of
+    // this body's shape crosses it: two edges crossing (a cab's corner across a parked trailer deck's
+    // lower edge) or the other's edge lying across this body's face. Unanswered, the body kept its speed
+    // into what held it, growing under the engine's push every step while it stood still. The shapes'
+    // closest points stand in, pushed apart along the plane the sweep met.
+    if (count == 0)
+        count = closest_point(own, other, contact, points[0]);
     flagged_points = 0;
     if (count == 0) {
         apply_impact(nullptr, nullptr, 0);

@@ -62,7 +62,11 @@ private:
     // The geometry that was hit; a mesh's hit triangle stands in the shared triangle.
     static side_t other_side(const phys_contact_t& contact);
     // Contact points of the two shapes, each pushing both bodies apart.
-    void respond(const side_t& own, const side_t& other, uint32_t other_item);
+    void respond(const side_t& own, const side_t& other, const phys_contact_t& contact);
+    // When no contact point was found: the closest points of the two shapes, if within point_tolerance,
+    // with the normal of the plane the sweep met (`contact`'s item); 0, or 1 written to `out`.
+    static int closest_point(const side_t& own, const side_t& other, const phys_contact_t& contact,
+                             vclip_contact_t& out);
     // Running into the police truck: the player's truck is given its ticket (the response goes on).
     static void show_player_ticket();
     // Pushes a pooled box away from this body without pushing back.

@@ -3,13 +3,14 @@
 // road at places spread along the way, onto the grass beside every kind of road and junction the way
 // has, stops there and is driven back onto the road within 30 s of game time. From the places a new
 // game starts at (each city's trader yard, the free game's street before Brenmoor's crossing) the
-// truck is driven off the yards' edges onto the lower ground beside them, past the crossing's corners,
-// into the quarry yard's far corners and against the leaning walls of the yards' entry roads, and back
-// onto the yard or the road within 30 s with the keys alone (backing off first where it stands nose-on
-// against a wall's end); from the dark field 10 m and 28 m beyond a verge, square and at an angle, at
-// the 15 frames a second of a window drawn in software too. Through the gaps the open roads'
-// walls leave (a street's end, a station or a junction laid into the road, a yard beside its entry road) the truck goes
-// out into the field beyond a wall and comes back onto the road through it, square at speed or at an angle slowly.
+// truck is driven off the yards' edges onto the lower ground beside them, past the corners of Brenmoor's
+// crossing and of the crossing north of the quarry road, into the quarry yard's far corners and against
+// the leaning walls of the yards' entry roads, and back onto the yard or the road within 30 s with the
+// keys alone (backing off first where it stands nose-on against a wall's end); from the dark field 10 m
+// and 28 m beyond a verge, square and at an angle, at the 15 frames a second of a window drawn in
+// software too. Through the gaps the open roads' walls leave (a street's end, a station or a junction
+// laid into the road, a yard beside its entry road) the truck goes out into the field beyond a wall and
+// comes back onto the road through it, square at speed or at an angle slowly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -333,6 +334,12 @@ struct lost_place_t {
     // The most speed (m/s) the way back forwards aims at: a walking pace, or far more, Up held as a
     // player in the field holds it.
     float back_pace = 3.0f;
+    // The traders (their definition files) between whose docks the truck first drives at road speed, from
+    // the career's yard to 30 m before the way's first crossing, on its lane: the marks and the home area
+    // are then seen from there, as from the free game's start before Brenmoor's crossing. None: from the
+    // start.
+    const char* crossing_from = nullptr;
+    const char* crossing_towards = nullptr;
 };
 
 // The yard of every city's start, seen from the start: 30 m across, the gate road's middle 1.75 m left
@@ -345,7 +352,8 @@ constexpr area_t on_the_yard{-25.0f, -1.0f, 13.0f, 57.0f};
 constexpr area_t on_the_entry_road{-16.25f, -9.25f, 62.0f, 160.0f};
 // The yard's open middle, clear of its corners.
 constexpr area_t amid_the_yard{-20.0f, -5.0f, 25.0f, 55.0f};
-// Brenmoor's crossing from the free game's start: 40 m square from 30 m ahead, its middle 1.75 m left.
+// A crossing seen from 30 m before it on its lane (Brenmoor's from the free game's start): 40 m square from
+// 30 m ahead, its middle 1.75 m left.
 constexpr area_t on_the_crossing{-20.5f, 17.0f, 31.5f, 68.5f};
 
 // Right off the gate road before the yard onto the ground beside the yard's near corner; back onto the
@@ -485,6 +493,31 @@ const lost_place_t lost_places[] = {
      16.0f,
      {{-6.0f, 56.0f, 60.0f}},
      on_the_crossing},
+    // Down the quarry's road from Brenmoor's start in the quarry yard, over the crossing north of the
+    // quarry road and off its south corners, beside the end of its south arm and the roads to Brenmoor
+    // (on the right) and to Halvik (on the left), whose walls begin at the crossing's edges.
+    {"the_quarry_crossings_south_west_corner",
+     "Brenmoor",
+     {{0.0f, 40.0f, 0.0f}, {14.0f, 62.0f, 45.0f}, {26.0f, 74.0f, 45.0f}},
+     16.0f,
+     {{6.0f, 56.0f, -60.0f}},
+     on_the_crossing,
+     false,
+     60.0,
+     3.0f,
+     "tarsk_quarry.def",
+     "lumen_foods.def"},
+    {"the_quarry_crossings_south_east_corner",
+     "Brenmoor",
+     {{0.0f, 40.0f, 0.0f}, {-14.0f, 62.0f, -45.0f}, {-26.0f, 74.0f, -45.0f}},
+     16.0f,
+     {{-6.0f, 56.0f, 60.0f}},
+     on_the_crossing,
+     false,
+     60.0,
+     3.0f,
+     "tarsk_quarry.def",
+     "lumen_foods.def"},
 };
 
 // A row's name where the test's parameter is printed.
@@ -518,6 +551,38 @@ protected:
         ASSERT_TRUE(frames(30) && tracker.update());
     }
 
+    // Drives the truck out of the yard of the dock of `from` along the way to the dock of `towards`, at
+    // road speed, to stand 30 m before the way's first crossing; `frame` is then that place on the lane,
+    // facing along the way.
+    void drive_to_before_the_first_crossing(const char* from, const char* towards, truck_tracker_t& tracker,
+                                            truck_pose_t& frame)
+    {
+        std::string error;
+        ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+        const int32_t entry = dock_of(from);
+        const int32_t destination = dock_of(towards);
+        ASSERT_GE(entry, 0) << from;
+        ASSERT_GE(destination, 0) << towards;
+        std::vector<route_point_t> route;
+        ASSERT_TRUE(roads_.route(entry, destination, 400.0f, route));
+        size_t crossing = 0;
+        while (crossing < route.size() && roads_.network().edges[route[crossing].edge].kind != map_edge_cross)
+            ++crossing;
+        ASSERT_LT(crossing, route.size()) << "the way crosses no crossing";
+        size_t before = crossing;
+        while (before > 0 && ground_distance(route[before].lane, route[crossing].lane) < 3000.0f)
+            --before;
+        vec3_t along = route[crossing].lane - route[before].lane;
+        along.y = 0.0f;
+        frame = {route[before].lane, along.normalized()};
+        route.resize(before + 1);
+        leave_yard_onto(route, tracker, entry);
+        ASSERT_FALSE(HasFatalFailure());
+        route_driver_t::settings_t road_speed;
+        road_speed.top_speed = 50.0f / 3.6f;
+        drive(route, tracker, 120.0f, "from the yard to before the crossing", road_speed);
+    }
+
     // True when `where` lies in `area` of the frame of `start`.
     static bool inside(const truck_pose_t& start, const area_t& area, const vec3_t& where)
     {
@@ -546,7 +611,11 @@ TEST_P(lost_place_test, a_truck_lost_beside_a_start_gets_back_within_30_seconds)
         ASSERT_NO_FATAL_FAILURE(follow_placed_truck(tracker));
     }
     ASSERT_TRUE(tracker->update());
-    const truck_pose_t start = tracker->pose();
+    truck_pose_t start = tracker->pose();
+    if (place.crossing_from) {
+        ASSERT_NO_FATAL_FAILURE(
+            drive_to_before_the_first_crossing(place.crossing_from, place.crossing_towards, *tracker, start));
+    }
     if (place.towing) {
         ASSERT_NO_FATAL_FAILURE(hitch_the_nearest_trailer(*tracker));
     }

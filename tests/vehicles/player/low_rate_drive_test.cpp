@@ -2,6 +2,7 @@
 // reversing, with and without a trailer, and standing pressed against a wall or a parked trailer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -16,7 +17,12 @@ namespace {
 
 constexpr float frame_rates[] = {10.0f, 15.0f, 60.0f};
 
-using low_rate_drive_test = sample_rig_test_t;
+// A ground 160 m wide: a truck that glances off a trailer drives on aside, and on the usual 40 m it
+// left the ground's edge and fell, its speed field that of the fall.
+class low_rate_drive_test : public sample_rig_test_t {
+protected:
+    low_rate_drive_test() : sample_rig_test_t(16, 200) {}
+};
 
 // Down held from standing in first gear: the gearbox goes into reverse, and the truck backs at a
 // crawl at every frame rate, never faster than a walk.
@@ -61,7 +67,10 @@ TEST_F(low_rate_drive_test, a_short_reverse_with_a_trailer_hitched_keeps_the_tra
 // Up held for 20 s against a wall across the way or a parked trailer standing across it or in line (its
 // nose towards a truck backing under its deck, met with the cab), or Down held
 // backing into them: the truck meets it once and then stands pressed against it. Meeting it may cost
-// condition once; standing there costs none, at 10 frames a second as at 60.
+// condition once; standing there costs none, at 10 frames a second as at 60. Driven into a trailer's
+// corner at a slant the truck may glance off and drive on instead: then its speed field is the speed
+// it moves at, each second agreeing with the distance covered. Its speed field never runs up past what
+// the truck reaches in the lower gears.
 TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_costs_condition_once_at_most)
 {
     struct case_t {
@@ -73,17 +82,24 @@ TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_
         // nose towards a truck backing into it) and how far aside it stands, cm.
         float turn;
         float aside;
+        // Met at a slant, the truck may glance off and drive on rather than stand at it.
+        bool may_glance;
     };
-    const case_t cases[] = {{true, false, 2000.0f, 90.0f, 0.0f}, {false, false, 2500.0f, 90.0f, 0.0f},
-                            {true, true, 2500.0f, 90.0f, 0.0f},  {false, true, 2500.0f, 90.0f, 0.0f},
-                            {false, true, 2500.0f, 0.0f, 80.0f}, {false, true, 2500.0f, 30.0f, 80.0f},
-                            {false, false, 2500.0f, 0.0f, 80.0f}};
+    const case_t cases[] = {{true, false, 2000.0f, 90.0f, 0.0f, false},  {false, false, 2500.0f, 90.0f, 0.0f, false},
+                            {true, true, 2500.0f, 90.0f, 0.0f, false},   {false, true, 2500.0f, 90.0f, 0.0f, false},
+                            {false, true, 2500.0f, 0.0f, 80.0f, false},  {false, true, 2500.0f, 30.0f, 80.0f, false},
+                            {false, false, 2500.0f, 0.0f, 80.0f, false}, {false, false, 2500.0f, 30.0f, 80.0f, true},
+                            {false, false, 2500.0f, 150.0f, 0.0f, true}, {false, false, 2500.0f, 150.0f, -80.0f, true}};
+    // The truck's reach in 25 s of throttle from standing, and how far the speed field may stray from the
+    // distance covered in a second (a knock, a kerb stepped up), m/s.
+    constexpr float reach = 15.0f;
+    constexpr float stray = 1.5f;
     for (const case_t& c : cases) {
         for (const float rate : {10.0f, 15.0f, 60.0f}) {
             SCOPED_TRACE(testing::Message()
                          << (c.wall ? "wall" : "trailer") << (c.backing ? " behind, " : " ahead, ") << "turned "
                          << c.turn << ", " << c.aside << " aside, " << rate << " frames a second");
-            car_player_e* truck = sample_truck();
+            car_player_e* truck = sample_truck("tarrow", "transmission", {8000.0f, 300.0f, 150000.0f});
             const vec3_t start = truck->get_position();
             const float way = c.backing ? 1.0f : -1.0f;
             cd_geo_box_t wall({1500.0f, 400.0f, 100.0f}, nullptr, -1, -1);
@@ -103,7 +119,12 @@ TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_
             int crashes = 0;
             float damage = truck->body_state().damage;
             vec3_t stood;
+            float fastest = 0.0f;
+            float widest_stray = 0.0f;
+            float told = 0.0f;
+            vec3_t second_began = truck->get_position();
             const int count = static_cast<int>(std::lround(25.0f * rate));
+            const int per_second = static_cast<int>(std::lround(rate));
             for (int i = 0; i < count; ++i) {
                 frames(1, 1.0 / rate);
                 if (truck->body_state().damage > damage)
@@ -111,12 +132,26 @@ TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_
                 damage = truck->body_state().damage;
                 if (i == count - static_cast<int>(3.0f * rate))
                     stood = truck->get_position();
+                fastest = std::max(fastest, truck->body_state().speed);
+                told += truck->body_state().speed / rate;
+                if ((i + 1) % per_second == 0) {
+                    const float covered = (truck->get_position() - second_began).length() * 0.01f;
+                    widest_stray = std::max(widest_stray, std::fabs(told - covered));
+                    told = 0.0f;
+                    second_began = truck->get_position();
+                }
             }
             script(c.backing ? "0 release down\n" : "0 release up\n");
             frames(2);
             EXPECT_GT((truck->get_position().z - start.z) * way, 700.0f) << "the truck did not reach it";
-            EXPECT_LT(std::fabs(truck->get_position().z - stood.z), 30.0f) << "the truck does not stand at it";
+            if (!c.may_glance) {
+                EXPECT_LT(std::fabs(truck->get_position().z - stood.z), 30.0f) << "the truck does not stand at it";
+            }
             EXPECT_LE(crashes, 1) << "damage " << truck->body_state().damage;
+            EXPECT_LT(fastest, reach) << "the speed field ran up";
+            if (c.may_glance) {
+                EXPECT_LT(widest_stray, stray) << "the speed field strays from the distance covered";
+            }
             if (c.wall)
                 world_->physics().remove_geom(&wall);
             TearDown();

@@ -77,6 +77,8 @@ public:
 // economy that record what it tells them. Frames run through the engine, so scripted input reaches it.
 class player_test_t : public vehicle_test_t {
 protected:
+    using vehicle_test_t::vehicle_test_t;
+
     car_player_e* player(const vec3_t& where = {2000.0f, 300.0f, 150000.0f})
     {
         traffic_ = add(std::make_unique<traffic_stub_e>());

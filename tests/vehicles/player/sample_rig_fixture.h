@@ -14,6 +14,8 @@
 
 class sample_rig_test_t : public player_test_t {
 protected:
+    using player_test_t::player_test_t;
+
     bool sample_data() const override { return true; }
 
     // A truck of the sample make `make` with its standard parts and the gearbox `transmission`, as the
