@@ -140,12 +140,38 @@ def upright(x, bottom, top):
     return positions, uvs, [0, 2, 1, 1, 2, 3, 0, 1, 2, 1, 3, 2]
 
 
+# A guard rail's board at bumper height, set back from the road's edge (a railing model's x runs inwards
+# from the edge), so that a truck with its wheels on the road clears it; its first and last pieces bend
+# further out and down into the ground at their free ends.
+RAIL_BOTTOM = 40
+RAIL_TOP = 80
+RAIL_SETBACK = 50
+RAIL_FLARE = 100
+
+
+def rail_terminal(leading):
+    """A guard rail's first (`leading`) or last piece: the board from its free end, on the ground
+    RAIL_FLARE further out, to its full height where the run goes on, and its triangle (both faces). A
+    truck along the road's edge or on the verge meets the side of a board sloping away from it, never
+    the blunt end of one."""
+    free_z, joined_z = (0, PIECE) if leading else (PIECE, 0)
+    positions = [-(RAIL_SETBACK + RAIL_FLARE), 0, free_z, -RAIL_SETBACK, RAIL_BOTTOM, joined_z,
+                 -RAIL_SETBACK, RAIL_TOP, joined_z]
+    uvs = [free_z / PIECE, 0, joined_z / PIECE, 0, joined_z / PIECE, 1]
+    return positions, uvs, [0, 1, 2, 0, 2, 1]
+
+
 def side_models():
-    # A guard rail beside the road: a rail board at bumper height; it is its own collision.
-    rail, rail_uvs, rail_idx = upright(0, 40, 80)
+    rail, rail_uvs, rail_idx = upright(-RAIL_SETBACK, RAIL_BOTTOM, RAIL_TOP)
     write("models/road/guardrail.psm",
           "// A guard rail, one piece of %d cm.\npsm 1\n" % PIECE +
           part("rail", rail, rail_idx, rail_uvs, "/shaders/road/guardrail.shd"))
+    for name, leading in (("guardrail_begin", True), ("guardrail_end", False)):
+        end, end_uvs, end_idx = rail_terminal(leading)
+        write("models/road/%s.psm" % name,
+              "// A guard rail's %s piece of %d cm, turned away into the ground.\npsm 1\n" %
+              ("first" if leading else "last", PIECE) +
+              part("rail", end, end_idx, end_uvs, "/shaders/road/guardrail.shd"))
     # A wooden fence laid along an aux edge.
     fence, fence_uvs, fence_idx = upright(0, 0, 120)
     write("models/road/fence.psm",

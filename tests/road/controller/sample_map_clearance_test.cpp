@@ -66,8 +66,47 @@ public:
         return nullptr;
     }
 
+    // The surface whose outline, seen from above, comes within `reach` of `point` at a height less
+    // than a truck's from it; null when there is none.
+    const triangle_t* within(const vec3_t& point, const float reach) const
+    {
+        for (int32_t x = cell(point.x - reach); x <= cell(point.x + reach); ++x)
+            for (int32_t z = cell(point.z - reach); z <= cell(point.z + reach); ++z) {
+                const auto found = cells_.find({x, z});
+                if (found == cells_.end())
+                    continue;
+                for (const size_t i : found->second) {
+                    const triangle_t& t = triangles_[i];
+                    if (outline_distance(t, point) < reach &&
+                        std::fabs(point.y - (t.a.y + t.b.y + t.c.y) / 3.0f) < 600.0f)
+                        return &t;
+                }
+            }
+        return nullptr;
+    }
+
 private:
     static int32_t cell(const float v) { return static_cast<int32_t>(std::floor(v / 1000.0f)); }
+
+    // How far `p` lies outside the triangle's outline seen from above; 0 inside it.
+    static float outline_distance(const triangle_t& t, const vec3_t& p)
+    {
+        const vec3_t corners[3] = {t.a, t.b, t.c};
+        float nearest = 3.0e38f;
+        int left = 0;
+        for (int k = 0; k < 3; ++k) {
+            const vec3_t& from = corners[k];
+            const vec3_t& to = corners[(k + 1) % 3];
+            const float dx = to.x - from.x, dz = to.z - from.z;
+            const float length_sq = dx * dx + dz * dz;
+            const float along = length_sq > 0.0f
+                                    ? std::clamp(((p.x - from.x) * dx + (p.z - from.z) * dz) / length_sq, 0.0f, 1.0f)
+                                    : 0.0f;
+            nearest = std::min(nearest, std::hypot(p.x - from.x - dx * along, p.z - from.z - dz * along));
+            left += dx * (p.z - from.z) - dz * (p.x - from.x) >= 0.0f ? 1 : 0;
+        }
+        return left == 0 || left == 3 ? 0.0f : nearest;
+    }
 
     // Inside the triangle's outline seen from above, at least 10 cm from each of its sides.
     static bool inside(const triangle_t& t, const vec3_t& p)
@@ -154,6 +193,35 @@ TEST_F(sample_map_clearance_test, no_wall_or_traffic_light_post_stands_on_any_ca
                 break;
             }
     EXPECT_EQ(standing_in_the_way, 0);
+}
+
+// Every guard rail stands back from the road surfaces by more than a truck's side reaches past its wheels
+// on the road's edge, its first and last pieces too: a truck driven along the edge of a road, or of a
+// station the road leaves, passes beside the rails and never meets the blunt end of one.
+TEST_F(sample_map_clearance_test, every_guard_rail_stands_clear_of_the_carriageways_by_a_trucks_overhang)
+{
+    game_ctrl_e* const ctrl = started_sample_map();
+    ASSERT_NE(ctrl, nullptr);
+
+    constexpr float overhang = 30.0f;
+    carriageways_t surfaces;
+    for (const triangle_t& t : triangles_where(*ctrl, is_carriageway))
+        surfaces.add(t);
+    const std::vector<triangle_t> rails =
+        triangles_where(*ctrl, [](int32_t, const uint32_t material) { return material == road_coll_railing; });
+    ASSERT_GT(rails.size(), 100u) << "the road to Halvik has guard rails";
+
+    int too_near = 0;
+    for (const triangle_t& t : rails)
+        for (const vec3_t& point : {t.a, t.b, t.c, (t.a + t.b + t.c) * (1.0f / 3.0f)})
+            if (const triangle_t* surface = surfaces.within(point, overhang)) {
+                if (++too_near <= 10)
+                    ADD_FAILURE() << "a guard rail of edge " << t.edge << " at " << point.x << " " << point.y << " "
+                                  << point.z << " stands within " << overhang << " cm of the surface of edge "
+                                  << surface->edge;
+                break;
+            }
+    EXPECT_EQ(too_near, 0);
 }
 
 // A loading dock's yard seen from above: the rectangle that reaches from its entry (a Fork's first node)
