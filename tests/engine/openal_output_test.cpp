@@ -2,6 +2,8 @@
 // in real time (the wave writer keeps the pace of a sound card) and reads the mix back.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -39,8 +41,10 @@ protected:
         host_settings().sound_driver = "openal";
         for (const char* file : {"sounds/ai/ai_carmotor1.ogg", "music/Morning Sun.ogg"})
             copy_sample(file);
+        // A device opened anew starts a new recording: none of an earlier test's may count.
+        std::error_code absent;
+        std::filesystem::remove(wav_, absent);
         snd_init_devices();
-        started_ = clock_type::now();
     }
 
     void TearDown() override
@@ -52,13 +56,24 @@ protected:
     void copy_sample(const std::string& relative) { write_data_file(relative, sample_file(relative)); }
 
     // Seconds since the output opened, which is where its recording starts.
-    double now() const { return std::chrono::duration<double>(clock_type::now() - started_).count(); }
+    // Seconds of mix the output has written so far: the test's clock. The writer keeps a sound card's
+    // pace only while the machine gives it time; timed by the recording, a change lands where the test
+    // reads it however busy the machine is.
+    double now() const
+    {
+        std::error_code unread;
+        const std::uintmax_t size = std::filesystem::file_size(wav_, unread);
+        constexpr double header_bytes = 44.0, bytes_per_second = 44100.0 * 2 * 2;
+        return unread || size < header_bytes ? 0.0 : (static_cast<double>(size) - header_bytes) / bytes_per_second;
+    }
 
     // Runs frames of 1/60 s in real time until `seconds` have passed since the output opened, calling
     // `each` (with the time) before every frame.
     void play_until(double seconds, const std::function<void(double)>& each = nullptr)
     {
+        const clock_type::time_point given_up = clock_type::now() + std::chrono::seconds(60);
         for (double at = now(); at < seconds; at = now()) {
+            ASSERT_LT(clock_type::now(), given_up) << "the output wrote " << at << " s of its mix in a minute";
             if (each)
                 each(at);
             snd_record_advance(1.0 / 60.0);
@@ -77,7 +92,6 @@ protected:
     }
 
     std::filesystem::path wav_;
-    clock_type::time_point started_;
 };
 
 TEST_F(openal_output_test, a_car_passing_from_left_to_right_moves_from_the_left_channel_to_the_right)
@@ -151,7 +165,6 @@ TEST_F(openal_output_test, music_streams_on_past_its_first_buffers_and_the_music
     // The switch restarts the output (a new recording), which leaves the music out.
     cvar_get("s_music_enabled")->set("0");
     snd_restart();
-    started_ = clock_type::now();
     play_until(1.0);
     EXPECT_TRUE(snd_playing(music));
     EXPECT_LT(heard().rms(0, 0.2, 0.9), 0.0005);
