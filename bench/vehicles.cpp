@@ -28,6 +28,7 @@
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/body/car_truck.h"
 #include "thread_clock.h"
+#include "../tests/vehicles/truck_state_access.h"
 
 namespace {
 
@@ -288,11 +289,10 @@ private:
         truck->truck_make().gear_count = 6;
         const float ratios[] = {10.0f, 12.0f, 8.0f, 5.5f, 4.0f, 3.0f, 2.5f};
         std::copy(std::begin(ratios), std::end(ratios), truck->truck_make().ratios);
-        truck->body_state().gear = truck->truck_state().selected_gear = 1;
-        truck->truck_state().current_ratio = truck->truck_make().ratios[1];
+        truck_state_access::engage_gear(*truck, 1);
         truck->truck_make().power = 55.0f;
         truck->fill_torque_table();
-        truck->truck_state().engine_state = car_truck_e::engine_running;
+        truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
         truck->body_state().air_pressure = 100.0f;
         truck->body_state().controls.throttle = 0.4f;
         truck->position = at;

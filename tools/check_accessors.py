@@ -38,9 +38,6 @@ EXCEPTIONS = {
     ("vehicles/body/car_phys.h", "body_state"):
         "the player's truck and the traffic write the body's running state: the controls record "
         "and the body's operations replace those writes",
-    ("vehicles/body/car_truck.h", "truck_state"):
-        "the player's truck writes the truck's running state: the truck's operations replace those "
-        "writes",
 }
 
 

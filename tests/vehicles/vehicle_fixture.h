@@ -17,6 +17,7 @@
 #include "physics/phys_body.h"
 #include "vehicles/body/car_truck.h"
 #include "world/car_smoke.h"
+#include "truck_state_access.h"
 
 // A truck that keeps its pager's messages, as the player's truck would show them.
 class test_truck_e : public car_truck_e, public pager_owner_t {
@@ -121,12 +122,11 @@ protected:
         const float ratios[] = {10.0f, 12.0f, 8.0f, 5.5f, 4.0f, 3.0f, 2.5f};
         for (int i = 0; i < 7; ++i)
             truck->truck_make().ratios[i] = ratios[i];
-        truck->body_state().gear = truck->truck_state().selected_gear = 1;
-        truck->truck_state().current_ratio = truck->truck_make().ratios[1];
+        truck_state_access::engage_gear(*truck, 1);
         truck->truck_make().power = 80.0f;
         truck->fill_torque_table();
         truck->truck_make().tank = 100.0f;
-        truck->truck_state().engine_state = car_truck_e::engine_running;
+        truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
         truck->body_state().air_pressure = 100.0f;
         truck->body_make().is_player = 1;
         truck->position = where;

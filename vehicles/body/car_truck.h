@@ -63,6 +63,17 @@ public:
     float get_speed() const { return truck_state_.speed_cms; }
     void get_fuel(float& out_tank, float& out_fuel) const;
     void set_fuel(float level) { truck_state_.fuel = level; }
+    // The cruise control holds `speed` (metres per second) with the throttle; cancel_cruise lets go.
+    void hold_cruise(float speed)
+    {
+        truck_state_.cruise = 1;
+        truck_state_.cruise_speed = speed;
+    }
+    void cancel_cruise()
+    {
+        truck_state_.cruise = 0;
+        truck_state_.cruise_speed = 0.0f;
+    }
     // The ground friction table from "/defs/materials/materials.def".
     void load_skid_material();
     // The exhaust, tyre and damage smoke emitters from their entity blocks.
@@ -147,11 +158,12 @@ public:
     const truck_make_t& truck_make() const { return truck_make_; }
     truck_make_t& truck_make() { return truck_make_; }
     const truck_state_t& truck_state() const { return truck_state_; }
-    truck_state_t& truck_state() { return truck_state_; }
 
 protected:
     truck_make_t truck_make_;
     truck_state_t truck_state_;
+
+    friend struct truck_state_access;
 
     // The two front wheels and the rear wheels at their chassis places.
     int drawn_wheels(car_drawn_wheel_t* out, int capacity) const override;

@@ -231,6 +231,11 @@ public:
     void load_make_sounds();
     void update_sounds();
     void update_engine_sound(float dt);
+    // The engine key, pressed or not this frame: from off, holding it and letting go starts the
+    // engine; from running, pressing it and letting go stops it.
+    void engine_key(bool pressed);
+    // The engine starts: its start sound, the running sound fading in.
+    void start_engine();
     void stop_rain_loops();
     // The stored state (car_player_stored_state.cpp).
     int save_state(int file);

@@ -115,6 +115,34 @@ void car_player_e::update_sounds()
     }
 }
 
+void car_player_e::engine_key(const bool pressed)
+{
+    if (pressed && truck_state_.engine_state == engine_off) {
+        truck_state_.engine_state = engine_key_held;
+    } else if (pressed && truck_state_.engine_state == engine_running) {
+        truck_state_.engine_state = engine_stopped;
+    } else if (!pressed && truck_state_.engine_state == engine_key_held) {
+        start_engine();
+    } else if (!pressed && truck_state_.engine_state == engine_stopped) {
+        truck_state_.engine_state = engine_stopping;
+        engine_fade = 0.0f;
+        if (sounds[snd_engine_stop])
+            api::snd_play(sounds[snd_engine_stop]);
+    }
+}
+
+void car_player_e::start_engine()
+{
+    truck_state_.engine_state = engine_starting;
+    engine_fade = 0.0f;
+    if (sounds[snd_engine_start])
+        api::snd_play(sounds[snd_engine_start]);
+    if (sounds[snd_engine]) {
+        api::snd_volume(sounds[snd_engine], 0.0f);
+        api::snd_play(sounds[snd_engine]);
+    }
+}
+
 void car_player_e::update_engine_sound(float dt)
 {
     snd_sound_t* const engine = sounds[snd_engine];

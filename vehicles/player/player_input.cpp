@@ -66,8 +66,7 @@ bool player_input_t::switch_accepted(int number, float threshold)
 
 void player_input_t::cruise_off()
 {
-    truck_.truck_state().cruise = 0;
-    truck_.truck_state().cruise_speed = 0.0f;
+    truck_.cancel_cruise();
     if (truck_.main_hud)
         truck_.hud_value(truck_hud_cruise_speed, 0.0f);
 }
@@ -77,22 +76,10 @@ bool player_input_t::standing() const
     return (truck_.previous_body_position - truck_.get_position()).length_sq() < standing_sq;
 }
 
-void player_input_t::begin_engine_start()
-{
-    truck_.truck_state().engine_state = car_player_e::engine_starting;
-    truck_.engine_fade = 0.0f;
-    if (truck_.sounds[car_player_e::snd_engine_start])
-        api::snd_play(truck_.sounds[car_player_e::snd_engine_start]);
-    if (truck_.sounds[car_player_e::snd_engine]) {
-        api::snd_volume(truck_.sounds[car_player_e::snd_engine], 0.0f);
-        api::snd_play(truck_.sounds[car_player_e::snd_engine]);
-    }
-}
-
 void player_input_t::engine_auto_start()
 {
     if (truck_.truck_state().engine_state == car_player_e::engine_off)
-        begin_engine_start();
+        truck_.start_engine();
 }
 
 void player_input_t::finish_direction_change(uint8_t& pending, const int32_t from_gear, const bool up)
@@ -368,8 +355,7 @@ void player_input_t::switch_impulses(float dt)
     }
     // Cruise control keeps the switch timer running: it holds back no other switch.
     if (impulse(impulse_cruise_ctrl) != 0.0f && debounce_ > 0.2f) {
-        truck_.truck_state().cruise = 1;
-        truck_.truck_state().cruise_speed = truck_.body_state().speed;
+        truck_.hold_cruise(truck_.body_state().speed);
         if (truck_.main_hud)
             truck_.hud_value(truck_hud_cruise_speed, truck_.body_state().speed * 0.0006213711f * 3600.0f);
     }
@@ -381,19 +367,7 @@ void player_input_t::switch_impulses(float dt)
         debounce_ = 0.0f;
         truck_.shift_down(true);
     }
-    const bool key = impulse(impulse_engine) != 0.0f;
-    if (key && truck_.truck_state().engine_state == car_player_e::engine_off) {
-        truck_.truck_state().engine_state = car_player_e::engine_key_held;
-    } else if (key && truck_.truck_state().engine_state == car_player_e::engine_running) {
-        truck_.truck_state().engine_state = car_player_e::engine_stopped;
-    } else if (!key && truck_.truck_state().engine_state == car_player_e::engine_key_held) {
-        begin_engine_start();
-    } else if (!key && truck_.truck_state().engine_state == car_player_e::engine_stopped) {
-        truck_.truck_state().engine_state = car_player_e::engine_stopping;
-        truck_.engine_fade = 0.0f;
-        if (truck_.sounds[car_player_e::snd_engine_stop])
-            api::snd_play(truck_.sounds[car_player_e::snd_engine_stop]);
-    }
+    truck_.engine_key(impulse(impulse_engine) != 0.0f);
 }
 
 void player_input_t::open_call911()

@@ -62,8 +62,6 @@ private:
     void look_step();
     void camera_impulses(int context);
     void cruise_off();
-    // The engine starts: its start sound, the running sound fading in.
-    void begin_engine_start();
     void engine_auto_start();
     void open_call911();
     // The body moved less than 20 square centimetres since the last frame.

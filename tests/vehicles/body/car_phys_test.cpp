@@ -7,6 +7,7 @@
 #include "physics/contact_kind.h"
 #include "physics/vclip.h"
 #include "../vehicle_fixture.h"
+#include "../truck_state_access.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
         test_truck_e* const truck = truck_at({2000.0f, 400.0f, 190000.0f});
         obstacle.set_position(where);
         world_->physics().insert_geom(&obstacle);
-        truck->truck_state().automatic = 0;
+        truck_state_access::state(*truck).automatic = 0;
         truck->body_state().controls.throttle = 1.0f;
         return truck;
     }
@@ -29,7 +30,7 @@ TEST_F(car_phys_test, a_truck_dropped_onto_a_flat_road_settles_on_its_springs)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
     EXPECT_NEAR(truck->get_position().y, 130.0f, 1.5f) << "placed 80 above where its box touches";
-    truck->truck_state().engine_state = car_truck_e::engine_off;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     run_seconds(3.0f);
     const vec3_t settled = truck->get_position();
     run_seconds(1.0f);
@@ -80,7 +81,7 @@ TEST_F(car_phys_test, a_truck_not_the_players_driven_into_a_leaning_wall_is_not_
         world_->physics().insert_geom(&wall);
         test_truck_e* truck = truck_at({x - 200.0f, 400.0f, 190000.0f});
         truck->body_make().is_player = 0;
-        truck->truck_state().automatic = 0;
+        truck_state_access::state(*truck).automatic = 0;
         run_seconds(1.0f);
         const float resting = truck->get_position().y;
         // Full throttle, steering a little to the right, into the wall.
@@ -101,7 +102,7 @@ TEST_F(car_phys_test, with_no_ground_below_only_gravity_acts)
 {
     test_truck_e* truck = truck_at({-5000.0f, 400.0f, 190000.0f});
     EXPECT_NEAR(truck->get_position().y, 400.0f, 1e-3f) << "nothing below: place_on_ground changes nothing";
-    truck->truck_state().engine_state = car_truck_e::engine_off;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     truck->body_make().rolling_resistance = 0.0f;
     run(10);
     EXPECT_EQ(truck->body_state().wheels_in_contact, 0);
@@ -113,7 +114,7 @@ TEST_F(car_phys_test, with_no_ground_below_only_gravity_acts)
 TEST_F(car_phys_test, brakes_stop_a_rolling_truck_without_reversing_it)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->truck_state().engine_state = car_truck_e::engine_off;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     run_seconds(1.0f);
     truck->body->current->linear_velocity = truck->vector_to_world({0.0f, 0.0f, -1500.0f});
     truck->body_state().controls.brake = 1.0f;
@@ -131,7 +132,7 @@ TEST_F(car_phys_test, brakes_stop_a_rolling_truck_without_reversing_it)
 TEST_F(car_phys_test, brakes_do_nothing_without_air_pressure)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->truck_state().engine_state = car_truck_e::engine_off;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     run_seconds(1.0f);
     truck->body->current->linear_velocity = truck->vector_to_world({0.0f, 0.0f, -1500.0f});
     truck->body_state().controls.brake = 1.0f;
@@ -168,7 +169,7 @@ TEST_F(car_phys_test, damage_is_capped_at_one_and_a_second_impact_within_half_a_
 TEST_F(car_phys_test, a_player_corner_at_full_damage_wrecks_the_truck_and_stops_its_springs)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->truck_state().engine_state = car_truck_e::engine_off;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     run_seconds(1.0f);
     // A corner takes 7.692308e-8 per cm/s beyond 100 along its direction: 2e7 cm/s head-on fills it.
     truck->body->current->linear_velocity = truck->vector_to_world(truck->body_state().corners[0].direction * -2e7f);
@@ -248,7 +249,7 @@ TEST_F(car_phys_test, a_truck_nose_on_to_a_pole_is_held_with_full_lock_and_freed
 
     truck->body_state().controls.steering = 0.0f;
     truck->body_state().gear = 0;
-    truck->truck_state().current_ratio = truck->truck_make().ratios[0];
+    truck_state_access::state(*truck).current_ratio = truck->truck_make().ratios[0];
     run_seconds(3.0f);
     EXPECT_GT(truck->get_position().z, against.z + 200.0f) << "backed away from the pole";
     world_->physics().remove_geom(&pole);
@@ -259,7 +260,7 @@ TEST_F(car_phys_test, a_truck_nose_on_to_a_pole_is_held_with_full_lock_and_freed
 TEST_F(car_phys_test, a_truck_on_its_roof_comes_to_rest)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->truck_state().engine_state = car_truck_e::engine_off;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     // Upside down (half a turn about the forward axis), its roof a little above the ground.
     truck->set_transform({2000.0f, 250.0f, 190000.0f}, quat_t(0.0f, 0.0f, 1.0f, 0.0f));
     run_seconds(2.0f);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../vehicle_fixture.h"
+#include "../truck_state_access.h"
 
 namespace {
 
@@ -77,14 +78,14 @@ TEST_F(car_truck_test, neutral_gives_no_rpm_and_no_drive_and_reverse_pushes_back
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
     run_seconds(1.0f);
     truck->body_state().controls.throttle = 1.0f;
-    truck->truck_state().automatic = 0;
+    truck_state_access::state(*truck).automatic = 0;
     truck->body_state().gear = -1;
     run_seconds(1.0f);
     EXPECT_EQ(truck->truck_state().rpm, 0);
     EXPECT_NEAR(forward_speed(*truck), 0.0f, 5.0f);
 
     truck->body_state().gear = 0;
-    truck->truck_state().current_ratio = truck->truck_make().ratios[0];
+    truck_state_access::state(*truck).current_ratio = truck->truck_make().ratios[0];
     run_seconds(2.0f);
     EXPECT_LT(forward_speed(*truck), -50.0f);
 }
@@ -92,7 +93,7 @@ TEST_F(car_truck_test, neutral_gives_no_rpm_and_no_drive_and_reverse_pushes_back
 TEST_F(car_truck_test, an_empty_tank_stops_the_engine_once_with_one_message)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->truck_state().fuel = 0.001f;
+    truck->set_fuel(0.001f);
     truck->body_state().controls.throttle = 1.0f;
     run(10);
     EXPECT_EQ(truck->truck_state().fuel, 0.0f);
@@ -108,12 +109,12 @@ TEST_F(car_truck_test, an_empty_tank_stops_the_engine_once_with_one_message)
 TEST_F(car_truck_test, fuel_burns_with_the_throttle_unless_the_engine_is_off)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->truck_state().engine_state = car_truck_e::engine_off;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     run(50);
     EXPECT_EQ(truck->truck_state().fuel, 100.0f);
-    truck->truck_state().engine_state = car_truck_e::engine_running;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
     truck->body_state().gear = -1;
-    truck->truck_state().automatic = 0;
+    truck_state_access::state(*truck).automatic = 0;
     truck->body_state().controls.throttle = 1.0f;
     run(50);
     EXPECT_NEAR(truck->truck_state().fuel, 100.0f - (0.07f + 0.005f) * 1.0f, 1e-3f);

@@ -11,6 +11,7 @@
 #include "../vehicle_fixture.h"
 #include "vehicles/body/car_trailor.h"
 #include "world/car_smoke.h"
+#include "../truck_state_access.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ TEST_F(sample_truck_test, a_sample_truck_builds_from_its_accessories_and_drives)
     truck->position = {2000.0f, 400.0f, 190000.0f};
     truck->create_body(0);
     ASSERT_TRUE(truck->place_on_ground(0));
-    truck->truck_state().engine_state = car_truck_e::engine_running;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
     truck->body_state().air_pressure = 100.0f;
     run_seconds(1.0f);
     EXPECT_EQ(truck->body_state().wheels_in_contact, 4);
@@ -315,9 +316,8 @@ TEST_F(sample_truck_test, a_sample_truck_builds_from_its_accessories_and_drives)
     auto* const exhaust = dynamic_cast<car_smoke_e*>(truck->truck_state().smoke[0].resolve());
     ASSERT_NE(exhaust, nullptr);
     // On this rough ground the truck runs out of pull in second gear; held in first, its engine runs up.
-    truck->truck_state().automatic = 0;
-    truck->body_state().gear = truck->truck_state().selected_gear = 1;
-    truck->truck_state().current_ratio = truck->truck_make().ratios[1];
+    truck_state_access::state(*truck).automatic = 0;
+    truck_state_access::engage_gear(*truck, 1);
     while (truck->truck_state().rpm < 2700 && world_->physics().step_count() < 2000)
         run(1);
     EXPECT_TRUE(exhaust->emitting()) << truck->truck_state().rpm << " rpm";
@@ -325,7 +325,7 @@ TEST_F(sample_truck_test, a_sample_truck_builds_from_its_accessories_and_drives)
     EXPECT_GT(exhaust->position.y, truck->get_position().y + 100.0f);
     truck->body_state().controls.throttle = 0.0f;
     truck->body_state().gear = -1;
-    truck->truck_state().automatic = 0;
+    truck_state_access::state(*truck).automatic = 0;
     run(1);
     EXPECT_FALSE(exhaust->emitting());
 }

@@ -10,6 +10,7 @@
 #include "../vehicle_fixture.h"
 #include "vehicles/links/vehicle_links.h"
 #include "world/environment.h"
+#include "../truck_state_access.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(road_sensing_test, a_new_edge_under_the_wheels_sets_grip_and_weather_once
     road_parts_e parts;
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
     truck->links().controller_link = truck->links().environment_link = truck->links().economy_link = parts.handle();
-    truck->truck_state().engine_state = car_truck_e::engine_off;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
 
     parts.edge_under = 5;
     run(3);
@@ -70,7 +71,7 @@ TEST_F(road_sensing_test, a_new_edge_under_the_wheels_sets_grip_and_weather_once
 TEST_F(road_sensing_test, without_a_controller_the_wheels_still_carry_the_truck)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->truck_state().engine_state = car_truck_e::engine_off;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     run(10);
     EXPECT_EQ(truck->body_state().wheels_in_contact, 4);
     EXPECT_EQ(truck->body_state().road_edge, -1);
@@ -135,7 +136,7 @@ TEST_F(road_crossing_test, crossing_onto_the_next_road_the_grip_weather_and_curr
     truck->links().controller_link = ctrl_->handle();
     truck->links().environment_link = environment_->handle();
     truck->links().economy_link = economy_->handle();
-    truck->truck_state().automatic = 1;
+    truck_state_access::state(*truck).automatic = 1;
 
     run(5);
     EXPECT_EQ(truck->body_state().road_edge, slippery_);

@@ -6,6 +6,7 @@
 #include "../vehicle_fixture.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/player/car_player.h"
+#include "../truck_state_access.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_P(steering_turns_test, the_truck_turns_the_way_the_wheels_point_on_a_trucks
 {
     const turn_case_t turn = GetParam();
     test_truck_e* truck = truck_at({50000.0f, 300.0f, 190000.0f});
-    truck->truck_state().automatic = 1;
+    truck_state_access::state(*truck).automatic = 1;
     // From a standstill with the wheels already turned: the first metres go the wheels' way.
     truck->body_state().controls.steering = turn.steering;
     const float start_yaw = yaw(*truck);
@@ -132,7 +133,7 @@ protected:
     {
         held_player_e* const truck = truck_at<held_player_e>(where);
         truck->scenes().cut_intro();
-        truck->truck_state().automatic = 1;
+        truck_state_access::state(*truck).automatic = 1;
         return truck;
     }
     // A player's truck standing on the kingpin of a trailer at (x, z), facing -Z, hitched as the player

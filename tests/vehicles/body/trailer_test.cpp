@@ -17,6 +17,7 @@
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/job_label.h"
 #include "vehicles/links/vehicle_links.h"
+#include "../truck_state_access.h"
 
 namespace {
 
@@ -272,7 +273,7 @@ TEST_F(trailer_test, a_kingpin_jerk_loses_the_trailer_of_a_truck_below_one_metre
         // Pushed straight back along its line by a metre within one step (0.02 s): 50 m/s.
         trailer->geometry->set_position(trailer->get_position() + vec3_t(0.0f, 0.0f, 100.0f));
         trailer->geometry->pose.update_matrices();
-        truck->truck_state().speed_cms = c.speed;
+        truck_state_access::state(*truck).speed_cms = c.speed;
         trailer->hitch_step(*truck);
         EXPECT_EQ(!trailer->trailer_state().vehicle_active, c.lost) << "at " << c.speed << " cm/s";
     }

@@ -15,6 +15,7 @@
 #include "road/collision/road_coll_seg.h"
 #include "road/collision/road_geo.h"
 #include "../vehicle_fixture.h"
+#include "../truck_state_access.h"
 
 namespace {
 
@@ -103,9 +104,8 @@ protected:
     // Puts the truck's gearbox in reverse (`backwards`) or back in first gear under the automatic.
     static void reverse(test_truck_e& truck, const bool backwards)
     {
-        truck.truck_state().automatic = backwards ? 0 : 1;
-        truck.body_state().gear = truck.truck_state().selected_gear = backwards ? 0 : 1;
-        truck.truck_state().current_ratio = truck.truck_make().ratios[truck.body_state().gear];
+        truck_state_access::state(truck).automatic = backwards ? 0 : 1;
+        truck_state_access::engage_gear(truck, backwards ? 0 : 1);
     }
 
     // True when all four wheels stand on the road.
@@ -122,7 +122,7 @@ protected:
     void leave_and_come_back()
     {
         test_truck_e* truck = truck_at({road_x + 175.0f, road_y + 300.0f, 185000.0f});
-        truck->truck_state().automatic = 1;
+        truck_state_access::state(*truck).automatic = 1;
         const float quarter = static_cast<float>(M_PI) / 4.0f;
         for (int i = 0; i < 150; ++i)
             drive_towards(*truck, 0.0f);
@@ -165,7 +165,7 @@ protected:
     void come_back_from_beyond_the_wall(const float heading, const float z = 185000.0f)
     {
         test_truck_e* truck = truck_at({road_x + flat_road::half_width + 2000.0f, road_y + 300.0f, z});
-        truck->truck_state().automatic = 1;
+        truck_state_access::state(*truck).automatic = 1;
         int frame = 0;
         for (; frame < static_cast<int>(30.0f / dt) && !on_road(*truck); ++frame)
             drive_towards(*truck, heading);

@@ -3,6 +3,7 @@
 #include "player_fixture.h"
 #include "common/engine_api.h"
 #include "engine/cvar.h"
+#include "../truck_state_access.h"
 #include <memory>
 #include <vector>
 
@@ -80,7 +81,7 @@ TEST_F(player_controls_test, the_friction_refresh_follows_the_speed_in_miles_per
 TEST_F(player_controls_test, call_911_rescues_charges_and_repairs_only_above_half_damage)
 {
     car_player_e* truck = player();
-    truck->truck_state().fuel = 70.0f;
+    truck->set_fuel(70.0f);
     truck->body_state().damage = 0.3f;
     truck->call911_repair();
     EXPECT_EQ(truck->truck_state().fuel, 70.0f);
@@ -90,7 +91,7 @@ TEST_F(player_controls_test, call_911_rescues_charges_and_repairs_only_above_hal
     ASSERT_EQ(economy_->charges.size(), 1u);
     EXPECT_EQ(economy_->charges[0], -5000);
 
-    truck->truck_state().fuel = 10.0f;
+    truck->set_fuel(10.0f);
     truck->body_state().damage = 0.9f;
     truck->call911_repair();
     EXPECT_EQ(truck->truck_state().fuel, 50.0f);

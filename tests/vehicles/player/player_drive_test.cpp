@@ -4,6 +4,7 @@
 
 #include "player_fixture.h"
 #include "common/input_actions.h"
+#include "../truck_state_access.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ TEST_F(player_drive_test, the_default_keys_drive_steer_shift_and_change_the_came
 {
     car_player_e* truck = player();
     apply_default_bindings();
-    truck->truck_state().engine_state = car_truck_e::engine_off;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     // Engine key, then throttle, a left turn, a gear up and the cabin camera.
     script("0 press e\n0.1 release e\n0.5 press up\n1 press left\n1.2 release left\n1.5 press a\n1.6 release a\n"
            "2 press 1\n2.1 release 1\n");
@@ -67,8 +68,8 @@ TEST_F(player_drive_test, steering_keys_turn_at_their_rates_and_the_wheel_centre
 TEST_F(player_drive_test, backward_from_first_gear_waits_a_second_standing_then_engages_reverse)
 {
     car_player_e* truck = player();
-    truck->body_state().gear = truck->truck_state().selected_gear = 1;
-    truck->truck_state().automatic = 1;
+    truck->body_state().gear = truck_state_access::state(*truck).selected_gear = 1;
+    truck_state_access::state(*truck).automatic = 1;
     script("0 impulse 101 1\n");
     frames(2);
     EXPECT_EQ(truck->body_state().gear, -1) << "standing: the gear comes out";
@@ -104,16 +105,16 @@ TEST_F(player_drive_test, one_accepted_switch_holds_back_the_others_and_a_held_k
 TEST_F(player_drive_test, gear_down_is_refused_from_3000_rpm_and_detach_at_10_m_s_asks_to_slow_down)
 {
     car_player_e* truck = player();
-    truck->truck_state().automatic = 0;
-    truck->body_state().gear = truck->truck_state().selected_gear = 3;
+    truck_state_access::state(*truck).automatic = 0;
+    truck->body_state().gear = truck_state_access::state(*truck).selected_gear = 3;
     truck->input().set_switch_timer(1.0f);
-    truck->truck_state().rpm = 3000;
+    truck_state_access::state(*truck).rpm = 3000;
     script("0 impulse 151 1\n0.1 impulse 151 0\n");
     frames(1);
     EXPECT_EQ(truck->truck_state().clutching, 0);
     EXPECT_EQ(truck->body_state().gear, 3);
     truck->input().set_switch_timer(1.0f);
-    truck->truck_state().rpm = 2999;
+    truck_state_access::state(*truck).rpm = 2999;
     frames(1);
     EXPECT_EQ(truck->truck_state().clutching, 1) << "the shift down with the clutch has begun";
 

@@ -10,6 +10,7 @@
 #include "engine/input_script.h"
 #include "vehicles/player/car_player.h"
 #include "vehicles/links/player_links.h"
+#include "../truck_state_access.h"
 
 // A traffic that counts its updates and keeps what the player's truck reports.
 class traffic_stub_e : public entity_t, public player_traffic_t {
@@ -88,7 +89,7 @@ protected:
         truck->links().economy_link = economy_->handle();
         truck->scenes().cut_intro();
         truck->set_camera_mode(car_player_e::cam_chase);
-        truck->truck_state().automatic = 1;
+        truck_state_access::state(*truck).automatic = 1;
         truck->previous_body_position = truck->get_position();
         return truck;
     }

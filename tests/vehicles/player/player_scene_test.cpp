@@ -8,6 +8,7 @@
 #include "physics/vclip.h"
 #include "road/controller/game_ctrl.h"
 #include "vehicles/body/car_trailor.h"
+#include "../truck_state_access.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ namespace {
 TEST_F(player_scene_test, a_saved_place_puts_the_truck_exactly_there_on_its_wheels_through_the_intro)
 {
     car_player_e* truck = player();
-    truck->truck_state().engine_state = car_truck_e::engine_off;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     frames(150);
     const vec3_t saved = truck->get_position();
     quat_t turn;
@@ -279,7 +280,7 @@ TEST_F(player_scene_test, a_held_brake_uses_the_air_at_the_makes_air_use_and_kee
 {
     car_player_e* truck = player();
     truck->body_make().brake_strength = 800.0f;
-    truck->truck_state().brake_air_use = 2.5f;
+    truck_state_access::state(*truck).brake_air_use = 2.5f;
     truck->body_state().air_pressure = 100.0f;
     // A second of the brake held: the air drops by the air use's share, not by the brake strength's.
     script("0 impulse 101 1\n");

@@ -7,6 +7,7 @@
 
 #include "player_fixture.h"
 #include "common/input_actions.h"
+#include "../truck_state_access.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(roll_out_test, a_tap_of_up_rolls_the_sample_truck_as_far_as_drive_force_a
         truck->position = {2000.0f, 300.0f, 150000.0f};
         truck->create_body(0);
         ASSERT_TRUE(truck->place_on_ground(0));
-        truck->truck_state().engine_state = car_truck_e::engine_running;
+        truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
         truck->body_state().air_pressure = 100.0f;
         apply_default_bindings();
         frames(50);

@@ -11,6 +11,7 @@
 #include "player_fixture.h"
 #include "common/input_actions.h"
 #include "vehicles/body/car_trailor.h"
+#include "../truck_state_access.h"
 
 class sample_rig_test_t : public player_test_t {
 protected:
@@ -31,7 +32,7 @@ protected:
         truck->position = where;
         truck->create_body(0);
         EXPECT_TRUE(truck->place_on_ground(0));
-        truck->truck_state().engine_state = car_truck_e::engine_running;
+        truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
         truck->body_state().air_pressure = 100.0f;
         truck->load_sounds();
         apply_default_bindings();
