@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../tests/game/economy/economy_book_access.h"
 #include "../tests/game/economy/fake_economy_world.h"
 #include "engine/cache.h"
 #include "engine/log.h"
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fake_economy_world_t world;
         economy_ctrl_e economy;
         economy.set_world(&world);
-        economy.book().load_definitions(files);
+        economy_book_access::book(economy).load_definitions(files);
         economy.jobs().hold_trailer_shaders();
         economy.accounts().load_scenario(&scenario);
         check_numbers(economy);

@@ -14,7 +14,6 @@
 #include "screens/notebook_trucks.h"
 #include "screens/notebook_texts.h"
 #include "screens/options/options_controls.h"
-#include "game/economy/economy_truck_figures.h"
 
 namespace {
 
@@ -77,16 +76,11 @@ bool ui_handler_screen_economy_t::handle(ui_view_t* view, const int code, void* 
         quick_help(-1);
     else if (code == ui_action_pressed && view && (view->id == repay_id || view->id == take_id))
         if (economy_ctrl_e* economy = notebook_economy()) {
-            company_t& company = economy->book().companies()[0];
-            if (view->id == repay_id) {
-                const int32_t amount = repay_amount(company.loan, company.money);
-                economy->add_money(-amount, 0);
-                company.loan -= amount;
-            } else {
-                const int32_t amount = take_amount(company.loan, economy->book().companies().credit_limit(0));
-                economy->add_money(amount, 0);
-                company.loan += amount;
-            }
+            const company_t& company = economy->book().companies()[0];
+            if (view->id == repay_id)
+                economy->accounts().repay_loan(repay_amount(company.loan, company.money));
+            else
+                economy->accounts().take_loan(take_amount(company.loan, economy->book().companies().credit_limit(0)));
             fill();
         }
     return false;
@@ -126,7 +120,7 @@ void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int ro
         fill_row_unavailable(row);
         return;
     }
-    company_truck_t& record = economy.book().fleet().trucks()[static_cast<size_t>(truck)];
+    const company_truck_t& record = economy.book().fleet().trucks()[static_cast<size_t>(truck)];
     if (auto* button = dynamic_cast<ui_comp_truckbutton_t*>(page_view(*this, base + row_truck))) {
         button->build_model(record.make, record.accessories);
         button->set_color(record.colour);
@@ -160,7 +154,7 @@ void ui_handler_screen_economy_t::fill_row(economy_ctrl_e& economy, const int ro
     page_set_text(*this, base + row_prestige, text);
     // The player's own truck is rated again with the company's prestige each time the page is filled.
     if (row == 0)
-        record.rating = truck_rating_for(record, prestige);
+        economy.truck_shop().rate_driven_truck();
     if (auto* bar = dynamic_cast<ui_comp_double_bar_t*>(page_view(*this, base + row_performance)))
         bar->set_values(std::min((record.rating - 30.0f) * 0.028571429f, 1.0f), 1.0f, false);
 }

@@ -69,21 +69,6 @@ std::string city_text(const economy_ctrl_e& economy, const int32_t city, const c
     return text;
 }
 
-// Moves `value` to the front of a driver's three preferences, or takes it out when it is there.
-void toggle_preference(int8_t (&preferences)[3], const int8_t value)
-{
-    for (int p = 0; p < 3; ++p)
-        if (preferences[p] == value) {
-            for (int q = p; q < 2; ++q)
-                preferences[q] = preferences[q + 1];
-            preferences[2] = -1;
-            return;
-        }
-    preferences[2] = preferences[1];
-    preferences[1] = preferences[0];
-    preferences[0] = value;
-}
-
 }  // namespace
 
 ui_handler_screen_routes_t::~ui_handler_screen_routes_t() = default;
@@ -539,21 +524,21 @@ void ui_handler_screen_routes_t::refresh_overlay(const economy_ctrl_e& economy)
 
 void ui_handler_screen_routes_t::toggle_preferred_city(const int32_t city)
 {
-    toggle_preferred(&driver_t::pref_cities, city);
+    toggle_preferred(&economy_computer_drivers_t::toggle_preferred_city, city);
 }
 
 void ui_handler_screen_routes_t::toggle_preferred_cargo(const int32_t cargo)
 {
-    toggle_preferred(&driver_t::pref_cargos, cargo);
+    toggle_preferred(&economy_computer_drivers_t::toggle_preferred_cargo, cargo);
 }
 
-void ui_handler_screen_routes_t::toggle_preferred(int8_t (driver_t::*preferences)[3], const int32_t value)
+void ui_handler_screen_routes_t::toggle_preferred(bool (economy_computer_drivers_t::*toggle)(int32_t, int32_t),
+                                                  const int32_t value)
 {
     economy_ctrl_e* economy = notebook_economy();
     const int32_t driver = economy ? selected_driver(*economy) : -1;
-    if (notebook_get_truck_slot() == 0 || driver < 0 || value < 0 || value > INT8_MAX)
+    if (notebook_get_truck_slot() == 0 || driver < 0 || !(economy->computer_drivers().*toggle)(driver, value))
         return;
-    toggle_preference(economy->book().drivers()[static_cast<size_t>(driver)].*preferences, static_cast<int8_t>(value));
     economy->computer_drivers().assign_jobs(driver);
     refresh_driver();
 }

@@ -6,12 +6,12 @@
 
 #include "screens/ui_handler_screen_base.h"
 
+class economy_computer_drivers_t;
 class economy_ctrl_e;
 class pml_buffer_t;
 class ui_comp_arrow_t;
 class ui_view_t;
 struct c_item_t;
-struct driver_t;
 
 // The notebook's routes page ("ui.handler.screen.routes", window "routes" of group "notebook"): the map
 // with a button for each city and the freight orders as arrows between them (to or from a chosen city,
@@ -111,9 +111,10 @@ private:
     int32_t selected_driver(const economy_ctrl_e& economy) const;
     // The centre of city `city`'s button; false without it.
     bool city_centre(int32_t city, int& out_x, int& out_y);
-    // Toggles `value` among the chosen hired driver's preferences (cities or cargos), then plans his
-    // orders again; nothing for the player's own truck or a slot without a driver.
-    void toggle_preferred(int8_t (driver_t::*preferences)[3], int32_t value);
+    // Toggles `value` among the chosen hired driver's preferences (cities or cargos, by `toggle` of the
+    // computer drivers), then plans his orders again; nothing for the player's own truck or a slot
+    // without a driver.
+    void toggle_preferred(bool (economy_computer_drivers_t::*toggle)(int32_t, int32_t), int32_t value);
     // The pointer's tooltip: the orders whose arrows pass (x, y), or a cargo's name; an empty markup
     // clears it.
     void route_tooltip(int x, int y);

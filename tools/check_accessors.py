@@ -30,11 +30,6 @@ ACCESS = re.compile(r"^\s*(public|protected|private)\s*:")
 
 # (header, accessor): the step that makes it const for everyone but its owner.
 EXCEPTIONS = {
-    ("game/economy/economy_ctrl.h", "book"):
-        "the economy's parts (money, scenario, jobs, computer drivers, company AI, save), the truck "
-        "shop, the economy screen's loans and the routes screen's preferences write the companies', "
-        "drivers', trucks' and jobs' records through it: each record's writes become operations of "
-        "its part, reached through the controller's parts",
     ("vehicles/body/car_phys.h", "body_state"):
         "the player's truck and the traffic write the body's running state: the controls record "
         "and the body's operations replace those writes",

@@ -23,6 +23,10 @@ public:
 
     // The loan company `company` may hold.
     int32_t credit_limit(int32_t company) const;
+    // Company `company` borrows `amount` more, or pays `amount` of its loan back; the money it gets or
+    // pays is the money part's to move.
+    void take_loan(int32_t company, int32_t amount);
+    void repay_loan(int32_t company, int32_t amount);
 
 private:
     std::array<company_t, economy_company_count> companies_;

@@ -25,7 +25,7 @@ void economy_company_ai_t::step()
     cursor_ = cursor_ % (economy_company_count - 1) + 1;
     const int32_t c = cursor_;
     kv_assert(c >= 1 && c < economy_company_count);
-    company_t& company = economy_.book().companies()[c];
+    company_t& company = book_.companies()[c];
     const double now = world().world_time();
     const auto dt = static_cast<float>(now - company.last_step_time);
     meet_drivers(company, c, dt);
@@ -40,8 +40,8 @@ void economy_company_ai_t::meet_drivers(company_t& company, const int32_t c, con
     if (company.driver_check > 0.0f)
         return;
     company.driver_check += 10.0f;
-    const std::span<const company_truck_t> trucks = economy_.book().fleet().trucks();
-    const std::span<driver_t> drivers = economy_.book().drivers();
+    const std::span<const company_truck_t> trucks = book_.fleet().trucks();
+    const std::span<driver_t> drivers = book_.drivers();
     const int32_t own = company.trucks[0];
     const int32_t first =
         own >= 0 && own < static_cast<int32_t>(trucks.size()) ? trucks[static_cast<size_t>(own)].owner : -1;
@@ -51,13 +51,13 @@ void economy_company_ai_t::meet_drivers(company_t& company, const int32_t c, con
     const auto near_city = [](const driver_t& d) { return d.progress < 0.2f || d.progress > 0.8f; };
     if ((lead.flags & driver_loading) || !near_city(lead))
         return;
-    const int32_t a = economy_.book().job_source_city(lead.jobs[0]);
-    const int32_t b = economy_.book().job_dest_city(lead.jobs[0]);
+    const int32_t a = book_.job_source_city(lead.jobs[0]);
+    const int32_t b = book_.job_dest_city(lead.jobs[0]);
     for (driver_t& other : drivers) {
         if (other.company != -1 || !(other.flags & driver_unknown_bit(c)) || !near_city(other))
             continue;
-        const int32_t s = economy_.book().job_source_city(other.jobs[0]);
-        const int32_t e = economy_.book().job_dest_city(other.jobs[0]);
+        const int32_t s = book_.job_source_city(other.jobs[0]);
+        const int32_t e = book_.job_dest_city(other.jobs[0]);
         const bool meets = (s != -1 && (s == a || s == b)) || (e != -1 && (e == a || e == b));
         if (meets && sys_rand() < 0.5f) {
             other.flags &= ~driver_unknown_bit(c);
@@ -78,12 +78,12 @@ void economy_company_ai_t::expand(company_t& company, const int32_t c, const flo
             slot = s;
     if (company.money <= expansion_threshold_ || slot == -1)
         return;
-    const std::span<company_truck_t> trucks = economy_.book().fleet().trucks();
-    for (driver_t& candidate : economy_.book().drivers()) {
+    const std::span<company_truck_t> trucks = book_.fleet().trucks();
+    for (driver_t& candidate : book_.drivers()) {
         if (candidate.company != -1 || (candidate.flags & driver_unknown_bit(c)) ||
             static_cast<float>(candidate.prestige) > company.prestige)
             continue;
-        const int32_t price = truck_value_at(economy_.book(), candidate.truck);
+        const int32_t price = truck_value_at(book_, candidate.truck);
         if (price < company.money && candidate.truck >= 0 && candidate.truck < static_cast<int32_t>(trucks.size())) {
             candidate.company = static_cast<int8_t>(c);
             company.money -= price;
@@ -108,8 +108,8 @@ void economy_company_ai_t::expand(company_t& company, const int32_t c, const flo
 
 void economy_company_ai_t::aim_at_another_city(company_t& company, const int32_t c)
 {
-    const int32_t level = economy_.book().career().level;
-    const std::span<const city_t> cities = economy_.book().cities();
+    const int32_t level = book_.career().level;
+    const std::span<const city_t> cities = book_.cities();
     const auto city_count = static_cast<int32_t>(cities.size());
     if ((level != 1 && level != 2) || city_count == 0 || company.target_city < 0 || company.target_city >= city_count ||
         cities[static_cast<size_t>(company.target_city)].master != c)
@@ -122,8 +122,8 @@ void economy_company_ai_t::aim_at_another_city(company_t& company, const int32_t
             break;
         }
     }
-    const std::span<const company_truck_t> trucks = economy_.book().fleet().trucks();
-    const std::span<driver_t> drivers = economy_.book().drivers();
+    const std::span<const company_truck_t> trucks = book_.fleet().trucks();
+    const std::span<driver_t> drivers = book_.drivers();
     for (const int32_t truck : company.trucks) {
         if (truck < 0 || truck >= static_cast<int32_t>(trucks.size()))
             continue;
@@ -137,11 +137,9 @@ void economy_company_ai_t::aim_at_another_city(company_t& company, const int32_t
             continue;
         for (int32_t x = 0; x < city_count; ++x) {
             bool there = false, back = false;
-            for (int32_t j = 0; j < economy_.book().jobs().count(); ++j) {
-                there = there || (economy_.book().job_source_city(j) == x &&
-                                  economy_.book().job_dest_city(j) == company.target_city);
-                back = back || (economy_.book().job_source_city(j) == company.target_city &&
-                                economy_.book().job_dest_city(j) == x);
+            for (int32_t j = 0; j < book_.jobs().count(); ++j) {
+                there = there || (book_.job_source_city(j) == x && book_.job_dest_city(j) == company.target_city);
+                back = back || (book_.job_source_city(j) == company.target_city && book_.job_dest_city(j) == x);
             }
             if (there && back) {
                 driver.pref_cities[1] = static_cast<int8_t>(x);

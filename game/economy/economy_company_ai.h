@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-class economy_ctrl_e;
+class economy_book_t;
 class economy_world_t;
 struct company_t;
 
@@ -10,8 +10,8 @@ struct company_t;
 // city another company holds. How fast an opponent grows is the difficulty level's.
 class economy_company_ai_t {
 public:
-    // `world` names the controller's pointer to the world it asks.
-    economy_company_ai_t(economy_ctrl_e& economy, economy_world_t* const& world) : economy_(economy), world_(world) {}
+    // `book` is the controller's book of records; `world` names the controller's pointer to the world it asks.
+    economy_company_ai_t(economy_book_t& book, economy_world_t* const& world) : book_(book), world_(world) {}
     economy_company_ai_t(const economy_company_ai_t&) = delete;
     economy_company_ai_t& operator=(const economy_company_ai_t&) = delete;
 
@@ -33,7 +33,7 @@ private:
 
     economy_world_t& world() const { return *world_; }
 
-    economy_ctrl_e& economy_;
+    economy_book_t& book_;
     economy_world_t* const& world_;
     int32_t cursor_ = 0;
     int32_t expansion_threshold_ = 200000;

@@ -33,24 +33,58 @@ uint16_t crc16(const void* data, const size_t size)
     return crc;
 }
 
+// Moves `value` to the front of a driver's three preferences, or takes it out when it is there.
+void toggle_preference(int8_t (&preferences)[3], const int8_t value)
+{
+    for (int p = 0; p < 3; ++p)
+        if (preferences[p] == value) {
+            for (int q = p; q < 2; ++q)
+                preferences[q] = preferences[q + 1];
+            preferences[2] = -1;
+            return;
+        }
+    preferences[2] = preferences[1];
+    preferences[1] = preferences[0];
+    preferences[0] = value;
+}
+
 }  // namespace
+
+bool economy_computer_drivers_t::toggle_preferred_city(const int32_t driver, const int32_t city)
+{
+    return toggle_preferred(driver, &driver_t::pref_cities, city);
+}
+
+bool economy_computer_drivers_t::toggle_preferred_cargo(const int32_t driver, const int32_t cargo)
+{
+    return toggle_preferred(driver, &driver_t::pref_cargos, cargo);
+}
+
+bool economy_computer_drivers_t::toggle_preferred(const int32_t driver, int8_t (driver_t::*preferences)[3],
+                                                  const int32_t value)
+{
+    if (!book_.drivers().has(driver) || value < 0 || value > INT8_MAX)
+        return false;
+    toggle_preference(book_.drivers()[static_cast<size_t>(driver)].*preferences, static_cast<int8_t>(value));
+    return true;
+}
 
 void economy_computer_drivers_t::pick_city_job(const int32_t city, const int32_t driver, const int32_t slot)
 {
-    if (!economy_.book().drivers().has(driver) || slot < 0 || slot >= driver_job_slots)
+    if (!book_.drivers().has(driver) || slot < 0 || slot >= driver_job_slots)
         return;
-    driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
+    driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     int32_t& out = record.jobs[slot];
     out = -1;
-    if (!economy_.book().cities().has(city))
+    if (!book_.cities().has(city))
         return;
     randomizer_t choice(crc16(record.name, sizeof record.name));
     std::vector<int32_t> productive;
-    for (size_t t = 0; t < economy_.book().traders().size(); ++t)
-        if (economy_.book().traders()[t].city == city && economy_.book().traders()[t].produced_count > 0)
+    for (size_t t = 0; t < book_.traders().size(); ++t)
+        if (book_.traders()[t].city == city && book_.traders()[t].produced_count > 0)
             productive.push_back(static_cast<int32_t>(t));
     if (productive.empty()) {
-        api::error("City %s has no productive trader.", economy_.book().cities()[static_cast<size_t>(city)].name);
+        api::error("City %s has no productive trader.", book_.cities()[static_cast<size_t>(city)].name);
         return;
     }
     const auto prefers_cargo = [&](const int32_t cargo) {
@@ -60,14 +94,14 @@ void economy_computer_drivers_t::pick_city_job(const int32_t city, const int32_t
     if (record.pref_cities[0] != -1) {
         std::vector<int32_t> candidates;
         int32_t preferred = -1;
-        for (int32_t j = 0; j < economy_.book().jobs().count(); ++j) {
-            if (economy_.book().job_source_city(j) != city)
+        for (int32_t j = 0; j < book_.jobs().count(); ++j) {
+            if (book_.job_source_city(j) != city)
                 continue;
-            const int32_t to = economy_.book().job_dest_city(j);
+            const int32_t to = book_.job_dest_city(j);
             if (to == -1 || (to != record.pref_cities[0] && to != record.pref_cities[1] && to != record.pref_cities[2]))
                 continue;
             candidates.push_back(j);
-            if (prefers_cargo(economy_.book().jobs()[static_cast<size_t>(j)].cargo))
+            if (prefers_cargo(book_.jobs()[static_cast<size_t>(j)].cargo))
                 preferred = j;
         }
         if (preferred != -1) {
@@ -80,10 +114,10 @@ void economy_computer_drivers_t::pick_city_job(const int32_t city, const int32_t
         }
     }
     if (record.pref_cargos[0] != -1)
-        for (int32_t j = 0; j < economy_.book().jobs().count(); ++j)
-            if (std::find(productive.begin(), productive.end(),
-                          economy_.book().jobs()[static_cast<size_t>(j)].source) != productive.end() &&
-                prefers_cargo(economy_.book().jobs()[static_cast<size_t>(j)].cargo)) {
+        for (int32_t j = 0; j < book_.jobs().count(); ++j)
+            if (std::find(productive.begin(), productive.end(), book_.jobs()[static_cast<size_t>(j)].source) !=
+                    productive.end() &&
+                prefers_cargo(book_.jobs()[static_cast<size_t>(j)].cargo)) {
                 out = j;
                 return;
             }
@@ -91,8 +125,8 @@ void economy_computer_drivers_t::pick_city_job(const int32_t city, const int32_t
     const int32_t first = draw_index(choice.rand(), n);
     const int32_t second = draw_index(choice.rand(), n);
     const int32_t trader = productive[static_cast<size_t>((first + second) % n)];
-    for (int32_t j = 0; j < economy_.book().jobs().count(); ++j)
-        if (economy_.book().jobs()[static_cast<size_t>(j)].source == trader) {
+    for (int32_t j = 0; j < book_.jobs().count(); ++j)
+        if (book_.jobs()[static_cast<size_t>(j)].source == trader) {
             out = j;
             return;
         }
@@ -100,11 +134,11 @@ void economy_computer_drivers_t::pick_city_job(const int32_t city, const int32_t
 
 void economy_computer_drivers_t::init_jobs()
 {
-    for (int32_t d = 0; d < static_cast<int32_t>(economy_.book().drivers().size()); ++d) {
-        const driver_t& driver = economy_.book().drivers()[static_cast<size_t>(d)];
+    for (int32_t d = 0; d < static_cast<int32_t>(book_.drivers().size()); ++d) {
+        const driver_t& driver = book_.drivers()[static_cast<size_t>(d)];
         const int32_t start = driver.pref_cities[0] != -1
                                   ? driver.pref_cities[0]
-                                  : draw_index(sys_rand(), static_cast<int32_t>(economy_.book().cities().size()));
+                                  : draw_index(sys_rand(), static_cast<int32_t>(book_.cities().size()));
         pick_city_job(start, d, 0);
         start_leg(d);
         assign_jobs(d);
@@ -113,11 +147,10 @@ void economy_computer_drivers_t::init_jobs()
 
 void economy_computer_drivers_t::assign_jobs(const int32_t driver)
 {
-    if (!economy_.book().drivers().has(driver))
+    if (!book_.drivers().has(driver))
         return;
     for (int32_t slot = 0; slot + 1 < driver_job_slots; ++slot) {
-        const int32_t city =
-            economy_.book().job_dest_city(economy_.book().drivers()[static_cast<size_t>(driver)].jobs[slot]);
+        const int32_t city = book_.job_dest_city(book_.drivers()[static_cast<size_t>(driver)].jobs[slot]);
         if (city != -1)
             pick_city_job(city, driver, slot + 1);
     }
@@ -125,21 +158,21 @@ void economy_computer_drivers_t::assign_jobs(const int32_t driver)
 
 void economy_computer_drivers_t::start_leg(const int32_t driver)
 {
-    if (!economy_.book().drivers().has(driver))
+    if (!book_.drivers().has(driver))
         return;
-    driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
+    driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     record.progress = 0.0f;
     record.state &= static_cast<uint8_t>(~driver_in_traffic);
     if (record.flags & driver_is_player)
         return;
-    if (!economy_.book().fleet().trucks().has(record.truck)) {
+    if (!book_.fleet().trucks().has(record.truck)) {
         record.leg_time = 0.0f;
         return;
     }
-    const float distance = record.jobs[0] >= 0 && record.jobs[0] <= economy_.book().jobs().count()
-                               ? economy_.book().jobs()[static_cast<size_t>(record.jobs[0])].distance
+    const float distance = record.jobs[0] >= 0 && record.jobs[0] <= book_.jobs().count()
+                               ? book_.jobs()[static_cast<size_t>(record.jobs[0])].distance
                                : 0.0f;
-    const float rating = economy_.book().fleet().trucks()[static_cast<size_t>(record.truck)].rating;
+    const float rating = book_.fleet().trucks()[static_cast<size_t>(record.truck)].rating;
     record.leg_time = rating > 0.0f ? distance * 0.000006213711f / rating * 3600.0f : 0.0f;
     record.flags |= driver_loading;
     record.leg_clock = world().world_time();
@@ -156,7 +189,7 @@ bool economy_computer_drivers_t::take_job_route(driver_t& record) const
 {
     route_view_t route;
     bool forward = false;
-    if (!economy_.book().job_route_distance(record.jobs[0], route, forward) || route.length == 0) {
+    if (!book_.job_route_distance(record.jobs[0], route, forward) || route.length == 0) {
         record.state &= static_cast<uint8_t>(~driver_has_route);
         return false;
     }
@@ -209,17 +242,17 @@ int32_t edge_ahead(const driver_t& record, const route_table_t& routes, const in
 
 void economy_computer_drivers_t::step()
 {
-    if (economy_.book().drivers().empty())
+    if (book_.drivers().empty())
         return;
-    cursor_ = (cursor_ + 1) % static_cast<int32_t>(economy_.book().drivers().size());
+    cursor_ = (cursor_ + 1) % static_cast<int32_t>(book_.drivers().size());
     step_driver(cursor_);
 }
 
 void economy_computer_drivers_t::step_driver(const int32_t d)
 {
-    if (!economy_.book().drivers().has(d))
+    if (!book_.drivers().has(d))
         return;
-    driver_t& driver = economy_.book().drivers()[static_cast<size_t>(d)];
+    driver_t& driver = book_.drivers()[static_cast<size_t>(d)];
     if ((driver.state & driver_in_traffic) || (driver.flags & driver_is_player))
         return;
     const double now = world().world_time();
@@ -250,15 +283,15 @@ void economy_computer_drivers_t::step_driver(const int32_t d)
 
 void economy_computer_drivers_t::place_on_route(const int32_t driver, vec3_t* out_position)
 {
-    if (!economy_.book().drivers().has(driver))
+    if (!book_.drivers().has(driver))
         return;
-    driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
+    driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     const route_view_t route = route_of(record);
     const float target = static_cast<float>(record.route_distance) * record.progress;
     // The walk stops at either end of the route, whatever the progress says.
     while (record.covered < target && on_route(record.next_node, record.route_length))
-        step_to_next_node(record, economy_.book().routes());
-    const vec3_t position = world().edge_start(economy_.book().routes().node(route, record.current_node));
+        step_to_next_node(record, book_.routes());
+    const vec3_t position = world().edge_start(book_.routes().node(route, record.current_node));
     if (out_position) {
         *out_position = position;
         return;
@@ -269,19 +302,18 @@ void economy_computer_drivers_t::place_on_route(const int32_t driver, vec3_t* ou
     const vec3_t d = position - truck;
     if (d.x * d.x + d.y * d.y + d.z * d.z >= 4.9e9f)
         return;
-    if (!economy_.book().fleet().trucks().has(record.truck))
+    if (!book_.fleet().trucks().has(record.truck))
         return;
-    const company_truck_t& truck_record = economy_.book().fleet().trucks()[static_cast<size_t>(record.truck)];
+    const company_truck_t& truck_record = book_.fleet().trucks()[static_cast<size_t>(record.truck)];
     const int32_t job = record.jobs[0];
     const cargo_t* const cargo =
-        job >= 0 && job <= economy_.book().jobs().count() &&
-                economy_.book().jobs()[static_cast<size_t>(job)].cargo >= 0 &&
-                economy_.book().jobs()[static_cast<size_t>(job)].cargo <= economy_.book().cargos().count()
-            ? &economy_.book().cargos()[static_cast<size_t>(economy_.book().jobs()[static_cast<size_t>(job)].cargo)]
+        job >= 0 && job <= book_.jobs().count() && book_.jobs()[static_cast<size_t>(job)].cargo >= 0 &&
+                book_.jobs()[static_cast<size_t>(job)].cargo <= book_.cargos().count()
+            ? &book_.cargos()[static_cast<size_t>(book_.jobs()[static_cast<size_t>(job)].cargo)]
             : nullptr;
-    world().show_driver_truck({economy_.book().routes().node(route, record.current_node), driver,
-                               cargo ? cargo->trailer : "", cargo ? cargo->variant : 0, truck_record.make,
-                               truck_record.accessories, truck_record.colour});
+    world().show_driver_truck({book_.routes().node(route, record.current_node), driver, cargo ? cargo->trailer : "",
+                               cargo ? cargo->variant : 0, truck_record.make, truck_record.accessories,
+                               truck_record.colour});
 }
 
 namespace {
@@ -305,33 +337,31 @@ bool driver_route_edge(std::span<const driver_t> drivers, const route_table_t& r
 
 bool economy_computer_drivers_t::route_node(const int32_t driver, int32_t& out_node) const
 {
-    return driver_route_edge(economy_.book().drivers(), economy_.book().routes(), driver, &driver_t::current_node,
-                             out_node);
+    return driver_route_edge(book_.drivers(), book_.routes(), driver, &driver_t::current_node, out_node);
 }
 
 bool economy_computer_drivers_t::next_node(const int32_t driver, int32_t& out_node) const
 {
-    return driver_route_edge(economy_.book().drivers(), economy_.book().routes(), driver, &driver_t::next_node,
-                             out_node);
+    return driver_route_edge(book_.drivers(), book_.routes(), driver, &driver_t::next_node, out_node);
 }
 
 void economy_computer_drivers_t::route_step(const int32_t driver)
 {
-    if (!economy_.book().drivers().has(driver))
+    if (!book_.drivers().has(driver))
         return;
-    driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
+    driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     if ((record.flags & driver_loading) || !on_route(record.next_node, record.route_length))
         return;
-    step_to_next_node(record, economy_.book().routes());
+    step_to_next_node(record, book_.routes());
     if (record.route_distance > 0)
         record.progress = record.covered / static_cast<float>(record.route_distance);
 }
 
 void economy_computer_drivers_t::set_spawned(const int32_t driver, const bool on)
 {
-    if (!economy_.book().drivers().has(driver))
+    if (!book_.drivers().has(driver))
         return;
-    driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
+    driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     if (on) {
         record.state |= driver_in_traffic;
         record.flags &= ~driver_unknown_bit(0);
@@ -343,12 +373,11 @@ void economy_computer_drivers_t::set_spawned(const int32_t driver, const bool on
 
 void economy_computer_drivers_t::route_ahead(const int32_t driver, route_t& out)
 {
-    const bool known = economy_.book().drivers().has(driver);
+    const bool known = book_.drivers().has(driver);
     for (int i = 0; i < route_entries; ++i) {
         out.entries[i] = {driver, -1, -1, -1};
         if (known)
-            out.entries[i].edge =
-                edge_ahead(economy_.book().drivers()[static_cast<size_t>(driver)], economy_.book().routes(), i);
+            out.entries[i].edge = edge_ahead(book_.drivers()[static_cast<size_t>(driver)], book_.routes(), i);
     }
 }
 
@@ -357,7 +386,7 @@ void economy_computer_drivers_t::route_node6(route_t& out)
     route_entry_t& last = out.entries[route_entries - 1];
     const int32_t driver = out.entries[0].driver;
     last = {driver, -1, -1, -1};
-    if (!economy_.book().drivers().has(driver))
+    if (!book_.drivers().has(driver))
         return;
-    last.edge = edge_ahead(economy_.book().drivers()[static_cast<size_t>(driver)], economy_.book().routes(), 6);
+    last.edge = edge_ahead(book_.drivers()[static_cast<size_t>(driver)], book_.routes(), 6);
 }

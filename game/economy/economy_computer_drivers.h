@@ -4,6 +4,7 @@
 #include "engine/vec.h"
 #include "game/economy/economy_company_ai.h"
 
+class economy_book_t;
 class economy_ctrl_e;
 class economy_world_t;
 struct driver_t;
@@ -15,9 +16,9 @@ struct route_t;
 // traffic walks a shown driver along his route through the queries here.
 class economy_computer_drivers_t {
 public:
-    // `world` names the controller's pointer to the world it asks.
-    economy_computer_drivers_t(economy_ctrl_e& economy, economy_world_t* const& world)
-        : economy_(economy), world_(world), company_ai_(economy, world)
+    // `book` is the controller's book of records; `world` names the controller's pointer to the world it asks.
+    economy_computer_drivers_t(economy_ctrl_e& economy, economy_book_t& book, economy_world_t* const& world)
+        : economy_(economy), book_(book), world_(world), company_ai_(book, world)
     {}
     economy_computer_drivers_t(const economy_computer_drivers_t&) = delete;
     economy_computer_drivers_t& operator=(const economy_computer_drivers_t&) = delete;
@@ -27,6 +28,11 @@ public:
     // Every driver's first job, its leg and his queued jobs (a new game).
     void init_jobs();
     void assign_jobs(int32_t driver);
+    // Moves city (or cargo) `value` to the front of driver `driver`'s three preferences, the last one
+    // dropped, or takes it out when he prefers it already; false, changing nothing, for a driver that is
+    // not one of the records or a value outside 0-127.
+    bool toggle_preferred_city(int32_t driver, int32_t city);
+    bool toggle_preferred_cargo(int32_t driver, int32_t cargo);
     // Starts the leg of `driver`'s current job: its time, his loading and his route.
     void start_leg(int32_t driver);
     // Gives `driver` the route of his current job and its direction; false (and no route flagged) when
@@ -55,9 +61,11 @@ public:
     economy_company_ai_t& company_ai() { return company_ai_; }
 
 private:
+    bool toggle_preferred(int32_t driver, int8_t (driver_t::*preferences)[3], int32_t value);
     economy_world_t& world() const { return *world_; }
 
     economy_ctrl_e& economy_;
+    economy_book_t& book_;
     economy_world_t* const& world_;
     int32_t cursor_ = 0;
     economy_company_ai_t company_ai_;

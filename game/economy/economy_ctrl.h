@@ -16,6 +16,7 @@
 #include "game/economy/economy_money.h"
 #include "game/economy/economy_records.h"
 #include "game/economy/economy_world.h"
+#include "game/economy/truck_shop.h"
 #include "road/links/ctrl_parts.h"
 #include "ui/components/area_map_economy.h"
 #include "vehicles/links/player_links.h"
@@ -59,13 +60,15 @@ public:
     // Draws the target marker at the player's job's destination while he has a job.
     void draw() override;
 
-    // The parts.
-    economy_book_t& book() { return book_; }
+    // The parts. The book is read here; its records change through the operations of the parts below.
     const economy_book_t& book() const { return book_; }
     economy_money_t& accounts() { return money_; }
     economy_jobs_t& jobs() { return jobs_; }
     // The computer drivers, with the opponents' company AI that hires them.
     economy_computer_drivers_t& computer_drivers() { return computer_drivers_; }
+    // The player's company's business with the truck dealers and its drivers.
+    truck_shop_t& truck_shop() { return truck_shop_; }
+    const truck_shop_t& truck_shop() const { return truck_shop_; }
 
     // The world the economy and its parts ask: the bridge's by default (tests give their own).
     void set_world(economy_world_t* world) { world_ = world; }
@@ -138,6 +141,8 @@ public:
     bool player_target(vec3_t& out) const override;
 
 private:
+    // The tests' seam to stand the book's records up.
+    friend struct economy_book_access;
     friend bool economy_write_section(const economy_ctrl_e& economy, mbio_t& out);
     friend bool economy_read_section(economy_ctrl_e& economy, mbio_t& in, int32_t version, std::string& out_error,
                                      bool apply);
@@ -158,9 +163,10 @@ private:
     economy_world_t* world_ = nullptr;
     bool registered_ = false;
     economy_book_t book_;
-    economy_money_t money_{*this, world_};
-    economy_jobs_t jobs_{*this, world_};
-    economy_computer_drivers_t computer_drivers_{*this, world_};
+    economy_money_t money_{*this, book_, world_};
+    economy_jobs_t jobs_{*this, book_, world_};
+    economy_computer_drivers_t computer_drivers_{*this, book_, world_};
+    truck_shop_t truck_shop_{book_, money_};
 };
 
 // The economy's section (rows 1 to 34) into a stream, and back: the reader checks every count, text and

@@ -37,20 +37,20 @@ constexpr float trailer_placing_radius = 12000.0f;
 void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t trader)
 {
     economy_ctrl_e& e = economy_;
-    const trader_t* const owner = docked_trader(e.book().traders(), trader, e.book().docks().size());
+    const trader_t* const owner = docked_trader(book_.traders(), trader, book_.docks().size());
     if (!owner)
         return;
     active_.push_back(owner->dock);
-    dock_t& dock = e.book().docks()[static_cast<size_t>(owner->dock)];
+    dock_t& dock = book_.docks()[static_cast<size_t>(owner->dock)];
     if (dock.id != dock_id)
         return;
-    const job_t& spare = e.book().jobs()[static_cast<size_t>(e.book().jobs().spare())];
+    const job_t& spare = book_.jobs()[static_cast<size_t>(book_.jobs().spare())];
     if (owner->first_job < 0) {
         if (e.jobs().offer().active && dock.slot_count > 0 && dock.slot_states[0] == slot_idle) {
             dock.slot_states[0] = slot_open;
             dock.slot_jobs[0] = slot_no_job;
             if (spare.cargo != -1 && spare.source == trader) {
-                dock.slot_jobs[0] = static_cast<uint16_t>(e.book().jobs().spare());
+                dock.slot_jobs[0] = static_cast<uint16_t>(book_.jobs().spare());
                 dock.slot_states[0] = slot_job_ready;
             }
         }
@@ -62,25 +62,25 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
         const int32_t j = owner->first_job + i;
         dock.slot_states[i] = slot_open;
         dock.slot_jobs[i] = slot_no_job;
-        if (j >= e.book().jobs().count() || e.book().jobs()[static_cast<size_t>(j)].source != trader)
+        if (j >= book_.jobs().count() || book_.jobs()[static_cast<size_t>(j)].source != trader)
             break;
         auto ready = [&](const int32_t job) {
             dock.slot_states[i] = slot_job_ready;
             dock.slot_jobs[i] = static_cast<uint16_t>(job);
         };
         if (i == 0) {
-            if (e.book().career().goal_kind == goal_delivered && owner->city == e.book().companies()[0].headquarters &&
+            if (book_.career().goal_kind == goal_delivered && owner->city == book_.companies()[0].headquarters &&
                 owner->city != -1)
-                ready(e.jobs().generate_job(trader, e.book().career().goal_target) ? e.book().jobs().spare() : j);
+                ready(e.jobs().generate_job(trader, book_.career().goal_target) ? book_.jobs().spare() : j);
             else if (e.jobs().offer().active)
-                ready(spare.cargo != -1 && spare.source == trader ? e.book().jobs().spare() : j);
+                ready(spare.cargo != -1 && spare.source == trader ? book_.jobs().spare() : j);
             else
-                ready(sys_rand() < 0.05f && e.jobs().generate_job(trader, -1) ? e.book().jobs().spare() : j);
+                ready(sys_rand() < 0.05f && e.jobs().generate_job(trader, -1) ? book_.jobs().spare() : j);
         } else {
-            job_t& job = e.book().jobs()[static_cast<size_t>(j)];
+            job_t& job = book_.jobs()[static_cast<size_t>(j)];
             if (!(job.flags & job_flag_taken)) {
-                const bool can = job.cargo >= 0 && job.cargo < e.book().cargos().count() &&
-                                 (e.book().cargos()[static_cast<size_t>(job.cargo)].flags & cargo_can_overweight);
+                const bool can = job.cargo >= 0 && job.cargo < book_.cargos().count() &&
+                                 (book_.cargos()[static_cast<size_t>(job.cargo)].flags & cargo_can_overweight);
                 if (can && sys_rand() < 0.15f)
                     job.flags |= job_flag_overweight;
                 else
@@ -94,29 +94,29 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
 void economy_docks_in_reach_t::deactivate(const int32_t dock_id, const int32_t trader)
 {
     economy_ctrl_e& e = economy_;
-    const trader_t* const owner = docked_trader(e.book().traders(), trader, e.book().docks().size());
+    const trader_t* const owner = docked_trader(book_.traders(), trader, book_.docks().size());
     if (!owner)
         return;
     const auto found = std::find(active_.begin(), active_.end(), owner->dock);
     if (found != active_.end())
         active_.erase(found);
-    dock_t& dock = e.book().docks()[static_cast<size_t>(owner->dock)];
+    dock_t& dock = book_.docks()[static_cast<size_t>(owner->dock)];
     if (dock.id != dock_id)
         return;
-    job_t& spare = e.book().jobs()[static_cast<size_t>(e.book().jobs().spare())];
+    job_t& spare = book_.jobs()[static_cast<size_t>(book_.jobs().spare())];
     for (int32_t i = 0; i < dock.slot_count; ++i) {
         if (dock.slot_states[i] == slot_trailer_standing && dock.slot_trailers[i])
             world().release_trailer(dock.slot_trailers[i]);
         dock.slot_trailers[i] = 0;
         dock.slot_states[i] = slot_idle;
-        if (dock.slot_jobs[i] == e.book().jobs().spare() && !(spare.flags & job_flag_taken) && !e.jobs().offer().active)
+        if (dock.slot_jobs[i] == book_.jobs().spare() && !(spare.flags & job_flag_taken) && !e.jobs().offer().active)
             spare.cargo = -1;
     }
 }
 
 int32_t economy_docks_in_reach_t::dock_at(const vec3_t& position) const
 {
-    const std::span<const dock_t> docks = economy_.book().docks();
+    const std::span<const dock_t> docks = book_.docks();
     for (const int32_t index : active_) {
         if (index < 0 || index >= static_cast<int32_t>(docks.size()))
             continue;
@@ -134,9 +134,9 @@ void economy_docks_in_reach_t::place_near_trailers()
     if (current_ == -1 || !world().truck_position(truck))
         return;
     for (const int32_t index : active_) {
-        if (!e.book().docks().has(index))
+        if (!book_.docks().has(index))
             continue;
-        dock_t& dock = e.book().docks()[static_cast<size_t>(index)];
+        dock_t& dock = book_.docks()[static_cast<size_t>(index)];
         if (dock.id != current_)
             continue;
         for (int32_t i = 0; i < dock.slot_count; ++i) {
@@ -159,7 +159,7 @@ void economy_docks_in_reach_t::place_near_trailers()
 
 void economy_docks_in_reach_t::promote_slots()
 {
-    const std::span<dock_t> docks = economy_.book().docks();
+    const std::span<dock_t> docks = book_.docks();
     if (docks.empty())
         return;
     cursor_ = (cursor_ + 1) % static_cast<int32_t>(docks.size());

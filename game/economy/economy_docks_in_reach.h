@@ -4,6 +4,7 @@
 
 #include "engine/vec.h"
 
+class economy_book_t;
 class economy_ctrl_e;
 class economy_world_t;
 
@@ -13,8 +14,9 @@ class economy_world_t;
 // them, and one dock a frame, in turn, readies the jobs of its open slots.
 class economy_docks_in_reach_t {
 public:
-    // `world` names the controller's pointer to the world it asks.
-    economy_docks_in_reach_t(economy_ctrl_e& economy, economy_world_t* const& world) : economy_(economy), world_(world)
+    // `book` is the controller's book of records; `world` names the controller's pointer to the world it asks.
+    economy_docks_in_reach_t(economy_ctrl_e& economy, economy_book_t& book, economy_world_t* const& world)
+        : economy_(economy), book_(book), world_(world)
     {}
     economy_docks_in_reach_t(const economy_docks_in_reach_t&) = delete;
     economy_docks_in_reach_t& operator=(const economy_docks_in_reach_t&) = delete;
@@ -40,6 +42,7 @@ private:
     economy_world_t& world() const { return *world_; }
 
     economy_ctrl_e& economy_;
+    economy_book_t& book_;
     economy_world_t* const& world_;
     std::vector<int32_t> active_;
     int32_t cursor_ = 0;

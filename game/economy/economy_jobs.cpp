@@ -46,15 +46,15 @@ float job_distance(const economy_book_t& book, const int32_t job)
 
 }  // namespace
 
-economy_jobs_t::economy_jobs_t(economy_ctrl_e& economy, economy_world_t* const& world)
-    : economy_(economy), world_(world), docks_in_reach_(economy, world)
+economy_jobs_t::economy_jobs_t(economy_ctrl_e& economy, economy_book_t& book, economy_world_t* const& world)
+    : book_(book), world_(world), docks_in_reach_(economy, book, world)
 {
     offer_.countdown = (sys_rand() - 0.5f) * 360.0f + 500.0f;
 }
 
-economy_book_t& economy_jobs_t::book() { return economy_.book(); }
+economy_book_t& economy_jobs_t::book() { return book_; }
 
-const economy_book_t& economy_jobs_t::book() const { return economy_.book(); }
+const economy_book_t& economy_jobs_t::book() const { return book_; }
 
 void economy_jobs_t::hold_trailer_shaders()
 {

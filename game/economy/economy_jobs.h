@@ -8,8 +8,8 @@
 #include "game/economy/economy_target_marker.h"
 #include "game/economy/trailer_shader_cache.h"
 
-class economy_ctrl_e;
 class economy_book_t;
+class economy_ctrl_e;
 class economy_world_t;
 struct trailer_order_t;
 
@@ -18,8 +18,8 @@ struct trailer_order_t;
 // timed special cargo offer on the spare job.
 class economy_jobs_t {
 public:
-    // `world` names the controller's pointer to the world it asks.
-    economy_jobs_t(economy_ctrl_e& economy, economy_world_t* const& world);
+    // `book` is the controller's book of records; `world` names the controller's pointer to the world it asks.
+    economy_jobs_t(economy_ctrl_e& economy, economy_book_t& book, economy_world_t* const& world);
     economy_jobs_t(const economy_jobs_t&) = delete;
     economy_jobs_t& operator=(const economy_jobs_t&) = delete;
 
@@ -63,7 +63,7 @@ private:
     const economy_book_t& book() const;
     economy_world_t& world() { return *world_; }
 
-    economy_ctrl_e& economy_;
+    economy_book_t& book_;
     economy_world_t* const& world_;
     special_cargo_offer_t offer_{};
     player_job_t player_job_{-1, {}};

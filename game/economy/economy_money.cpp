@@ -33,6 +33,18 @@ void economy_money_t::add_money(const int32_t amount, const bool update_hud)
     }
 }
 
+void economy_money_t::take_loan(const int32_t amount)
+{
+    book().companies().take_loan(0, amount);
+    add_money(amount, false);
+}
+
+void economy_money_t::repay_loan(const int32_t amount)
+{
+    add_money(-amount, false);
+    book().companies().repay_loan(0, amount);
+}
+
 void economy_money_t::add_prestige(const float delta, const bool update_hud)
 {
     book().companies()[0].prestige = std::clamp(book().companies()[0].prestige + delta, 0.0f, 100.0f);
@@ -370,9 +382,9 @@ void economy_money_t::cheat(const int n)
     book().mark_cheated();
 }
 
-economy_book_t& economy_money_t::book() { return economy_.book(); }
+economy_book_t& economy_money_t::book() { return book_; }
 
-const economy_book_t& economy_money_t::book() const { return economy_.book(); }
+const economy_book_t& economy_money_t::book() const { return book_; }
 
 bool economy_money_t::wait_for_instructions(const float dt)
 {

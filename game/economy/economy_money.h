@@ -12,8 +12,10 @@ struct def_file_t;
 // the week's settlement, the scenario's goals and time limit, the clock, game over and the cheats.
 class economy_money_t {
 public:
-    // `world` names the controller's pointer to the world it asks.
-    economy_money_t(economy_ctrl_e& economy, economy_world_t* const& world) : economy_(economy), world_(world) {}
+    // `book` is the controller's book of records; `world` names the controller's pointer to the world it asks.
+    economy_money_t(economy_ctrl_e& economy, economy_book_t& book, economy_world_t* const& world)
+        : economy_(economy), book_(book), world_(world)
+    {}
     economy_money_t(const economy_money_t&) = delete;
     economy_money_t& operator=(const economy_money_t&) = delete;
 
@@ -28,6 +30,10 @@ public:
     bool main_hud_open() const { return main_hud_open_; }
     void add_money(int32_t amount, bool update_hud);
     void add_prestige(float delta, bool update_hud);
+    // The player's company borrows `amount` and has it in its money, or pays `amount` of its loan back
+    // from its money; the HUD shows the money at its next change.
+    void take_loan(int32_t amount);
+    void repay_loan(int32_t amount);
     void set_hud_damage(float damage);
     void show_clock(float t);
     // The scenario's instructions wait this many seconds before the pager shows them.
@@ -61,6 +67,7 @@ private:
     economy_world_t& world() { return *world_; }
 
     economy_ctrl_e& economy_;
+    economy_book_t& book_;
     economy_world_t* const& world_;
     float time_limit_tick_ = 0.0f;
     float instruction_delay_ = 0.0f;

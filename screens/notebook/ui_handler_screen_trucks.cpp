@@ -20,7 +20,7 @@
 #include "ui/components/ui_comp_truckbutton.h"
 #include "screens/notebook_trucks.h"
 #include "screens/notebook/shop_lines.h"
-#include "screens/notebook/truck_shop.h"
+#include "game/economy/truck_shop.h"
 #include "screens/options/options_controls.h"
 #include "screens/ui_handler_dialog_color.h"
 #include "screens/ui_handler_dialog_driver.h"
@@ -41,10 +41,10 @@ constexpr uint32_t dialog_show = 0x20000000;
 
 int32_t ui_handler_screen_trucks_t::slot() const { return notebook_get_truck_slot(); }
 
-company_truck_t* ui_handler_screen_trucks_t::slot_truck() const
+const company_truck_t* ui_handler_screen_trucks_t::slot_truck() const
 {
     economy_ctrl_e* const books = notebook_economy();
-    return books ? truck_shop_t(*books).slot_record(slot()) : nullptr;
+    return books ? books->truck_shop().slot_record(slot()) : nullptr;
 }
 
 void ui_handler_screen_trucks_t::on_wcreate()
@@ -107,7 +107,7 @@ void ui_handler_screen_trucks_t::handler()
             offered_loan = 0;
             economy_ctrl_e* const books = notebook_economy();
             if (accepted && books) {
-                truck_shop_t(*books).take_loan(loan);
+                books->accounts().take_loan(loan);
                 show_money();
                 purchase();
             }
@@ -208,7 +208,7 @@ void ui_handler_screen_trucks_t::fill_slot_view(const company_truck_t* truck, co
     economy_ctrl_e* const books = notebook_economy();
     if (!books)
         return;
-    const truck_shop_t shop(*books);
+    const truck_shop_t& shop = books->truck_shop();
     if (!buy_mode)
         refill_lists();
     show_view(normal_group, !buy_mode);
@@ -299,7 +299,7 @@ void ui_handler_screen_trucks_t::toggle_buy_mode(const bool enter)
     }
     set_caption(buy_mode_button, "@@ui_cancel@@");
     economy_ctrl_e* const books = notebook_economy();
-    const int32_t driver = books ? truck_shop_t(*books).pending_driver(selected) : -1;
+    const int32_t driver = books ? books->truck_shop().pending_driver(selected) : -1;
     if (driver == -1) {
         msgbox_open("@@ui_warning@@", "@@ui_no_free_driver@@", trucks_msgbox_close_set, 0);
         unpress(buy_mode_button);
@@ -357,7 +357,7 @@ void ui_handler_screen_trucks_t::purchase()
     if (!books)
         return;
     const int32_t selected = slot();
-    truck_shop_t shop(*books);
+    truck_shop_t& shop = books->truck_shop();
     const truck_shop_t::purchase_t result = shop.buy_truck(selected, pending, pending_stock);
     if (result.outcome == truck_shop_t::purchase_outcome_t::loan_offered) {
         loan_pending = 1;
@@ -407,7 +407,7 @@ void ui_handler_screen_trucks_t::sell_truck()
 {
     economy_ctrl_e* const books = notebook_economy();
     const int32_t selected = slot();
-    if (!books || truck_shop_t(*books).sell_truck(selected) < 0)
+    if (!books || books->truck_shop().sell_truck(selected) < 0)
         return;
     show_money();
     select_slot(selected);
@@ -436,14 +436,14 @@ void ui_handler_screen_trucks_t::confirm_hire(const int32_t driver)
         return;
     }
     economy_ctrl_e* const books = notebook_economy();
-    if (books && truck_shop_t(*books).hire(slot(), driver))
+    if (books && books->truck_shop().hire(slot(), driver))
         select_slot(slot());
 }
 
 void ui_handler_screen_trucks_t::confirm_swap(const int32_t driver, const int32_t current)
 {
     economy_ctrl_e* const books = notebook_economy();
-    if (books && truck_shop_t(*books).swap(driver, current))
+    if (books && books->truck_shop().swap(driver, current))
         select_slot(slot());
 }
 
@@ -456,7 +456,7 @@ void ui_handler_screen_trucks_t::quick_help(const int id)
     if (id == slot_button_first) {
         key = "@@qh_truck_slot1@@";
     } else if (id > slot_button_first && id < slot_button_first + company_truck_slots) {
-        const int32_t index = books ? truck_shop_t(*books).slot_truck(id - slot_button_first) : -1;
+        const int32_t index = books ? books->truck_shop().slot_truck(id - slot_button_first) : -1;
         key = index == -1 ? "@@qh_truck_slotx_empty@@" : "@@qh_truck_slotx@@";
     } else if (id >= part_group_first && id < part_group_first + part_group_count) {
         key = groups[id - part_group_first];

@@ -92,7 +92,7 @@ public:
 private:
     int32_t slot() const;
     // The selected slot's company truck, null for none.
-    company_truck_t* slot_truck() const;
+    const company_truck_t* slot_truck() const;
 
     // Money and rating.
     void show_money();

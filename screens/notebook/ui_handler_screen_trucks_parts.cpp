@@ -17,7 +17,7 @@
 #include "ui/components/ui_comp_truckbutton.h"
 #include "screens/notebook_trucks.h"
 #include "screens/notebook/shop_lines.h"
-#include "screens/notebook/truck_shop.h"
+#include "game/economy/truck_shop.h"
 #include "screens/notebook/ui_handler_screen_trucks.h"
 #include "screens/options/options_controls.h"
 #include "screens/ui_handler_dialog_color.h"
@@ -137,7 +137,7 @@ void ui_handler_screen_trucks_t::buy_part()
     economy_ctrl_e* const books = notebook_economy();
     if (!books || !slot_truck())
         return;
-    if (truck_shop_t(*books).buy_part(slot(), name) == truck_shop_t::part_outcome_t::too_dear)
+    if (books->truck_shop().buy_part(slot(), name) == truck_shop_t::part_outcome_t::too_dear)
         msgbox_open("@@ui_warning@@", "@@ui_not_enough_money@@", msgbox_close_set, 0);
     after_part_change();
 }
@@ -149,7 +149,7 @@ void ui_handler_screen_trucks_t::sell_part()
     economy_ctrl_e* const books = notebook_economy();
     if (!books || !slot_truck())
         return;
-    truck_shop_t(*books).sell_part(slot(), name);
+    books->truck_shop().sell_part(slot(), name);
     after_part_change();
 }
 
@@ -249,7 +249,7 @@ void ui_handler_screen_trucks_t::apply_paint_color(const uint32_t colour)
         return;
     }
     economy_ctrl_e* const books = notebook_economy();
-    if (!books || !truck_shop_t(*books).apply_paint(slot(), colour))
+    if (!books || !books->truck_shop().apply_paint(slot(), colour))
         return;
     const company_truck_t* const truck = slot_truck();
     show_truck_model(*truck, truck->accessories, truck->colour);

@@ -13,6 +13,7 @@
 #include "engine/evalue.h"
 #include "engine/ui.h"
 #include "engine_testing/ui_driver.h"
+#include "economy/economy_book_access.h"
 #include "economy/economy_fixture.h"
 #include "common/format.h"
 #include "common/hud_components.h"
@@ -141,7 +142,7 @@ TEST_F(hud_test, the_job_lines_show_cargo_cities_pay_and_the_special_look)
         dynamic_cast<ui_handler_hud_job_t*>(static_cast<entity_t*>(ui_driver_window(window)->handler_item->object));
     ASSERT_NE(job_hud, nullptr);
     EXPECT_STREQ(job_hud->get_type_name(), "ui.handler.hud.job3d");
-    economy.book().jobs()[0].flags |= 1;
+    economy_book_access::book(economy).jobs()[0].flags |= 1;
     job_hud->show_job_of(economy, 0);
     const auto text = [&](int id, const char* property = "value") {
         if (std::string(property) == "look")
@@ -157,7 +158,7 @@ TEST_F(hud_test, the_job_lines_show_cargo_cities_pay_and_the_special_look)
     EXPECT_EQ(text(160, "look"), "3");
     job_hud->show_job_of(economy, economy.book().jobs().count());
     EXPECT_EQ(text(160, "look"), "7") << "the special offer's job takes the special look";
-    economy.book().jobs()[0].flags &= ~1u;
+    economy_book_access::book(economy).jobs()[0].flags &= ~1u;
     job_hud->show_job_of(economy, 0);
     EXPECT_EQ(text(160, "look"), "3");
     EXPECT_FALSE(ui_driver_find(window, 150)->visible);
@@ -201,8 +202,8 @@ TEST_F(hud_test, the_suggested_route_names_the_roads_between_the_docks_in_the_jo
     ASSERT_GT(economy.book().jobs().count(), 0);
     const job_t& job = economy.book().jobs()[0];
     ASSERT_NE(job.source, job.destination);
-    trader_t& source = economy.book().traders()[static_cast<size_t>(job.source)];
-    trader_t& destination = economy.book().traders()[static_cast<size_t>(job.destination)];
+    trader_t& source = economy_book_access::book(economy).traders()[static_cast<size_t>(job.source)];
+    trader_t& destination = economy_book_access::book(economy).traders()[static_cast<size_t>(job.destination)];
     // A twelve-character name fills its entry without an end mark.
     const std::vector<place_name_t> names =
         place_names({"Brenmoor", "Halvik", "Old city", "Ostervale", "ABCDEFGHIJKL"});
@@ -219,7 +220,7 @@ TEST_F(hud_test, the_suggested_route_names_the_roads_between_the_docks_in_the_jo
     const std::vector<uint8_t> rte = two_dock_routes({0, 1, 2, 3, 4, 5, 6, 7, 99});
     route_table_t table;
     ASSERT_TRUE(table.parse(rte.data(), rte.size(), error)) << error;
-    economy.book().set_routes(std::move(table));
+    economy_book_access::book(economy).set_routes(std::move(table));
 
     c_item_t* window = ui_winsert("game2", "jobhud", 0, "/ui/gjobhud.esc", true);
     ASSERT_NE(window, nullptr);

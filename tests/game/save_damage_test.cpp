@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "economy/economy_book_access.h"
 #include "../e2e/driver/saved_game_fields.h"
 #include "economy/economy_fixture.h"
 #include "save_file_bytes.h"
@@ -43,9 +44,9 @@ protected:
         std::filesystem::create_directories(home_ / "saves");
         load(career_);
         career_.jobs().generate_jobs();
-        career_.book().companies()[0].money = 25000;
-        career_.book().companies()[0].trucks[0] = 0;
-        career_.book().drivers()[0].salary = 700;
+        economy_book_access::book(career_).companies()[0].money = 25000;
+        economy_book_access::book(career_).companies()[0].trucks[0] = 0;
+        economy_book_access::book(career_).drivers()[0].salary = 700;
         ASSERT_FALSE(career_.book().fleet().trucks().empty());
         ASSERT_GT(career_.book().jobs().count(), 0);
         good_ = career_bytes();

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "economy/economy_book_access.h"
 #include "engine/def_obj.h"
 #include "engine/ui_event.h"
 #include "common/game_context.h"
@@ -44,7 +45,7 @@ protected:
     static std::string whole_save(const int32_t week, const float clock)
     {
         economy_ctrl_e economy;
-        for (company_t& company : economy.book().companies())
+        for (company_t& company : economy_book_access::book(economy).companies())
             company.headquarters = company.target_city = -1;
         save_layout_t layout;
         return whole_save_bytes(economy, week, clock, layout);

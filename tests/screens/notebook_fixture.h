@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../game/economy/economy_book_access.h"
 #include "../game/economy/economy_fixture.h"
 #include "../game/game_flow_fixture.h"
 #include "common/world_pause.h"
@@ -86,33 +87,33 @@ protected:
     // Records of the player's company, the opponents, their trucks and drivers.
     void fill_economy()
     {
-        economy->book().drivers().replace(std::vector<driver_t>(2));
-        std::snprintf(economy->book().drivers()[0].name, sizeof economy->book().drivers()[0].name, "ann");
-        std::snprintf(economy->book().drivers()[1].name, sizeof economy->book().drivers()[1].name, "bob");
-        economy->book().drivers()[1].week_deliveries = 3;
-        economy->book().drivers()[1].week_haul_score = 12345;
-        economy->book().drivers()[1].week_income = 4200;
-        economy->book().fleet().trucks().replace(std::vector<company_truck_t>(3));
+        records().drivers().replace(std::vector<driver_t>(2));
+        std::snprintf(records().drivers()[0].name, sizeof records().drivers()[0].name, "ann");
+        std::snprintf(records().drivers()[1].name, sizeof records().drivers()[1].name, "bob");
+        records().drivers()[1].week_deliveries = 3;
+        records().drivers()[1].week_haul_score = 12345;
+        records().drivers()[1].week_income = 4200;
+        records().fleet().trucks().replace(std::vector<company_truck_t>(3));
         for (int t = 0; t < 3; ++t) {
-            company_truck_t& truck = economy->book().fleet().trucks()[static_cast<size_t>(t)];
+            company_truck_t& truck = records().fleet().trucks()[static_cast<size_t>(t)];
             std::snprintf(truck.make, sizeof truck.make, "rig");
             std::snprintf(truck.accessories[0], sizeof truck.accessories[0], "motor");
             truck.owner = -1;
             truck.rating = 40.0f;
         }
-        economy->book().fleet().trucks()[0].owner = 0;
-        economy->book().fleet().trucks()[2].owner = 1;
-        economy->book().cities().replace(std::vector<city_t>(1));
-        std::snprintf(economy->book().cities()[0].name, sizeof economy->book().cities()[0].name, "alder");
+        records().fleet().trucks()[0].owner = 0;
+        records().fleet().trucks()[2].owner = 1;
+        records().cities().replace(std::vector<city_t>(1));
+        std::snprintf(records().cities()[0].name, sizeof records().cities()[0].name, "alder");
         for (int c = 0; c < economy_company_count; ++c) {
-            company_t& company = economy->book().companies()[c];
+            company_t& company = records().companies()[c];
             for (int32_t& truck : company.trucks)
                 truck = -1;
             company.headquarters = -1;
             company.colour = c;
             std::snprintf(company.name, sizeof company.name, "Company %d", c);
         }
-        company_t& player = economy->book().companies()[0];
+        company_t& player = records().companies()[0];
         player.trucks[0] = 0;
         player.trucks[1] = 1;
         player.trucks[2] = 2;
@@ -120,6 +121,9 @@ protected:
         player.prestige = 30.0f;
         player.headquarters = 0;
     }
+
+    // The economy's book, writable through the tests' seam, for a test that stands its records up.
+    economy_book_t& records() { return economy_book_access::book(*economy); }
 
     // Shows the notebook as the game controller does.
     void open_notebook() { ui_wshow(notebook_item, 0x20000000); }

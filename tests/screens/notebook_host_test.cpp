@@ -79,7 +79,7 @@ TEST_F(notebook_host_test, the_world_sleeps_while_open_and_comes_back_as_the_pla
     api::cmd_execute("pause");
     frames(1);
     EXPECT_TRUE(current_world_paused()) << "nobody else may wake the world";
-    economy->book().companies()[0].money = 1234;
+    records().companies()[0].money = 1234;
     ui_whide(notebook_item);
     EXPECT_FALSE(current_world_paused());
     ASSERT_FALSE(economy_world.hud.empty());
@@ -142,13 +142,13 @@ TEST_F(notebook_host_test, an_opponents_win_opens_the_competition_page_and_the_p
     game_bridge_t* const bridge = get_game_bridge();
     economy_bridge_world_t world(*economy, bridge);
     economy->set_world(&world);
-    economy_book_access::career(economy->book()).goal_kind = goal_money;
-    economy_book_access::career(economy->book()).goal_target = 200000;
-    economy->book().companies()[2].money = 199999;
+    economy_book_access::career(records()).goal_kind = goal_money;
+    economy_book_access::career(records()).goal_target = 200000;
+    records().companies()[2].money = 199999;
     economy->accounts().update_clock(0.0f);
     EXPECT_FALSE(shown(notebook_item)) << "one dollar short is no win";
 
-    economy->book().companies()[2].money = 200000;
+    records().companies()[2].money = 200000;
     economy->accounts().update_clock(0.0f);
     EXPECT_EQ(economy->book().career().outcome, -1);
     EXPECT_EQ(economy->book().career().game_over_reason, 3);
@@ -158,14 +158,14 @@ TEST_F(notebook_host_test, an_opponents_win_opens_the_competition_page_and_the_p
     EXPECT_EQ(window("dialog", "game_over"), nullptr);
 
     // Once lost, a later win of the player changes nothing.
-    economy->book().companies()[0].money = 200000;
+    records().companies()[0].money = 200000;
     economy->accounts().update_clock(0.0f);
     EXPECT_EQ(economy->book().career().outcome, -1);
     EXPECT_EQ(window("dialog", "game_over"), nullptr);
 
     ui_whide(notebook_item);
-    economy_book_access::career(economy->book()).outcome = 0;
-    economy_book_access::career(economy->book()).game_over_reason = game_over_none;
+    economy_book_access::career(records()).outcome = 0;
+    economy_book_access::career(records()).game_over_reason = game_over_none;
     economy->accounts().update_clock(0.0f);
     EXPECT_EQ(economy->book().career().outcome, 1);
     EXPECT_TRUE(shown(window("dialog", "game_over")));

@@ -24,18 +24,18 @@ protected:
         } cities[] = {{"alder", 0, 0}, {"birch", 511, 255}, {"cedar", 255, 127}, {"dune", 100, 200}};
         std::vector<city_t> grown_cities(economy->book().cities().begin(), economy->book().cities().end());
         grown_cities.resize(4);
-        economy->book().cities().replace(std::move(grown_cities));
+        records().cities().replace(std::move(grown_cities));
         std::vector<trader_t> grown_traders(economy->book().traders().begin(), economy->book().traders().end());
         grown_traders.resize(4);
-        economy->book().traders().replace(std::move(grown_traders));
+        records().traders().replace(std::move(grown_traders));
         for (int c = 0; c < 4; ++c) {
             write_data_file(std::string("defs/cities/") + cities[c].name + ".def",
                             std::string("city {\n name = \"") + cities[c].name +
                                 " town\"\n posx = " + std::to_string(cities[c].x) +
                                 "\n posy = " + std::to_string(cities[c].y) + "\n halign = center\n valign = top\n}\n");
-            std::snprintf(economy->book().cities()[static_cast<size_t>(c)].name, 32, "%s", cities[c].name);
-            economy->book().cities()[static_cast<size_t>(c)].master = -1;
-            economy->book().traders()[static_cast<size_t>(c)].city = c;
+            std::snprintf(records().cities()[static_cast<size_t>(c)].name, 32, "%s", cities[c].name);
+            records().cities()[static_cast<size_t>(c)].master = -1;
+            records().traders()[static_cast<size_t>(c)].city = c;
         }
         write_data_file("defs/cargos/logs.def", "cargo {\n name = Logs\n}\n");
         write_data_file("defs/cargos/milk.def", "cargo {\n name = Milk\n}\n");
@@ -44,20 +44,20 @@ protected:
         std::snprintf(cargos[1].name, 32, "milk");
         cargos[0].flags = cargos[1].flags = cargo_offered;
         const std::span<const cargo_t> specials = economy->book().cargos().specials();
-        economy->book().cargos().replace(std::move(cargos), {specials.begin(), specials.end()});
+        records().cargos().replace(std::move(cargos), {specials.begin(), specials.end()});
         std::vector<job_t> jobs(20, job_t{0, 0, 1, 1000.0f, 0});
         jobs.push_back(job_t{1, 1, 2, 1000.0f, 0});
         jobs.push_back(job_t{1, 2, 0, 1000.0f, 0});
         jobs.push_back(job_t{-1, -1, -1, 0.0f, 0});  // the spare job
-        economy->book().jobs().replace(std::move(jobs));
-        for (driver_t& driver : economy->book().drivers()) {
+        records().jobs().replace(std::move(jobs));
+        for (driver_t& driver : records().drivers()) {
             for (int32_t& job : driver.jobs)
                 job = -1;
             for (int p = 0; p < 3; ++p)
                 driver.pref_cities[p] = driver.pref_cargos[p] = -1;
         }
-        economy->book().drivers()[1].jobs[0] = 20;  // bob drives milk from birch to cedar, half-way
-        economy->book().drivers()[1].progress = 0.5f;
+        records().drivers()[1].jobs[0] = 20;  // bob drives milk from birch to cedar, half-way
+        records().drivers()[1].progress = 0.5f;
         open_notebook();
         page_handler = dynamic_cast<ui_handler_screen_routes_t*>(window_handler(page_item("routes")));
         ASSERT_NE(page_handler, nullptr);

@@ -2,12 +2,15 @@
 #include <span>
 
 #include "game/economy/economy_book.h"
+#include "game/economy/economy_ctrl.h"
 
 // The tests' seam into the book's parts: writable views of the records no operation of theirs changes,
 // for the tests that set a stored field to each value a save may hold, and the career's standing, for
 // the tests that start from a goal, a week, a level or an ended game the game itself reaches only
 // through a scenario, the weeks' settlements or a game over.
 struct economy_book_access {
+    // The controller's book, writable, for the tests that stand its records up.
+    static economy_book_t& book(economy_ctrl_e& economy) { return economy.book_; }
     static economy_career_t& career(economy_book_t& book) { return book.career_; }
     static std::span<cargo_t> cargos(economy_book_t& book) { return book.cargos().cargos_; }
     static std::span<cargo_t> special_cargos(economy_book_t& book) { return book.cargos().specials_; }

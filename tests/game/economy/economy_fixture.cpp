@@ -42,7 +42,7 @@ void economy_test::write_definitions()
 void economy_test::load(economy_ctrl_e& economy)
 {
     economy.set_world(&world);
-    economy.book().load_definitions();
+    records(economy).load_definitions();
     economy.jobs().hold_trailer_shaders();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine_testing/engine_test.h"
 #include "common/engine_api.h"
+#include "economy_book_access.h"
 #include "game/economy/economy_ctrl.h"
 #include "fake_economy_world.h"
 
@@ -17,6 +18,8 @@ protected:
     virtual void write_definitions();
     // An economy controller on the fake world with the definitions loaded.
     void load(economy_ctrl_e& economy);
+    // The economy's book, writable through the tests' seam, for a test that stands its records up.
+    static economy_book_t& records(economy_ctrl_e& economy) { return economy_book_access::book(economy); }
 
     fake_economy_world_t world;
 };

@@ -115,8 +115,8 @@ TEST_F(economy_rules_test, a_scenario_sets_goal_time_money_and_three_opponents_o
     // Without drivers or trucks no company gets a truck and no draw picks index -1.
     economy_ctrl_e empty;
     load(empty);
-    empty.book().drivers().replace({});
-    empty.book().fleet().trucks().replace({});
+    records(empty).drivers().replace({});
+    records(empty).fleet().trucks().replace({});
     empty.accounts().load_scenario();
     for (const company_t& company : empty.book().companies())
         EXPECT_EQ(company.trucks[0], -1);
@@ -204,19 +204,19 @@ TEST_F(economy_rules_test, money_and_the_weeks_settlement_stay_within_the_econom
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.book().companies()[0].money = economy_money_limit - 50000;
+    records(economy).companies()[0].money = economy_money_limit - 50000;
     for (int i = 0; i < 3; ++i)
         economy.cheat(3);
     EXPECT_EQ(economy.book().companies()[0].money, economy_money_limit) << "cheat money repeated stops at the limit";
 
     // Eight trucks of drivers on the highest wage and a haul score at the limit: the week's costs are
     // summed wide, and the money stops at the lower limit instead of wrapping round to a fortune.
-    economy.book().companies()[0].money = -economy_money_limit + 10;
-    economy.book().companies()[0].haul_score_second = economy_money_limit;
+    records(economy).companies()[0].money = -economy_money_limit + 10;
+    records(economy).companies()[0].haul_score_second = economy_money_limit;
     for (int slot = 0; slot < company_truck_slots; ++slot)
-        economy.book().companies()[0].trucks[slot] = 0;
-    economy.book().drivers()[0].salary = economy_salary_limit;
-    economy.book().fleet().trucks()[0].owner = 0;
+        records(economy).companies()[0].trucks[slot] = 0;
+    records(economy).drivers()[0].salary = economy_salary_limit;
+    records(economy).fleet().trucks()[0].owner = 0;
     economy.weekly_report();
     EXPECT_EQ(economy.book().companies()[0].week_costs, economy_money_limit);
     EXPECT_EQ(economy.book().companies()[0].money, -economy_money_limit);
@@ -251,7 +251,7 @@ TEST_F(economy_rules_test, the_special_offer_is_made_reminded_and_expires_and_ne
     EXPECT_EQ(world.pages.back(), "@@ui_special_cargo_offer_expired@@");
 
     // One city: no offer and no endless redraw; the countdown starts again.
-    economy.book().cities().replace({economy.book().cities()[0]});
+    records(economy).cities().replace({records(economy).cities()[0]});
     economy.jobs().offer().countdown = 0.0f;
     economy.jobs().announce_special_offer(30000.0f);
     EXPECT_EQ(economy.jobs().offer().active, 0);
@@ -268,23 +268,23 @@ TEST_F(economy_rules_test, dock_slots_open_take_jobs_place_trailers_near_the_tru
     load(economy);
     economy.jobs().generate_jobs();
     // Trader 0 with four slots and three jobs of its own (jobs 0 to 2), trader 1 with one job.
-    economy.book().jobs().replace(std::vector<job_t>(5, job_t{}));
+    records(economy).jobs().replace(std::vector<job_t>(5, job_t{}));
     for (int32_t j = 0; j < 3; ++j)
-        economy.book().jobs()[static_cast<size_t>(j)] = {0, 0, 1, 100000.0f, 0};
-    economy.book().jobs()[3] = {1, 1, 0, 100000.0f, 0};
-    economy.book().jobs()[4] = {-1, 0, 0, 0.0f, 0};
-    economy.book().traders()[0].first_job = 0;
-    economy.book().traders()[1].first_job = 3;
-    economy.book().docks().replace(std::vector<dock_t>(1, dock_t{}));
-    dock_t& dock = economy.book().docks()[0];
+        records(economy).jobs()[static_cast<size_t>(j)] = {0, 0, 1, 100000.0f, 0};
+    records(economy).jobs()[3] = {1, 1, 0, 100000.0f, 0};
+    records(economy).jobs()[4] = {-1, 0, 0, 0.0f, 0};
+    records(economy).traders()[0].first_job = 0;
+    records(economy).traders()[1].first_job = 3;
+    records(economy).docks().replace(std::vector<dock_t>(1, dock_t{}));
+    dock_t& dock = records(economy).docks()[0];
     dock.id = 40;
     dock.slot_count = 4;
     dock.trader = 0;
     for (int i = 0; i < 4; ++i)
         dock.slot_positions[i] = {static_cast<float>(i) * 20000.0f, 0.0f, 0.0f};
-    economy.book().traders()[0].dock = 0;
+    records(economy).traders()[0].dock = 0;
     // No one-off job on slot 0.
-    economy.book().cargos().replace({economy.book().cargos().begin(), economy.book().cargos().end()}, {});
+    records(economy).cargos().replace({records(economy).cargos().begin(), records(economy).cargos().end()}, {});
 
     economy.dock_activate(40, 0);
     EXPECT_EQ(dock.slot_states[0], slot_job_ready);
@@ -329,13 +329,13 @@ TEST_F(economy_rules_test, a_driver_walks_his_route_in_its_direction_and_stops_a
     std::string error;
     route_table_t table;
     ASSERT_TRUE(table.parse(rte.data(), rte.size(), error)) << error;
-    economy.book().set_routes(std::move(table));
-    economy.book().traders()[0].dock = 0;
-    economy.book().traders()[1].dock = 1;
-    economy.book().jobs().replace(std::vector<job_t>(3, job_t{}));
-    economy.book().jobs()[0] = {0, 0, 1, 30000.0f, 0};  // dock 0 to dock 1: forward, walked from the last node
-    economy.book().jobs()[1] = {0, 1, 0, 30000.0f, 0};  // back again
-    economy.book().jobs()[2] = {-1, 0, 0, 0.0f, 0};
+    records(economy).set_routes(std::move(table));
+    records(economy).traders()[0].dock = 0;
+    records(economy).traders()[1].dock = 1;
+    records(economy).jobs().replace(std::vector<job_t>(3, job_t{}));
+    records(economy).jobs()[0] = {0, 0, 1, 30000.0f, 0};  // dock 0 to dock 1: forward, walked from the last node
+    records(economy).jobs()[1] = {0, 1, 0, 30000.0f, 0};  // back again
+    records(economy).jobs()[2] = {-1, 0, 0, 0.0f, 0};
 
     struct {
         int32_t job;
@@ -346,7 +346,7 @@ TEST_F(economy_rules_test, a_driver_walks_his_route_in_its_direction_and_stops_a
         {1, 7, 8, 100.0f},
     };
     for (const auto& c : cases) {
-        driver_t& driver = economy.book().drivers()[0];
+        driver_t& driver = records(economy).drivers()[0];
         driver.jobs[0] = c.job;
         economy.computer_drivers().start_leg(0);
         ASSERT_TRUE(driver.state & driver_has_route);
@@ -377,7 +377,7 @@ TEST_F(economy_rules_test, a_leg_of_no_time_is_delivered_without_nan_progress)
     load(economy);
     economy.jobs().generate_jobs();
     economy.computer_drivers().init_jobs();
-    driver_t& driver = economy.book().drivers()[0];
+    driver_t& driver = records(economy).drivers()[0];
     driver.truck = -1;  // no truck: the leg takes no time
     economy.computer_drivers().start_leg(0);
     driver.flags &= ~driver_loading;
@@ -437,14 +437,14 @@ TEST_F(economy_rules_test, an_opponent_on_level_2_hires_a_known_driver_at_each_c
         economy_ctrl_e economy;
         load(economy);
         economy.computer_drivers().company_ai().set_level(2);
-        company_t& company = economy.book().companies()[1];
+        company_t& company = records(economy).companies()[1];
         company.money = 1000000;
         company.prestige = 50.0f;
         for (int slot = 1; slot <= c.filled_before; ++slot)
             company.trucks[slot] = (slot - 1) % 4;
         for (int32_t d = 0; d < 4; ++d)
-            economy.book().drivers()[static_cast<size_t>(d)].company = 1;
-        for (driver_t& driver : economy.book().drivers())
+            records(economy).drivers()[static_cast<size_t>(d)].company = 1;
+        for (driver_t& driver : records(economy).drivers())
             driver.flags &= ~driver_unknown_bit(1);
         // Companies 1, 2 and 3 are stepped in turn, never the player's.
         world.now = 301.0;
@@ -467,8 +467,8 @@ TEST_F(economy_rules_test, the_main_hud_shows_time_left_money_and_a_day_time_at_
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy_book_access::career(economy.book()).time_left = 90061.0f;
-    economy.book().companies()[0].money = 1234;
+    economy_book_access::career(records(economy)).time_left = 90061.0f;
+    records(economy).companies()[0].money = 1234;
     economy.open_main_hud(1);
     EXPECT_EQ(world.hud_windows, 1);
     char money[128];
@@ -568,10 +568,10 @@ TEST_F(economy_rules_test, a_hired_drivers_delivery_names_the_damage_from_6_perc
     for (const auto& c : cases) {
         economy_ctrl_e economy;
         load(economy);
-        economy.book().jobs().replace(std::vector<job_t>(2, job_t{}));
-        economy.book().jobs()[0] = {0, 0, 1, 100000.0f, 0};
-        economy.book().jobs()[1] = {-1, 0, 0, 0.0f, 0};
-        driver_t& driver = economy.book().drivers()[2];
+        records(economy).jobs().replace(std::vector<job_t>(2, job_t{}));
+        records(economy).jobs()[0] = {0, 0, 1, 100000.0f, 0};
+        records(economy).jobs()[1] = {-1, 0, 0, 0.0f, 0};
+        driver_t& driver = records(economy).drivers()[2];
         driver.company = 0;
         driver.jobs[0] = 0;
         world.pages.clear();
@@ -590,7 +590,7 @@ TEST_F(economy_rules_test, a_driver_without_a_route_drives_his_leg_by_time_and_i
     load(economy);
     economy.jobs().generate_jobs();
     economy.computer_drivers().init_jobs();
-    driver_t& driver = economy.book().drivers()[0];
+    driver_t& driver = records(economy).drivers()[0];
     ASSERT_EQ(driver.state & driver_has_route, 0);
     driver.flags &= ~driver_loading;
     ASSERT_GT(driver.leg_time, 0.0f);

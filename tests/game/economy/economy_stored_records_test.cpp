@@ -88,13 +88,19 @@ private:
 // The controller's own records and values under the names of the section, so that the numbers found
 // are the ones its writer takes.
 struct live_section_t {
-    static economy_career_t& career(economy_ctrl_e& e) { return economy_book_access::career(e.book()); }
+    static economy_career_t& career(economy_ctrl_e& e)
+    {
+        return economy_book_access::career(economy_book_access::book(e));
+    }
     explicit live_section_t(economy_ctrl_e& e)
-        : companies(e.book().companies()), drivers(e.book().drivers()), cities(e.book().cities()),
-          cargos(economy_book_access::cargos(e.book())), special_cargos(economy_book_access::special_cargos(e.book())),
-          traders(e.book().traders()), dealers(economy_book_access::dealers(e.book())),
-          trucks(e.book().fleet().trucks()), jobs(e.book().jobs()), week(career(e).week),
-          player_job(e.jobs().player_job()), time_left(career(e).time_left),
+        : companies(economy_book_access::book(e).companies()), drivers(economy_book_access::book(e).drivers()),
+          cities(economy_book_access::book(e).cities()),
+          cargos(economy_book_access::cargos(economy_book_access::book(e))),
+          special_cargos(economy_book_access::special_cargos(economy_book_access::book(e))),
+          traders(economy_book_access::book(e).traders()),
+          dealers(economy_book_access::dealers(economy_book_access::book(e))),
+          trucks(economy_book_access::book(e).fleet().trucks()), jobs(economy_book_access::book(e).jobs()),
+          week(career(e).week), player_job(e.jobs().player_job()), time_left(career(e).time_left),
           game_over_reason(career(e).game_over_reason), level(career(e).level), goal_kind(career(e).goal_kind),
           goal_target(career(e).goal_target), outcome(career(e).outcome), instructions(career(e).instructions),
           offer(e.jobs().offer())

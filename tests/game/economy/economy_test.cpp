@@ -27,9 +27,10 @@ namespace {
 // An economy with one job of `km` kilometres of cargo 0 (income 100 after loading: 80 here).
 void one_job(economy_ctrl_e& economy, const float km)
 {
-    economy.book().jobs().replace(std::vector<job_t>(2, job_t{}));
-    economy.book().jobs()[0] = {0, 0, 1, km * 100000.0f, 0};
-    economy.book().jobs()[1] = {-1, 0, 0, 0.0f, 0};
+    economy_book_t& book = economy_book_access::book(economy);
+    book.jobs().replace(std::vector<job_t>(2, job_t{}));
+    book.jobs()[0] = {0, 0, 1, km * 100000.0f, 0};
+    book.jobs()[1] = {-1, 0, 0, 0.0f, 0};
 }
 
 // A route table image of three docks: routes (0, 1), (0, 2) and (1, 2) over a few edges each.
@@ -159,7 +160,7 @@ TEST_F(economy_test, seeded_job_generation_makes_no_duplicates_and_never_ends_at
     economy.jobs().generate_jobs();
     ASSERT_GT(economy.book().jobs().count(), 0);
     std::set<std::tuple<int32_t, int32_t, int32_t>> seen;
-    for (int32_t j = 0; j < economy.book().jobs().count(); ++j) {
+    for (int32_t j = 0; j < records(economy).jobs().count(); ++j) {
         const job_t& job = economy.book().jobs()[static_cast<size_t>(j)];
         EXPECT_TRUE(
             seen.insert({job.cargo, economy.book().job_source_city(j), economy.book().job_dest_city(j)}).second);
@@ -179,10 +180,10 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
     economy.set_world(&world);
     std::vector<cargo_t> cargos(2, cargo_t{});
     cargos[0].income = 100;
-    economy.book().cargos().replace(std::move(cargos), {});
-    economy.book().fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
-    economy.book().cities().replace(std::vector<city_t>(1, city_t{}));
-    economy.book().cities()[0].master = -1;
+    records(economy).cargos().replace(std::move(cargos), {});
+    records(economy).fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
+    records(economy).cities().replace(std::vector<city_t>(1, city_t{}));
+    records(economy).cities()[0].master = -1;
     struct {
         float prestige;
         int32_t truck_prestige;
@@ -200,10 +201,10 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
     };
     for (const auto& c : cases) {
         one_job(economy, 1.0f);
-        economy.book().companies()[0].prestige = c.prestige;
-        economy.book().fleet().trucks()[0].prestige = c.truck_prestige;
-        economy.book().cities()[0].master = c.master ? 0 : -1;
-        economy.book().jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
+        records(economy).companies()[0].prestige = c.prestige;
+        records(economy).fleet().trucks()[0].prestige = c.truck_prestige;
+        records(economy).cities()[0].master = c.master ? 0 : -1;
+        records(economy).jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
         int32_t cut = -1, bonus = -1;
         EXPECT_EQ(economy.book().job_pay(0, 0, 0, c.damage, true, &cut, &bonus), c.pay)
             << c.prestige << " " << c.damage;
@@ -230,9 +231,9 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy.book().cargos().replace(std::vector<cargo_t>(2, cargo_t{}), {});
-    economy.book().fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
-    economy.book().companies()[0].trucks[0] = 0;
+    records(economy).cargos().replace(std::vector<cargo_t>(2, cargo_t{}), {});
+    records(economy).fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
+    records(economy).companies()[0].trucks[0] = 0;
     one_job(economy, 1.0f);
     struct {
         float start;
@@ -246,9 +247,9 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
         {99.9f, 0, false, 100.0f},
     };
     for (const auto& c : cases) {
-        economy.book().companies()[0].prestige = c.start;
-        economy.book().fleet().trucks()[0].prestige = c.truck_prestige;
-        economy.book().jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
+        records(economy).companies()[0].prestige = c.start;
+        records(economy).fleet().trucks()[0].prestige = c.truck_prestige;
+        records(economy).jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
         economy.accounts().pay(0, 0, 0, 0.0f, nullptr, nullptr);
         EXPECT_NEAR(economy.book().companies()[0].prestige, c.overweight ? 49.8f : c.after, 1e-4f) << c.start;
     }
@@ -259,13 +260,13 @@ TEST_F(economy_test, the_week_settles_wages_maintenance_and_loans)
 {
     economy_ctrl_e economy;
     load(economy);
-    economy.book().companies()[0].money = 10000;
-    economy.book().companies()[0].loan = 15;
-    economy.book().companies()[0].haul_score_second = 1000;
-    economy.book().companies()[0].trucks[0] = 0;
-    economy.book().drivers()[0].salary = 700;
-    economy.book().drivers()[0].week_income = 500;
-    economy.book().companies()[1].loan = 9;
+    records(economy).companies()[0].money = 10000;
+    records(economy).companies()[0].loan = 15;
+    records(economy).companies()[0].haul_score_second = 1000;
+    records(economy).companies()[0].trucks[0] = 0;
+    records(economy).drivers()[0].salary = 700;
+    records(economy).drivers()[0].week_income = 500;
+    records(economy).companies()[1].loan = 9;
     economy.jobs().offer().active = 1;
     economy.weekly_report();
     // 700 + 0.3 x 1000 = 1000; maintenance 40 x 9 + 100 = 460.
@@ -282,13 +283,62 @@ TEST_F(economy_test, the_week_settles_wages_maintenance_and_loans)
     EXPECT_EQ(world.pages.front(), "@@ui_week_report@@");
 }
 
+TEST_F(economy_test, a_loan_taken_or_repaid_moves_the_money_with_it_and_leaves_the_other_companies_alone)
+{
+    economy_ctrl_e economy;
+    load(economy);
+    records(economy).companies()[0].money = 5000;
+    records(economy).companies()[1].loan = 7;
+    economy.accounts().take_loan(20000);
+    EXPECT_EQ(economy.book().companies()[0].loan, 20000);
+    EXPECT_EQ(economy.book().companies()[0].money, 25000);
+    economy.accounts().repay_loan(15000);
+    EXPECT_EQ(economy.book().companies()[0].loan, 5000);
+    EXPECT_EQ(economy.book().companies()[0].money, 10000);
+    economy.accounts().repay_loan(5000);
+    EXPECT_EQ(economy.book().companies()[0].loan, 0);
+    EXPECT_EQ(economy.book().companies()[0].money, 5000);
+    EXPECT_EQ(economy.book().companies()[1].loan, 7);
+}
+
+TEST_F(economy_test, a_preference_is_toggled_only_for_a_driver_of_the_records_and_an_index_that_fits)
+{
+    economy_ctrl_e economy;
+    load(economy);
+    const auto drivers = static_cast<int32_t>(economy.book().drivers().size());
+    ASSERT_GT(drivers, 0);
+    const driver_t& first = economy.book().drivers()[0];
+    const std::vector<int8_t> cities_before(first.pref_cities, first.pref_cities + 3);
+    const std::vector<int8_t> cargos_before(first.pref_cargos, first.pref_cargos + 3);
+    const struct {
+        int32_t driver;
+        int32_t value;
+    } refused[] = {{-1, 1}, {drivers, 1}, {0, -1}, {0, 128}};
+    for (const auto& c : refused) {
+        EXPECT_FALSE(economy.computer_drivers().toggle_preferred_city(c.driver, c.value)) << c.driver << " " << c.value;
+        EXPECT_FALSE(economy.computer_drivers().toggle_preferred_cargo(c.driver, c.value))
+            << c.driver << " " << c.value;
+    }
+    EXPECT_EQ(std::vector<int8_t>(first.pref_cities, first.pref_cities + 3), cities_before);
+    EXPECT_EQ(std::vector<int8_t>(first.pref_cargos, first.pref_cargos + 3), cargos_before);
+
+    ASSERT_TRUE(economy.computer_drivers().toggle_preferred_cargo(0, 127));
+    EXPECT_EQ(std::vector<int8_t>(first.pref_cargos, first.pref_cargos + 3),
+              (std::vector<int8_t>{127, cargos_before[0], cargos_before[1]}));
+    EXPECT_EQ(std::vector<int8_t>(first.pref_cities, first.pref_cities + 3), cities_before) << "cities untouched";
+    ASSERT_TRUE(economy.computer_drivers().toggle_preferred_cargo(0, 127));
+    EXPECT_EQ(std::vector<int8_t>(first.pref_cargos, first.pref_cargos + 3),
+              (std::vector<int8_t>{cargos_before[0], cargos_before[1], -1}))
+        << "taken out again, the others move up";
+}
+
 TEST_F(economy_test, game_over_is_set_once_and_cheats_mark_the_game)
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy_book_access::career(economy.book()).goal_kind = goal_money;
-    economy_book_access::career(economy.book()).goal_target = 5000;
-    economy.book().companies()[2].money = 6000;
+    economy_book_access::career(records(economy)).goal_kind = goal_money;
+    economy_book_access::career(records(economy)).goal_target = 5000;
+    records(economy).companies()[2].money = 6000;
     economy.accounts().update_clock(30000.0f);
     EXPECT_EQ(economy.book().career().game_over_reason, 3);
     EXPECT_EQ(economy.book().career().outcome, -1);
@@ -325,9 +375,9 @@ TEST_F(economy_test, pending_instructions_hold_the_economy_until_they_are_shown)
     economy_ctrl_e economy;
     load(economy);
     economy.accounts().delay_instructions(1.0f);
-    std::snprintf(economy_book_access::career(economy.book()).instructions, sizeof economy.book().career().instructions,
-                  "go north");
-    economy_book_access::career(economy.book()).cheated = 1;
+    std::snprintf(economy_book_access::career(records(economy)).instructions,
+                  sizeof records(economy).career().instructions, "go north");
+    economy_book_access::career(records(economy)).cheated = 1;
     world.dt = 0.6f;
     world.clock = 10.0f;
     economy.open_main_hud(1);
@@ -351,7 +401,7 @@ TEST_F(economy_test, the_section_reads_back_and_version_13_keeps_the_fresh_offer
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    economy_book_access::career(economy.book()).week = 3;
+    economy_book_access::career(records(economy)).week = 3;
     economy.jobs().offer().countdown = 123.0f;
     std::snprintf(economy.jobs().offer().text, sizeof economy.jobs().offer().text, "offer");
     mbio_t out;
@@ -394,8 +444,8 @@ TEST_F(economy_test, a_save_file_ends_with_the_trailer_of_week_and_clock_and_rea
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    economy_book_access::career(economy.book()).week = 7;
-    economy.book().companies()[1].last_step_time = 12345.0;
+    economy_book_access::career(records(economy)).week = 7;
+    records(economy).companies()[1].last_step_time = 12345.0;
     world.clock = 90061.0f;
     std::filesystem::create_directories(home_ / "saves");
     economy_save_owners_t save(economy);
@@ -548,17 +598,17 @@ TEST_F(economy_test, a_seeded_career_of_ten_weeks_ends_on_a_fixed_hash)
     std::string error;
     route_table_t table;
     ASSERT_TRUE(table.parse(routes.data(), routes.size(), error)) << error;
-    economy.book().set_routes(std::move(table));
+    records(economy).set_routes(std::move(table));
     for (int32_t t = 0; t < 3; ++t)
-        economy.book().traders()[static_cast<size_t>(t)].dock = t;
+        records(economy).traders()[static_cast<size_t>(t)].dock = t;
     economy.jobs().generate_jobs();
     economy.computer_drivers().init_jobs();
     economy.computer_drivers().company_ai().set_level(2);
     for (int c = 1; c < economy_company_count; ++c) {
-        economy.book().companies()[c].money = 300000;
-        economy.book().companies()[c].prestige = 50.0f;
-        economy.book().companies()[c].trucks[0] = c;
-        economy.book().drivers()[static_cast<size_t>(c)].company = static_cast<int8_t>(c);
+        records(economy).companies()[c].money = 300000;
+        records(economy).companies()[c].prestige = 50.0f;
+        records(economy).companies()[c].trucks[0] = c;
+        records(economy).drivers()[static_cast<size_t>(c)].company = static_cast<int8_t>(c);
     }
     // Ten game weeks at 80 game seconds per real second, one frame a second.
     const int frames_per_week = 604800 / 80;
@@ -625,11 +675,11 @@ TEST_F(economy_test, the_cb_card_shows_the_drivers_portrait_and_who_employs_him_
     write_data_file("defs/drivers/ann.def", "driver {\n name = Ann\n imgs = \"face_ann.shd|face_ann_small.shd\"\n}\n");
     economy_ctrl_e economy;
     load(economy);
-    std::snprintf(economy.book().companies()[1].name, sizeof economy.book().companies()[1].name, "Opponent 2");
-    economy.book().companies()[1].trucks[0] = 1;
-    economy.book().fleet().trucks()[1].owner = 1;
-    economy.book().drivers()[1].company = 1;
-    economy.book().drivers()[2].company = 1;
+    std::snprintf(records(economy).companies()[1].name, sizeof records(economy).companies()[1].name, "Opponent 2");
+    records(economy).companies()[1].trucks[0] = 1;
+    records(economy).fleet().trucks()[1].owner = 1;
+    records(economy).drivers()[1].company = 1;
+    records(economy).drivers()[2].company = 1;
     struct card_case_t {
         int32_t driver;
         const char* image;
@@ -643,9 +693,9 @@ TEST_F(economy_test, the_cb_card_shows_the_drivers_portrait_and_who_employs_him_
         EXPECT_STREQ(employer, c.employer) << "driver " << c.driver;
     }
 
-    std::snprintf(economy.book().companies()[0].name, sizeof economy.book().companies()[0].name, "Rosa");
-    economy.book().drivers()[3].flags |= driver_is_player;
-    economy.book().drivers()[3].voice = 2;
+    std::snprintf(records(economy).companies()[0].name, sizeof records(economy).companies()[0].name, "Rosa");
+    records(economy).drivers()[3].flags |= driver_is_player;
+    records(economy).drivers()[3].voice = 2;
     char speaker[32] = "";
     int32_t voice = -1;
     ASSERT_TRUE(economy.cb_speaker(-1, speaker, 32, voice));

@@ -1,12 +1,14 @@
-#include "screens/notebook/truck_shop.h"
+#include "game/economy/truck_shop.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 #include "game/economy/economy_defs.h"
-#include "game/economy/economy_ctrl.h"
+#include "game/economy/economy_book.h"
+#include "game/economy/economy_money.h"
 #include "game/economy/economy_truck_figures.h"
 
 namespace {
@@ -28,20 +30,25 @@ int32_t truck_shop_t::slot_truck(const int32_t slot) const
 {
     if (slot < 0 || slot >= company_truck_slots)
         return -1;
-    const int32_t truck = economy_.book().companies()[0].trucks[slot];
+    const int32_t truck = book_.companies()[0].trucks[slot];
     return valid_truck(truck) ? truck : -1;
 }
 
-company_truck_t* truck_shop_t::slot_record(const int32_t slot)
+const company_truck_t* truck_shop_t::slot_record(const int32_t slot) const
 {
     const int32_t truck = slot_truck(slot);
-    return truck == -1 ? nullptr : &economy_.book().fleet().trucks()[static_cast<size_t>(truck)];
+    return truck == -1 ? nullptr : &book_.fleet().trucks()[static_cast<size_t>(truck)];
+}
+
+company_truck_t* truck_shop_t::record_to_change(const int32_t slot)
+{
+    return const_cast<company_truck_t*>(std::as_const(*this).slot_record(slot));
 }
 
 int32_t truck_shop_t::slot_value(const int32_t slot) const
 {
     const int32_t truck = slot_truck(slot);
-    return truck == -1 ? 0 : truck_value(economy_.book().fleet().trucks()[static_cast<size_t>(truck)]);
+    return truck == -1 ? 0 : truck_value(book_.fleet().trucks()[static_cast<size_t>(truck)]);
 }
 
 int32_t truck_shop_t::trade_in(const int32_t value)
@@ -54,8 +61,8 @@ void truck_shop_t::update_fleet_level()
 {
     int occupied = 0;
     for (int slot = 0; slot < company_truck_slots; ++slot)
-        occupied += economy_.book().companies()[0].trucks[slot] != -1 ? 1 : 0;
-    int32_t& level = economy_.book().companies()[0].level;
+        occupied += book_.companies()[0].trucks[slot] != -1 ? 1 : 0;
+    int32_t& level = book_.companies()[0].level;
     if (occupied >= 7)
         level = std::max(level, 2);
     else if (occupied >= 4)
@@ -68,10 +75,10 @@ int32_t truck_shop_t::pending_driver(const int32_t slot) const
         return -1;
     const int32_t truck = slot_truck(slot);
     if (truck != -1)
-        return economy_.book().fleet().trucks()[static_cast<size_t>(truck)].owner;
-    const int32_t reach = nearest(economy_.book().companies()[0].prestige);
-    for (size_t d = 0; d < economy_.book().drivers().size(); ++d) {
-        const driver_t& driver = economy_.book().drivers()[d];
+        return book_.fleet().trucks()[static_cast<size_t>(truck)].owner;
+    const int32_t reach = nearest(book_.companies()[0].prestige);
+    for (size_t d = 0; d < book_.drivers().size(); ++d) {
+        const driver_t& driver = book_.drivers()[d];
         int32_t needed = 0;
         driver_def_int(driver.name, "prestige", needed);
         if (driver.company == -1 && !(driver.flags & driver_unknown_bit(0)) && needed <= reach)
@@ -82,19 +89,13 @@ int32_t truck_shop_t::pending_driver(const int32_t slot) const
 
 int32_t truck_shop_t::loan_offer(const int32_t shortfall) const
 {
-    const company_t& company = economy_.book().companies()[0];
+    const company_t& company = book_.companies()[0];
     if (shortfall <= 0 || company.loan >= loan_ceiling)
         return 0;
     const int64_t steps = static_cast<int64_t>(shortfall) / loan_step + 1;
-    const int64_t room = static_cast<int64_t>(economy_.book().companies().credit_limit(0)) - company.loan;
+    const int64_t room = static_cast<int64_t>(book_.companies().credit_limit(0)) - company.loan;
     const int64_t offer = std::min(std::max<int64_t>(steps * loan_step, loan_step), room);
     return offer >= shortfall ? static_cast<int32_t>(offer) : 0;
-}
-
-void truck_shop_t::take_loan(const int32_t amount)
-{
-    economy_.book().companies()[0].loan += amount;
-    economy_.add_money(amount, 0);
 }
 
 truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const company_truck_t& build, const int32_t stock)
@@ -105,23 +106,23 @@ truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const compa
         return result;
     const int32_t price = truck_value(build);
     result.cost = price - trade_in(slot_value(slot));
-    const int64_t shortfall = static_cast<int64_t>(result.cost) - economy_.book().companies()[0].money;
+    const int64_t shortfall = static_cast<int64_t>(result.cost) - book_.companies()[0].money;
     if (shortfall > 0) {
         result.loan = shortfall <= INT32_MAX ? loan_offer(static_cast<int32_t>(shortfall)) : 0;
         result.outcome = result.loan > 0 ? purchase_outcome_t::loan_offered : purchase_outcome_t::no_loan;
         return result;
     }
-    driver_t& record = economy_.book().drivers()[static_cast<size_t>(driver)];
+    driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     if (!valid_truck(record.truck))
         return result;
-    economy_.book().companies()[0].trucks[slot] = record.truck;
+    book_.companies()[0].trucks[slot] = record.truck;
     record.company = 0;
-    company_truck_t& truck = economy_.book().fleet().trucks()[static_cast<size_t>(record.truck)];
+    company_truck_t& truck = book_.fleet().trucks()[static_cast<size_t>(record.truck)];
     truck = build;
     truck.owner = driver;
-    economy_.book().fleet().recolour_offer(stock);
+    book_.fleet().recolour_offer(stock);
     update_fleet_level();
-    economy_.add_money(-result.cost, 0);
+    money_.add_money(-result.cost, false);
     refigure(truck);
     result.outcome = purchase_outcome_t::bought;
     return result;
@@ -132,11 +133,11 @@ int32_t truck_shop_t::sell_truck(const int32_t slot)
     if (slot == 0 || slot_truck(slot) == -1)
         return -1;
     const int32_t sale = trade_in(slot_value(slot));
-    const int32_t driver = economy_.book().fleet().trucks()[static_cast<size_t>(slot_truck(slot))].owner;
+    const int32_t driver = book_.fleet().trucks()[static_cast<size_t>(slot_truck(slot))].owner;
     if (valid_driver(driver))
-        economy_.book().drivers()[static_cast<size_t>(driver)].company = -1;
-    economy_.book().companies()[0].trucks[slot] = -1;
-    economy_.add_money(sale, 0);
+        book_.drivers()[static_cast<size_t>(driver)].company = -1;
+    book_.companies()[0].trucks[slot] = -1;
+    money_.add_money(sale, false);
     return sale;
 }
 
@@ -170,14 +171,14 @@ int truck_shop_t::fit_part(const char* make, char (*accessories)[32], const char
 
 truck_shop_t::part_outcome_t truck_shop_t::buy_part(const int32_t slot, const char* name)
 {
-    company_truck_t* const truck = slot_record(slot);
+    company_truck_t* const truck = record_to_change(slot);
     if (!truck || !name || !name[0])
         return part_outcome_t::refused;
     const truck_make_text_t make(*truck);
     int32_t price = 0;
     if (!truck_acc_def_stats(make.text, name, price))
         return part_outcome_t::refused;
-    if (price >= economy_.book().companies()[0].money)
+    if (price >= book_.companies()[0].money)
         return part_outcome_t::too_dear;
     char type[32];
     part_type(make.text, name, type);
@@ -185,18 +186,18 @@ truck_shop_t::part_outcome_t truck_shop_t::buy_part(const int32_t slot, const ch
     if (replaced != -1) {
         int32_t refund = 0;
         truck_acc_def_stats(make.text, truck->accessories[replaced], refund);
-        economy_.add_money(refund, 0);
+        money_.add_money(refund, false);
     }
     if (fit_part(make.text, truck->accessories, name) == -1)
         return part_outcome_t::no_place;
-    economy_.add_money(-price, 0);
+    money_.add_money(-price, false);
     refigure(*truck);
     return part_outcome_t::bought;
 }
 
 bool truck_shop_t::sell_part(const int32_t slot, const char* name)
 {
-    company_truck_t* const truck = slot_record(slot);
+    company_truck_t* const truck = record_to_change(slot);
     if (!truck || !name || !name[0])
         return false;
     const truck_make_text_t make(*truck);
@@ -205,7 +206,7 @@ bool truck_shop_t::sell_part(const int32_t slot, const char* name)
             continue;
         int32_t refund = 0;
         truck_acc_def_int(make.text, name, "price", refund);
-        economy_.add_money(refund, 0);
+        money_.add_money(refund, false);
         std::memset(place, 0, sizeof place);
         truck->prestige = truck_sum_prestige(*truck);
         return true;
@@ -213,9 +214,15 @@ bool truck_shop_t::sell_part(const int32_t slot, const char* name)
     return false;
 }
 
+void truck_shop_t::rate_driven_truck()
+{
+    if (company_truck_t* const truck = record_to_change(0))
+        truck->rating = truck_rating_for(*truck, static_cast<int32_t>(book_.companies()[0].prestige));
+}
+
 bool truck_shop_t::apply_paint(const int32_t slot, const uint32_t colour)
 {
-    company_truck_t* const truck = slot_record(slot);
+    company_truck_t* const truck = record_to_change(slot);
     if (!truck)
         return false;
     const truck_make_text_t make(*truck);
@@ -230,11 +237,11 @@ bool truck_shop_t::hire(const int32_t slot, const int32_t driver)
     if (slot == 0 || slot_truck(slot) == -1 || !valid_driver(driver))
         return false;
     const int32_t own_truck = slot_truck(slot);
-    const int32_t old = economy_.book().fleet().trucks()[static_cast<size_t>(own_truck)].owner;
-    driver_t& hired = economy_.book().drivers()[static_cast<size_t>(driver)];
+    const int32_t old = book_.fleet().trucks()[static_cast<size_t>(own_truck)].owner;
+    driver_t& hired = book_.drivers()[static_cast<size_t>(driver)];
     if (!valid_driver(old) || old == driver || hired.company != -1 || !valid_truck(hired.truck))
         return false;
-    driver_t& leaving = economy_.book().drivers()[static_cast<size_t>(old)];
+    driver_t& leaving = book_.drivers()[static_cast<size_t>(old)];
     leaving.company = -1;
     hired.company = 0;
     std::memcpy(hired.pref_cities, leaving.pref_cities, sizeof hired.pref_cities);
@@ -242,11 +249,11 @@ bool truck_shop_t::hire(const int32_t slot, const int32_t driver)
     std::memset(leaving.pref_cities, -1, sizeof leaving.pref_cities);
     std::memset(leaving.pref_cargos, -1, sizeof leaving.pref_cargos);
     leaving.truck = hired.truck;
-    economy_.book().fleet().trucks()[static_cast<size_t>(leaving.truck)].owner = old;
+    book_.fleet().trucks()[static_cast<size_t>(leaving.truck)].owner = old;
     hired.truck = own_truck;
-    economy_.book().fleet().trucks()[static_cast<size_t>(own_truck)].owner = driver;
-    refigure(economy_.book().fleet().trucks()[static_cast<size_t>(leaving.truck)]);
-    refigure(economy_.book().fleet().trucks()[static_cast<size_t>(own_truck)]);
+    book_.fleet().trucks()[static_cast<size_t>(own_truck)].owner = driver;
+    refigure(book_.fleet().trucks()[static_cast<size_t>(leaving.truck)]);
+    refigure(book_.fleet().trucks()[static_cast<size_t>(own_truck)]);
     return true;
 }
 
@@ -254,27 +261,27 @@ bool truck_shop_t::swap(const int32_t driver, const int32_t other)
 {
     if (!valid_driver(driver) || !valid_driver(other) || driver == other)
         return false;
-    driver_t& a = economy_.book().drivers()[static_cast<size_t>(driver)];
-    driver_t& b = economy_.book().drivers()[static_cast<size_t>(other)];
+    driver_t& a = book_.drivers()[static_cast<size_t>(driver)];
+    driver_t& b = book_.drivers()[static_cast<size_t>(other)];
     // The player keeps the truck he drives.
     if ((a.flags | b.flags) & driver_is_player)
         return false;
     if (a.company != 0 || b.company != 0 || !valid_truck(a.truck) || !valid_truck(b.truck))
         return false;
     std::swap(a.truck, b.truck);
-    economy_.book().fleet().trucks()[static_cast<size_t>(a.truck)].owner = driver;
-    economy_.book().fleet().trucks()[static_cast<size_t>(b.truck)].owner = other;
-    refigure(economy_.book().fleet().trucks()[static_cast<size_t>(a.truck)]);
-    refigure(economy_.book().fleet().trucks()[static_cast<size_t>(b.truck)]);
+    book_.fleet().trucks()[static_cast<size_t>(a.truck)].owner = driver;
+    book_.fleet().trucks()[static_cast<size_t>(b.truck)].owner = other;
+    refigure(book_.fleet().trucks()[static_cast<size_t>(a.truck)]);
+    refigure(book_.fleet().trucks()[static_cast<size_t>(b.truck)]);
     return true;
 }
 
-bool truck_shop_t::valid_driver(const int32_t driver) const { return economy_.book().drivers().has(driver); }
+bool truck_shop_t::valid_driver(const int32_t driver) const { return book_.drivers().has(driver); }
 
-bool truck_shop_t::valid_truck(const int32_t truck) const { return economy_.book().fleet().trucks().has(truck); }
+bool truck_shop_t::valid_truck(const int32_t truck) const { return book_.fleet().trucks().has(truck); }
 
 void truck_shop_t::refigure(company_truck_t& truck) const
 {
-    truck.rating = truck_rating(economy_.book().drivers(), truck);
+    truck.rating = truck_rating(book_.drivers(), truck);
     truck.prestige = truck_sum_prestige(truck);
 }

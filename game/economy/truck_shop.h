@@ -3,7 +3,8 @@
 
 #include "game/economy/economy_records.h"
 
-class economy_ctrl_e;
+class economy_book_t;
+class economy_money_t;
 
 // A company truck's make as a terminated text (the record's field may fill all its bytes).
 struct truck_make_text_t {
@@ -11,9 +12,10 @@ struct truck_make_text_t {
     char text[sizeof company_truck_t::make + 1];
 };
 
-// The truck shop's business with the economy: it buys, replaces and sells the trucks of the player's
-// company (company 0), fits and sells their parts, repaints them and hires and swaps their drivers. It
-// changes the economy's records only; the trucks page shows the outcome and rebuilds the driven truck.
+// The truck shop's business, a part of the economy: it buys, replaces and sells the trucks of the
+// player's company (company 0), fits and sells their parts, repaints them and hires and swaps their
+// drivers. It changes the economy's records only, through the operations here; the trucks page shows the
+// outcome and rebuilds the driven truck.
 // Slot 0 holds the truck the player drives himself: it can be replaced and fitted, never sold, and its
 // driver (the player) is never hired away or swapped.
 class truck_shop_t {
@@ -45,12 +47,15 @@ public:
         no_place,  // a part of a new type and no free place on the truck
     };
 
-    explicit truck_shop_t(economy_ctrl_e& economy) : economy_(economy) {}
+    // `book` and `money` are the controller's book of records and its money part.
+    truck_shop_t(economy_book_t& book, economy_money_t& money) : book_(book), money_(money) {}
+    truck_shop_t(const truck_shop_t&) = delete;
+    truck_shop_t& operator=(const truck_shop_t&) = delete;
 
     // The company-truck record of slot `slot` of the player's company: its index (-1 for an empty
     // slot, a slot out of 0-7 or an index past the records) and the record itself (null then).
     int32_t slot_truck(int32_t slot) const;
-    company_truck_t* slot_record(int32_t slot);
+    const company_truck_t* slot_record(int32_t slot) const;
     // The value of the slot's truck, 0 for an empty slot.
     int32_t slot_value(int32_t slot) const;
     // `value` x 0.85 in single precision, rounded to the nearest whole number (ties to even).
@@ -64,8 +69,6 @@ public:
     // The loan offered for a purchase `shortfall` short: the next step above the shortfall, kept within
     // the company's credit limit; 0 when the company owes the ceiling or the limit leaves too little.
     int32_t loan_offer(int32_t shortfall) const;
-    // The company borrows `amount`.
-    void take_loan(int32_t amount);
     // Buys `build` (its owner the driver who will drive it) into `slot`, trading in the slot's truck;
     // the dealer's stock record `stock` (-1 none) is offered again in another colour.
     purchase_t buy_truck(int32_t slot, const company_truck_t& build, int32_t stock);
@@ -78,6 +81,8 @@ public:
     part_outcome_t buy_part(int32_t slot, const char* name);
     // Takes part `name` off the slot's truck and pays back its "price"; false when it is not there.
     bool sell_part(int32_t slot, const char* name);
+    // Rates the truck of slot 0 again with the company's prestige in whole points.
+    void rate_driven_truck();
     // Paints the slot's truck `colour`, free, taking every paint job off; false without a truck.
     bool apply_paint(int32_t slot, uint32_t colour);
 
@@ -94,11 +99,14 @@ public:
     static int fit_part(const char* make, char (*accessories)[32], const char* name);
 
 private:
+    // The slot's record for an operation here to change.
+    company_truck_t* record_to_change(int32_t slot);
     // A driver index of the economy.
     bool valid_driver(int32_t driver) const;
     bool valid_truck(int32_t truck) const;
     // The record's rating and prestige after a change of parts or driver.
     void refigure(company_truck_t& truck) const;
 
-    economy_ctrl_e& economy_;
+    economy_book_t& book_;
+    economy_money_t& money_;
 };
