@@ -185,14 +185,18 @@ void direction_sign(road_network_t& network, const int32_t edge, const float pos
     network.edges[edge].sign = index;
 }
 
-// What a crossing's direction sign shows of one arm: the place the arm leads to (-1 none, a blank board)
-// and its compass direction, kept in the arm's node; the arm's node, in the Cross's node order (west,
-// east, south, north).
+// What a crossing's direction sign shows of one arm: the place the arm leads to (-1 none, a blank board),
+// the sign text of a city further on (-1 none) and its compass direction, kept in the arm's node; the
+// arm's node, in the Cross's node order (west, east, south, north).
 struct cross_arm_t {
     int32_t node;
     int32_t place;
+    int32_t further;
     compass_t compass;
 };
+
+// Sign texts of data/defs/seg_server/signs.def, shown as a board's symbol.
+constexpr int32_t sign_text_halvik = 1, sign_text_ostervale = 2;
 
 // Arrows of a direction board (0 none).
 constexpr uint32_t arrow_left = 1, arrow_right = 2, arrow_straight = 3;
@@ -202,13 +206,15 @@ constexpr int32_t sign_junction = 1;
 // The direction signs of Cross edge `edge`, one before each of its four arms (the crossing prefab
 // stands them there): the boards of the sign before arm i name the arms straight over, to the right
 // and to the left of it, each with its arrow; a board of an arm that leads nowhere stays blank. The
-// names and compass directions are the arms' nodes'.
+// names, compass directions and symbols are the arms' nodes'.
 void crossing_signs(road_network_t& network, const int32_t edge, const cross_arm_t (&arms)[4])
 {
     constexpr int32_t straight[4] = {1, 0, 3, 2}, right[4] = {2, 3, 1, 0}, left[4] = {3, 2, 0, 1};
     for (const cross_arm_t& arm : arms) {
         network.nodes[arm.node].road_name = arm.place;
-        network.nodes[arm.node].flags = static_cast<uint32_t>(arm.compass) << 4;
+        // A node's cities are stored one above their sign text.
+        network.nodes[arm.node].flags = static_cast<uint32_t>(arm.compass) << 4 | static_cast<uint32_t>(arm.further + 1)
+                                                                                      << 8;
     }
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t index = network.add_sign();
@@ -361,18 +367,18 @@ void build(road_network_t& network)
             both_sides(network, street, [](map_edge_side_t& side) { side.vegetation = 0; });
         }
     }
-    for (const int32_t node : {north, city_north, dealer_in, city_south})
+    for (const int32_t node : {city_west, city_east, city_north, dealer_in, city_south})
         network.nodes[node].road_name = place_brenmoor;
-    // The west and east streets are named, as the open roads are, after the places they lead to; the
-    // crossing's sign names the north street, towards Tarsk Quarry, after Brenmoor, and leaves the
-    // south street, which ends at the truck dealer, blank.
-    network.nodes[city_west].road_name = place_ostervale;
-    network.nodes[city_east].road_name = place_halvik;
+    // The crossing's signs name the west and east streets after Brenmoor, as a job's suggested route
+    // does (it names the start node of each road it takes), with the city each leads on to as the
+    // board's symbol; every job's route to Tarsk Quarry leaves east, so the north street, which reaches
+    // the quarry only by its back gate, gets a blank board, as does the south street, which ends at the
+    // truck dealer.
     crossing_signs(network, cross,
-                   {{west, place_ostervale, compass_west},
-                    {east, place_halvik, compass_east},
-                    {south, -1, compass_south},
-                    {north, place_brenmoor, compass_north}});
+                   {{west, place_brenmoor, sign_text_ostervale, compass_west},
+                    {east, place_brenmoor, sign_text_halvik, compass_east},
+                    {south, -1, -1, compass_south},
+                    {north, -1, -1, compass_north}});
 
     // North to Tarsk Quarry: through a stretch that road works take over, past trees, to the dock.
     const auto [works_in, works_out] = laid_prefab(map, {0.0f, 0.0f, -22000.0f}, 2, prefab_straight);
@@ -417,10 +423,10 @@ void build(road_network_t& network)
     // The junction's sign names each arm after the place it leads to: west past Brenmoor to
     // Ostervale, north to Tarsk Quarry (Brenmoor's), east to Halvik; the south arm leads nowhere.
     crossing_signs(network, junction_cross,
-                   {{j_west, place_ostervale, compass_west},
-                    {j_east, place_halvik, compass_east},
-                    {j_south, -1, compass_south},
-                    {j_north, place_brenmoor, compass_north}});
+                   {{j_west, place_ostervale, -1, compass_west},
+                    {j_east, place_halvik, -1, compass_east},
+                    {j_south, -1, -1, compass_south},
+                    {j_north, place_brenmoor, -1, compass_north}});
     // Round a bend of 120 m, the road reaches Halvik's yard from the north.
     const int32_t halvik = map.node({235000.0f, 1500.0f, -110000.0f}, southwards);
     const std::vector<int32_t> to_halvik =

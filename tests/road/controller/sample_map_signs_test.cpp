@@ -1,7 +1,8 @@
 // The direction signs a new player follows on the sample map: on the route of each first job, from
 // its city's start yard to the job's destination, every crossing's approach has a sign whose board
-// names the destination, points the way the route leaves and gives that way's compass direction, and
-// the sign stands beside the approach, off its carriageway, facing the traffic that comes.
+// names the destination (as its place or its symbol, the city further on), points the way the route
+// leaves and gives that way's compass direction, and the sign stands beside the approach, off its
+// carriageway, facing the traffic that comes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,15 +24,15 @@ namespace {
 
 // Stored arrows of a board (the map's arrow less one) and the views of a board window.
 constexpr int32_t arrow_left = 0, arrow_right = 1, arrow_straight = 2;
-constexpr int32_t view_text = 110, view_compass = 100;
+constexpr int32_t view_text = 110, view_compass = 100, view_first_symbol = 120, view_second_symbol = 130;
 // Half a city street across its sidewalks, the widest road at a sample crossing, and half a board.
 constexpr float widest_half_road = 600.0f;
 constexpr float half_board = 300.0f;
 
 std::string board_view(const board_instance_t& board, const int32_t b, const int32_t id)
 {
-    auto* const view = board.boards[b] ? dynamic_cast<ui_comp_common_text_t*>(ui_window_component(board.boards[b], id))
-                                       : nullptr;
+    auto* const view =
+        board.boards[b] ? dynamic_cast<ui_comp_common_text_t*>(ui_window_component(board.boards[b], id)) : nullptr;
     return view ? view->value.c_str() : "(none)";
 }
 
@@ -83,7 +84,7 @@ TEST_F(sample_map_signs_test, every_crossing_on_a_first_jobs_route_has_a_sign_na
         uint16_t from, to;
         int crossings;
     };
-    const job_t jobs[] = {{0, 1, 1}, {1, 0, 1}, {1, 2, 2}, {2, 0, 1}, {2, 1, 2}};
+    const job_t jobs[] = {{0, 1, 1}, {1, 0, 1}, {1, 2, 2}, {2, 0, 2}, {2, 1, 2}};
     for (const job_t& job : jobs) {
         const std::string name = std::string(city[job.from]) + " to " + city[job.to];
         route_view_t route;
@@ -114,7 +115,9 @@ TEST_F(sample_map_signs_test, every_crossing_on_a_first_jobs_route_has_a_sign_na
             const board_instance_t& sign = slot.placed_items()[static_cast<size_t>(arrive)]->value();
             int naming = 0;
             for (int32_t b = 0; b < board_instance_boards; ++b) {
-                if (board_view(sign, b, view_text) != std::string("ff000000|") + city[job.to])
+                if (board_view(sign, b, view_text) != std::string("ff000000|") + city[job.to] &&
+                    board_view(sign, b, view_first_symbol) != city[job.to] &&
+                    board_view(sign, b, view_second_symbol) != city[job.to])
                     continue;
                 ++naming;
                 EXPECT_EQ(sign.arrows[b], arrow_between(outward * -1.0f, heading_out)) << name << " board " << b;
