@@ -134,18 +134,23 @@ TEST_F(openal_output_test, the_engine_note_rises_with_its_rate_and_the_effects_v
     snd_sound_t* motor = snd_new("/sounds/ai/ai_carmotor1.ogg", 20, 10);
     snd_play(motor);
     play_until(1.2);
+    // Each change is measured from where the recording stood when it was made: on a busy machine the
+    // output may write a stretch at once before this thread runs again.
     snd_rate(motor, 2.0f);
-    play_until(2.4);
+    const double faster = now();
+    play_until(faster + 1.2);
     cvar_get("s_sfx_volume")->set("0.25");
     snd_apply();
-    play_until(3.6);
+    const double quieter = now();
+    play_until(quieter + 1.2);
     const wave_recording_t recording = heard();
     // The motor's firing note is 110 Hz: twice that at rate 2.
     const double low = recording.dominant_hz(0.2, 1.1, 40.0, 1000.0);
-    const double high = recording.dominant_hz(1.4, 2.3, 40.0, 1000.0);
+    const double high = recording.dominant_hz(faster + 0.2, faster + 1.1, 40.0, 1000.0);
     EXPECT_NEAR(low, 110.0, 4.0);
     EXPECT_NEAR(high / low, 2.0, 0.1);
-    EXPECT_NEAR(recording.rms(0, 2.7, 3.5) / recording.rms(0, 1.4, 2.3), 0.25, 0.05);
+    EXPECT_NEAR(recording.rms(0, quieter + 0.3, quieter + 1.1) / recording.rms(0, faster + 0.2, quieter - 0.1), 0.25,
+                0.05);
 }
 
 TEST_F(openal_output_test, music_streams_on_past_its_first_buffers_and_the_music_switch_silences_it)
