@@ -43,34 +43,31 @@ int64_t week_second(const float seconds)
     return (whole + week_seconds) % week_seconds;
 }
 
-}  // namespace
-
-int format_money(const int32_t value, char* buffer, const size_t size, const uint32_t colour)
-{
-    const digit_groups_t g = split_groups(value);
-    const bool negative = value < 0;
-    const char* const sign = negative ? "-" : "";
-    const uint32_t shown = negative ? negative_colour : colour;
-    if (g.millions != 0)
-        return v_snprintf0(buffer, size, "<color value=%x>%s$%d,%03d,%03d<color value=FFFFFFFF>", shown, sign,
-                           g.millions, g.thousands, g.units);
-    if (g.thousands != 0)
-        return v_snprintf0(buffer, size, "<color value=%x>%s$%d,%03d<color value=FFFFFFFF>", shown, sign, g.thousands,
-                           g.units);
-    return v_snprintf0(buffer, size, "<color value=%x>%s$%d<color value=FFFFFFFF>", shown, sign, g.units);
-}
-
-int format_number(const int32_t value, char* buffer, const size_t size, const uint32_t colour)
+// The value in groups of three digits after the sign and the unit, in the colour given.
+int format_grouped(const int32_t value, char* buffer, const size_t size, const uint32_t colour, const char* unit,
+                   const char separator)
 {
     const digit_groups_t g = split_groups(value);
     const char* const sign = value < 0 ? "-" : "";
     if (g.millions != 0)
-        return v_snprintf0(buffer, size, "<color value=%x>%s%d %03d %03d<color value=FFFFFFFF>", colour, sign,
-                           g.millions, g.thousands, g.units);
+        return v_snprintf0(buffer, size, "<color value=%x>%s%s%d%c%03d%c%03d<color value=FFFFFFFF>", colour, sign, unit,
+                           g.millions, separator, g.thousands, separator, g.units);
     if (g.thousands != 0)
-        return v_snprintf0(buffer, size, "<color value=%x>%s%d %03d<color value=FFFFFFFF>", colour, sign, g.thousands,
-                           g.units);
-    return v_snprintf0(buffer, size, "<color value=%x>%s%d<color value=FFFFFFFF>", colour, sign, g.units);
+        return v_snprintf0(buffer, size, "<color value=%x>%s%s%d%c%03d<color value=FFFFFFFF>", colour, sign, unit,
+                           g.thousands, separator, g.units);
+    return v_snprintf0(buffer, size, "<color value=%x>%s%s%d<color value=FFFFFFFF>", colour, sign, unit, g.units);
+}
+
+}  // namespace
+
+int format_money(const int32_t value, char* buffer, const size_t size, const uint32_t colour)
+{
+    return format_grouped(value, buffer, size, value < 0 ? negative_colour : colour, "$", ',');
+}
+
+int format_number(const int32_t value, char* buffer, const size_t size, const uint32_t colour)
+{
+    return format_grouped(value, buffer, size, colour, "", ' ');
 }
 
 int format_day_time(const float seconds, char* buffer, const size_t size, const uint32_t colour)

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -83,7 +84,8 @@ number_fault_t scanner_read_real(std::string_view text, double low, double high,
     return number_fault_t::none;
 }
 
-bool scanner_t::whole_of(const token_t& token, int64_t& out, const char* what, int64_t low, int64_t high)
+template <typename read_t>
+bool scanner_t::number_of(const token_t& token, const char* what, const char* kind, const char* range, read_t read)
 {
     if (failed_)
         return false;
@@ -91,45 +93,36 @@ bool scanner_t::whole_of(const token_t& token, int64_t& out, const char* what, i
         fail(token.line, "expected %s but the text ends", what);
         return false;
     }
-    const number_fault_t fault = token.kind == token_kind_t::number ? scanner_read_whole(token.text, low, high, out)
-                                                                    : number_fault_t::not_a_number;
+    const number_fault_t fault = token.kind == token_kind_t::number ? read() : number_fault_t::not_a_number;
     const int shown = static_cast<int>(std::min<size_t>(token.text.size(), shown_bytes));
     switch (fault) {
     case number_fault_t::none:
         return true;
     case number_fault_t::out_of_range:
-        fail(token.line, "%s %.*s is outside %" PRId64 " to %" PRId64, what, shown, token.text.c_str(), low, high);
-        return false;
-    default:
-        fail(token.line, "%s \"%.*s\" is no whole number", what, shown, token.text.c_str());
-        return false;
-    }
-}
-
-bool scanner_t::real_of(const token_t& token, double& out, const char* what, double low, double high)
-{
-    if (failed_)
-        return false;
-    if (token.kind == token_kind_t::end) {
-        fail(token.line, "expected %s but the text ends", what);
-        return false;
-    }
-    const number_fault_t fault = token.kind == token_kind_t::number ? scanner_read_real(token.text, low, high, out)
-                                                                    : number_fault_t::not_a_number;
-    const int shown = static_cast<int>(std::min<size_t>(token.text.size(), shown_bytes));
-    switch (fault) {
-    case number_fault_t::none:
-        return true;
-    case number_fault_t::out_of_range:
-        fail(token.line, "%s %.*s is outside %g to %g", what, shown, token.text.c_str(), low, high);
+        fail(token.line, "%s %.*s is outside %s", what, shown, token.text.c_str(), range);
         return false;
     case number_fault_t::beyond_float:
         fail(token.line, "%s %.*s is beyond the float range", what, shown, token.text.c_str());
         return false;
     default:
-        fail(token.line, "%s \"%.*s\" is no number", what, shown, token.text.c_str());
+        fail(token.line, "%s \"%.*s\" is no %s", what, shown, token.text.c_str(), kind);
         return false;
     }
+}
+
+bool scanner_t::whole_of(const token_t& token, int64_t& out, const char* what, int64_t low, int64_t high)
+{
+    char range[64];
+    std::snprintf(range, sizeof range, "%" PRId64 " to %" PRId64, low, high);
+    return number_of(token, what, "whole number", range,
+                     [&] { return scanner_read_whole(token.text, low, high, out); });
+}
+
+bool scanner_t::real_of(const token_t& token, double& out, const char* what, double low, double high)
+{
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", low, high);
+    return number_of(token, what, "number", range, [&] { return scanner_read_real(token.text, low, high, out); });
 }
 
 bool scanner_t::read_whole(int64_t& out, const char* what, int64_t low, int64_t high)

@@ -255,46 +255,46 @@ void ui_handler_menu_options1_t::fill_devices()
     list->sort_items(list_item_data_compare);
 }
 
-void ui_handler_menu_options1_t::fill_resolutions()
+template <typename offer_t> void ui_handler_menu_options1_t::fill_from_modes(const int list_id, offer_t offer)
 {
-    ui_comp_list_t* list = page_list(*this, resolution_list_id);
+    ui_comp_list_t* list = page_list(*this, list_id);
     if (!list)
         return;
     list->clear();
-    // The modes of the chosen device, so the list offers only what that device can switch to.
+    // The modes of the chosen device at the chosen depth, so the list offers only what that device can
+    // switch to.
     gfx_device_t* device = current_device();
     const int bits = current.is32 ? 32 : 16;
     for (int i = 0; i < api::gfx_mode_count(device); ++i) {
         gfx_mode_t mode{};
-        if (!api::gfx_mode_get(device, i, &mode) || mode.bits != bits || mode.width < smallest_width ||
-            mode.height < smallest_height || (current.refresh > 0 && mode.refresh != current.refresh))
-            continue;
-        char text[64];
-        std::snprintf(text, sizeof text, "%d x %d", mode.width, mode.height);
-        if (list->find_item(text_key(text), 0, false) < 0)
-            list_append(*list, text, text, static_cast<uint32_t>(i));
+        if (api::gfx_mode_get(device, i, &mode) && mode.bits == bits)
+            offer(*list, mode, static_cast<uint32_t>(i));
     }
     list->sort_items(list_item_data_compare);
 }
 
+void ui_handler_menu_options1_t::fill_resolutions()
+{
+    fill_from_modes(resolution_list_id, [this](ui_comp_list_t& list, const gfx_mode_t& mode, const uint32_t index) {
+        if (mode.width < smallest_width || mode.height < smallest_height ||
+            (current.refresh > 0 && mode.refresh != current.refresh))
+            return;
+        char text[64];
+        std::snprintf(text, sizeof text, "%d x %d", mode.width, mode.height);
+        if (list.find_item(text_key(text), 0, false) < 0)
+            list_append(list, text, text, index);
+    });
+}
+
 void ui_handler_menu_options1_t::fill_refresh_rates()
 {
-    ui_comp_list_t* list = page_list(*this, refresh_list_id);
-    if (!list)
-        return;
-    list->clear();
-    gfx_device_t* device = current_device();
-    const int bits = current.is32 ? 32 : 16;
-    for (int i = 0; i < api::gfx_mode_count(device); ++i) {
-        gfx_mode_t mode{};
-        if (!api::gfx_mode_get(device, i, &mode) || mode.bits != bits || mode.width != current.width ||
-            mode.height != current.height)
-            continue;
+    fill_from_modes(refresh_list_id, [this](ui_comp_list_t& list, const gfx_mode_t& mode, const uint32_t index) {
+        if (mode.width != current.width || mode.height != current.height)
+            return;
         char text[32];
         rate_text(mode.refresh, text, sizeof text);
-        list_append(*list, text, text, static_cast<uint32_t>(i));
-    }
-    list->sort_items(list_item_data_compare);
+        list_append(list, text, text, index);
+    });
 }
 
 void ui_handler_menu_options1_t::select_current_mode()

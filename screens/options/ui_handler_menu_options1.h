@@ -94,6 +94,8 @@ private:
     void read_device_settings();
     // Fills the device, resolution and refresh lists from the current device.
     void fill_devices();
+    // Clears the list `list_id` and offers it each mode of the chosen device and depth, then sorts it.
+    template <typename offer_t> void fill_from_modes(int list_id, offer_t offer);
     void fill_resolutions();
     void fill_refresh_rates();
     // Selects the rows of the current record (the record takes a row the lists fall back to).

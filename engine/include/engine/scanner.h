@@ -80,6 +80,10 @@ private:
     bool read_string(token_t& out);
     void read_word(token_t& out);
     bool is_punctuation(char c) const;
+    // A number token read by `read`, its fault reported naming `what`, the `kind` of number asked for
+    // and the `range` allowed.
+    template <typename read_t>
+    bool number_of(const token_t& token, const char* what, const char* kind, const char* range, read_t read);
 
     std::string_view text_;
     std::string source_;
