@@ -115,21 +115,29 @@ TEST_F(road_wall_test, a_truck_driven_off_an_open_road_is_held_by_the_wall_a_few
     keep_screenshots("road_wall");
 }
 
-// A way out of the weigh station onto the road to Halvik and on beside its guard rails, `across` cm to
-// the right of the road's middle (negative to the left), at `speed` m/s.
+// A way out of the weigh station onto the road to Halvik and on beside its guard rails along a line
+// `across` cm to the right of the road's middle (negative to the left), at `speed` m/s, never slower
+// than `kept` of it beside them; `along_edge` for a truck whose side reaches past the road's edge line.
 struct past_the_rails_t {
     const char* name;
     float across;
     float speed;
+    float kept;
+    bool along_edge;
 };
 
-// The truck 2.74 m wide: along an edge its side reaches some 15 cm past the road's edge line, as a
-// play-tester drove it there.
+// The truck is 2.74 m wide. Beside the rails the road bends left, and the driver holds the truck some
+// 30 cm outside its line there: the right edge's line lies that much further in, so that the truck's
+// side reaches 10 to 25 cm past the road's edge line, as a play-tester drove it, short of the rail
+// standing 50 cm beyond it. Along either edge the truck goes some 7 m/s in this bend; a rail's blunt
+// end or a scrape stops it or throws it off its line, so there it must keep more than half the speed.
 const past_the_rails_t past_the_rails[] = {
-    {"on_its_lane", 175.0f, 10.4f},
-    {"along_its_right_edge", 330.0f, 10.4f},
-    {"along_its_left_edge", -330.0f, 10.4f},
+    {"on_its_lane", 175.0f, 10.4f, 0.8f, false},
+    {"along_its_right_edge", 300.0f, 10.4f, 0.5f, true},
+    {"along_its_left_edge", -330.0f, 10.4f, 0.5f, true},
 };
+constexpr float truck_half_width = 137.0f;
+constexpr float rail_setback = 50.0f;
 
 // A row's name where the test's parameter is printed.
 void PrintTo(const past_the_rails_t& row, std::ostream* out) { *out << row.name; }
@@ -159,9 +167,12 @@ TEST_P(past_the_rails_test, out_of_the_weigh_station_the_truck_drives_on_beside_
             rails = i;
     }
     ASSERT_GT(rails, 25u) << "the way has a railed road out of a station";
-    // Where the play-tester's truck scraped the right rail some 370 m on, and 40 m past it.
+    // Where the play-tester's truck scraped the right rail some 370 m on, and 120 m past it: the driver
+    // plans its stop at the line's end from some 110 m out, so the truck keeps the row's speed up to
+    // the scraped place.
     const size_t scraped = nearest_route_point(route, rails, {137726.0f, 664.0f, -43396.0f});
-    const size_t last = std::min(route.size() - 1, scraped + 10);
+    ASSERT_LT(scraped + 30, route.size()) << "the way goes on past the scraped place";
+    const size_t last = scraped + 30;
 
     // On the lane to 80 m before the station's end.
     drive(std::vector<route_point_t>(route.begin(), route.begin() + static_cast<std::ptrdiff_t>(rails) - 19), *tracker,
@@ -183,23 +194,40 @@ TEST_P(past_the_rails_test, out_of_the_weigh_station_the_truck_drives_on_beside_
     pace.top_speed = row.speed;
     route_driver_t driver(line, pace);
     const float dt = static_cast<float>(game_.frame_seconds());
-    // The slowest the truck went from 10 m before the rails' start on, once up to the row's speed.
+    // The slowest the truck went from 10 m before the rails' start on to the scraped place, once up to
+    // the row's speed, and the farthest its side reached from the road's middle beside the rails.
+    const size_t rails_start = 20;
+    const size_t scraped_on_line = scraped - (rails - rails_start);
     float slowest = 1e9f;
+    float farthest_side = -1e9f;
     bool up_to_speed = false;
     for (int i = 0; i < static_cast<int>(120.0f / dt) && !driver.arrived(); ++i) {
         ASSERT_TRUE(game_.frame());
         ASSERT_TRUE(tracker->update());
         driver.step(tracker->pose(), dt);
         up_to_speed = up_to_speed || driver.speed() > 0.95f * row.speed;
-        if (up_to_speed && driver.nearest_index() >= 17)
+        const size_t on_line = driver.nearest_index();
+        if (up_to_speed && on_line >= rails_start - 3 && on_line <= scraped_on_line)
             slowest = std::min(slowest, driver.speed());
+        if (on_line >= rails_start && on_line <= scraped_on_line) {
+            const vec3_t where = tracker->pose().position;
+            const float across = across_route(line, nearest_route_point(line, 0, where), where);
+            farthest_side = std::max(farthest_side, across + truck_half_width);
+        }
     }
     driver.release_keys();
     const vec3_t at = tracker->pose().position;
-    std::printf("%s: %.0f cm from the middle, at least %.1f m/s past the rails' start\n", row.name, row.across,
+    const float half_width = route[rails].half_width;
+    std::printf("%s: its line %.0f cm from the middle, its side out to %.0f cm (the road's edge at %.0f), at least "
+                "%.1f m/s past the rails' start\n",
+                row.name, row.across, static_cast<double>(farthest_side), static_cast<double>(half_width),
                 static_cast<double>(slowest));
     ASSERT_TRUE(driver.arrived()) << row.name << ": held at " << at.x << " " << at.y << " " << at.z;
-    EXPECT_GT(slowest, 0.8f * row.speed) << row.name << ": slowed past the rails' start";
+    EXPECT_GT(slowest, row.kept * row.speed) << row.name << ": slowed past the rails' start";
+    EXPECT_LT(farthest_side, half_width + rail_setback) << row.name << ": the truck's side reached the rail's line";
+    if (row.along_edge) {
+        EXPECT_GT(farthest_side, half_width) << row.name << ": the truck's side stayed on the road";
+    }
     tap("F10");
     ASSERT_TRUE(frames(10));
     keep_screenshots(std::string("past_the_rails_") + row.name);
