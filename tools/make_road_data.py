@@ -472,22 +472,34 @@ def loading_dock():
 
 # The boards of a direction sign with three, each as tall as the one-board sign's, one above another.
 SIGN_BOARD_PITCH = 260
+# How far before a sign board's face (z 5) its arrow and road-number plate stand, its window's text
+# between them (z 6).
+SIGN_PICTURE_Z = 7
+
+
+def sign_picture(mesh, low, high):
+    """A picture over the whole of a rectangle on a sign board's face, from its lower left corner `low`
+    (x, y) to its upper right `high`, upright as read from the road."""
+    (x0, y0), (x1, y1) = low, high
+    mesh.polygon([(x0, y0, SIGN_PICTURE_Z), (x1, y0, SIGN_PICTURE_Z), (x1, y1, SIGN_PICTURE_Z), (x0, y1, SIGN_PICTURE_Z)],
+                 None, uvs=[(0, 1), (1, 1), (1, 0), (0, 0)])
 
 
 def three_board_sign():
     """A direction sign with three boards one above another on a post, the first on top: each board
-    with its name window's corner, its arrow and its road-number plate where the one-board sign has
-    them."""
+    with its window's point, its arrow and its road-number plate where the one-board sign has them,
+    and the post up behind all three."""
     board, post, arrows, roads = Mesh(), Mesh(), [Mesh() for _ in range(3)], [Mesh() for _ in range(3)]
     top = 440 + 2 * SIGN_BOARD_PITCH
-    post.box((-5, 0, -5), (5, 200, 5), "own")
+    # The post runs up inside the boards, thinner than they are, so that no face of it lies on theirs.
+    post.box((-4, 0, -4), (4, top, 4), "own")
     bones = ""
     for b in range(3):
         lift = (2 - b) * SIGN_BOARD_PITCH
         board.box((-300, 200 + lift, -5), (300, 440 + lift, 5), "own")
-        arrows[b].box((200, 220 + lift, 6), (280, 300 + lift, 7), "own")
-        roads[b].box((-280, 220 + lift, 6), (-180, 300 + lift, 7), "own")
-        bones += bone("board%d" % b, (-300, 440 + lift, 6))
+        sign_picture(arrows[b], (200, 220 + lift), (280, 300 + lift))
+        sign_picture(roads[b], (-280, 220 + lift), (-180, 300 + lift))
+        bones += bone("board%d" % b, (-300, 200 + lift, 6))
     bones += bone("bb0", (-300, 0, -5)) + bone("bb1", (300, top, 5))
     return ("// A three-board direction sign on a post.\npsm 1\n" + bones + board.part("board") + post.part("post") +
             "".join(arrows[b].part("arrow%d" % b) + roads[b].part("road%d" % b) for b in range(3)))
@@ -518,13 +530,15 @@ def scenery_models():
     write("models/scenery/gate.psm",
           "// A yard gate that lifts: its bar on two legs.\npsm 1\n" + bar.part("bar") +
           part("zcoll", gate, gate_idx, normals=False))
+    # A board's window is laid from its point, the lower left corner of the board's face, rightwards
+    # and up: the board windows (data/ui/board*.esc) fill the face, clear of the plate and the arrow.
     board, post, arrow, road = Mesh(), Mesh(), Mesh(), Mesh()
     board.box((-300, 200, -5), (300, 440, 5), "own")
     post.box((-5, 0, -5), (5, 200, 5), "own")
-    arrow.box((200, 220, 6), (280, 300, 7), "own")
-    road.box((-280, 220, 6), (-180, 300, 7), "own")
+    sign_picture(arrow, (200, 220), (280, 300))
+    sign_picture(road, (-280, 220), (-180, 300))
     write("models/scenery/sign_board.psm",
-          "// A one-board direction sign on a post.\npsm 1\n" + bone("board0", (-300, 440, 6)) +
+          "// A one-board direction sign on a post.\npsm 1\n" + bone("board0", (-300, 200, 6)) +
           bone("bb0", (-300, 0, -5)) + bone("bb1", (300, 440, 5)) +
           board.part("board") + post.part("post") + arrow.part("arrow0") + road.part("road0"))
     write("models/scenery/sign_board3.psm", three_board_sign())

@@ -5,6 +5,7 @@
 // carriageway, facing the traffic that comes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,10 +15,14 @@
 #include "common/game_bridge.h"
 #include "common/ui_find_component.h"
 #include "engine/command_line.h"
+#include "engine/pml_draw.h"
+#include "engine/ui.h"
+#include "engine/ui_draw3d.h"
+#include "engine/ui_window.h"
 #include "frame/game_process.h"
 #include "game/economy/ai_data_file.h"
 #include "road/controller/game_ctrl.h"
-#include "road/segments/slots/segment.h"
+#include "road/segments/segment.h"
 #include "ui/components/ui_comp_common_text.h"
 
 namespace {
@@ -62,6 +67,59 @@ int32_t shared_slot(const game_ctrl_e& ctrl, const map_edge_t& cross, const int3
             if (cross.nodes[slot] >= 0 && node == cross.nodes[slot])
                 return slot;
     return -1;
+}
+
+// What a board of a sign shows on its face, in the sign's own frame: the characters its window drew,
+// in order, and the box round them.
+struct board_face_t {
+    std::string characters;
+    std::vector<float> heights;  // each character's line height
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+
+    // The height of the lowest character of the first `text` among the characters, 0 when none.
+    float lowest_in(const std::string& text) const
+    {
+        const size_t at = characters.find(text);
+        if (at == std::string::npos || text.empty())
+            return 0.0f;
+        return *std::min_element(heights.begin() + static_cast<std::ptrdiff_t>(at),
+                                 heights.begin() + static_cast<std::ptrdiff_t>(at + text.size()));
+    }
+};
+
+// The faces of `sign`'s boards as its last drawing laid its windows out: a window's markup takes the
+// reference screen to the quad it was drawn on.
+std::vector<board_face_t> drawn_board_faces(const board_instance_t& sign)
+{
+    int reference_width = 0, reference_height = 0;
+    ui_get_reference_mode(&reference_width, &reference_height);
+    std::vector<board_face_t> faces(board_instance_boards);
+    for (const ui_draw3d_t& draw : ui_draw3d_record())
+        for (int32_t b = 0; b < board_instance_boards; ++b) {
+            if (!sign.boards[b] || draw.window != static_cast<const ui_window_t*>(sign.boards[b]->object))
+                continue;
+            board_face_t& face = faces[static_cast<size_t>(b)];
+            const auto in_sign = [&](const float x, const float y) {
+                const vec3_t world = draw.origin + draw.x_axis * (x / static_cast<float>(reference_width)) +
+                                     draw.y_axis * (y / static_cast<float>(reference_height));
+                return sign.orientation.conjugate().rotate(world - sign.position);
+            };
+            for (const pml_drawn_t& drawn : pml_drawn()) {
+                const pml_item_t& item = drawn.item;
+                if (drawn.frame != draw.frame || drawn.order <= draw.place.order || drawn.order >= draw.end_order ||
+                    item.id == pml_item_image || item.id == ' ')
+                    continue;
+                face.characters += static_cast<char>(item.id);
+                const vec3_t low = in_sign(item.box.left, item.box.bottom);
+                const vec3_t high = in_sign(item.box.right, item.box.top);
+                face.left = std::min(face.left, low.x);
+                face.right = std::max(face.right, high.x);
+                face.bottom = std::min(face.bottom, low.y);
+                face.top = std::max(face.top, high.y);
+                face.heights.push_back(high.y - low.y);
+            }
+        }
+    return faces;
 }
 
 using sample_map_signs_test = sample_game_test_t;
@@ -135,6 +193,54 @@ TEST_F(sample_map_signs_test, every_crossing_on_a_first_jobs_route_has_a_sign_na
         }
         EXPECT_EQ(crossings, job.crossings) << name;
     }
+}
+
+// A sign's boards, drawn, show their names on their own faces, one below another as the boards stand,
+// in letters a driver reads some 40 m before the sign: the boards' windows were once never shown, and
+// laid above the boards in letters a tenth of a metre high.
+TEST_F(sample_map_signs_test, each_board_of_a_crossing_sign_shows_its_name_on_its_own_face_in_large_letters)
+{
+    // The three-board sign's boards: 600 wide, 240 high, the first on top, 260 apart.
+    constexpr float board_half_width = 300.0f, board_bottom = 200.0f, board_height = 240.0f, board_pitch = 260.0f;
+    constexpr float least_line = 60.0f;
+    cdl_set({"kavrenta", "-map", "mainland"});
+    ASSERT_NE(game_process_t::create_and_start()->world(), nullptr);
+    auto* const ctrl = dynamic_cast<game_ctrl_e*>(get_game_bridge()->base_ctrl().resolve());
+    ASSERT_NE(ctrl, nullptr);
+    int named_boards = 0;
+    for (int32_t e = 0; e < ctrl->edges.count; ++e) {
+        if (ctrl->edges[e].kind != map_edge_cross)
+            continue;
+        segment_t slot;
+        ASSERT_TRUE(slot.build(*ctrl, ctrl->edges[e], false));
+        ui_draw3d_clear();
+        pml_draw_clear();
+        ctrl->seg_server->draw_objects(false);
+        for (const board_instance_node_t* placed : slot.placed_items()) {
+            const board_instance_t& sign = placed->value();
+            const std::vector<board_face_t> faces = drawn_board_faces(sign);
+            for (int32_t b = 0; b < board_instance_boards; ++b) {
+                if (!sign.boards[b])
+                    continue;
+                const std::string key = board_view(sign, b, view_text);
+                const std::string name = key.substr(key.find('|') + 1);
+                if (name.find_first_not_of(' ') == std::string::npos)
+                    continue;
+                ++named_boards;
+                const board_face_t& face = faces[static_cast<size_t>(b)];
+                const std::string where = "edge " + std::to_string(e) + " board " + std::to_string(b) + " " + name;
+                EXPECT_NE(face.characters.find(name), std::string::npos) << where << ": " << face.characters;
+                const float bottom = board_bottom + static_cast<float>(2 - b) * board_pitch;
+                EXPECT_GE(face.left, -board_half_width) << where;
+                EXPECT_LE(face.right, board_half_width) << where;
+                EXPECT_GE(face.bottom, bottom) << where;
+                EXPECT_LE(face.top, bottom + board_height) << where;
+                EXPECT_GE(face.lowest_in(name), least_line) << where;
+            }
+        }
+        slot.release(*ctrl);
+    }
+    EXPECT_GT(named_boards, 0);
 }
 
 }  // namespace
