@@ -297,10 +297,12 @@ CROSS_LEFT = (3, 2, 0, 1)
 # the posts' 7 m out: a post there stops the rig dead, so the posts stand behind that sweep.
 CROSS_LIGHT_BEFORE = 1000
 CROSS_LIGHT_ASIDE = LANE + SIDEWALK + 100
-# Where an arm's direction sign stands: far enough before the crossing that a driver reads it in time
-# to choose a lane, and off the road on its right-hand verge, its boards clear of an open road's
-# shoulder and inside its wall, clear of a city road's sidewalk.
-CROSS_SIGN_BEFORE = 5000
+# Where an arm's direction sign stands: before the crossing, read from some 50 m out, and off the road
+# on its right-hand verge, its boards clear of an open road's shoulder and inside its wall, clear of a
+# city road's sidewalk. An arm's road need not come in straight: 50 m out a bending road's carriageway
+# reached the sign and its traffic drove into it, so the sign stands 20 m out, where the road has
+# turned onto the arm's line.
+CROSS_SIGN_BEFORE = 2000
 CROSS_SIGN_ASIDE = 950
 # The sign of the direction-sign table (data/defs/seg_server/signs.def) a crossing's arms take: three
 # boards, one for each way on.

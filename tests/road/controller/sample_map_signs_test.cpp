@@ -15,6 +15,7 @@
 #include "common/game_bridge.h"
 #include "common/ui_find_component.h"
 #include "engine/command_line.h"
+#include "engine/geometry.h"
 #include "engine/pml_draw.h"
 #include "engine/ui.h"
 #include "engine/ui_draw3d.h"
@@ -30,8 +31,10 @@ namespace {
 // Stored arrows of a board (the map's arrow less one) and the views of a board window.
 constexpr int32_t arrow_left = 0, arrow_right = 1, arrow_straight = 2;
 constexpr int32_t view_text = 110, view_compass = 100, view_first_symbol = 120, view_second_symbol = 130;
-// Half a city street across its sidewalks, the widest road at a sample crossing, and half a board.
+// Half a city street across its sidewalks, the widest road at a sample crossing, half an open road
+// across its shoulders, and half a board.
 constexpr float widest_half_road = 600.0f;
+constexpr float open_half_road = 450.0f;
 constexpr float half_board = 300.0f;
 
 std::string board_view(const board_instance_t& board, const int32_t b, const int32_t id)
@@ -122,6 +125,24 @@ std::vector<board_face_t> drawn_board_faces(const board_instance_t& sign)
     return faces;
 }
 
+// The least distance in the ground plane from `point` to the middle of road edge `edge`, as road
+// collision lays the road: a smooth curve between its nodes, its tangents a third of its length.
+float ground_distance_to_road(const game_ctrl_e& ctrl, const map_edge_t& edge, const vec3_t& point)
+{
+    const map_node_t& start = ctrl.nodes[edge.nodes[0]];
+    const map_node_t& end = ctrl.nodes[edge.nodes[1]];
+    const float third = (end.position - start.position).length() / 3.0f;
+    float nearest = 1e30f;
+    constexpr int steps = 400;
+    for (int i = 0; i <= steps; ++i) {
+        vec3_t on;
+        smooth_curve(start.position, start.direction * third, end.position, end.direction * third,
+                     static_cast<float>(i) / steps, on, nullptr);
+        nearest = std::min(nearest, vec3_t(on.x - point.x, 0.0f, on.z - point.z).length());
+    }
+    return nearest;
+}
+
 using sample_map_signs_test = sample_game_test_t;
 
 TEST_F(sample_map_signs_test, every_crossing_on_a_first_jobs_route_has_a_sign_naming_the_destination_the_way_it_goes)
@@ -189,6 +210,12 @@ TEST_F(sample_map_signs_test, every_crossing_on_a_first_jobs_route_has_a_sign_na
             EXPECT_GT(from_arm.dot(outward), 0.0f) << name;
             EXPECT_GE(from_arm.dot(right) - half_board, widest_half_road) << name;
             EXPECT_GT(sign.orientation.rotate(vec3_t(0.0f, 0.0f, 1.0f)).dot(outward), 0.99f) << name;
+            // Off the approach road as it runs, not only as the arm points: a road bending in to the
+            // crossing once ran through a sign that stood 50 m out, and its traffic into it.
+            const map_edge_t& approach = ctrl->edges[edges[k - 1]];
+            if (approach.kind == map_edge_road || approach.kind == map_edge_city_road) {
+                EXPECT_GE(ground_distance_to_road(*ctrl, approach, sign.position) - half_board, open_half_road) << name;
+            }
             slot.release(*ctrl);
         }
         EXPECT_EQ(crossings, job.crossings) << name;
