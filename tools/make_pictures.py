@@ -581,6 +581,7 @@ def main():
     write(data_dir, "fonts/default.png", font_sheet(m["ascent"], m["descent"], m["advance"]), shader=False)
     # The big font's sheet holds the same glyphs: its cells are drawn at the big font's size.
     write(data_dir, "fonts/big.png", font_sheet(m["ascent"], m["descent"], m["advance"]), shader=False)
+    write(data_dir, "fonts/sign.png", font_sheet(m["ascent"], m["descent"], m["advance"]), shader=False)
     write(data_dir, "ui/pics/console.png", panel(256, 96, (24, 32, 56, 230), (12, 16, 32, 230), 2, (96, 128, 184, 255)))
     write(data_dir, "ui/pics/panel.png", panel(256, 256, (60, 72, 96, 240), (30, 36, 52, 240), 3, (200, 160, 60, 255)))
     write(data_dir, "ui/pics/needle.png", panel(8, 64, (240, 60, 40, 255), (200, 40, 30, 255), 1, (255, 255, 255, 255)))
@@ -718,9 +719,10 @@ def main():
     write(data_dir, "models/free_items/target/target.png", disc(32, (250, 200, 40, 230), 0.7))
     write(data_dir, "models/menu/yard.png", slabs(64, 64, (120, 118, 112), (90, 88, 84, 255), 16))
 
-    # Direction boards, their road backgrounds and the traders' labels.
+    # Direction boards, their road backgrounds and the traders' labels. A board is light inside a blue
+    # border, so that its names in black and its dark arrows read from afar.
     for direction in ("left", "right", "straight"):
-        write(data_dir, "shaders/signs/arrow_%s.png" % direction, arrow(32, (0, 0, 0, 0), (255, 255, 255, 255), direction))
+        write(data_dir, "shaders/signs/arrow_%s.png" % direction, arrow(32, (0, 0, 0, 0), (20, 20, 20, 255), direction))
     # The lane arrows painted on city roads: left, straight, straight or right, right.
     for name, directions in (("l", ("left",)), ("s", ("straight",)), ("sr", ("straight", "right")), ("r", ("right",))):
         picture = Picture(32, 32)
@@ -731,7 +733,7 @@ def main():
     # The plain white and the arrow head of the UI's bars and arrows.
     write(data_dir, "shaders/ui/white.png", Picture(8, 8, (255, 255, 255, 255)))
     write(data_dir, "shaders/ui/arrow.png", arrow(32, (0, 0, 0, 0), (255, 255, 255, 255), "straight"))
-    write(data_dir, "shaders/signs/board.png", board(64, 32, (30, 90, 170, 255), (240, 240, 240, 255), (30, 90, 170, 255)))
+    write(data_dir, "shaders/signs/board.png", board(64, 32, (240, 240, 230, 255), (30, 90, 170, 255), (240, 240, 230, 255)))
     write(data_dir, "shaders/signs/road_national.png", board(32, 16, (220, 180, 30, 255), (20, 20, 20, 255),
                                                              (20, 20, 20, 255)))
     write(data_dir, "shaders/signs/road_highway.png", board(32, 16, (30, 120, 60, 255), (240, 240, 240, 255),

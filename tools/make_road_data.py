@@ -195,6 +195,12 @@ def traffic_light_model():
     write("models/prefab/lights.psm", text)
 
 
+def turn_about_up(degrees):
+    """The rotation quaternion (x, y, z, w) of a turn of `degrees` about the up axis."""
+    half = math.radians(degrees) / 2
+    return struct.pack("<4f", 0.0, math.sin(half), 0.0, math.cos(half))
+
+
 class prefab_writer:
     """The little-endian records of a prefab model file (version 3)."""
 
@@ -262,8 +268,10 @@ class prefab_writer:
                            struct.pack("<f", length))
 
     def light(self, position, turn_degrees):
-        half = math.radians(turn_degrees) / 2
-        self.lights.append(struct.pack("<3f4f", *position, 0.0, math.sin(half), 0.0, math.cos(half)))
+        self.lights.append(struct.pack("<3f", *position) + turn_about_up(turn_degrees))
+
+    def sign(self, name, position, turn_degrees):
+        self.signs.append(struct.pack("<8s3f", name.encode(), *position) + turn_about_up(turn_degrees))
 
     def dock(self, words):
         self.docks.append(struct.pack("<7I", *words))
@@ -289,6 +297,16 @@ CROSS_LEFT = (3, 2, 0, 1)
 # the posts' 7 m out: a post there stops the rig dead, so the posts stand behind that sweep.
 CROSS_LIGHT_BEFORE = 1000
 CROSS_LIGHT_ASIDE = LANE + SIDEWALK + 100
+# Where an arm's direction sign stands: before the crossing, read from some 50 m out, and off the road
+# on its right-hand verge, its boards clear of an open road's shoulder and inside its wall, clear of a
+# city road's sidewalk. An arm's road need not come in straight: 50 m out a bending road's carriageway
+# reached the sign and its traffic drove into it, so the sign stands 20 m out, where the road has
+# turned onto the arm's line.
+CROSS_SIGN_BEFORE = 2000
+CROSS_SIGN_ASIDE = 950
+# The sign of the direction-sign table (data/defs/seg_server/signs.def) a crossing's arms take: three
+# boards, one for each way on.
+CROSS_SIGN_MODEL = 1
 
 
 def crossing():
@@ -311,15 +329,27 @@ def crossing():
         right = (d[2], 0, -d[0])
         place = tuple(a + CROSS_LIGHT_BEFORE * o + CROSS_LIGHT_ASIDE * r for a, o, r in zip(arm, d, right))
         prefab.light(place, math.degrees(math.atan2(d[0], d[2])))
+    # Each arm's direction sign stands before the crossing on its right-hand verge, facing the arm's
+    # traffic: its boards name the places straight over, to the right and to the left, as the map names
+    # the nodes of those arms.
+    for i, arm in enumerate(arms):
+        d = [v / 2000 for v in arm]
+        right = (d[2], 0, -d[0])
+        place = tuple(a + CROSS_SIGN_BEFORE * o + CROSS_SIGN_ASIDE * r for a, o, r in zip(arm, d, right))
+        prefab.sign("s%d" % i, place, math.degrees(math.atan2(d[0], d[2])))
     write("prefabs/cross4.pmd", prefab.bytes())
     curves = "".join('    curve { name = c%d_%d output = "%d" out_lanes = "1" type = out0 }\n' % (i, to, to)
                      for i in range(4) for to in exits[i])
     nodes = "".join('    node%d = "%s"\n' % (i, ";".join("%d:c%d_%d" % (slot, i, to) for slot, to in enumerate(exits[i])))
                     for i in range(4))
+    # Boards of an arm's sign in order: straight over, right, left; the arrows 3, 2 and 1.
+    signs = "".join("    sign { name = s%d model_id = %d dest0 = %d dest1 = %d dest2 = %d arrow0 = 3 arrow1 = 2 arrow2 = 1 }\n"
+                    % ((i, CROSS_SIGN_MODEL) + exits[i]) for i in range(4))
     write("prefabs/cross4.def",
           "// The four-armed crossing, its arms west, east, south and north: from each arm a lane straight\n"
-          "// over, one to the right and one to the left.\n"
-          "cross4 {\n    curve_count = 12\n" + curves + "    node_count = 4\n" + nodes + "}\n")
+          "// over, one to the right and one to the left, and a direction sign before it.\n"
+          "cross4 {\n    curve_count = 12\n" + curves + "    node_count = 4\n" + nodes +
+          "    sign_count = 4\n" + signs + "}\n")
 
 
 # The lane slots of a prefab's node under which the curves from a road are listed. Lanes count from 1
@@ -442,6 +472,41 @@ def loading_dock():
           "}\n")
 
 
+# The boards of a direction sign with three, each as tall as the one-board sign's, one above another.
+SIGN_BOARD_PITCH = 260
+# How far before a sign board's face (z 5) its arrow and road-number plate stand, its window's text
+# between them (z 6).
+SIGN_PICTURE_Z = 7
+
+
+def sign_picture(mesh, low, high):
+    """A picture over the whole of a rectangle on a sign board's face, from its lower left corner `low`
+    (x, y) to its upper right `high`, upright as read from the road."""
+    (x0, y0), (x1, y1) = low, high
+    mesh.polygon([(x0, y0, SIGN_PICTURE_Z), (x1, y0, SIGN_PICTURE_Z), (x1, y1, SIGN_PICTURE_Z), (x0, y1, SIGN_PICTURE_Z)],
+                 None, uvs=[(0, 1), (1, 1), (1, 0), (0, 0)])
+
+
+def three_board_sign():
+    """A direction sign with three boards one above another on a post, the first on top: each board
+    with its window's point, its arrow and its road-number plate where the one-board sign has them,
+    and the post up behind all three."""
+    board, post, arrows, roads = Mesh(), Mesh(), [Mesh() for _ in range(3)], [Mesh() for _ in range(3)]
+    top = 440 + 2 * SIGN_BOARD_PITCH
+    # The post runs up inside the boards, thinner than they are, so that no face of it lies on theirs.
+    post.box((-4, 0, -4), (4, top, 4), "own")
+    bones = ""
+    for b in range(3):
+        lift = (2 - b) * SIGN_BOARD_PITCH
+        board.box((-300, 200 + lift, -5), (300, 440 + lift, 5), "own")
+        sign_picture(arrows[b], (200, 220 + lift), (280, 300 + lift))
+        sign_picture(roads[b], (-280, 220 + lift), (-180, 300 + lift))
+        bones += bone("board%d" % b, (-300, 200 + lift, 6))
+    bones += bone("bb0", (-300, 0, -5)) + bone("bb1", (300, top, 5))
+    return ("// A three-board direction sign on a post.\npsm 1\n" + bones + board.part("board") + post.part("post") +
+            "".join(arrows[b].part("arrow%d" % b) + roads[b].part("road%d" % b) for b in range(3)))
+
+
 def scenery_models():
     # City-block buildings: their z extent is their width along the street, and they stand on the +x side
     # of their origin, which the block's side yaw turns away from the street: their front is the block's
@@ -467,15 +532,18 @@ def scenery_models():
     write("models/scenery/gate.psm",
           "// A yard gate that lifts: its bar on two legs.\npsm 1\n" + bar.part("bar") +
           part("zcoll", gate, gate_idx, normals=False))
+    # A board's window is laid from its point, the lower left corner of the board's face, rightwards
+    # and up: the board windows (data/ui/board*.esc) fill the face, clear of the plate and the arrow.
     board, post, arrow, road = Mesh(), Mesh(), Mesh(), Mesh()
     board.box((-300, 200, -5), (300, 440, 5), "own")
     post.box((-5, 0, -5), (5, 200, 5), "own")
-    arrow.box((200, 220, 6), (280, 300, 7), "own")
-    road.box((-280, 220, 6), (-180, 300, 7), "own")
+    sign_picture(arrow, (200, 220), (280, 300))
+    sign_picture(road, (-280, 220), (-180, 300))
     write("models/scenery/sign_board.psm",
-          "// A one-board direction sign on a post.\npsm 1\n" + bone("board0", (-300, 440, 6)) +
+          "// A one-board direction sign on a post.\npsm 1\n" + bone("board0", (-300, 200, 6)) +
           bone("bb0", (-300, 0, -5)) + bone("bb1", (300, 440, 5)) +
           board.part("board") + post.part("post") + arrow.part("arrow0") + road.part("road0"))
+    write("models/scenery/sign_board3.psm", three_board_sign())
     # A shelter over a dock's yard: a roof on four posts; the box under the roof stays dry.
     shelter = Mesh()
     shelter.box((-2200, 500, -2200), (2200, 530, 2200), "own")

@@ -166,9 +166,12 @@ void traffic_lights(road_network_t& network, const int32_t edge)
     side.railing = side.railing_shader = side.profile = side.terrain = 0;
 }
 
+// Compass directions of a direction board.
+enum compass_t : uint32_t { compass_north = 1, compass_east = 2, compass_south = 3, compass_west = 4 };
+
 // A direction sign on Road edge `edge` at `position` along it, on its right side, its board pointing
-// straight on towards `compass` (1 north, 2 east, 3 south, 4 west).
-void direction_sign(road_network_t& network, const int32_t edge, const float position, const uint32_t compass)
+// straight on towards `compass`.
+void direction_sign(road_network_t& network, const int32_t edge, const float position, const compass_t compass)
 {
     const int32_t index = network.add_sign();
     map_sign_t& sign = network.signs[index];
@@ -180,6 +183,54 @@ void direction_sign(road_network_t& network, const int32_t edge, const float pos
     sign.board_flags = 3u | compass << 12;
     sign.position = position;
     network.edges[edge].sign = index;
+}
+
+// What a crossing's direction sign shows of one arm: the place the arm leads to (-1 none, a blank board),
+// the sign text of a city further on (-1 none) and its compass direction, kept in the arm's node; the
+// arm's node, in the Cross's node order (west, east, south, north).
+struct cross_arm_t {
+    int32_t node;
+    int32_t place;
+    int32_t further;
+    compass_t compass;
+};
+
+// Sign texts of data/defs/seg_server/signs.def, shown as a board's symbol.
+constexpr int32_t sign_text_halvik = 1, sign_text_ostervale = 2;
+
+// Arrows of a direction board (0 none).
+constexpr uint32_t arrow_left = 1, arrow_right = 2, arrow_straight = 3;
+// The sign of the direction-sign table the crossing's own signs take, three boards each.
+constexpr int32_t sign_junction = 1;
+
+// The direction signs of Cross edge `edge`, one before each of its four arms (the crossing prefab
+// stands them there): the boards of the sign before arm i name the arms straight over, to the right
+// and to the left of it, each with its arrow; a board of an arm that leads nowhere stays blank. The
+// names, compass directions and symbols are the arms' nodes'.
+void crossing_signs(road_network_t& network, const int32_t edge, const cross_arm_t (&arms)[4])
+{
+    constexpr int32_t straight[4] = {1, 0, 3, 2}, right[4] = {2, 3, 1, 0}, left[4] = {3, 2, 0, 1};
+    for (const cross_arm_t& arm : arms) {
+        network.nodes[arm.node].road_name = arm.place;
+        // A node's cities are stored one above their sign text.
+        network.nodes[arm.node].flags = static_cast<uint32_t>(arm.compass) << 4 | static_cast<uint32_t>(arm.further + 1)
+                                                                                      << 8;
+    }
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t index = network.add_sign();
+        if (i == 0)
+            network.edges[edge].sign = index;
+        map_sign_t& sign = network.signs[index];
+        sign.definition = sign_junction;
+        sign.edge = edge;
+        for (int b = 0; b < 3; ++b)
+            sign.first_symbols[b] = sign.second_symbols[b] = -1;
+        const int32_t ways[3] = {straight[i], right[i], left[i]};
+        const uint32_t arrows[3] = {arrow_straight, arrow_right, arrow_left};
+        for (int b = 0; b < 3; ++b)
+            if (arms[ways[b]].place != -1)
+                sign.board_flags |= arrows[b] << (4 * b);
+    }
 }
 
 // A headquarters place in city `place` at `position`: the marker of the company based there.
@@ -316,8 +367,18 @@ void build(road_network_t& network)
             both_sides(network, street, [](map_edge_side_t& side) { side.vegetation = 0; });
         }
     }
-    for (const int32_t node : {west, east, north, south, city_west, city_east, city_north, dealer_in, city_south})
+    for (const int32_t node : {city_west, city_east, city_north, dealer_in, city_south})
         network.nodes[node].road_name = place_brenmoor;
+    // The crossing's signs name the west and east streets after Brenmoor, as a job's suggested route
+    // does (it names the start node of each road it takes), with the city each leads on to as the
+    // board's symbol; every job's route to Tarsk Quarry leaves east, so the north street, which reaches
+    // the quarry only by its back gate, gets a blank board, as does the south street, which ends at the
+    // truck dealer.
+    crossing_signs(network, cross,
+                   {{west, place_brenmoor, sign_text_ostervale, compass_west},
+                    {east, place_brenmoor, sign_text_halvik, compass_east},
+                    {south, -1, -1, compass_south},
+                    {north, -1, -1, compass_north}});
 
     // North to Tarsk Quarry: through a stretch that road works take over, past trees, to the dock.
     const auto [works_in, works_out] = laid_prefab(map, {0.0f, 0.0f, -22000.0f}, 2, prefab_straight);
@@ -340,7 +401,8 @@ void build(road_network_t& network)
     const int32_t j_north = map.node(junction + vec3_t(0.0f, 0.0f, -2000.0f), {0.0f, 0.0f, 1.0f});
     const int32_t j_west = map.node(junction + vec3_t(-2000.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f});
     const int32_t j_south = map.node(junction + vec3_t(0.0f, 0.0f, 2000.0f), {0.0f, 0.0f, 1.0f});
-    traffic_lights(network, map.edge(map_edge_cross, {j_west, j_east, j_south, j_north}));
+    const int32_t junction_cross = map.edge(map_edge_cross, {j_west, j_east, j_south, j_north});
+    traffic_lights(network, junction_cross);
     // From the quarry's entry down to the junction, between banks. Its nodes carry the name of the
     // quarry's city rather than of a place beyond the junction: a job's suggested route names the start
     // node of each road it takes, so a route from Halvik or Ostervale to the quarry ends with Brenmoor.
@@ -350,14 +412,21 @@ void build(road_network_t& network)
     // Brenmoor's east road through the service station to the junction, a fence beside its first leg.
     const auto [service_in, service_out] = laid_prefab(map, {26000.0f, 0.0f, 0.0f}, 1, prefab_service);
     open_road(map, network, city_east, service_in, {}, place_halvik);
-    const std::vector<int32_t> to_junction = open_road(map, network, service_out, j_west, {}, place_halvik);
-    direction_sign(network, to_junction[0], 0.1f, 2);
+    open_road(map, network, service_out, j_west, {}, place_halvik);
     fence(network, {{20500.0f, 0.0f, 1500.0f}, {23000.0f, 0.0f, 1500.0f}, {25500.0f, 0.0f, 1500.0f}});
     // On to Halvik past the weigh station, guard rails along the long leg. The station stands far enough
     // from the junction that a loaded truck turning there, on a way that passes no scales, is not taken
     // for one that drove past them.
     const auto [weigh_in, weigh_out] = laid_prefab(map, junction + vec3_t(16000.0f, 0.0f, 0.0f), 1, prefab_weigh);
-    open_road(map, network, j_east, weigh_in, {}, place_halvik);
+    const std::vector<int32_t> past_junction = open_road(map, network, j_east, weigh_in, {}, place_halvik);
+    direction_sign(network, past_junction[0], 0.1f, compass_east);
+    // The junction's sign names each arm after the place it leads to: west past Brenmoor to
+    // Ostervale, north to Tarsk Quarry (Brenmoor's), east to Halvik; the south arm leads nowhere.
+    crossing_signs(network, junction_cross,
+                   {{j_west, place_ostervale, -1, compass_west},
+                    {j_east, place_halvik, -1, compass_east},
+                    {j_south, -1, -1, compass_south},
+                    {j_north, place_brenmoor, -1, compass_north}});
     // Round a bend of 120 m, the road reaches Halvik's yard from the north.
     const int32_t halvik = map.node({235000.0f, 1500.0f, -110000.0f}, southwards);
     const std::vector<int32_t> to_halvik =
@@ -379,7 +448,7 @@ void build(road_network_t& network)
                   {{-70000.0f, 200.0f, 60000.0f}, {-145000.0f, 700.0f, 150000.0f}, {-165000.0f, 780.0f, 175000.0f}},
                   place_ostervale);
     face(network, to_ostervale, 2, southwards);
-    direction_sign(network, to_ostervale[0], 0.1f, 4);
+    direction_sign(network, to_ostervale[0], 0.1f, compass_west);
     sandy_patches(network, to_ostervale[0]);
     both_sides(network, to_ostervale[1], [](map_edge_side_t& side) { side.vegetation = vegetation_trees; });
     const int32_t ostervale_gate = loading_dock(map, network, ostervale, 0, 0);

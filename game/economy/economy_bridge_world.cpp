@@ -13,6 +13,7 @@
 #include "common/game_bridge.h"
 #include "common/notebook_host.h"
 #include "common/ui_find_component.h"
+#include "common/ui_show_window.h"
 #include "game/economy/economy_ctrl.h"
 #include "road/controller/game_ctrl.h"
 #include "road/segments/seg_server.h"
@@ -140,10 +141,7 @@ void economy_bridge_world_t::open_hud_window()
     c_item_t* const window = bridge_ ? bridge_->insert_window(hud_group, hud_name, 4, hud_script) : nullptr;
     // Showing brings a window to the front: a HUD already shown stays where it is, under the notebook
     // from which the player replaced the truck he drives.
-    const auto* const view =
-        window && (window->class_flags & ui_class_window) ? static_cast<const ui_view_t*>(window->object) : nullptr;
-    if (view && !view->visible)
-        ui_wshow(window, 0);
+    ui_show_if_hidden(window);
 }
 
 void economy_bridge_world_t::hud_text(const int32_t id, const char* text)

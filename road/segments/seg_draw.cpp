@@ -9,6 +9,7 @@
 #include "engine/psm.h"
 #include "engine/ui.h"
 #include "common/engine_api.h"
+#include "common/ui_show_window.h"
 #include "physics/phys_body.h"
 #include "road/segments/seg_mirror_cull.h"
 #include "road/segments/seg_server.h"
@@ -216,6 +217,9 @@ void seg_server_t::draw_board(const board_instance_t& board)
         if (background >= 0 && background < 2 && sign.road_parts[b] >= 0)
             api::psm_draw_part(sign.model, sign.road_parts[b], defs_.board_backgrounds[background].shader, 1, white);
         if (c_item_t* const window = board.boards[b]) {
+            // A board window is made hidden, out of the screen's own pass; it shows as it is first drawn
+            // on a board, and from then on only there.
+            ui_show_if_hidden(window);
             const raised_view_t view(decal_near_raise);
             ui_wadvance3d(window);
             ui_wdraw3d(window, sign.board_points[b], vec3_t(board_width, 0.0f, 0.0f), vec3_t(0.0f, board_height, 0.0f),
