@@ -3,9 +3,6 @@
 // that vehicles drive on the block and stop at its houses; the target marker's building is another
 // (road/segments/instances/target_collision.cpp).
 #include "common/engine_api.h"
-#include "physics/cd_geo_mesh.h"
-#include "physics/contact_owner.h"
-#include "physics/physproc.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {
@@ -18,10 +15,6 @@ constexpr uint8_t side_front_material = 4;
 // Triangles of a side's box, and of them the front pair the further sides mark apart.
 constexpr int32_t side_box_triangles = 8;
 constexpr int32_t side_front_triangles = 2;
-// The mesh's tree: groups no larger than this on each axis, or of at most this many triangles, are
-// leaves.
-constexpr float mesh_tree_threshold = 10.0f;
-constexpr uint16_t mesh_tree_leaf_size = 4;
 
 }  // namespace
 
@@ -57,37 +50,4 @@ void seg_server_t::insert_block_collision(city_block_instance_t& built)
                                             built.collision_materials);
     if (!built.collision)
         api::error("City block %d: its collision mesh cannot be built; it has no collision", built.block);
-}
-
-void seg_server_t::remove_block_collision(city_block_instance_t& built) { remove_collision_mesh(built.collision); }
-
-cd_geo_mesh_t* seg_server_t::insert_collision_mesh(const std::vector<vec3_t>& vertices, const uint16_t* indices,
-                                                   const size_t index_count, const std::vector<uint8_t>& materials)
-{
-    auto* const mesh = new cd_geo_mesh_t(1);
-    mesh->build_begin(0);
-    if (!mesh->build_mesh(vertices.data(), static_cast<uint32_t>(vertices.size()), indices,
-                          static_cast<uint32_t>(index_count), materials.data(), static_cast<uint32_t>(materials.size()),
-                          nullptr, 0)) {
-        delete mesh;
-        return nullptr;
-    }
-    mesh->build_end(mesh_tree_threshold, mesh_tree_leaf_size);
-    if (collision_owner_) {
-        mesh->owner_word = collision_owner_->owner_word;
-        mesh->owner_record = collision_owner_;
-    }
-    phys_insert_geom(physics_, mesh);
-    return mesh;
-}
-
-void seg_server_t::remove_collision_mesh(cd_geo_mesh_t*& mesh)
-{
-    if (!mesh)
-        return;
-    if (physics_)
-        phys_remove_geom(physics_, mesh);
-    if (--mesh->use_count <= 0)
-        delete mesh;
-    mesh = nullptr;
 }

@@ -17,9 +17,6 @@ constexpr float arrow_quad_uvs[seg_arrow_quad_vertices * 2] = {0, 0, 1, 0, 0, 1,
 // Bits of a lane-arrow handle that hold the first vertex; the kind is above them.
 constexpr int32_t arrow_vertex_bits = 24;
 constexpr int32_t arrow_vertex_mask = (1 << arrow_vertex_bits) - 1;
-// The board stacks: board 0 takes from the left one, boards 1 and 2 from the right one.
-constexpr int32_t left_stack = 0;
-constexpr int32_t right_stack = 1;
 // Colours of the target marker's first part.
 constexpr uint32_t target_colours[target_colour_count] = {0xFFFF9966u, 0xFF3300FFu, 0xFF00CCFFu,
                                                           0xFF009900u, 0xFFCC00CCu, 0xFF6699CCu};
@@ -31,11 +28,6 @@ uint32_t lit_channel(const float d, const float diffuse, const float ambient)
 {
     const float value = std::max(d * diffuse + ambient, ambient) * 255.0f;
     return static_cast<uint32_t>(std::clamp(std::lround(value), 0L, 255L));
-}
-
-template <typename T> bool in_table(const int32_t index, const std::vector<T>& table)
-{
-    return index >= 0 && static_cast<size_t>(index) < table.size();
 }
 
 }  // namespace
@@ -129,7 +121,7 @@ board_instance_node_t* seg_server_t::add_board_instance(const int32_t definition
         instance.box_centres[i] = sign.billboard_centres[i];
     }
     for (int32_t board = 0; board < std::min(sign.board_count, board_instance_boards); ++board) {
-        std::vector<c_item_t*>& stack = live_.board_stacks[board == 0 ? left_stack : right_stack];
+        std::vector<c_item_t*>& stack = live_.board_stacks[board_stack_of(board)];
         if (stack.empty()) {
             api::error(board == 0 ? "Left board stack exhausted." : "Right board stack exhausted.");
             continue;
@@ -141,19 +133,6 @@ board_instance_node_t* seg_server_t::add_board_instance(const int32_t definition
     if (node)
         live_.loose_instances.push_back(&node->value());
     return node;
-}
-
-void seg_server_t::remove_board_instance(board_instance_node_t* instance)
-{
-    if (!instance)
-        return;
-    for (int32_t board = 0; board < board_instance_boards; ++board)
-        if (c_item_t* const window = instance->value().boards[board])
-            live_.board_stacks[board == 0 ? left_stack : right_stack].push_back(window);
-    live_.loose_instances.erase(
-        std::remove(live_.loose_instances.begin(), live_.loose_instances.end(), &instance->value()),
-        live_.loose_instances.end());
-    live_.boards.remove(instance);
 }
 
 lamp_instance_node_t* seg_server_t::add_lamp(const vec3_t& position, const quat_t& rotation, const bool bit0,
@@ -201,16 +180,6 @@ mover_instance_node_t* seg_server_t::add_mover_instance(const int32_t model, con
     if (snd_sound_t* const sound = defs_.freeitem_models[static_cast<size_t>(model)].sound)
         api::snd_play(sound);
     return live_.movers.append(mover);
-}
-
-void seg_server_t::remove_sound_instance(mover_instance_node_t* mover)
-{
-    if (!mover)
-        return;
-    if (in_table(mover->value().model, defs_.freeitem_models))
-        if (snd_sound_t* const sound = defs_.freeitem_models[static_cast<size_t>(mover->value().model)].sound)
-            api::snd_stop(sound);
-    live_.movers.remove(mover);
 }
 
 uint32_t seg_server_t::add_mover(const int32_t model, const int32_t look)
@@ -342,17 +311,6 @@ void seg_server_t::hide_target()
 {
     live_.target.shown = false;
     remove_target_collision();
-}
-
-void seg_server_t::reset_instances()
-{
-    live_.shown_freeitems.clear();
-    while (board_instance_node_t* const board = live_.boards.first())
-        remove_board_instance(board);
-    live_.lamps.remove_all();
-    while (mover_instance_node_t* const mover = live_.movers.first())
-        remove_sound_instance(mover);
-    live_.mover_handles.clear();
 }
 
 void seg_server_t::renumber_after_remove(std::vector<int32_t>& list, const int32_t removed)

@@ -32,5 +32,3 @@ void seg_server_t::insert_target_collision()
     if (!target.collision)
         api::error("Headquarters model %d: its collision mesh cannot be built; it has no collision", target.model + 1);
 }
-
-void seg_server_t::remove_target_collision() { remove_collision_mesh(live_.target.collision); }

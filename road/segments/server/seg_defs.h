@@ -14,6 +14,12 @@
 
 struct psm_t;
 
+// Whether `index` names an entry of `table`.
+template <typename T> bool in_table(const int32_t index, const std::vector<T>& table)
+{
+    return index >= 0 && static_cast<size_t>(index) < table.size();
+}
+
 // The three prefab tables, by the kind of edge they are placed on.
 enum seg_prefab_table_t { seg_forks = 0, seg_crosses = 1, seg_prefabs = 2, seg_prefab_tables = 3 };
 

@@ -23,6 +23,9 @@ struct model_instance_t {
 
 // Boards of a sign-board instance.
 constexpr int32_t board_instance_boards = 3;
+// The board-window stack (of the two the server keeps) a sign board's board takes its window from and
+// gives it back to: board 0 the left one, boards 1 and 2 the right one.
+constexpr int32_t board_stack_of(const int32_t board) { return board == 0 ? 0 : 1; }
 // Flag bits of a sign-board instance: bit 0 set by the controller while a pooled box carries it (it is
 // then drawn at that box's body), bit 1 from the sign model's flag.
 constexpr uint32_t board_attached = loose_carried;
