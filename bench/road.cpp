@@ -14,9 +14,9 @@
 
 #include "engine/gfx_render.h"
 #include "common/engine_api.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 #include "road/collision/road_coll_seg.h"
-#include "road/segments/road_section.h"
+#include "road/segments/server/road_section.h"
 #include "../tests/road/seg_server_access.h"
 
 namespace {

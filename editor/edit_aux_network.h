@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "road/segments/aux_segment.h"
+#include "road/segments/slots/aux_segment.h"
 
 class edit_ctrl_e;
 

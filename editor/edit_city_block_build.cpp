@@ -6,8 +6,8 @@
 
 #include "engine/geometry.h"
 #include "common/engine_api.h"
-#include "road/segments/prefab.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/prefab.h"
+#include "road/segments/server/seg_server.h"
 #include "editor/edit_ctrl.h"
 
 namespace {

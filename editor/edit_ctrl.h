@@ -3,7 +3,7 @@
 
 #include "engine/entity_handle.h"
 #include "engine/vec.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 #include "editor/edit_aux_network.h"
 #include "editor/edit_city_blocks.h"
 #include "editor/edit_dialogs.h"

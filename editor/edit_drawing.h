@@ -5,7 +5,7 @@
 #include "engine/pml.h"
 #include "engine/vec.h"
 #include "road/network/map_edge.h"
-#include "road/segments/segment.h"
+#include "road/segments/slots/segment.h"
 
 class edit_ctrl_e;
 struct cd_bounds_t;

@@ -2,7 +2,7 @@
 #include <iterator>
 
 #include "engine/matrix.h"
-#include "road/segments/segment_terrain_grid.h"
+#include "road/segments/slots/segment_terrain_grid.h"
 #include "editor/edit_ctrl.h"
 #include "editor/editor_camera.h"
 

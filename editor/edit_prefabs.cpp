@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "road/segments/prefab.h"
+#include "road/segments/server/prefab.h"
 #include "editor/edit_ctrl.h"
 #include "editor/edit_network_shapes.h"
 

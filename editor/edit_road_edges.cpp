@@ -1,4 +1,4 @@
-#include "road/segments/prefab.h"
+#include "road/segments/server/prefab.h"
 #include "common/engine_api.h"
 #include "editor/edit_ctrl.h"
 #include "editor/edit_network_shapes.h"

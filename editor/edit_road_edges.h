@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "road/network/map_edge.h"
-#include "road/segments/segment.h"
+#include "road/segments/slots/segment.h"
 
 class edit_ctrl_e;
 

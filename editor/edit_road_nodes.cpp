@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
-#include "road/segments/road_def.h"
+#include "road/segments/server/road_def.h"
 #include "editor/edit_ctrl.h"
 #include "editor/edit_network_shapes.h"
 #include "editor/node_removal.h"

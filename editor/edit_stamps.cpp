@@ -1,7 +1,7 @@
 // Ground stamps on the terrain beside Road edges: placing or removing the brush's stamp on the cell
 // under the pointer.
 #include "common/engine_api.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 #include "editor/edit_ctrl.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/log.h"
 #include "fuzz_engine.h"
-#include "road/segments/prefab_file.h"
+#include "road/segments/server/prefab_file.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/log.h"
 #include "engine/vfs.h"
 #include "common/engine_api.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 
 namespace {
 

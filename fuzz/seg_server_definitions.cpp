@@ -26,8 +26,8 @@
 #include "common/engine_api.h"
 #include "common/world_extent.h"
 #include "fuzz_data_root.h"
-#include "road/segments/seg_def_file.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_def_file.h"
+#include "road/segments/server/seg_server.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "road/segments/scenery_def.h"
+#include "road/segments/server/scenery_def.h"
 
 class road_network_t;
 class route_table_t;

@@ -15,7 +15,7 @@
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_ctrl.h"
 #include "game/suggested_route.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 #include "ui/components/ui_comp_common_text.h"
 
 namespace {

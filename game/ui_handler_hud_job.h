@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "road/segments/scenery_def.h"
+#include "road/segments/server/scenery_def.h"
 #include "ui/components/ui_handler_game_base.h"
 #include "vehicles/links/player_links.h"
 

@@ -4,11 +4,13 @@
 The module's folders are layered, bottom first (docs/architecture.md, "Folder order"):
 
     common  behaviour  physics  world
-    road/links  road/network  road/segments  road/collision | road/navigation  road/controller
+    road/links  road/network
+    road/segments/terrain  road/segments/server  road/segments/instances  road/segments/slots
+    road/collision | road/navigation  road/controller
     vehicles/links  vehicles/body  vehicles/player | vehicles/traffic
     ui/components  game  screens  editor  frame
 
-A file may include the engine, its own folder and the folders below its own. The rooms of road/ and
+A file may include the engine, its own folder and the folders below its own. The rooms of road/ (road/segments/ itself in four) and
 vehicles/ are folders of their own in this order, so no two rooms include each other. Folders of one
 level (written a | b) stand side by side: neither includes the other, so the player's truck and the
 traffic meet only through the interfaces of vehicles/links, and the road collision and the navigation
@@ -27,7 +29,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # The module's folders, bottom first; a tuple is one level of folders side by side.
 LEVELS = ["common", "behaviour", "physics", "world",
-          "road/links", "road/network", "road/segments", ("road/collision", "road/navigation"), "road/controller",
+          "road/links", "road/network",
+          "road/segments/terrain", "road/segments/server", "road/segments/instances", "road/segments/slots",
+          ("road/collision", "road/navigation"), "road/controller",
           "vehicles/links", "vehicles/body", ("vehicles/player", "vehicles/traffic"),
           "ui/components", "game", "screens", "editor", "frame"]
 ORDER = [folder for level in LEVELS for folder in (level if isinstance(level, tuple) else (level,))]

@@ -5,7 +5,7 @@
 #include "engine/lcl.h"
 #include "engine/psm.h"
 #include "common/engine_api.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 #include "editor/edit_ctrl.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "editor/dialogs/misc_item_dialog.h"
 
-#include "road/segments/seg_instances.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_instances.h"
+#include "road/segments/server/seg_server.h"
 #include "editor/dialogs/definition_lists.h"
 #include "editor/edit_ctrl.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 #include "editor/dialogs/create_prop_dialog.h"
 #include "editor/dialogs/definition_lists.h"
 #include "editor/dialogs/edge_index_line.h"

@@ -16,7 +16,7 @@
 #include "common/ui_show_window.h"
 #include "game/economy/economy_ctrl.h"
 #include "road/controller/game_ctrl.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 #include "vehicles/player/car_player.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/traffic/traffic.h"

@@ -7,13 +7,13 @@
 #include "engine/matrix.h"
 #include "common/engine_api.h"
 #include "physics/bv_tree.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 #include "road/network/road_item_id.h"
-#include "road/segments/road_section_split.h"
-#include "road/segments/road_template.h"
-#include "road/segments/segment.h"
-#include "road/segments/segment_railing.h"
-#include "road/segments/segment_terrain.h"
+#include "road/segments/slots/road_section_split.h"
+#include "road/segments/slots/road_template.h"
+#include "road/segments/slots/segment.h"
+#include "road/segments/slots/segment_railing.h"
+#include "road/segments/slots/segment_terrain.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/vec.h"
 #include "physics/cd_bounds.h"
-#include "road/segments/terrain_profile.h"
+#include "road/segments/terrain/terrain_profile.h"
 
 class base_ctrl_e;
 struct cd_bvnode_t;

@@ -1,7 +1,7 @@
 #include "road/collision/road_collision.h"
 
 #include "physics/physproc.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 #include "road/links/vehicle_roads.h"
 
 void road_collision_t::insert(physproc_t* physics, const uint32_t owner_word)

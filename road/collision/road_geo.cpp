@@ -8,7 +8,7 @@
 #include "common/engine_api.h"
 #include "physics/cd_geo_box.h"
 #include "physics/tri_tests.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 #include "road/network/road_item_id.h"
 
 namespace {

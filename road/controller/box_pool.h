@@ -5,7 +5,7 @@
 #include "engine/entity_handle.h"
 #include "engine/vec.h"
 #include "physics/contact_owner.h"
-#include "road/segments/loose_instance.h"
+#include "road/segments/server/loose_instance.h"
 
 class body_callback_t;
 class cd_geo_box_t;

@@ -6,7 +6,7 @@
 #include "engine/entity_handle.h"
 #include "engine/vec.h"
 #include "common/save_game_owners.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 #include "road/controller/box_pool.h"
 #include "road/collision/road_collision.h"
 #include "road/collision/road_geo.h"

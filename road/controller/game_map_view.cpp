@@ -10,7 +10,7 @@
 #include "common/ui_find_component.h"
 #include "road/controller/game_ctrl.h"
 #include "road/controller/saved_index.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 
 vec3_t game_map_view_t::remembered_truck_position{};
 

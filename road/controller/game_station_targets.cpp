@@ -6,7 +6,7 @@
 #include "engine/psm.h"
 #include "common/engine_api.h"
 #include "road/controller/game_ctrl.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 
 namespace {
 

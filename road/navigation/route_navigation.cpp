@@ -9,7 +9,7 @@
 #include "road/links/ctrl_parts.h"
 #include "road/links/route_cursor.h"
 #include "road/navigation/traffic_light_cycle.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 
 // The navigation of the traffic's cars: route cursors driven along roads, city roads and the curves
 // of prefabs, with the semaphores that guard the way ahead.

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "engine/check.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/economy/economy_ctrl.h"
 #include "game/menu_shared.h"
 #include "game/msgbox.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 #include "ui/components/ui_comp_button.h"
 #include "ui/components/ui_comp_list.h"
 #include "ui/components/ui_comp_make.h"

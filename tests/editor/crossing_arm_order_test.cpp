@@ -1,7 +1,7 @@
 #include <array>
 #include <filesystem>
 
-#include "road/segments/noise.h"
+#include "road/segments/terrain/noise.h"
 #include "editor_fixture.h"
 #include "../road/seg_server_access.h"
 

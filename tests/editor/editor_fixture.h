@@ -6,7 +6,7 @@
 #include "engine/win32_record.h"
 #include "engine_testing/engine_test.h"
 #include "common/engine_api.h"
-#include "road/segments/prefab.h"
+#include "road/segments/server/prefab.h"
 #include "editor/edit_ctrl.h"
 #include "editor/editor_camera_top.h"
 #include "../road/seg_server_access.h"

@@ -8,7 +8,7 @@
 #include "editor/dialogs/prop_dialog.h"
 #include "editor/dialogs/stamp_dialogs.h"
 #include "editor_fixture.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 #include "../road/seg_server_access.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "engine/win32_record.h"
 #include "editor/dialogs/create_prop_dialog.h"
 #include "editor_fixture.h"
-#include "road/segments/prefab.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/prefab.h"
+#include "road/segments/server/seg_server.h"
 #include "../road/seg_server_access.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "editor_fixture.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 #include "../road/seg_server_access.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "quad_part.h"
-#include "road/segments/base_ctrl.h"
-#include "road/segments/road_section.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/slots/base_ctrl.h"
+#include "road/segments/server/road_section.h"
+#include "road/segments/server/seg_server.h"
 #include "seg_server_access.h"
 
 // A flat road for tests that need a Road's geometry: a definition 800 wide and 1000 long whose

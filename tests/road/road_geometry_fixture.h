@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "flat_road.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 #include "road_fixture.h"
 #include "seg_server_access.h"
 

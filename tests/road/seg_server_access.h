@@ -1,6 +1,6 @@
 #pragma once
 
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 
 // The tests' seam into the server: its definition tables writable, so that a test can lay the few
 // definitions its case needs without a definition file (the game only reads them once loaded), and

@@ -7,7 +7,7 @@
 #include "common/bridge_parts.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 #include "ui/components/area_map_economy.h"
 #include "ui/components/ui_area_view.h"
 #include "ui/components/ui_quad_draw.h"

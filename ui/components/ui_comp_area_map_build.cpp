@@ -3,10 +3,10 @@
 #include "common/bridge_parts.h"
 #include "common/game_bridge.h"
 #include "physics/bv_tree.h"
-#include "road/segments/base_ctrl.h"
-#include "road/segments/prefab.h"
+#include "road/segments/slots/base_ctrl.h"
+#include "road/segments/server/prefab.h"
 #include "road/network/road_item_id.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 #include "ui/components/area_map_economy.h"
 #include "ui/components/ui_comp_area_map.h"
 

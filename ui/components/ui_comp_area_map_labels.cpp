@@ -4,9 +4,9 @@
 
 #include "engine/gfx_view.h"
 #include "common/engine_api.h"
-#include "road/segments/base_ctrl.h"
+#include "road/segments/slots/base_ctrl.h"
 #include "road/links/ctrl_parts.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 #include "ui/components/area_map_economy.h"
 #include "ui/components/ui_comp_area_map.h"
 

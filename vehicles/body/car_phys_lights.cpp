@@ -2,8 +2,8 @@
 #include "common/bridge_parts.h"
 #include "common/engine_api.h"
 #include "engine/psm.h"
-#include "road/segments/base_ctrl.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/slots/base_ctrl.h"
+#include "road/segments/server/seg_server.h"
 #include "vehicles/body/car_phys.h"
 
 void car_phys_e::light_model(psm_t* const model, const entity_handle_t& controller)

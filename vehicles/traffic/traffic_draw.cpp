@@ -14,7 +14,7 @@
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
 #include "road/controller/game_ctrl.h"
-#include "road/segments/segment.h"
+#include "road/segments/slots/segment.h"
 #include "vehicles/traffic/traffic.h"
 #include "vehicles/traffic/traffic_drawing.h"
 

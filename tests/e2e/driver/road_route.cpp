@@ -17,8 +17,8 @@
 #include "engine/geometry.h"
 #include "engine/psm.h"
 #include "road/network/map_file.h"
-#include "road/segments/prefab.h"
-#include "road/segments/segment_terrain.h"
+#include "road/segments/server/prefab.h"
+#include "road/segments/slots/segment_terrain.h"
 
 namespace {
 

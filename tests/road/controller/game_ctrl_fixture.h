@@ -6,7 +6,7 @@
 #include "common/game_bridge.h"
 #include "../map_sample.h"
 #include "road/controller/game_ctrl.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 #include "road/network/map_file.h"
 #include "../road_fixture.h"
 

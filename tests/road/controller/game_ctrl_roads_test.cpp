@@ -6,7 +6,7 @@
 #include "../quad_part.h"
 #include "game_ctrl_fixture.h"
 #include "road/network/map_file.h"
-#include "road/segments/road_section.h"
+#include "road/segments/server/road_section.h"
 #include "../seg_server_access.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "engine/log.h"
 #include "game_ctrl_fixture.h"
 #include "road/network/map_file.h"
-#include "road/segments/prefab.h"
+#include "road/segments/server/prefab.h"
 #include "../seg_server_access.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "frame/world_process.h"
 #include "road/controller/game_ctrl.h"
 #include "physics/cd_geo.h"
-#include "road/segments/segment_terrain.h"
+#include "road/segments/slots/segment_terrain.h"
 #include "vehicles/body/steep_face.h"
 
 namespace {

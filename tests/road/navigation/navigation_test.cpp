@@ -4,7 +4,7 @@
 #include "engine/geometry.h"
 #include "engine/log.h"
 #include "../controller/game_ctrl_fixture.h"
-#include "road/segments/prefab.h"
+#include "road/segments/server/prefab.h"
 #include "../seg_server_access.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/pml_draw.h"
-#include "road/segments/base_ctrl.h"
-#include "road/segments/prefab.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/slots/base_ctrl.h"
+#include "road/segments/server/prefab.h"
+#include "road/segments/server/seg_server.h"
 #include "ui/components/area_map_economy.h"
 #include "../ui_drawn.h"
 #include "../ui_fixture.h"

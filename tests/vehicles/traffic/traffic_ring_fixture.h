@@ -6,7 +6,7 @@
 #include "../../road/seg_server_access.h"
 #include "common/game_bridge.h"
 #include "road/controller/game_ctrl.h"
-#include "road/segments/seg_server.h"
+#include "road/segments/server/seg_server.h"
 #include "vehicles/traffic/traffic.h"
 #include "vehicles/links/traffic_player.h"
 

@@ -3,7 +3,7 @@
 #include "common/game_settings.h"
 #include "engine/log.h"
 #include "engine_testing/engine_test.h"
-#include "road/segments/prefab.h"
+#include "road/segments/server/prefab.h"
 #include "../hash_mix.h"
 #include "traffic_ring_fixture.h"
 

@@ -1,5 +1,0 @@
-#include "road/segments/seg_memory.h"
-
-#include "common/engine_api.h"
-
-void seg_memory_report(const int bytes) { api::message("\\ysegment server memory usage : %d kB", bytes / 1024); }
