@@ -23,7 +23,7 @@
 #include "frame/game_process.h"
 #include "game/economy/ai_data_file.h"
 #include "road/controller/game_ctrl.h"
-#include "road/segments/segment.h"
+#include "road/segments/slots/segment.h"
 #include "ui/components/ui_comp_common_text.h"
 
 namespace {
