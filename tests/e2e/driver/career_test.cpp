@@ -52,27 +52,24 @@ bool newest_frame_draws_image(const char* name)
 // HUD's): a label drawn after it would lie over the HUD wherever its quad reaches.
 int labels_drawn_over_the_hud()
 {
-    const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();
     int newest = -1;
     for (const pml_drawn_t& drawn : pml_drawn())
         newest = std::max(newest, drawn.frame);
-    const auto in_a_label = [&](const pml_drawn_t& drawn) {
-        return std::any_of(draws.begin(), draws.end(), [&](const ui_draw3d_t& draw) {
-            return draw.frame == drawn.frame && drawn.order > draw.place.order && drawn.order < draw.end_order;
-        });
-    };
     int first_on_screen = -1;
     for (const pml_drawn_t& drawn : pml_drawn())
-        if (drawn.frame == newest && !in_a_label(drawn) && (first_on_screen == -1 || drawn.order < first_on_screen))
+        if (drawn.frame == newest && !drawn_in_the_world(drawn) &&
+            (first_on_screen == -1 || drawn.order < first_on_screen))
             first_on_screen = drawn.order;
+    // A label is a world window that shows a pay; the mirror, part of the HUD, shows the signs' boards
+    // behind the truck after the HUD's first text, as it should.
     int out = 0;
-    for (const ui_draw3d_t& draw : draws)
-        if (draw.frame == newest && draw.items > 0 && first_on_screen != -1 && draw.end_order > first_on_screen)
+    for (const job_label_t& label : drawn_job_labels())
+        if (first_on_screen != -1 && label.end_order > first_on_screen)
             ++out;
     return out;
 }
 
-// The faintest letter of `word` as the newest frame drew it and the screenshot `shot` shows it: the
+// The faintest letter of `word` as the newest frame drew it on the screen and the screenshot `shot` shows it: the
 // least, over the word's letters, of how much the brightest pixel in a letter's box stands out of the
 // darkest one there (0 to 255); -1 when the frame drew no such word. The markup's boxes are in the
 // 1024 x 768 reference screen, y up.
@@ -88,7 +85,7 @@ int faintest_letter(const std::string& word, const std::filesystem::path& shot)
     for (const pml_drawn_t& drawn : pml_drawn())
         newest = std::max(newest, drawn.frame);
     for (const pml_drawn_t& drawn : pml_drawn())
-        if (drawn.frame == newest)
+        if (drawn.frame == newest && !drawn_in_the_world(drawn))
             items.push_back(&drawn);
     for (size_t first = 0; first + word.size() <= items.size(); ++first) {
         bool same = true;

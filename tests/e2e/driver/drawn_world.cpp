@@ -193,31 +193,34 @@ std::vector<job_label_t> drawn_job_labels()
         if (draw.frame != newest)
             continue;
         const float distance = (draw.origin - camera_position(draw.place.camera)).length();
-        job_label_t label{draw.origin, {}, distance, distance > 0.0f ? draw.y_axis.length() / distance : 0.0f};
+        job_label_t label{
+            draw.origin, {}, distance, distance > 0.0f ? draw.y_axis.length() / distance : 0.0f, draw.end_order};
         for (const pml_drawn_t& drawn : pml_drawn())
             if (drawn.frame == newest && drawn.order > draw.place.order && drawn.order < draw.end_order)
                 label.text += drawn.item.id == pml_item_image ? '#' : static_cast<char>(drawn.item.id);
-        labels.push_back(label);
+        if (label.text.find('$') != std::string::npos)
+            labels.push_back(label);
     }
     return labels;
 }
 
-std::string screen_text()
+bool drawn_in_the_world(const pml_drawn_t& drawn)
 {
     const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();
+    return std::any_of(draws.begin(), draws.end(), [&](const ui_draw3d_t& draw) {
+        return draw.frame == drawn.frame && drawn.order > draw.place.order && drawn.order < draw.end_order;
+    });
+}
+
+std::string screen_text()
+{
     int newest = -1;
     for (const pml_drawn_t& drawn : pml_drawn())
         newest = std::max(newest, drawn.frame);
     std::string text;
-    for (const pml_drawn_t& drawn : pml_drawn()) {
-        if (drawn.frame != newest)
-            continue;
-        const bool in_label = std::any_of(draws.begin(), draws.end(), [&](const ui_draw3d_t& draw) {
-            return draw.frame == newest && drawn.order > draw.place.order && drawn.order < draw.end_order;
-        });
-        if (!in_label)
+    for (const pml_drawn_t& drawn : pml_drawn())
+        if (drawn.frame == newest && !drawn_in_the_world(drawn))
             text += drawn.item.id == pml_item_image ? '#' : static_cast<char>(drawn.item.id);
-    }
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pml_draw.h"
 #include "engine/vec.h"
 
 // A trailer the newest frame drew: where its kingpin (its base model's "hook" bone) is, which way it
@@ -56,15 +57,21 @@ std::vector<drawn_vehicle_t> drawn_vehicles();
 
 // A job label the newest frame drew in the world: where it stands and what it says, how far it stood
 // from the camera that drew it and how tall its quad stood over that distance (the tangent of the angle
-// its height spans on the screen).
+// its height spans on the screen). A window drawn in the world is a job label when it shows a pay; the
+// direction signs' boards show only names.
 struct job_label_t {
     vec3_t anchor;
     std::string text;
     float distance = 0.0f;
     float height = 0.0f;
+    int end_order = 0;  // the drawing order its markup ends before
 };
 
 std::vector<job_label_t> drawn_job_labels();
+
+// True when a markup item was drawn inside a window drawn in the world (a job label, a sign's board),
+// not on the screen.
+bool drawn_in_the_world(const pml_drawn_t& drawn);
 
 // The characters the newest frame's markup drew on the screen (each picture as '#'), without the job
 // labels it drew in the world.
