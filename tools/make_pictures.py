@@ -206,7 +206,7 @@ PALETTE_CELLS = [(60, 84, 108), (28, 28, 30), (196, 200, 206), (250, 246, 220), 
 
 def palette(own, seed, stripes=None):
     """The picture the generated models take their colours from: 4 x 4 cells of 16 pixels, the first in
-    the surface's own colour (with white stripes across it when `stripes` names their colour), the
+    the surface's own colour (with stripes across it when `stripes` names their colour), the
     others the shared colours of PALETTE_CELLS; the tyre's cell has tread lugs, the gravel's stones."""
     picture = grain(64, 64, (0, 0, 0), 6, seed)
     for index, colour in enumerate([own] + PALETTE_CELLS):
@@ -533,6 +533,8 @@ def tread(width, height, colour, lug):
 
 # The police truck's own colour.
 POLICE_BODY = (232, 234, 238)
+# The stripes across a striped paint's own cell, darker than the cell so that the paint colour shows them.
+STRIPES = (110, 110, 116)
 
 
 def word_boards(width, row_height, rows, ground_colour, ink):
@@ -643,9 +645,12 @@ def main():
     write(data_dir, "shaders/skies/sclh.png", clouds(64, (240, 244, 250, 140), 6))
     write(data_dir, "shaders/skies/sun.png", disc(64, (255, 244, 200, 255), 0.5))
 
-    # The vehicle makes' surfaces, by the name of the shader the make generator wrote.
-    surfaces = {"body": (214, 214, 218), "glass": (70, 96, 120), "paint": (176, 40, 34), "paint_int": (120, 40, 34),
-                "stripes": (40, 64, 176), "stripes_int": (30, 44, 120),
+    # The vehicle makes' surfaces, by the name of the shader the make generator wrote. A paint's own cell
+    # is as grey as the body's: the truck's paint colour tints it, so the cab shows the colour its record
+    # holds, on the road as in the shop's view (which draws the body's cell); the stripes are a darker
+    # shade of that colour.
+    surfaces = {"body": (214, 214, 218), "glass": (70, 96, 120), "paint": (214, 214, 218), "paint_int": (150, 150, 154),
+                "stripes": (214, 214, 218), "stripes_int": (150, 150, 154),
                 "chrome": (190, 194, 200), "deck": (130, 110, 84), "tyre": (34, 34, 36)}
     # The glows of their lights: headlights and tail lights.
     glows = {"flare": (255, 244, 214, 255), "tail": (236, 36, 24, 255), "brake": (255, 40, 28, 255),
@@ -657,7 +662,7 @@ def main():
             relative = os.path.relpath(os.path.join(folder, stem + ".png"), data_dir)
             if name.endswith(".shd") and stem in surfaces:
                 own = POLICE_BODY if stem == "body" and "police" in folder else surfaces[stem]
-                write(data_dir, relative, palette(own, len(stem), (236, 236, 232) if stem.startswith("stripes") else None),
+                write(data_dir, relative, palette(own, len(stem), STRIPES if stem.startswith("stripes") else None),
                       shader=False)
             elif name.endswith(".shd") and stem in glows:
                 write(data_dir, relative, disc(32, glows[stem], 0.9), shader=False)

@@ -18,11 +18,15 @@ if(out MATCHES "cannot insert window|cannot be spawned|unknown command")
   message(FATAL_ERROR "a window or an entity could not be made:\n${out}")
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/check_screenshot.cmake")
-# The routes page rates the player with stars: the middle of the first, dim, beside "Rating".
-check_screenshot("${HOME}/Kavrenta/screenshots/aa_00000.png" "${out}" 141,379=696e7a)
-foreach(shot 1 2 3 5)
+# The routes page rates the player with stars: the middle of the first, dim, beside "Rating"; its
+# button of the player's truck shows the truck in the yellow of its company-truck record.
+check_screenshot("${HOME}/Kavrenta/screenshots/aa_00000.png" "${out}" 141,379=696e7a 41,307=ffcc00)
+foreach(shot 1 2 3)
   check_screenshot("${HOME}/Kavrenta/screenshots/aa_0000${shot}.png" "${out}")
 endforeach()
+# Back on the road, the cab's back over the trailer shows the same yellow in the morning light, not the
+# red of a paint picture that tints the record's colour.
+check_screenshot("${HOME}/Kavrenta/screenshots/aa_00005.png" "${out}" 320,195=786200)
 # The road map's toggles each have beside them the marker they choose, in its colour: the white city
 # pin, the dealer, the gas station, the service station and the weigh station, from the top.
 check_screenshot("${HOME}/Kavrenta/screenshots/aa_00004.png" "${out}" 522,57=fafaf5 516,107=963caa 516,132=28a03c

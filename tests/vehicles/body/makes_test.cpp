@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "engine/psm.h"
+#include "engine_testing/png_decode.h"
 #include "common/engine_api.h"
 #include "../vehicle_fixture.h"
 #include "vehicles/body/car_trailor.h"
@@ -328,6 +330,57 @@ TEST_F(sample_truck_test, a_sample_truck_builds_from_its_accessories_and_drives)
     truck_state_access::state(*truck).automatic = 0;
     run(1);
     EXPECT_FALSE(exhaust->emitting());
+}
+
+// The pixels of a truck picture's own cell, the 16 x 16 texels its shader's "paint_rect 0 0 16 16" names.
+std::vector<std::array<int, 3>> truck_paint_cell(const std::string& picture)
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    std::vector<std::array<int, 3>> cell;
+    if (!png_decode_rgb_file(std::string(KAVRENTA_SOURCE_DIR) + "/data/makes/truck/" + picture, width, height, rgb) ||
+        width < 16 || height < 16)
+        return cell;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint8_t* const texel = &rgb[static_cast<size_t>((y * width + x) * 3)];
+            cell.push_back({texel[0], texel[1], texel[2]});
+        }
+    return cell;
+}
+
+std::array<int, 3> paint_cell_mean(const std::vector<std::array<int, 3>>& cell)
+{
+    std::array<int, 3> sum{};
+    for (const std::array<int, 3>& texel : cell)
+        for (size_t c = 0; c < 3; ++c)
+            sum[c] += texel[c];
+    for (int& channel : sum)
+        channel /= std::max<int>(1, static_cast<int>(cell.size()));
+    return sum;
+}
+
+// The paint colour of the truck's record tints a paint's own cell on the road, while the shop's truck view
+// draws the cab in the body's own cell: each paint's cell is grey (it keeps the colour's hue) and a plain
+// paint's is the body's grey, so the cab shows the record's colour on the road as on the Trucks page.
+TEST(sample_truck_paint, every_paint_shows_the_colour_of_the_truck_record_as_the_shop_view_does)
+{
+    for (const std::string make : {"kestrel", "tarrow"}) {
+        const std::array<int, 3> body = paint_cell_mean(truck_paint_cell(make + "/acc/shared/body.png"));
+        for (const std::string paint :
+             {"paint/paint", "paint/paint_int", "paint_stripes/stripes", "paint_stripes/stripes_int"}) {
+            const std::string picture = make + "/acc/" + paint + ".png";
+            const std::vector<std::array<int, 3>> cell = truck_paint_cell(picture);
+            ASSERT_EQ(cell.size(), 256u) << picture;
+            for (const std::array<int, 3>& texel : cell)
+                ASSERT_LE(std::ranges::max(texel) - std::ranges::min(texel), 8) << picture << " tints the paint";
+            if (paint == "paint/paint") {
+                for (size_t c = 0; c < 3; ++c)
+                    EXPECT_NEAR(paint_cell_mean(cell)[c], body[c], 8) << picture << " channel " << c;
+            }
+        }
+    }
 }
 
 }  // namespace
