@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/check.h"
 #include "engine/text.h"
 #include "common/engine_api.h"
 #include "common/hud_components.h"
@@ -90,24 +89,21 @@ void car_player_e::refresh_friction(float dt)
 
 void car_player_e::reset_to_road()
 {
-    kv_assert(history_index >= 0 && history_index < history_size);
-    const int entry = (history_index - 3 + history_size) % history_size;
+    // Kept before placing the truck refills the history.
+    const player_history_t::entry_t entry = history_.back(3);
     // Whatever place the truck waited at or was to be put down at (a save's) is given up.
     waiting_for_ground = 0;
     restored_height_pending = 0;
     // A history kept before the world could tell its extent may still hold a place past it.
-    if (!history_in_world || !in_world(history_position[entry])) {
+    if (!history_.in_world() || !in_world(entry.position)) {
         put_back_at_start();
         return;
     }
-    // The towed trailer goes back to where it was at the same entry (kept before placing the truck
-    // refills the history).
-    const vec3_t trailer_where = trailer_history_position[entry];
-    const quat_t trailer_turn = trailer_history_orientation[entry];
-    put_still(history_position[entry], history_orientation[entry]);
+    // The towed trailer goes back to where it was at the same entry.
+    put_still(entry.position, entry.orientation);
     if (has_trailer())
         if (auto* const trailer = dynamic_cast<car_phys_e*>(links_.hitched_trailer.resolve()))
-            trailer->put_still(trailer_where, trailer_turn);
+            trailer->put_still(entry.trailer_position, entry.trailer_orientation);
     place_on_ground(0);
 }
 

@@ -102,7 +102,7 @@ void car_player_e::handler()
         body_state_.wheels[2].ground_kind == ground_kind_road || body_state_.wheels[3].ground_kind == ground_kind_road;
     update_tyre_tracks(hard_ground);
     if (hard_ground)
-        update_history();
+        history_.update();
     if (force_feedback)
         play_road_rumble();
     if (!no_rain) {
