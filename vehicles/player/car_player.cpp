@@ -105,10 +105,7 @@ int car_player_e::destroy(int phase)
         for (windshield_drops_t* glass : windshields)
             if (glass)
                 glass->release();
-        if (force_feedback)
-            for (int i = 0; i < 4; ++i)
-                api::inp_force_destroy(static_cast<uint32_t>(joystick + 323), ff_effects[i]);
-        force_feedback = 0;
+        force_feedback_.release();
         for (entity_handle_t* trailer : {&links_.hitched_trailer, &links_.offered_trailer}) {
             if (!trailer->is_null())
                 trailer->release();
@@ -372,12 +369,12 @@ void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, u
             snd_sound_t* const sound = sounds[snd_scratch];
             if (body_state_.speed > 2.0f && sound && !api::snd_playing(sound)) {
                 api::snd_play(sound);
-                shake_force(1);
+                force_feedback_.shake(player_force_feedback_t::effect_rumble);
             }
         } else if (snd_sound_t* const crash = sounds[snd_crash_0 + i]; crash && crash_timer > 2.0f) {
             api::snd_play(crash);
             crash_timer = 0.0f;
-            shake_force(2);
+            force_feedback_.shake(player_force_feedback_t::effect_jolt);
             body_state_.damage = std::min(body_state_.damage + 0.05f, 1.0f);
             const held_part_t<vehicle_economy_t> economy(links_.economy_link);
             if (economy.get())
@@ -395,12 +392,6 @@ void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, u
         }
     }
     car_phys_e::apply_impact(point, other, other_item);
-}
-
-void car_player_e::shake_force(int kind_index) const
-{
-    if (force_feedback)
-        api::inp_force_play(static_cast<uint32_t>(joystick + 323), ff_effects[kind_index], 1, 0);
 }
 
 void car_player_e::pager_message(const char* text, int with_sound)

@@ -15,6 +15,7 @@
 #include "vehicles/links/vehicle_links.h"
 #include "vehicles/player/player_cameras.h"
 #include "vehicles/player/player_cb_radio.h"
+#include "vehicles/player/player_force_feedback.h"
 #include "vehicles/player/player_history.h"
 #include "vehicles/player/player_input.h"
 #include "vehicles/player/player_instruments.h"
@@ -102,8 +103,6 @@ public:
         snd_gear_change,
         sound_count,
     };
-    // Force-feedback effect kinds (the letters I, A, C and F) in the order of the id table.
-    static constexpr int ff_kinds[4] = {73, 65, 67, 70};
 
     static const level_list_t player_init_list;
     static const level_list_t player_destroy_list;
@@ -262,11 +261,10 @@ public:
     virtual void drive_input() { input_.drive(); }
     player_input_t& input() { return input_; }
 
-    // Control settings, force feedback and the rescue (car_player_controls.cpp).
+    // Control settings and the rescue (car_player_controls.cpp): the settings are read into the
+    // gearbox, the force feedback and the driving input.
     void apply_control_settings();
-    void force_feedback_update();
-    void play_road_rumble();
-    void refresh_friction(float dt);
+    player_force_feedback_t& force_feedback() { return force_feedback_; }
     // The call-911 rescue the call-911 window runs through the bridge's avatar.
     void call911_repair() override;
     // Puts the truck back at the place three history entries back, dropped onto the ground.
@@ -318,12 +316,6 @@ public:
     // Where the body stood last frame (the odometer and the input's standing test).
     vec3_t previous_body_position;
 
-    // Force feedback on the joystick the control settings name (-1 none).
-    uint8_t force_feedback = 0;
-    int32_t joystick = -1;
-    int32_t ff_friction[10] = {};
-    float ff_timer = 0.0f;
-
     // Odometer: centimetres driven (for the log and the tests).
     double distance_driven = 0.0;
 
@@ -332,8 +324,6 @@ protected:
     void gear_changed() override;
 
 private:
-    // Plays the force-feedback effect of ff_kinds[kind_index] once.
-    void shake_force(int kind_index) const;
     void insert_huds();
     void apply_hud_flags();
     // The truck's start place: a saved game's place, else the game controller's, then put down there.
@@ -387,7 +377,6 @@ private:
     uint8_t traffic_pending = 0;
     snd_sound_t* pager_sound = nullptr;
     uint8_t no_rain = 0;
-    uint8_t ff_effects[4] = {};
 
     // Frame handler timers.
     float brake_held = 0.0f;
@@ -408,5 +397,6 @@ private:
     player_scenes_t scenes_{*this};
     player_input_t input_{*this};
     player_history_t history_{*this};
+    player_force_feedback_t force_feedback_{*this};
     world_bounds_watch_t world_watch_;
 };
