@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/arg.h"
-#include "engine/check.h"
 #include "engine/evalue.h"
 #include "engine/gfx_view.h"
 #include "engine/random.h"
@@ -39,8 +38,6 @@ namespace {
 
 // The damage smoke emitter among the truck's smoke emitters.
 constexpr int player_damage_smoke = 4;
-// How far the history's newest entry may lag behind the truck before a new one is taken.
-constexpr float history_step = 3500.0f;
 
 }  // namespace
 
@@ -108,10 +105,7 @@ int car_player_e::destroy(int phase)
         for (windshield_drops_t* glass : windshields)
             if (glass)
                 glass->release();
-        if (force_feedback)
-            for (int i = 0; i < 4; ++i)
-                api::inp_force_destroy(static_cast<uint32_t>(joystick + 323), ff_effects[i]);
-        force_feedback = 0;
+        force_feedback_.release();
         for (entity_handle_t* trailer : {&links_.hitched_trailer, &links_.offered_trailer}) {
             if (!trailer->is_null())
                 trailer->release();
@@ -306,7 +300,7 @@ bool car_player_e::put_down()
 
 void car_player_e::mark_placed()
 {
-    reset_history();
+    history_.reset();
     for (vec3_t& point : landing_points)
         point = get_position();
     previous_body_position = get_position();
@@ -375,12 +369,12 @@ void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, u
             snd_sound_t* const sound = sounds[snd_scratch];
             if (body_state_.speed > 2.0f && sound && !api::snd_playing(sound)) {
                 api::snd_play(sound);
-                shake_force(1);
+                force_feedback_.shake(player_force_feedback_t::effect_rumble);
             }
         } else if (snd_sound_t* const crash = sounds[snd_crash_0 + i]; crash && crash_timer > 2.0f) {
             api::snd_play(crash);
             crash_timer = 0.0f;
-            shake_force(2);
+            force_feedback_.shake(player_force_feedback_t::effect_jolt);
             body_state_.damage = std::min(body_state_.damage + 0.05f, 1.0f);
             const held_part_t<vehicle_economy_t> economy(links_.economy_link);
             if (economy.get())
@@ -398,12 +392,6 @@ void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, u
         }
     }
     car_phys_e::apply_impact(point, other, other_item);
-}
-
-void car_player_e::shake_force(int kind_index) const
-{
-    if (force_feedback)
-        api::inp_force_play(static_cast<uint32_t>(joystick + 323), ff_effects[kind_index], 1, 0);
 }
 
 void car_player_e::pager_message(const char* text, int with_sound)
@@ -590,7 +578,7 @@ void car_player_e::attach_trailer()
     }
     show_job_hud(true);
     reattach = 0;
-    reset_history();
+    history_.reset();
 }
 
 void car_player_e::detach_trailer(bool by_player)
@@ -686,55 +674,6 @@ void car_player_e::get_trailer_orientation(quat_t& out) const
 {
     if (const auto* const trailer = cached_cast<const car_phys_e>(links_.hitched_trailer.resolve()))
         out = trailer->get_orientation();
-}
-
-// --- Position history ---
-
-void car_player_e::reset_history()
-{
-    const vec3_t where = get_position();
-    history_in_world = in_world(where) ? 1 : 0;
-    if (!history_in_world)
-        return;
-    const quat_t turn = get_orientation();
-    vec3_t trailer_where = where;
-    quat_t trailer_turn = turn;
-    get_trailer_position(trailer_where);
-    get_trailer_orientation(trailer_turn);
-    for (int i = 0; i < history_size; ++i) {
-        history_position[i] = where;
-        history_orientation[i] = turn;
-        trailer_history_position[i] = trailer_where;
-        trailer_history_orientation[i] = trailer_turn;
-    }
-}
-
-void car_player_e::update_history()
-{
-    const vec3_t where = get_position();
-    if (!history_in_world) {
-        reset_history();
-        return;
-    }
-    // The index only ever steps round the ring.
-    kv_assert(history_index >= 0 && history_index < history_size);
-    if ((history_position[history_index] - where).length() <= history_step || !in_world(where))
-        return;
-    history_index = (history_index + 1) % history_size;
-    history_position[history_index] = where;
-    history_orientation[history_index] = get_orientation();
-    if (has_trailer()) {
-        get_trailer_position(trailer_history_position[history_index]);
-        get_trailer_orientation(trailer_history_orientation[history_index]);
-    }
-}
-
-void car_player_e::get_history(int i, vec3_t& out_position, quat_t& out_orientation) const
-{
-    if (i < 0 || i >= history_size)
-        return;
-    out_position = history_position[i];
-    out_orientation = history_orientation[i];
 }
 
 void car_player_e::show_ticket(int32_t offence, int32_t amount) { scenes_.open_ticket(offence, amount, true); }

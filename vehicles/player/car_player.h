@@ -15,6 +15,8 @@
 #include "vehicles/links/vehicle_links.h"
 #include "vehicles/player/player_cameras.h"
 #include "vehicles/player/player_cb_radio.h"
+#include "vehicles/player/player_force_feedback.h"
+#include "vehicles/player/player_history.h"
 #include "vehicles/player/player_input.h"
 #include "vehicles/player/player_instruments.h"
 #include "vehicles/player/player_scenes.h"
@@ -67,7 +69,6 @@ public:
     enum wiper_mode_t : int32_t { wipers_off = 1, wipers_on = 2, wipers_finishing = 3 };
     // The player's truck's contact tag.
     static constexpr float player_mass = 3000.0f;
-    static constexpr int history_size = history_entries;
     // The stored truck state: 66 words.
     static constexpr int state_words = 66;
     static constexpr int state_bytes = state_words * 4;
@@ -102,8 +103,6 @@ public:
         snd_gear_change,
         sound_count,
     };
-    // Force-feedback effect kinds (the letters I, A, C and F) in the order of the id table.
-    static constexpr int ff_kinds[4] = {73, 65, 67, 70};
 
     static const level_list_t player_init_list;
     static const level_list_t player_destroy_list;
@@ -212,11 +211,15 @@ public:
     // How hard the truck slides: its sideways speed in metres per second.
     float lateral_slip() const;
 
-    // Position history for the police.
-    void update_history();
-    void reset_history();
-    void get_history(int i, vec3_t& out_position, quat_t& out_orientation) const override;
-    int32_t get_history_index() const override { return history_index; }
+    // The position history the police follows and the rescue puts the truck back to.
+    void get_history(int i, vec3_t& out_position, quat_t& out_orientation) const override
+    {
+        history_.get(i, out_position, out_orientation);
+    }
+    int32_t get_history_index() const override { return history_.index(); }
+    player_history_t& history() { return history_; }
+    // True when `where` lies in the world (any real place while there is no game controller to ask).
+    bool in_world(const vec3_t& where);
     void set_radar_interval(float seconds) override { instruments_.set_radar_interval(seconds); }
 
     // The cameras: the frame of the current mode (the engine's view) and the switch between modes.
@@ -258,11 +261,10 @@ public:
     virtual void drive_input() { input_.drive(); }
     player_input_t& input() { return input_; }
 
-    // Control settings, force feedback and the rescue (car_player_controls.cpp).
+    // Control settings and the rescue (car_player_controls.cpp): the settings are read into the
+    // gearbox, the force feedback and the driving input.
     void apply_control_settings();
-    void force_feedback_update();
-    void play_road_rumble();
-    void refresh_friction(float dt);
+    player_force_feedback_t& force_feedback() { return force_feedback_; }
     // The call-911 rescue the call-911 window runs through the bridge's avatar.
     void call911_repair() override;
     // Puts the truck back at the place three history entries back, dropped onto the ground.
@@ -299,16 +301,6 @@ public:
     // The driver the cabin view shows turning the wheel.
     cab_driver_t cab_driver;
 
-    // Position histories of the truck and the trailer.
-    vec3_t history_position[history_size];
-    quat_t history_orientation[history_size];
-    vec3_t trailer_history_position[history_size];
-    quat_t trailer_history_orientation[history_size];
-    int32_t history_index = 0;
-    // Set while the histories hold places in the world: a place the world does not have (a save of a
-    // truck that fell off it) is never kept there, for a put-back would go to it.
-    uint8_t history_in_world = 0;
-
     // Tyre tracks: where each rear wheel's track (left, right) last ended and the skid value marks on
     // the road need (above 1.0).
     vec3_t last_marks[2];
@@ -324,12 +316,6 @@ public:
     // Where the body stood last frame (the odometer and the input's standing test).
     vec3_t previous_body_position;
 
-    // Force feedback on the joystick the control settings name (-1 none).
-    uint8_t force_feedback = 0;
-    int32_t joystick = -1;
-    int32_t ff_friction[10] = {};
-    float ff_timer = 0.0f;
-
     // Odometer: centimetres driven (for the log and the tests).
     double distance_driven = 0.0;
 
@@ -338,8 +324,6 @@ protected:
     void gear_changed() override;
 
 private:
-    // Plays the force-feedback effect of ff_kinds[kind_index] once.
-    void shake_force(int kind_index) const;
     void insert_huds();
     void apply_hud_flags();
     // The truck's start place: a saved game's place, else the game controller's, then put down there.
@@ -364,8 +348,6 @@ private:
     // A truck that left the world (fell below its ground, drove past its extent) is put back on the
     // road with its trailer, as the rescue does, and the player is told.
     void keep_in_world();
-    // True when `where` lies in the world (any real place while there is no game controller to ask).
-    bool in_world(const vec3_t& where);
     // Puts the truck back at its start place, its trailer where it stands to the truck: the put-back
     // of a truck whose histories hold no place in the world.
     void put_back_at_start();
@@ -395,7 +377,6 @@ private:
     uint8_t traffic_pending = 0;
     snd_sound_t* pager_sound = nullptr;
     uint8_t no_rain = 0;
-    uint8_t ff_effects[4] = {};
 
     // Frame handler timers.
     float brake_held = 0.0f;
@@ -415,5 +396,7 @@ private:
     player_instruments_t instruments_{*this};
     player_scenes_t scenes_{*this};
     player_input_t input_{*this};
+    player_history_t history_{*this};
+    player_force_feedback_t force_feedback_{*this};
     world_bounds_watch_t world_watch_;
 };

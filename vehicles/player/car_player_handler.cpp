@@ -102,9 +102,9 @@ void car_player_e::handler()
         body_state_.wheels[2].ground_kind == ground_kind_road || body_state_.wheels[3].ground_kind == ground_kind_road;
     update_tyre_tracks(hard_ground);
     if (hard_ground)
-        update_history();
-    if (force_feedback)
-        play_road_rumble();
+        history_.update();
+    if (force_feedback_.on())
+        force_feedback_.play_road_rumble();
     if (!no_rain) {
         sound_timer += dt;
         if (sound_timer > 1.0f) {
@@ -120,7 +120,7 @@ void car_player_e::handler()
         else
             reattach = 0;
     }
-    refresh_friction(dt);
+    force_feedback_.refresh_friction(dt);
     input_.release_jake_brake();
     instruments_.update_radar(dt);
     if (game_detail_level() > 0 && body_state_.damage > 0.8f && !truck_state_.smoke[damage_smoke].is_null()) {

@@ -120,6 +120,6 @@ int car_player_e::load_state(int file, int version)
         scenes_.open_ticket(offence, -1, false);
     else if (offence != -1)
         api::warning("<car_player_e> the save holds an offence of unknown reason %d; no ticket is shown", offence);
-    reset_history();
+    history_.reset();
     return static_cast<int>(stream.position());
 }

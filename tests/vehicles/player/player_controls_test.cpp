@@ -62,20 +62,23 @@ TEST_F(player_controls_test, combined_axes_make_the_brake_the_throttle_axis_with
 TEST_F(player_controls_test, the_friction_refresh_follows_the_speed_in_miles_per_hour)
 {
     car_player_e* truck = player();
-    truck->force_feedback = 1;
-    truck->joystick = 0;
+    set("i_joystick1", "0");
+    set("g_joy_axis_ff", "1");
+    truck->apply_control_settings();
+    ASSERT_TRUE(truck->force_feedback().on());
     const struct {
         float metres_per_second;
         int32_t word;
     } cases[] = {{0.0f, 2500}, {8.0f, 4473}, {30.0f, 10000}};
     for (const auto& c : cases) {
         truck->body_state().speed = c.metres_per_second;
-        truck->ff_timer = 2.5f;
-        truck->refresh_friction(0.0f);
-        EXPECT_EQ(truck->ff_friction[5], c.word) << c.metres_per_second << " m/s";
-        EXPECT_EQ(truck->ff_friction[6], c.word);
+        truck->force_feedback().refresh_friction(2.5f);
+        EXPECT_EQ(truck->force_feedback().friction()[5], c.word) << c.metres_per_second << " m/s";
+        EXPECT_EQ(truck->force_feedback().friction()[6], c.word);
     }
-    truck->force_feedback = 0;
+    set("g_joy_axis_ff", "0");
+    truck->apply_control_settings();
+    EXPECT_FALSE(truck->force_feedback().on());
 }
 
 TEST_F(player_controls_test, call_911_rescues_charges_and_repairs_only_above_half_damage)

@@ -8,6 +8,7 @@
 #include "physics/vclip.h"
 #include "road/controller/game_ctrl.h"
 #include "vehicles/body/car_trailor.h"
+#include "player_history_access.h"
 #include "../truck_state_access.h"
 
 namespace {
@@ -134,11 +135,11 @@ TEST_F(player_scene_test, a_graze_along_a_wall_or_the_ground_is_a_scratch_and_ta
 TEST_F(player_scene_test, the_history_takes_one_entry_per_call_and_wraps_from_14_to_0)
 {
     car_player_e* truck = player();
-    truck->history_index = 14;
-    truck->history_position[14] = truck->get_position() + vec3_t(0.0f, 0.0f, 100000.0f);
-    truck->update_history();
+    player_history_access::set_index(truck->history(), 14);
+    player_history_access::entry(truck->history(), 14).position = truck->get_position() + vec3_t(0.0f, 0.0f, 100000.0f);
+    truck->history().update();
     EXPECT_EQ(truck->get_history_index(), 0);
-    truck->update_history();
+    truck->history().update();
     EXPECT_EQ(truck->get_history_index(), 0) << "the new entry is where the truck is";
 }
 
@@ -232,8 +233,8 @@ TEST_F(player_scene_test, a_saved_place_puts_the_truck_exactly_there_on_its_whee
     const vec3_t forward = truck->get_orientation().rotate({0.0f, 0.0f, -1.0f});
     EXPECT_GT(forward.dot(turn.rotate({0.0f, 0.0f, -1.0f})), 0.9999f);
     EXPECT_EQ(truck->body->current->linear_velocity.length_sq(), 0.0f);
-    for (int i = 0; i < car_player_e::history_size; ++i)
-        EXPECT_EQ(truck->history_position[i], truck->get_position());
+    for (int i = 0; i < player_history_t::size; ++i)
+        EXPECT_EQ(truck->history().back(i).position, truck->get_position());
     EXPECT_EQ(truck->body_state().wheels_in_contact, 4) << "its wheels find the road where it is put";
 
     truck->scenes().start_intro();
@@ -250,13 +251,14 @@ TEST_F(player_scene_test, reset_to_road_puts_truck_and_trailer_three_entries_bac
     car_player_e* truck = player();
     test_truck_e* towed = truck_at<test_truck_e>({3000.0f, 300.0f, 120000.0f});
     truck->links().hitched_trailer = towed->handle();
-    truck->history_index = 5;
-    truck->history_in_world = 1;
+    player_history_access::set_index(truck->history(), 5);
+    player_history_access::set_in_world(truck->history());
     const vec3_t truck_place{2000.0f, 300.0f, 140000.0f};
     const vec3_t trailer_place{2000.0f, 300.0f, 141500.0f};
-    truck->history_position[2] = truck_place;
-    truck->trailer_history_position[2] = trailer_place;
-    truck->trailer_history_orientation[2] = quat_t();
+    player_history_t::entry_t& entry = player_history_access::entry(truck->history(), 2);
+    entry.position = truck_place;
+    entry.trailer_position = trailer_place;
+    entry.trailer_orientation = quat_t();
     towed->body->current->linear_velocity = {0.0f, 0.0f, -900.0f};
 
     truck->reset_to_road();
@@ -265,9 +267,9 @@ TEST_F(player_scene_test, reset_to_road_puts_truck_and_trailer_three_entries_bac
     EXPECT_EQ(towed->get_position().x, trailer_place.x) << "the trailer goes to its matching entry";
     EXPECT_EQ(towed->get_position().z, trailer_place.z);
     EXPECT_EQ(towed->body->current->linear_velocity.length_sq(), 0.0f);
-    for (int i = 0; i < car_player_e::history_size; ++i) {
-        EXPECT_EQ(truck->history_position[i].z, truck->get_position().z);
-        EXPECT_EQ(truck->trailer_history_position[i].z, trailer_place.z);
+    for (int i = 0; i < player_history_t::size; ++i) {
+        EXPECT_EQ(truck->history().back(i).position.z, truck->get_position().z);
+        EXPECT_EQ(truck->history().back(i).trailer_position.z, trailer_place.z);
     }
     truck->links().hitched_trailer = {};
 }
