@@ -8,7 +8,7 @@
 #include "common/engine_api.h"
 #include "road/segments/slots/base_ctrl.h"
 #include "road/segments/slots/road_template.h"
-#include "road/segments/slots/seg_mesh_packets.h"
+#include "road/segments/slots/segment_mesh_packets.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr vec3_t up_axis(0.0f, 1.0f, 0.0f);
 constexpr int64_t aux_mesh_limit = 65536;
 
 const aux_segment_t& owner_of(void* owner, int) { return *static_cast<const aux_segment_t*>(owner); }
-using aux_reads = seg_mesh_reads_t<owner_of>;
+using aux_reads = segment_mesh_reads_t<owner_of>;
 
 // How the renderer reads an aux mesh: with the normals the world's light shades it by, for a lit
 // material, or without them.
@@ -47,8 +47,8 @@ const r_packet_decl_t aux_index_decl = {
 
 aux_segment_t::~aux_segment_t()
 {
-    seg_drop_packet(index_packet_);
-    seg_drop_packet(vertex_packet_);
+    segment_drop_packet(index_packet_);
+    segment_drop_packet(vertex_packet_);
 }
 
 void aux_segment_t::clear()
@@ -67,8 +67,8 @@ void aux_segment_t::release(base_ctrl_e& controller)
 {
     controller.segment_blocks.give(buffer_);
     buffer_ = nullptr;
-    seg_drop_packet(index_packet_);
-    seg_drop_packet(vertex_packet_);
+    segment_drop_packet(index_packet_);
+    segment_drop_packet(vertex_packet_);
     clear();
 }
 
@@ -103,7 +103,7 @@ bool aux_segment_t::build(base_ctrl_e& controller, const map_aux_edge_t& edge)
         return false;
     vertex_count = static_cast<int32_t>(vertices);
     index_count = static_cast<int32_t>(index_total);
-    seg_mesh_carver_t(buffer_).carve(*this);
+    segment_mesh_carver_t(buffer_).carve(*this);
     centre = (from->position + to->position) * 0.5f;
     lit = false;
     if (server->defs().aux_shaders.valid(-1)) {
@@ -160,5 +160,5 @@ void aux_segment_t::draw(const void* lights) const
 {
     if (vertex_count == 0 || index_count == 0 || !index_packet_ || !vertex_packet_)
         return;
-    seg_queue_mesh(vertex_packet_, index_packet_, shader, lit, lights);
+    segment_queue_mesh(vertex_packet_, index_packet_, shader, lit, lights);
 }

@@ -3,7 +3,7 @@
 
 #include "engine/vec.h"
 #include "physics/cd_bounds.h"
-#include "road/segments/slots/seg_mesh.h"
+#include "road/segments/slots/segment_mesh.h"
 
 class base_ctrl_e;
 class r_packet_t;
@@ -13,7 +13,7 @@ struct map_aux_edge_t;
 // An aux render slot: the mesh of one aux edge (an aux model's cross-section swept along the smooth
 // curve between its two aux nodes), kept in one pool block with 16-bit indices; its centre is the
 // midpoint of the two aux nodes.
-class aux_segment_t : public seg_mesh_t {
+class aux_segment_t : public segment_mesh_t {
 public:
     aux_segment_t() = default;
     ~aux_segment_t();

@@ -9,7 +9,7 @@
 #include "common/engine_api.h"
 #include "road/segments/slots/base_ctrl.h"
 #include "road/segments/terrain/noise.h"
-#include "road/segments/slots/seg_mesh_packets.h"
+#include "road/segments/slots/segment_mesh_packets.h"
 #include "world/environment_colour.h"
 
 namespace {
@@ -21,7 +21,7 @@ const segment_layer_t& packet_layer(void* owner, const int element)
     return slot->layer_at(element / slot->layer_count, element % slot->layer_count);
 }
 
-using layer_reads = seg_mesh_reads_t<packet_layer>;
+using layer_reads = segment_mesh_reads_t<packet_layer>;
 
 // Every vertex of a coloured layer takes the environment's one light colour.
 const uint32_t* colours_of(void* owner, const int element)
@@ -85,8 +85,8 @@ segment_t::segment_t() { terrain.clear(); }
 segment_t::~segment_t()
 {
     for (segment_layer_t& layer : layers_) {
-        seg_drop_packet(layer.index_packet);
-        seg_drop_packet(layer.vertex_packet);
+        segment_drop_packet(layer.index_packet);
+        segment_drop_packet(layer.vertex_packet);
     }
 }
 
@@ -114,7 +114,7 @@ void segment_t::set_up_layer(const int32_t piece, const int32_t layer, const gfx
     const int element = piece * layer_count + layer;
     at.shader = shader;
     if (at.vertex_packet && at.coloured != coloured)
-        seg_drop_packet(at.vertex_packet);
+        segment_drop_packet(at.vertex_packet);
     at.coloured = coloured;
     // The recorder reads the arrays in place from the piece's block; the coloured layers' vertices are
     // copied, as their colours change with the environment.
@@ -200,8 +200,8 @@ void segment_t::free(base_ctrl_e& controller)
     for (segment_piece_t& piece : pieces_)
         controller.segment_blocks.give(piece.block);
     for (segment_layer_t& layer : layers_) {
-        seg_drop_packet(layer.index_packet);
-        seg_drop_packet(layer.vertex_packet);
+        segment_drop_packet(layer.index_packet);
+        segment_drop_packet(layer.vertex_packet);
     }
     pieces_.clear();
     layers_.clear();
@@ -242,7 +242,7 @@ void segment_t::draw(const cd_bounds_t* box, const void* lights) const
                 continue;
             if (at.radius > 1.0f && api::gfx_sphere_visible && !api::gfx_sphere_visible(&at.centre.x, at.radius))
                 continue;
-            if (!seg_queue_mesh(at.vertex_packet, at.index_packet, at.shader, !at.coloured, lights))
+            if (!segment_queue_mesh(at.vertex_packet, at.index_packet, at.shader, !at.coloured, lights))
                 return;
         }
     }

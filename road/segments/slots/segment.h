@@ -7,7 +7,7 @@
 #include "engine/vec.h"
 #include "physics/cd_bounds.h"
 #include "road/segments/server/seg_instances.h"
-#include "road/segments/slots/seg_mesh.h"
+#include "road/segments/slots/segment_mesh.h"
 #include "road/segments/terrain/terrain_profile.h"
 
 class base_ctrl_e;
@@ -29,7 +29,7 @@ constexpr int32_t segment_arrow_ids = 6;
 // Its centre and radius are its bounding sphere: the builder's, else the one around the layer's vertices
 // once the build is done; a radius of 1 or less (a layer without vertices) draws the packet whenever its
 // piece is in view.
-struct segment_layer_t : seg_mesh_t {
+struct segment_layer_t : segment_mesh_t {
     float radius = 0.0f;
     const gfx_shader_t* shader = nullptr;
     // Drawn with the environment's colour on every vertex instead of lit by the world's lights.

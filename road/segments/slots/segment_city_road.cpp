@@ -198,7 +198,7 @@ bool segment_t::build_city_road(base_ctrl_e& controller, map_edge_t& edge, const
         place_sign(controller, edge, *start, start->direction, *end, end->direction);
     if (!preview)
         place_city_road_objects(controller, edge, static_cast<int32_t>(&edge - controller.edges.begin()));
-    seg_mesh_carver_t carver(piece_at(0).block);
+    segment_mesh_carver_t carver(piece_at(0).block);
     for (int32_t part = 0; part < parts; ++part) {
         const road_section_t& model = def.parts[part];
         segment_layer_t& layer = layer_at(0, part);

@@ -183,7 +183,7 @@ bool segment_t::build_prefab(base_ctrl_e& controller, map_edge_t& edge, const bo
         segment_layer_t& layer = layer_at(piece, 0);
         layer.vertex_count = static_cast<int32_t>(part.positions.size());
         layer.index_count = static_cast<int32_t>(part.indices.size());
-        seg_mesh_carver_t(piece_at(piece).block).carve(layer);
+        segment_mesh_carver_t(piece_at(piece).block).carve(layer);
         bool plain = true;
         const gfx_shader_t* const shader = part_shader(*server, edge, part, i, plain);
         set_up_layer(piece, 0, shader, !plain);

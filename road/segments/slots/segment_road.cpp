@@ -447,7 +447,7 @@ bool build_rows(road_build_t& build)
         const int32_t rows = piece + 1 == split.pieces ? split.last_rows : split.rows_per_piece;
         count_piece(build, g, rows, piece == 0, piece + 1 == split.pieces, vertices, indices);
         build.middle_rows[0] = build.middle_rows[1] = 0;
-        seg_mesh_carver_t carver(slot.piece_at(piece).block);
+        segment_mesh_carver_t carver(slot.piece_at(piece).block);
         for (int32_t layer = 0; layer < layers; ++layer) {
             segment_layer_t& at = slot.layer_at(piece, layer);
             at.vertex_count = vertices[static_cast<size_t>(layer)];

@@ -6,7 +6,7 @@ struct gfx_shader_t;
 
 // The renderer's reads of one mesh of the road network, found by `mesh_of(owner, element)`: its
 // vertex count, positions, normals, texture coordinates, centre, index count and indices.
-template <auto mesh_of> struct seg_mesh_reads_t {
+template <auto mesh_of> struct segment_mesh_reads_t {
     static int vertex_count(void* owner, const int element) { return mesh_of(owner, element).vertex_count; }
     static const float* positions(void* owner, const int element) { return &mesh_of(owner, element).positions->x; }
     static const float* normals(void* owner, const int element) { return &mesh_of(owner, element).normals->x; }
@@ -17,9 +17,9 @@ template <auto mesh_of> struct seg_mesh_reads_t {
 };
 
 // Gives back one use of `packet`, freeing it at the last; the pointer is then null.
-void seg_drop_packet(r_packet_t*& packet);
+void segment_drop_packet(r_packet_t*& packet);
 
 // Queues one draw of a mesh's packets with `shader` in the world's frame, shaded by `lights` (an engine
 // light list) when `lit`. False when the renderer has no prototype to give.
-bool seg_queue_mesh(r_packet_t* vertices, r_packet_t* indices, const gfx_shader_t* shader, bool lit,
-                    const void* lights);
+bool segment_queue_mesh(r_packet_t* vertices, r_packet_t* indices, const gfx_shader_t* shader, bool lit,
+                        const void* lights);

@@ -1,4 +1,4 @@
-#include "road/segments/slots/seg_mesh_packets.h"
+#include "road/segments/slots/segment_mesh_packets.h"
 
 #include "engine/gfx_render.h"
 #include "common/engine_api.h"
@@ -10,15 +10,15 @@ constexpr float world_frame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 
 
 }  // namespace
 
-void seg_drop_packet(r_packet_t*& packet)
+void segment_drop_packet(r_packet_t*& packet)
 {
     if (packet && packet->dec_refs() == 0)
         api::gfx_free_packet(packet);
     packet = nullptr;
 }
 
-bool seg_queue_mesh(r_packet_t* const vertices, r_packet_t* const indices, const gfx_shader_t* const shader,
-                    const bool lit, const void* const lights)
+bool segment_queue_mesh(r_packet_t* const vertices, r_packet_t* const indices, const gfx_shader_t* const shader,
+                        const bool lit, const void* const lights)
 {
     r_proto_t* proto = api::gfx_alloc_proto(1);
     if (!proto)

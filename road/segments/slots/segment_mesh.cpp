@@ -1,13 +1,13 @@
-#include "road/segments/slots/seg_mesh.h"
+#include "road/segments/slots/segment_mesh.h"
 
-template <typename T> T* seg_mesh_carver_t::take(const size_t count)
+template <typename T> T* segment_mesh_carver_t::take(const size_t count)
 {
     T* const at = reinterpret_cast<T*>(cursor_);
     cursor_ += sizeof(T) * count;
     return at;
 }
 
-void seg_mesh_carver_t::carve(seg_mesh_t& mesh)
+void segment_mesh_carver_t::carve(segment_mesh_t& mesh)
 {
     const auto vertices = static_cast<size_t>(mesh.vertex_count);
     mesh.positions = take<vec3_t>(vertices);

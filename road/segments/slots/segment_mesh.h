@@ -6,7 +6,7 @@
 
 // The arrays of one mesh the road network draws, carved from a pool block, and the centre the renderer
 // reads with them: a layer of a built edge and an aux edge's mesh alike.
-struct seg_mesh_t {
+struct segment_mesh_t {
     int32_t vertex_count = 0;
     vec3_t* positions = nullptr;
     vec3_t* normals = nullptr;
@@ -17,11 +17,11 @@ struct seg_mesh_t {
 };
 
 // Hands out consecutive arrays from one pool block.
-class seg_mesh_carver_t {
+class segment_mesh_carver_t {
 public:
-    explicit seg_mesh_carver_t(void* block) : cursor_(static_cast<char*>(block)) {}
+    explicit segment_mesh_carver_t(void* block) : cursor_(static_cast<char*>(block)) {}
     // Gives `mesh` its arrays for its vertex and index counts.
-    void carve(seg_mesh_t& mesh);
+    void carve(segment_mesh_t& mesh);
 
 private:
     template <typename T> T* take(size_t count);
