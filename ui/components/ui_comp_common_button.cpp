@@ -115,7 +115,7 @@ void ui_comp_common_button_t::take_look(const int index)
     evd_look.set(this, &evd_look, 0, text.c_str());
 }
 
-void ui_comp_common_button_t::show(const char* text)
+void ui_comp_common_button_t::show_text(const char* text)
 {
     evd_value.set(this, &evd_value, 0, text);
     evd_value2.set(this, &evd_value2, 0, text);

@@ -39,7 +39,7 @@ public:
     // Takes template `index` as its "look".
     void take_look(int index);
     // Shows `text` as both "value" and "value2".
-    void show(const char* text);
+    void show_text(const char* text);
 
     dstring_t value;
     dstring_t value2;

@@ -48,5 +48,5 @@ void ui_comp_common_dropdown_t::update_item_view(ui_comp_button_t* button, const
         ui_dropbutton_group_t::update_item_view(button, text);
         return;
     }
-    common->show(text);
+    common->show_text(text);
 }

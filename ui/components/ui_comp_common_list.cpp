@@ -70,5 +70,5 @@ void ui_comp_common_list_t::update_item_view(ui_comp_button_t* row, const char* 
         ui_comp_list_t::update_item_view(row, pml);
         return;
     }
-    button->show(pml);
+    button->show_text(pml);
 }

@@ -63,7 +63,7 @@ int labels_drawn_over_the_hud()
     // A label is a world window that shows a pay; the mirror, part of the HUD, shows the signs' boards
     // behind the truck after the HUD's first text, as it should.
     int out = 0;
-    for (const job_label_t& label : drawn_job_labels())
+    for (const drawn_job_label_t& label : drawn_job_labels())
         if (first_on_screen != -1 && label.end_order > first_on_screen)
             ++out;
     return out;
@@ -272,10 +272,10 @@ TEST_F(career_test, a_new_career_hauls_a_jobs_trailer_from_tarsk_quarry_to_halvi
     ASSERT_GE(yard_edge, 0);
     // The player looks over the trailers waiting in the yard for the label of a load of gravel to Halvik;
     // its trailer is the one the label stands over.
-    job_label_t wanted;
+    drawn_job_label_t wanted;
     std::string seen;
     for (int i = 0; i < 300 && wanted.text.empty(); ++i) {
-        for (const job_label_t& label : drawn_job_labels()) {
+        for (const drawn_job_label_t& label : drawn_job_labels()) {
             if (label.text.find("Gravel") != std::string::npos && label.text.find("Halvik") != std::string::npos)
                 wanted = label;
             if (seen.find(label.text) == std::string::npos)

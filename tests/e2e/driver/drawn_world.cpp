@@ -182,18 +182,18 @@ drawn_box_t drawn_box_near(const std::string& path_prefix, const vec3_t& near, c
     return around;
 }
 
-std::vector<job_label_t> drawn_job_labels()
+std::vector<drawn_job_label_t> drawn_job_labels()
 {
     const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();
     int newest = -1;
     for (const ui_draw3d_t& draw : draws)
         newest = std::max(newest, draw.frame);
-    std::vector<job_label_t> labels;
+    std::vector<drawn_job_label_t> labels;
     for (const ui_draw3d_t& draw : draws) {
         if (draw.frame != newest)
             continue;
         const float distance = (draw.origin - camera_position(draw.place.camera)).length();
-        job_label_t label{
+        drawn_job_label_t label{
             draw.origin, {}, distance, distance > 0.0f ? draw.y_axis.length() / distance : 0.0f, draw.end_order};
         for (const pml_drawn_t& drawn : pml_drawn())
             if (drawn.frame == newest && drawn.order > draw.place.order && drawn.order < draw.end_order)

@@ -59,7 +59,7 @@ std::vector<drawn_vehicle_t> drawn_vehicles();
 // from the camera that drew it and how tall its quad stood over that distance (the tangent of the angle
 // its height spans on the screen). A window drawn in the world is a job label when it shows a pay; the
 // direction signs' boards show only names.
-struct job_label_t {
+struct drawn_job_label_t {
     vec3_t anchor;
     std::string text;
     float distance = 0.0f;
@@ -67,7 +67,7 @@ struct job_label_t {
     int end_order = 0;  // the drawing order its markup ends before
 };
 
-std::vector<job_label_t> drawn_job_labels();
+std::vector<drawn_job_label_t> drawn_job_labels();
 
 // True when a markup item was drawn inside a window drawn in the world (a job label, a sign's board),
 // not on the screen.

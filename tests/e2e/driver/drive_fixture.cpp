@@ -21,7 +21,7 @@
 
 const std::string drive_fixture_t::data_root = std::string(KAVRENTA_SOURCE_DIR) + "/data";
 
-def_file_t::def_file_t(const std::string& path, const char* name)
+def_file_object_t::def_file_object_t(const std::string& path, const char* name)
 {
     std::ifstream file(path);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -415,7 +415,7 @@ std::unique_ptr<truck_tracker_t> drive_fixture_t::placed_truck(std::string* make
 
 int32_t drive_fixture_t::dock_of(const char* trader_file)
 {
-    const def_file_t trader(data_root + "/defs/traders/" + trader_file, "trader");
+    const def_file_object_t trader(data_root + "/defs/traders/" + trader_file, "trader");
     return trader.object ? roads_.dock_entry(trader.object->get_int("id", -1)) : -1;
 }
 
@@ -436,7 +436,7 @@ void drive_fixture_t::leave_yard_onto(std::vector<route_point_t>& route, truck_t
 
 bool drive_fixture_t::weigh_scales(vec3_t& out)
 {
-    const def_file_t definition(data_root + "/prefabs/station_weigh.def", "station_weigh");
+    const def_file_object_t definition(data_root + "/prefabs/station_weigh.def", "station_weigh");
     const char* const point = definition.object ? definition.object->get_value("weigh_station1") : nullptr;
     return point && std::sscanf(point, "%f,%f,%f", &out.x, &out.y, &out.z) == 3;
 }

@@ -15,11 +15,11 @@
 #include "truck_tracker.h"
 
 // The first object named `object` of the definition file at the host path `path`, kept with its pool.
-struct def_file_t {
+struct def_file_object_t {
     std::unique_ptr<def_pool_t> pool;
     const def_obj_t* object = nullptr;
 
-    def_file_t(const std::string& path, const char* name);
+    def_file_object_t(const std::string& path, const char* name);
 };
 
 // Queues the input script `script` (the host's input script lines) for the game to read; false when it

@@ -31,7 +31,7 @@ protected:
     // there is none.
     int32_t prefab_edge(const std::string& model) const
     {
-        const def_file_t prefabs(data_root + "/defs/seg_server/prefabs.def", "prefabs");
+        const def_file_object_t prefabs(data_root + "/defs/seg_server/prefabs.def", "prefabs");
         if (!prefabs.object)
             return -1;
         int32_t definition = -1;
@@ -161,7 +161,7 @@ TEST_F(drive_route_test, the_truck_driven_into_the_service_stations_lay_by_stops
     host_settings().drawn_text = drawn;
     const int32_t station = prefab_edge("/prefabs/station_service.pmd");
     ASSERT_GE(station, 0) << "the map lays the service station into a road";
-    const def_file_t station_def(data_root + "/prefabs/station_service.def", "station_service");
+    const def_file_object_t station_def(data_root + "/prefabs/station_service.def", "station_service");
     ASSERT_TRUE(station_def.object);
     vec3_t service_point;
     ASSERT_TRUE(read_point(station_def.object->get_value("service_station0"), service_point));
@@ -202,7 +202,7 @@ TEST_F(drive_route_test, the_truck_driven_into_the_service_stations_lay_by_stops
 TEST_F(drive_route_test, a_map_built_in_the_editor_is_driven_from_its_dock_over_its_crossing_to_its_far_end)
 {
     // The loading dock's trader is Greywell Timber: the first of the shippers the dock's dialog lists.
-    const def_file_t timber_def(data_root + "/defs/traders/greywell_timber.def", "trader");
+    const def_file_object_t timber_def(data_root + "/defs/traders/greywell_timber.def", "trader");
     ASSERT_TRUE(timber_def.object);
     const int32_t timber = timber_def.object->get_int("id", -1);
     ASSERT_EQ(timber, 0);

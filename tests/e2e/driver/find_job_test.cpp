@@ -87,10 +87,10 @@ TEST_F(find_job_test, a_waiting_trailers_label_seen_from_near_keeps_the_size_it_
             waiting = &trailer;
 
     // The label over it, ahead of its nose.
-    const std::vector<job_label_t> labels = drawn_job_labels();
+    const std::vector<drawn_job_label_t> labels = drawn_job_labels();
     ASSERT_FALSE(labels.empty()) << "no label shows over the yard";
     vec3_t anchor = labels.front().anchor;
-    for (const job_label_t& label : labels)
+    for (const drawn_job_label_t& label : labels)
         if (ground_distance(label.anchor, waiting->kingpin) < ground_distance(anchor, waiting->kingpin))
             anchor = label.anchor;
 
@@ -106,7 +106,7 @@ TEST_F(find_job_test, a_waiting_trailers_label_seen_from_near_keeps_the_size_it_
     float nearest = 1e9f;
     float tallest = 0.0f;
     manoeuvre(line_between(start, target, 0), *tracker, false, 60.0f, [&](const truck_pose_t& pose) {
-        for (const job_label_t& sight : drawn_job_labels()) {
+        for (const drawn_job_label_t& sight : drawn_job_labels()) {
             if (nearest >= 1500.0f && sight.distance < 1500.0f)
                 tap("F10");
             nearest = std::min(nearest, sight.distance);

@@ -167,20 +167,20 @@ TEST_P(first_job_test, a_new_career_finds_its_first_job_at_the_start_and_is_paid
     // As the intro ends, the view from behind the truck: a waiting trailer's label, its cargo, where from
     // and to and the pay. The economy places the yard's trailers once the scenario's instructions show,
     // 4.5 s into the game (1.3 s after the intro), and they fade in for half a second.
-    std::vector<job_label_t> labels = drawn_job_labels();
+    std::vector<drawn_job_label_t> labels = drawn_job_labels();
     for (int i = 0; i < 150 && labels.empty(); ++i) {
         ASSERT_TRUE(step());
         labels = drawn_job_labels();
     }
     std::string seen;
-    for (const job_label_t& label : labels)
+    for (const drawn_job_label_t& label : labels)
         seen += " \"" + label.text + "\"";
     ASSERT_FALSE(labels.empty()) << "the first frame shows no job label";
     tap("F10");
     ASSERT_TRUE(frames(10));
 
     // The map key's city view shows the city's trader board; two more presses close the map.
-    const def_file_t trader(data_root + "/defs/traders/" + place.trader_file, "trader");
+    const def_file_object_t trader(data_root + "/defs/traders/" + place.trader_file, "trader");
     ASSERT_TRUE(trader.object);
     const std::string board = trader.object->get_value("ico_shd");
     tap("m");
@@ -200,7 +200,7 @@ TEST_P(first_job_test, a_new_career_finds_its_first_job_at_the_start_and_is_paid
     const truck_pose_t start = tracker_->pose();
     const drawn_trailer_t* waiting = nearest_trailer(trailers, start.position);
     // Every label names this city as where its load comes from, then where it goes.
-    for (const job_label_t& label : labels)
+    for (const drawn_job_label_t& label : labels)
         EXPECT_NE(label.text.find(place.city), std::string::npos) << label.text;
 
     // The truck stands straight ahead of that trailer, facing the way it faces, a few metres before its
@@ -237,7 +237,7 @@ TEST_P(first_job_test, a_new_career_finds_its_first_job_at_the_start_and_is_paid
     // The job's panel: the cargo, where from and to, and the pay; one of the labels seen in the yard.
     const std::string hitched = screen_text();
     std::string destination, job;
-    for (const job_label_t& label : labels)
+    for (const drawn_job_label_t& label : labels)
         for (const first_job_case_t& other : cities) {
             const std::string names = std::string(place.city) + other.city + "$";
             const size_t at = label.text.find(names);
