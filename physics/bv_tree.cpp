@@ -259,7 +259,7 @@ cd_bvnode_t* cd_bvtree_t::write_nodes()
     return nodes[0];
 }
 
-cd_bvnode_t* cd_bvtree_t::write_leaf(const cd_bvgroup_t& group)
+cd_bvnode_t* cd_bvtree_t::take_leaf(const cd_bvgroup_t& group)
 {
     // Groups above the 16-bit count were always split.
     kv_assert(group.count <= leaf_capacity);
@@ -272,8 +272,17 @@ cd_bvnode_t* cd_bvtree_t::write_leaf(const cd_bvgroup_t& group)
     node->bounds.set_empty();
     uint32_t* const ids = node->ids();
     uint32_t i = 0;
-    for (const cd_bvitem_t& item : items_of(group)) {
+    for (const cd_bvitem_t& item : items_of(group))
         ids[i++] = item.id;
+    return node;
+}
+
+cd_bvnode_t* cd_bvtree_t::write_leaf(const cd_bvgroup_t& group)
+{
+    cd_bvnode_t* const node = take_leaf(group);
+    if (!node)
+        return nullptr;
+    for (const cd_bvitem_t& item : items_of(group)) {
         const float minimum[3] = {item.minimum[0], item.minimum[1], item.minimum[2]};
         const float maximum[3] = {item.maximum[0], item.maximum[1], item.maximum[2]};
         node->bounds.add_box(minimum, maximum);

@@ -84,7 +84,8 @@ class cd_bvtree_t;
 
 // Bytes the leaf written for `group` needs in the tree block.
 using cd_bvsize_fn = size_t (*)(const cd_bvgroup_t& group, void* owner);
-// Writes the node of a leaf group (taking space with cd_bvtree_t::take) or returns one from elsewhere.
+// Writes the node of a leaf group (taking space with cd_bvtree_t::take_leaf or take) or returns one from
+// elsewhere.
 using cd_bvnode_fn = cd_bvnode_t* (*)(const cd_bvgroup_t& group, void* owner, cd_bvtree_t& tree);
 // Chooses the split axis (0 x, 1 y, 2 z) and value of a group; false keeps the group a leaf.
 using cd_bvsplit_fn = bool (*)(float& value, int& axis, uint32_t count, const vec3_t& box_minimum,
@@ -124,6 +125,10 @@ public:
 
     // For node callbacks: takes `bytes` at the write cursor; null (with an error) past the block end.
     void* take(size_t bytes);
+    // For node callbacks: takes a leaf for `group` at the write cursor and fills in everything but its
+    // bounds: no children, the count and the items' ids in order; the bounds are left empty for the
+    // caller to grow. Null (with an error) past the block end.
+    cd_bvnode_t* take_leaf(const cd_bvgroup_t& group);
 
     state_t state() const { return state_; }
     float threshold() const { return threshold_; }

@@ -175,16 +175,10 @@ void cd_geo_mesh_t::build_end(float threshold, uint16_t leaf_size)
 cd_bvnode_t* cd_geo_mesh_t::write_leaf(const cd_bvgroup_t& group, void* owner, cd_bvtree_t& tree)
 {
     auto* const self = static_cast<cd_geo_mesh_t*>(owner);
-    auto* const node = static_cast<cd_bvnode_t*>(tree.take(cd_bvnode_leaf_size(group.count)));
+    cd_bvnode_t* const node = tree.take_leaf(group);
     if (!node)
         return nullptr;
-    node->first = node->second = nullptr;
-    node->count() = static_cast<uint16_t>(group.count);
-    node->bounds.set_empty();
-    uint32_t* const ids = node->ids();
-    uint32_t i = 0;
     for (const cd_bvitem_t& built : tree.items_of(group)) {
-        ids[i++] = built.id;
         cd_item_t item;
         item.id = built.id;
         item.request = cd_item_t::request_vertices;

@@ -110,15 +110,10 @@ void skirt_row(const coll_sweep_t& sweep, const int side, const float t, const i
 cd_bvnode_t* road_subseg_leaf_bounds(const cd_bvgroup_t& group, void* owner, cd_bvtree_t& tree)
 {
     const auto* piece = static_cast<const road_coll_piece_t*>(owner);
-    auto* node = static_cast<cd_bvnode_t*>(tree.take(cd_bvnode_leaf_size(group.count)));
+    cd_bvnode_t* const node = tree.take_leaf(group);
     if (!node)
         return nullptr;
-    node->first = node->second = nullptr;
-    node->bounds.set_empty();
-    node->count() = static_cast<uint16_t>(group.count);
-    uint32_t* ids = node->ids();
     for (const cd_bvitem_t& item : tree.items_of(group)) {
-        *ids++ = item.id;
         const uint32_t first = item.id & 0xFFFFu;
         for (uint32_t c = 0; c < 3; ++c) {
             const vec3_t& v = piece->vertices[piece->indices[first + c]];

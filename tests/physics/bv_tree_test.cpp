@@ -132,20 +132,30 @@ TEST_F(bv_tree_test, declining_split_callback_keeps_the_group_a_leaf)
     EXPECT_EQ(built.root->count(), 2);
 }
 
+// A node callback that takes its leaf from the builder and leaves the bounds as it got them.
+cd_bvnode_t* take_leaf_only(const cd_bvgroup_t& group, void*, cd_bvtree_t& tree) { return tree.take_leaf(group); }
+
 TEST_F(bv_tree_test, threshold_above_the_whole_box_gives_one_leaf_of_every_item)
 {
-    cd_bvtree_t tree(512, 128);
-    tree.set_callbacks(nullptr, 1000.0f, 1, nullptr, nullptr, nullptr);
-    add_items(tree, {{0, {0, 0, 0}, 1.0f}, {1, {50, 0, 0}, 1.0f}, {2, {0, 60, 90}, 1.0f}});
-    built_tree_t built;
-    build(tree, built);
-    ASSERT_NE(built.root, nullptr);
-    ASSERT_TRUE(built.root->leaf());
-    EXPECT_EQ(built.size, cd_bvnode_leaf_size(3));
-    ASSERT_EQ(built.root->count(), 3);
-    EXPECT_EQ(built.root->ids()[0], 0u);
-    EXPECT_EQ(built.root->ids()[1], 1u);
-    EXPECT_EQ(built.root->ids()[2], 2u);
+    // The builder's own leaf, and one a node callback takes from it: the same ids, no children; the
+    // taken leaf's bounds are left empty for the callback to grow.
+    for (const cd_bvnode_fn callback : {cd_bvnode_fn{nullptr}, cd_bvnode_fn{take_leaf_only}}) {
+        SCOPED_TRACE(callback ? "taken leaf" : "builder's leaf");
+        cd_bvtree_t tree(512, 128);
+        tree.set_callbacks(nullptr, 1000.0f, 1, callback, nullptr, nullptr);
+        add_items(tree, {{0, {0, 0, 0}, 1.0f}, {1, {50, 0, 0}, 1.0f}, {2, {0, 60, 90}, 1.0f}});
+        built_tree_t built;
+        build(tree, built);
+        ASSERT_NE(built.root, nullptr);
+        ASSERT_TRUE(built.root->leaf());
+        EXPECT_EQ(built.root->second, nullptr);
+        EXPECT_EQ(built.size, cd_bvnode_leaf_size(3));
+        ASSERT_EQ(built.root->count(), 3);
+        EXPECT_EQ(built.root->ids()[0], 0u);
+        EXPECT_EQ(built.root->ids()[1], 1u);
+        EXPECT_EQ(built.root->ids()[2], 2u);
+        EXPECT_EQ(built.root->bounds.empty(), callback != nullptr);
+    }
 }
 
 TEST_F(bv_tree_test, leaf_bound_is_widened_by_one_and_inner_bound_is_the_exact_union)

@@ -37,18 +37,12 @@ size_t leaf_size(const cd_bvgroup_t& group, void*) { return cd_bvnode_leaf_size(
 cd_bvnode_t* write_leaf(const cd_bvgroup_t& group, void* owner, cd_bvtree_t& tree)
 {
     const auto* controller = static_cast<const base_ctrl_e*>(owner);
-    auto* node = static_cast<cd_bvnode_t*>(tree.take(cd_bvnode_leaf_size(group.count)));
+    cd_bvnode_t* const node = tree.take_leaf(group);
     if (!node)
         return nullptr;
-    node->first = node->second = nullptr;
-    node->bounds.set_empty();
-    node->count() = static_cast<uint16_t>(group.count);
-    uint32_t* ids = node->ids();
-    for (const cd_bvitem_t& item : tree.items_of(group)) {
-        *ids++ = item.id;
+    for (const cd_bvitem_t& item : tree.items_of(group))
         if (const cd_bounds_t* bounds = item_bounds(*controller, item.id))
             node->bounds.add_bounds(*bounds);
-    }
     return node;
 }
 
