@@ -21,40 +21,43 @@ constexpr float corner_start = 3.37e38f;
 
 float round_unit(const float value) { return std::floor(value + 0.5f); }
 
+// The search for one side's corners: the outermost x met so far, and the farthest and nearest z among the
+// vertices taken on the way out (neither is reset when a vertex lies farther out).
+struct corner_search_t {
+    float x;
+    float far_z = -corner_start;
+    float near_z = corner_start;
+};
+
+// Takes vertex `i` at `p`, which lies at or beyond the outermost x so far: it becomes the far or near
+// corner when it is at least as far or as near as any before, and sets the side's x and its x and y.
+void take_outermost(corner_search_t& search, const int32_t i, const vec3_t& p, int32_t& far_corner,
+                    int32_t& near_corner, float (&side_xy)[2])
+{
+    if (p.z >= search.far_z) {
+        far_corner = i;
+        search.far_z = p.z;
+    }
+    if (p.z <= search.near_z) {
+        near_corner = i;
+        search.near_z = p.z;
+    }
+    search.x = p.x;
+    side_xy[0] = p.x;
+    side_xy[1] = p.y;
+}
+
 // Finds the left-near, left-far, right-near and right-far vertices of `piece`.
 void find_corners(road_section_t& piece)
 {
-    float left_x = corner_start, right_x = -corner_start;
-    float left_far_z = -corner_start, left_near_z = corner_start;
-    float right_far_z = -corner_start, right_near_z = corner_start;
+    corner_search_t left{corner_start};
+    corner_search_t right{-corner_start};
     for (int32_t i = 0; i < piece.vertex_count(); ++i) {
         const vec3_t& p = piece.positions[static_cast<size_t>(i)];
-        if (p.x <= left_x) {
-            if (p.z >= left_far_z) {
-                piece.corners[road_left_far] = i;
-                left_far_z = p.z;
-            }
-            if (p.z <= left_near_z) {
-                piece.corners[road_left_near] = i;
-                left_near_z = p.z;
-            }
-            left_x = p.x;
-            piece.left_xy[0] = p.x;
-            piece.left_xy[1] = p.y;
-        }
-        if (p.x >= right_x) {
-            if (p.z >= right_far_z) {
-                piece.corners[road_right_far] = i;
-                right_far_z = p.z;
-            }
-            if (p.z <= right_near_z) {
-                piece.corners[road_right_near] = i;
-                right_near_z = p.z;
-            }
-            right_x = p.x;
-            piece.right_xy[0] = p.x;
-            piece.right_xy[1] = p.y;
-        }
+        if (p.x <= left.x)
+            take_outermost(left, i, p, piece.corners[road_left_far], piece.corners[road_left_near], piece.left_xy);
+        if (p.x >= right.x)
+            take_outermost(right, i, p, piece.corners[road_right_far], piece.corners[road_right_near], piece.right_xy);
     }
 }
 
