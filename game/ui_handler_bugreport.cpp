@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "common/ui_key_let_go.h"
 #include "engine/evalue.h"
 #include "engine/text.h"
 #include "engine/ui.h"
@@ -70,8 +71,7 @@ bool ui_handler_bugreport_t::handle(ui_view_t* view, const int code, void* param
         ui_whide(window);
         return true;
     }
-    if (code == ui_action_key_up && param && view->item == window &&
-        static_cast<const ui_key_param_t*>(param)->key == ui_key_escape) {
+    if (ui_key_let_go(code, param, ui_key_escape) && view->item == window) {
         ui_whide(window);
         return true;
     }

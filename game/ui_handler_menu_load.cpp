@@ -1,5 +1,6 @@
 #include "game/ui_handler_menu_load.h"
 
+#include "common/ui_key_let_go.h"
 #include "engine/def_obj.h"
 #include "engine/ui_action.h"
 #include "engine/ui_event.h"
@@ -41,7 +42,7 @@ void ui_handler_menu_load_t::menu_load_game(const char* name)
 bool ui_handler_menu_load_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == ui_key_escape) {
+    if (ui_key_let_go(code, param, ui_key_escape)) {
         menu_return_back();
         return true;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/ui_key_let_go.h"
 #include "engine/cache.h"
 #include "engine/def_obj.h"
 #include "engine/def_pool.h"
@@ -248,7 +249,7 @@ void ui_handler_menu_newgame_t::newgame_back()
 bool ui_handler_menu_newgame_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == ui_key_escape) {
+    if (ui_key_let_go(code, param, ui_key_escape)) {
         newgame_back();
         return true;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/ui_key_let_go.h"
 #include "engine/cache.h"
 #include "engine/def_obj.h"
 #include "engine/def_pool.h"
@@ -217,7 +218,7 @@ void ui_handler_showroom_t::showroom_leave()
 bool ui_handler_showroom_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == ui_key_escape) {
+    if (ui_key_let_go(code, param, ui_key_escape)) {
         showroom_leave();
         return true;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/ui_key_let_go.h"
 #include "engine/ui.h"
 #include "engine/ui_action.h"
 #include "common/engine_api.h"
@@ -51,7 +52,7 @@ bool ui_handler_dialog_gfxtest_t::handle(ui_view_t* view, const int code, void* 
         finish(view->id == keep_id);
         return false;
     }
-    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == gfxtest_escape_key) {
+    if (ui_key_let_go(code, param, gfxtest_escape_key)) {
         finish(false);
         return true;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ui_key_let_go.h"
 #include "engine/arg.h"
 #include "engine/gfx_view.h"
 #include "engine/text.h"
@@ -334,7 +335,7 @@ void ui_handler_menu_options1_t::select_current_mode()
 bool ui_handler_menu_options1_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == escape_key)
+    if (ui_key_let_go(code, param, escape_key))
         return pressed(back_id);
     if (code == ui_action_pressed && view)
         return pressed(view->id);

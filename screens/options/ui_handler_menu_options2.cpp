@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ui_key_let_go.h"
 #include "engine/bind.h"
 #include "engine/input.h"
 #include "engine/text.h"
@@ -237,7 +238,7 @@ void ui_handler_menu_options2_t::enable_joystick_controls(const bool enabled)
 bool ui_handler_menu_options2_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == options2_escape_key) {
+    if (ui_key_let_go(code, param, options2_escape_key)) {
         options_back(*this);
         return true;
     }

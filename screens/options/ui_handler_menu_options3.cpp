@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/ui_key_let_go.h"
 #include "engine/snd.h"
 #include "engine/text.h"
 #include "engine/ui_action.h"
@@ -151,7 +152,7 @@ void ui_handler_menu_options3_t::reset_defaults()
 bool ui_handler_menu_options3_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    if (code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == options3_escape_key) {
+    if (ui_key_let_go(code, param, options3_escape_key)) {
         options_back(*this);
         return true;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/ui_key_let_go.h"
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "engine/ui_action.h"
@@ -128,8 +129,7 @@ void ui_handler_options_informer_t::finish()
 bool ui_handler_options_informer_t::handle(ui_view_t* view, const int code, void* param)
 {
     ui_handler_game_base_t::handle(view, code, param);
-    const bool escape =
-        code == ui_action_key_up && param && static_cast<const ui_key_param_t*>(param)->key == informer_escape_key;
+    const bool escape = ui_key_let_go(code, param, informer_escape_key);
     if (mode == 1) {
         if (!escape)
             return false;
