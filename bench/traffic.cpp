@@ -31,6 +31,7 @@
 #include "road/segments/server/seg_server.h"
 #include "traffic_fill.h"
 #include "vehicles/traffic/traffic.h"
+#include "../tests/road/linked_network.h"
 #include "../tests/road/seg_server_access.h"
 
 namespace {
@@ -167,32 +168,14 @@ private:
     // A crossing's arm node at `position`, its arm pointing `outward` from the crossing's middle.
     int32_t node(const vec3_t& position, const vec3_t& outward)
     {
-        const int32_t index = ctrl.add_node(position);
+        const int32_t index = facing_node(ctrl, position, outward);
         outward_.resize(static_cast<size_t>(index) + 1);
         outward_[static_cast<size_t>(index)] = outward;
-        map_node_t& record = ctrl.nodes[index];
-        record.direction = outward;
-        record.links[0] = record.links[1] = -1;
-        record.link_kinds[0] = record.link_kinds[1] = map_edge_road;
         return index;
     }
     int32_t edge(int32_t kind, const std::array<int32_t, 4>& ends)
     {
-        const int32_t index = ctrl.add_edge();
-        map_edge_t& record = ctrl.edges[index];
-        record.kind = kind;
-        record.semaphore = record.sign = record.stamp = -1;
-        record.traffic_road = 40 + index;
-        for (int slot = 0; slot < 4; ++slot) {
-            record.nodes[slot] = ends[static_cast<size_t>(slot)];
-            if (ends[static_cast<size_t>(slot)] == -1)
-                continue;
-            map_node_t& end = ctrl.nodes[ends[static_cast<size_t>(slot)]];
-            const int link = end.links[0] == -1 ? 0 : 1;
-            end.links[link] = index;
-            end.link_kinds[link] = kind;
-        }
-        record.length = (ctrl.nodes[ends[1]].position - ctrl.nodes[ends[0]].position).length();
+        const int32_t index = linked_edge(ctrl, kind, ends);
         // A road's curve runs along its end nodes' directions, from its first node to its second: it leaves
         // the first crossing along that arm and enters the second against its arm, so that it meets each
         // crossing's curves on their line rather than swinging metres to the side.

@@ -1,9 +1,9 @@
-#include <array>
 #include <cmath>
 
 #include "engine/geometry.h"
 #include "engine/log.h"
 #include "../controller/game_ctrl_fixture.h"
+#include "../linked_network.h"
 #include "road/segments/server/prefab.h"
 #include "../seg_server_access.h"
 
@@ -46,9 +46,9 @@ protected:
         const int32_t b = node({3000, 0, 0});
         const int32_t n = node({0, 0, -1000});
         const int32_t s = node({0, 0, 1000});
-        edge(map_edge_road, {a, w, -1, -1});
-        edge(map_edge_cross, {e, n, w, s});
-        edge(map_edge_road, {e, b, -1, -1});
+        linked_edge(ctrl, map_edge_road, {a, w, -1, -1});
+        linked_edge(ctrl, map_edge_cross, {e, n, w, s});
+        linked_edge(ctrl, map_edge_road, {e, b, -1, -1});
         ctrl.edges[1].semaphore = 0;
         ctrl.semaphore_count = 2 + 16;
         ctrl.semaphores = static_cast<map_semaphore_t*>(api::mem_sys_alloc(sizeof(map_semaphore_t) * 18));
@@ -56,34 +56,7 @@ protected:
             ctrl.semaphores[i] = {map_semaphore_unused, map_light_open, 0, {}};
     }
 
-    int32_t node(const vec3_t& position)
-    {
-        const int32_t index = ctrl.add_node(position);
-        map_node_t& record = ctrl.nodes[index];
-        record.direction = {1, 0, 0};
-        record.links[0] = record.links[1] = -1;
-        record.link_kinds[0] = record.link_kinds[1] = map_edge_road;
-        return index;
-    }
-    int32_t edge(const int32_t kind, const std::array<int32_t, 4> nodes)
-    {
-        const int32_t index = ctrl.add_edge();
-        map_edge_t& record = ctrl.edges[index];
-        record.kind = kind;
-        record.semaphore = record.sign = record.stamp = -1;
-        record.traffic_road = 40 + index;
-        for (int slot = 0; slot < 4; ++slot) {
-            record.nodes[slot] = nodes[static_cast<size_t>(slot)];
-            if (nodes[static_cast<size_t>(slot)] == -1)
-                continue;
-            map_node_t& end = ctrl.nodes[nodes[static_cast<size_t>(slot)]];
-            const int link = end.links[0] == -1 ? 0 : 1;
-            end.links[link] = index;
-            end.link_kinds[link] = kind;
-        }
-        record.length = (ctrl.nodes[nodes[1]].position - ctrl.nodes[nodes[0]].position).length();
-        return index;
-    }
+    int32_t node(const vec3_t& position) { return facing_node(ctrl, position, {1, 0, 0}); }
 
     route_cursor_t cursor;
 };

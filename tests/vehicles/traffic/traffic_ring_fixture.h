@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 
+#include "../../road/linked_network.h"
 #include "../../road/road_fixture.h"
 #include "../../road/seg_server_access.h"
 #include "common/game_bridge.h"
@@ -46,9 +47,9 @@ protected:
         const std::array<vec3_t, 4> corners{vec3_t{0, 0, 0}, vec3_t{side, 0, 0}, vec3_t{side, 0, side},
                                             vec3_t{0, 0, side}};
         for (const vec3_t& corner : corners)
-            node(corner);
+            facing_node(*ctrl, corner, {1, 0, 0});
         for (int32_t i = 0; i < 4; ++i)
-            edge(i, (i + 1) % 4);
+            linked_edge(*ctrl, map_edge_road, {i, (i + 1) % 4, -1, -1});
 
         traffic->set_bridge(bridge.get());
         traffic->set_player_points(player->viewer, player->viewer, player->viewer);
@@ -73,32 +74,6 @@ protected:
         ctrl.reset();
         player.reset();
         road_test_t::TearDown();
-    }
-
-    void node(const vec3_t& position)
-    {
-        map_node_t& record = ctrl->nodes[ctrl->add_node(position)];
-        record.direction = {1, 0, 0};
-        record.links[0] = record.links[1] = -1;
-        record.link_kinds[0] = record.link_kinds[1] = map_edge_road;
-    }
-    void edge(int32_t from, int32_t to)
-    {
-        const int32_t index = ctrl->add_edge();
-        map_edge_t& record = ctrl->edges[index];
-        record.kind = map_edge_road;
-        record.semaphore = record.sign = record.stamp = -1;
-        record.traffic_road = 40 + index;
-        record.nodes[0] = from;
-        record.nodes[1] = to;
-        record.nodes[2] = record.nodes[3] = -1;
-        for (const int32_t end : {from, to}) {
-            map_node_t& node = ctrl->nodes[end];
-            const int link = node.links[0] == -1 ? 0 : 1;
-            node.links[link] = index;
-            node.link_kinds[link] = map_edge_road;
-        }
-        record.length = (ctrl->nodes[to].position - ctrl->nodes[from].position).length();
     }
 
     std::unique_ptr<game_bridge_t> bridge;
