@@ -16,6 +16,9 @@ struct phys_candidate_t {
     // The moving body, coming through one-sided items, still reaches across those of this geometry where
     // the sweep starts.
     bool across_one_sided = false;
+    // The items of this geometry that the moving one already overlaps where the sweep starts have been
+    // noted (physproc_t::note_start_overlaps).
+    bool start_overlaps_noted = false;
 };
 
 // The candidates of one query.

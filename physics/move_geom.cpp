@@ -198,7 +198,7 @@ private:
         const vec3_t raised = reached_.position + vec3_t(0.0f, height, 0.0f);
         const quat_t& orientation = reached_.orientation;
         const vec3_t beyond = raised + level_motion + level_motion.normalized() * stair_overshoot;
-        if (process_.sweep({raised, orientation}, {beyond, orientation}, 0, nullptr)) {
+        if (process_.sweep({raised, orientation}, {beyond, orientation}, sweep_start_must_fit, nullptr)) {
             if (trace_w_)
                 api::message("%s  \\gstair: fwd move failed", indent);
             return false;
@@ -206,7 +206,7 @@ private:
         const vec3_t above = raised + level_motion;
         phys_sweep_out_t landing;
         if (process_.sweep({above, orientation}, {above - vec3_t(0.0f, 2.0f * height, 0.0f), orientation},
-                           sweep_pose | sweep_normal, &landing)) {
+                           sweep_pose | sweep_normal | sweep_start_must_fit, &landing)) {
             contact_list_merge(output_, contacts_);
             if (landing.normal.y < body_.move.floor_min_up) {
                 if (trace_w_)

@@ -120,6 +120,17 @@ private:
     // it meets at `start`, and the sweep passes over those items; reaching across none, it is clear of
     // them and loses its mark.
     void note_one_sided_items_reached_across(const phys_pose_t& start);
+    // A geometry that already overlaps a triangle where its sweep starts must still be able to move
+    // out of it, along it and turn, else a truck that slid against a road's wall would stand there for
+    // good with the throttle pressed: a triangle met both at the sweep's start and at a trial pose stops
+    // the sweep only when the move carries the geometry's origin farther into the triangle's plane, so
+    // that the origin never crosses a face it overlaps. Drops from the pair test's hits at `trial` those
+    // on triangles of `candidate` overlapped at the start that the move does not go into; the static
+    // world's triangles only, as another body is the contact response's to push apart.
+    void keep_hits_driven_deeper(phys_candidate_t& candidate, const phys_pose_t& trial);
+    // Notes the triangles of `candidate` that the moving geometry overlaps at the sweep's start (turned
+    // there for the test and back to `trial` after), each with its normal facing the geometry's origin.
+    void note_start_overlaps(const phys_candidate_t& candidate, const phys_pose_t& trial);
     // Fills the candidate list for a motion of the local box (minimum, maximum) from `start` to `end`.
     // Answers the cycles it took.
     uint64_t broad_phase(const vec3_t& start, const vec3_t& end, const vec3_t& box_minimum, const vec3_t& box_maximum);
@@ -143,7 +154,7 @@ private:
     // Pair-tests one candidate at fraction `t` of a sweep and files its contacts; true when it touches
     // and is solid. With `best_dot`, the plane normal of a solid contact most opposed to `direction`
     // goes to `normal` when it beats *best_dot.
-    bool file_contacts(const phys_candidate_t& candidate, const phys_pose_t& trial, const vec3_t& direction, float t,
+    bool file_contacts(phys_candidate_t& candidate, const phys_pose_t& trial, const vec3_t& direction, float t,
                        float smallest_step, float* best_dot, vec3_t* normal);
     // Nearest hit of the segment on one candidate: true with the triangle id and fraction.
     bool segment_test(cd_geo_t* candidate, const vec3_t& from, const vec3_t& to, const uint16_t* ignore,
@@ -183,6 +194,18 @@ private:
     // Entries of group_geoms_ from the hash; those after them have no bounds.
     size_t group_hashed_ = 0;
     std::vector<phys_pair_hit_t> hits_;
+    // A triangle the sweep being run overlapped where it started, with its normal turned to face the
+    // side of it the moving geometry's origin was on.
+    struct start_overlap_t {
+        const cd_geo_t* geometry;
+        uint32_t item;
+        vec3_t facing;
+    };
+    phys_pose_t sweep_start_;
+    // The sweep being run was asked with sweep_start_must_fit.
+    bool start_must_fit_ = false;
+    std::vector<start_overlap_t> start_overlaps_;
+    std::vector<phys_pair_hit_t> start_hits_;
     cd_tri_query_t segment_query_;
     std::vector<std::pair<const cd_bvnode_t*, const cd_bvnode_t*>> node_pairs_;
     phys_profile_t profile_;

@@ -109,6 +109,9 @@ bool physproc_t::sweep(const phys_pose_t& start, const phys_pose_t& end, uint32_
 
     if (want_normal)
         out->normal = -direction;
+    sweep_start_ = start;
+    start_must_fit_ = (mode & sweep_start_must_fit) != 0;
+    start_overlaps_.clear();
     release_bodies_already_met(start, direction, smallest);
     note_one_sided_items_reached_across(start);
     phys_pose_t reached = start;
@@ -131,7 +134,7 @@ bool physproc_t::sweep(const phys_pose_t& start, const phys_pose_t& end, uint32_
             float best_dot = FLT_MAX;
             vec3_t normal;
             solid = false;
-            for (const phys_candidate_t& candidate : *context_.candidates)
+            for (phys_candidate_t& candidate : *context_.candidates)
                 solid |=
                     file_contacts(candidate, trial, direction, t, smallest, want_normal ? &best_dot : nullptr, &normal);
             if (want_normal && best_dot < FLT_MAX)
@@ -202,8 +205,8 @@ void physproc_t::note_one_sided_items_reached_across(const phys_pose_t& start)
         body->body_flags &= ~phys_body_t::body_coming_through;
 }
 
-bool physproc_t::file_contacts(const phys_candidate_t& candidate, const phys_pose_t& trial, const vec3_t& direction,
-                               float t, float smallest_step, float* best_dot, vec3_t* normal)
+bool physproc_t::file_contacts(phys_candidate_t& candidate, const phys_pose_t& trial, const vec3_t& direction, float t,
+                               float smallest_step, float* best_dot, vec3_t* normal)
 {
     hits_.clear();
     context_.one_sided =
@@ -212,6 +215,11 @@ bool physproc_t::file_contacts(const phys_candidate_t& candidate, const phys_pos
         collide_pair(context_.moving, candidate.geometry, trial.position, &hits_) == 0)
         return false;
     const bool solid = candidate.answer == phys_pair_solid;
+    if (solid && t > 0.0f && !start_must_fit_) {
+        keep_hits_driven_deeper(candidate, trial);
+        if (hits_.empty())
+            return false;
+    }
     for (size_t i = 0; i < hits_.size(); ++i) {
         phys_contact_t record;
         record.first = context_.moving;

@@ -110,4 +110,41 @@ TEST_F(sweep_test, a_turn_in_place_against_a_close_wall_stops_and_leaves_the_geo
     EXPECT_FALSE(bar->rotated()) << "the sweep gives the geometry back its own orientation";
 }
 
+TEST_F(sweep_test, a_box_that_starts_in_a_wall_moves_out_of_it_along_it_and_turns_but_goes_no_deeper)
+{
+    // The wall's near face is at x = 50; the box starts 2 units into it.
+    cd_geo_box_t* target = wall({100, 0, 0}, {100, 100, 100});
+    cd_geo_box_t* box = probe({47, 0, 0}, {10, 10, 10});
+    struct move_t {
+        const char* name;
+        vec3_t end;
+        float turn_degrees;
+        bool stopped;
+    };
+    const move_t moves[] = {
+        {"straight out", {17, 0, 0}, 0.0f, false},
+        {"out at a slant", {40, 0, 30}, 0.0f, false},
+        {"along the face", {47, 0, 40}, 0.0f, false},
+        {"turning in place, as a truck steers away from a wall", {47, 0, 0}, 20.0f, false},
+        {"deeper in", {60, 0, 0}, 0.0f, true},
+        {"deeper at a slant", {50, 0, 30}, 0.0f, true},
+    };
+    for (const move_t& move : moves) {
+        quat_t turn;
+        if (move.turn_degrees != 0.0f)
+            turn.set({0, 1, 0}, move.turn_degrees);
+        phys_pose_t reached;
+        const phys_contact_t* hit =
+            process_->collide_geom({{47, 0, 0}, quat_t()}, {move.end, turn}, box, 2.0f, 1.0f, nullptr, &reached);
+        EXPECT_EQ(hit != nullptr, move.stopped) << move.name;
+        if (move.stopped) {
+            EXPECT_EQ(hit->second, target) << move.name;
+            EXPECT_LE(reached.position.x, 47.0f + 0.05f) << move.name << ": no farther into the wall";
+        } else {
+            EXPECT_EQ(reached.position, move.end) << move.name;
+            EXPECT_EQ(reached.orientation, turn) << move.name;
+        }
+    }
+}
+
 }  // namespace
