@@ -267,6 +267,27 @@ def disc(size, colour, edge):
     return picture
 
 
+def smoothstep(low, high, x):
+    t = min(max((x - low) / (high - low), 0.0), 1.0)
+    return t * t * (3 - 2 * t)
+
+
+def beam(width, height, colour, peak):
+    """A headlight beam laid on the ground: across from left to right, its far end at the top and the
+    vehicle's front at the bottom. Narrow at the lamps, it widens and fades with the distance, its
+    edges soft; `peak` is its strongest alpha (0..1)."""
+    picture = Picture(width, height)
+    for y in range(height):
+        distance = 1 - (y + 0.5) / height
+        reach = smoothstep(0.0, 0.06, distance) * (1 - smoothstep(0.55, 1.0, distance))
+        half = 0.14 + 0.7 * distance
+        for x in range(width):
+            across = abs((x + 0.5) / width * 2 - 1)
+            edge = min(max((half - across) / (0.4 * half), 0.0), 1.0)
+            picture.set(x, y, colour + (round(255 * peak * reach * edge),))
+    return picture
+
+
 def star(size, margin):
     """A white five-pointed star, point up, with `margin` pixels clear around it and its edges smoothed
     (4 x 4 samples a pixel); the company screens tint it, gold for a star lit and dim for one not. Clear
@@ -621,10 +642,11 @@ def main():
             colour = tuple(round(x + (y - x) * t) for x, y in zip(terrains[a], terrains[b]))
             write(data_dir, "shaders/blend/%s_%s_%d.png" % (a, b, step), grain(16, 16, colour, 8, 90 + step))
 
-    # Decals: a shadow and tyre tracks darken what they lie on, a pool of headlight brightens it; each is
-    # translucent, so the road shows through it.
+    # Decals: a shadow and tyre tracks darken what they lie on, a headlight beam brightens it; each is
+    # translucent, so the road shows through it. The beam is strong enough to show the road ahead at
+    # night well beyond the lamps' own glow.
     write(data_dir, "shaders/decals/shadow.png", disc(64, (0, 0, 0, 150), 0.6))
-    write(data_dir, "shaders/decals/lights.png", disc(64, (255, 244, 210, 110), 0.9))
+    write(data_dir, "shaders/decals/lights.png", beam(64, 128, (255, 244, 214), 0.7))
     write(data_dir, "shaders/decals/track.png", tread(16, 32, (20, 20, 22, 130), 4))
     write(data_dir, "shaders/decals/track_grass.png", tread(16, 32, (70, 52, 30, 150), 4))
     # Weather: exhaust smoke, and the drops and flakes on the windshields.
@@ -705,7 +727,7 @@ def main():
     write(data_dir, "shaders/road/guardrail.png", slabs(32, 16, (176, 180, 186), (120, 124, 130, 255), 16))
     write(data_dir, "shaders/road/fence.png", slabs(32, 32, (140, 104, 64), (90, 66, 40, 255), 8))
     write(data_dir, "shaders/scenery/flare.png", disc(32, (255, 240, 200, 255), 0.8))
-    write(data_dir, "shaders/scenery/light_pool.png", disc(64, (255, 230, 170, 160), 0.9))
+    write(data_dir, "shaders/scenery/light_pool.png", disc(64, (255, 230, 170, 190), 0.7))
 
     # The drivers' faces (the portrait and its small form), named by the drivers' "imgs".
     faces = {"face01": ((232, 190, 160), (120, 70, 30), (180, 60, 60)),

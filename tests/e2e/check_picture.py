@@ -7,6 +7,7 @@ both their neighbours three pixels to the left and right) a region shows.
     check_picture.py FILE [X,Y=RRGGBB | X,Y!=RRGGBB ...]     (each channel within 24)
                      [--darker X0,Y0,X1,Y1,RATIO,OTHER]    mean brightness at most RATIO x OTHER's
                      [--brighter X0,Y0,X1,Y1,AMOUNT,OTHER] mean brightness at least OTHER's + AMOUNT
+                     [--at-least X0,Y0,X1,Y1,LEVEL]        mean brightness (0..255) at least LEVEL
                      [--streaks X0,Y0,X1,Y1,COUNT]         at least COUNT streak pixels
 """
 import struct
@@ -85,6 +86,9 @@ def compare(kind, spec, rows):
     if kind == "--streaks":
         found = streaks(rows, box)
         return None if found >= int(fields[4]) else "%d streak pixels in %s, not %s" % (found, box, fields[4])
+    if kind == "--at-least":
+        mine = region_mean(rows, box)
+        return None if mine >= float(fields[4]) else "region %s is %.1f bright, not at least %s" % (box, mine, fields[4])
     limit, other = float(fields[4]), ",".join(fields[5:])
     mine, theirs = region_mean(rows, box), region_mean(read_png(other)[2], box)
     if kind == "--darker" and mine > limit * theirs:

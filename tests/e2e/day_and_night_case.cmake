@@ -1,8 +1,9 @@
 # Photographs the sample map from the player's truck three times in one run: at noon, at 22:00, and at
 # 22:00 with the headlights switched on by their key (the time is set by "g_set_time" through keys the
 # configuration binds; nothing moves the truck). Then checks the pictures against each other: the
-# ground and the road are darker at night than at noon, the headlights brighten the road ahead, and
-# the tail lights glow red on the truck's back; each named pixel must have its colour.
+# ground and the road are darker at night than at noon yet not black, the headlights brighten the road
+# ahead well above the night, and the tail lights glow red on the truck's back; each named pixel must
+# have its colour.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DNOON=... -DNIGHT=... -DLIT=... -P day_and_night_case.cmake
 # (NOON, NIGHT and LIT are check_picture.py arguments for the three pictures, separated by "|"; "<NOON>"
 # and "<NIGHT>" in them stand for the paths of the first two.)

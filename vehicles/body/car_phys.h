@@ -323,8 +323,9 @@ private:
     // The part of the weight `force` that what the body lies on does not carry: all of it while a wheel
     // touches or the body has left that surface.
     vec3_t weight_not_carried(const vec3_t& force);
-    // Places one decal block shot down onto the ground round `centre`, turned to the heading.
-    void place_decal(const char* script, const vec3_t& centre, float length, float width);
+    // Places one decal block shot down onto the ground round `centre`, turned to the heading: `width`
+    // across it and `length` along it.
+    void place_decal(const char* script, const vec3_t& centre, float width, float length);
     // The wheels, lowered by their visual offsets, turned by the spin and the steering.
     void draw_wheels();
     // The collision boxes and a line down each wheel ray.

@@ -69,24 +69,25 @@ void car_phys_e::pre_draw()
     if (body_state_.camera_mode == camera_hidden || body_state_.camera_mode == camera_cabin)
         return;
     if (game_detail_level() > 0)
-        place_decal(vehicle_shadow_script, where + vec3_t(0.0f, shadow_raise, 0.0f), body_make_.length_figure,
-                    body_make_.track_figure);
+        place_decal(vehicle_shadow_script, where + vec3_t(0.0f, shadow_raise, 0.0f), body_make_.track_figure,
+                    body_make_.length_figure);
     if (!body_make_.is_trailer && (body_state_.lights & 1) && body_state_.damage <= lights_broken_damage) {
         const float scale = body_make_.cabin_measures[1] > 1.0f ? long_cabin_scale : 1.0f;
         const float length = pool_length * scale;
         const vec3_t centre = to_world(vec3_t(0.0f, 0.0f, -(body_make_.cabin_measures[1] + 0.5f * length)));
-        place_decal(lights_script, centre, length, pool_width * scale);
+        place_decal(lights_script, centre, pool_width * scale, length);
     }
 }
 
-void car_phys_e::place_decal(const char* script, const vec3_t& centre, const float length, const float width)
+void car_phys_e::place_decal(const char* script, const vec3_t& centre, const float width, const float length)
 {
     auto* const world = cached_cast<world_services_t>(process());
     if (!world)
         return;
     decal_request_t request{};
-    request.sizes[0] = length;
-    request.sizes[1] = width;
+    // The decal's first size lies across the heading and its second along it.
+    request.sizes[0] = width;
+    request.sizes[1] = length;
     request.words[0].real = 1.0f;
     request.words[1].real = cartes_2_ypr(vector_to_world(vec3_t(0.0f, 0.0f, -1.0f))).y;
     request.words[2].real = 180.0f;

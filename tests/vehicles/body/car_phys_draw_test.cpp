@@ -51,6 +51,8 @@ TEST_F(car_phys_draw_test,
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
     EXPECT_TRUE(truck->type_flags & 4u) << "the world calls its pre-draw";
+    truck->body_make().track_figure = 300.0f;
+    truck->body_make().length_figure = 800.0f;
     decal_recorder_t decals;
     truck->pre_draw();
     ASSERT_EQ(decals.of("/scripts/decals/shadow.esc").size(), 1u);
@@ -60,9 +62,16 @@ TEST_F(car_phys_draw_test,
     EXPECT_NEAR(shadow.end.y, centre.y - 500.0f, 1e-2f);
     EXPECT_TRUE(decals.of("scripts/decals/lights.esc").empty()) << "headlights off";
 
+    // A decal's first size lies across the heading and its second along it: the shadow is as long as
+    // the truck and the headlight pool reaches twice as far ahead as it is wide.
+    EXPECT_EQ(shadow.params.scale().x, 300.0f);
+    EXPECT_EQ(shadow.params.scale().y, 800.0f);
+
     truck->body_state().lights = 1;
     truck->pre_draw();
-    EXPECT_EQ(decals.of("scripts/decals/lights.esc").size(), 1u);
+    ASSERT_EQ(decals.of("scripts/decals/lights.esc").size(), 1u);
+    const vec3_t pool = decals.of("scripts/decals/lights.esc")[0].params.scale();
+    EXPECT_FLOAT_EQ(pool.y, 2.0f * pool.x);
     truck->body_state().damage = 0.9f;
     truck->pre_draw();
     EXPECT_EQ(decals.of("scripts/decals/lights.esc").size(), 1u) << "broken lights cast no pool";
