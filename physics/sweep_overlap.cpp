@@ -31,11 +31,11 @@ void physproc_t::note_start_overlaps(const phys_candidate_t& candidate, const ph
         moving->set_rotation(sweep_start_.orientation);
     start_hits_.clear();
     collide_pair(moving, candidate.geometry, sweep_start_.position, &start_hits_);
+    const vec3_t origin = mult_point_matrix_fast(candidate.geometry->frame.inverse, sweep_start_.position);
     for (const phys_pair_hit_t& hit : start_hits_) {
         if (hit.other_item == cd_item_none)
             continue;
         const vec4_t plane = item_plane(candidate.geometry, hit.other_item);
-        const vec3_t origin = mult_point_matrix_fast(candidate.geometry->frame.inverse, sweep_start_.position);
         // Measured from the side the geometry's origin is on, so that a two-sided face overlapped from
         // behind holds it there as one overlapped from in front does.
         const float side = plane.xyz().dot(origin) + plane.w < 0.0f ? -1.0f : 1.0f;
