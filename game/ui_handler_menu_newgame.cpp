@@ -55,17 +55,6 @@ int compare_shown(ui_comp_list_t* list, const int a, const int b)
     return strcasecmp(first.c_str(), second.c_str());
 }
 
-// Appends an item showing `pml`, carrying `text` and `data`.
-void add_item(ui_comp_list_t* list, const std::string& pml, const std::string& text, uint32_t data = 0)
-{
-    ui_list_item_t item;
-    item.pml = pml.c_str();
-    item.text = text.c_str();
-    item.data = data;
-    item.mask = ui_list_pml | ui_list_text | ui_list_data;
-    list->insert_item(item, static_cast<uint32_t>(list->count()));
-}
-
 // A face list item's picture: the portrait (the first of the driver's "imgs") from the faces folder.
 std::string face_picture(const std::string& images)
 {
@@ -130,7 +119,7 @@ void ui_handler_menu_newgame_t::newgame_fill()
         for (const std::string& file : folder_files("/defs/drivers")) {
             const std::string images = def_value("/defs/drivers/" + file, "driver", "imgs");
             if (!images.empty())
-                add_item(faces, face_picture(images), images);
+                faces->append_item(face_picture(images).c_str(), images.c_str(), 0);
         }
         faces->sort_items(nullptr);
         if (faces->count() > 0) {
@@ -143,7 +132,7 @@ void ui_handler_menu_newgame_t::newgame_fill()
         for (uint32_t i = 0; i < std::size(company_colours); ++i) {
             char text[16];
             std::snprintf(text, sizeof text, "%x", company_colours[i]);
-            add_item(swatches, colour_swatch(company_colours[i]), text, i);
+            swatches->append_item(colour_swatch(company_colours[i]).c_str(), text, i);
         }
         swatches->sort_items(nullptr);
         colour = static_cast<int32_t>(std::nearbyint(api::sys_rand() * 5.0f));
@@ -170,7 +159,7 @@ void ui_handler_menu_newgame_t::newgame_fill()
         scenarios->clear();
         for (const std::string& file : folder_files("/defs/scenarios")) {
             const std::string name = def_value("/defs/scenarios/" + file, "scenario", "name");
-            add_item(scenarios, name.empty() ? stem(file) : name, file);
+            scenarios->append_item((name.empty() ? stem(file) : name).c_str(), file.c_str(), 0);
         }
         scenarios->sort_items(compare_shown);
         scenario = default_scenario;
@@ -203,7 +192,7 @@ void ui_handler_menu_newgame_t::newgame_fill_cities(const char* location, const 
         if (api::vfs_stat(path.c_str(), &stat) != 0)
             return;
         const std::string name = def_value(path, "city", "name");
-        add_item(cities, name.empty() ? stem(file) : name, stem(file));
+        cities->append_item((name.empty() ? stem(file) : name).c_str(), stem(file).c_str(), 0);
     };
     if (!location || strcasecmp(location, "any") == 0) {
         for (const std::string& file : folder_files("/defs/cities"))
