@@ -4,16 +4,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include "common/ui_key_let_go.h"
 #include "engine/cache.h"
 #include "engine/def_obj.h"
-#include "engine/def_pool.h"
 #include "engine/lcl.h"
 #include "engine/ui.h"
 #include "engine/ui_action.h"
 #include "engine/ui_window.h"
+#include "common/def_file_value.h"
 #include "common/engine_api.h"
 #include "common/game_context.h"
 #include "common/ui_find_component.h"
@@ -30,15 +29,6 @@
 #include "ui/components/ui_editline.h"
 
 namespace {
-
-// A value of object `object` of the definition file `path`, or empty when any is missing.
-std::string def_value(const std::string& path, const char* object, const char* key)
-{
-    const std::unique_ptr<def_pool_t> pool = def_pool_t::load(path.c_str());
-    const def_obj_t* found = pool ? pool->find(object) : nullptr;
-    const char* value = found ? found->get_value(key) : nullptr;
-    return value ? value : "";
-}
 
 // A text cut to the longest choice kept.
 std::string cut(const char* text)
@@ -117,7 +107,7 @@ void ui_handler_menu_newgame_t::newgame_fill()
     if (ui_comp_list_t* faces = list(face_list_id)) {
         faces->clear();
         for (const std::string& file : folder_files("/defs/drivers")) {
-            const std::string images = def_value("/defs/drivers/" + file, "driver", "imgs");
+            const std::string images = def_file_value("/defs/drivers/" + file, "driver", "imgs");
             if (!images.empty())
                 faces->append_item(face_picture(images).c_str(), images.c_str(), 0);
         }
@@ -158,7 +148,7 @@ void ui_handler_menu_newgame_t::newgame_fill()
     if (ui_comp_list_t* scenarios = list(scenario_list_id)) {
         scenarios->clear();
         for (const std::string& file : folder_files("/defs/scenarios")) {
-            const std::string name = def_value("/defs/scenarios/" + file, "scenario", "name");
+            const std::string name = def_file_value("/defs/scenarios/" + file, "scenario", "name");
             scenarios->append_item((name.empty() ? stem(file) : name).c_str(), file.c_str(), 0);
         }
         scenarios->sort_items(compare_shown);
@@ -175,7 +165,7 @@ void ui_handler_menu_newgame_t::newgame_fill()
 
 void ui_handler_menu_newgame_t::newgame_scenario_changed()
 {
-    const std::string location = def_value("/defs/scenarios/" + scenario, "scenario", "location");
+    const std::string location = def_file_value("/defs/scenarios/" + scenario, "scenario", "location");
     newgame_fill_cities(location.empty() ? nullptr : location.c_str(), -1);
 }
 
@@ -191,7 +181,7 @@ void ui_handler_menu_newgame_t::newgame_fill_cities(const char* location, const 
         vfs_stat_t stat{};
         if (api::vfs_stat(path.c_str(), &stat) != 0)
             return;
-        const std::string name = def_value(path, "city", "name");
+        const std::string name = def_file_value(path, "city", "name");
         cities->append_item((name.empty() ? stem(file) : name).c_str(), stem(file).c_str(), 0);
     };
     if (!location || strcasecmp(location, "any") == 0) {

@@ -16,6 +16,7 @@
 #include "engine/ui_action.h"
 #include "engine/ui_event.h"
 #include "engine/vfs.h"
+#include "common/def_file_value.h"
 #include "common/engine_api.h"
 #include "common/sub_folders.h"
 #include "common/ui_find_component.h"
@@ -41,10 +42,7 @@ std::string showroom_def_value(const std::string& path, const char* object, cons
 {
     if (!file_exists(path))
         return "";
-    const std::unique_ptr<def_pool_t> pool = def_pool_t::load(path.c_str());
-    const def_obj_t* found = pool ? pool->find(object) : nullptr;
-    const char* value = found ? found->get_value(key) : nullptr;
-    return value ? value : "";
+    return def_file_value(path, object, key);
 }
 
 // The last component of a path.
