@@ -75,14 +75,19 @@ bool world_map_e::load_index()
     return true;
 }
 
-int world_map_e::init(int phase)
+int world_map_e::init_index(const int phase)
 {
     if (const int base = object_e::init(phase))
         return base;
+    return phase == -10 && !load_index() ? -1 : 0;
+}
+
+int world_map_e::init(int phase)
+{
+    if (const int failed = init_index(phase))
+        return failed;
     if (phase != -10)
         return 0;
-    if (!load_index())
-        return -1;
     char name[256];
     std::snprintf(name, sizeof name, "%s/%s", path, "vtree.bsp");
     vfs_stat_t stat{};
@@ -371,14 +376,11 @@ void world_map_e::draw_mesh(uint32_t chunk, uint32_t index, const map_mesh_t& me
 
 int world_sky_e::init(int phase)
 {
-    if (const int base = object_e::init(phase))
-        return base;
-    if (phase != -10)
-        return 0;
-    if (!load_index())
-        return -1;
-    if (auto* services = dynamic_cast<world_services_t*>(owning_process(*this)))
-        services->set_sky(this);
+    if (const int failed = init_index(phase))
+        return failed;
+    if (phase == -10)
+        if (auto* services = dynamic_cast<world_services_t*>(owning_process(*this)))
+            services->set_sky(this);
     return 0;
 }
 
