@@ -136,15 +136,9 @@ void ui_comp_make_t::build_truck(const char* make, const char (*accessories)[nam
                 api::psm_set_shader(parts[0], cabin, path);
             }
         } else if (strcasecmp(type, "wheels") == 0) {
-            for (psm_t** wheel : {&front_wheel, &rear_wheel}) {
-                const bool front = wheel == &front_wheel;
-                if (*wheel)
-                    api::psm_free(*wheel);
-                *wheel = accessory_model(kind, make, name, def.object->get_value(front ? "front_model" : "rear_model"),
-                                         def.object->get_value(front ? "front_shader" : "rear_shader"));
-                if (*wheel)
-                    make_show_part(*wheel, "low", false);
-            }
+            load_wheel_models(*def.object, front_wheel, rear_wheel, [&](const char* model, const char* shader) {
+                return accessory_model(kind, make, name, model, shader);
+            });
         } else if (strcasecmp(type, "rear_wheel") == 0) {
             if (rear_wheel)
                 api::psm_free(rear_wheel);

@@ -139,15 +139,9 @@ void ui_comp_truckbutton_t::build_model(const char* make, const char (*accessori
             continue;
         }
         if (strcasecmp(type, "wheels") == 0) {
-            for (psm_t** wheel : {&front_wheel, &rear_wheel}) {
-                const bool front = wheel == &front_wheel;
-                if (*wheel)
-                    api::psm_free(*wheel);
-                *wheel = load_model(make, name, def.object->get_value(front ? "front_model" : "rear_model"),
-                                    def.object->get_value(front ? "front_shader" : "rear_shader"));
-                if (*wheel)
-                    make_show_part(*wheel, "low", false);
-            }
+            load_wheel_models(*def.object, front_wheel, rear_wheel, [&](const char* model, const char* shader) {
+                return load_model(make, name, model, shader);
+            });
             continue;
         }
         offsets[i] = def_numbers_t(*def.object, path).place("offset", {});
