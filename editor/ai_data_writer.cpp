@@ -11,6 +11,7 @@
 #include "game/economy/economy_record_io.h"
 #include "road/network/map_edge.h"
 #include "road/network/road_network.h"
+#include "road/segments/server/prefab.h"
 
 namespace {
 
@@ -18,21 +19,6 @@ namespace {
 int32_t dock_trader(const map_edge_t& edge) { return edge.kind == map_edge_fork ? edge.sides[0].vegetation : -1; }
 
 bool all_zero(const quat_t& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 0.0f; }
-
-// A prefab-local point turned by `quarter` quarter turns about the up axis.
-vec3_t turn(const vec3_t& p, const int quarter)
-{
-    switch (quarter) {
-    case 1:
-        return {p.z, p.y, -p.x};
-    case 2:
-        return {-p.x, p.y, -p.z};
-    case 3:
-        return {-p.z, p.y, p.x};
-    default:
-        return p;
-    }
-}
 
 // The docks with spawn points, in edge order.
 std::vector<int32_t> docks_with_spawns(const road_network_t& network, const dock_prefab_lookup_t& prefab_of,
@@ -60,22 +46,20 @@ std::vector<int32_t> docks_with_spawns(const road_network_t& network, const dock
 bool dock_record(const road_network_t& network, const int32_t e, const dock_prefab_t& prefab, dock_t& out)
 {
     const map_edge_t& edge = network.edges[e];
-    const int quarter = static_cast<int>(edge.flags & 3u);
+    const uint32_t quarter = edge.flags & 3u;
     const vec3_t origin = edge.centre_word >= 0 && static_cast<size_t>(edge.centre_word) < prefab.nodes.size()
                               ? prefab.nodes[static_cast<size_t>(edge.centre_word)]
                               : vec3_t{};
     const vec3_t start = network.nodes.valid(edge.nodes[0]) ? network.nodes[edge.nodes[0]].position : vec3_t{};
-    const vec3_t shift = start - turn(origin, quarter);
-    static const float turn_degrees[4] = {0.0f, 90.0f, 180.0f, -90.0f};
-    quat_t about_up;
-    about_up.set({0.0f, 1.0f, 0.0f}, turn_degrees[quarter]);
+    const vec3_t shift = start - prefab_turn(origin, quarter);
+    const quat_t about_up = prefab_turn_rotation(quarter);
 
     std::memset(static_cast<void*>(&out), 0, sizeof out);
     out.id = e;
     out.trader = edge.sides[0].vegetation;
     int32_t slot = 0;
     for (const dock_spawn_point_t& point : prefab.spawn_points) {
-        const vec3_t placed = turn(point.position, quarter) + shift;
+        const vec3_t placed = prefab_turn(point.position, quarter) + shift;
         if (all_zero(point.rotation)) {
             out.position = placed;
             continue;

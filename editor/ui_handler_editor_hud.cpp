@@ -47,14 +47,8 @@ void fill_list(ui_view_t& view, const edit_mode_name_t* names)
     auto* drop = dynamic_cast<ui_dropbutton_group_t*>(&view);
     if (!drop || !drop->list)
         return;
-    for (const edit_mode_name_t* name = names; name->text[0]; ++name) {
-        ui_list_item_t item;
-        item.text = name->text;
-        item.pml = name->text;
-        item.data = static_cast<uint32_t>(name->value);
-        item.mask = ui_list_pml | ui_list_text | ui_list_data;
-        drop->list->insert_item_after(item, -1);
-    }
+    for (const edit_mode_name_t* name = names; name->text[0]; ++name)
+        drop->list->append_item(name->text, name->text, static_cast<uint32_t>(name->value));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/random.h"
 #include "engine/text.h"
 #include "engine/vfs.h"
+#include "common/def_file_value.h"
 #include "common/engine_api.h"
 #include "common/format.h"
 #include "common/game_context.h"
@@ -21,15 +22,6 @@
 #include "ui/components/ui_comp_list.h"
 
 namespace {
-
-// A value of object `object` of the definition file `path`, or empty.
-std::string highscore_def_value(const std::string& path, const char* object, const char* key)
-{
-    const std::unique_ptr<def_pool_t> pool = def_pool_t::load(path.c_str());
-    const def_obj_t* found = pool ? pool->find(object) : nullptr;
-    const char* value = found ? found->get_value(key) : nullptr;
-    return value ? value : "";
-}
 
 // Writes `pool` to `path` and enciphers it; false (reported) when it cannot be written.
 bool write_table(const def_pool_t& pool, const std::string& path)
@@ -48,7 +40,7 @@ bool write_table(const def_pool_t& pool, const std::string& path)
 // The scenario's time limit, 1000 seconds without one.
 float scenario_time_limit(const std::string& scenario)
 {
-    const std::string limit = highscore_def_value("/defs/scenarios/" + scenario, "scenario", "time_limit");
+    const std::string limit = def_file_value("/defs/scenarios/" + scenario, "scenario", "time_limit");
     return limit.empty() ? 1000.0f : static_cast<float>(v_atof(limit.c_str()));
 }
 
@@ -116,7 +108,7 @@ void gameover_highscores(ui_comp_list_t& list, const economy_ctrl_e* economy, co
     if (!pool) {
         // A new table with an object for every city of the scenario's location.
         pool = std::make_unique<def_pool_t>(path);
-        const std::string location = highscore_def_value("/defs/scenarios/" + scenario, "scenario", "location");
+        const std::string location = def_file_value("/defs/scenarios/" + scenario, "scenario", "location");
         for (size_t start = 0; start < location.size();) {
             const size_t end = std::min(location.find(';', start), location.size());
             const std::string word = location.substr(start, end - start);

@@ -126,12 +126,7 @@ void savegame_list_fill(ui_handler_game_base_t& handler, const int list_id)
         return;
     list->clear();
     for (const save_list_entry_t& entry : save_list_entries()) {
-        ui_list_item_t item;
-        item.pml = entry.line.c_str();
-        item.text = entry.name.c_str();
-        item.data = static_cast<uint32_t>(entry.file_time);
-        item.mask = ui_list_pml | ui_list_text | ui_list_data;
-        list->insert_item(item, static_cast<uint32_t>(list->count()));
+        list->append_item(entry.line.c_str(), entry.name.c_str(), static_cast<uint32_t>(entry.file_time));
     }
     list->sort_items(savegame_list_compare);
 }

@@ -4,16 +4,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include "common/ui_key_let_go.h"
 #include "engine/cache.h"
 #include "engine/def_obj.h"
-#include "engine/def_pool.h"
 #include "engine/lcl.h"
 #include "engine/ui.h"
 #include "engine/ui_action.h"
 #include "engine/ui_window.h"
+#include "common/def_file_value.h"
 #include "common/engine_api.h"
 #include "common/game_context.h"
 #include "common/ui_find_component.h"
@@ -31,15 +30,6 @@
 
 namespace {
 
-// A value of object `object` of the definition file `path`, or empty when any is missing.
-std::string def_value(const std::string& path, const char* object, const char* key)
-{
-    const std::unique_ptr<def_pool_t> pool = def_pool_t::load(path.c_str());
-    const def_obj_t* found = pool ? pool->find(object) : nullptr;
-    const char* value = found ? found->get_value(key) : nullptr;
-    return value ? value : "";
-}
-
 // A text cut to the longest choice kept.
 std::string cut(const char* text)
 {
@@ -53,17 +43,6 @@ int compare_shown(ui_comp_list_t* list, const int a, const int b)
     const std::string first = lcl_translate(list->item_pml_at(a));
     const std::string second = lcl_translate(list->item_pml_at(b));
     return strcasecmp(first.c_str(), second.c_str());
-}
-
-// Appends an item showing `pml`, carrying `text` and `data`.
-void add_item(ui_comp_list_t* list, const std::string& pml, const std::string& text, uint32_t data = 0)
-{
-    ui_list_item_t item;
-    item.pml = pml.c_str();
-    item.text = text.c_str();
-    item.data = data;
-    item.mask = ui_list_pml | ui_list_text | ui_list_data;
-    list->insert_item(item, static_cast<uint32_t>(list->count()));
 }
 
 // A face list item's picture: the portrait (the first of the driver's "imgs") from the faces folder.
@@ -128,9 +107,9 @@ void ui_handler_menu_newgame_t::newgame_fill()
     if (ui_comp_list_t* faces = list(face_list_id)) {
         faces->clear();
         for (const std::string& file : folder_files("/defs/drivers")) {
-            const std::string images = def_value("/defs/drivers/" + file, "driver", "imgs");
+            const std::string images = def_file_value("/defs/drivers/" + file, "driver", "imgs");
             if (!images.empty())
-                add_item(faces, face_picture(images), images);
+                faces->append_item(face_picture(images).c_str(), images.c_str(), 0);
         }
         faces->sort_items(nullptr);
         if (faces->count() > 0) {
@@ -143,7 +122,7 @@ void ui_handler_menu_newgame_t::newgame_fill()
         for (uint32_t i = 0; i < std::size(company_colours); ++i) {
             char text[16];
             std::snprintf(text, sizeof text, "%x", company_colours[i]);
-            add_item(swatches, colour_swatch(company_colours[i]), text, i);
+            swatches->append_item(colour_swatch(company_colours[i]).c_str(), text, i);
         }
         swatches->sort_items(nullptr);
         colour = static_cast<int32_t>(std::nearbyint(api::sys_rand() * 5.0f));
@@ -169,8 +148,8 @@ void ui_handler_menu_newgame_t::newgame_fill()
     if (ui_comp_list_t* scenarios = list(scenario_list_id)) {
         scenarios->clear();
         for (const std::string& file : folder_files("/defs/scenarios")) {
-            const std::string name = def_value("/defs/scenarios/" + file, "scenario", "name");
-            add_item(scenarios, name.empty() ? stem(file) : name, file);
+            const std::string name = def_file_value("/defs/scenarios/" + file, "scenario", "name");
+            scenarios->append_item((name.empty() ? stem(file) : name).c_str(), file.c_str(), 0);
         }
         scenarios->sort_items(compare_shown);
         scenario = default_scenario;
@@ -186,7 +165,7 @@ void ui_handler_menu_newgame_t::newgame_fill()
 
 void ui_handler_menu_newgame_t::newgame_scenario_changed()
 {
-    const std::string location = def_value("/defs/scenarios/" + scenario, "scenario", "location");
+    const std::string location = def_file_value("/defs/scenarios/" + scenario, "scenario", "location");
     newgame_fill_cities(location.empty() ? nullptr : location.c_str(), -1);
 }
 
@@ -202,8 +181,8 @@ void ui_handler_menu_newgame_t::newgame_fill_cities(const char* location, const 
         vfs_stat_t stat{};
         if (api::vfs_stat(path.c_str(), &stat) != 0)
             return;
-        const std::string name = def_value(path, "city", "name");
-        add_item(cities, name.empty() ? stem(file) : name, stem(file));
+        const std::string name = def_file_value(path, "city", "name");
+        cities->append_item((name.empty() ? stem(file) : name).c_str(), stem(file).c_str(), 0);
     };
     if (!location || strcasecmp(location, "any") == 0) {
         for (const std::string& file : folder_files("/defs/cities"))

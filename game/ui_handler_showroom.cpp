@@ -16,6 +16,7 @@
 #include "engine/ui_action.h"
 #include "engine/ui_event.h"
 #include "engine/vfs.h"
+#include "common/def_file_value.h"
 #include "common/engine_api.h"
 #include "common/sub_folders.h"
 #include "common/ui_find_component.h"
@@ -41,20 +42,7 @@ std::string showroom_def_value(const std::string& path, const char* object, cons
 {
     if (!file_exists(path))
         return "";
-    const std::unique_ptr<def_pool_t> pool = def_pool_t::load(path.c_str());
-    const def_obj_t* found = pool ? pool->find(object) : nullptr;
-    const char* value = found ? found->get_value(key) : nullptr;
-    return value ? value : "";
-}
-
-void add_showroom_item(ui_comp_list_t* list, const std::string& pml, const std::string& text, uint32_t data)
-{
-    ui_list_item_t item;
-    item.pml = pml.c_str();
-    item.text = text.c_str();
-    item.data = data;
-    item.mask = ui_list_pml | ui_list_text | ui_list_data;
-    list->insert_item(item, static_cast<uint32_t>(list->count()));
+    return def_file_value(path, object, key);
 }
 
 // The last component of a path.
@@ -126,7 +114,7 @@ void ui_handler_showroom_t::showroom_fill_makes()
         const std::string title =
             showroom_def_value(folder + "/description.def", truck_mode ? "truck" : "trailer", "name");
         if (!title.empty())
-            add_showroom_item(makes, title, folder, 0);
+            makes->append_item(title.c_str(), folder.c_str(), 0);
     }
     makes->sort_items(nullptr);
     click_muted = 1;
@@ -145,7 +133,8 @@ void ui_handler_showroom_t::showroom_fill_items(const std::string& make_path)
         for (const std::string& accessory : vfs_sub_folders(make_path + "/acc")) {
             const std::string folder = make_path + "/acc/" + accessory;
             if (strcasecmp(showroom_def_value(folder + "/!desc.def", "accessory", "type").c_str(), "paint") == 0)
-                add_showroom_item(items, showroom_def_value(folder + "/!desc.def", "accessory", "name"), folder, 0);
+                items->append_item(showroom_def_value(folder + "/!desc.def", "accessory", "name").c_str(),
+                                   folder.c_str(), 0);
         }
     } else {
         const std::string base = make_path + "/acc/base/!desc.def";
@@ -155,8 +144,8 @@ void ui_handler_showroom_t::showroom_fill_items(const std::string& make_path)
             const char* shader = accessory->get_value(("shader" + std::to_string(i)).c_str());
             if (!shader || !shader[0])
                 break;
-            add_showroom_item(items, cargo_names_for_trailer(last_component(make_path).c_str(), i), make_path,
-                              static_cast<uint32_t>(i));
+            items->append_item(cargo_names_for_trailer(last_component(make_path).c_str(), i).c_str(), make_path.c_str(),
+                               static_cast<uint32_t>(i));
         }
     }
     items->sort_items(nullptr);

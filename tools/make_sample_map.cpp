@@ -23,6 +23,7 @@
 #include "game/economy/ai_data_file.h"
 #include "road/network/map_file.h"
 #include "road/network/road_network.h"
+#include "road/segments/server/prefab.h"
 #include "sample_dock_prefab.h"
 #include "sample_map_builder.h"
 
@@ -62,21 +63,6 @@ constexpr int32_t vegetation_trees = 0;
 constexpr int32_t aux_fence = 0;
 constexpr int32_t brush_patch = 0;
 constexpr int32_t terrain_sand = 1;
-
-// (x, z) of `p` turned by `r` quarter turns the way a prefab edge turns its prefab.
-vec3_t turned(const vec3_t& p, const int r)
-{
-    switch (r & 3) {
-    case 1:
-        return {p.z, p.y, -p.x};
-    case 2:
-        return {-p.x, p.y, -p.z};
-    case 3:
-        return {-p.z, p.y, p.x};
-    default:
-        return p;
-    }
-}
 
 // Place names of the sample game: its cities in the order of data/defs/cities.
 enum sample_place_t : int32_t { place_brenmoor = 0, place_halvik = 1, place_ostervale = 2 };
@@ -150,7 +136,7 @@ std::vector<int32_t> open_road_with_bend(map_builder_t& map, road_network_t& net
 std::pair<int32_t, int32_t> laid_prefab(map_builder_t& map, const vec3_t& entry, const int turns,
                                         const int32_t definition)
 {
-    const vec3_t heading = turned({0.0f, 0.0f, 1.0f}, turns);
+    const vec3_t heading = prefab_turn({0.0f, 0.0f, 1.0f}, static_cast<uint32_t>(turns));
     const int32_t in = map.node(entry, heading);
     const int32_t out = map.node(entry + heading * (2.0f * inline_half), heading);
     map.edge(map_edge_prefab, {in, out}, definition, turns);
@@ -251,8 +237,10 @@ int32_t loading_dock(map_builder_t& map, road_network_t& network, const int32_t 
 {
     const vec3_t base = network.nodes[at].position;
     const vec3_t south(0.0f, 0.0f, 1.0f);
-    const int32_t left = map.node(base + turned({-dock_arm_x, 0.0f, dock_arm_z}, turns), south);
-    const int32_t right = map.node(base + turned({dock_arm_x, 0.0f, dock_arm_z}, turns), south);
+    const int32_t left =
+        map.node(base + prefab_turn({-dock_arm_x, 0.0f, dock_arm_z}, static_cast<uint32_t>(turns)), south);
+    const int32_t right =
+        map.node(base + prefab_turn({dock_arm_x, 0.0f, dock_arm_z}, static_cast<uint32_t>(turns)), south);
     const int32_t fork = map.edge(map_edge_fork, {at, left, right}, 0, turns);
     network.edges[fork].sides[0].vegetation = trader;
     return right;
@@ -338,8 +326,8 @@ city_places_t places_at_dock(const road_network_t& network, const int32_t entry,
 {
     const float slot_x = sample_dock_prefab().spawn_points[1].position.x;
     const vec3_t& at = network.nodes[entry].position;
-    return {at + turned({slot_x, 0.0f, start_in_yard}, turns),
-            at + turned({headquarters_east, 0.0f, headquarters_south}, turns)};
+    return {at + prefab_turn({slot_x, 0.0f, start_in_yard}, static_cast<uint32_t>(turns)),
+            at + prefab_turn({headquarters_east, 0.0f, headquarters_south}, static_cast<uint32_t>(turns))};
 }
 
 void build(road_network_t& network)
@@ -500,7 +488,7 @@ void build(road_network_t& network)
     // wall on its right-hand side, solid, so that no truck drives through it, and out of the way of a rig
     // that leaves the road's edge for the grass beside it.
     map_freeitem_t& yard_gate = network.freeitems[network.add_freeitem()];
-    yard_gate.position = network.nodes[quarry].position + turned({yard_gate_off_road, 0.0f, -300.0f}, 2);
+    yard_gate.position = network.nodes[quarry].position + prefab_turn({yard_gate_off_road, 0.0f, -300.0f}, 2);
     yard_gate.rotation = {0.0f, 90.0f, 0.0f};
     yard_gate.flags = 1;
     yard_gate.bounds.set_empty();

@@ -37,6 +37,20 @@ held_part_t<environment_ctrl_t> held_ctrl()
     return held_part_t<environment_ctrl_t>(bridge ? bridge->base_ctrl() : entity_handle_t{});
 }
 
+// Switches the rain or snow effect of `effect` on or off, when it is still there.
+void set_effect_active(const entity_handle_t& effect, const bool active)
+{
+    if (auto* fall = dynamic_cast<weather_effect_t*>(effect.resolve()))
+        fall->set_active(active);
+}
+
+// Sets the strength (0 to 1) of the rain or snow effect of `effect`, when it is still there.
+void set_effect_intensity(const entity_handle_t& effect, const float level)
+{
+    if (auto* fall = dynamic_cast<weather_effect_t*>(effect.resolve()))
+        fall->set_intensity(level);
+}
+
 }  // namespace
 
 uint32_t environment_e::current_sky_colour = 0xFFFFFFFFu;
@@ -258,29 +272,13 @@ void environment_e::load_effects()
     set_snow_active(false);
 }
 
-void environment_e::set_rain_active(bool active)
-{
-    if (auto* effect = dynamic_cast<weather_effect_t*>(rain_.resolve()))
-        effect->set_active(active);
-}
+void environment_e::set_rain_active(bool active) { set_effect_active(rain_, active); }
 
-void environment_e::set_snow_active(bool active)
-{
-    if (auto* effect = dynamic_cast<weather_effect_t*>(snow_.resolve()))
-        effect->set_active(active);
-}
+void environment_e::set_snow_active(bool active) { set_effect_active(snow_, active); }
 
-void environment_e::apply_rain_level(float level)
-{
-    if (auto* effect = dynamic_cast<weather_effect_t*>(rain_.resolve()))
-        effect->set_intensity(level);
-}
+void environment_e::apply_rain_level(float level) { set_effect_intensity(rain_, level); }
 
-void environment_e::apply_snow_level(float level)
-{
-    if (auto* effect = dynamic_cast<weather_effect_t*>(snow_.resolve()))
-        effect->set_intensity(level);
-}
+void environment_e::apply_snow_level(float level) { set_effect_intensity(snow_, level); }
 
 void environment_e::windshield(float level)
 {

@@ -22,6 +22,19 @@ constexpr weather_odds_t odds_by_state[4] = {
 // A level as the windshields take it: nothing unless above 0.
 float positive_or_zero(float level) { return level > 0.0f ? level : 0.0f; }
 
+// One step of a fall fading out: its fade level drops; once below zero the fall has ended (no longer
+// fading, both levels zero) and the answer is true.
+bool fade_out_step(uint8_t& fading, float& fade_level, float& level)
+{
+    fade_level -= 0.001f;
+    if (!(fade_level < 0.0f))
+        return false;
+    fading = 0;
+    fade_level = 0.0f;
+    level = 0.0f;
+    return true;
+}
+
 }  // namespace
 
 void weather_t::set_state(int32_t new_state)
@@ -122,24 +135,16 @@ void weather_t::tell_windshields(weather_sink_t& sink) const
 void weather_t::fade(weather_sink_t& sink)
 {
     if (rain_fading) {
-        rain_fade_level -= 0.001f;
-        if (rain_fade_level < 0.0f) {
-            rain_fading = 0;
-            rain_fade_level = 0.0f;
+        if (fade_out_step(rain_fading, rain_fade_level, rain_level)) {
             sink.set_rain_active(false);
-            rain_level = 0.0f;
             sink.windshield(0.0f);
         }
         sink.apply_rain_level(rain_fade_level);
         sink.windshield(rain_fade_level);
     }
     if (snow_fading) {
-        snow_fade_level -= 0.001f;
-        if (snow_fade_level < 0.0f) {
-            snow_fading = 0;
-            snow_fade_level = 0.0f;
+        if (fade_out_step(snow_fading, snow_fade_level, snow_level)) {
             sink.set_snow_active(false);
-            snow_level = 0.0f;
             sink.windshield(0.0f);
         }
         sink.apply_snow_level(snow_fade_level);

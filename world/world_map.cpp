@@ -75,14 +75,19 @@ bool world_map_e::load_index()
     return true;
 }
 
-int world_map_e::init(int phase)
+int world_map_e::init_index(const int phase)
 {
     if (const int base = object_e::init(phase))
         return base;
+    return phase == -10 && !load_index() ? -1 : 0;
+}
+
+int world_map_e::init(int phase)
+{
+    if (const int failed = init_index(phase))
+        return failed;
     if (phase != -10)
         return 0;
-    if (!load_index())
-        return -1;
     char name[256];
     std::snprintf(name, sizeof name, "%s/%s", path, "vtree.bsp");
     vfs_stat_t stat{};
@@ -118,8 +123,7 @@ void world_map_e::precache()
                 api::gfx_shader_precache(shader.c_str());
         c_item_release(list);
     }
-    disown_world_item(list, this);
-    api::ci_dec_refs(list);
+    let_go_world_item(list, this);
 }
 
 int world_map_e::destroy(int phase)
@@ -142,10 +146,7 @@ void world_map_e::free_all()
     for (uint32_t chunk = 0; chunk < chunks_.size(); ++chunk)
         unmap_chunk(chunk);
     chunks_.clear();
-    if (vtree_) {
-        disown_world_item(vtree_, this);
-        api::ci_dec_refs(vtree_);
-    }
+    let_go_world_item(vtree_, this);
     vtree_ = nullptr;
 }
 
@@ -167,10 +168,7 @@ geometry_chunk_t* world_map_e::map_chunk(uint32_t chunk)
     if (!meshes) {
         record.refused = true;
         api::error("<world_map_e> chunk %u cannot be loaded; the world is drawn without it", chunk);
-        if (geometry) {
-            disown_world_item(geometry, this);
-            api::ci_dec_refs(geometry);
-        }
+        let_go_world_item(geometry, this);
         return nullptr;
     }
     std::snprintf(name, sizeof name, "%s/lmap%04x", path, chunk);
@@ -179,13 +177,9 @@ geometry_chunk_t* world_map_e::map_chunk(uint32_t chunk)
     if (!maps) {
         record.refused = true;
         api::error("<world_map_e> the light maps of chunk %u cannot be loaded; the world is drawn without it", chunk);
-        if (lightmap) {
-            disown_world_item(lightmap, this);
-            api::ci_dec_refs(lightmap);
-        }
+        let_go_world_item(lightmap, this);
         c_item_release(geometry);
-        disown_world_item(geometry, this);
-        api::ci_dec_refs(geometry);
+        let_go_world_item(geometry, this);
         return nullptr;
     }
     for (const lightmap_group_t& group : maps->groups) {
@@ -233,8 +227,7 @@ void world_map_e::unmap_chunk(uint32_t chunk)
                 api::gfx_free_packet(packet);
     for (c_item_t* item : {record.lightmap, record.geometry}) {
         c_item_release(item);
-        disown_world_item(item, this);
-        api::ci_dec_refs(item);
+        let_go_world_item(item, this);
     }
     resident_files_ -= 2;
     record = chunk_t{};
@@ -371,14 +364,11 @@ void world_map_e::draw_mesh(uint32_t chunk, uint32_t index, const map_mesh_t& me
 
 int world_sky_e::init(int phase)
 {
-    if (const int base = object_e::init(phase))
-        return base;
-    if (phase != -10)
-        return 0;
-    if (!load_index())
-        return -1;
-    if (auto* services = dynamic_cast<world_services_t*>(owning_process(*this)))
-        services->set_sky(this);
+    if (const int failed = init_index(phase))
+        return failed;
+    if (phase == -10)
+        if (auto* services = dynamic_cast<world_services_t*>(owning_process(*this)))
+            services->set_sky(this);
     return 0;
 }
 

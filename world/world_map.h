@@ -73,8 +73,9 @@ public:
     float max_idle = idle_seconds;
 
 protected:
-    // Reads "mesh.dat"; false (reported) when it cannot.
-    bool load_index();
+    // The object's init, then at phase -10 reads "mesh.dat": the object's failure, -1 (reported) when
+    // the index cannot be read, else 0.
+    int init_index(int phase);
     // Queues mesh `index` of mapped chunk `chunk` for drawing.
     void draw_mesh(uint32_t chunk, uint32_t index, const map_mesh_t& mesh);
     // Whether the entity keeps chunks mapped forever (the sky).
@@ -94,6 +95,8 @@ private:
         std::vector<r_packet_t*> index_packets;
     };
 
+    // Reads "mesh.dat"; false (reported) when it cannot.
+    bool load_index();
     void visit_sphere_tree(const std::vector<sphere_node_t>& nodes, int32_t node);
     // Draws one global mesh once per frame when it can be seen.
     void visit_mesh(uint32_t global);

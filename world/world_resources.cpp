@@ -315,6 +315,14 @@ void disown_world_item(c_item_t* item, const world_map_e* owner)
         item->user = 0;
 }
 
+void let_go_world_item(c_item_t* item, const world_map_e* owner)
+{
+    if (!item)
+        return;
+    disown_world_item(item, owner);
+    api::ci_dec_refs(item);
+}
+
 void btr_makeup_ops() { api::ci_makeup_ops(&collision_sector_ops); }
 
 c_item_t* btr_loader_match(c_item_t*, intptr_t, const char* name)

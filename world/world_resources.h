@@ -44,6 +44,9 @@ c_item_t* textures_item_new(const char* name, void* owner);
 c_item_t* map_world_item(const char* name, c_item_t* (*factory)(const char*, void*), world_map_e* owner);
 // Forgets `owner` on an item it is letting go (its later loads then fail cleanly).
 void disown_world_item(c_item_t* item, const world_map_e* owner);
+// Lets go of `owner`'s reference to a mapped item (nothing for null): forgets the owner on it, then
+// gives the reference back to the cache.
+void let_go_world_item(c_item_t* item, const world_map_e* owner);
 
 // Hands the collision sectors' operations to the cache (`ci_makeup_ops`).
 void btr_makeup_ops();

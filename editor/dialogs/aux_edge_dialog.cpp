@@ -5,10 +5,8 @@
 
 void aux_edge_dialog_t::on_init()
 {
-    combo_fill(1020, definition_names(ctrl_.seg_server, definition_list_t::aux_models));
-    combo_select_by_data(1020, edge().model);
-    combo_fill(1021, definition_names(ctrl_.seg_server, definition_list_t::aux_shaders));
-    combo_select_by_data(1021, edge().material);
+    combo_fill_selecting(1020, definition_names(ctrl_.seg_server, definition_list_t::aux_models), edge().model);
+    combo_fill_selecting(1021, definition_names(ctrl_.seg_server, definition_list_t::aux_shaders), edge().material);
 }
 
 bool aux_edge_dialog_t::on_apply()

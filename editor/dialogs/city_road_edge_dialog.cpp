@@ -30,12 +30,9 @@ void city_road_edge_dialog_t::on_init()
     const map_edge_t& record = edge();
     set_item_text(prop_id_index_line, road_index_line(ctrl_, record, true).c_str());
     const seg_server_t* server = ctrl_.seg_server;
-    combo_fill(1020, definition_names(server, definition_list_t::city_road_definitions));
-    combo_select_by_data(1020, record.definition);
-    combo_fill(1021, definition_names(server, definition_list_t::road_shaders));
-    combo_select_by_data(1021, record.road_type);
-    combo_fill(1026, definition_names(server, definition_list_t::sidewalks));
-    combo_select_by_data(1026, record.centre_word);
+    combo_fill_selecting(1020, definition_names(server, definition_list_t::city_road_definitions), record.definition);
+    combo_fill_selecting(1021, definition_names(server, definition_list_t::road_shaders), record.road_type);
+    combo_fill_selecting(1026, definition_names(server, definition_list_t::sidewalks), record.centre_word);
     for (int side = 0; side < 2; ++side) {
         const block_side_ids_t& ids = block_ids[side];
         combo_fill(ids.lamps, definition_names(server, definition_list_t::city_block_lamps));

@@ -20,10 +20,8 @@ void free_item_dialog_t::on_init()
         set_item_int(1000 + a, static_cast<int32_t>(std::lround(item().position[a])));
         set_item_float(1003 + a, item().rotation[a]);
     }
-    combo_fill(1020, definition_names(ctrl_.seg_server, definition_list_t::free_item_models));
-    combo_select_by_data(1020, item().model);
-    combo_fill(1021, definition_names(ctrl_.seg_server, definition_list_t::free_item_looks));
-    combo_select_by_data(1021, item().look);
+    combo_fill_selecting(1020, definition_names(ctrl_.seg_server, definition_list_t::free_item_models), item().model);
+    combo_fill_selecting(1021, definition_names(ctrl_.seg_server, definition_list_t::free_item_looks), item().look);
     set_check(1130, (item().flags & collision) != 0);
 }
 

@@ -71,11 +71,11 @@ void misc_item_dialog_t::on_init()
         break;
     case map_misc_mover:
         show_labelled(902, "Model", 1021);
-        combo_fill(1021, definition_names(ctrl_.seg_server, definition_list_t::free_item_models));
-        combo_select_by_data(1021, item().model_words[0]);
+        combo_fill_selecting(1021, definition_names(ctrl_.seg_server, definition_list_t::free_item_models),
+                             item().model_words[0]);
         show_labelled(903, "Look", 1022);
-        combo_fill(1022, definition_names(ctrl_.seg_server, definition_list_t::free_item_looks));
-        combo_select_by_data(1022, item().model_words[1]);
+        combo_fill_selecting(1022, definition_names(ctrl_.seg_server, definition_list_t::free_item_looks),
+                             item().model_words[1]);
         show_labelled(904, "Speed", 1000);
         set_item_int(1000, item().params[3] & max_speed);
         show_labelled(905, "Delay at end", 1001);

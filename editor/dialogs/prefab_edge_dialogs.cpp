@@ -36,10 +36,8 @@ const std::vector<prefab_t>* prefab_table(const seg_server_t* server, const int3
 
 void prefab_model_dialog_t::on_init()
 {
-    combo_fill(1020, definition_names(ctrl_.seg_server, prefab_list(edge().kind)));
-    combo_select_by_data(1020, edge().definition);
-    combo_fill(1021, definition_names(ctrl_.seg_server, definition_list_t::prefab_looks));
-    combo_select_by_data(1021, edge().road_type);
+    combo_fill_selecting(1020, definition_names(ctrl_.seg_server, prefab_list(edge().kind)), edge().definition);
+    combo_fill_selecting(1021, definition_names(ctrl_.seg_server, definition_list_t::prefab_looks), edge().road_type);
 }
 
 void prefab_model_dialog_t::show_edge_index()
@@ -81,10 +79,8 @@ void cross_edge_dialog_t::on_init()
     prefab_model_dialog_t::on_init();
     show_edge_index();
     const std::vector<std::string> lights = definition_names(ctrl_.seg_server, definition_list_t::traffic_lights);
-    for (int n = 0; n < 4; ++n) {
-        combo_fill(1022 + n, lights);
-        combo_select_by_data(1022 + n, edge().sides[0].*light_words[n]);
-    }
+    for (int n = 0; n < 4; ++n)
+        combo_fill_selecting(1022 + n, lights, edge().sides[0].*light_words[n]);
     set_check(1130, edge().sides[0].strip_width != 0);
     const prefab_t* prefab = ctrl_.get_prefab_def(edge(), nullptr);
     const size_t nodes = prefab ? prefab->nodes.size() : 4;

@@ -154,6 +154,12 @@ void prop_dialog_t::combo_fill(const int id, const std::vector<std::string>& nam
         combo_add(id, names[i].c_str(), static_cast<int32_t>(i) + first_data);
 }
 
+void prop_dialog_t::combo_fill_selecting(const int id, const std::vector<std::string>& names, const int32_t data)
+{
+    combo_fill(id, names);
+    combo_select_by_data(id, data);
+}
+
 int32_t prop_dialog_t::combo_get_selected(const int id, int32_t& out)
 {
     HWND control = GetDlgItem(window_, id);

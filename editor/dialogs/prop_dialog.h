@@ -82,6 +82,9 @@ protected:
     void list_add(int id, const char* text, int32_t data);
     // Adds `names` to drop-down `id`, each with its index plus `first_data` as item data.
     void combo_fill(int id, const std::vector<std::string>& names, int32_t first_data = 0);
+    // Adds `names` to drop-down `id`, each with its index as item data, and selects the row of `data`
+    // (none selected when no row carries it).
+    void combo_fill_selecting(int id, const std::vector<std::string>& names, int32_t data);
     // The selected row's data into `out` (left alone and -1 answered when nothing is selected).
     int32_t combo_get_selected(int id, int32_t& out);
     int32_t list_get_selected(int id, int32_t& out);

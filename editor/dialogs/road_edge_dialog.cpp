@@ -36,10 +36,8 @@ void road_edge_dialog_t::on_init()
     map_edge_t& record = edge();
     set_item_text(prop_id_index_line, road_index_line(ctrl_, record, false).c_str());
     const seg_server_t* server = ctrl_.seg_server;
-    combo_fill(1020, definition_names(server, definition_list_t::road_definitions));
-    combo_select_by_data(1020, record.definition);
-    combo_fill(1021, definition_names(server, definition_list_t::road_shaders));
-    combo_select_by_data(1021, record.road_type);
+    combo_fill_selecting(1020, definition_names(server, definition_list_t::road_definitions), record.definition);
+    combo_fill_selecting(1021, definition_names(server, definition_list_t::road_shaders), record.road_type);
     combo_fill(1032, definition_names(server, definition_list_t::terrain_shaders));
     for (int s = 0; s < 2; ++s) {
         const road_side_ids_t& ids = side_ids[s];
@@ -52,10 +50,9 @@ void road_edge_dialog_t::on_init()
         combo_fill(ids.railing_shader, definition_names(server, definition_list_t::railing_shaders));
         combo_add(ids.railing_shader, "!None", -1);
         combo_select_by_data(ids.railing_shader, side.railing_shader);
-        combo_fill(ids.base_shader, definition_names(server, definition_list_t::terrain_shaders));
-        combo_select_by_data(ids.base_shader, side.terrain);
-        combo_fill(ids.profile, definition_names(server, definition_list_t::road_profiles));
-        combo_select_by_data(ids.profile, side.profile);
+        combo_fill_selecting(ids.base_shader, definition_names(server, definition_list_t::terrain_shaders),
+                             side.terrain);
+        combo_fill_selecting(ids.profile, definition_names(server, definition_list_t::road_profiles), side.profile);
         combo_fill(ids.vegetation, definition_names(server, definition_list_t::vegetation_looks));
         combo_add(ids.vegetation, "!None", -1);
         combo_select_by_data(ids.vegetation, side.vegetation);

@@ -129,6 +129,27 @@ void route_navigation_t::set_cursor_pose(route_cursor_t& cursor, const vec3_t& p
         cursor.position += tangent.cross(nav_up) * cursor.lateral;
 }
 
+void route_navigation_t::curve_pose(route_cursor_t& cursor, const float u, const bool lateral)
+{
+    vec3_t point;
+    vec3_t tangent;
+    smooth_curve(cursor.curve_p0, cursor.curve_t0, cursor.curve_p1, cursor.curve_t1, u, point, &tangent);
+    set_cursor_pose(cursor, point, tangent, lateral);
+}
+
+const map_edge_t* route_navigation_t::step_onto_edge(route_cursor_t& cursor, const int32_t node, const int32_t edge)
+{
+    cursor.node = node;
+    cursor.edge = map_.edges.valid(edge) ? edge : -1;
+    shift_route(cursor);
+    if (cursor.edge == -1)
+        return nullptr;
+    const map_edge_t& entered = map_.edges[cursor.edge];
+    cursor.flags =
+        static_cast<uint8_t>((cursor.flags & ~route_forward) | (entered.nodes[0] == node ? route_forward : 0));
+    return &entered;
+}
+
 bool route_navigation_t::enter_edge(route_cursor_t& cursor, const int32_t edge, const bool forward, const float speed,
                                     const float lane, const float fraction, const float lateral_base)
 {
@@ -259,10 +280,7 @@ bool route_navigation_t::follow_road(route_cursor_t& cursor, const float step)
         cursor.transition_distance += step;
         const float u = cursor.transition_distance * cursor.inv_length;
         if (u <= 1.0f) {
-            vec3_t point;
-            vec3_t tangent;
-            smooth_curve(cursor.curve_p0, cursor.curve_t0, cursor.curve_p1, cursor.curve_t1, u, point, &tangent);
-            set_cursor_pose(cursor, point, tangent, false);
+            curve_pose(cursor, u, false);
             return false;
         }
         cursor.transition &= static_cast<uint8_t>(~route_on_transition);
@@ -293,14 +311,10 @@ bool route_navigation_t::follow_road(route_cursor_t& cursor, const float step)
         road_pose(cursor, cursor.distance * cursor.inv_length, city);
         return false;
     }
-    cursor.node = ahead;
-    cursor.edge = map_.edges.valid(next) ? next : -1;
-    shift_route(cursor);
-    if (cursor.edge == -1)
+    const map_edge_t* const next_edge = step_onto_edge(cursor, ahead, next);
+    if (!next_edge)
         return false;
-    const map_edge_t& entered = map_.edges[cursor.edge];
-    cursor.flags =
-        static_cast<uint8_t>((cursor.flags & ~route_forward) | (entered.nodes[0] == ahead ? route_forward : 0));
+    const map_edge_t& entered = *next_edge;
     if (through_junction && map_edge_kind_is_prefab(entered.kind)) {
         choose_prefab_curve(cursor, cursor.edge);
     } else {
@@ -354,10 +368,7 @@ bool route_navigation_t::follow_prefab(route_cursor_t& cursor, const float step)
     cursor.distance += step;
     const float u = cursor.distance * cursor.inv_length;
     if (u <= 1.0f) {
-        vec3_t point;
-        vec3_t tangent;
-        smooth_curve(cursor.curve_p0, cursor.curve_t0, cursor.curve_p1, cursor.curve_t1, u, point, &tangent);
-        set_cursor_pose(cursor, point, tangent, true);
+        curve_pose(cursor, u, true);
         return false;
     }
     // The next segment of the curve, or its end.
@@ -404,15 +415,11 @@ bool route_navigation_t::leave_prefab_curve(route_cursor_t& cursor, const prefab
         map_.nodes.valid(node)
             ? (map_.nodes[node].links[0] == edge_index ? map_.nodes[node].links[1] : map_.nodes[node].links[0])
             : -1;
-    cursor.node = node;
-    cursor.edge = map_.edges.valid(following) ? following : -1;
-    shift_route(cursor);
-    if (cursor.edge == -1)
+    const map_edge_t* const next_edge = step_onto_edge(cursor, node, following);
+    if (!next_edge)
         return false;
-    const map_edge_t& entered = map_.edges[cursor.edge];
+    const map_edge_t& entered = *next_edge;
     cursor.lane = static_cast<float>(lane);
-    cursor.flags =
-        static_cast<uint8_t>((cursor.flags & ~route_forward) | (entered.nodes[0] == node ? route_forward : 0));
     if (map_edge_kind_is_prefab(entered.kind)) {
         choose_prefab_curve(cursor, cursor.edge);
     } else {

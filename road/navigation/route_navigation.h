@@ -80,6 +80,8 @@ private:
 
     // The steps of a cursor.
     static void set_cursor_pose(route_cursor_t& cursor, const vec3_t& point, const vec3_t& tangent, bool lateral);
+    // Poses the cursor at `u` (0 to 1) along its curve, facing along the curve.
+    static void curve_pose(route_cursor_t& cursor, float u, bool lateral);
     void set_up_road_curve(route_cursor_t& cursor);
     static void road_pose(route_cursor_t& cursor, float u, bool city);
     // One step on a road or a prefab; true when the cursor was handed to another edge or segment and
@@ -88,6 +90,9 @@ private:
     bool follow_prefab(route_cursor_t& cursor, float step);
     bool leave_prefab_curve(route_cursor_t& cursor, const prefab_t& prefab, const prefab_curve_t& curve);
     void shift_route(route_cursor_t& cursor);
+    // Moves the cursor at `node` onto `edge` (-1 when it names no edge) with its route shifted and its
+    // direction set by the end it enters at; the entered edge, or null.
+    const map_edge_t* step_onto_edge(route_cursor_t& cursor, int32_t node, int32_t edge);
     int32_t entry_semaphore(map_edge_t& edge, int32_t arm, int32_t lane);
     int32_t semaphore_ahead(int32_t edge, int32_t node, int32_t lane);
     int32_t set_up_semaphore(const map_edge_t& edge, int32_t id, const vec3_t& position, bool stop, int32_t group,

@@ -229,6 +229,16 @@ uint32_t ui_comp_list_t::insert_item_after(const ui_list_item_t& item, const int
     return insert_item(item, at);
 }
 
+uint32_t ui_comp_list_t::append_item(const char* pml, const char* text, const uint32_t data)
+{
+    ui_list_item_t item;
+    item.pml = pml;
+    item.text = text;
+    item.data = data;
+    item.mask = ui_list_pml | ui_list_text | ui_list_data;
+    return insert_item(item, static_cast<uint32_t>(count()));
+}
+
 bool ui_comp_list_t::get_item(const int index, ui_list_item_t& item) const
 {
     if (index < 0 || index >= count())

@@ -109,6 +109,8 @@ public:
     uint32_t insert_item(const ui_list_item_t& item, uint32_t index);
     // Inserts `item` after `index`, or at the end when `index` is at or past the count.
     uint32_t insert_item_after(const ui_list_item_t& item, int index);
+    // Appends an active item showing `pml` and carrying `text` and `data`; answers its index.
+    uint32_t append_item(const char* pml, const char* text, uint32_t data);
     // Removes item `index` (the selection follows); false when there is no such item.
     bool remove_item(int index);
     // Selects item `index` (-1 clears); with `click` the row is clicked, sending 23 and 22.

@@ -15,6 +15,7 @@
 #include "common/def_numbers.h"
 #include "common/engine_api.h"
 #include "ui/components/ui_area_view.h"
+#include "ui/components/ui_make_models.h"
 #include "ui/components/ui_shared_light.h"
 #include "vehicles/body/make_files.h"
 
@@ -35,13 +36,7 @@ psm_t* accessory_model(const char* kind, const char* make, const char* accessory
     if (!loaded)
         return nullptr;
     api::psm_set_light_callback(loaded, ui_comp_make_t::shared_light_list, nullptr);
-    char folder[256];
-    char shared[256];
-    std::snprintf(folder, sizeof folder, "/makes/%s/%s/acc/%s", kind, make, accessory);
-    std::snprintf(shared, sizeof shared, "/makes/%s/%s/acc/shared", kind, make);
-    const char* const folders[] = {folder, shared};
-    if (shaders && shaders[0])
-        make_set_shaders(loaded, shaders, folders, 2, true);
+    set_accessory_shaders(loaded, kind, make, accessory, shaders);
     return loaded;
 }
 
@@ -72,16 +67,7 @@ std::string ui_comp_make_t::acc_file_path(const char* kind, const char* make, co
 
 void ui_comp_make_t::free_models()
 {
-    for (psm_t*& model : parts)
-        if (model) {
-            api::psm_free(model);
-            model = nullptr;
-        }
-    for (psm_t** model : {&front_wheel, &rear_wheel})
-        if (*model) {
-            api::psm_free(*model);
-            *model = nullptr;
-        }
+    free_make_models(parts, front_wheel, rear_wheel);
     front_count = rear_count = 0;
 }
 
@@ -150,15 +136,9 @@ void ui_comp_make_t::build_truck(const char* make, const char (*accessories)[nam
                 api::psm_set_shader(parts[0], cabin, path);
             }
         } else if (strcasecmp(type, "wheels") == 0) {
-            for (psm_t** wheel : {&front_wheel, &rear_wheel}) {
-                const bool front = wheel == &front_wheel;
-                if (*wheel)
-                    api::psm_free(*wheel);
-                *wheel = accessory_model(kind, make, name, def.object->get_value(front ? "front_model" : "rear_model"),
-                                         def.object->get_value(front ? "front_shader" : "rear_shader"));
-                if (*wheel)
-                    make_show_part(*wheel, "low", false);
-            }
+            load_wheel_models(*def.object, front_wheel, rear_wheel, [&](const char* model, const char* shader) {
+                return accessory_model(kind, make, name, model, shader);
+            });
         } else if (strcasecmp(type, "rear_wheel") == 0) {
             if (rear_wheel)
                 api::psm_free(rear_wheel);

@@ -13,6 +13,7 @@
 #include "common/def_numbers.h"
 #include "common/engine_api.h"
 #include "ui/components/ui_area_view.h"
+#include "ui/components/ui_make_models.h"
 #include "ui/components/ui_shared_light.h"
 #include "vehicles/body/make_files.h"
 
@@ -48,13 +49,7 @@ psm_t* load_model(const char* make, const char* accessory, const char* model, co
     if (!loaded)
         return nullptr;
     api::psm_set_light_callback(loaded, ui_comp_truckbutton_t::shared_light_list, nullptr);
-    char folder[256];
-    char shared[256];
-    std::snprintf(folder, sizeof folder, "/makes/truck/%s/acc/%s", make, accessory);
-    std::snprintf(shared, sizeof shared, "/makes/truck/%s/acc/shared", make);
-    const char* const folders[] = {folder, shared};
-    if (shaders && shaders[0])
-        make_set_shaders(loaded, shaders, folders, 2, true);
+    set_accessory_shaders(loaded, "truck", make, accessory, shaders);
     return loaded;
 }
 
@@ -64,19 +59,7 @@ ui_comp_truckbutton_t::ui_comp_truckbutton_t() = default;
 
 ui_comp_truckbutton_t::~ui_comp_truckbutton_t() { free_models(); }
 
-void ui_comp_truckbutton_t::free_models()
-{
-    for (psm_t*& model : parts)
-        if (model) {
-            api::psm_free(model);
-            model = nullptr;
-        }
-    for (psm_t** model : {&front_wheel, &rear_wheel})
-        if (*model) {
-            api::psm_free(*model);
-            *model = nullptr;
-        }
-}
+void ui_comp_truckbutton_t::free_models() { free_make_models(parts, front_wheel, rear_wheel); }
 
 int ui_comp_truckbutton_t::init(const int phase)
 {
@@ -156,15 +139,9 @@ void ui_comp_truckbutton_t::build_model(const char* make, const char (*accessori
             continue;
         }
         if (strcasecmp(type, "wheels") == 0) {
-            for (psm_t** wheel : {&front_wheel, &rear_wheel}) {
-                const bool front = wheel == &front_wheel;
-                if (*wheel)
-                    api::psm_free(*wheel);
-                *wheel = load_model(make, name, def.object->get_value(front ? "front_model" : "rear_model"),
-                                    def.object->get_value(front ? "front_shader" : "rear_shader"));
-                if (*wheel)
-                    make_show_part(*wheel, "low", false);
-            }
+            load_wheel_models(*def.object, front_wheel, rear_wheel, [&](const char* model, const char* shader) {
+                return load_model(make, name, model, shader);
+            });
             continue;
         }
         offsets[i] = def_numbers_t(*def.object, path).place("offset", {});

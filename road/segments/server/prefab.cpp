@@ -18,6 +18,14 @@ const int32_t* prefab_node_slot(const prefab_t& prefab, const int32_t node, cons
     return prefab.nodes[static_cast<size_t>(index)].slots[slot];
 }
 
+quat_t prefab_turn_rotation(const uint32_t quarter_turns)
+{
+    static const float degrees[4] = {0.0f, 90.0f, 180.0f, -90.0f};
+    quat_t turn;
+    turn.set(vec3_t(0.0f, 1.0f, 0.0f), degrees[quarter_turns & 3u]);
+    return turn;
+}
+
 vec3_t prefab_turn(const vec3_t& point, const uint32_t quarter_turns)
 {
     switch (quarter_turns & 3u) {

@@ -178,6 +178,9 @@ struct tr_lights_model_t {
 
 // A point of a prefab turned by `quarter_turns` (0 to 3) about the vertical axis, as placed on the map.
 vec3_t prefab_turn(const vec3_t& point, uint32_t quarter_turns);
+// The rotation of `quarter_turns` (0 to 3) about the vertical axis that turns a prefab's models as
+// prefab_turn turns its points.
+quat_t prefab_turn_rotation(uint32_t quarter_turns);
 
 // Index of the curve named `name` (compared without case), -1 when none.
 int32_t prefab_find_curve(const prefab_t& prefab, const char* name);

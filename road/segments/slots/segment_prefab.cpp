@@ -43,15 +43,6 @@ bool parts_fit(const prefab_t& prefab)
     return true;
 }
 
-// The turn of `turns` quarter turns about the up axis, as prefab_turn turns points.
-quat_t quarter_turn(const uint32_t turns)
-{
-    static const float degrees[4] = {0.0f, 90.0f, 180.0f, -90.0f};
-    quat_t turn;
-    turn.set(vec3_t(0.0f, 1.0f, 0.0f), degrees[turns & 3u]);
-    return turn;
-}
-
 // The traffic-light entry of node slot `slot` (0 to 3) of a Cross: the first side's words 20 to 23.
 int32_t cross_light_entry(const map_edge_t& edge, const int32_t slot)
 {
@@ -73,7 +64,7 @@ void place_prefab_signs(segment_t& slot, base_ctrl_e& controller, const map_edge
                         const prefab_place_t& place)
 {
     const auto node_count = static_cast<int32_t>(prefab.nodes.size());
-    const quat_t turn = quarter_turn(place.turns);
+    const quat_t turn = prefab_turn_rotation(place.turns);
     for (size_t i = 0; i < prefab.signs.size(); ++i) {
         const int32_t record = edge.sign + static_cast<int32_t>(i);
         if (!controller.signs.valid(record))
@@ -122,7 +113,7 @@ void place_cross_lamps(segment_t& slot, base_ctrl_e& controller, const map_edge_
     const auto node_count = static_cast<int32_t>(prefab.nodes.size());
     if (edge.kind != map_edge_cross || edge.sides[0].strip_width == 0 || node_count == 0)
         return;
-    const quat_t turn = quarter_turn(place.turns);
+    const quat_t turn = prefab_turn_rotation(place.turns);
     const vec3_t up(0.0f, 1.0f, 0.0f);
     for (int32_t k = 0; k < prefab_node_slots; ++k) {
         const int32_t entry = cross_light_entry(edge, k);
