@@ -17,15 +17,14 @@
 #include "vehicles/player/player_cb_radio.h"
 #include "vehicles/player/player_force_feedback.h"
 #include "vehicles/player/player_history.h"
+#include "vehicles/player/player_huds.h"
 #include "vehicles/player/player_input.h"
 #include "vehicles/player/player_instruments.h"
 #include "vehicles/player/player_scenes.h"
+#include "vehicles/player/player_sounds.h"
 #include "vehicles/player/world_bounds_watch.h"
 #include "world/environment_links.h"
 
-struct c_item_t;
-struct snd_sound_t;
-class ui_view_t;
 class windshield_drops_t;
 class game_ctrl_e;
 
@@ -77,33 +76,6 @@ public:
     static constexpr float cabin_far_plane = 10000.0f;
     // Longest build text, terminator included.
     static constexpr int build_capacity = 1024;
-    // Sound set slots.
-    enum sound_slot_t : int {
-        snd_rain_in_light,
-        snd_rain_in_heavy,
-        snd_rain_out_light,
-        snd_rain_out_heavy,
-        snd_parking_set,
-        snd_parking_release,
-        snd_reverse,
-        snd_attach,
-        snd_detach,
-        snd_jake,
-        snd_air_brake,
-        snd_click,
-        snd_radar,
-        snd_engine,
-        snd_engine_start,
-        snd_engine_stop,
-        snd_horn,
-        snd_scratch,
-        snd_crash_0,
-        snd_wiper_0 = snd_crash_0 + 4,
-        snd_wiper_1,
-        snd_gear_change,
-        sound_count,
-    };
-
     static const level_list_t player_init_list;
     static const level_list_t player_destroy_list;
 
@@ -181,11 +153,8 @@ public:
     int32_t trailer_job() const override { return get_trailer_job(); }
     void show_hud(bool shown) override;
 
-    // Trailer coupling and the job HUD.
+    // Trailer coupling.
     void attach_trailer();
-    void show_job_hud(bool show);
-    // Has the job HUD show job `job`'s suggested route, its pager text (maybe none) left in `out_text`.
-    void show_suggested_route(int32_t job, char* out_text, size_t out_size) const;
     void begin_trailer_reattach();
     // Hitches `trailer`, restored by a load where it stood hitched to this truck, at once: the truck is
     // set up now rather than in its first frame, so no frame draws the trailer standing apart.
@@ -227,19 +196,14 @@ public:
     void set_camera_mode(uint8_t mode) { cameras_.set_mode(mode); }
     player_cameras_t& cameras() { return cameras_; }
 
-    // Sounds (car_player_state.cpp).
-    // The fixed sound set (init phase 10).
-    void load_sounds();
-    // The engine, engine start and stop, horn and gear-change sounds the make names (after each build).
-    void load_make_sounds();
-    void update_sounds();
-    void update_engine_sound(float dt);
+    // The sound set.
+    player_sounds_t& sounds() { return sounds_; }
+    // The engine and its sound (car_player_state.cpp).
     // The engine key, pressed or not this frame: from off, holding it and letting go starts the
     // engine; from running, pressing it and letting go stops it.
     void engine_key(bool pressed);
     // The engine starts: its start sound, the running sound fading in.
     void start_engine();
-    void stop_rain_loops();
     // The stored state (car_player_stored_state.cpp).
     int save_state(int file);
     // Writes the stored state of a truck fresh from its make (no dents, no damage, no offence, the
@@ -273,12 +237,8 @@ public:
     // The CB radio.
     player_cb_radio_t& cb_radio() { return cb_radio_; }
 
-    // HUD helpers: the component `id` of the main HUD (or the job HUD with `job`), null when absent.
-    ui_view_t* hud_view(int32_t id, bool job = false) const;
-    void hud_show(int32_t id, bool shown, bool job = false) const;
-    void hud_value(int32_t id, float value) const;
-    void hud_text(int32_t id, const char* text, bool job = false) const;
-    void hud_press(int32_t id, bool pressed) const;
+    // The HUD windows.
+    const player_huds_t& huds() const { return huds_; }
     // The game controller of the world, held for as long as the world lives, or null.
     game_ctrl_e* game_ctrl() const;
     float dt_frame() const { return frame_seconds(); }
@@ -294,9 +254,6 @@ public:
     void show_hud_groups(bool shown) const;
 
     // --- Fields ---
-    c_item_t* main_hud = nullptr;
-    c_item_t* job_hud = nullptr;
-    uint32_t hud_detail = 2;
     windshield_drops_t* windshields[2] = {nullptr, nullptr};
     // The driver the cabin view shows turning the wheel.
     cab_driver_t cab_driver;
@@ -309,10 +266,6 @@ public:
     float crash_timer = 0.0f;
     uint8_t scratch = 0;
 
-    // Sounds.
-    snd_sound_t* sounds[sound_count] = {};
-    float engine_fade = 0.0f;
-
     // Where the body stood last frame (the odometer and the input's standing test).
     vec3_t previous_body_position;
 
@@ -324,7 +277,9 @@ protected:
     void gear_changed() override;
 
 private:
+    // Opens the main HUD, applies the control settings to it, then opens the job HUD.
     void insert_huds();
+    // The mirrors the game's detail level asks for; the driver panels start hidden.
     void apply_hud_flags();
     // The truck's start place: a saved game's place, else the game controller's, then put down there.
     void place_at_start();
@@ -351,6 +306,8 @@ private:
     // Puts the truck back at its start place, its trailer where it stands to the truck: the put-back
     // of a truck whose histories hold no place in the world.
     void put_back_at_start();
+    // The engine's start and stop run their course and its sound follows the revolutions.
+    void update_engine_sound(float dt);
 
     char truck_build[build_capacity] = "";
     uint8_t set_up = 0;
@@ -375,7 +332,6 @@ private:
     uint8_t marks_placed = 0;
 
     uint8_t traffic_pending = 0;
-    snd_sound_t* pager_sound = nullptr;
     uint8_t no_rain = 0;
 
     // Frame handler timers.
@@ -398,5 +354,7 @@ private:
     player_input_t input_{*this};
     player_history_t history_{*this};
     player_force_feedback_t force_feedback_{*this};
+    player_sounds_t sounds_;
+    player_huds_t huds_;
     world_bounds_watch_t world_watch_;
 };

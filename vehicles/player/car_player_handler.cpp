@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/snd.h"
 #include "common/engine_api.h"
 #include "common/game_settings.h"
 #include "physics/phys_body.h"
@@ -61,8 +60,7 @@ void car_player_e::handler()
     }
     tyre_smoke_step(dt);
     if (!scratch) {
-        if (sounds[snd_scratch] && api::snd_playing(sounds[snd_scratch]))
-            api::snd_stop(sounds[snd_scratch]);
+        sounds_.stop(player_sounds_t::snd_scratch);
     } else {
         scratch = 0;
     }
@@ -90,8 +88,7 @@ void car_player_e::handler()
     if (body_state_.gear == 0) {
         if (reverse_timer > 1.5f) {
             reverse_timer = 0.0f;
-            if (sounds[snd_reverse])
-                api::snd_play(sounds[snd_reverse]);
+            sounds_.play(player_sounds_t::snd_reverse);
         }
         reverse_timer += dt;
     }
@@ -109,10 +106,10 @@ void car_player_e::handler()
         sound_timer += dt;
         if (sound_timer > 1.0f) {
             sound_timer = 0.0f;
-            update_sounds();
+            sounds_.keep_rain(rain_level(), body_state_.camera_mode == cam_cabin);
         }
     } else {
-        stop_rain_loops();
+        sounds_.stop_rain();
     }
     if (reattach) {
         if (reattach_timer <= 2.0f)

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/check.h"
-#include "engine/snd.h"
 #include "engine/ui.h"
 #include "engine/ui_view.h"
 #include "engine/ui_window.h"
@@ -35,8 +34,7 @@ void player_scenes_t::open_ticket(int32_t offence, int32_t amount, bool charge)
     scene_timer_ = 0.0f;
     saved_camera_mode_ = truck_.body_state().camera_mode;
     truck_.set_camera_mode(car_player_e::cam_police);
-    if (truck_.sounds[car_player_e::snd_engine])
-        api::snd_volume(truck_.sounds[car_player_e::snd_engine], 0.0f);
+    truck_.sounds().set_volume(player_sounds_t::snd_engine, 0.0f);
     {
         const held_part_t<player_traffic_t> traffic(truck_.links().traffic_link);
         if (traffic.get())
@@ -84,8 +82,7 @@ void player_scenes_t::update_ticket(float dt)
             police.get()->request_remove();
     }
     truck_.set_camera_mode(saved_camera_mode_);
-    if (truck_.sounds[car_player_e::snd_engine])
-        api::snd_volume(truck_.sounds[car_player_e::snd_engine], 1.0f);
+    truck_.sounds().set_volume(player_sounds_t::snd_engine, 1.0f);
     if (ticket_window_) {
         if (bridge)
             bridge->remove_window(ticket_window_);

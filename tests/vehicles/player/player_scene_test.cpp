@@ -20,7 +20,7 @@ protected:
     {
         for (const char* name : {"col1", "col2", "col3", "col4", "scratch"})
             write_data_file(std::string("sounds/truck/") + name + ".ogg", "sound\n");
-        truck.load_sounds();
+        truck.sounds().load();
     }
 };
 

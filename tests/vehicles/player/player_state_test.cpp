@@ -72,7 +72,7 @@ TEST_F(player_state_test, the_stored_state_is_66_little_endian_words_in_their_or
         truck->body_state().deform_bones[i].amount = 0.01f * static_cast<float>(i);
     truck->body_state().damage = 0.5f;
     traffic_->pending = -1;
-    truck->hud_detail = 1;
+    ASSERT_EQ(truck->huds().detail(), 1u) << "the HUD takes the game's detail level";
     truck->set_camera_mode(car_player_e::cam_hood);
     truck->body_state().lights = 9;
     truck->instruments().set_wiper_mode(car_player_e::wipers_on);
@@ -227,38 +227,38 @@ TEST_F(player_sample_state_test, dents_loaded_before_the_first_build_bend_the_bu
 TEST_F(player_sample_state_test, the_engine_horn_and_gear_sounds_come_from_the_makes_accessories)
 {
     car_player_e* truck = player();
-    truck->load_sounds();
+    truck->sounds().load();
     ASSERT_TRUE(truck->build("kestrel", accessories, 10));
     const struct {
-        int slot;
+        player_sounds_t::slot_t slot;
         const char* path;
     } cases[] = {
-        {car_player_e::snd_engine, "/makes/truck/kestrel/acc/cabin/engine.ogg"},
-        {car_player_e::snd_engine_start, "/makes/truck/kestrel/acc/cabin/engine_start.ogg"},
-        {car_player_e::snd_engine_stop, "/makes/truck/kestrel/acc/cabin/engine_stop.ogg"},
-        {car_player_e::snd_horn, "/makes/truck/kestrel/acc/cabin/horn.ogg"},
-        {car_player_e::snd_gear_change, "/makes/truck/kestrel/acc/transmission/gear.ogg"},
-        {car_player_e::snd_crash_0, "/sounds/truck/col1.ogg"},
-        {car_player_e::snd_scratch, "/sounds/truck/scratch.ogg"},
+        {player_sounds_t::snd_engine, "/makes/truck/kestrel/acc/cabin/engine.ogg"},
+        {player_sounds_t::snd_engine_start, "/makes/truck/kestrel/acc/cabin/engine_start.ogg"},
+        {player_sounds_t::snd_engine_stop, "/makes/truck/kestrel/acc/cabin/engine_stop.ogg"},
+        {player_sounds_t::snd_horn, "/makes/truck/kestrel/acc/cabin/horn.ogg"},
+        {player_sounds_t::snd_gear_change, "/makes/truck/kestrel/acc/transmission/gear.ogg"},
+        {player_sounds_t::snd_crash_0, "/sounds/truck/col1.ogg"},
+        {player_sounds_t::snd_scratch, "/sounds/truck/scratch.ogg"},
     };
     for (const auto& c : cases) {
         snd_state_t state;
-        ASSERT_TRUE(snd_record_state(truck->sounds[c.slot], state)) << c.path;
+        ASSERT_TRUE(snd_record_state(truck->sounds().sound(c.slot), state)) << c.path;
         EXPECT_EQ(state.path, c.path);
     }
     snd_state_t engine;
-    ASSERT_TRUE(snd_record_state(truck->sounds[car_player_e::snd_engine], engine));
+    ASSERT_TRUE(snd_record_state(truck->sounds().sound(player_sounds_t::snd_engine), engine));
     EXPECT_TRUE(engine.playing) << "a truck rebuilt with its engine running is heard at once";
     truck->shift_up(true);
     snd_state_t gear;
-    ASSERT_TRUE(snd_record_state(truck->sounds[car_player_e::snd_gear_change], gear));
+    ASSERT_TRUE(snd_record_state(truck->sounds().sound(player_sounds_t::snd_gear_change), gear));
     EXPECT_EQ(gear.plays, 1) << "the clutch goes in with the gear-change sound";
 
     const int live = snd_record_live();
     ASSERT_TRUE(truck->build("tarrow", accessories, 10));
     EXPECT_EQ(snd_record_live(), live) << "a rebuild replaces the make's sounds";
     snd_state_t horn;
-    ASSERT_TRUE(snd_record_state(truck->sounds[car_player_e::snd_horn], horn));
+    ASSERT_TRUE(snd_record_state(truck->sounds().sound(player_sounds_t::snd_horn), horn));
     EXPECT_EQ(horn.path, "/makes/truck/tarrow/acc/cabin/horn.ogg");
 }
 
