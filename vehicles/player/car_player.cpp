@@ -357,13 +357,13 @@ void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, u
         // A graze (the body sliding along a wall or over the ground) is a scratch, not a crash: only a
         // contact met faster than the base impact's threshold crashes.
         if (body_state_.speed <= 5.0f || impact_speed(point) <= 0.0f) {
-            scratch = 1;
+            impacts_.scratched();
             if (body_state_.speed > 2.0f && sounds_.play_unless_playing(player_sounds_t::snd_scratch))
                 force_feedback_.shake(player_force_feedback_t::effect_rumble);
         } else if (const auto crash = player_sounds_t::slot_t(player_sounds_t::snd_crash_0 + i);
-                   sounds_.sound(crash) && crash_timer > 2.0f) {
+                   sounds_.sound(crash) && impacts_.crash_due()) {
             sounds_.play(crash);
-            crash_timer = 0.0f;
+            impacts_.crashed();
             force_feedback_.shake(player_force_feedback_t::effect_jolt);
             body_state_.damage = std::min(body_state_.damage + 0.05f, 1.0f);
             const held_part_t<vehicle_economy_t> economy(links_.economy_link);

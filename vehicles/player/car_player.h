@@ -18,6 +18,7 @@
 #include "vehicles/player/player_force_feedback.h"
 #include "vehicles/player/player_history.h"
 #include "vehicles/player/player_huds.h"
+#include "vehicles/player/player_impacts.h"
 #include "vehicles/player/player_input.h"
 #include "vehicles/player/player_instruments.h"
 #include "vehicles/player/player_scenes.h"
@@ -237,6 +238,8 @@ public:
     // The CB radio.
     player_cb_radio_t& cb_radio() { return cb_radio_; }
 
+    // The timing of crashes and scratches.
+    player_impacts_t& impacts() { return impacts_; }
     // The HUD windows.
     const player_huds_t& huds() const { return huds_; }
     // The game controller of the world, held for as long as the world lives, or null.
@@ -262,9 +265,6 @@ public:
     // the road need (above 1.0).
     vec3_t last_marks[2];
     float skid_value = 0.0f;
-
-    float crash_timer = 0.0f;
-    uint8_t scratch = 0;
 
     // Where the body stood last frame (the odometer and the input's standing test).
     vec3_t previous_body_position;
@@ -356,5 +356,6 @@ private:
     player_force_feedback_t force_feedback_{*this};
     player_sounds_t sounds_;
     player_huds_t huds_;
+    player_impacts_t impacts_;
     world_bounds_watch_t world_watch_;
 };

@@ -31,7 +31,7 @@ void car_player_e::handler()
     const float dt = frame_seconds();
     traffic_pending = 1;
     input_.advance(dt);
-    crash_timer += dt;
+    impacts_.advance(dt);
     scenes_.advance_offence_clock(dt);
     if (reattach)
         reattach_timer += dt;
@@ -59,11 +59,8 @@ void car_player_e::handler()
         }
     }
     tyre_smoke_step(dt);
-    if (!scratch) {
+    if (!impacts_.end_scratch())
         sounds_.stop(player_sounds_t::snd_scratch);
-    } else {
-        scratch = 0;
-    }
 
     car_truck_e::handler();
 
