@@ -23,6 +23,7 @@
 #include "vehicles/player/player_instruments.h"
 #include "vehicles/player/player_scenes.h"
 #include "vehicles/player/player_sounds.h"
+#include "vehicles/player/player_tyre_tracks.h"
 #include "vehicles/player/world_bounds_watch.h"
 #include "world/environment_links.h"
 
@@ -175,11 +176,8 @@ public:
     // The CB panel of a driver and its call-in.
     void show_driver_panel(bool show, int32_t driver);
 
-    // Skid marks on the road while the truck slides (`hard_ground`), ruts elsewhere: a strip behind
-    // each rear wheel once the truck has moved far enough (tyre_tracks.cpp).
-    void update_tyre_tracks(bool hard_ground);
-    // How hard the truck slides: its sideways speed in metres per second.
-    float lateral_slip() const;
+    // The marks behind the rear wheels.
+    player_tyre_tracks_t& tyre_tracks() { return tyre_tracks_; }
 
     // The position history the police follows and the rescue puts the truck back to.
     void get_history(int i, vec3_t& out_position, quat_t& out_orientation) const override
@@ -261,11 +259,6 @@ public:
     // The driver the cabin view shows turning the wheel.
     cab_driver_t cab_driver;
 
-    // Tyre tracks: where each rear wheel's track (left, right) last ended and the skid value marks on
-    // the road need (above 1.0).
-    vec3_t last_marks[2];
-    float skid_value = 0.0f;
-
     // Where the body stood last frame (the odometer and the input's standing test).
     vec3_t previous_body_position;
 
@@ -325,12 +318,6 @@ private:
     float reattach_timer = 0.0f;
     vec3_t landing_points[3];
 
-    // Tyre tracks: the sum of the squared moves since the last strip, the body position of the frame
-    // before, and whether the tracks' ends are known.
-    float track_distance = 0.0f;
-    vec3_t track_body_position;
-    uint8_t marks_placed = 0;
-
     uint8_t traffic_pending = 0;
     uint8_t no_rain = 0;
 
@@ -357,5 +344,6 @@ private:
     player_sounds_t sounds_;
     player_huds_t huds_;
     player_impacts_t impacts_;
+    player_tyre_tracks_t tyre_tracks_{*this};
     world_bounds_watch_t world_watch_;
 };

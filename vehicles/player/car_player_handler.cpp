@@ -94,7 +94,7 @@ void car_player_e::handler()
 
     const bool hard_ground =
         body_state_.wheels[2].ground_kind == ground_kind_road || body_state_.wheels[3].ground_kind == ground_kind_road;
-    update_tyre_tracks(hard_ground);
+    tyre_tracks_.update(hard_ground);
     if (hard_ground)
         history_.update();
     if (force_feedback_.on())
