@@ -90,7 +90,7 @@ int car_player_e::destroy(int phase)
     if (phase == 0) {
         const vec3_t at = get_position();
         api::message("<car_player_e> drove %.0f m, ended at %.0f %.0f %.0f in gear %d, camera %d",
-                     distance_driven / 100.0, at.x, at.y, at.z, body_state_.gear, body_state_.camera_mode);
+                     odometer_.distance_driven() / 100.0, at.x, at.y, at.z, body_state_.gear, body_state_.camera_mode);
         sounds_.release();
         scenes_.release();
         cb_radio_.release_sound();
@@ -134,7 +134,7 @@ bool car_player_e::build(const char* make, const char* const* accessories, int c
     // The needles, wipers, steering wheel and lamps belong to the models this build made.
     instruments_.find_parts();
     setup_interior();
-    cab_driver.load();
+    cab_driver_.load();
     return true;
 }
 
@@ -227,7 +227,7 @@ void car_player_e::place_at_start()
     }
     set_transform(where, turn);
     start_place = where;
-    previous_body_position = where;
+    odometer_.restart(where);
     if (!ground_below()) {
         // Until the ground exists the truck waits at its start place instead of falling for ever.
         waiting_for_ground = 1;
@@ -295,7 +295,7 @@ void car_player_e::mark_placed()
     history_.reset();
     for (vec3_t& point : landing_points)
         point = get_position();
-    previous_body_position = get_position();
+    odometer_.restart(get_position());
 }
 
 void car_player_e::apply_forces()
@@ -337,7 +337,7 @@ void car_player_e::draw()
             const vec3_t unlook = -cameras_.look();
             api::gfx_rotate(&unlook.x);
             api::psm_draw(interior, 1, static_cast<unsigned>(body_make_.paint_colour) | 0xFF000000u);
-            cab_driver.draw();
+            cab_driver_.draw();
             for (windshield_drops_t* glass : windshields)
                 if (glass)
                     glass->draw();

@@ -21,6 +21,7 @@
 #include "vehicles/player/player_impacts.h"
 #include "vehicles/player/player_input.h"
 #include "vehicles/player/player_instruments.h"
+#include "vehicles/player/player_odometer.h"
 #include "vehicles/player/player_scenes.h"
 #include "vehicles/player/player_sounds.h"
 #include "vehicles/player/player_tyre_tracks.h"
@@ -176,6 +177,8 @@ public:
     // The CB panel of a driver and its call-in.
     void show_driver_panel(bool show, int32_t driver);
 
+    // The distance driven and where the body stood the frame before.
+    player_odometer_t& odometer() { return odometer_; }
     // The marks behind the rear wheels.
     player_tyre_tracks_t& tyre_tracks() { return tyre_tracks_; }
 
@@ -256,14 +259,6 @@ public:
 
     // --- Fields ---
     windshield_drops_t* windshields[2] = {nullptr, nullptr};
-    // The driver the cabin view shows turning the wheel.
-    cab_driver_t cab_driver;
-
-    // Where the body stood last frame (the odometer and the input's standing test).
-    vec3_t previous_body_position;
-
-    // Odometer: centimetres driven (for the log and the tests).
-    double distance_driven = 0.0;
 
 protected:
     // Plays the gear-change sound.
@@ -345,5 +340,8 @@ private:
     player_huds_t huds_;
     player_impacts_t impacts_;
     player_tyre_tracks_t tyre_tracks_{*this};
+    player_odometer_t odometer_;
+    // The driver the cabin view shows turning the wheel.
+    cab_driver_t cab_driver_;
     world_bounds_watch_t world_watch_;
 };

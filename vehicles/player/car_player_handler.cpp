@@ -77,7 +77,7 @@ void car_player_e::handler()
     light_interior_parts();
     instruments_.update_wipers(dt);
     instruments_.turn_steering_wheel(body_state_.controls.steering);
-    cab_driver.steer(body_state_.controls.steering, dt);
+    cab_driver_.steer(body_state_.controls.steering, dt);
     update_engine_sound(dt);
     instruments_.update_dashboard();
     instruments_.update_gauges(dt);
@@ -89,8 +89,7 @@ void car_player_e::handler()
         }
         reverse_timer += dt;
     }
-    distance_driven += (get_position() - previous_body_position).length();
-    previous_body_position = get_position();
+    odometer_.advance(get_position());
 
     const bool hard_ground =
         body_state_.wheels[2].ground_kind == ground_kind_road || body_state_.wheels[3].ground_kind == ground_kind_road;

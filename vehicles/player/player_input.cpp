@@ -72,7 +72,7 @@ void player_input_t::cruise_off()
 
 bool player_input_t::standing() const
 {
-    return (truck_.previous_body_position - truck_.get_position()).length_sq() < standing_sq;
+    return (truck_.odometer().previous_position() - truck_.get_position()).length_sq() < standing_sq;
 }
 
 void player_input_t::engine_auto_start()

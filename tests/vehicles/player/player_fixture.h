@@ -90,7 +90,7 @@ protected:
         truck->scenes().cut_intro();
         truck->set_camera_mode(car_player_e::cam_chase);
         truck_state_access::state(*truck).automatic = 1;
-        truck->previous_body_position = truck->get_position();
+        truck->odometer().restart(truck->get_position());
         return truck;
     }
 

@@ -37,7 +37,7 @@ protected:
         truck->sounds().load();
         apply_default_bindings();
         frames(50);
-        truck->previous_body_position = truck->get_position();
+        truck->odometer().restart(truck->get_position());
         return truck;
     }
 
