@@ -29,7 +29,6 @@
 #include "road/controller/game_ctrl.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/player_links.h"
-#include "vehicles/player/windshield_drops.h"
 #include "world/car_smoke.h"
 #include "world/environment.h"
 
@@ -51,14 +50,6 @@ car_player_e::car_player_e()
     body_state_.camera_mode = cam_chase;
 }
 
-car_player_e::~car_player_e()
-{
-    for (windshield_drops_t*& glass : windshields) {
-        delete glass;
-        glass = nullptr;
-    }
-}
-
 const evalue_def_t* car_player_e::get_evalue_root() const
 {
     static const evalue_def_t truck_build_def =
@@ -72,9 +63,7 @@ int car_player_e::init(int phase)
     if (const int failed = car_truck_e::init(phase))
         return failed;
     if (phase == -1) {
-        for (windshield_drops_t*& glass : windshields)
-            if (!glass)
-                glass = new windshield_drops_t;
+        instruments_.windshields().make();
     } else if (phase == 10) {
         insert_huds();
         sounds_.load();
@@ -94,9 +83,7 @@ int car_player_e::destroy(int phase)
         sounds_.release();
         scenes_.release();
         cb_radio_.release_sound();
-        for (windshield_drops_t* glass : windshields)
-            if (glass)
-                glass->release();
+        instruments_.windshields().release();
         force_feedback_.release();
         for (entity_handle_t* trailer : {&links_.hitched_trailer, &links_.offered_trailer}) {
             if (!trailer->is_null())
@@ -113,24 +100,8 @@ bool car_player_e::build(const char* make, const char* const* accessories, int c
     if (!car_truck_e::build(make, accessories, count))
         return false;
     sounds_.load_make(truck_make_, truck_state_.engine_state == engine_running);
-    for (int i = 0; i < 2; ++i) {
-        windshield_drops_t* const glass = windshields[i];
-        if (!glass)
-            continue;
-        vec3_t centre;
-        psm_t* const interior =
-            truck_make_.interior_slot >= 0 ? body_make_.models[truck_make_.interior_slot].model : nullptr;
-        char bone_name[32];
-        std::snprintf(bone_name, sizeof bone_name, "wiper%d", i);
-        const int bone = interior ? api::psm_bone_find_global(interior, bone_name) : -1;
-        if (bone >= 0) {
-            mat4_t matrix;
-            if (api::psm_bone_get_matrix(interior, bone, &matrix))
-                centre = mult_zero_matrix(matrix);
-        }
-        glass->release();
-        glass->setup(centre, 60.0f, 60.0f, 0.5f, 0.05f, 350);
-    }
+    instruments_.windshields().place(truck_make_.interior_slot >= 0 ? body_make_.models[truck_make_.interior_slot].model
+                                                                    : nullptr);
     // The needles, wipers, steering wheel and lamps belong to the models this build made.
     instruments_.find_parts();
     setup_interior();
@@ -338,9 +309,7 @@ void car_player_e::draw()
             api::gfx_rotate(&unlook.x);
             api::psm_draw(interior, 1, static_cast<unsigned>(body_make_.paint_colour) | 0xFF000000u);
             cab_driver_.draw();
-            for (windshield_drops_t* glass : windshields)
-                if (glass)
-                    glass->draw();
+            instruments_.windshields().draw();
             api::gfx_pop();
             api::gfx_pop();
             api::gfx_view_pop();

@@ -28,7 +28,6 @@
 #include "vehicles/player/world_bounds_watch.h"
 #include "world/environment_links.h"
 
-class windshield_drops_t;
 class game_ctrl_e;
 
 // The player's truck, registered as "actors.car": a truck with the two HUD windows, the cameras, the
@@ -83,7 +82,6 @@ public:
     static const level_list_t player_destroy_list;
 
     car_player_e();
-    ~car_player_e() override;
 
     const char* get_default_name() const override { return "player"; }
     virtual const char* get_type_name() const { return "actors.car"; }
@@ -258,7 +256,6 @@ public:
     void show_hud_groups(bool shown) const;
 
     // --- Fields ---
-    windshield_drops_t* windshields[2] = {nullptr, nullptr};
 
 protected:
     // Plays the gear-change sound.

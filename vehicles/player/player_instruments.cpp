@@ -13,7 +13,6 @@
 #include "common/hud_components.h"
 #include "vehicles/player/car_player.h"
 #include "vehicles/player/console_settings.h"
-#include "vehicles/player/windshield_drops.h"
 
 namespace {
 
@@ -184,19 +183,12 @@ void player_instruments_t::turn_wipers(float degrees)
         turn_bone(cabin, bone_wiper_cabin_[i], degrees);
     }
     const float sweep = (degrees + 6.0f) * 3.14159265f / 180.0f;
-    for (windshield_drops_t* glass : truck_.windshields)
-        if (glass)
-            glass->set_wiper_angle(sweep);
+    windshields_.set_wiper_angle(sweep);
 }
 
 void player_instruments_t::update_wipers(float dt)
 {
-    for (windshield_drops_t* glass : truck_.windshields) {
-        if (!glass)
-            continue;
-        glass->speed = std::min(truck_.get_speed_mph(), 50.0f);
-        glass->update(dt);
-    }
+    windshields_.update(truck_.get_speed_mph(), dt);
     if (setting_reads("g_wipers_auto", "1")) {
         if (windshield_rain_ != 0.0f)
             wiper_mode_ = car_player_e::wipers_on;
@@ -232,9 +224,7 @@ void player_instruments_t::reset_wipers()
 void player_instruments_t::set_windshield_rain(float level)
 {
     windshield_rain_ = rain_shelter_ ? 0.0f : level;
-    for (windshield_drops_t* glass : truck_.windshields)
-        if (glass)
-            glass->level = windshield_rain_;
+    windshields_.set_level(windshield_rain_);
 }
 
 void player_instruments_t::setup_interior()
