@@ -104,7 +104,7 @@ bool car_player_e::build(const char* make, const char* const* accessories, int c
                                                                     : nullptr);
     // The needles, wipers, steering wheel and lamps belong to the models this build made.
     instruments_.find_parts();
-    setup_interior();
+    instruments_.setup_interior();
     cab_driver_.load();
     return true;
 }
@@ -504,7 +504,7 @@ void car_player_e::hitch_restored_trailer(entity_handle_t trailer)
     attach_trailer();
 }
 
-int32_t car_player_e::get_trailer_job() const
+int32_t car_player_e::trailer_job() const
 {
     const auto* const trailer = cached_cast<const car_trailor_e>(links_.hitched_trailer.resolve());
     return trailer ? trailer->job().job_index : -1;

@@ -98,7 +98,7 @@ public:
     void handler() override;
     void draw() override;
     // The engine's view is the truck's camera.
-    void get_world_axial(mat4_t& matrix, mat4_t& inverse) override { place_camera(matrix, inverse); }
+    void get_world_axial(mat4_t& matrix, mat4_t& inverse) override { cameras_.place(matrix, inverse); }
 
     // Traffic once per frame, then the truck's forces.
     void apply_forces() override;
@@ -107,8 +107,6 @@ public:
     bool place_on_ground(int mode) override;
     void create_body(int mode) override;
     bool build(const char* make, const char* const* accessories, int count) override;
-    // Builds the truck from the "truck_build" text: a make then accessory names, separated by blanks.
-    bool build_from_text();
     // The truck of a company truck record: `make` with its `count` accessories (empty names skipped),
     // painted `colour`. Before the first frame it only replaces "truck_build", which that frame builds;
     // after it the truck is built again at once and stays where it stands, or with `keep_position`
@@ -117,12 +115,6 @@ public:
     // Puts the truck exactly where a save game left it, on its wheels: at once when it has its body,
     // else in its first frame instead of the start place.
     void restore_place(const vec3_t& where, const quat_t& turn);
-    // The first frame: the build from "truck_build", the body and the start place.
-    void first_frame_setup();
-    // Something solid lies up to 30 m below the truck.
-    bool ground_below() const;
-    // Holds the truck at its start place until the ground below exists, then puts it down there.
-    void wait_for_ground();
 
     // pager_owner_t: a line on the main HUD's pager; `with_sound` plays the pager sound.
     void pager_message(const char* text, int with_sound) override;
@@ -151,7 +143,7 @@ public:
     void set_fuel(float percent) override { car_truck_e::set_fuel(percent); }
     float damage() const override { return body_state_.damage; }
     void repair(float amount) override { car_truck_e::repair(amount); }
-    int32_t trailer_job() const override { return get_trailer_job(); }
+    int32_t trailer_job() const override;
     void show_hud(bool shown) override;
 
     // Trailer coupling.
@@ -160,7 +152,6 @@ public:
     // Hitches `trailer`, restored by a load where it stood hitched to this truck, at once: the truck is
     // set up now rather than in its first frame, so no frame draws the trailer standing apart.
     void hitch_restored_trailer(entity_handle_t trailer);
-    int32_t get_trailer_job() const;
     void get_trailer_damage(float& out) const;
     void get_trailer_position(vec3_t& out) const;
     void get_trailer_orientation(quat_t& out) const;
@@ -192,8 +183,6 @@ public:
     void set_radar_interval(float seconds) override { instruments_.set_radar_interval(seconds); }
 
     // The cameras: the frame of the current mode (the engine's view) and the switch between modes.
-    void place_camera(mat4_t& matrix, mat4_t& inverse) { cameras_.place(matrix, inverse); }
-    void set_camera_mode(uint8_t mode) { cameras_.set_mode(mode); }
     player_cameras_t& cameras() { return cameras_; }
 
     // The sound set.
@@ -215,10 +204,8 @@ public:
 
     // The cab instruments: the wipers parked (the options), the windshields' rain (the weather), the
     // dial shaders (after a build, in the cabin view, as the headlights switch).
-    void reset_wipers() { instruments_.reset_wipers(); }
     void set_windshield_rain(float level) override { instruments_.set_windshield_rain(level); }
     void set_rain_shelter(bool sheltered) override { instruments_.set_rain_shelter(sheltered); }
-    void setup_interior() { instruments_.setup_interior(); }
     player_instruments_t& instruments() { return instruments_; }
 
     // The driving input: one frame of impulses read into the controls record.
@@ -255,13 +242,19 @@ public:
     // has dials of its own.
     void show_hud_groups(bool shown) const;
 
-    // --- Fields ---
-
 protected:
     // Plays the gear-change sound.
     void gear_changed() override;
 
 private:
+    // Builds the truck from the "truck_build" text: a make then accessory names, separated by blanks.
+    bool build_from_text();
+    // The first frame: the build from "truck_build", the body and the start place.
+    void first_frame_setup();
+    // Something solid lies up to 30 m below the truck.
+    bool ground_below() const;
+    // Holds the truck at its start place until the ground below exists, then puts it down there.
+    void wait_for_ground();
     // Opens the main HUD, applies the control settings to it, then opens the job HUD.
     void insert_huds();
     // The mirrors the game's detail level asks for; the driver panels start hidden.

@@ -104,7 +104,7 @@ int car_player_e::load_state(int file, int version)
     if (in.took(&record.lights)) {
         body_state_.lights = static_cast<uint8_t>(record.lights);
         if (body_state_.camera_mode == cam_cabin)
-            setup_interior();
+            instruments_.setup_interior();
     }
     if (in.took(&record.wiper_mode) && record.wiper_mode >= wipers_off && record.wiper_mode <= wipers_finishing)
         instruments_.set_wiper_mode(record.wiper_mode);

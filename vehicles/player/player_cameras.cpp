@@ -313,6 +313,6 @@ void player_cameras_t::set_mode(uint8_t mode)
         truck_.huds().show(truck_hud_group, false);
         truck_.huds().show(truck_hud_mouse_mode, false);
         truck_.huds().show(truck_hud_cabin, true);
-        truck_.setup_interior();
+        truck_.instruments().setup_interior();
     }
 }

@@ -285,7 +285,7 @@ void player_input_t::switch_impulses(float dt)
     if (switch_accepted(impulse_lights, 0.2f)) {
         truck_.body_state().lights ^= 1u;
         if (truck_.body_state().camera_mode == car_player_e::cam_cabin)
-            truck_.setup_interior();
+            truck_.instruments().setup_interior();
     }
     if (switch_accepted(impulse_mirrors, 0.2f)) {
         mirror_state_ = (mirror_state_ + 1) % 4;
@@ -398,27 +398,27 @@ void player_input_t::camera_impulses(int context)
 {
     const auto on = [context](int number) { return impulse(number, context) != 0.0f; };
     if (on(impulse_insidecam)) {
-        truck_.set_camera_mode(car_player_e::cam_cabin);
+        truck_.cameras().set_mode(car_player_e::cam_cabin);
         truck_.cameras().set_look(vec3_t());
     }
     if (on(impulse_back1cam) && truck_.body_state().camera_mode != car_player_e::cam_chase) {
-        truck_.set_camera_mode(car_player_e::cam_chase);
+        truck_.cameras().set_mode(car_player_e::cam_chase);
         truck_.cameras().reset_heading();
     }
     if (on(impulse_uppercam))
-        truck_.set_camera_mode(car_player_e::cam_top);
+        truck_.cameras().set_mode(car_player_e::cam_top);
     if (on(impulse_topcam))
-        truck_.set_camera_mode(car_player_e::cam_side);
+        truck_.cameras().set_mode(car_player_e::cam_side);
     if (on(impulse_freecam)) {
-        truck_.set_camera_mode(car_player_e::cam_intro);
+        truck_.cameras().set_mode(car_player_e::cam_intro);
         truck_.cameras().set_look(vec3_t());
     }
     if (on(impulse_roofcam) && debounce_ > 0.2f) {
         debounce_ = 0.0f;
-        truck_.set_camera_mode(car_player_e::cam_roof);
+        truck_.cameras().set_mode(car_player_e::cam_roof);
     }
     if (on(impulse_back2cam) && truck_.body_state().camera_mode != car_player_e::cam_dynamic) {
-        truck_.set_camera_mode(car_player_e::cam_dynamic);
+        truck_.cameras().set_mode(car_player_e::cam_dynamic);
         truck_.cameras().reset_heading();
         truck_.cameras().set_chase(truck_.body_state().gear == 0 ? 180.0f : 0.0f,
                                    truck_.body_state().gear == 0 ? 1900.0f
@@ -426,18 +426,18 @@ void player_input_t::camera_impulses(int context)
     }
     if (on(impulse_bumpercam) && debounce_ > 0.2f) {
         debounce_ = 0.0f;
-        truck_.set_camera_mode(car_player_e::cam_hood);
+        truck_.cameras().set_mode(car_player_e::cam_hood);
     }
     if (on(impulse_flycam)) {
-        truck_.set_camera_mode(car_player_e::cam_fly);
+        truck_.cameras().set_mode(car_player_e::cam_fly);
         truck_.cameras().fly_from(truck_.get_position());
     }
     if (on(impulse_behind_traffic_cam)) {
-        truck_.set_camera_mode(car_player_e::cam_traffic);
+        truck_.cameras().set_mode(car_player_e::cam_traffic);
         truck_.cameras().set_look(vec3_t());
     }
     if (on(impulse_beside_traffic_cam))
-        truck_.set_camera_mode(car_player_e::cam_beside_traffic);
+        truck_.cameras().set_mode(car_player_e::cam_beside_traffic);
 }
 
 void player_input_t::read_settings(int32_t joystick)

@@ -182,7 +182,7 @@ TEST_F(player_scene_test, without_a_police_truck_the_ticket_camera_looks_from_5_
     truck->show_ticket(160, -1);
     ASSERT_EQ(truck->body_state().camera_mode, car_player_e::cam_police);
     mat4_t matrix, inverse;
-    truck->place_camera(matrix, inverse);
+    truck->cameras().place(matrix, inverse);
     // From 5 m up the view looks straight down at the truck, its eye 2 m along its own up (the truck's
     // back).
     const vec3_t camera = mult_zero_matrix(matrix);

@@ -73,7 +73,7 @@ TEST_F(player_state_test, the_stored_state_is_66_little_endian_words_in_their_or
     truck->body_state().damage = 0.5f;
     traffic_->pending = -1;
     ASSERT_EQ(truck->huds().detail(), 1u) << "the HUD takes the game's detail level";
-    truck->set_camera_mode(car_player_e::cam_hood);
+    truck->cameras().set_mode(car_player_e::cam_hood);
     truck->body_state().lights = 9;
     truck->instruments().set_wiper_mode(car_player_e::wipers_on);
     ASSERT_EQ(save(*truck), car_player_e::state_bytes);
@@ -97,7 +97,7 @@ TEST_F(player_state_test, each_version_reads_its_own_length_and_keeps_what_it_do
     car_player_e* truck = player();
     write_words(words(-1, car_player_e::cam_top));
     for (const auto& c : cases) {
-        truck->set_camera_mode(car_player_e::cam_chase);
+        truck->cameras().set_mode(car_player_e::cam_chase);
         truck->instruments().set_wiper_mode(car_player_e::wipers_finishing);
         truck->body_state().damage = 0.0f;
         EXPECT_EQ(load(*truck, c.version), c.bytes) << "version " << c.version;
@@ -114,7 +114,7 @@ TEST_F(player_state_test, a_camera_mode_outside_the_playable_modes_comes_back_as
     car_player_e* truck = player();
     for (const uint32_t mode : {0u, 2u, 12u, 15u, 255u, 0x10000004u}) {
         write_words(words(-1, mode));
-        truck->set_camera_mode(car_player_e::cam_side);
+        truck->cameras().set_mode(car_player_e::cam_side);
         load(*truck, 14);
         EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase) << "mode " << mode;
     }
@@ -173,7 +173,7 @@ TEST_F(player_state_test, a_world_without_a_truck_writes_the_record_of_a_new_tru
     ASSERT_GE(file, 0);
     EXPECT_EQ(car_player_e::save_default_state(file), car_player_e::state_record_bytes(14));
     vfs_close(file);
-    truck->set_camera_mode(car_player_e::cam_top);
+    truck->cameras().set_mode(car_player_e::cam_top);
     truck->body_state().damage = 0.4f;
     EXPECT_EQ(load(*truck, 14), 264);
     EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
