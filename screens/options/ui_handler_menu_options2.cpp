@@ -307,7 +307,7 @@ bool ui_handler_menu_options2_t::handle(ui_view_t* view, const int code, void* p
         if (id == pair.on_id || id == pair.off_id)
             set_cvar_int(pair.name, id == pair.on_id ? 1 : 0);
     if (id == wipers_off_id)
-        with_player_truck([](car_player_e& truck) { truck.reset_wipers(); });
+        with_player_truck([](car_player_e& truck) { truck.instruments().reset_wipers(); });
     return false;
 }
 

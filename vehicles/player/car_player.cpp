@@ -11,7 +11,6 @@
 #include "engine/evalue.h"
 #include "engine/gfx_view.h"
 #include "engine/random.h"
-#include "engine/snd.h"
 #include "engine/ui.h"
 #include "engine/ui_view.h"
 #include "engine/ui_window.h"
@@ -30,7 +29,6 @@
 #include "road/controller/game_ctrl.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/player_links.h"
-#include "vehicles/player/windshield_drops.h"
 #include "world/car_smoke.h"
 #include "world/environment.h"
 
@@ -52,14 +50,6 @@ car_player_e::car_player_e()
     body_state_.camera_mode = cam_chase;
 }
 
-car_player_e::~car_player_e()
-{
-    for (windshield_drops_t*& glass : windshields) {
-        delete glass;
-        glass = nullptr;
-    }
-}
-
 const evalue_def_t* car_player_e::get_evalue_root() const
 {
     static const evalue_def_t truck_build_def =
@@ -73,12 +63,10 @@ int car_player_e::init(int phase)
     if (const int failed = car_truck_e::init(phase))
         return failed;
     if (phase == -1) {
-        for (windshield_drops_t*& glass : windshields)
-            if (!glass)
-                glass = new windshield_drops_t;
+        instruments_.windshields().make();
     } else if (phase == 10) {
         insert_huds();
-        load_sounds();
+        sounds_.load();
         scenes_.start_intro();
         apply_hud_flags();
         cb_radio_.bind_keys();
@@ -91,27 +79,18 @@ int car_player_e::destroy(int phase)
     if (phase == 0) {
         const vec3_t at = get_position();
         api::message("<car_player_e> drove %.0f m, ended at %.0f %.0f %.0f in gear %d, camera %d",
-                     distance_driven / 100.0, at.x, at.y, at.z, body_state_.gear, body_state_.camera_mode);
-        for (snd_sound_t*& sound : sounds) {
-            if (sound)
-                api::snd_delete(sound);
-            sound = nullptr;
-        }
+                     odometer_.distance_driven() / 100.0, at.x, at.y, at.z, body_state_.gear, body_state_.camera_mode);
+        sounds_.release();
         scenes_.release();
         cb_radio_.release_sound();
-        if (pager_sound)
-            api::snd_delete(pager_sound);
-        pager_sound = nullptr;
-        for (windshield_drops_t* glass : windshields)
-            if (glass)
-                glass->release();
+        instruments_.windshields().release();
         force_feedback_.release();
         for (entity_handle_t* trailer : {&links_.hitched_trailer, &links_.offered_trailer}) {
             if (!trailer->is_null())
                 trailer->release();
             *trailer = {};
         }
-        main_hud = job_hud = nullptr;
+        huds_.forget();
     }
     return car_truck_e::destroy(phase);
 }
@@ -120,29 +99,13 @@ bool car_player_e::build(const char* make, const char* const* accessories, int c
 {
     if (!car_truck_e::build(make, accessories, count))
         return false;
-    load_make_sounds();
-    for (int i = 0; i < 2; ++i) {
-        windshield_drops_t* const glass = windshields[i];
-        if (!glass)
-            continue;
-        vec3_t centre;
-        psm_t* const interior =
-            truck_make_.interior_slot >= 0 ? body_make_.models[truck_make_.interior_slot].model : nullptr;
-        char bone_name[32];
-        std::snprintf(bone_name, sizeof bone_name, "wiper%d", i);
-        const int bone = interior ? api::psm_bone_find_global(interior, bone_name) : -1;
-        if (bone >= 0) {
-            mat4_t matrix;
-            if (api::psm_bone_get_matrix(interior, bone, &matrix))
-                centre = mult_zero_matrix(matrix);
-        }
-        glass->release();
-        glass->setup(centre, 60.0f, 60.0f, 0.5f, 0.05f, 350);
-    }
+    sounds_.load_make(truck_make_, truck_state_.engine_state == engine_running);
+    instruments_.windshields().place(truck_make_.interior_slot >= 0 ? body_make_.models[truck_make_.interior_slot].model
+                                                                    : nullptr);
     // The needles, wipers, steering wheel and lamps belong to the models this build made.
     instruments_.find_parts();
-    setup_interior();
-    cab_driver.load();
+    instruments_.setup_interior();
+    cab_driver_.load();
     return true;
 }
 
@@ -235,7 +198,7 @@ void car_player_e::place_at_start()
     }
     set_transform(where, turn);
     start_place = where;
-    previous_body_position = where;
+    odometer_.restart(where);
     if (!ground_below()) {
         // Until the ground exists the truck waits at its start place instead of falling for ever.
         waiting_for_ground = 1;
@@ -303,7 +266,7 @@ void car_player_e::mark_placed()
     history_.reset();
     for (vec3_t& point : landing_points)
         point = get_position();
-    previous_body_position = get_position();
+    odometer_.restart(get_position());
 }
 
 void car_player_e::apply_forces()
@@ -345,10 +308,8 @@ void car_player_e::draw()
             const vec3_t unlook = -cameras_.look();
             api::gfx_rotate(&unlook.x);
             api::psm_draw(interior, 1, static_cast<unsigned>(body_make_.paint_colour) | 0xFF000000u);
-            cab_driver.draw();
-            for (windshield_drops_t* glass : windshields)
-                if (glass)
-                    glass->draw();
+            cab_driver_.draw();
+            instruments_.windshields().draw();
             api::gfx_pop();
             api::gfx_pop();
             api::gfx_view_pop();
@@ -365,15 +326,13 @@ void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, u
         // A graze (the body sliding along a wall or over the ground) is a scratch, not a crash: only a
         // contact met faster than the base impact's threshold crashes.
         if (body_state_.speed <= 5.0f || impact_speed(point) <= 0.0f) {
-            scratch = 1;
-            snd_sound_t* const sound = sounds[snd_scratch];
-            if (body_state_.speed > 2.0f && sound && !api::snd_playing(sound)) {
-                api::snd_play(sound);
+            impacts_.scratched();
+            if (body_state_.speed > 2.0f && sounds_.play_unless_playing(player_sounds_t::snd_scratch))
                 force_feedback_.shake(player_force_feedback_t::effect_rumble);
-            }
-        } else if (snd_sound_t* const crash = sounds[snd_crash_0 + i]; crash && crash_timer > 2.0f) {
-            api::snd_play(crash);
-            crash_timer = 0.0f;
+        } else if (const auto crash = player_sounds_t::slot_t(player_sounds_t::snd_crash_0 + i);
+                   sounds_.sound(crash) && impacts_.crash_due()) {
+            sounds_.play(crash);
+            impacts_.crashed();
             force_feedback_.shake(player_force_feedback_t::effect_jolt);
             body_state_.damage = std::min(body_state_.damage + 0.05f, 1.0f);
             const held_part_t<vehicle_economy_t> economy(links_.economy_link);
@@ -396,40 +355,14 @@ void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, u
 
 void car_player_e::pager_message(const char* text, int with_sound)
 {
-    bool shown = false;
-    if (main_hud && main_hud->object) {
-        const auto* const window = static_cast<const ui_window_t*>(main_hud->object);
-        if (auto* const handler = static_cast<ui_handler_t*>(c_item_lock(window->handler_item))) {
-            if (auto* const pager = dynamic_cast<hud_pager_t*>(handler)) {
-                pager->push_message(text);
-                shown = true;
-            }
-            c_item_release(window->handler_item);
-        }
-    }
     // Without the HUD's pager the line still reaches the log, so nothing said is lost.
-    if (!shown)
+    if (!huds_.push_pager(text))
         api::message("<car_player_e> pager: %s", text);
-    if (with_sound) {
-        // Made on the first message that rings and replayed, so messages do not pile up sounds.
-        if (!pager_sound)
-            pager_sound = api::snd_new("/sounds/ui/pager.ogg", 32, 10);
-        if (pager_sound)
-            api::snd_play(pager_sound);
-    }
+    if (with_sound)
+        sounds_.ring_pager();
 }
 
-void car_player_e::start_notice()
-{
-    if (!main_hud || !main_hud->object)
-        return;
-    const auto* const window = static_cast<const ui_window_t*>(main_hud->object);
-    if (auto* const handler = static_cast<ui_handler_t*>(c_item_lock(window->handler_item))) {
-        if (auto* const pager = dynamic_cast<hud_pager_t*>(handler))
-            pager->start_notice();
-        c_item_release(window->handler_item);
-    }
-}
+void car_player_e::start_notice() { huds_.start_notice(); }
 
 void car_player_e::show_hud(bool shown)
 {
@@ -437,9 +370,9 @@ void car_player_e::show_hud(bool shown)
     // they wait hidden until it closes (and stay hidden when the HUD key hid them meanwhile).
     show_hud_groups(shown && input_.hud_visible());
     if (!shown)
-        hud_show(truck_hud_right_mirror, false);
-    else if (hud_detail & 2u)
-        hud_show(truck_hud_right_mirror, true);
+        huds_.show(truck_hud_right_mirror, false);
+    else if (huds_.detail() & 2u)
+        huds_.show(truck_hud_right_mirror, true);
 }
 
 game_ctrl_e* car_player_e::game_ctrl() const
@@ -470,72 +403,23 @@ bool car_player_e::hud_groups_visible() const { return input_.hud_visible() && !
 
 void car_player_e::show_hud_groups(const bool shown) const
 {
-    hud_show(job_hud_group, shown, true);
+    huds_.show(job_hud_group, shown, true);
     if (body_state().camera_mode != cam_cabin)
-        hud_show(truck_hud_group, shown);
+        huds_.show(truck_hud_group, shown);
 }
 
 void car_player_e::insert_huds()
 {
-    game_bridge_t* const bridge = get_game_bridge();
-    main_hud = ui_winsert("game1", "hud", 4, "/ui/ghud.esc", true);
-    if (main_hud) {
-        if (bridge)
-            bridge->adopt_window(main_hud);
-        ui_wshow(main_hud, 0);
-    }
+    huds_.open_main();
     apply_control_settings();
-    job_hud = ui_winsert("game2", "jobhud", 4, "/ui/gjobhud.esc", true);
-    if (job_hud && bridge)
-        bridge->adopt_window(job_hud);
-    // The job panel shows a hitched job: with none yet it would show an empty card.
-    show_job_hud(false);
+    huds_.open_job();
 }
 
 void car_player_e::apply_hud_flags()
 {
-    hud_detail = static_cast<uint32_t>(std::max(game_detail_level(), 0));
-    hud_show(truck_hud_rear_mirror, (hud_detail & 1u) != 0);
-    hud_show(truck_hud_left_mirror, (hud_detail & 2u) != 0);
-    hud_show(truck_hud_right_mirror, !hud_hidden_by_ctrl() && (hud_detail & 2u) != 0);
+    huds_.set_detail(static_cast<uint32_t>(std::max(game_detail_level(), 0)), hud_hidden_by_ctrl());
     for (const int32_t id : {truck_hud_driver_panel, truck_hud_driver_detailed, truck_hud_driver_plain})
-        hud_show(id, false);
-}
-
-ui_view_t* car_player_e::hud_view(int32_t id, bool job) const
-{
-    c_item_t* const window = job ? job_hud : main_hud;
-    return window ? ui_window_component(window, id) : nullptr;
-}
-
-void car_player_e::hud_show(int32_t id, bool shown, bool job) const
-{
-    if (ui_view_t* const view = hud_view(id, job))
-        view->show(shown);
-}
-
-void car_player_e::hud_value(int32_t id, float value) const
-{
-    if (ui_view_t* const view = hud_view(id)) {
-        // The shortest text that reads back as the same float (set every frame: cheaper than printf).
-        char text[32];
-        const auto written = std::to_chars(text, text + sizeof text - 1, value);
-        *written.ptr = '\0';
-        evalue_set(view, "value", 0, text);
-    }
-}
-
-void car_player_e::hud_text(int32_t id, const char* text, bool job) const
-{
-    if (ui_view_t* const view = hud_view(id, job))
-        evalue_set(view, "text", 0, text);
-}
-
-void car_player_e::hud_press(int32_t id, bool pressed) const
-{
-    ui_view_t* const view = hud_view(id);
-    if (view && hud_buttons())
-        hud_buttons()->set_pressed(view, pressed);
+        huds_.show(id, false);
 }
 
 // --- Trailer coupling ---
@@ -558,8 +442,7 @@ void car_player_e::attach_trailer()
         links_.offered_trailer = {};
         return;
     }
-    if (sounds[snd_attach])
-        api::snd_play(sounds[snd_attach]);
+    sounds_.play(player_sounds_t::snd_attach);
     // The offer's use becomes the hitch's use.
     links_.hitched_trailer = links_.offered_trailer;
     links_.offered_trailer = {};
@@ -570,13 +453,13 @@ void car_player_e::attach_trailer()
     set_mass(trailer->get_cargo_value() + player_mass);
     if (trailer->job().job_index >= 0) {
         char route[512] = "";
-        show_suggested_route(trailer->job().job_index, route, sizeof route);
+        huds_.show_suggested_route(trailer->job().job_index, route, sizeof route);
         api::message("<car_player_e> hitched the trailer of job %d: \"%s\"", trailer->job().job_index, route);
         set_trailer_damage_text(static_cast<int32_t>(std::lround(trailer->body_state().damage * 100.0f)));
         if (route[0])
             pager_message(route, 0);
     }
-    show_job_hud(true);
+    huds_.show_job(true);
     reattach = 0;
     history_.reset();
 }
@@ -584,11 +467,10 @@ void car_player_e::attach_trailer()
 void car_player_e::detach_trailer(bool by_player)
 {
     (void)by_player;
-    show_job_hud(false);
+    huds_.show_job(false);
     if (!has_trailer())
         return;
-    if (sounds[snd_detach])
-        api::snd_play(sounds[snd_detach]);
+    sounds_.play(player_sounds_t::snd_detach);
     if (links_.hitched_trailer.add_use()) {
         if (auto* const trailer = dynamic_cast<car_trailor_e*>(links_.hitched_trailer.resolve())) {
             trailer->links().towing_truck = {};
@@ -604,37 +486,7 @@ void car_player_e::detach_trailer(bool by_player)
     set_mass(player_mass);
 }
 
-void car_player_e::show_suggested_route(int32_t job, char* out_text, size_t out_size) const
-{
-    if (!job_hud || !job_hud->object)
-        return;
-    const auto* const window = static_cast<const ui_window_t*>(job_hud->object);
-    if (auto* const handler = static_cast<ui_handler_t*>(c_item_lock(window->handler_item))) {
-        if (auto* const route = dynamic_cast<job_route_hud_t*>(handler))
-            route->show_suggested_route(job, out_text, out_size);
-        c_item_release(window->handler_item);
-    }
-}
-
-void car_player_e::show_job_hud(bool show)
-{
-    if (!job_hud || !job_hud->object)
-        return;
-    const bool visible = static_cast<const ui_view_t*>(job_hud->object)->is_visible();
-    if (show && !visible)
-        ui_wshow(job_hud, 0);
-    else if (!show && visible)
-        ui_whide(job_hud);
-}
-
-void car_player_e::set_trailer_damage_text(int32_t percent)
-{
-    if (!job_hud)
-        return;
-    char text[32];
-    std::snprintf(text, sizeof text, "%d %%", percent);
-    hud_text(job_hud_trailer_damage, text, true);
-}
+void car_player_e::set_trailer_damage_text(int32_t percent) { huds_.show_trailer_damage(percent); }
 
 void car_player_e::begin_trailer_reattach()
 {
@@ -652,7 +504,7 @@ void car_player_e::hitch_restored_trailer(entity_handle_t trailer)
     attach_trailer();
 }
 
-int32_t car_player_e::get_trailer_job() const
+int32_t car_player_e::trailer_job() const
 {
     const auto* const trailer = cached_cast<const car_trailor_e>(links_.hitched_trailer.resolve());
     return trailer ? trailer->job().job_index : -1;
@@ -680,7 +532,7 @@ void car_player_e::show_ticket(int32_t offence, int32_t amount) { scenes_.open_t
 
 void car_player_e::show_driver_panel(bool show, int32_t driver)
 {
-    const ui_view_t* const panel = hud_view(truck_hud_driver_panel);
+    const ui_view_t* const panel = huds_.view(truck_hud_driver_panel);
     if (driver != -1 && panel && panel->is_visible())
         return;
     if (driver >= 0) {
@@ -693,15 +545,15 @@ void car_player_e::show_driver_panel(bool show, int32_t driver)
             if (image[0])
                 std::snprintf(picture, sizeof picture,
                               "<img src=/shaders/ui/icons/driver/%s xscale=stretch yscale=stretch>", image);
-            hud_text(truck_hud_driver_picture, picture);
-            hud_text(truck_hud_driver_name, name);
-            hud_text(truck_hud_driver_employer, employer);
+            huds_.text(truck_hud_driver_picture, picture);
+            huds_.text(truck_hud_driver_name, name);
+            huds_.text(truck_hud_driver_employer, employer);
         }
     }
-    hud_show(truck_hud_driver_panel, show);
+    huds_.show(truck_hud_driver_panel, show);
     if (show) {
         const bool detailed = game_detail_level() != 0;
-        hud_show(truck_hud_driver_detailed, detailed);
-        hud_show(truck_hud_driver_plain, !detailed);
+        huds_.show(truck_hud_driver_detailed, detailed);
+        huds_.show(truck_hud_driver_plain, !detailed);
     }
 }

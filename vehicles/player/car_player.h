@@ -17,16 +17,17 @@
 #include "vehicles/player/player_cb_radio.h"
 #include "vehicles/player/player_force_feedback.h"
 #include "vehicles/player/player_history.h"
+#include "vehicles/player/player_huds.h"
+#include "vehicles/player/player_impacts.h"
 #include "vehicles/player/player_input.h"
 #include "vehicles/player/player_instruments.h"
+#include "vehicles/player/player_odometer.h"
 #include "vehicles/player/player_scenes.h"
+#include "vehicles/player/player_sounds.h"
+#include "vehicles/player/player_tyre_tracks.h"
 #include "vehicles/player/world_bounds_watch.h"
 #include "world/environment_links.h"
 
-struct c_item_t;
-struct snd_sound_t;
-class ui_view_t;
-class windshield_drops_t;
 class game_ctrl_e;
 
 // The player's truck, registered as "actors.car": a truck with the two HUD windows, the cameras, the
@@ -77,38 +78,10 @@ public:
     static constexpr float cabin_far_plane = 10000.0f;
     // Longest build text, terminator included.
     static constexpr int build_capacity = 1024;
-    // Sound set slots.
-    enum sound_slot_t : int {
-        snd_rain_in_light,
-        snd_rain_in_heavy,
-        snd_rain_out_light,
-        snd_rain_out_heavy,
-        snd_parking_set,
-        snd_parking_release,
-        snd_reverse,
-        snd_attach,
-        snd_detach,
-        snd_jake,
-        snd_air_brake,
-        snd_click,
-        snd_radar,
-        snd_engine,
-        snd_engine_start,
-        snd_engine_stop,
-        snd_horn,
-        snd_scratch,
-        snd_crash_0,
-        snd_wiper_0 = snd_crash_0 + 4,
-        snd_wiper_1,
-        snd_gear_change,
-        sound_count,
-    };
-
     static const level_list_t player_init_list;
     static const level_list_t player_destroy_list;
 
     car_player_e();
-    ~car_player_e() override;
 
     const char* get_default_name() const override { return "player"; }
     virtual const char* get_type_name() const { return "actors.car"; }
@@ -125,7 +98,7 @@ public:
     void handler() override;
     void draw() override;
     // The engine's view is the truck's camera.
-    void get_world_axial(mat4_t& matrix, mat4_t& inverse) override { place_camera(matrix, inverse); }
+    void get_world_axial(mat4_t& matrix, mat4_t& inverse) override { cameras_.place(matrix, inverse); }
 
     // Traffic once per frame, then the truck's forces.
     void apply_forces() override;
@@ -134,8 +107,6 @@ public:
     bool place_on_ground(int mode) override;
     void create_body(int mode) override;
     bool build(const char* make, const char* const* accessories, int count) override;
-    // Builds the truck from the "truck_build" text: a make then accessory names, separated by blanks.
-    bool build_from_text();
     // The truck of a company truck record: `make` with its `count` accessories (empty names skipped),
     // painted `colour`. Before the first frame it only replaces "truck_build", which that frame builds;
     // after it the truck is built again at once and stays where it stands, or with `keep_position`
@@ -144,12 +115,6 @@ public:
     // Puts the truck exactly where a save game left it, on its wheels: at once when it has its body,
     // else in its first frame instead of the start place.
     void restore_place(const vec3_t& where, const quat_t& turn);
-    // The first frame: the build from "truck_build", the body and the start place.
-    void first_frame_setup();
-    // Something solid lies up to 30 m below the truck.
-    bool ground_below() const;
-    // Holds the truck at its start place until the ground below exists, then puts it down there.
-    void wait_for_ground();
 
     // pager_owner_t: a line on the main HUD's pager; `with_sound` plays the pager sound.
     void pager_message(const char* text, int with_sound) override;
@@ -178,19 +143,15 @@ public:
     void set_fuel(float percent) override { car_truck_e::set_fuel(percent); }
     float damage() const override { return body_state_.damage; }
     void repair(float amount) override { car_truck_e::repair(amount); }
-    int32_t trailer_job() const override { return get_trailer_job(); }
+    int32_t trailer_job() const override;
     void show_hud(bool shown) override;
 
-    // Trailer coupling and the job HUD.
+    // Trailer coupling.
     void attach_trailer();
-    void show_job_hud(bool show);
-    // Has the job HUD show job `job`'s suggested route, its pager text (maybe none) left in `out_text`.
-    void show_suggested_route(int32_t job, char* out_text, size_t out_size) const;
     void begin_trailer_reattach();
     // Hitches `trailer`, restored by a load where it stood hitched to this truck, at once: the truck is
     // set up now rather than in its first frame, so no frame draws the trailer standing apart.
     void hitch_restored_trailer(entity_handle_t trailer);
-    int32_t get_trailer_job() const;
     void get_trailer_damage(float& out) const;
     void get_trailer_position(vec3_t& out) const;
     void get_trailer_orientation(quat_t& out) const;
@@ -205,11 +166,10 @@ public:
     // The CB panel of a driver and its call-in.
     void show_driver_panel(bool show, int32_t driver);
 
-    // Skid marks on the road while the truck slides (`hard_ground`), ruts elsewhere: a strip behind
-    // each rear wheel once the truck has moved far enough (tyre_tracks.cpp).
-    void update_tyre_tracks(bool hard_ground);
-    // How hard the truck slides: its sideways speed in metres per second.
-    float lateral_slip() const;
+    // The distance driven and where the body stood the frame before.
+    player_odometer_t& odometer() { return odometer_; }
+    // The marks behind the rear wheels.
+    player_tyre_tracks_t& tyre_tracks() { return tyre_tracks_; }
 
     // The position history the police follows and the rescue puts the truck back to.
     void get_history(int i, vec3_t& out_position, quat_t& out_orientation) const override
@@ -223,23 +183,16 @@ public:
     void set_radar_interval(float seconds) override { instruments_.set_radar_interval(seconds); }
 
     // The cameras: the frame of the current mode (the engine's view) and the switch between modes.
-    void place_camera(mat4_t& matrix, mat4_t& inverse) { cameras_.place(matrix, inverse); }
-    void set_camera_mode(uint8_t mode) { cameras_.set_mode(mode); }
     player_cameras_t& cameras() { return cameras_; }
 
-    // Sounds (car_player_state.cpp).
-    // The fixed sound set (init phase 10).
-    void load_sounds();
-    // The engine, engine start and stop, horn and gear-change sounds the make names (after each build).
-    void load_make_sounds();
-    void update_sounds();
-    void update_engine_sound(float dt);
+    // The sound set.
+    player_sounds_t& sounds() { return sounds_; }
+    // The engine and its sound (car_player_state.cpp).
     // The engine key, pressed or not this frame: from off, holding it and letting go starts the
     // engine; from running, pressing it and letting go stops it.
     void engine_key(bool pressed);
     // The engine starts: its start sound, the running sound fading in.
     void start_engine();
-    void stop_rain_loops();
     // The stored state (car_player_stored_state.cpp).
     int save_state(int file);
     // Writes the stored state of a truck fresh from its make (no dents, no damage, no offence, the
@@ -251,10 +204,8 @@ public:
 
     // The cab instruments: the wipers parked (the options), the windshields' rain (the weather), the
     // dial shaders (after a build, in the cabin view, as the headlights switch).
-    void reset_wipers() { instruments_.reset_wipers(); }
     void set_windshield_rain(float level) override { instruments_.set_windshield_rain(level); }
     void set_rain_shelter(bool sheltered) override { instruments_.set_rain_shelter(sheltered); }
-    void setup_interior() { instruments_.setup_interior(); }
     player_instruments_t& instruments() { return instruments_; }
 
     // The driving input: one frame of impulses read into the controls record.
@@ -273,12 +224,10 @@ public:
     // The CB radio.
     player_cb_radio_t& cb_radio() { return cb_radio_; }
 
-    // HUD helpers: the component `id` of the main HUD (or the job HUD with `job`), null when absent.
-    ui_view_t* hud_view(int32_t id, bool job = false) const;
-    void hud_show(int32_t id, bool shown, bool job = false) const;
-    void hud_value(int32_t id, float value) const;
-    void hud_text(int32_t id, const char* text, bool job = false) const;
-    void hud_press(int32_t id, bool pressed) const;
+    // The timing of crashes and scratches.
+    player_impacts_t& impacts() { return impacts_; }
+    // The HUD windows.
+    const player_huds_t& huds() const { return huds_; }
     // The game controller of the world, held for as long as the world lives, or null.
     game_ctrl_e* game_ctrl() const;
     float dt_frame() const { return frame_seconds(); }
@@ -293,38 +242,22 @@ public:
     // has dials of its own.
     void show_hud_groups(bool shown) const;
 
-    // --- Fields ---
-    c_item_t* main_hud = nullptr;
-    c_item_t* job_hud = nullptr;
-    uint32_t hud_detail = 2;
-    windshield_drops_t* windshields[2] = {nullptr, nullptr};
-    // The driver the cabin view shows turning the wheel.
-    cab_driver_t cab_driver;
-
-    // Tyre tracks: where each rear wheel's track (left, right) last ended and the skid value marks on
-    // the road need (above 1.0).
-    vec3_t last_marks[2];
-    float skid_value = 0.0f;
-
-    float crash_timer = 0.0f;
-    uint8_t scratch = 0;
-
-    // Sounds.
-    snd_sound_t* sounds[sound_count] = {};
-    float engine_fade = 0.0f;
-
-    // Where the body stood last frame (the odometer and the input's standing test).
-    vec3_t previous_body_position;
-
-    // Odometer: centimetres driven (for the log and the tests).
-    double distance_driven = 0.0;
-
 protected:
     // Plays the gear-change sound.
     void gear_changed() override;
 
 private:
+    // Builds the truck from the "truck_build" text: a make then accessory names, separated by blanks.
+    bool build_from_text();
+    // The first frame: the build from "truck_build", the body and the start place.
+    void first_frame_setup();
+    // Something solid lies up to 30 m below the truck.
+    bool ground_below() const;
+    // Holds the truck at its start place until the ground below exists, then puts it down there.
+    void wait_for_ground();
+    // Opens the main HUD, applies the control settings to it, then opens the job HUD.
     void insert_huds();
+    // The mirrors the game's detail level asks for; the driver panels start hidden.
     void apply_hud_flags();
     // The truck's start place: a saved game's place, else the game controller's, then put down there.
     void place_at_start();
@@ -351,6 +284,8 @@ private:
     // Puts the truck back at its start place, its trailer where it stands to the truck: the put-back
     // of a truck whose histories hold no place in the world.
     void put_back_at_start();
+    // The engine's start and stop run their course and its sound follows the revolutions.
+    void update_engine_sound(float dt);
 
     char truck_build[build_capacity] = "";
     uint8_t set_up = 0;
@@ -368,14 +303,7 @@ private:
     float reattach_timer = 0.0f;
     vec3_t landing_points[3];
 
-    // Tyre tracks: the sum of the squared moves since the last strip, the body position of the frame
-    // before, and whether the tracks' ends are known.
-    float track_distance = 0.0f;
-    vec3_t track_body_position;
-    uint8_t marks_placed = 0;
-
     uint8_t traffic_pending = 0;
-    snd_sound_t* pager_sound = nullptr;
     uint8_t no_rain = 0;
 
     // Frame handler timers.
@@ -398,5 +326,12 @@ private:
     player_input_t input_{*this};
     player_history_t history_{*this};
     player_force_feedback_t force_feedback_{*this};
+    player_sounds_t sounds_;
+    player_huds_t huds_;
+    player_impacts_t impacts_;
+    player_tyre_tracks_t tyre_tracks_{*this};
+    player_odometer_t odometer_;
+    // The driver the cabin view shows turning the wheel.
+    cab_driver_t cab_driver_;
     world_bounds_watch_t world_watch_;
 };

@@ -16,8 +16,8 @@ void car_player_e::apply_control_settings()
     read_flag_setting("g_trans_auto", truck_state_.automatic);
     input_.read_settings(force_feedback_.joystick());
     force_feedback_.start();
-    if (main_hud && body_state_.camera_mode != cam_cabin)
-        hud_show(truck_hud_mouse_mode, input_.control_mode() == 2);
+    if (huds_.main_open() && body_state_.camera_mode != cam_cabin)
+        huds_.show(truck_hud_mouse_mode, input_.control_mode() == 2);
 }
 
 void car_player_e::reset_to_road()

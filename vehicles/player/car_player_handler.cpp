@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/snd.h"
 #include "common/engine_api.h"
 #include "common/game_settings.h"
 #include "physics/phys_body.h"
@@ -32,7 +31,7 @@ void car_player_e::handler()
     const float dt = frame_seconds();
     traffic_pending = 1;
     input_.advance(dt);
-    crash_timer += dt;
+    impacts_.advance(dt);
     scenes_.advance_offence_clock(dt);
     if (reattach)
         reattach_timer += dt;
@@ -60,12 +59,8 @@ void car_player_e::handler()
         }
     }
     tyre_smoke_step(dt);
-    if (!scratch) {
-        if (sounds[snd_scratch] && api::snd_playing(sounds[snd_scratch]))
-            api::snd_stop(sounds[snd_scratch]);
-    } else {
-        scratch = 0;
-    }
+    if (!impacts_.end_scratch())
+        sounds_.stop(player_sounds_t::snd_scratch);
 
     car_truck_e::handler();
 
@@ -82,7 +77,7 @@ void car_player_e::handler()
     light_interior_parts();
     instruments_.update_wipers(dt);
     instruments_.turn_steering_wheel(body_state_.controls.steering);
-    cab_driver.steer(body_state_.controls.steering, dt);
+    cab_driver_.steer(body_state_.controls.steering, dt);
     update_engine_sound(dt);
     instruments_.update_dashboard();
     instruments_.update_gauges(dt);
@@ -90,17 +85,15 @@ void car_player_e::handler()
     if (body_state_.gear == 0) {
         if (reverse_timer > 1.5f) {
             reverse_timer = 0.0f;
-            if (sounds[snd_reverse])
-                api::snd_play(sounds[snd_reverse]);
+            sounds_.play(player_sounds_t::snd_reverse);
         }
         reverse_timer += dt;
     }
-    distance_driven += (get_position() - previous_body_position).length();
-    previous_body_position = get_position();
+    odometer_.advance(get_position());
 
     const bool hard_ground =
         body_state_.wheels[2].ground_kind == ground_kind_road || body_state_.wheels[3].ground_kind == ground_kind_road;
-    update_tyre_tracks(hard_ground);
+    tyre_tracks_.update(hard_ground);
     if (hard_ground)
         history_.update();
     if (force_feedback_.on())
@@ -109,10 +102,10 @@ void car_player_e::handler()
         sound_timer += dt;
         if (sound_timer > 1.0f) {
             sound_timer = 0.0f;
-            update_sounds();
+            sounds_.keep_rain(rain_level(), body_state_.camera_mode == cam_cabin);
         }
     } else {
-        stop_rain_loops();
+        sounds_.stop_rain();
     }
     if (reattach) {
         if (reattach_timer <= 2.0f)

@@ -71,7 +71,7 @@ int car_player_e::save_state(int file)
         if (traffic.get())
             record.offence = traffic.get()->pending_offence();
     }
-    record.hud_detail = static_cast<int32_t>(hud_detail);
+    record.hud_detail = static_cast<int32_t>(huds_.detail());
     record.camera_mode = body_state_.camera_mode;
     record.lights = body_state_.lights;
     record.wiper_mode = instruments_.wiper_mode();
@@ -93,10 +93,7 @@ int car_player_e::load_state(int file, int version)
     describe(in, record);
     restore_wear(record.wear, in);
     if (in.took(&record.hud_detail)) {
-        hud_detail = static_cast<uint32_t>(record.hud_detail);
-        hud_show(truck_hud_rear_mirror, (hud_detail & 1u) != 0);
-        hud_show(truck_hud_left_mirror, (hud_detail & 2u) != 0);
-        hud_show(truck_hud_right_mirror, !hud_hidden_by_ctrl() && (hud_detail & 2u) != 0);
+        huds_.set_detail(static_cast<uint32_t>(record.hud_detail), hud_hidden_by_ctrl());
     }
     if (in.took(&record.camera_mode)) {
         const int32_t mode = record.camera_mode;
@@ -107,7 +104,7 @@ int car_player_e::load_state(int file, int version)
     if (in.took(&record.lights)) {
         body_state_.lights = static_cast<uint8_t>(record.lights);
         if (body_state_.camera_mode == cam_cabin)
-            setup_interior();
+            instruments_.setup_interior();
     }
     if (in.took(&record.wiper_mode) && record.wiper_mode >= wipers_off && record.wiper_mode <= wipers_finishing)
         instruments_.set_wiper_mode(record.wiper_mode);

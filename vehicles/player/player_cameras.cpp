@@ -8,7 +8,6 @@
 #include "engine/axial.h"
 #include "engine/check.h"
 #include "engine/geometry.h"
-#include "engine/snd.h"
 #include "common/engine_api.h"
 #include "common/hud_components.h"
 #include "physics/phys_pair.h"
@@ -290,19 +289,8 @@ void player_cameras_t::set_mode(uint8_t mode)
 {
     if (mode != truck_.body_state().camera_mode) {
         const int32_t rain = truck_.rain_level();
-        const int stop_from = truck_.body_state().camera_mode == car_player_e::cam_cabin
-                                  ? car_player_e::snd_rain_in_light
-                                  : car_player_e::snd_rain_out_light;
-        for (int i = stop_from; i < stop_from + 2; ++i)
-            if (truck_.sounds[i] && api::snd_playing(truck_.sounds[i]))
-                api::snd_stop(truck_.sounds[i]);
-        const int start_from =
-            mode == car_player_e::cam_cabin ? car_player_e::snd_rain_in_light : car_player_e::snd_rain_out_light;
-        if (rain == 1 || rain == 2) {
-            snd_sound_t* const loop = truck_.sounds[start_from + rain - 1];
-            if (loop && !api::snd_playing(loop))
-                api::snd_play(loop);
-        }
+        truck_.sounds().move_rain(rain, truck_.body_state().camera_mode == car_player_e::cam_cabin,
+                                  mode == car_player_e::cam_cabin);
         psm_t* const cabin = truck_.body_make().cabin_slot >= 0
                                  ? truck_.body_make().models[truck_.body_make().cabin_slot].model
                                  : nullptr;
@@ -313,18 +301,18 @@ void player_cameras_t::set_mode(uint8_t mode)
     }
     trailer_view_flag() = mode != car_player_e::cam_top;
     truck_.body_state().camera_mode = mode;
-    if (!truck_.main_hud)
+    if (!truck_.huds().main_open())
         return;
     if (mode != car_player_e::cam_cabin) {
         if (truck_.hud_groups_visible())
-            truck_.hud_show(truck_hud_group, true);
+            truck_.huds().show(truck_hud_group, true);
         if (truck_.input().control_mode() == 2)
-            truck_.hud_show(truck_hud_mouse_mode, true);
-        truck_.hud_show(truck_hud_cabin, false);
+            truck_.huds().show(truck_hud_mouse_mode, true);
+        truck_.huds().show(truck_hud_cabin, false);
     } else {
-        truck_.hud_show(truck_hud_group, false);
-        truck_.hud_show(truck_hud_mouse_mode, false);
-        truck_.hud_show(truck_hud_cabin, true);
-        truck_.setup_interior();
+        truck_.huds().show(truck_hud_group, false);
+        truck_.huds().show(truck_hud_mouse_mode, false);
+        truck_.huds().show(truck_hud_cabin, true);
+        truck_.instruments().setup_interior();
     }
 }

@@ -49,7 +49,7 @@ int32_t pick(int32_t top) { return static_cast<int32_t>(std::lround(api::sys_ran
 
 void player_cb_radio_t::bind_keys()
 {
-    truck_.hud_text(truck_hud_cb_menu_text, menu_nobody_asked);
+    truck_.huds().text(truck_hud_cb_menu_text, menu_nobody_asked);
     for (int i = 0; i < 7; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "vo_%d", i + 1);
@@ -247,7 +247,7 @@ void player_cb_radio_t::update(float dt)
             break;
         }
         if (choice_made_ && !any_key) {
-            truck_.hud_show(truck_hud_cb_menu, false);
+            truck_.huds().show(truck_hud_cb_menu, false);
             state_ = drawn_ = -1;
             choice_made_ = 0;
             return;
@@ -257,7 +257,7 @@ void player_cb_radio_t::update(float dt)
         const char* text = state_ == 1   ? menu_weather
                            : state_ == 2 ? menu_traffic
                                          : (ai_asked ? menu_ai_asked : menu_nobody_asked);
-        truck_.hud_text(truck_hud_cb_menu_text, text);
+        truck_.huds().text(truck_hud_cb_menu_text, text);
         drawn_ = state_;
     }
 }
@@ -284,5 +284,5 @@ void player_cb_radio_t::toggle_menu()
     state_ = state_ == -1 ? 0 : -1;
     if (state_ == -1)
         drawn_ = -1;
-    truck_.hud_show(truck_hud_cb_menu, state_ != -1);
+    truck_.huds().show(truck_hud_cb_menu, state_ != -1);
 }

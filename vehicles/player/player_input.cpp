@@ -11,7 +11,6 @@
 #include "engine/check.h"
 #include "engine/geometry.h"
 #include "engine/input.h"
-#include "engine/snd.h"
 #include "engine/ui.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
@@ -67,13 +66,13 @@ bool player_input_t::switch_accepted(int number, float threshold)
 void player_input_t::cruise_off()
 {
     truck_.cancel_cruise();
-    if (truck_.main_hud)
-        truck_.hud_value(truck_hud_cruise_speed, 0.0f);
+    if (truck_.huds().main_open())
+        truck_.huds().value(truck_hud_cruise_speed, 0.0f);
 }
 
 bool player_input_t::standing() const
 {
-    return (truck_.previous_body_position - truck_.get_position()).length_sq() < standing_sq;
+    return (truck_.odometer().previous_position() - truck_.get_position()).length_sq() < standing_sq;
 }
 
 void player_input_t::engine_auto_start()
@@ -196,7 +195,7 @@ void player_input_t::steer_mouse()
         (steer_sensitivity_ * 0.008f + 0.0005f) * (impulse(impulse_look_yaw_plus) - impulse(impulse_look_yaw_minus));
     mouse_position_ = std::clamp(mouse_position_, -1.0f, 1.0f);
     truck_.body_state().controls.steering = std::fabs(mouse_position_) * mouse_position_ * 30.0f;
-    truck_.hud_value(truck_hud_mouse_steering, 1.0f - mouse_position_);
+    truck_.huds().value(truck_hud_mouse_steering, 1.0f - mouse_position_);
 }
 
 void player_input_t::drive()
@@ -229,8 +228,7 @@ void player_input_t::drive()
             economy.get()->show_call911_icon(hud_visible_ != 0);
     }
     if (switch_accepted(impulse_horn, 0.4f)) {
-        if (truck_.sounds[car_player_e::snd_horn])
-            api::snd_play(truck_.sounds[car_player_e::snd_horn]);
+        truck_.sounds().play(player_sounds_t::snd_horn);
         const held_part_t<player_traffic_t> traffic(truck_.links().traffic_link);
         if (traffic.get())
             traffic.get()->answer_horn();
@@ -270,8 +268,7 @@ void player_input_t::driving_step(float dt)
     air_brake_timer_ += dt;
     if (air_brake_flag_ && air_brake_timer_ > 1.0f) {
         air_brake_flag_ = 0;
-        if (truck_.sounds[car_player_e::snd_air_brake])
-            api::snd_play(truck_.sounds[car_player_e::snd_air_brake]);
+        truck_.sounds().play(player_sounds_t::snd_air_brake);
     }
     if (truck_.body_state().controls.throttle > 0.1f && truck_.body_state().controls.hold_brake > 0.9f &&
         release_message_) {
@@ -288,14 +285,14 @@ void player_input_t::switch_impulses(float dt)
     if (switch_accepted(impulse_lights, 0.2f)) {
         truck_.body_state().lights ^= 1u;
         if (truck_.body_state().camera_mode == car_player_e::cam_cabin)
-            truck_.setup_interior();
+            truck_.instruments().setup_interior();
     }
     if (switch_accepted(impulse_mirrors, 0.2f)) {
         mirror_state_ = (mirror_state_ + 1) % 4;
         kv_assert(mirror_state_ >= 0 && mirror_state_ < 4);
-        truck_.hud_show(truck_hud_rear_mirror, (mirror_state_ & 1) != 0);
-        truck_.hud_show(truck_hud_left_mirror, (mirror_state_ & 2) != 0);
-        truck_.hud_show(truck_hud_right_mirror, (mirror_state_ & 2) != 0 && !truck_.hud_hidden_by_ctrl());
+        truck_.huds().show(truck_hud_rear_mirror, (mirror_state_ & 1) != 0);
+        truck_.huds().show(truck_hud_left_mirror, (mirror_state_ & 2) != 0);
+        truck_.huds().show(truck_hud_right_mirror, (mirror_state_ & 2) != 0 && !truck_.hud_hidden_by_ctrl());
     }
     if (switch_accepted(impulse_4wflasher, 0.4f))
         truck_.instruments().toggle_hazard();
@@ -339,25 +336,21 @@ void player_input_t::switch_impulses(float dt)
     if (switch_accepted(impulse_handbrake, 0.2f)) {
         const bool was_on = truck_.body_state().controls.hold_brake == 1.0f;
         truck_.body_state().controls.hold_brake = was_on ? 0.0f : 1.0f;
-        if (snd_sound_t* const sound =
-                truck_.sounds[was_on ? car_player_e::snd_parking_release : car_player_e::snd_parking_set])
-            api::snd_play(sound);
+        truck_.sounds().play(was_on ? player_sounds_t::snd_parking_release : player_sounds_t::snd_parking_set);
         release_message_ = 1;
     }
     if (switch_accepted(impulse_jakebrake, 0.2f)) {
         jake_ = !jake_;
-        if (truck_.sounds[car_player_e::snd_jake]) {
-            if (jake_)
-                api::snd_play(truck_.sounds[car_player_e::snd_jake]);
-            else
-                api::snd_stop(truck_.sounds[car_player_e::snd_jake]);
-        }
+        if (jake_)
+            truck_.sounds().play(player_sounds_t::snd_jake);
+        else
+            truck_.sounds().stop(player_sounds_t::snd_jake);
     }
     // Cruise control keeps the switch timer running: it holds back no other switch.
     if (impulse(impulse_cruise_ctrl) != 0.0f && debounce_ > 0.2f) {
         truck_.hold_cruise(truck_.body_state().speed);
-        if (truck_.main_hud)
-            truck_.hud_value(truck_hud_cruise_speed, truck_.body_state().speed * 0.0006213711f * 3600.0f);
+        if (truck_.huds().main_open())
+            truck_.huds().value(truck_hud_cruise_speed, truck_.body_state().speed * 0.0006213711f * 3600.0f);
     }
     if (impulse(impulse_call911) != 0.0f)
         open_call911();
@@ -405,27 +398,27 @@ void player_input_t::camera_impulses(int context)
 {
     const auto on = [context](int number) { return impulse(number, context) != 0.0f; };
     if (on(impulse_insidecam)) {
-        truck_.set_camera_mode(car_player_e::cam_cabin);
+        truck_.cameras().set_mode(car_player_e::cam_cabin);
         truck_.cameras().set_look(vec3_t());
     }
     if (on(impulse_back1cam) && truck_.body_state().camera_mode != car_player_e::cam_chase) {
-        truck_.set_camera_mode(car_player_e::cam_chase);
+        truck_.cameras().set_mode(car_player_e::cam_chase);
         truck_.cameras().reset_heading();
     }
     if (on(impulse_uppercam))
-        truck_.set_camera_mode(car_player_e::cam_top);
+        truck_.cameras().set_mode(car_player_e::cam_top);
     if (on(impulse_topcam))
-        truck_.set_camera_mode(car_player_e::cam_side);
+        truck_.cameras().set_mode(car_player_e::cam_side);
     if (on(impulse_freecam)) {
-        truck_.set_camera_mode(car_player_e::cam_intro);
+        truck_.cameras().set_mode(car_player_e::cam_intro);
         truck_.cameras().set_look(vec3_t());
     }
     if (on(impulse_roofcam) && debounce_ > 0.2f) {
         debounce_ = 0.0f;
-        truck_.set_camera_mode(car_player_e::cam_roof);
+        truck_.cameras().set_mode(car_player_e::cam_roof);
     }
     if (on(impulse_back2cam) && truck_.body_state().camera_mode != car_player_e::cam_dynamic) {
-        truck_.set_camera_mode(car_player_e::cam_dynamic);
+        truck_.cameras().set_mode(car_player_e::cam_dynamic);
         truck_.cameras().reset_heading();
         truck_.cameras().set_chase(truck_.body_state().gear == 0 ? 180.0f : 0.0f,
                                    truck_.body_state().gear == 0 ? 1900.0f
@@ -433,18 +426,18 @@ void player_input_t::camera_impulses(int context)
     }
     if (on(impulse_bumpercam) && debounce_ > 0.2f) {
         debounce_ = 0.0f;
-        truck_.set_camera_mode(car_player_e::cam_hood);
+        truck_.cameras().set_mode(car_player_e::cam_hood);
     }
     if (on(impulse_flycam)) {
-        truck_.set_camera_mode(car_player_e::cam_fly);
+        truck_.cameras().set_mode(car_player_e::cam_fly);
         truck_.cameras().fly_from(truck_.get_position());
     }
     if (on(impulse_behind_traffic_cam)) {
-        truck_.set_camera_mode(car_player_e::cam_traffic);
+        truck_.cameras().set_mode(car_player_e::cam_traffic);
         truck_.cameras().set_look(vec3_t());
     }
     if (on(impulse_beside_traffic_cam))
-        truck_.set_camera_mode(car_player_e::cam_beside_traffic);
+        truck_.cameras().set_mode(car_player_e::cam_beside_traffic);
 }
 
 void player_input_t::read_settings(int32_t joystick)
@@ -489,6 +482,5 @@ void player_input_t::release_jake_brake()
     if (!jake_ || truck_.body_state().speed >= 10.0f)
         return;
     jake_ = 0;
-    if (truck_.sounds[car_player_e::snd_jake])
-        api::snd_stop(truck_.sounds[car_player_e::snd_jake]);
+    truck_.sounds().stop(player_sounds_t::snd_jake);
 }

@@ -8,13 +8,11 @@
 #include <cstring>
 
 #include "engine/check.h"
-#include "engine/snd.h"
 #include "common/cvar_value.h"
 #include "common/engine_api.h"
 #include "common/hud_components.h"
 #include "vehicles/player/car_player.h"
 #include "vehicles/player/console_settings.h"
-#include "vehicles/player/windshield_drops.h"
 
 namespace {
 
@@ -71,11 +69,7 @@ void player_instruments_t::find_parts()
     bone_wiper_cabin_[1] = bone_in(cabin, "wiper1");
 }
 
-void player_instruments_t::click() const
-{
-    if (truck_.sounds[car_player_e::snd_click])
-        api::snd_play(truck_.sounds[car_player_e::snd_click]);
-}
+void player_instruments_t::click() const { truck_.sounds().play(player_sounds_t::snd_click); }
 
 void player_instruments_t::update_lights(float dt)
 {
@@ -131,17 +125,17 @@ void player_instruments_t::update_lights(float dt)
         if (shown_lights_ & lamp_left)
             click();
     } else {
-        truck_.hud_press(truck_hud_right_blinker, (truck_.body_state().lights & lamp_right) != 0);
-        truck_.hud_press(truck_hud_left_blinker, (truck_.body_state().lights & lamp_left) != 0);
+        truck_.huds().press(truck_hud_right_blinker, (truck_.body_state().lights & lamp_right) != 0);
+        truck_.huds().press(truck_hud_left_blinker, (truck_.body_state().lights & lamp_left) != 0);
     }
     shown_lights_ = truck_.body_state().lights;
 }
 
 void player_instruments_t::update_dashboard()
 {
-    if (!truck_.main_hud)
+    if (!truck_.huds().main_open())
         return;
-    truck_.hud_value(truck_hud_speed, truck_.get_speed_mph());
+    truck_.huds().value(truck_hud_speed, truck_.get_speed_mph());
     char gear_text[16];
     if (truck_.body_state().gear == 0)
         std::snprintf(gear_text, sizeof gear_text, "R");
@@ -149,12 +143,12 @@ void player_instruments_t::update_dashboard()
         std::snprintf(gear_text, sizeof gear_text, "N");
     else
         std::snprintf(gear_text, sizeof gear_text, "%d", truck_.body_state().gear);
-    truck_.hud_text(truck_hud_gear, gear_text);
-    truck_.hud_text(truck_hud_cabin_gear, gear_text);
-    truck_.hud_value(truck_hud_rpm, truck_.truck_state().engine_state == car_player_e::engine_running
-                                        ? std::max<float>(truck_.truck_state().rpm, 300.0f)
-                                        : 0.0f);
-    truck_.hud_value(truck_hud_fuel, truck_.truck_state().fuel);
+    truck_.huds().text(truck_hud_gear, gear_text);
+    truck_.huds().text(truck_hud_cabin_gear, gear_text);
+    truck_.huds().value(truck_hud_rpm, truck_.truck_state().engine_state == car_player_e::engine_running
+                                           ? std::max<float>(truck_.truck_state().rpm, 300.0f)
+                                           : 0.0f);
+    truck_.huds().value(truck_hud_fuel, truck_.truck_state().fuel);
 }
 
 void player_instruments_t::update_gauges(float dt)
@@ -189,19 +183,12 @@ void player_instruments_t::turn_wipers(float degrees)
         turn_bone(cabin, bone_wiper_cabin_[i], degrees);
     }
     const float sweep = (degrees + 6.0f) * 3.14159265f / 180.0f;
-    for (windshield_drops_t* glass : truck_.windshields)
-        if (glass)
-            glass->set_wiper_angle(sweep);
+    windshields_.set_wiper_angle(sweep);
 }
 
 void player_instruments_t::update_wipers(float dt)
 {
-    for (windshield_drops_t* glass : truck_.windshields) {
-        if (!glass)
-            continue;
-        glass->speed = std::min(truck_.get_speed_mph(), 50.0f);
-        glass->update(dt);
-    }
+    windshields_.update(truck_.get_speed_mph(), dt);
     if (setting_reads("g_wipers_auto", "1")) {
         if (windshield_rain_ != 0.0f)
             wiper_mode_ = car_player_e::wipers_on;
@@ -214,15 +201,15 @@ void player_instruments_t::update_wipers(float dt)
     if (wiper_angle_ > 120.0f) {
         wiper_direction_ = -wiper_direction_;
         wiper_angle_ = 120.0f;
-        if (truck_.body_state().camera_mode == car_player_e::cam_cabin && truck_.sounds[car_player_e::snd_wiper_0])
-            api::snd_play(truck_.sounds[car_player_e::snd_wiper_0]);
+        if (truck_.body_state().camera_mode == car_player_e::cam_cabin)
+            truck_.sounds().play(player_sounds_t::snd_wiper_0);
     } else if (wiper_angle_ < 0.0f) {
         wiper_direction_ = -wiper_direction_;
         wiper_angle_ = 0.0f;
         if (wiper_mode_ == car_player_e::wipers_finishing)
             wiper_mode_ = car_player_e::wipers_off;
-        if (truck_.body_state().camera_mode == car_player_e::cam_cabin && truck_.sounds[car_player_e::snd_wiper_1])
-            api::snd_play(truck_.sounds[car_player_e::snd_wiper_1]);
+        if (truck_.body_state().camera_mode == car_player_e::cam_cabin)
+            truck_.sounds().play(player_sounds_t::snd_wiper_1);
     }
     turn_wipers(wiper_angle_);
 }
@@ -237,9 +224,7 @@ void player_instruments_t::reset_wipers()
 void player_instruments_t::set_windshield_rain(float level)
 {
     windshield_rain_ = rain_shelter_ ? 0.0f : level;
-    for (windshield_drops_t* glass : truck_.windshields)
-        if (glass)
-            glass->level = windshield_rain_;
+    windshields_.set_level(windshield_rain_);
 }
 
 void player_instruments_t::setup_interior()
@@ -368,8 +353,7 @@ void player_instruments_t::update_radar(float dt)
         radar_lamp_timer_ = 0.0f;
         if (cabin && part_radar_ >= 0)
             api::psm_part_set_visible(cabin, part_radar_, true);
-        if (truck_.sounds[car_player_e::snd_radar])
-            api::snd_play(truck_.sounds[car_player_e::snd_radar]);
+        truck_.sounds().play(player_sounds_t::snd_radar);
     }
     if (radar_lamp_timer_ > 0.3f && cabin && part_radar_ >= 0)
         api::psm_part_set_visible(cabin, part_radar_, false);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "vehicles/player/player_windshields.h"
+
 class car_player_e;
 
 // The cab instruments of the player's truck and its HUD feeds: the blinkers and the brake and reverse
@@ -37,6 +39,8 @@ public:
     // The cabin's steering wheel, in the cabin view.
     void turn_steering_wheel(float steering);
 
+    // The windshields the wipers sweep.
+    player_windshields_t& windshields() { return windshields_; }
     // The wipers' sweep and the windshields.
     void update_wipers(float dt);
     // Parks the wipers.
@@ -61,6 +65,7 @@ private:
     void turn_wipers(float degrees);
 
     car_player_e& truck_;
+    player_windshields_t windshields_;
     uint8_t blink_left_ = 0, blink_right_ = 0, hazard_ = 0;
     // The blinker the wheel set, which the wheel clears again.
     uint8_t auto_cancel_ = 0;

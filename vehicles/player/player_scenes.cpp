@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/check.h"
-#include "engine/snd.h"
 #include "engine/ui.h"
 #include "engine/ui_view.h"
 #include "engine/ui_window.h"
@@ -34,9 +33,8 @@ void player_scenes_t::open_ticket(int32_t offence, int32_t amount, bool charge)
     ticket_scene_ = 1;
     scene_timer_ = 0.0f;
     saved_camera_mode_ = truck_.body_state().camera_mode;
-    truck_.set_camera_mode(car_player_e::cam_police);
-    if (truck_.sounds[car_player_e::snd_engine])
-        api::snd_volume(truck_.sounds[car_player_e::snd_engine], 0.0f);
+    truck_.cameras().set_mode(car_player_e::cam_police);
+    truck_.sounds().set_volume(player_sounds_t::snd_engine, 0.0f);
     {
         const held_part_t<player_traffic_t> traffic(truck_.links().traffic_link);
         if (traffic.get())
@@ -83,9 +81,8 @@ void player_scenes_t::update_ticket(float dt)
         if (police.get())
             police.get()->request_remove();
     }
-    truck_.set_camera_mode(saved_camera_mode_);
-    if (truck_.sounds[car_player_e::snd_engine])
-        api::snd_volume(truck_.sounds[car_player_e::snd_engine], 1.0f);
+    truck_.cameras().set_mode(saved_camera_mode_);
+    truck_.sounds().set_volume(player_sounds_t::snd_engine, 1.0f);
     if (ticket_window_) {
         if (bridge)
             bridge->remove_window(ticket_window_);
@@ -121,7 +118,7 @@ void player_scenes_t::start_intro()
     intro_running_ = 1;
     scene_timer_ = 0.0f;
     saved_camera_mode_ = truck_.body_state().camera_mode;
-    truck_.set_camera_mode(car_player_e::cam_intro);
+    truck_.cameras().set_mode(car_player_e::cam_intro);
 }
 
 void player_scenes_t::update_intro(float dt)
@@ -134,7 +131,7 @@ void player_scenes_t::update_intro(float dt)
         return;
     intro_running_ = 0;
     scene_timer_ = 0.0f;
-    truck_.set_camera_mode(saved_camera_mode_);
+    truck_.cameras().set_mode(saved_camera_mode_);
     loading_screen_close();
     // From now on the player may pause the game.
     current_world_allow_pause(true);

@@ -16,9 +16,9 @@ protected:
     // Where the camera of `mode` stands for a truck heading -Z.
     static vec3_t camera_at(car_player_e& truck, uint8_t mode)
     {
-        truck.set_camera_mode(mode);
+        truck.cameras().set_mode(mode);
         mat4_t matrix, inverse;
-        truck.place_camera(matrix, inverse);
+        truck.cameras().place(matrix, inverse);
         return mult_zero_matrix(matrix);
     }
     static void expect_near(const vec3_t& a, const vec3_t& b, const char* what)
@@ -92,9 +92,9 @@ TEST_F(player_camera_test, the_smoothed_yaw_takes_the_short_way_and_stays_within
 TEST_F(player_camera_test, the_top_view_clears_the_trailer_flag_and_a_repeated_mode_changes_no_sound)
 {
     car_player_e* truck = player();
-    truck->set_camera_mode(car_player_e::cam_top);
+    truck->cameras().set_mode(car_player_e::cam_top);
     EXPECT_FALSE(trailer_view_flag());
-    truck->set_camera_mode(car_player_e::cam_chase);
+    truck->cameras().set_mode(car_player_e::cam_chase);
     EXPECT_TRUE(trailer_view_flag());
 }
 
@@ -116,7 +116,7 @@ TEST_F(player_camera_test, a_blocked_view_lowers_the_camera_into_the_cabin_unles
     truck->cameras().set_collision(true);
     for (int i = 0; i < 30 && truck->body_state().camera_mode == car_player_e::cam_chase; ++i) {
         mat4_t matrix, inverse;
-        truck->place_camera(matrix, inverse);
+        truck->cameras().place(matrix, inverse);
     }
     EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_cabin);
     EXPECT_EQ(truck->cameras().obstruction_pitch(), -90.0f);
@@ -170,10 +170,10 @@ TEST_F(player_sample_camera_test, the_cabin_is_drawn_through_its_own_near_view_a
     car_player_e* truck = player();
     const char* const accessories[] = {"base", "cabin", "interior", "engine", "transmission", "brakes", "wheels"};
     ASSERT_TRUE(truck->build("kestrel", accessories, 7));
-    truck->set_camera_mode(car_player_e::cam_cabin);
+    truck->cameras().set_mode(car_player_e::cam_cabin);
     truck->cameras().set_look({0.0f, 20.0f, 0.0f});
     mat4_t matrix, inverse;
-    truck->place_camera(matrix, inverse);
+    truck->cameras().place(matrix, inverse);
     gfx_camera_load(&inverse.m[0][0], &matrix.m[0][0]);
     const size_t views = gfx_record_current().views.size();
     psm_clear_draw_records();

@@ -33,7 +33,7 @@ protected:
     static std::map<std::string, std::string> dial_shaders(car_player_e& truck)
     {
         psm_clear_draw_records();
-        truck.set_camera_mode(car_player_e::cam_cabin);
+        truck.cameras().set_mode(car_player_e::cam_cabin);
         truck.draw();
         std::map<std::string, std::string> shaders;
         for (const psm_draw_record_t& record : psm_draw_records())
@@ -46,13 +46,13 @@ TEST_F(player_dials_test, the_dials_take_their_shaders_from_the_interior_accesso
 {
     car_player_e* truck = dial_truck("l1.shd:l2.shd:l3.shd:l4.shd:l5.shd");
     truck->body_state().lights = 0;
-    truck->setup_interior();
+    truck->instruments().setup_interior();
     std::map<std::string, std::string> shaders = dial_shaders(*truck);
     EXPECT_EQ(shaders["mph"], "/makes/truck/dials/acc/dash/n1.shd");
     EXPECT_EQ(shaders["brake"], "/makes/truck/dials/acc/dash/n4.shd");
     EXPECT_EQ(shaders["h_mph"], "/makes/truck/dials/acc/dash/n5.shd");
     truck->body_state().lights = 1;
-    truck->setup_interior();
+    truck->instruments().setup_interior();
     shaders = dial_shaders(*truck);
     EXPECT_EQ(shaders["rpm"], "/makes/truck/dials/acc/dash/l2.shd") << "headlights on: the lit list";
 }
@@ -61,9 +61,9 @@ TEST_F(player_dials_test, a_list_of_four_names_leaves_the_dials_as_they_are)
 {
     car_player_e* truck = dial_truck("l1.shd:l2.shd:l3.shd:l4.shd");
     truck->body_state().lights = 0;
-    truck->setup_interior();
+    truck->instruments().setup_interior();
     truck->body_state().lights = 1;
-    truck->setup_interior();
+    truck->instruments().setup_interior();
     EXPECT_EQ(dial_shaders(*truck)["fuel"], "/makes/truck/dials/acc/dash/n3.shd");
 }
 
@@ -77,7 +77,7 @@ TEST_F(player_dials_test, the_speed_needle_of_the_built_interior_turns_with_the_
     car_player_e* truck = player();
     const char* names[] = {"dash"};
     ASSERT_TRUE(truck->build("dials", names, 1));
-    truck->set_camera_mode(car_player_e::cam_cabin);
+    truck->cameras().set_mode(car_player_e::cam_cabin);
     // Where the needle's tip (0, 1, 0 on its bone) is drawn.
     const auto needle_tip = [truck] {
         const size_t before = gfx_record_current().models.size();

@@ -40,7 +40,7 @@ TEST_F(player_drive_test, a_scripted_drive_moves_the_truck_forward_the_same_way_
         frames(600);
         end = truck->get_position();
         EXPECT_LT(end.z, start.z - 5000.0f) << "it drove more than 50 m forward (-Z)";
-        EXPECT_GT(truck->distance_driven, 5000.0);
+        EXPECT_GT(truck->odometer().distance_driven(), 5000.0);
         TearDown();
         SetUp();
     }

@@ -88,9 +88,9 @@ protected:
         truck->links().traffic_link = traffic_->handle();
         truck->links().economy_link = economy_->handle();
         truck->scenes().cut_intro();
-        truck->set_camera_mode(car_player_e::cam_chase);
+        truck->cameras().set_mode(car_player_e::cam_chase);
         truck_state_access::state(*truck).automatic = 1;
-        truck->previous_body_position = truck->get_position();
+        truck->odometer().restart(truck->get_position());
         return truck;
     }
 

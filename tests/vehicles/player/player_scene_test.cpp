@@ -20,7 +20,7 @@ protected:
     {
         for (const char* name : {"col1", "col2", "col3", "col4", "scratch"})
             write_data_file(std::string("sounds/truck/") + name + ".ogg", "sound\n");
-        truck.load_sounds();
+        truck.sounds().load();
     }
 };
 
@@ -92,22 +92,22 @@ TEST_F(player_scene_test, a_crash_within_2_s_of_the_last_adds_no_damage_and_a_wr
     truck->body->current->linear_velocity = truck->vector_to_world({0.0f, 0.0f, -600.0f});
     vclip_contact_t wall;
     wall.normal = truck->vector_to_world({0.0f, 0.0f, 1.0f});
-    truck->crash_timer = 3.0f;
+    truck->impacts().advance(3.0f);
     truck->apply_impact(&wall, nullptr, 0);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.05f);
     EXPECT_FLOAT_EQ(economy_->shown_damage, 0.05f);
-    truck->crash_timer = 1.9f;
+    truck->impacts().advance(1.9f);
     truck->apply_impact(&wall, nullptr, 0);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.05f) << "too soon after the last crash";
 
     set_game_detail_level(0);
     truck->body_state().damage = 0.8f;
-    truck->crash_timer = 3.0f;
+    truck->impacts().advance(3.0f);
     truck->apply_impact(&wall, nullptr, 0);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.85f);
     EXPECT_FALSE(engine_log_has("<car_player_e> pager: @@ui_wrecked@@"));
     set_game_detail_level(1);
-    truck->crash_timer = 3.0f;
+    truck->impacts().advance(3.0f);
     truck->apply_impact(&wall, nullptr, 0);
     EXPECT_TRUE(engine_log_has("<car_player_e> pager: @@ui_wrecked@@"));
 }
@@ -123,12 +123,12 @@ TEST_F(player_scene_test, a_graze_along_a_wall_or_the_ground_is_a_scratch_and_ta
     for (const vec3_t normal : {vec3_t{1.0f, 0.0f, 0.0f}, vec3_t{0.0f, 1.0f, 0.0f}}) {
         side.normal = truck->vector_to_world(normal);
         for (int i = 0; i < 20; ++i) {
-            truck->crash_timer = 3.0f;
+            truck->impacts().advance(3.0f);
             truck->apply_impact(&side, nullptr, 0);
         }
     }
     EXPECT_EQ(truck->body_state().damage, 0.0f);
-    EXPECT_EQ(truck->scratch, 1);
+    EXPECT_TRUE(truck->impacts().scratching());
     EXPECT_FALSE(truck->body_state().wrecked);
 }
 
@@ -182,7 +182,7 @@ TEST_F(player_scene_test, without_a_police_truck_the_ticket_camera_looks_from_5_
     truck->show_ticket(160, -1);
     ASSERT_EQ(truck->body_state().camera_mode, car_player_e::cam_police);
     mat4_t matrix, inverse;
-    truck->place_camera(matrix, inverse);
+    truck->cameras().place(matrix, inverse);
     // From 5 m up the view looks straight down at the truck, its eye 2 m along its own up (the truck's
     // back).
     const vec3_t camera = mult_zero_matrix(matrix);

@@ -72,8 +72,8 @@ TEST_F(player_state_test, the_stored_state_is_66_little_endian_words_in_their_or
         truck->body_state().deform_bones[i].amount = 0.01f * static_cast<float>(i);
     truck->body_state().damage = 0.5f;
     traffic_->pending = -1;
-    truck->hud_detail = 1;
-    truck->set_camera_mode(car_player_e::cam_hood);
+    ASSERT_EQ(truck->huds().detail(), 1u) << "the HUD takes the game's detail level";
+    truck->cameras().set_mode(car_player_e::cam_hood);
     truck->body_state().lights = 9;
     truck->instruments().set_wiper_mode(car_player_e::wipers_on);
     ASSERT_EQ(save(*truck), car_player_e::state_bytes);
@@ -97,7 +97,7 @@ TEST_F(player_state_test, each_version_reads_its_own_length_and_keeps_what_it_do
     car_player_e* truck = player();
     write_words(words(-1, car_player_e::cam_top));
     for (const auto& c : cases) {
-        truck->set_camera_mode(car_player_e::cam_chase);
+        truck->cameras().set_mode(car_player_e::cam_chase);
         truck->instruments().set_wiper_mode(car_player_e::wipers_finishing);
         truck->body_state().damage = 0.0f;
         EXPECT_EQ(load(*truck, c.version), c.bytes) << "version " << c.version;
@@ -114,7 +114,7 @@ TEST_F(player_state_test, a_camera_mode_outside_the_playable_modes_comes_back_as
     car_player_e* truck = player();
     for (const uint32_t mode : {0u, 2u, 12u, 15u, 255u, 0x10000004u}) {
         write_words(words(-1, mode));
-        truck->set_camera_mode(car_player_e::cam_side);
+        truck->cameras().set_mode(car_player_e::cam_side);
         load(*truck, 14);
         EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase) << "mode " << mode;
     }
@@ -173,7 +173,7 @@ TEST_F(player_state_test, a_world_without_a_truck_writes_the_record_of_a_new_tru
     ASSERT_GE(file, 0);
     EXPECT_EQ(car_player_e::save_default_state(file), car_player_e::state_record_bytes(14));
     vfs_close(file);
-    truck->set_camera_mode(car_player_e::cam_top);
+    truck->cameras().set_mode(car_player_e::cam_top);
     truck->body_state().damage = 0.4f;
     EXPECT_EQ(load(*truck, 14), 264);
     EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
@@ -227,38 +227,38 @@ TEST_F(player_sample_state_test, dents_loaded_before_the_first_build_bend_the_bu
 TEST_F(player_sample_state_test, the_engine_horn_and_gear_sounds_come_from_the_makes_accessories)
 {
     car_player_e* truck = player();
-    truck->load_sounds();
+    truck->sounds().load();
     ASSERT_TRUE(truck->build("kestrel", accessories, 10));
     const struct {
-        int slot;
+        player_sounds_t::slot_t slot;
         const char* path;
     } cases[] = {
-        {car_player_e::snd_engine, "/makes/truck/kestrel/acc/cabin/engine.ogg"},
-        {car_player_e::snd_engine_start, "/makes/truck/kestrel/acc/cabin/engine_start.ogg"},
-        {car_player_e::snd_engine_stop, "/makes/truck/kestrel/acc/cabin/engine_stop.ogg"},
-        {car_player_e::snd_horn, "/makes/truck/kestrel/acc/cabin/horn.ogg"},
-        {car_player_e::snd_gear_change, "/makes/truck/kestrel/acc/transmission/gear.ogg"},
-        {car_player_e::snd_crash_0, "/sounds/truck/col1.ogg"},
-        {car_player_e::snd_scratch, "/sounds/truck/scratch.ogg"},
+        {player_sounds_t::snd_engine, "/makes/truck/kestrel/acc/cabin/engine.ogg"},
+        {player_sounds_t::snd_engine_start, "/makes/truck/kestrel/acc/cabin/engine_start.ogg"},
+        {player_sounds_t::snd_engine_stop, "/makes/truck/kestrel/acc/cabin/engine_stop.ogg"},
+        {player_sounds_t::snd_horn, "/makes/truck/kestrel/acc/cabin/horn.ogg"},
+        {player_sounds_t::snd_gear_change, "/makes/truck/kestrel/acc/transmission/gear.ogg"},
+        {player_sounds_t::snd_crash_0, "/sounds/truck/col1.ogg"},
+        {player_sounds_t::snd_scratch, "/sounds/truck/scratch.ogg"},
     };
     for (const auto& c : cases) {
         snd_state_t state;
-        ASSERT_TRUE(snd_record_state(truck->sounds[c.slot], state)) << c.path;
+        ASSERT_TRUE(snd_record_state(truck->sounds().sound(c.slot), state)) << c.path;
         EXPECT_EQ(state.path, c.path);
     }
     snd_state_t engine;
-    ASSERT_TRUE(snd_record_state(truck->sounds[car_player_e::snd_engine], engine));
+    ASSERT_TRUE(snd_record_state(truck->sounds().sound(player_sounds_t::snd_engine), engine));
     EXPECT_TRUE(engine.playing) << "a truck rebuilt with its engine running is heard at once";
     truck->shift_up(true);
     snd_state_t gear;
-    ASSERT_TRUE(snd_record_state(truck->sounds[car_player_e::snd_gear_change], gear));
+    ASSERT_TRUE(snd_record_state(truck->sounds().sound(player_sounds_t::snd_gear_change), gear));
     EXPECT_EQ(gear.plays, 1) << "the clutch goes in with the gear-change sound";
 
     const int live = snd_record_live();
     ASSERT_TRUE(truck->build("tarrow", accessories, 10));
     EXPECT_EQ(snd_record_live(), live) << "a rebuild replaces the make's sounds";
     snd_state_t horn;
-    ASSERT_TRUE(snd_record_state(truck->sounds[car_player_e::snd_horn], horn));
+    ASSERT_TRUE(snd_record_state(truck->sounds().sound(player_sounds_t::snd_horn), horn));
     EXPECT_EQ(horn.path, "/makes/truck/tarrow/acc/cabin/horn.ogg");
 }
 

@@ -61,7 +61,7 @@ TEST_F(roll_out_test, a_tap_of_up_rolls_the_sample_truck_as_far_as_drive_force_a
         truck->body_state().air_pressure = 100.0f;
         apply_default_bindings();
         frames(50);
-        truck->previous_body_position = truck->get_position();
+        truck->odometer().restart(truck->get_position());
         const vec3_t start = truck->get_position();
         frames(50);
         const vec3_t rest = truck->get_position();

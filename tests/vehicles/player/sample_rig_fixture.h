@@ -34,10 +34,10 @@ protected:
         EXPECT_TRUE(truck->place_on_ground(0));
         truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
         truck->body_state().air_pressure = 100.0f;
-        truck->load_sounds();
+        truck->sounds().load();
         apply_default_bindings();
         frames(50);
-        truck->previous_body_position = truck->get_position();
+        truck->odometer().restart(truck->get_position());
         return truck;
     }
 

@@ -17,7 +17,7 @@ protected:
         decal_store_install(&decals);  // the engine's reset took out the store installed before
         truck = player();
         start = truck->get_position();
-        truck->update_tyre_tracks(true);  // the tracks start where the truck stands
+        truck->tyre_tracks().update(true);  // the tracks start where the truck stands
     }
 
     // Moves the truck `metres` forward from where it stands, sliding sideways at `slip` m/s, and lays
@@ -32,7 +32,7 @@ protected:
             truck->body_state().wheels[3].ground_kind = rear_ground[1];
         }
         truck->body->current->linear_velocity = truck->vector_to_world({slip * 100.0f, 0.0f, 0.0f});
-        truck->update_tyre_tracks(hard_ground);
+        truck->tyre_tracks().update(hard_ground);
     }
 
     decal_recorder_t decals;
@@ -48,17 +48,17 @@ TEST_F(tyre_tracks_test, a_standing_truck_or_one_rolling_straight_on_the_road_la
     for (int i = 0; i < 5; ++i)
         drive(1.0f, 1.0f, true);
     EXPECT_TRUE(decals.placements.empty()) << "a slip of 1 m/s is not a skid";
-    EXPECT_FLOAT_EQ(truck->skid_value, 1.0f);
+    EXPECT_FLOAT_EQ(truck->tyre_tracks().skid_value(), 1.0f);
 }
 
 TEST_F(tyre_tracks_test, a_slide_on_the_road_lays_a_strip_per_wheel_from_where_the_slide_began)
 {
     drive(3.0f, 0.0f, true);
-    const vec3_t slide_start = truck->last_marks[0];
+    const vec3_t slide_start = truck->tyre_tracks().last_mark(0);
     drive(1.0f, 4.0f, true);
     ASSERT_EQ(decals.of(skid_marks).size(), 2u);
     const auto left = decals.of(skid_marks)[0];
-    const vec3_t middle = slide_start + (truck->last_marks[0] - slide_start) * 0.5f;
+    const vec3_t middle = slide_start + (truck->tyre_tracks().last_mark(0) - slide_start) * 0.5f;
     EXPECT_NEAR(left.start.x, middle.x, 0.01f);
     EXPECT_NEAR(left.start.z, middle.z, 0.01f);
     EXPECT_NEAR(left.start.y - left.end.y, 1000.0f, 0.01f) << "shot from 500 above to 500 below";

@@ -1,5 +1,5 @@
-// The marks the player's truck leaves behind its rear wheels: skid marks on the road while it slides,
-// ruts on soft ground. Each mark is a short decal strip from where the wheel's track last ended.
+#include "vehicles/player/player_tyre_tracks.h"
+
 #include <cmath>
 
 #include "common/cached_cast.h"
@@ -32,40 +32,41 @@ constexpr int right_rear_wheel = 3;
 
 }  // namespace
 
-float car_player_e::lateral_slip() const
+float player_tyre_tracks_t::lateral_slip() const
 {
-    if (!body || !body->current)
+    if (!truck_.body || !truck_.body->current)
         return 0.0f;
-    const vec3_t side = vector_to_world({1.0f, 0.0f, 0.0f});
-    return std::fabs(body->current->linear_velocity.dot(side)) * 0.01f;
+    const vec3_t side = truck_.vector_to_world({1.0f, 0.0f, 0.0f});
+    return std::fabs(truck_.body->current->linear_velocity.dot(side)) * 0.01f;
 }
 
-void car_player_e::update_tyre_tracks(const bool hard_ground)
+void player_tyre_tracks_t::update(const bool hard_ground)
 {
     // The skid value is the truck's sideways slip: a truck driving straight, however fast or however
     // hard it brakes, marks nothing; one that slides across its wheels does.
-    skid_value = lateral_slip();
-    const vec3_t here = get_position();
-    track_distance += (here - track_body_position).length_sq();
-    track_body_position = here;
-    if (track_distance <= strip_threshold)
+    skid_value_ = lateral_slip();
+    const vec3_t here = truck_.get_position();
+    track_distance_ += (here - track_body_position_).length_sq();
+    track_body_position_ = here;
+    if (track_distance_ <= strip_threshold)
         return;
-    track_distance = 0.0f;
+    track_distance_ = 0.0f;
 
-    auto* const world = cached_cast<world_services_t>(process());
+    auto* const world = cached_cast<world_services_t>(truck_.process());
     const int sides[2] = {left_rear_wheel, right_rear_wheel};
     for (int side = 0; side < 2; ++side) {
-        const car_wheel_t& wheel = body_state_.wheels[sides[side]];
+        const car_wheel_t& wheel = truck_.body_state().wheels[sides[side]];
         vec3_t local = wheel.ray_point;
         local.x += side == 0 ? -track_outset : track_outset;
-        const vec3_t point = to_world(local);
-        const vec3_t last = last_marks[side];
-        last_marks[side] = point;
+        const vec3_t point = truck_.to_world(local);
+        const vec3_t last = last_marks_[side];
+        last_marks_[side] = point;
         const vec3_t run = point - last;
         const float length = run.length();
-        if (!marks_placed || !(length > 0.0f) || length > longest_strip || !world)
+        if (!marks_placed_ || !(length > 0.0f) || length > longest_strip || !world)
             continue;
-        const bool laid = hard_ground ? skid_value > skid_threshold : wheel.ground_kind != ground_kind_road;
+        const bool laid =
+            hard_ground ? skid_value_ > skid_threshold : wheel.ground_kind != car_phys_e::ground_kind_road;
         if (!laid)
             continue;
         const vec3_t middle = last + run * 0.5f;
@@ -80,5 +81,5 @@ void car_player_e::update_tyre_tracks(const bool hard_ground)
         const vec3_t reach(0.0f, vehicle_decal_reach, 0.0f);
         world->place_decal(false, middle + reach, middle - reach, hard_ground ? skid_script : rut_script, strip);
     }
-    marks_placed = 1;
+    marks_placed_ = 1;
 }
