@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_world.h"
 #include "drive_fixture.h"
 #include "engine/gfx_record.h"
 #include "engine/matrix.h"
@@ -57,16 +58,10 @@ bool is_building(const std::string_view shader)
 // What the last frame's main view was drawn from stands in: a drawn building or trailer, "" for none.
 std::string drawn_thing_around_camera()
 {
-    const gfx_frame_record_t& frame = gfx_record_last();
-    const gfx_recorded_place_t* main = nullptr;
-    for (const gfx_recorded_proto_t& proto : frame.protos)
-        if (!main && in_main_view(proto.place))
-            main = &proto.place;
-    if (!main)
-        return "";
     mat4_t to_world;
-    if (!matrix_inverse(to_world, matrix_of(main->camera)))
+    if (!main_view_camera(to_world))
         return "";
+    const gfx_frame_record_t& frame = gfx_record_last();
     const vec3_t camera = mult_zero_matrix(to_world);
     for (const gfx_recorded_proto_t& proto : frame.protos)
         if (in_main_view(proto.place) && is_building(proto.shader_path) &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,19 @@
 #include "engine/psm.h"
 #include "engine/psm_record.h"
 #include "engine/ui_draw3d.h"
+
+bool main_view_camera(mat4_t& out_camera_to_world)
+{
+    for (const gfx_recorded_proto_t& proto : gfx_record_last().protos) {
+        const gfx_recorded_place_t& place = proto.place;
+        if (!place.in_ui && place.view.rect[2] - place.view.rect[0] >= 600.0f) {
+            mat4_t camera;
+            std::memcpy(camera.m, place.camera, sizeof(camera.m));
+            return matrix_inverse(out_camera_to_world, camera);
+        }
+    }
+    return false;
+}
 
 std::vector<drawn_trailer_t> drawn_trailers()
 {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/matrix.h"
 #include "engine/pml_draw.h"
 #include "engine/vec.h"
 
@@ -18,6 +19,10 @@ struct drawn_trailer_t {
 };
 
 std::vector<drawn_trailer_t> drawn_trailers();
+
+// The frame (camera to world) of the camera that drew the newest frame's main view, the whole window's
+// and not a mirror's; false when that frame drew nothing in it.
+bool main_view_camera(mat4_t& out_camera_to_world);
 // The trailer of `trailers` whose kingpin stands nearest `point` in the ground plane; null for none.
 const drawn_trailer_t* nearest_trailer(const std::vector<drawn_trailer_t>& trailers, const vec3_t& point);
 

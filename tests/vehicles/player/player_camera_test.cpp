@@ -98,6 +98,38 @@ TEST_F(player_camera_test, the_top_view_clears_the_trailer_flag_and_a_repeated_m
     EXPECT_TRUE(trailer_view_flag());
 }
 
+TEST_F(player_camera_test, backing_above_5_m_s_swings_the_dynamic_chase_camera_round_at_200_degrees_a_second)
+{
+    car_player_e* truck = player();
+    frames(1);
+    const float dt = truck->dt_frame();
+    ASSERT_GT(dt, 0.0f);
+    truck->cameras().set_chase(0.0f, 1300.0f);
+    truck->cameras().reset_heading();
+    truck->body_state().gear = 0;
+    const vec3_t at = truck->get_position();
+    // How far round from straight behind (+Z) the camera stands, in degrees, and how far off the truck.
+    const auto bearing = [&] {
+        const vec3_t off = camera_at(*truck, car_player_e::cam_dynamic) - at;
+        return std::atan2(std::fabs(off.x), off.z) * 180.0f / 3.14159265f;
+    };
+    const auto ground_distance = [&] {
+        const vec3_t off = camera_at(*truck, car_player_e::cam_dynamic) - at;
+        return std::sqrt(off.x * off.x + off.z * off.z);
+    };
+
+    truck->body_state().speed = 4.0f;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(bearing(), 0.0f, 0.01f) << "below 5 m/s the camera keeps its place";
+    truck->body_state().speed = 6.0f;
+    EXPECT_NEAR(bearing(), 200.0f * dt, 0.05f);
+    int steps = 1;
+    while (bearing() < 179.99f && steps < 1000)
+        ++steps;
+    EXPECT_NEAR(steps * dt, 0.9f, 2.0f * dt) << "half a turn at 200 degrees a second";
+    EXPECT_NEAR(ground_distance(), 1900.0f, 0.5f) << "and 19 m off, reached without overshooting";
+}
+
 TEST_F(player_camera_test, a_blocked_view_lowers_the_camera_into_the_cabin_unless_camera_collision_is_off)
 {
     car_player_e* truck = player();
