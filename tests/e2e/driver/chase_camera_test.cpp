@@ -44,12 +44,6 @@ bool within_drawn(const float world[16], const gfx_recorded_geometry_t& geometry
            local.z < high.z;
 }
 
-// Whether `place` was drawn in the frame's main view (the whole window), not a mirror's.
-bool in_main_view(const gfx_recorded_place_t& place)
-{
-    return !place.in_ui && place.view.rect[2] - place.view.rect[0] >= 600.0f;
-}
-
 bool is_building(const std::string_view shader)
 {
     return shader == "/shaders/scenery/walls.shd" || shader == "/shaders/scenery/roof.shd";

@@ -15,13 +15,17 @@
 #include "engine/psm_record.h"
 #include "engine/ui_draw3d.h"
 
+bool in_main_view(const gfx_recorded_place_t& place)
+{
+    return !place.in_ui && place.view.rect[2] - place.view.rect[0] >= 600.0f;
+}
+
 bool main_view_camera(mat4_t& out_camera_to_world)
 {
     for (const gfx_recorded_proto_t& proto : gfx_record_last().protos) {
-        const gfx_recorded_place_t& place = proto.place;
-        if (!place.in_ui && place.view.rect[2] - place.view.rect[0] >= 600.0f) {
+        if (in_main_view(proto.place)) {
             mat4_t camera;
-            std::memcpy(camera.m, place.camera, sizeof(camera.m));
+            std::memcpy(camera.m, proto.place.camera, sizeof(camera.m));
             return matrix_inverse(out_camera_to_world, camera);
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx_record.h"
 #include "engine/matrix.h"
 #include "engine/pml_draw.h"
 #include "engine/vec.h"
@@ -20,6 +21,8 @@ struct drawn_trailer_t {
 
 std::vector<drawn_trailer_t> drawn_trailers();
 
+// Whether `place` was drawn in the frame's main view (the whole window), not a mirror's.
+bool in_main_view(const gfx_recorded_place_t& place);
 // The frame (camera to world) of the camera that drew the newest frame's main view, the whole window's
 // and not a mirror's; false when that frame drew nothing in it.
 bool main_view_camera(mat4_t& out_camera_to_world);

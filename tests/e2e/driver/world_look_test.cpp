@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_world.h"
 #include "drive_fixture.h"
 #include "engine/gfx_record.h"
 #include "engine/host.h"
@@ -32,12 +33,6 @@ vec3_t moved_back(const float m[16], const vec3_t& p)
     const vec3_t d(p.x - m[3], p.y - m[7], p.z - m[11]);
     return {m[0] * d.x + m[4] * d.y + m[8] * d.z, m[1] * d.x + m[5] * d.y + m[9] * d.z,
             m[2] * d.x + m[6] * d.y + m[10] * d.z};
-}
-
-// Whether `place` was drawn in the frame's main view (the whole window), not a mirror's.
-bool in_main_view(const gfx_recorded_place_t& place)
-{
-    return !place.in_ui && place.view.rect[2] - place.view.rect[0] >= 600.0f;
 }
 
 // The box of the vertices `geometry` holds, in its model's own frame.
