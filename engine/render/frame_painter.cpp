@@ -547,8 +547,30 @@ struct item_space_t {
     }
 };
 
+// True when a 3-D window laid on a fixed world quad is seen from behind: its x axis then runs leftwards
+// on the screen and its text would show mirrored. A board's window is printed on one side only; from
+// the back the model behind it is what shows. In camera space the quad's origin o and its axes x and y
+// project to a triangle whose turn is the sign of o . (x × y) times the sign of the origin's depth; a
+// window facing the camera (x right, y up) gives a positive turn in either depth convention.
+bool seen_from_behind(const ui_draw3d_t& window)
+{
+    if (window.facing)
+        return false;
+    const float* const camera = window.place.camera;
+    const auto turned = [camera](const vec_t<float, 3>& v, const float w) {
+        return vec_t<float, 3>(camera[0] * v[0] + camera[1] * v[1] + camera[2] * v[2] + camera[3] * w,
+                               camera[4] * v[0] + camera[5] * v[1] + camera[6] * v[2] + camera[7] * w,
+                               camera[8] * v[0] + camera[9] * v[1] + camera[10] * v[2] + camera[11] * w);
+    };
+    const vec_t<float, 3> origin = turned(window.origin, 1.0f);
+    const float turn = origin.dot(turned(window.x_axis, 0.0f).cross(turned(window.y_axis, 0.0f)));
+    return turn * origin.z < 0.0f;
+}
+
 void paint_markup(painter_t& painter, const pml_drawn_t& drawn, const ui_draw3d_t* window)
 {
+    if (window && seen_from_behind(*window))
+        return;
     const pml_item_t& item = drawn.item;
     float uv[4] = {0, 0, 1, 1};
     gl_picture_t picture = picture_white();

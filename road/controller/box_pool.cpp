@@ -159,7 +159,7 @@ void box_pool_t::update(const std::vector<loose_instance_t*>& instances, const v
         if (!entry.carried)
             continue;
         phys_state_t* const state = entry.body->current;
-        if (world_time - entry.touch_time <= box_pool_awake) {
+        if (world_time - entry.owner.kick_time <= box_pool_awake) {
             entry.body->add_force(vec3_t(0.0f, entry.body->mass * -981.0f, 0.0f), nullptr);
             if (state) {
                 state->linear_velocity = capped(state->linear_velocity, box_max_speed);

@@ -14,16 +14,16 @@ class physproc_t;
 
 // Boxes the pool lends, their extents and mass, and where a free box waits.
 constexpr int32_t box_pool_size = 16;
-// Seconds a box stays awake after it was last touched.
+// Seconds a box stays awake after a vehicle last kicked it (the contact response writes the time of the
+// kick into the box's owner record).
 constexpr float box_pool_awake = 5.0f;
 
-// One pooled box: its geometry and body, its contact owner record, when it was last touched, where it
-// stands and the instance it carries (null when free).
+// One pooled box: its geometry and body, its contact owner record (which holds when it was last kicked),
+// where it stands and the instance it carries (null when free).
 struct box_entry_t {
     cd_geo_box_t* geometry = nullptr;
     phys_body_t* body = nullptr;
     contact_owner_t owner;
-    float touch_time = 0.0f;
     vec3_t position;
     loose_instance_t* carried = nullptr;
 };
@@ -42,7 +42,7 @@ public:
     void create(physproc_t* physics, entity_handle_t owner, body_callback_t* callbacks);
     // Takes every box out of the physics and frees them.
     void destroy();
-    // One frame: keeps the lent boxes awake while they were touched lately, then looks at the next
+    // One frame: keeps the lent boxes awake while they were kicked lately, then looks at the next
     // instance of `instances` and lends it a box when it is nearer to `truck` than a lent one.
     void update(const std::vector<loose_instance_t*>& instances, const vec3_t& truck, float world_time);
     // Takes the box back from an instance whose segment is freed.

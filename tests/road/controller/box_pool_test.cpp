@@ -68,4 +68,31 @@ TEST_F(box_pool_test, boxes_go_to_the_loose_instances_nearest_the_truck_one_per_
     EXPECT_EQ(list[1]->box, -1);
 }
 
+// A lent box that a vehicle kicks, long after the world began, falls and tumbles for five seconds
+// after the kick and is then held still: it wakes by the time of the kick in its owner record.
+TEST_F(box_pool_test, a_kicked_box_stays_awake_five_seconds_after_the_kick)
+{
+    box_pool_t pool;
+    pool.create(nullptr, entity_handle_t{}, nullptr);
+    std::unique_ptr<loose_instance_t> sign = instance_at(vec3_t(1000.0f, 0.0f, 0.0f));
+    const std::vector<loose_instance_t*> list = {sign.get()};
+    pool.update(list, vec3_t{}, 60.0f);
+    ASSERT_EQ(sign->box, 0);
+    const box_entry_t& box = pool.entry(0);
+    phys_state_t* const state = box.body->current;
+    ASSERT_NE(state, nullptr);
+    const vec3_t knocked(300.0f, 0.0f, 0.0f);
+    box.geometry->owner_record->kick_time = 100.0f;
+    const struct {
+        float time;
+        bool moving;
+    } frames[] = {{100.0f, true}, {104.9f, true}, {105.1f, false}};
+    for (const auto& frame : frames) {
+        state->linear_velocity = knocked;
+        pool.update(list, vec3_t{}, frame.time);
+        EXPECT_EQ(state->linear_velocity == knocked, frame.moving) << frame.time;
+    }
+    pool.destroy();
+}
+
 }  // namespace

@@ -37,6 +37,38 @@ protected:
         ASSERT_TRUE(gfx_mode_init(gfx_device_get(0), &mode));
     }
 
+    // One frame with a window of the button picture drawn on the world quad at `origin`, spanned by
+    // `x_axis` and 3 m up (or standing before the camera when `facing`), seen by the camera whose world
+    // frame is `camera` (the identity when null); captured.
+    void paint_button_window(const vec3_t& origin, const vec3_t& x_axis, bool facing, const mat4_t* camera = nullptr)
+    {
+        write_data_file("ui/sign.esc", R"(
+entity ui.window {
+    rect = 0 1024 768 0;
+    entity ui.comp.text { rect = 0 1024 768 0; text = "<img src=/ui/pics/button.shd xscale=stretch yscale=stretch>"; }
+}
+)");
+        c_item_t* sign = ui_winsert("world", "sign", 0, "/ui/sign.esc", true);
+        ASSERT_NE(sign, nullptr);
+        ui_wadvance3d(sign);
+        gfx_screen_capture(keep_capture);
+        gfx_begin_frame();
+        if (camera) {
+            mat4_t inverse;
+            ASSERT_TRUE(matrix_inverse(inverse, *camera));
+            gfx_camera_load(&inverse.m[0][0], &camera->m[0][0]);
+        } else {
+            gfx_camera_identity();
+        }
+        gfx_clear1(0xffffffff, 0xff000000);
+        ui_wdraw3d(sign, origin, x_axis, {0.0f, 300.0f, 0.0f}, facing, 0xFFFFFFFF);
+        ui_process();
+        gfx_end_frame();
+        gfx_try_capture();
+        gfx_swapbuffers();
+        ASSERT_EQ(captured.width, 640);
+    }
+
     void copy_data(const std::string& relative) { ASSERT_TRUE(copy_sample_file(data_root_, relative)) << relative; }
 
     // One frame as the game draws it, cleared to `colour`, captured.
@@ -102,29 +134,19 @@ entity ui.window {
 
 TEST_F(ui_golden_test, a_window_drawn_in_3d_lands_on_its_world_quad)
 {
-    write_data_file("ui/sign.esc", R"(
-entity ui.window {
-    rect = 0 1024 768 0;
-    entity ui.comp.text { rect = 0 1024 768 0; text = "<img src=/ui/pics/button.shd xscale=stretch yscale=stretch>"; }
-}
-)");
-    c_item_t* sign = ui_winsert("world", "sign", 0, "/ui/sign.esc", true);
-    ASSERT_NE(sign, nullptr);
-    ui_wadvance3d(sign);
-    gfx_screen_capture(keep_capture);
-    gfx_begin_frame();
-    gfx_camera_identity();
-    gfx_clear1(0xffffffff, 0xff000000);
     // A quad 4 m by 3 m, 5 m ahead, over the middle of the screen.
-    ui_wdraw3d(sign, {-200.0f, -150.0f, -500.0f}, {400.0f, 0.0f, 0.0f}, {0.0f, 300.0f, 0.0f}, false, 0xFFFFFFFF);
-    ui_process();
-    gfx_end_frame();
-    gfx_try_capture();
-    gfx_swapbuffers();
-    ASSERT_EQ(captured.width, 640);
+    ASSERT_NO_FATAL_FAILURE(paint_button_window({-200.0f, -150.0f, -500.0f}, {400.0f, 0.0f, 0.0f}, false));
     EXPECT_EQ(pixel(5, 5), 0x000000u);        // around the quad: the clear colour
     const uint32_t middle = pixel(320, 240);  // the button picture's green
     EXPECT_GT((middle >> 8) & 0xff, (middle >> 16) + 30) << std::hex << middle;
+}
+
+// A board's window is printed on one side: the same quad seen from behind (its x axis running leftwards
+// on the screen) shows nothing rather than its text mirrored.
+TEST_F(ui_golden_test, a_window_drawn_on_a_fixed_quad_is_not_shown_from_behind)
+{
+    ASSERT_NO_FATAL_FAILURE(paint_button_window({200.0f, -150.0f, -500.0f}, {-400.0f, 0.0f, 0.0f}, false));
+    EXPECT_EQ(pixel(320, 240), 0x000000u);
 }
 
 // A window drawn facing the camera stands upright before it with its origin at the middle of its
@@ -134,33 +156,13 @@ TEST_F(ui_golden_test, a_window_drawn_facing_the_camera_stands_before_it_centred
 {
     if (!gfx_record_can_paint())
         GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
-    write_data_file("ui/label.esc", R"(
-entity ui.window {
-    rect = 0 1024 768 0;
-    entity ui.comp.text { rect = 0 1024 768 0; text = "<img src=/ui/pics/button.shd xscale=stretch yscale=stretch>"; }
-}
-)");
-    c_item_t* label = ui_winsert("world", "label", 0, "/ui/label.esc", true);
-    ASSERT_NE(label, nullptr);
-    ui_wadvance3d(label);
     mat4_t frame;
-    mat4_t inverse;
     matrix_set_rotate(frame, vec3_t{0.0f, 90.0f, 0.0f});
-    ASSERT_TRUE(matrix_inverse(inverse, frame));
     const vec3_t forward(-frame.m[0][2], -frame.m[1][2], -frame.m[2][2]);
     ASSERT_GT(std::fabs(forward.x), 0.99f) << "the camera looks along x";
-    gfx_screen_capture(keep_capture);
-    gfx_begin_frame();
-    gfx_camera_load(&inverse.m[0][0], &frame.m[0][0]);
-    gfx_clear1(0xffffffff, 0xff000000);
     // 4 m by 3 m, 5 m ahead, its bottom edge 1.5 m below the eye.
-    ui_wdraw3d(label, forward * 500.0f + vec3_t(0.0f, -150.0f, 0.0f), {400.0f, 0.0f, 0.0f}, {0.0f, 300.0f, 0.0f}, true,
-               0xFFFFFFFF);
-    ui_process();
-    gfx_end_frame();
-    gfx_try_capture();
-    gfx_swapbuffers();
-    ASSERT_EQ(captured.width, 640);
+    ASSERT_NO_FATAL_FAILURE(
+        paint_button_window(forward * 500.0f + vec3_t(0.0f, -150.0f, 0.0f), {400.0f, 0.0f, 0.0f}, true, &frame));
     // 2 m either side of the middle at 5 m lands some 137 pixels either side of the screen's middle.
     for (const int x : {200, 320, 440}) {
         const uint32_t seen = pixel(x, 240);
