@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Checks the engine-call list, the folder order of the includes, that no public accessor hands out a
 # state record for writing, the formatting and (where the written
-# description is at hand) the exact texts, builds everything but the benchmarks (no test runs them; the
-# release preset builds them) with AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz
-# target briefly, then every test. Each step ends with its
+# description is at hand) the exact texts, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs each fuzz target briefly, then every test. Each step ends with its
 # wall time and the processor time it took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

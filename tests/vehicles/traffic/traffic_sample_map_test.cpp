@@ -11,7 +11,10 @@
 #include "../hash_mix.h"
 #include "common/game_bridge.h"
 #include "engine/command_line.h"
+#include "engine/gfx_record.h"
+#include "engine/pml_draw.h"
 #include "engine/process.h"
+#include "engine/ui_draw3d.h"
 #include "frame/game_process.h"
 #include "frame/world_process.h"
 #include "vehicles/body/car_trailor.h"
@@ -43,6 +46,10 @@ TEST_F(traffic_sample_map_test, ten_minutes_of_full_traffic_end_on_a_fixed_hash_
     int longest_stand = 0;
     vec3_t stood_at;
     for (int frame = 0; frame < 30000; ++frame) {
+        // Stepped below the host's frame, so the draw records it would let go of are let go of here:
+        // kept, they would fill gigabytes over the run.
+        pml_draw_drop_before(gfx_record_frames() - 1);
+        ui_draw3d_drop_before(gfx_record_frames() - 1);
         process_run_frame(0.02);
         most_cars = std::max(most_cars, traffic->slots().spawned().size());
         truck_frames += traffic->ai_truck().present() ? 1 : 0;
