@@ -204,21 +204,18 @@ void car_truck_e::engine_update(float dt, bool met_something)
     const vec3_t air = along * -(body_make_.air_drag * body_state_.speed * body_state_.speed);
     const vec3_t rolling = along * -(body_state_.speed * body_make_.rolling_resistance * drag);
 
-    vec3_t direction = body_state_.heading;
-    if (body_state_.wheels_in_contact < 4) {
-        direction.y -= 50.0f;
-        direction = direction.normalized();
-    }
-
     if (truck_state_.cruise)
         body_state_.controls.throttle = body_state_.speed < truck_state_.cruise_speed ? 1.0f : 0.0f;
 
+    // The wheels on the ground drive along the heading, also with one of them off it (on uneven ground
+    // beside a road, where the springs' short droop lets a wheel hang): turned down into the ground
+    // there, the drive left the truck standing for good with Up held.
     vec3_t drive;
     if (truck_state_.rpm < rpm_cap && truck_state_.engine_state == engine_running && body_state_.gear != -1 &&
         body_state_.wheels_in_contact >= 3) {
         const float sign = body_state_.gear == 0 ? -1.0f : 1.0f;
-        drive = direction * (torque(truck_state_.rpm) * sign * truck_make_.drive_factor * truck_state_.current_ratio *
-                             body_state_.controls.throttle * drive_scale);
+        drive = body_state_.heading * (torque(truck_state_.rpm) * sign * truck_make_.drive_factor *
+                                       truck_state_.current_ratio * body_state_.controls.throttle * drive_scale);
     }
     truck_state_.drive_force = (drive + air + rolling) * 100.0f;
     truck_state_.engine_drive = drive * 100.0f;

@@ -518,6 +518,20 @@ const lost_place_t lost_places[] = {
      3.0f,
      "tarsk_quarry.def",
      "lumen_foods.def"},
+    // From the crossing nose-on at 45 degrees into the left arm's wall near its start, beside the arm's
+    // sign, at a window's 15 frames a second; forwards only with Up held, turning off along the arm. A
+    // truck left there with a wheel off the uneven ground did not move with Up held.
+    {"the_quarry_crossings_left_arm_wall_forwards_at_15_fps",
+     "Brenmoor",
+     {{0.0f, 38.0f, 0.0f}, {-10.0f, 44.0f, -45.0f}, {-34.0f, 68.0f, -45.0f}},
+     0.0f,
+     {{-50.0f, 58.0f, -90.0f}, {-64.0f, 56.0f, -90.0f}},
+     {-75.0f, -45.0f, 40.0f, 64.0f},
+     false,
+     15.0,
+     up_held,
+     "tarsk_quarry.def",
+     "lumen_foods.def"},
 };
 
 // A row's name where the test's parameter is printed.
