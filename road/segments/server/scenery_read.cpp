@@ -363,16 +363,15 @@ void seg_server_t::make_board_windows()
     const struct {
         const char* script;
         int count;
-        std::vector<c_item_t*>& stack;
-    } stacks[] = {{"/ui/boardr.esc", right_board_windows, live_.board_stacks[1]},
-                  {"/ui/boardl.esc", left_board_windows, live_.board_stacks[0]}};
+        int32_t stack;
+    } stacks[] = {{"/ui/boardr.esc", right_board_windows, 1}, {"/ui/boardl.esc", left_board_windows, 0}};
     for (const auto& stack : stacks)
         for (int i = 0; i < stack.count; ++i) {
             c_item_t* const window = ui_winsert("3d", "3d", 0, stack.script, false);
             if (!window)
                 break;
             api::ci_inc_refs(window);
-            stack.stack.push_back(window);
+            placements_.stack_board_window(stack.stack, window);
         }
 }
 

@@ -304,7 +304,7 @@ void seg_server_t::point_tables()
     defs_.traders = seg_block_at<seg_trader_t>(block_, layout_.traders);
     defs_.cities = seg_block_at<city_area_t>(block_, layout_.cities);
     defs_.rotations = seg_block_at<quat_t>(block_, layout_.rotations);
-    live_.arrow_packets = seg_block_at<seg_arrow_packet_t>(block_, layout_.arrow_packets);
+    placements_.use_arrow_packets(seg_block_at<seg_arrow_packet_t>(block_, layout_.arrow_packets));
 }
 
 void seg_server_t::build_rotations()
@@ -318,8 +318,9 @@ void seg_server_t::set_up_arrow_packets()
 {
     vec3_t* const positions = seg_block_at<vec3_t>(block_, layout_.arrow_positions);
     float* const texture_coords = seg_block_at<float>(block_, layout_.arrow_texture_coords);
+    seg_arrow_packet_t* const packets = seg_block_at<seg_arrow_packet_t>(block_, layout_.arrow_packets);
     for (int32_t kind = 0; kind < seg_arrow_kinds; ++kind) {
-        seg_arrow_packet_t& packet = live_.arrow_packets[kind];
+        seg_arrow_packet_t& packet = packets[kind];
         packet.shader = seg_shader_take(arrow_shader_paths[kind]);
         packet.packet = seg_arrow_packet_word;
         packet.quad_count = 0;
@@ -336,7 +337,7 @@ void seg_server_t::unload()
             seg_shader_give_back(defs_.traders[i].label);
         // The packets live in the block: their shaders go back before it is freed.
         for (int32_t kind = 0; kind < seg_arrow_kinds; ++kind)
-            seg_shader_give_back(live_.arrow_packets[kind].shader);
+            seg_shader_give_back(seg_block_at<seg_arrow_packet_t>(block_, layout_.arrow_packets)[kind].shader);
         api::mem_sys_free(block_);
         block_ = nullptr;
     }
@@ -350,15 +351,13 @@ void seg_server_t::unload()
         seg_shader_give_back(shader);
     for (tr_lights_model_t& lights : defs_.tr_lights)
         api::psm_free(lights.model);
-    reset_instances();
-    live_.lights.remove_all();
+    live_.shown_freeitems.clear();
+    placements_.clear();
     for (const std::unique_ptr<city_block_instance_t>& built : live_.city_blocks)
         if (built)
             remove_block_collision(*built);
     live_.city_blocks.clear();
     unload_scenery();
-    for (std::vector<int32_t>& owners : live_.arrow_owners)
-        owners.clear();
     remove_target_collision();
     live_.target = target_marker_t{};
     for (veg_model_t& veg : defs_.veg_models) {
@@ -379,7 +378,7 @@ void seg_server_t::clear_tables()
     defs_.traders = nullptr;
     defs_.cities = nullptr;
     defs_.rotations = nullptr;
-    live_.arrow_packets = nullptr;
+    placements_.use_arrow_packets(nullptr);
     memory_total_ = 0;
     defs_.road_defs.clear();
     defs_.city_road_defs.clear();
@@ -435,13 +434,7 @@ void seg_server_t::unload_scenery()
         api::psm_free(model);
         model = nullptr;
     }
-    for (std::vector<c_item_t*>& stack : live_.board_stacks) {
-        for (c_item_t* const window : stack) {
-            api::ci_dec_refs(window);
-            ui_wremove(window);
-        }
-        stack.clear();
-    }
+    placements_.give_back_board_windows();
     defs_.sign_models.clear();
     defs_.sign_boards.clear();
     defs_.sign_texts.clear();

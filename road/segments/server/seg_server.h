@@ -17,6 +17,7 @@
 #include "road/segments/server/seg_fallback_array.h"
 #include "road/segments/server/seg_instances.h"
 #include "road/segments/server/seg_live.h"
+#include "road/segments/server/seg_placements.h"
 #include "road/segments/server/seg_records.h"
 
 class def_obj_t;
@@ -82,8 +83,11 @@ public:
 
     // The definition tables the load fills.
     const seg_defs_t& defs() const { return defs_; }
-    // What changes while the game runs: placed instances, built city blocks, lighting, the marker.
+    // What changes while the game runs: built city blocks, shown free items, lighting, the marker.
     const seg_live_t& live() const { return live_; }
+    // The run-time instances the segment builds place and take away.
+    seg_placements_t& instances() { return placements_; }
+    const seg_placements_t& instances() const { return placements_; }
     // The scratch block the road builds share, valid while one build runs.
     seg_scratch_t& build_scratch() { return live_.scratch; }
     // Lays the street lights' pools on `ground` from now on (null: none, until there is ground again).
@@ -164,42 +168,6 @@ public:
     void clear_light_source() { light_source_ = nullptr; }
     seg_light_source_t* light_source() const { return light_source_; }
 
-    // Places an instance of vegetation model `model` at `position`, lit by `normal`, turned by
-    // rotation `rotation` (0 to 63). Null (reported) for a model or rotation the server does not hold.
-    model_instance_node_t* add_model_instance(int32_t model, const vec3_t& position, const vec3_t& normal,
-                                              int32_t rotation);
-    void remove_model_instance(model_instance_node_t* instance);
-    // Places a sign board of sign definition `definition` with its boards' windows taken from the
-    // board stacks (an exhausted stack is reported and leaves the board empty). Null (reported) for a
-    // definition the server does not hold.
-    board_instance_node_t* add_board_instance(int32_t definition);
-    // Takes a board instance away, its windows back on their stacks.
-    void remove_board_instance(board_instance_node_t* instance);
-    // Places the traffic-light model `model` (null, reported, when the server does not hold it);
-    // `bit0` and `bit1` are its flag bits.
-    lamp_instance_node_t* add_lamp(const vec3_t& position, const quat_t& rotation, bool bit0, int32_t model, bool bit1);
-    void remove_lamp(lamp_instance_node_t* lamp);
-    // Places a street light of city-block lamp `lamp` (null, reported, when the server does not hold it).
-    light_instance_node_t* add_light(const vec3_t& position, const quat_t& rotation, int32_t lamp);
-    void remove_light(light_instance_node_t* light);
-    // Shows a moving free item of model `model` and look `look`, its sound started when it has one.
-    mover_instance_node_t* add_mover_instance(int32_t model, int32_t look);
-    // A mover of a map item: made as add_mover_instance does and kept under the handle the item's
-    // instance word holds; 0 when it could not be made (reported).
-    uint32_t add_mover(int32_t model, int32_t look);
-    // The mover behind `handle`, null for 0 or a handle that names none.
-    mover_instance_t* mover_of(uint32_t handle);
-    // Puts the mover behind `handle` at `position`, turned by `rotation`, its sound moved with it.
-    void place_mover(uint32_t handle, const vec3_t& position, const quat_t& rotation);
-    // Takes the mover behind `handle` away (its sound stopped); a handle that names none changes nothing.
-    void remove_mover(uint32_t handle);
-    // Adds a painted lane-arrow quad of kind `kind` (its two triangles in `vertices`) owned by `owner`.
-    // Answers (kind << 24) + the quad's first vertex, or -1 (reported) for a kind out of range or a
-    // full table.
-    int32_t add_lane_arrow(const vec3_t vertices[seg_arrow_quad_vertices], int32_t kind, int32_t owner);
-    // Removes the quad `handle`; the last quad of its kind takes its place. Answers the owner of the
-    // quad that moved (so it can update its handle), -1 when none moved or the handle names no quad.
-    int32_t remove_lane_arrow(int32_t handle);
     // Stores the sun direction and colours and relights every model instance.
     void set_lighting(const vec3_t& sun, const vec3_t& diffuse, const vec3_t& ambient);
     // The lit colour (0xAABBGGRR, alpha 0xFF) of a model with `normal` under the current lighting.
@@ -211,7 +179,7 @@ public:
     // headquarters model `model` and colour `colour` (both clamped to what exists).
     void show_target(const vec3_t& position, int32_t rotation, int32_t model, int32_t colour);
     void hide_target();
-    // Empties the shown free items, the sign boards, the lamps and the movers (on a map change).
+    // Empties the shown free items and the placed instances' sign boards, lamps and movers (on a map change).
     void reset_instances();
     // Every index above `removed` stored in `list` is decreased by one.
     static void renumber_after_remove(std::vector<int32_t>& list, int32_t removed);
@@ -243,6 +211,8 @@ public:
 
 private:
     friend struct seg_server_access;
+    // The placements check a mover's look as a shown free item's is checked.
+    friend class seg_placements_t;
 
     // Counts the city files under "/defs/cities" (`counting`), or fills the city table sized by the
     // count from them, in directory order, and the place names with the cities' names. Answers the
@@ -272,13 +242,11 @@ private:
     void read_misc(const seg_def_file_t& file);
     // The board windows of the two stacks (made whether misc.def could be read or not).
     void make_board_windows();
-    // Takes a mover away, its sound stopped.
-    void remove_sound_instance(mover_instance_node_t* mover);
     // Whether part `part` of a free-item or headquarters model is drawn (all but its collision part
     // "zcoll").
     static bool scenery_part_drawn(const psm_info_t& info, int32_t part);
     // Builds the pool of `light` on the pool ground around `centre`.
-    void build_light_pool(light_instance_t& light, const vec3_t& centre);
+    void build_light_pool(const light_instance_t& light, const vec3_t& centre);
     // Draws the pool of `light` with `shader`, faded from 15000 to 25000 units by the squared
     // distance `distance_sq` from the camera.
     void draw_light_pool(const light_instance_t& light, const gfx_shader_t* shader, float distance_sq);
@@ -343,6 +311,7 @@ private:
 
     seg_defs_t defs_;
     seg_live_t live_;
+    seg_placements_t placements_{*this};
     // The object the static models are lit for, null none.
     seg_light_source_t* light_source_ = nullptr;
     // The physics the city blocks and the target marker collide in and the owner record of their
