@@ -26,8 +26,6 @@ class road_network_t;
 struct contact_owner_t;
 struct psm_info_t;
 
-class seg_block_plan_t;
-
 // The object whose lights the server's static models are drawn with (the map controller's).
 class seg_light_source_t {
 public:
@@ -70,12 +68,6 @@ public:
     // The same with road_segs.def's object `road_segs` (null: it cannot be read) and the files beside
     // it read already; the cities, traders and board windows are read from the file system.
     int load(const def_obj_t* road_segs, const seg_def_files_t& files);
-    // Fills only the tables the file `file` of kind `kind` fills, counted and read as a load does, on a
-    // server that is not loaded (a file held in memory, read on its own); unload gives them back.
-    void read_file(seg_def_kind kind, const seg_def_file_t& file);
-    // Reads the cities and the traders again into a loaded server, `stand_in` read in place of the
-    // folder's file at its path (null: none).
-    void reread_places(const seg_def_file_t* stand_in);
     // Gives back every handle and frees the block; the server is empty again and may be loaded anew.
     void unload();
     // True while the block is held.
@@ -105,39 +97,12 @@ public:
     // Index of the first city whose rectangle holds `point` in x and z (edges included), -1 when none.
     int32_t find_city_at(const vec3_t& point) const;
 
-    // Reads a road definition from its "road%d" text (model path; lanes): imports the model's render
-    // pieces and collision piece. Answers the bytes the definition holds, 0 (reported) when its model
-    // cannot be used, leaving the name and lanes only.
-    size_t read_road_def(road_def_t& def, const char* text);
-    // Fills the profiles table from "profile_name%d" and "profile_height%d" of road_segs.def.
-    void read_profiles(const def_obj_t& road_segs);
-
     // --- Prefabs, run-time instances and lighting ----------------------------------------------
-
-    // Reads the prefab model file at `path` and the definition beside it into `prefab`. Answers the
-    // bytes the prefab holds; 0 (reported) when the file cannot be opened or is refused, the name then
-    // kept only when the file was opened.
-    size_t read_prefab_model(prefab_t& prefab, const char* path);
-    // Reads prefabs.def: with `counting` only sizes the tables; otherwise the fork, cross and prefab
-    // models, looks, shaders (fallback at -1), traffic-light models and lamp state shaders. Answers the
-    // bytes of the prefabs.
-    size_t read_prefabs(const seg_def_file_t& file, bool counting);
 
     // Reports (naming the map `path`) every edge, sign, city block and free item of `network` whose
     // definition this server does not hold; the builders leave those out. Answers how many there are.
     int32_t check_map_indices(const road_network_t& network, const char* path) const;
 
-    // The scenery readers: with `counting` they only size their tables from the file's counts.
-    // cityblocks.def: building models (with their widths), shader pairs, looks and street lamps.
-    void read_cityblocks(const seg_def_file_t& file, bool counting);
-    // freeitems.def: free-item models (animated, sounding, with collision and dry boxes), shader
-    // pairs and looks.
-    void read_freeitems(const seg_def_file_t& file, bool counting);
-    // signs.def: sign models, sign boards and sign texts; answers the bytes of their records.
-    size_t read_signs(const seg_def_file_t& file, bool counting);
-    // brushes.def: mode 0 counts the brushes, 1 reads their names and sizes and gives them their
-    // cells, 2 reads the cells from each brush file (a missing file is reported; the brush stays empty).
-    void read_brushes(const seg_def_file_t& file, int mode);
     // Advances every animated free-item model by `dt` seconds.
     void animate(float dt);
 
@@ -213,35 +178,9 @@ private:
     friend struct seg_server_access;
     // The placements check a mover's look as a shown free item's is checked.
     friend class seg_placements_t;
+    // The loader fills the definitions, the block and its layout while the server loads.
+    friend class seg_loader_t;
 
-    // Counts the city files under "/defs/cities" (`counting`), or fills the city table sized by the
-    // count from them, in directory order, and the place names with the cities' names. Answers the
-    // number of cities.
-    int32_t read_cities(bool counting, const seg_def_file_t* stand_in = nullptr);
-    // Counts the trader files under "/defs/traders" (names beginning with "!" are not traders), or
-    // fills the trader table, each trader at its "id". Answers the number of trader files.
-    int32_t read_traders(bool counting, const seg_def_file_t* stand_in = nullptr);
-    // Reads a city-road definition from its "city_road%d" text as read_road_def reads a road's:
-    // pieces "road0", "road1" and "coll".
-    size_t read_city_road_def(city_road_def_t& def, const char* text);
-    // Loads the vegetation models and fills the looks from road_segs.def; a look naming more than four
-    // models is reported and scatters nothing.
-    void read_vegetation(const def_obj_t& road_segs);
-    // Reads road_props.def, or with `counting` only sizes its table; answers its "road_count".
-    int32_t read_road_props(const seg_def_file_t& file, bool counting);
-    // Reads railings.def and aux_models.def with their shader arrays; answer the bytes their pieces hold.
-    // With `counting` they only size their tables (and answer 0).
-    size_t read_railings(const seg_def_file_t& file, bool counting);
-    size_t read_aux_models(const seg_def_file_t& file, bool counting);
-    // Reads the prefab definition beside the model file `path` (its extension replaced by "def"),
-    // object named after the file: lanes, node slots, signs, stations and no-weather boxes.
-    void read_prefab_def(prefab_t& prefab, const char* path);
-    // skies.def: the sky shaders.
-    void read_skies(const seg_def_file_t& file, bool counting);
-    // misc.def: the direction boards' arrow and background shaders and the headquarters models.
-    void read_misc(const seg_def_file_t& file);
-    // The board windows of the two stacks (made whether misc.def could be read or not).
-    void make_board_windows();
     // Whether part `part` of a free-item or headquarters model is drawn (all but its collision part
     // "zcoll").
     static bool scenery_part_drawn(const psm_info_t& info, int32_t part);
@@ -253,32 +192,6 @@ private:
 
     // Says the load begins; false (reported) when the server is loaded already.
     bool begin_load();
-    // Whether road_segs.def's object (null: none) and its counts can be used; when not (reported) every
-    // table stays empty.
-    bool accept_road_segs(const def_obj_t* road_segs);
-    // Sizes the tables, takes the block and reads every table; answers the memory the server holds.
-    int load_tables(const def_obj_t& road_segs, const seg_def_files_t& files);
-    // Reads every city-road and road definition named in road_segs.def; answers their bytes.
-    size_t read_road_defs(const def_obj_t& road_segs);
-    // Reads and checks the table counts of road_segs.def; false (reported) when one is unusable.
-    bool read_counts(const def_obj_t& road_segs);
-    // The counting pass: every reader sizes its tables from its file, in a fixed order, each followed by
-    // one step of the loading screen.
-    void count_tables(const seg_def_files_t& files);
-    // The counting (`counting`) or the reading pass of the reader of `kind` over `file` (misc.def has
-    // no counting pass; brushes.def's reading pass fills the cells of brushes named and sized already).
-    void read_counted(seg_def_kind kind, const seg_def_file_t& file, bool counting);
-    // Reserves every table and the fixed part in `plan`, keeping their offsets.
-    void plan_tables(seg_block_plan_t& plan);
-    // Points every table at its offset in the allocated block.
-    void point_tables();
-    // Builds the 64 rotations from the fixed seed.
-    void build_rotations();
-    // Takes the four lane-arrow shaders and readies their packets.
-    void set_up_arrow_packets();
-    // Takes the road, sidewalk, terrain, transition and blend shaders named in road_segs.def, sets
-    // the fallback entries and builds the transition and blend tables.
-    void load_shaders(const def_obj_t& road_segs);
     // Gives back every shader handle the tables hold.
     void give_back_shaders();
     // The ambient sound of a free item's model, null none.
