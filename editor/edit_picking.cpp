@@ -74,7 +74,7 @@ bool edit_picking_t::pick(const float x, const float y, const int32_t except)
         }
     }
     if (ctrl_.seg_server)
-        for (auto* board = ctrl_.seg_server->live().boards.first(); board; board = board->next()) {
+        for (auto* board = ctrl_.seg_server->instances().boards().first(); board; board = board->next()) {
             const board_instance_t& sign = board->value();
             if (!sign.visible || !ctrl_.signs.valid(sign.sign) || (held_type == edit_pick_sign && sign.sign == except))
                 continue;

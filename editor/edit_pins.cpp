@@ -155,7 +155,7 @@ void edit_drawing_t::draw_pins()
                 if (ctrl_.freeitems.valid(index))
                     pins.add(icon_node, ctrl_.freeitems[index].position);
         if (ctrl_.seg_server)
-            for (auto* board = ctrl_.seg_server->live().boards.first(); board; board = board->next())
+            for (auto* board = ctrl_.seg_server->instances().boards().first(); board; board = board->next())
                 if (board->value().visible && ctrl_.signs.valid(board->value().sign))
                     pins.add(icon_sign, board->value().position);
         if (pointer.picked_type >= edit_pick_sign)

@@ -21,7 +21,7 @@ void edit_sign_runs_t::shift_placed_signs(const int32_t from, const int32_t delt
 {
     if (!ctrl_.seg_server)
         return;
-    for (auto* board = ctrl_.seg_server->live().boards.first(); board; board = board->next()) {
+    for (auto* board = ctrl_.seg_server->instances().boards().first(); board; board = board->next()) {
         int32_t& sign = board->value().sign;
         if (sign >= from)
             sign += delta;
@@ -73,7 +73,7 @@ void edit_sign_runs_t::remove_signs(const int32_t edge, const int32_t index)
         if (other.sign > index)
             --other.sign;
     if (ctrl_.seg_server)
-        for (auto* board = ctrl_.seg_server->live().boards.first(); board; board = board->next())
+        for (auto* board = ctrl_.seg_server->instances().boards().first(); board; board = board->next())
             if (board->value().sign == index)
                 board->value().sign = -1;
     shift_placed_signs(index + 1, -1);
@@ -103,7 +103,7 @@ void edit_sign_runs_t::remove_edge_signs(const int32_t edge)
         if (other.sign >= end)
             other.sign -= removed;
     if (ctrl_.seg_server)
-        for (auto* board = ctrl_.seg_server->live().boards.first(); board; board = board->next())
+        for (auto* board = ctrl_.seg_server->instances().boards().first(); board; board = board->next())
             if (board->value().sign >= first && board->value().sign < end)
                 board->value().sign = -1;
     shift_placed_signs(end, -removed);

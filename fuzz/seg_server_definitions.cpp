@@ -27,6 +27,7 @@
 #include "common/world_extent.h"
 #include "fuzz_data_root.h"
 #include "road/segments/server/seg_def_file.h"
+#include "road/segments/server/seg_loader.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {
@@ -115,12 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else if (choice <= seg_def_kind_count) {
         const auto kind = static_cast<seg_def_kind>(choice - 1);
         seg_server_t server;
-        server.read_file(kind, seg_def_file_t(kind, input.get()));
+        seg_loader_t(server).read_file(kind, seg_def_file_t(kind, input.get()));
     } else {
         const seg_def_file_t stand_in(path, input.get(), choice == seg_def_kind_count + 1 ? "city" : "trader");
-        loaded.server.reread_places(&stand_in);
+        seg_loader_t(loaded.server).reread_places(&stand_in);
         check_cities(loaded.server);
-        loaded.server.reread_places(nullptr);
+        seg_loader_t(loaded.server).reread_places(nullptr);
     }
     if (cache_leak_report() != loaded.held)
         __builtin_trap();

@@ -110,7 +110,7 @@ void misc_item_dialog_t::update_mover()
 {
     if (!ctrl_.seg_server)
         return;
-    if (mover_instance_t* mover = ctrl_.seg_server->mover_of(item().instance)) {
+    if (mover_instance_t* mover = ctrl_.seg_server->instances().mover_of(item().instance)) {
         mover->model = item().model_words[0];
         mover->look = item().model_words[1];
     }

@@ -246,7 +246,7 @@ void game_ctrl_e::update_box_pool()
     if (!truck.get() || !seg_server)
         return;
     const vprocess_t* const owner = process();
-    box_pool.update(seg_server->live().loose_instances, truck.get()->truck_position(),
+    box_pool.update(seg_server->instances().loose_instances(), truck.get()->truck_position(),
                     owner ? static_cast<float>(owner->process_time()) : 0.0f);
 }
 

@@ -210,7 +210,7 @@ protected:
     {
         board_instance_t placed;
         placed.sign = sign;
-        return seg_server_access::live(*ctrl.seg_server).boards.append(placed)->value();
+        return seg_server_access::boards(*ctrl.seg_server).append(placed)->value();
     }
 
     int32_t a = -1, b = -1, c = -1;
@@ -230,7 +230,7 @@ TEST_F(edge_signs, a_new_sign_joins_its_edges_run_and_moves_the_runs_and_placed_
     EXPECT_EQ(base.add_edge_signs(b), 4);
     EXPECT_EQ(owners(), (std::vector<int32_t>{a, a, a, c, b}));
     EXPECT_FALSE(engine_log_has("has wrong sign id"));
-    seg_server_access::live(*ctrl.seg_server).boards.remove_all();
+    seg_server_access::boards(*ctrl.seg_server).remove_all();
 }
 
 TEST_F(edge_signs, removing_signs_lowers_the_numbers_above_and_the_last_one_leaves_no_first_sign)
@@ -259,7 +259,7 @@ TEST_F(edge_signs, removing_signs_lowers_the_numbers_above_and_the_last_one_leav
     EXPECT_EQ(on_a.sign, -1);
     EXPECT_EQ(on_c_again.sign, 0);
     EXPECT_FALSE(engine_log_has("has wrong sign id"));
-    seg_server_access::live(*ctrl.seg_server).boards.remove_all();
+    seg_server_access::boards(*ctrl.seg_server).remove_all();
 }
 
 TEST_F(edit_operations, removing_a_city_block_clears_every_road_naming_it_and_moves_the_numbers_above_down)

@@ -1,3 +1,4 @@
+#include "road/segments/server/seg_loader.h"
 #include "../support/sample_files.h"
 #include "editor_fixture.h"
 #include "../road/seg_server_access.h"
@@ -77,7 +78,7 @@ protected:
         for (const char* file : {"prefabs/cross4.pmd", "prefabs/cross4.def"})
             write_data_file(file, sample_file(file));
         prefab_t sample;
-        ASSERT_GT(ctrl.seg_server->read_prefab_model(sample, "/prefabs/cross4.pmd"), 0u);
+        ASSERT_GT(seg_loader_t(*ctrl.seg_server).read_prefab_model(sample, "/prefabs/cross4.pmd"), 0u);
         ASSERT_EQ(sample.nodes.size(), 4u);
         // Its nodes and lanes: nothing is drawn here.
         prefab_t cross;

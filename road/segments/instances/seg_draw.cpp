@@ -117,10 +117,10 @@ void seg_server_t::draw_objects(const bool night)
                 const placed_t placed(instance.position, defs_.rotations[instance.rotation]);
                 api::psm_draw(veg.model, 1, instance.colour);
             }
-    for (const board_instance_t& board : live_.boards)
+    for (const board_instance_t& board : placements_.boards())
         if (board.visible)
             draw_board(board);
-    for (const lamp_instance_t& lamp : live_.lamps) {
+    for (const lamp_instance_t& lamp : placements_.lamps()) {
         const tr_lights_model_t& model = defs_.tr_lights[static_cast<size_t>(lamp.model)];
         if (!lamp.visible || !model.model)
             continue;
@@ -135,7 +135,7 @@ void seg_server_t::draw_objects(const bool night)
         }
     }
     const vec3_t eye = camera_here();
-    for (light_instance_t& light : live_.lights) {
+    for (const light_instance_t& light : placements_.lights()) {
         const cityblock_lamp_t& lamp = defs_.cityblock_lamps[static_cast<size_t>(light.lamp)];
         if (!light.visible || !lamp.model)
             continue;
@@ -158,7 +158,7 @@ void seg_server_t::draw_objects(const bool night)
             build_light_pool(light, centre);
         draw_light_pool(light, lamp.decal.shader, distance_sq);
     }
-    for (const mover_instance_t& mover : live_.movers) {
+    for (const mover_instance_t& mover : placements_.movers()) {
         if (mover.visible) {
             const placed_t placed(mover.position, mover.rotation);
             draw_free_item_parts(mover.model, mover.look, night);
@@ -174,8 +174,8 @@ void seg_server_t::draw_objects(const bool night)
                 api::psm_draw_part(hq, part, nullptr, 1, white);
     }
     const raised_view_t view(decal_near_raise);
-    for (int32_t kind = 0; live_.arrow_packets && kind < seg_arrow_kinds; ++kind) {
-        const seg_arrow_packet_t& packet = live_.arrow_packets[kind];
+    for (int32_t kind = 0; placements_.arrow_packets() && kind < seg_arrow_kinds; ++kind) {
+        const seg_arrow_packet_t& packet = placements_.arrow_packets()[kind];
         if (packet.quad_count == 0)
             continue;
         gfx_data_t data;

@@ -23,7 +23,7 @@ constexpr float pool_fade_scale = 2.5e-9f;
 
 }  // namespace
 
-void seg_server_t::build_light_pool(light_instance_t& light, const vec3_t& centre)
+void seg_server_t::build_light_pool(const light_instance_t& light, const vec3_t& centre)
 {
     if (light.pool_built || !live_.pool_ground)
         return;

@@ -15,6 +15,7 @@
 #include "common/loading_screen.h"
 #include "road/segments/server/prefab_file.h"
 #include "road/segments/server/seg_def_file.h"
+#include "road/segments/server/seg_loader.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {
@@ -271,7 +272,7 @@ void read_tr_lights(const char* text, tr_lights_model_t& out, const int32_t numb
 
 }  // namespace
 
-size_t seg_server_t::read_prefab_model(prefab_t& prefab, const char* path)
+size_t seg_loader_t::read_prefab_model(prefab_t& prefab, const char* path)
 {
     prefab = prefab_t{};
     std::unique_ptr<uint8_t, engine_free_t> bytes;
@@ -287,7 +288,7 @@ size_t seg_server_t::read_prefab_model(prefab_t& prefab, const char* path)
     return prefab_bytes(prefab);
 }
 
-void seg_server_t::read_prefab_def(prefab_t& prefab, const char* path)
+void seg_loader_t::read_prefab_def(prefab_t& prefab, const char* path)
 {
     std::string def_path = path;
     if (def_path.size() < 3)
@@ -315,7 +316,7 @@ void seg_server_t::read_prefab_def(prefab_t& prefab, const char* path)
         api::ci_dec_refs(item);
 }
 
-size_t seg_server_t::read_prefabs(const seg_def_file_t& file, const bool counting)
+size_t seg_loader_t::read_prefabs(const seg_def_file_t& file, const bool counting)
 {
     for (int32_t table = 0; table < seg_prefab_tables; ++table)
         defs_.prefab_table[table].assign(static_cast<size_t>(file.count(table_count_keys[table])), prefab_t{});

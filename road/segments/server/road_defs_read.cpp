@@ -10,6 +10,7 @@
 #include "common/loading_screen.h"
 #include "road/segments/server/road_section.h"
 #include "road/segments/server/seg_def_file.h"
+#include "road/segments/server/seg_loader.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {
@@ -119,7 +120,7 @@ void read_flagged_shaders(const def_obj_t* object, const char* key, const int32_
 
 }  // namespace
 
-size_t seg_server_t::read_road_def(road_def_t& def, const char* text)
+size_t seg_loader_t::read_road_def(road_def_t& def, const char* text)
 {
     arg_t items;
     items.separate(text, ";");
@@ -187,7 +188,7 @@ size_t seg_server_t::read_road_def(road_def_t& def, const char* text)
     return def.bytes;
 }
 
-size_t seg_server_t::read_city_road_def(city_road_def_t& def, const char* text)
+size_t seg_loader_t::read_city_road_def(city_road_def_t& def, const char* text)
 {
     arg_t items;
     items.separate(text, ";");
@@ -222,7 +223,7 @@ size_t seg_server_t::read_city_road_def(city_road_def_t& def, const char* text)
     return def.bytes;
 }
 
-void seg_server_t::read_profiles(const def_obj_t& road_segs)
+void seg_loader_t::read_profiles(const def_obj_t& road_segs)
 {
     arg_t items;
     for (size_t p = 0; p < defs_.profiles.size(); ++p) {
@@ -235,7 +236,7 @@ void seg_server_t::read_profiles(const def_obj_t& road_segs)
     }
 }
 
-void seg_server_t::read_vegetation(const def_obj_t& road_segs)
+void seg_loader_t::read_vegetation(const def_obj_t& road_segs)
 {
     arg_t items;
     for (size_t m = 0; m < defs_.veg_models.size(); ++m) {
@@ -271,7 +272,7 @@ void seg_server_t::read_vegetation(const def_obj_t& road_segs)
     }
 }
 
-int32_t seg_server_t::read_road_props(const seg_def_file_t& file, const bool counting)
+int32_t seg_loader_t::read_road_props(const seg_def_file_t& file, const bool counting)
 {
     defs_.road_props.assign(static_cast<size_t>(file.count("road_count")), road_prop_t{});
     if (counting)
@@ -287,7 +288,7 @@ int32_t seg_server_t::read_road_props(const seg_def_file_t& file, const bool cou
     return static_cast<int32_t>(defs_.road_props.size());
 }
 
-size_t seg_server_t::read_railings(const seg_def_file_t& file, const bool counting)
+size_t seg_loader_t::read_railings(const seg_def_file_t& file, const bool counting)
 {
     defs_.railings.assign(static_cast<size_t>(file.count("railing_count")), railing_def_t{});
     if (counting)
@@ -321,7 +322,7 @@ size_t seg_server_t::read_railings(const seg_def_file_t& file, const bool counti
     return bytes;
 }
 
-size_t seg_server_t::read_aux_models(const seg_def_file_t& file, const bool counting)
+size_t seg_loader_t::read_aux_models(const seg_def_file_t& file, const bool counting)
 {
     defs_.aux_models.assign(static_cast<size_t>(file.count("model_count")), aux_model_t{});
     if (counting)

@@ -13,6 +13,7 @@
 #include "common/engine_api.h"
 #include "common/loading_screen.h"
 #include "road/segments/server/seg_def_file.h"
+#include "road/segments/server/seg_loader.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {
@@ -84,7 +85,7 @@ seg_shader_t take_path(const def_obj_t& object, const char* key)
 
 }  // namespace
 
-void seg_server_t::read_cityblocks(const seg_def_file_t& file, const bool counting)
+void seg_loader_t::read_cityblocks(const seg_def_file_t& file, const bool counting)
 {
     defs_.cityblock_models.assign(static_cast<size_t>(file.count("model_count")), cityblock_model_t{});
     const int32_t shader_count = file.count("shader_count");
@@ -154,7 +155,7 @@ void seg_server_t::read_cityblocks(const seg_def_file_t& file, const bool counti
     }
 }
 
-void seg_server_t::read_freeitems(const seg_def_file_t& file, const bool counting)
+void seg_loader_t::read_freeitems(const seg_def_file_t& file, const bool counting)
 {
     defs_.freeitem_models.assign(static_cast<size_t>(file.count("model_count")), freeitem_model_t{});
     const int32_t shader_count = file.count("shader_count");
@@ -209,7 +210,7 @@ void seg_server_t::read_freeitems(const seg_def_file_t& file, const bool countin
     }
 }
 
-size_t seg_server_t::read_signs(const seg_def_file_t& file, const bool counting)
+size_t seg_loader_t::read_signs(const seg_def_file_t& file, const bool counting)
 {
     defs_.sign_models.assign(static_cast<size_t>(file.count("sign_model_count")), sign_model_t{});
     defs_.sign_boards.assign(static_cast<size_t>(file.count("sign_count")), sign_board_def_t{});
@@ -275,7 +276,7 @@ size_t seg_server_t::read_signs(const seg_def_file_t& file, const bool counting)
     return defs_.sign_models.size() * sizeof(sign_model_t) + defs_.sign_boards.size() * sizeof(sign_board_def_t);
 }
 
-void seg_server_t::read_skies(const seg_def_file_t& file, const bool counting)
+void seg_loader_t::read_skies(const seg_def_file_t& file, const bool counting)
 {
     defs_.sky_shaders.assign(static_cast<size_t>(file.count("sky_shader_count")), seg_shader_t{});
     if (counting || !file.object())
@@ -287,7 +288,7 @@ void seg_server_t::read_skies(const seg_def_file_t& file, const bool counting)
     }
 }
 
-void seg_server_t::read_brushes(const seg_def_file_t& file, const int mode)
+void seg_loader_t::read_brushes(const seg_def_file_t& file, const int mode)
 {
     if (mode != 2)
         defs_.brushes.assign(static_cast<size_t>(file.count("brush_count")), brush_t{});
@@ -334,7 +335,7 @@ void seg_server_t::read_brushes(const seg_def_file_t& file, const int mode)
     }
 }
 
-void seg_server_t::read_misc(const seg_def_file_t& file)
+void seg_loader_t::read_misc(const seg_def_file_t& file)
 {
     const def_obj_t* const object = file.object();
     if (!object)
@@ -357,22 +358,21 @@ void seg_server_t::read_misc(const seg_def_file_t& file)
     }
 }
 
-void seg_server_t::make_board_windows()
+void seg_loader_t::make_board_windows()
 {
     // A missing script stops at its first failure rather than reporting every window.
     const struct {
         const char* script;
         int count;
-        std::vector<c_item_t*>& stack;
-    } stacks[] = {{"/ui/boardr.esc", right_board_windows, live_.board_stacks[1]},
-                  {"/ui/boardl.esc", left_board_windows, live_.board_stacks[0]}};
+        int32_t stack;
+    } stacks[] = {{"/ui/boardr.esc", right_board_windows, 1}, {"/ui/boardl.esc", left_board_windows, 0}};
     for (const auto& stack : stacks)
         for (int i = 0; i < stack.count; ++i) {
             c_item_t* const window = ui_winsert("3d", "3d", 0, stack.script, false);
             if (!window)
                 break;
             api::ci_inc_refs(window);
-            stack.stack.push_back(window);
+            placements_.stack_board_window(stack.stack, window);
         }
 }
 

@@ -59,10 +59,11 @@ struct light_instance_t {
     quat_t rotation;
     int32_t lamp = -1;
     // The pool's triangles (three vertices each) laid on the ground around its centre, and their
-    // texture coordinates (two per vertex); empty until built.
-    std::vector<vec3_t> pool;
-    std::vector<float> pool_texcoords;
-    bool pool_built = false;
+    // texture coordinates (two per vertex); empty until built. The first night draw that comes near
+    // builds it, so a light drawn through its const record may still fill it.
+    mutable std::vector<vec3_t> pool;
+    mutable std::vector<float> pool_texcoords;
+    mutable bool pool_built = false;
     uint8_t visible = 1;
 };
 

@@ -13,6 +13,7 @@
 #include "common/world_extent.h"
 #include "common/loading_screen.h"
 #include "road/segments/server/seg_def_file.h"
+#include "road/segments/server/seg_loader.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {
@@ -97,7 +98,7 @@ void read_city(const def_numbers_t& numbers, city_area_t& city)
 
 }  // namespace
 
-int32_t seg_server_t::read_cities(const bool counting, const seg_def_file_t* stand_in)
+int32_t seg_loader_t::read_cities(const bool counting, const seg_def_file_t* stand_in)
 {
     if (!counting && !defs_.cities)
         return 0;
@@ -135,7 +136,7 @@ int32_t seg_server_t::read_cities(const bool counting, const seg_def_file_t* sta
     return defs_.city_count;
 }
 
-int32_t seg_server_t::read_traders(const bool counting, const seg_def_file_t* stand_in)
+int32_t seg_loader_t::read_traders(const bool counting, const seg_def_file_t* stand_in)
 {
     if (!counting && !defs_.traders)
         return 0;
@@ -179,17 +180,6 @@ int32_t seg_server_t::read_traders(const bool counting, const seg_def_file_t* st
         defs_.trader_count = files;
     }
     return files;
-}
-
-void seg_server_t::reread_places(const seg_def_file_t* stand_in)
-{
-    kv_assert(block_);
-    for (int32_t i = 0; i < defs_.trader_count; ++i) {
-        seg_shader_give_back(defs_.traders[i].label);
-        defs_.traders[i] = seg_trader_t{};
-    }
-    read_traders(false, stand_in);
-    read_cities(false, stand_in);
 }
 
 int32_t seg_server_t::find_city_at(const vec3_t& point) const

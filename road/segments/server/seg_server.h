@@ -17,6 +17,7 @@
 #include "road/segments/server/seg_fallback_array.h"
 #include "road/segments/server/seg_instances.h"
 #include "road/segments/server/seg_live.h"
+#include "road/segments/server/seg_placements.h"
 #include "road/segments/server/seg_records.h"
 
 class def_obj_t;
@@ -24,8 +25,6 @@ class physproc_t;
 class road_network_t;
 struct contact_owner_t;
 struct psm_info_t;
-
-class seg_block_plan_t;
 
 // The object whose lights the server's static models are drawn with (the map controller's).
 class seg_light_source_t {
@@ -69,12 +68,6 @@ public:
     // The same with road_segs.def's object `road_segs` (null: it cannot be read) and the files beside
     // it read already; the cities, traders and board windows are read from the file system.
     int load(const def_obj_t* road_segs, const seg_def_files_t& files);
-    // Fills only the tables the file `file` of kind `kind` fills, counted and read as a load does, on a
-    // server that is not loaded (a file held in memory, read on its own); unload gives them back.
-    void read_file(seg_def_kind kind, const seg_def_file_t& file);
-    // Reads the cities and the traders again into a loaded server, `stand_in` read in place of the
-    // folder's file at its path (null: none).
-    void reread_places(const seg_def_file_t* stand_in);
     // Gives back every handle and frees the block; the server is empty again and may be loaded anew.
     void unload();
     // True while the block is held.
@@ -82,8 +75,11 @@ public:
 
     // The definition tables the load fills.
     const seg_defs_t& defs() const { return defs_; }
-    // What changes while the game runs: placed instances, built city blocks, lighting, the marker.
+    // What changes while the game runs: built city blocks, shown free items, lighting, the marker.
     const seg_live_t& live() const { return live_; }
+    // The run-time instances the segment builds place and take away.
+    seg_placements_t& instances() { return placements_; }
+    const seg_placements_t& instances() const { return placements_; }
     // The scratch block the road builds share, valid while one build runs.
     seg_scratch_t& build_scratch() { return live_.scratch; }
     // Lays the street lights' pools on `ground` from now on (null: none, until there is ground again).
@@ -101,39 +97,12 @@ public:
     // Index of the first city whose rectangle holds `point` in x and z (edges included), -1 when none.
     int32_t find_city_at(const vec3_t& point) const;
 
-    // Reads a road definition from its "road%d" text (model path; lanes): imports the model's render
-    // pieces and collision piece. Answers the bytes the definition holds, 0 (reported) when its model
-    // cannot be used, leaving the name and lanes only.
-    size_t read_road_def(road_def_t& def, const char* text);
-    // Fills the profiles table from "profile_name%d" and "profile_height%d" of road_segs.def.
-    void read_profiles(const def_obj_t& road_segs);
-
     // --- Prefabs, run-time instances and lighting ----------------------------------------------
-
-    // Reads the prefab model file at `path` and the definition beside it into `prefab`. Answers the
-    // bytes the prefab holds; 0 (reported) when the file cannot be opened or is refused, the name then
-    // kept only when the file was opened.
-    size_t read_prefab_model(prefab_t& prefab, const char* path);
-    // Reads prefabs.def: with `counting` only sizes the tables; otherwise the fork, cross and prefab
-    // models, looks, shaders (fallback at -1), traffic-light models and lamp state shaders. Answers the
-    // bytes of the prefabs.
-    size_t read_prefabs(const seg_def_file_t& file, bool counting);
 
     // Reports (naming the map `path`) every edge, sign, city block and free item of `network` whose
     // definition this server does not hold; the builders leave those out. Answers how many there are.
     int32_t check_map_indices(const road_network_t& network, const char* path) const;
 
-    // The scenery readers: with `counting` they only size their tables from the file's counts.
-    // cityblocks.def: building models (with their widths), shader pairs, looks and street lamps.
-    void read_cityblocks(const seg_def_file_t& file, bool counting);
-    // freeitems.def: free-item models (animated, sounding, with collision and dry boxes), shader
-    // pairs and looks.
-    void read_freeitems(const seg_def_file_t& file, bool counting);
-    // signs.def: sign models, sign boards and sign texts; answers the bytes of their records.
-    size_t read_signs(const seg_def_file_t& file, bool counting);
-    // brushes.def: mode 0 counts the brushes, 1 reads their names and sizes and gives them their
-    // cells, 2 reads the cells from each brush file (a missing file is reported; the brush stays empty).
-    void read_brushes(const seg_def_file_t& file, int mode);
     // Advances every animated free-item model by `dt` seconds.
     void animate(float dt);
 
@@ -164,42 +133,6 @@ public:
     void clear_light_source() { light_source_ = nullptr; }
     seg_light_source_t* light_source() const { return light_source_; }
 
-    // Places an instance of vegetation model `model` at `position`, lit by `normal`, turned by
-    // rotation `rotation` (0 to 63). Null (reported) for a model or rotation the server does not hold.
-    model_instance_node_t* add_model_instance(int32_t model, const vec3_t& position, const vec3_t& normal,
-                                              int32_t rotation);
-    void remove_model_instance(model_instance_node_t* instance);
-    // Places a sign board of sign definition `definition` with its boards' windows taken from the
-    // board stacks (an exhausted stack is reported and leaves the board empty). Null (reported) for a
-    // definition the server does not hold.
-    board_instance_node_t* add_board_instance(int32_t definition);
-    // Takes a board instance away, its windows back on their stacks.
-    void remove_board_instance(board_instance_node_t* instance);
-    // Places the traffic-light model `model` (null, reported, when the server does not hold it);
-    // `bit0` and `bit1` are its flag bits.
-    lamp_instance_node_t* add_lamp(const vec3_t& position, const quat_t& rotation, bool bit0, int32_t model, bool bit1);
-    void remove_lamp(lamp_instance_node_t* lamp);
-    // Places a street light of city-block lamp `lamp` (null, reported, when the server does not hold it).
-    light_instance_node_t* add_light(const vec3_t& position, const quat_t& rotation, int32_t lamp);
-    void remove_light(light_instance_node_t* light);
-    // Shows a moving free item of model `model` and look `look`, its sound started when it has one.
-    mover_instance_node_t* add_mover_instance(int32_t model, int32_t look);
-    // A mover of a map item: made as add_mover_instance does and kept under the handle the item's
-    // instance word holds; 0 when it could not be made (reported).
-    uint32_t add_mover(int32_t model, int32_t look);
-    // The mover behind `handle`, null for 0 or a handle that names none.
-    mover_instance_t* mover_of(uint32_t handle);
-    // Puts the mover behind `handle` at `position`, turned by `rotation`, its sound moved with it.
-    void place_mover(uint32_t handle, const vec3_t& position, const quat_t& rotation);
-    // Takes the mover behind `handle` away (its sound stopped); a handle that names none changes nothing.
-    void remove_mover(uint32_t handle);
-    // Adds a painted lane-arrow quad of kind `kind` (its two triangles in `vertices`) owned by `owner`.
-    // Answers (kind << 24) + the quad's first vertex, or -1 (reported) for a kind out of range or a
-    // full table.
-    int32_t add_lane_arrow(const vec3_t vertices[seg_arrow_quad_vertices], int32_t kind, int32_t owner);
-    // Removes the quad `handle`; the last quad of its kind takes its place. Answers the owner of the
-    // quad that moved (so it can update its handle), -1 when none moved or the handle names no quad.
-    int32_t remove_lane_arrow(int32_t handle);
     // Stores the sun direction and colours and relights every model instance.
     void set_lighting(const vec3_t& sun, const vec3_t& diffuse, const vec3_t& ambient);
     // The lit colour (0xAABBGGRR, alpha 0xFF) of a model with `normal` under the current lighting.
@@ -211,7 +144,7 @@ public:
     // headquarters model `model` and colour `colour` (both clamped to what exists).
     void show_target(const vec3_t& position, int32_t rotation, int32_t model, int32_t colour);
     void hide_target();
-    // Empties the shown free items, the sign boards, the lamps and the movers (on a map change).
+    // Empties the shown free items and the placed instances' sign boards, lamps and movers (on a map change).
     void reset_instances();
     // Every index above `removed` stored in `list` is decreased by one.
     static void renumber_after_remove(std::vector<int32_t>& list, int32_t removed);
@@ -243,74 +176,22 @@ public:
 
 private:
     friend struct seg_server_access;
+    // The placements check a mover's look as a shown free item's is checked.
+    friend class seg_placements_t;
+    // The loader fills the definitions, the block and its layout while the server loads.
+    friend class seg_loader_t;
 
-    // Counts the city files under "/defs/cities" (`counting`), or fills the city table sized by the
-    // count from them, in directory order, and the place names with the cities' names. Answers the
-    // number of cities.
-    int32_t read_cities(bool counting, const seg_def_file_t* stand_in = nullptr);
-    // Counts the trader files under "/defs/traders" (names beginning with "!" are not traders), or
-    // fills the trader table, each trader at its "id". Answers the number of trader files.
-    int32_t read_traders(bool counting, const seg_def_file_t* stand_in = nullptr);
-    // Reads a city-road definition from its "city_road%d" text as read_road_def reads a road's:
-    // pieces "road0", "road1" and "coll".
-    size_t read_city_road_def(city_road_def_t& def, const char* text);
-    // Loads the vegetation models and fills the looks from road_segs.def; a look naming more than four
-    // models is reported and scatters nothing.
-    void read_vegetation(const def_obj_t& road_segs);
-    // Reads road_props.def, or with `counting` only sizes its table; answers its "road_count".
-    int32_t read_road_props(const seg_def_file_t& file, bool counting);
-    // Reads railings.def and aux_models.def with their shader arrays; answer the bytes their pieces hold.
-    // With `counting` they only size their tables (and answer 0).
-    size_t read_railings(const seg_def_file_t& file, bool counting);
-    size_t read_aux_models(const seg_def_file_t& file, bool counting);
-    // Reads the prefab definition beside the model file `path` (its extension replaced by "def"),
-    // object named after the file: lanes, node slots, signs, stations and no-weather boxes.
-    void read_prefab_def(prefab_t& prefab, const char* path);
-    // skies.def: the sky shaders.
-    void read_skies(const seg_def_file_t& file, bool counting);
-    // misc.def: the direction boards' arrow and background shaders and the headquarters models.
-    void read_misc(const seg_def_file_t& file);
-    // The board windows of the two stacks (made whether misc.def could be read or not).
-    void make_board_windows();
-    // Takes a mover away, its sound stopped.
-    void remove_sound_instance(mover_instance_node_t* mover);
     // Whether part `part` of a free-item or headquarters model is drawn (all but its collision part
     // "zcoll").
     static bool scenery_part_drawn(const psm_info_t& info, int32_t part);
     // Builds the pool of `light` on the pool ground around `centre`.
-    void build_light_pool(light_instance_t& light, const vec3_t& centre);
+    void build_light_pool(const light_instance_t& light, const vec3_t& centre);
     // Draws the pool of `light` with `shader`, faded from 15000 to 25000 units by the squared
     // distance `distance_sq` from the camera.
     void draw_light_pool(const light_instance_t& light, const gfx_shader_t* shader, float distance_sq);
 
     // Says the load begins; false (reported) when the server is loaded already.
     bool begin_load();
-    // Whether road_segs.def's object (null: none) and its counts can be used; when not (reported) every
-    // table stays empty.
-    bool accept_road_segs(const def_obj_t* road_segs);
-    // Sizes the tables, takes the block and reads every table; answers the memory the server holds.
-    int load_tables(const def_obj_t& road_segs, const seg_def_files_t& files);
-    // Reads every city-road and road definition named in road_segs.def; answers their bytes.
-    size_t read_road_defs(const def_obj_t& road_segs);
-    // Reads and checks the table counts of road_segs.def; false (reported) when one is unusable.
-    bool read_counts(const def_obj_t& road_segs);
-    // The counting pass: every reader sizes its tables from its file, in a fixed order, each followed by
-    // one step of the loading screen.
-    void count_tables(const seg_def_files_t& files);
-    // The counting (`counting`) or the reading pass of the reader of `kind` over `file` (misc.def has
-    // no counting pass; brushes.def's reading pass fills the cells of brushes named and sized already).
-    void read_counted(seg_def_kind kind, const seg_def_file_t& file, bool counting);
-    // Reserves every table and the fixed part in `plan`, keeping their offsets.
-    void plan_tables(seg_block_plan_t& plan);
-    // Points every table at its offset in the allocated block.
-    void point_tables();
-    // Builds the 64 rotations from the fixed seed.
-    void build_rotations();
-    // Takes the four lane-arrow shaders and readies their packets.
-    void set_up_arrow_packets();
-    // Takes the road, sidewalk, terrain, transition and blend shaders named in road_segs.def, sets
-    // the fallback entries and builds the transition and blend tables.
-    void load_shaders(const def_obj_t& road_segs);
     // Gives back every shader handle the tables hold.
     void give_back_shaders();
     // The ambient sound of a free item's model, null none.
@@ -343,6 +224,7 @@ private:
 
     seg_defs_t defs_;
     seg_live_t live_;
+    seg_placements_t placements_{*this};
     // The object the static models are lit for, null none.
     seg_light_source_t* light_source_ = nullptr;
     // The physics the city blocks and the target marker collide in and the owner record of their

@@ -10,6 +10,7 @@
 #include "engine/def_obj.h"
 #include "common/engine_api.h"
 #include "common/loading_screen.h"
+#include "road/segments/server/seg_loader.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {
@@ -104,7 +105,7 @@ int blend_number(const std::string& name)
 
 }  // namespace
 
-void seg_server_t::load_shaders(const def_obj_t& road_segs)
+void seg_loader_t::load_shaders(const def_obj_t& road_segs)
 {
     loading_screen_refresh("@@ui_loading_shaders@@");
     api::message("   - Precaching shaders ....");

@@ -62,7 +62,8 @@ board_instance_node_t* base_ctrl_e::build_board_visual(const vec3_t& position, c
                                                        const map_sign_t& sign,
                                                        const int32_t (&texts)[board_instance_boards])
 {
-    board_instance_node_t* const node = seg_server ? seg_server->add_board_instance(sign.definition) : nullptr;
+    board_instance_node_t* const node =
+        seg_server ? seg_server->instances().add_board_instance(sign.definition) : nullptr;
     if (!node)
         return nullptr;
     board_instance_t& board = node->value();

@@ -47,9 +47,9 @@ void place_lights(segment_t& slot, seg_server_t& server, const vec3_t& start, co
     rotation.set_cartes(facing);
     const auto place = [&](const float d) {
         light_instance_node_t* const light =
-            server.add_light(start - forward * d + side_vector * (side * light_offset), rotation, lamp);
+            server.instances().add_light(start - forward * d + side_vector * (side * light_offset), rotation, lamp);
         if (light && !slot.keep_instance(light))
-            server.remove_light(light);
+            server.instances().remove_light(light);
     };
     for (float d = first; d > 0.0f; d -= light_spacing)
         place(d);
@@ -112,7 +112,8 @@ void paint_lane_arrows(segment_t& slot, base_ctrl_e& controller, map_edge_t& cro
         const vec3_t d = at + along * arrow_far + side * outer;
         const vec3_t quad[seg_arrow_quad_vertices] = {a, b, c, c, b, d};
         const int32_t id = first_id + lane;
-        slot.arrow_ids[id] = controller.seg_server->add_lane_arrow(quad, kinds[lane], (id << 24) + edge_index);
+        slot.arrow_ids[id] =
+            controller.seg_server->instances().add_lane_arrow(quad, kinds[lane], (id << 24) + edge_index);
     }
 }
 

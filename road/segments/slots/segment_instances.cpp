@@ -49,11 +49,11 @@ void segment_t::remove_instances(base_ctrl_e& controller)
     seg_server_t* const server = controller.seg_server;
     if (server) {
         for (light_instance_node_t* light : lights_)
-            server->remove_light(light);
+            server->instances().remove_light(light);
         for (lamp_instance_node_t* lamp : lamps_)
-            server->remove_lamp(lamp);
+            server->instances().remove_lamp(lamp);
         for (model_instance_node_t* instance : models_)
-            server->remove_model_instance(instance);
+            server->instances().remove_model_instance(instance);
     }
     lights_.clear();
     lamps_.clear();
@@ -62,7 +62,7 @@ void segment_t::remove_instances(base_ctrl_e& controller)
         // The controller hears of the board while it still exists, before its windows go back.
         controller.on_instance_removed(board->value());
         if (server)
-            server->remove_board_instance(board);
+            server->instances().remove_board_instance(board);
     }
     placed_.clear();
 }
@@ -78,7 +78,7 @@ void segment_t::release_city_parts(base_ctrl_e& controller)
     for (int32_t& id : arrow_ids) {
         if (id == -1)
             continue;
-        const int32_t moved = server ? server->remove_lane_arrow(id) : -1;
+        const int32_t moved = server ? server->instances().remove_lane_arrow(id) : -1;
         if (moved != -1) {
             // The quad that took the freed place belongs to arrow `position` of edge `owner`.
             const int32_t position = moved >> 24;

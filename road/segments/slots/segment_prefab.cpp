@@ -98,7 +98,7 @@ void place_prefab_signs(segment_t& slot, base_ctrl_e& controller, const map_edge
             api::error("Prefab %s places more than %d sign boards; the rest are left out", prefab.name,
                        segment_max_placed);
             controller.on_instance_removed(board->value());
-            controller.seg_server->remove_board_instance(board);
+            controller.seg_server->instances().remove_board_instance(board);
             break;
         }
     }
@@ -133,10 +133,10 @@ void place_cross_lamps(segment_t& slot, base_ctrl_e& controller, const map_edge_
         }
         // Node 0 of a three-way crossing shows one light state on all its light points.
         const bool single_state = n == 0 && node_count == 3;
-        lamp_instance_node_t* const lamp =
-            controller.seg_server->add_lamp(place.at(position), turn * rotation, n > 1, entry, single_state);
+        lamp_instance_node_t* const lamp = controller.seg_server->instances().add_lamp(
+            place.at(position), turn * rotation, n > 1, entry, single_state);
         if (lamp && !slot.keep_instance(lamp))
-            controller.seg_server->remove_lamp(lamp);
+            controller.seg_server->instances().remove_lamp(lamp);
     }
 }
 

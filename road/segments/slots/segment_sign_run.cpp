@@ -41,7 +41,7 @@ void segment_t::place_sign(base_ctrl_e& controller, map_edge_t& edge, const map_
         if (board && !keep_placed(board)) {
             api::error("Edge %d has more than %d signs; the rest are left out", index, segment_max_placed);
             controller.on_instance_removed(board->value());
-            controller.seg_server->remove_board_instance(board);
+            controller.seg_server->instances().remove_board_instance(board);
             return;
         }
     }

@@ -44,10 +44,10 @@ void segment_vegetation_t::scatter_row(segment_t& slot, seg_server_t& server, co
         const vec3_t point = near + (far - near) * random.rand();
         rotation = (rotation + 1) % seg_rotation_count;
         if (model >= 0) {
-            model_instance_node_t* const plant =
-                server.add_model_instance(model, point, normals[at(row, column)], static_cast<int32_t>(rotation));
+            model_instance_node_t* const plant = server.instances().add_model_instance(
+                model, point, normals[at(row, column)], static_cast<int32_t>(rotation));
             if (plant && !slot.keep_instance(plant))
-                server.remove_model_instance(plant);
+                server.instances().remove_model_instance(plant);
         }
         distance_ += look_->spacing + (1.0f - 2.0f * random.rand()) * jitter_;
     }

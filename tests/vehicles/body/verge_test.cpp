@@ -13,6 +13,7 @@
 #include "engine/def_obj.h"
 #include "engine/def_pool.h"
 #include "road/collision/road_coll_seg.h"
+#include "road/segments/server/seg_loader.h"
 #include "road/collision/road_geo.h"
 #include "../vehicle_fixture.h"
 #include "../truck_state_access.h"
@@ -68,7 +69,7 @@ protected:
         const def_obj_t* const segs = pool ? pool->find("road_segs") : nullptr;
         ASSERT_NE(segs, nullptr);
         seg_server_access::defs(*ctrl_->seg_server).profiles.resize(1);
-        ctrl_->seg_server->read_profiles(*segs);
+        seg_loader_t(*ctrl_->seg_server).read_profiles(*segs);
         ASSERT_STREQ(ctrl_->seg_server->defs().profiles[0].name, "bank");
         for (map_edge_side_t& side : edge.sides) {
             side.profile = 0;

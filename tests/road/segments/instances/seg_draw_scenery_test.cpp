@@ -107,14 +107,14 @@ TEST_F(seg_scenery_draw_test, city_blocks_draw_their_ground_and_their_stretched_
 TEST_F(seg_scenery_draw_test, movers_and_shown_free_items_take_their_looks_shaders)
 {
     quat_t none;
-    const uint32_t handle = server.add_mover(0, 0);
-    server.place_mover(handle, {10, 0, 0}, none);
+    const uint32_t handle = server.instances().add_mover(0, 0);
+    server.instances().place_mover(handle, {10, 0, 0}, none);
     psm_clear_draw_records();
     server.draw_objects(true);
     EXPECT_EQ(drawn_shaders(), (std::vector<const void*>{shaders[1].shader, shaders[3].shader}));
     EXPECT_FLOAT_EQ(psm_draw_records()[0].world[3], 10.0f);
-    server.remove_mover(handle);
-    EXPECT_EQ(server.mover_of(handle), nullptr);
+    server.instances().remove_mover(handle);
+    EXPECT_EQ(server.instances().mover_of(handle), nullptr);
 
     road_network_t network;
     for (int i = 0; i < 2; ++i) {
@@ -136,7 +136,7 @@ TEST_F(seg_scenery_draw_test, movers_and_shown_free_items_take_their_looks_shade
     server.draw_free_items(network.freeitems, false);
     EXPECT_EQ(drawn_shaders(), (std::vector<const void*>{nullptr, nullptr}));
     EXPECT_TRUE(engine_log_matching("doesn't match").empty());
-    server.add_mover(0, 0);
+    server.instances().add_mover(0, 0);
     EXPECT_EQ(engine_log_matching("doesn't match").size(), 1u);
 }
 
@@ -153,10 +153,10 @@ TEST_F(seg_scenery_draw_test, a_board_is_a_loose_instance_drawn_where_the_box_ca
     board_def.shaders[0] = shaders[0];
     seg_server_access::defs(server).sign_boards.push_back(board_def);
 
-    board_instance_node_t* const node = server.add_board_instance(0);
+    board_instance_node_t* const node = server.instances().add_board_instance(0);
     ASSERT_NE(node, nullptr);
     board_instance_t& board = node->value();
-    ASSERT_EQ(server.live().loose_instances, std::vector<loose_instance_t*>{&board});
+    ASSERT_EQ(server.instances().loose_instances(), std::vector<loose_instance_t*>{&board});
     EXPECT_EQ(board.boxes[0], vec3_t(200, 100, 10));
     EXPECT_EQ(board.box_centres[0], vec3_t(0, 300, 0));
     board.position = {100, 0, 0};
@@ -178,8 +178,8 @@ TEST_F(seg_scenery_draw_test, a_board_is_a_loose_instance_drawn_where_the_box_ca
     }
     board.body = nullptr;
     body.clear_geom();
-    server.remove_board_instance(node);
-    EXPECT_TRUE(server.live().loose_instances.empty());
+    server.instances().remove_board_instance(node);
+    EXPECT_TRUE(server.instances().loose_instances().empty());
 }
 
 // A flat square of ground `cells` cells of `size` on a side, centred on the origin at height 0.
@@ -217,8 +217,8 @@ TEST_F(seg_scenery_draw_test, street_lights_near_at_night_lay_a_pool_cut_to_the_
     flat_ground_t ground(4, 10000.0f);
     server.set_pool_ground(&ground.mesh);
     quat_t none;
-    light_instance_t& near = server.add_light({0, 0, -3000}, none, 0)->value();
-    light_instance_t& far = server.add_light({0, 0, -30000}, none, 0)->value();
+    light_instance_t& near = server.instances().add_light({0, 0, -3000}, none, 0)->value();
+    light_instance_t& far = server.instances().add_light({0, 0, -30000}, none, 0)->value();
 
     server.draw_objects(false);
     EXPECT_FALSE(near.pool_built);
@@ -245,7 +245,7 @@ TEST_F(seg_scenery_draw_test, street_lights_near_at_night_lay_a_pool_cut_to_the_
     // A fine ground gives more triangles than a pool keeps: it stops at 1024 vertices, whole triangles.
     flat_ground_t fine(64, 100.0f);
     server.set_pool_ground(&fine.mesh);
-    light_instance_t& crowded = server.add_light({0, 0, 0}, none, 0)->value();
+    light_instance_t& crowded = server.instances().add_light({0, 0, 0}, none, 0)->value();
     server.draw_objects(true);
     EXPECT_TRUE(crowded.pool_built);
     EXPECT_LE(crowded.pool.size(), 1024u);

@@ -87,12 +87,12 @@ TEST_F(seg_draw_objects_test, lamps_flare_in_their_state_and_the_lights_come_fro
     // A traffic light 1000 ahead of the camera, facing it; its first pair shows green.
     quat_t none;
     none.set({0.0f, 1.0f, 0.0f}, 0.0f);
-    server.add_lamp({0.0f, 0.0f, -1000.0f}, none, false, 0, false);
+    server.instances().add_lamp({0.0f, 0.0f, -1000.0f}, none, false, 0, false);
     server.set_lamp_state(128);
     marker_lights_t lights;
     server.set_light_source(&lights);
     const std::vector<vec3_t> quad(6, vec3_t(1.0f, 0.0f, 1.0f));
-    server.add_lane_arrow(quad.data(), 1, 7);
+    server.instances().add_lane_arrow(quad.data(), 1, 7);
     server.draw_objects(false);
     const gfx_frame_record_t& frame = gfx_record_current();
     ASSERT_EQ(frame.sprites.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(seg_draw_objects_test, vegetation_is_shaded_once_by_its_lit_colour)
     marker_lights_t lights;
     server.set_light_source(&lights);
     server.set_lighting({0.0f, -1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f});
-    model_instance_node_t* const tree = server.add_model_instance(0, {}, {0.0f, 1.0f, 0.0f}, 0);
+    model_instance_node_t* const tree = server.instances().add_model_instance(0, {}, {0.0f, 1.0f, 0.0f}, 0);
     ASSERT_NE(tree, nullptr);
     tree->value().visible = 1;
     server.draw_objects(true);

@@ -31,32 +31,32 @@ protected:
 
 TEST_F(seg_instances_test, removing_a_lane_arrow_moves_the_last_quad_into_its_place)
 {
-    EXPECT_EQ(server.remove_lane_arrow(0), -1);
-    const int32_t a = server.add_lane_arrow(quad(1.0f).data(), 2, 100);
-    const int32_t b = server.add_lane_arrow(quad(2.0f).data(), 2, 200);
-    const int32_t c = server.add_lane_arrow(quad(3.0f).data(), 2, 300);
+    EXPECT_EQ(server.instances().remove_lane_arrow(0), -1);
+    const int32_t a = server.instances().add_lane_arrow(quad(1.0f).data(), 2, 100);
+    const int32_t b = server.instances().add_lane_arrow(quad(2.0f).data(), 2, 200);
+    const int32_t c = server.instances().add_lane_arrow(quad(3.0f).data(), 2, 300);
     EXPECT_EQ(a, 2 << 24);
     EXPECT_EQ(c, (2 << 24) + 12);
     // The last quad moves into the first one's place and its owner is told.
-    EXPECT_EQ(server.remove_lane_arrow(a), 300);
-    const seg_arrow_packet_t& packet = server.live().arrow_packets[2];
+    EXPECT_EQ(server.instances().remove_lane_arrow(a), 300);
+    const seg_arrow_packet_t& packet = server.instances().arrow_packets()[2];
     EXPECT_EQ(packet.quad_count, 2);
     EXPECT_EQ(packet.positions[0].x, 3.0f);
     EXPECT_FLOAT_EQ(packet.texture_coords[11], 1.0f);
     // Removing the last quad moves nothing; handles past the table or of no kind change nothing.
-    EXPECT_EQ(server.remove_lane_arrow(b), -1);
-    EXPECT_EQ(server.remove_lane_arrow(b), -1);
-    EXPECT_EQ(server.remove_lane_arrow(7 << 24), -1);
+    EXPECT_EQ(server.instances().remove_lane_arrow(b), -1);
+    EXPECT_EQ(server.instances().remove_lane_arrow(b), -1);
+    EXPECT_EQ(server.instances().remove_lane_arrow(7 << 24), -1);
     EXPECT_EQ(packet.quad_count, 1);
 }
 
 TEST_F(seg_instances_test, a_full_lane_arrow_table_refuses_the_next_quad)
 {
     for (int32_t i = 0; i < seg_arrow_quad_capacity; ++i)
-        ASSERT_GE(server.add_lane_arrow(quad(0.0f).data(), 0, i), 0);
-    EXPECT_EQ(server.add_lane_arrow(quad(0.0f).data(), 0, 100), -1);
-    EXPECT_EQ(server.add_lane_arrow(quad(0.0f).data(), 4, 0), -1);
-    EXPECT_EQ(server.live().arrow_packets[0].quad_count, seg_arrow_quad_capacity);
+        ASSERT_GE(server.instances().add_lane_arrow(quad(0.0f).data(), 0, i), 0);
+    EXPECT_EQ(server.instances().add_lane_arrow(quad(0.0f).data(), 0, 100), -1);
+    EXPECT_EQ(server.instances().add_lane_arrow(quad(0.0f).data(), 4, 0), -1);
+    EXPECT_EQ(server.instances().arrow_packets()[0].quad_count, seg_arrow_quad_capacity);
     EXPECT_EQ(engine_log_matching("the table's 100 quads are taken").size(), 1u);
 }
 
@@ -69,25 +69,25 @@ TEST_F(seg_instances_test, a_three_board_sign_takes_one_left_and_two_right_windo
     seg_server_access::defs(server).sign_boards[0].model = 0;
     auto* const left = reinterpret_cast<c_item_t*>(0x10);
     auto* const right = reinterpret_cast<c_item_t*>(0x20);
-    seg_server_access::live(server).board_stacks[0] = {left};
-    seg_server_access::live(server).board_stacks[1] = {right};
-    board_instance_node_t* const board = server.add_board_instance(0);
+    seg_server_access::board_stack(server, 0) = {left};
+    seg_server_access::board_stack(server, 1) = {right};
+    board_instance_node_t* const board = server.instances().add_board_instance(0);
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->value().boards[0], left);
     EXPECT_EQ(board->value().boards[1], right);
     EXPECT_EQ(board->value().boards[2], nullptr);
     EXPECT_EQ(board->value().flags, board_model_flag);
     EXPECT_EQ(engine_log_matching("Right board stack exhausted.").size(), 1u);
-    server.remove_board_instance(board);
-    EXPECT_EQ(server.live().board_stacks[0].size(), 1u);
-    EXPECT_EQ(server.live().board_stacks[1].size(), 1u);
+    server.instances().remove_board_instance(board);
+    EXPECT_EQ(server.instances().board_stack(0).size(), 1u);
+    EXPECT_EQ(server.instances().board_stack(1).size(), 1u);
     // The stand-in windows are no engine windows: the server must not give them back.
-    seg_server_access::live(server).board_stacks[0].clear();
-    seg_server_access::live(server).board_stacks[1].clear();
-    EXPECT_EQ(server.add_board_instance(1), nullptr);
-    EXPECT_EQ(server.add_lamp({}, {}, false, 0, false), nullptr);
-    EXPECT_EQ(server.add_light({}, {}, -1), nullptr);
-    EXPECT_EQ(server.add_mover_instance(0, 0), nullptr);
+    seg_server_access::board_stack(server, 0).clear();
+    seg_server_access::board_stack(server, 1).clear();
+    EXPECT_EQ(server.instances().add_board_instance(1), nullptr);
+    EXPECT_EQ(server.instances().add_lamp({}, {}, false, 0, false), nullptr);
+    EXPECT_EQ(server.instances().add_light({}, {}, -1), nullptr);
+    EXPECT_EQ(server.instances().add_mover_instance(0, 0), nullptr);
 }
 
 TEST_F(seg_instances_test, lamp_masks_light_one_word_of_their_pair)
@@ -113,16 +113,16 @@ TEST_F(seg_instances_test, model_instances_are_lit_from_the_sun_and_relit_when_i
 {
     seg_server_access::defs(server).veg_models.resize(1);
     server.set_lighting({0.0f, 1.0f, 0.0f}, {0.5f, 0.25f, 1.0f}, {0.2f, 0.1f, 0.0f});
-    model_instance_node_t* const up = server.add_model_instance(0, {}, {0.0f, 1.0f, 0.0f}, 5);
+    model_instance_node_t* const up = server.instances().add_model_instance(0, {}, {0.0f, 1.0f, 0.0f}, 5);
     ASSERT_NE(up, nullptr);
     // Red 0.7, green 0.35, blue 1.0.
     EXPECT_EQ(up->value().colour, 0xFFB359FFu);
     // Facing away from the sun it keeps the ambient colour.
     server.set_lighting({0.0f, -1.0f, 0.0f}, {0.5f, 0.25f, 1.0f}, {0.2f, 0.1f, 0.0f});
     EXPECT_EQ(up->value().colour, 0xFF331A00u);
-    EXPECT_EQ(server.add_model_instance(0, {}, {}, 64), nullptr);
-    EXPECT_EQ(server.add_model_instance(1, {}, {}, 0), nullptr);
-    server.remove_model_instance(up);
+    EXPECT_EQ(server.instances().add_model_instance(0, {}, {}, 64), nullptr);
+    EXPECT_EQ(server.instances().add_model_instance(1, {}, {}, 0), nullptr);
+    server.instances().remove_model_instance(up);
     EXPECT_TRUE(server.defs().veg_models[0].instances->is_empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/cache.h"
 #include "road/segments/server/prefab_file.h"
+#include "road/segments/server/seg_loader.h"
 #include "road/segments/server/seg_server.h"
 #include "../seg_fixture.h"
 
@@ -102,7 +103,7 @@ protected:
         write_data_file("prefabs/cross.pmd", bytes);
         if (!definition.empty())
             write_data_file("prefabs/cross.def", definition);
-        return server.read_prefab_model(out, "/prefabs/cross.pmd");
+        return seg_loader_t(server).read_prefab_model(out, "/prefabs/cross.pmd");
     }
 
     seg_counted_shaders_t shaders;
@@ -237,7 +238,7 @@ TEST_F(prefab_read_test, files_whose_counts_or_indices_do_not_fit_are_refused)
         log_clear_capture();
         prefab_t prefab;
         if (c.bytes.empty())
-            EXPECT_EQ(server.read_prefab_model(prefab, "/prefabs/cross.pmd"), 0u);
+            EXPECT_EQ(seg_loader_t(server).read_prefab_model(prefab, "/prefabs/cross.pmd"), 0u);
         else
             EXPECT_EQ(read(c.bytes, "", prefab), 0u);
         EXPECT_TRUE(prefab.parts.empty() && prefab.curves.empty() && prefab.nodes.empty());
@@ -308,7 +309,7 @@ part zcoll { positions { 0 0 0 1 0 0 0 1 0 } indices { 0 1 2 } }
     tr_lights_red = /shaders/lights/red.shd
 })");
     EXPECT_EQ(server.prefab_part_shader(0, 0).shader.shader, nullptr);
-    EXPECT_GT(server.read_prefabs(seg_def_file_t(seg_def_kind::prefabs), false), 0u);
+    EXPECT_GT(seg_loader_t(server).read_prefabs(seg_def_file_t(seg_def_kind::prefabs), false), 0u);
     EXPECT_STREQ(server.defs().prefab_table[seg_forks][0].name, "");
     EXPECT_EQ(server.defs().prefab_table[seg_crosses][0].curves.size(), 3u);
     EXPECT_EQ(server.defs().prefab_looks[0].slots[8], 1);

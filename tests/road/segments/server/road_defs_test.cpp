@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/cache.h"
+#include "road/segments/server/seg_loader.h"
 #include "road/segments/server/seg_server.h"
 #include "../seg_fixture.h"
 
@@ -54,7 +55,7 @@ protected:
     size_t read_road(const std::vector<model_part_t>& parts, road_def_t& out)
     {
         write_data_file("models/road.psm", model_text(parts));
-        return server.read_road_def(out, "/models/road.psm;2;1;150;350");
+        return seg_loader_t(server).read_road_def(out, "/models/road.psm;2;1;150;350");
     }
 
     seg_counted_shaders_t shaders;
@@ -166,7 +167,7 @@ TEST_F(road_defs_test, unusable_road_models_keep_the_name_and_lanes_and_nothing_
         EXPECT_TRUE(def.parts[0].positions.empty()) << test.what;
     }
     road_def_t missing;
-    EXPECT_EQ(server.read_road_def(missing, "/models/none.psm;1;1;0;300"), 0u);
+    EXPECT_EQ(seg_loader_t(server).read_road_def(missing, "/models/none.psm;1;1;0;300"), 0u);
     EXPECT_STREQ(missing.name, "/models/none.psm");
 }
 

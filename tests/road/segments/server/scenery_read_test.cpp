@@ -1,5 +1,6 @@
 #include <string>
 
+#include "road/segments/server/seg_loader.h"
 #include "road/segments/server/seg_server.h"
 #include "../seg_fixture.h"
 
@@ -48,7 +49,7 @@ TEST_F(scenery_read_test, free_items_are_static_animated_or_sounding_by_their_li
     look1 = "many;0;1;2;0;1;7"
     look2 = "stray;1;3"
 })");
-    server.read_freeitems(seg_def_file_t(seg_def_kind::freeitems), false);
+    seg_loader_t(server).read_freeitems(seg_def_file_t(seg_def_kind::freeitems), false);
     ASSERT_EQ(server.defs().freeitem_models.size(), 3u);
     EXPECT_EQ(server.defs().freeitem_models[0].animation, -1);
     EXPECT_GE(server.defs().freeitem_models[1].animation, 0);
@@ -84,7 +85,7 @@ TEST_F(scenery_read_test, city_blocks_check_their_kinds_and_take_widths_and_ligh
     lamp_count = 1
     lamp0 = /models/box.psm
 })");
-    server.read_cityblocks(seg_def_file_t(seg_def_kind::cityblocks), false);
+    seg_loader_t(server).read_cityblocks(seg_def_file_t(seg_def_kind::cityblocks), false);
     EXPECT_EQ(server.defs().cityblock_models[0].width, 700);
     const cityblock_look_t& town = server.defs().cityblock_looks[0];
     ASSERT_EQ(town.kind_count, 2);
@@ -109,12 +110,12 @@ TEST_F(scenery_read_test, signs_keep_to_three_boards_and_brushes_without_a_file_
 })");
     write_data_file("defs/seg_server/brushes.def",
                     "brushes {\n brush_count = 1\n brush0 = \"gone;/brushes/gone.brs\"\n}");
-    server.read_signs(seg_def_file_t(seg_def_kind::signs), false);
+    seg_loader_t(server).read_signs(seg_def_file_t(seg_def_kind::signs), false);
     EXPECT_EQ(server.defs().sign_models[0].board_count, 3);
     EXPECT_EQ(server.defs().sign_models[0].flag, 1);
     EXPECT_EQ(server.defs().sign_boards[0].model, -1);
     EXPECT_NE(server.defs().sign_boards[0].shaders[0].shader, nullptr);
-    server.read_file(seg_def_kind::brushes, seg_def_file_t(seg_def_kind::brushes));
+    seg_loader_t(server).read_file(seg_def_kind::brushes, seg_def_file_t(seg_def_kind::brushes));
     ASSERT_EQ(server.defs().brushes.size(), 1u);
     EXPECT_EQ(server.defs().brushes[0].width, 0);
     EXPECT_EQ(engine_log_matching("its file /brushes/gone.brs cannot be read").size(), 1u);

@@ -7,6 +7,7 @@
 #include "common/engine_api.h"
 #include "road/segments/slots/base_ctrl.h"
 #include "road/segments/server/seg_def_file.h"
+#include "road/segments/server/seg_loader.h"
 #include "road/segments/server/seg_server.h"
 #include "../seg_fixture.h"
 
@@ -178,11 +179,11 @@ TEST_F(seg_places_test,
     const auto pool =
         def_pool_t::parse("trader { id = 0\n name = Moved\n label_shd = /shaders/labels/moved.shd }", "t");
     const seg_def_file_t stand_in("/defs/traders/alpha.def", pool.get(), "trader");
-    server.reread_places(&stand_in);
+    seg_loader_t(server).reread_places(&stand_in);
     EXPECT_STREQ(server.defs().traders[0].display_name, "Moved");
     EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/labels/moved.shd"), 1);
     EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/labels/alpha.shd"), 0);
-    server.reread_places(nullptr);
+    seg_loader_t(server).reread_places(nullptr);
     EXPECT_STREQ(server.defs().traders[0].display_name, "Alpha");
     EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/labels/moved.shd"), 0);
     EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/labels/alpha.shd"), 1);

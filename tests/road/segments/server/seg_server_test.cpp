@@ -61,9 +61,10 @@ TEST_F(seg_server_test, the_terrain_table_holds_terrains_transitions_and_14_blen
     EXPECT_EQ(path_of(server.defs().terrain_shaders[19]), "/shaders/blend/grass_sand_14.shd");
     EXPECT_EQ(path_of(server.defs().terrain_shaders[20]), "/shaders/blend/rock_sand_1.shd");
     EXPECT_EQ(path_of(server.defs().terrain_shaders[33]), "/shaders/blend/rock_sand_14.shd");
-    EXPECT_EQ(server.live().arrow_packets[2].packet, 393u);
-    EXPECT_EQ(path_of(server.live().arrow_packets[2].shader), "/shaders/signs/arrow_sr.shd");
-    EXPECT_EQ(server.live().arrow_packets[3].positions - server.live().arrow_packets[0].positions, 3 * 600);
+    EXPECT_EQ(server.instances().arrow_packets()[2].packet, 393u);
+    EXPECT_EQ(path_of(server.instances().arrow_packets()[2].shader), "/shaders/signs/arrow_sr.shd");
+    EXPECT_EQ(server.instances().arrow_packets()[3].positions - server.instances().arrow_packets()[0].positions,
+              3 * 600);
 
     server.unload();
     EXPECT_FALSE(server.loaded());

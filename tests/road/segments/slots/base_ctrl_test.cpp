@@ -117,7 +117,7 @@ TEST_F(base_ctrl_test, a_mover_shows_its_model_where_it_moves_until_it_leaves_th
     ctrl.activate_miscitem(ctrl.miscitems[1]);
 
     ctrl.update_movers(0.5f);
-    const mover_instance_t* model = ctrl.seg_server->mover_of(ctrl.miscitems[0].instance);
+    const mover_instance_t* model = ctrl.seg_server->instances().mover_of(ctrl.miscitems[0].instance);
     ASSERT_NE(model, nullptr);
     EXPECT_FLOAT_EQ(model->position.x, 250.0f);
     ctrl.update_movers(0.5f);
@@ -134,10 +134,10 @@ TEST_F(base_ctrl_test, a_mover_shows_its_model_where_it_moves_until_it_leaves_th
     far_away.add_point(90000.0f, 0.0f, 90000.0f);
     ctrl.draw_roads(far_away);
     EXPECT_EQ(ctrl.miscitems[0].instance, 0u);
-    EXPECT_EQ(ctrl.seg_server->live().movers.count(), 0u);
+    EXPECT_EQ(ctrl.seg_server->instances().movers().count(), 0u);
     ctrl.activate_miscitem(ctrl.miscitems[0]);
     ctrl.update_movers(0.5f);
-    EXPECT_EQ(ctrl.seg_server->live().movers.count(), 1u);
+    EXPECT_EQ(ctrl.seg_server->instances().movers().count(), 1u);
     ctrl.destroy(0);
     ctrl.destroy(10);
 }

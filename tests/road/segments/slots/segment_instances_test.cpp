@@ -26,13 +26,13 @@ protected:
             arrow_uvs[kind].resize(2 * seg_arrow_quad_capacity * seg_arrow_quad_vertices);
             arrows[kind] = seg_arrow_packet_t{{}, 0, 0, arrow_positions[kind].data(), arrow_uvs[kind].data()};
         }
-        seg_server_access::live(server).arrow_packets = arrows;
+        seg_server_access::arrow_packets(server) = arrows;
     }
 
     void TearDown() override
     {
         ctrl.release_render_slots();
-        seg_server_access::live(*ctrl.seg_server).arrow_packets = nullptr;
+        seg_server_access::arrow_packets(*ctrl.seg_server) = nullptr;
         road_geometry_test_t::TearDown();
     }
 
@@ -160,8 +160,8 @@ TEST_F(segment_instances_test, a_built_cross_places_its_lamps_and_boards_and_giv
     EXPECT_EQ(slot.lamp_instances()[0]->value().visible, 1);
     slot.release(ctrl);
     EXPECT_EQ(slot.instance_count(), 0);
-    EXPECT_EQ(server.live().lamps.count(), 0u);
-    EXPECT_EQ(server.live().boards.count(), 0u);
+    EXPECT_EQ(server.instances().lamps().count(), 0u);
+    EXPECT_EQ(server.instances().boards().count(), 0u);
     EXPECT_EQ(ctrl.removed_boards, ctrl.placed_boards);
 }
 
@@ -176,8 +176,8 @@ TEST_F(segment_instances_test, a_cross_without_lights_or_a_preview_build_places_
     ASSERT_TRUE(slot.build(ctrl, ctrl.edges[lit], true));
     EXPECT_EQ(slot.instance_count(), 0);
     EXPECT_EQ(slot.placed_count(), 0);
-    EXPECT_EQ(ctrl.seg_server->live().lamps.count(), 0u);
-    EXPECT_EQ(ctrl.seg_server->live().boards.count(), 0u);
+    EXPECT_EQ(ctrl.seg_server->instances().lamps().count(), 0u);
+    EXPECT_EQ(ctrl.seg_server->instances().boards().count(), 0u);
     slot.release(ctrl);
 }
 
@@ -201,7 +201,7 @@ TEST_F(segment_instances_test, a_city_road_places_lights_both_sides_and_holds_it
     slot.set_visible(false);
     EXPECT_EQ(slot.light_instances()[4]->value().visible, 0);
     slot.release(ctrl);
-    EXPECT_EQ(ctrl.seg_server->live().lights.count(), 0u);
+    EXPECT_EQ(ctrl.seg_server->instances().lights().count(), 0u);
     EXPECT_EQ(ctrl.cityblocks[block].instance, 0u);
     // A preview build builds only the surface.
     ASSERT_TRUE(slot.build(ctrl, ctrl.edges[index], true));
@@ -305,7 +305,7 @@ TEST_F(segment_instances_test, a_road_places_its_run_of_signs_and_no_sign_of_ano
     EXPECT_NEAR(quarter.x, middle.x, 1e-2f);
     EXPECT_EQ(ctrl.placed_boards, (std::vector<int32_t>{edge.sign, second}));
     slot.release(ctrl);
-    EXPECT_EQ(ctrl.seg_server->live().boards.count(), 0u);
+    EXPECT_EQ(ctrl.seg_server->instances().boards().count(), 0u);
     EXPECT_EQ(ctrl.removed_boards.size(), 2u);
 }
 
@@ -315,11 +315,11 @@ TEST_F(segment_instances_test, a_slot_keeps_at_most_512_instances_and_gives_back
     seg_server_access::defs(server).veg_models.resize(1);
     segment_t slot;
     for (int32_t i = 0; i < segment_max_instances; ++i)
-        ASSERT_TRUE(slot.keep_instance(server.add_model_instance(0, {}, {0, 1, 0}, 0)));
-    model_instance_node_t* const extra = server.add_model_instance(0, {}, {0, 1, 0}, 0);
+        ASSERT_TRUE(slot.keep_instance(server.instances().add_model_instance(0, {}, {0, 1, 0}, 0)));
+    model_instance_node_t* const extra = server.instances().add_model_instance(0, {}, {0, 1, 0}, 0);
     EXPECT_FALSE(slot.keep_instance(extra));
     EXPECT_FALSE(slot.keep_instance(static_cast<light_instance_node_t*>(nullptr)));
-    server.remove_model_instance(extra);
+    server.instances().remove_model_instance(extra);
     // A slot that holds no edge (a build that failed half way) still gives back what it kept.
     slot.release(ctrl);
     EXPECT_EQ(slot.instance_count(), 0);
