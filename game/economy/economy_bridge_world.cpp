@@ -86,10 +86,11 @@ bool economy_bridge_world_t::truck_state(player_truck_state_t& out) const
         return false;
     out.position = player->get_position();
     out.orientation = player->get_orientation();
-    out.has_trailer = player->has_trailer();
-    player->get_trailer_position(out.trailer_position);
-    player->get_trailer_orientation(out.trailer_orientation);
-    player->get_trailer_damage(out.trailer_damage);
+    const player_coupling_t& coupling = player->coupling();
+    out.has_trailer = coupling.has_trailer();
+    coupling.get_trailer_position(out.trailer_position);
+    coupling.get_trailer_orientation(out.trailer_orientation);
+    coupling.get_trailer_damage(out.trailer_damage);
     out.fuel = player->truck_state().fuel;
     return true;
 }
@@ -101,10 +102,10 @@ void economy_bridge_world_t::restore_truck_state(const player_truck_state_t& sta
     if (!player)
         return;
     player->restore_place(state.position, state.orientation);
-    player->set_fuel(state.fuel);
+    static_cast<ctrl_truck_t*>(player)->set_fuel(state.fuel);
     player->set_color(colour);
     if (state.has_trailer)
-        player->begin_trailer_reattach();
+        player->coupling().begin_trailer_reattach();
 }
 
 int32_t economy_bridge_world_t::truck_record_save(const int file)

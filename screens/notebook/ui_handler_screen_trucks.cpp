@@ -384,7 +384,7 @@ void ui_handler_screen_trucks_t::purchase()
         const held_part_t<car_player_e> driven(bridge ? bridge->avatar() : entity_handle_t{});
         if (driven.get()) {
             driven.get()->set_color(bought.colour);
-            driven.get()->repair(1.0f);
+            static_cast<ctrl_truck_t*>(driven.get())->repair(1.0f);
         }
     }
     auto* const button = dynamic_cast<ui_comp_truckbutton_t*>(page_view(*this, slot_button_first + selected));

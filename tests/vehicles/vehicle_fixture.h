@@ -102,8 +102,9 @@ protected:
     {
         vehicle_t* const made = vehicle.get();
         world_->entity_insert(made);
-        for (const int phase : made->get_init_list()->levels())
-            EXPECT_EQ(made->init(phase), 0);
+        entity_t& entity = *made;
+        for (const int phase : entity.get_init_list()->levels())
+            EXPECT_EQ(entity.init(phase), 0);
         vehicles_.push_back(std::move(vehicle));
         return made;
     }
@@ -130,12 +131,13 @@ protected:
         truck->body_state().air_pressure = 100.0f;
         truck->body_make().is_player = 1;
         truck->position = where;
-        truck->create_body(0);
+        car_phys_e& phys = *truck;
+        phys.create_body(0);
         for (int i = 0; i < 4; ++i)
             truck->body_state().wheels[i].ray_point = truck->body_state().wheels[i].force_point;
         truck->body_make().rear_ray_points[0] = truck->body_state().wheels[2].force_point;
         truck->body_make().rear_ray_points[1] = truck->body_state().wheels[3].force_point;
-        EXPECT_TRUE(truck->place_on_ground(0));
+        EXPECT_TRUE(phys.place_on_ground(0));
         truck->body_state().reference_position = truck->get_position();
         return truck;
     }

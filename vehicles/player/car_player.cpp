@@ -339,7 +339,8 @@ void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, u
             if (economy.get())
                 economy.get()->set_hud_damage(body_state_.damage);
             const contact_owner_t* const record = other ? other->owner_record : nullptr;
-            if (has_trailer() && record && record->tag != contact_kind_kicked_box && links_.hitched_trailer.add_use()) {
+            if (coupling_.has_trailer() && record && record->tag != contact_kind_kicked_box &&
+                links_.hitched_trailer.add_use()) {
                 if (auto* const trailer = dynamic_cast<car_phys_e*>(links_.hitched_trailer.resolve()))
                     trailer->set_damage(0.025f);
                 links_.hitched_trailer.release();
@@ -368,7 +369,7 @@ void car_player_e::show_hud(bool shown)
 {
     // The map covers the middle of the screen: the panels around it would show through its edges, so
     // they wait hidden until it closes (and stay hidden when the HUD key hid them meanwhile).
-    show_hud_groups(shown && input_.hud_visible());
+    huds_.show_hud_groups(shown && input_.hud_visible());
     if (!shown)
         huds_.show(truck_hud_right_mirror, false);
     else if (huds_.detail() & 2u)
@@ -393,21 +394,6 @@ int32_t car_player_e::snow_level() const
     return environment ? environment->get_snow_level() : 0;
 }
 
-bool car_player_e::hud_hidden_by_ctrl() const
-{
-    const game_ctrl_e* const ctrl = game_ctrl();
-    return ctrl && ctrl->map_view().shown();
-}
-
-bool car_player_e::hud_groups_visible() const { return input_.hud_visible() && !hud_hidden_by_ctrl(); }
-
-void car_player_e::show_hud_groups(const bool shown) const
-{
-    huds_.show(job_hud_group, shown, true);
-    if (body_state().camera_mode != cam_cabin)
-        huds_.show(truck_hud_group, shown);
-}
-
 void car_player_e::insert_huds()
 {
     huds_.open_main();
@@ -417,82 +403,14 @@ void car_player_e::insert_huds()
 
 void car_player_e::apply_hud_flags()
 {
-    huds_.set_detail(static_cast<uint32_t>(std::max(game_detail_level(), 0)), hud_hidden_by_ctrl());
+    huds_.set_detail(static_cast<uint32_t>(std::max(game_detail_level(), 0)), huds_.hud_hidden_by_ctrl());
     for (const int32_t id : {truck_hud_driver_panel, truck_hud_driver_detailed, truck_hud_driver_plain})
         huds_.show(id, false);
 }
 
 // --- Trailer coupling ---
 
-void car_player_e::attach_trailer()
-{
-    if (links_.offered_trailer.is_null() || has_trailer())
-        return;
-    if (body)
-        body->current->linear_velocity = vec3_t();
-    auto* const trailer = dynamic_cast<car_trailor_e*>(links_.offered_trailer.resolve());
-    if (!trailer)
-        return;
-    if (trailer->is_towed_by_ai()) {
-        pager_message("@@ui_stealing_trailer@@", 0);
-        return;
-    }
-    if ((trailer->get_kingpin_world() - get_position()).length() > 180.0f) {
-        links_.offered_trailer.release();
-        links_.offered_trailer = {};
-        return;
-    }
-    sounds_.play(player_sounds_t::snd_attach);
-    // The offer's use becomes the hitch's use.
-    links_.hitched_trailer = links_.offered_trailer;
-    links_.offered_trailer = {};
-    trailer->link_player(handle());
-    trailer->links().towing_truck = handle();
-    trailer->attach();
-    // The rig weighs the truck and the trailer's cargo.
-    set_mass(trailer->get_cargo_value() + player_mass);
-    if (trailer->job().job_index >= 0) {
-        char route[512] = "";
-        huds_.show_suggested_route(trailer->job().job_index, route, sizeof route);
-        api::message("<car_player_e> hitched the trailer of job %d: \"%s\"", trailer->job().job_index, route);
-        set_trailer_damage_text(static_cast<int32_t>(std::lround(trailer->body_state().damage * 100.0f)));
-        if (route[0])
-            pager_message(route, 0);
-    }
-    huds_.show_job(true);
-    reattach = 0;
-    history_.reset();
-}
-
-void car_player_e::detach_trailer(bool by_player)
-{
-    (void)by_player;
-    huds_.show_job(false);
-    if (!has_trailer())
-        return;
-    sounds_.play(player_sounds_t::snd_detach);
-    if (links_.hitched_trailer.add_use()) {
-        if (auto* const trailer = dynamic_cast<car_trailor_e*>(links_.hitched_trailer.resolve())) {
-            trailer->links().towing_truck = {};
-            trailer->detach();
-        }
-        links_.hitched_trailer.release();
-    }
-    links_.hitched_trailer.release();
-    links_.hitched_trailer = {};
-    // The truck leaves the trailer with a push along its heading, as the coupling lets go.
-    if (body)
-        body->current->linear_velocity += body_state_.heading * 150.0f;
-    set_mass(player_mass);
-}
-
 void car_player_e::set_trailer_damage_text(int32_t percent) { huds_.show_trailer_damage(percent); }
-
-void car_player_e::begin_trailer_reattach()
-{
-    reattach = 1;
-    reattach_timer = 0.0f;
-}
 
 void car_player_e::hitch_restored_trailer(entity_handle_t trailer)
 {
@@ -501,31 +419,13 @@ void car_player_e::hitch_restored_trailer(entity_handle_t trailer)
     if (!set_up)
         first_frame_setup();
     offer_trailer(trailer);
-    attach_trailer();
+    coupling_.attach_trailer();
 }
 
 int32_t car_player_e::trailer_job() const
 {
     const auto* const trailer = cached_cast<const car_trailor_e>(links_.hitched_trailer.resolve());
     return trailer ? trailer->job().job_index : -1;
-}
-
-void car_player_e::get_trailer_damage(float& out) const
-{
-    if (const auto* const trailer = cached_cast<const car_phys_e>(links_.hitched_trailer.resolve()))
-        out = trailer->body_state().damage;
-}
-
-void car_player_e::get_trailer_position(vec3_t& out) const
-{
-    if (const auto* const trailer = cached_cast<const car_phys_e>(links_.hitched_trailer.resolve()))
-        out = trailer->get_position();
-}
-
-void car_player_e::get_trailer_orientation(quat_t& out) const
-{
-    if (const auto* const trailer = cached_cast<const car_phys_e>(links_.hitched_trailer.resolve()))
-        out = trailer->get_orientation();
 }
 
 void car_player_e::show_ticket(int32_t offence, int32_t amount) { scenes_.open_ticket(offence, amount, true); }

@@ -15,6 +15,7 @@
 #include "vehicles/links/vehicle_links.h"
 #include "vehicles/player/player_cameras.h"
 #include "vehicles/player/player_cb_radio.h"
+#include "vehicles/player/player_coupling.h"
 #include "vehicles/player/player_force_feedback.h"
 #include "vehicles/player/player_history.h"
 #include "vehicles/player/player_huds.h"
@@ -83,30 +84,7 @@ public:
 
     car_player_e();
 
-    const char* get_default_name() const override { return "player"; }
     virtual const char* get_type_name() const { return "actors.car"; }
-    // "truck_build", chained before the base's editable values.
-    const evalue_def_t* get_evalue_root() const override;
-    const level_list_t* get_init_list() const override { return &player_init_list; }
-    const level_list_t* get_destroy_list() const override { return &player_destroy_list; }
-    // Phase -1: the windshields; phase 10:
-    // the HUDs, controls, sounds, intro and CB menu.
-    int init(int phase) override;
-    // Phase 0: every sound, window, effect and handle the truck holds.
-    int destroy(int phase) override;
-    // The frame handler (car_player_handler.cpp).
-    void handler() override;
-    void draw() override;
-    // The engine's view is the truck's camera.
-    void get_world_axial(mat4_t& matrix, mat4_t& inverse) override { cameras_.place(matrix, inverse); }
-
-    // Traffic once per frame, then the truck's forces.
-    void apply_forces() override;
-    // The wreck response, then the base impact.
-    void apply_impact(const vclip_contact_t* point, cd_geo_t* other, uint32_t other_item) override;
-    bool place_on_ground(int mode) override;
-    void create_body(int mode) override;
-    bool build(const char* make, const char* const* accessories, int count) override;
     // The truck of a company truck record: `make` with its `count` accessories (empty names skipped),
     // painted `colour`. Before the first frame it only replaces "truck_build", which that frame builds;
     // after it the truck is built again at once and stays where it stands, or with `keep_position`
@@ -116,51 +94,13 @@ public:
     // else in its first frame instead of the start place.
     void restore_place(const vec3_t& where, const quat_t& turn);
 
-    // pager_owner_t: a line on the main HUD's pager; `with_sound` plays the pager sound.
-    void pager_message(const char* text, int with_sound) override;
-    // ticket_owner_t: the police stops the truck for `offence`; `amount` -1 charges the standard fine.
-    void show_ticket(int32_t offence, int32_t amount) override;
-    // traffic_player_t: the speed the traffic's lane changes and cruise speeds follow, and the camera
-    // point its spawn and removal distances are measured from.
-    float traffic_speed_mph() const override { return get_speed_mph(); }
-    float traffic_speed() const override { return get_speed(); }
-    vec3_t traffic_viewer_position() const override { return cameras_.viewer_position(); }
-    // An economy driver's truck near the player: his CB call-in; and his panel cleared when it leaves.
-    void driver_truck_arrived(int32_t driver) override { cb_radio_.call_in(driver); }
-    void driver_truck_left() override { show_driver_panel(false, -1); }
-    // trailer_tower_t.
-    void detach_trailer(bool by_player) override;
-    void set_trailer_damage_text(int32_t percent) override;
-    void start_notice() override;
-    // ctrl_truck_t.
-    vec3_t truck_position() const override { return get_position(); }
-    float truck_speed() const override { return truck_state_.speed_cms; }
-    float truck_speed_mph() const override { return get_speed_mph(); }
-    void get_fuel(float& out_capacity, float& out_percent) const override
-    {
-        car_truck_e::get_fuel(out_capacity, out_percent);
-    }
-    void set_fuel(float percent) override { car_truck_e::set_fuel(percent); }
-    float damage() const override { return body_state_.damage; }
-    void repair(float amount) override { car_truck_e::repair(amount); }
-    int32_t trailer_job() const override;
-    void show_hud(bool shown) override;
-
     // Trailer coupling.
-    void attach_trailer();
-    void begin_trailer_reattach();
+    player_coupling_t& coupling() { return coupling_; }
     // Hitches `trailer`, restored by a load where it stood hitched to this truck, at once: the truck is
     // set up now rather than in its first frame, so no frame draws the trailer standing apart.
     void hitch_restored_trailer(entity_handle_t trailer);
-    void get_trailer_damage(float& out) const;
-    void get_trailer_position(vec3_t& out) const;
-    void get_trailer_orientation(quat_t& out) const;
-    bool has_trailer() const { return !links_.hitched_trailer.is_null(); }
 
     // The scenes: the police ticket and the start-of-game intro.
-    bool recovery_active() const override { return scenes_.ticket_running(); }
-    float offence_clock() const override { return scenes_.offence_clock(); }
-    void end_police() override { road_offence_timer = 0.0f; }
     player_scenes_t& scenes() { return scenes_; }
 
     // The CB panel of a driver and its call-in.
@@ -172,15 +112,9 @@ public:
     player_tyre_tracks_t& tyre_tracks() { return tyre_tracks_; }
 
     // The position history the police follows and the rescue puts the truck back to.
-    void get_history(int i, vec3_t& out_position, quat_t& out_orientation) const override
-    {
-        history_.get(i, out_position, out_orientation);
-    }
-    int32_t get_history_index() const override { return history_.index(); }
     player_history_t& history() { return history_; }
     // True when `where` lies in the world (any real place while there is no game controller to ask).
     bool in_world(const vec3_t& where);
-    void set_radar_interval(float seconds) override { instruments_.set_radar_interval(seconds); }
 
     // The cameras: the frame of the current mode (the engine's view) and the switch between modes.
     player_cameras_t& cameras() { return cameras_; }
@@ -204,20 +138,15 @@ public:
 
     // The cab instruments: the wipers parked (the options), the windshields' rain (the weather), the
     // dial shaders (after a build, in the cabin view, as the headlights switch).
-    void set_windshield_rain(float level) override { instruments_.set_windshield_rain(level); }
-    void set_rain_shelter(bool sheltered) override { instruments_.set_rain_shelter(sheltered); }
     player_instruments_t& instruments() { return instruments_; }
 
     // The driving input: one frame of impulses read into the controls record.
-    virtual void drive_input() { input_.drive(); }
     player_input_t& input() { return input_; }
 
     // Control settings and the rescue (car_player_controls.cpp): the settings are read into the
     // gearbox, the force feedback and the driving input.
     void apply_control_settings();
     player_force_feedback_t& force_feedback() { return force_feedback_; }
-    // The call-911 rescue the call-911 window runs through the bridge's avatar.
-    void call911_repair() override;
     // Puts the truck back at the place three history entries back, dropped onto the ground.
     void reset_to_road();
 
@@ -226,7 +155,7 @@ public:
 
     // The timing of crashes and scratches.
     player_impacts_t& impacts() { return impacts_; }
-    // The HUD windows.
+    // The HUD windows and the panels the HUD key hides.
     const player_huds_t& huds() const { return huds_; }
     // The game controller of the world, held for as long as the world lives, or null.
     game_ctrl_e* game_ctrl() const;
@@ -234,19 +163,85 @@ public:
     // The environment's rain and snow levels (0 none, 1 light, 2 heavy), 0 without one.
     int32_t rain_level() const;
     int32_t snow_level() const;
-    // The hide-HUD flag of the game controller (its map window), false without one.
-    bool hud_hidden_by_ctrl() const;
-    // Whether the panels the HUD key hides may show: the HUD key left the HUD up and no map covers them.
-    bool hud_groups_visible() const;
-    // Shows or hides those panels: the job's panel, and the dials in every camera but the cabin's, which
-    // has dials of its own.
-    void show_hud_groups(bool shown) const;
 
 protected:
     // Plays the gear-change sound.
     void gear_changed() override;
+    // One frame of the driving input (a test holds the pedals and wheel itself instead).
+    virtual void drive_input() { input_.drive(); }
 
 private:
+    // The entity's overrides: reached through the entity and the physics.
+    const char* get_default_name() const override { return "player"; }
+    // "truck_build", chained before the base's editable values.
+    const evalue_def_t* get_evalue_root() const override;
+    const level_list_t* get_init_list() const override { return &player_init_list; }
+    const level_list_t* get_destroy_list() const override { return &player_destroy_list; }
+    // Phase -1: the windshields; phase 10:
+    // the HUDs, controls, sounds, intro and CB menu.
+    int init(int phase) override;
+    // Phase 0: every sound, window, effect and handle the truck holds.
+    int destroy(int phase) override;
+    // The frame handler (car_player_handler.cpp).
+    void handler() override;
+    void draw() override;
+    // The engine's view is the truck's camera.
+    void get_world_axial(mat4_t& matrix, mat4_t& inverse) override { cameras_.place(matrix, inverse); }
+
+    // Traffic once per frame, then the truck's forces.
+    void apply_forces() override;
+    // The wreck response, then the base impact.
+    void apply_impact(const vclip_contact_t* point, cd_geo_t* other, uint32_t other_item) override;
+    bool place_on_ground(int mode) override;
+    void create_body(int mode) override;
+    bool build(const char* make, const char* const* accessories, int count) override;
+
+    // The link interfaces: reached through them.
+    // pager_owner_t: a line on the main HUD's pager; `with_sound` plays the pager sound.
+    void pager_message(const char* text, int with_sound) override;
+    // ticket_owner_t: the police stops the truck for `offence`; `amount` -1 charges the standard fine.
+    void show_ticket(int32_t offence, int32_t amount) override;
+    // traffic_player_t: the speed the traffic's lane changes and cruise speeds follow, and the camera
+    // point its spawn and removal distances are measured from.
+    float traffic_speed_mph() const override { return get_speed_mph(); }
+    float traffic_speed() const override { return get_speed(); }
+    vec3_t traffic_viewer_position() const override { return cameras_.viewer_position(); }
+    // An economy driver's truck near the player: his CB call-in; and his panel cleared when it leaves.
+    void driver_truck_arrived(int32_t driver) override { cb_radio_.call_in(driver); }
+    void driver_truck_left() override { show_driver_panel(false, -1); }
+    // trailer_tower_t.
+    void detach_trailer(bool) override { coupling_.detach_trailer(); }
+    void set_trailer_damage_text(int32_t percent) override;
+    void start_notice() override;
+    // ctrl_truck_t.
+    vec3_t truck_position() const override { return get_position(); }
+    float truck_speed() const override { return truck_state_.speed_cms; }
+    float truck_speed_mph() const override { return get_speed_mph(); }
+    void get_fuel(float& out_capacity, float& out_percent) const override
+    {
+        car_truck_e::get_fuel(out_capacity, out_percent);
+    }
+    void set_fuel(float percent) override { car_truck_e::set_fuel(percent); }
+    float damage() const override { return body_state_.damage; }
+    void repair(float amount) override { car_truck_e::repair(amount); }
+    int32_t trailer_job() const override;
+    void show_hud(bool shown) override;
+    // police_player_t: the police ticket's scene, the offence clock, the position history and the radar.
+    bool recovery_active() const override { return scenes_.ticket_running(); }
+    float offence_clock() const override { return scenes_.offence_clock(); }
+    void end_police() override { road_offence_timer = 0.0f; }
+    void get_history(int i, vec3_t& out_position, quat_t& out_orientation) const override
+    {
+        history_.get(i, out_position, out_orientation);
+    }
+    int32_t get_history_index() const override { return history_.index(); }
+    void set_radar_interval(float seconds) override { instruments_.set_radar_interval(seconds); }
+    // environment_truck_t: the windshields' rain and the shelter from it.
+    void set_windshield_rain(float level) override { instruments_.set_windshield_rain(level); }
+    void set_rain_shelter(bool sheltered) override { instruments_.set_rain_shelter(sheltered); }
+    // rescue_owner_t: the call-911 rescue the call-911 window runs through the bridge's avatar.
+    void call911_repair() override;
+
     // Builds the truck from the "truck_build" text: a make then accessory names, separated by blanks.
     bool build_from_text();
     // The first frame: the build from "truck_build", the body and the start place.
@@ -298,9 +293,6 @@ private:
     uint8_t restored_height_pending = 0;
     quat_t restored_turn;
 
-    // Trailer re-hitch window after a load.
-    uint8_t reattach = 0;
-    float reattach_timer = 0.0f;
     vec3_t landing_points[3];
 
     uint8_t traffic_pending = 0;
@@ -327,7 +319,8 @@ private:
     player_history_t history_{*this};
     player_force_feedback_t force_feedback_{*this};
     player_sounds_t sounds_;
-    player_huds_t huds_;
+    player_huds_t huds_{*this};
+    player_coupling_t coupling_{*this};
     player_impacts_t impacts_;
     player_tyre_tracks_t tyre_tracks_{*this};
     player_odometer_t odometer_;

@@ -34,7 +34,7 @@ void car_player_e::reset_to_road()
     }
     // The towed trailer goes back to where it was at the same entry.
     put_still(entry.position, entry.orientation);
-    if (has_trailer())
+    if (coupling_.has_trailer())
         if (auto* const trailer = dynamic_cast<car_phys_e*>(links_.hitched_trailer.resolve()))
             trailer->put_still(entry.trailer_position, entry.trailer_orientation);
     place_on_ground(0);
@@ -42,7 +42,8 @@ void car_player_e::reset_to_road()
 
 void car_player_e::put_back_at_start()
 {
-    auto* const trailer = has_trailer() ? dynamic_cast<car_phys_e*>(links_.hitched_trailer.resolve()) : nullptr;
+    auto* const trailer =
+        coupling_.has_trailer() ? dynamic_cast<car_phys_e*>(links_.hitched_trailer.resolve()) : nullptr;
     const quat_t truck_turn = get_orientation();
     const vec3_t trailer_offset = trailer ? vector_to_local(trailer->get_position() - get_position()) : vec3_t();
     const quat_t trailer_turn = trailer ? truck_turn.conjugate() * trailer->get_orientation() : quat_t();

@@ -33,8 +33,7 @@ void car_player_e::handler()
     input_.advance(dt);
     impacts_.advance(dt);
     scenes_.advance_offence_clock(dt);
-    if (reattach)
-        reattach_timer += dt;
+    coupling_.advance(dt);
 
     if (scenes_.intro_running()) {
         scenes_.update_intro(dt);
@@ -68,7 +67,7 @@ void car_player_e::handler()
     player_points[1] = to_world(rear_point);
     {
         vec3_t trailer_point = player_points[1];
-        get_trailer_position(trailer_point);
+        coupling_.get_trailer_position(trailer_point);
         const held_part_t<player_traffic_t> traffic(links_.traffic_link);
         if (traffic.get())
             traffic.get()->set_player_points(player_points[1], player_points[0], trailer_point);
@@ -107,12 +106,7 @@ void car_player_e::handler()
     } else {
         sounds_.stop_rain();
     }
-    if (reattach) {
-        if (reattach_timer <= 2.0f)
-            attach_trailer();
-        else
-            reattach = 0;
-    }
+    coupling_.reattach_step();
     force_feedback_.refresh_friction(dt);
     input_.release_jake_brake();
     instruments_.update_radar(dt);

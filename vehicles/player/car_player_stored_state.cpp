@@ -93,7 +93,7 @@ int car_player_e::load_state(int file, int version)
     describe(in, record);
     restore_wear(record.wear, in);
     if (in.took(&record.hud_detail)) {
-        huds_.set_detail(static_cast<uint32_t>(record.hud_detail), hud_hidden_by_ctrl());
+        huds_.set_detail(static_cast<uint32_t>(record.hud_detail), huds_.hud_hidden_by_ctrl());
     }
     if (in.took(&record.camera_mode)) {
         const int32_t mode = record.camera_mode;

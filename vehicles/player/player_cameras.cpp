@@ -110,7 +110,7 @@ void player_cameras_t::update_chase_targets(float dt)
             chase_distance_target_ = 1900.0f;
         } else {
             chase_yaw_target_ = 0.0f;
-            chase_distance_target_ = truck_.has_trailer() ? 2100.0f : 1300.0f;
+            chase_distance_target_ = truck_.coupling().has_trailer() ? 2100.0f : 1300.0f;
         }
     }
     chase_yaw_ = approach(chase_yaw_, chase_yaw_target_, 200.0f * dt);
@@ -180,8 +180,8 @@ void player_cameras_t::build_frame(axial_t& frame, float dt)
         frame.qrotate(look_down());
         frame.translate({0.0f, 600.0f, 2500.0f});
         frame.translate({0.0f, top_trailer_shift_ + top_reverse_shift_, 0.0f});
-        top_trailer_shift_ = truck_.has_trailer() ? std::max(top_trailer_shift_ - 1000.0f * dt, -500.0f)
-                                                  : std::min(top_trailer_shift_ + 1000.0f * dt, 0.0f);
+        top_trailer_shift_ = truck_.coupling().has_trailer() ? std::max(top_trailer_shift_ - 1000.0f * dt, -500.0f)
+                                                             : std::min(top_trailer_shift_ + 1000.0f * dt, 0.0f);
         top_reverse_shift_ = truck_.body_state().gear == 0 ? std::min(top_reverse_shift_ + 1000.0f * dt, 0.0f)
                                                            : std::max(top_reverse_shift_ - 1000.0f * dt, -500.0f);
         break;
@@ -304,7 +304,7 @@ void player_cameras_t::set_mode(uint8_t mode)
     if (!truck_.huds().main_open())
         return;
     if (mode != car_player_e::cam_cabin) {
-        if (truck_.hud_groups_visible())
+        if (truck_.huds().hud_groups_visible())
             truck_.huds().show(truck_hud_group, true);
         if (truck_.input().control_mode() == 2)
             truck_.huds().show(truck_hud_mouse_mode, true);

@@ -151,7 +151,7 @@ void player_cb_radio_t::say_line(int32_t voice, const char* speaker_name, const 
     const char* const text = object->get_value("text");
     char line[256];
     std::snprintf(line, sizeof line, "%s: %s", speaker_name, text ? text : "");
-    truck_.pager_message(line, 0);
+    static_cast<pager_owner_t&>(truck_).pager_message(line, 0);
     if (sound_name[0]) {
         release_sound();
         sound_ = api::snd_new(sound_name, 8, 10);

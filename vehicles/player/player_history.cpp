@@ -19,8 +19,8 @@ void player_history_t::reset()
     const quat_t turn = truck_.get_orientation();
     vec3_t trailer_where = where;
     quat_t trailer_turn = turn;
-    truck_.get_trailer_position(trailer_where);
-    truck_.get_trailer_orientation(trailer_turn);
+    truck_.coupling().get_trailer_position(trailer_where);
+    truck_.coupling().get_trailer_orientation(trailer_turn);
     for (entry_t& entry : entries_)
         entry = {where, turn, trailer_where, trailer_turn};
 }
@@ -40,9 +40,9 @@ void player_history_t::update()
     entry_t& entry = entries_[index_];
     entry.position = where;
     entry.orientation = truck_.get_orientation();
-    if (truck_.has_trailer()) {
-        truck_.get_trailer_position(entry.trailer_position);
-        truck_.get_trailer_orientation(entry.trailer_orientation);
+    if (truck_.coupling().has_trailer()) {
+        truck_.coupling().get_trailer_position(entry.trailer_position);
+        truck_.coupling().get_trailer_orientation(entry.trailer_orientation);
     }
 }
 

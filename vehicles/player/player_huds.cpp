@@ -12,7 +12,9 @@
 #include "common/hud_components.h"
 #include "common/hud_pager.h"
 #include "common/ui_find_component.h"
+#include "road/controller/game_ctrl.h"
 #include "vehicles/links/player_links.h"
+#include "vehicles/player/car_player.h"
 
 namespace {
 
@@ -136,4 +138,19 @@ void player_huds_t::show_trailer_damage(const int32_t percent) const
     char text[32];
     std::snprintf(text, sizeof text, "%d %%", percent);
     this->text(job_hud_trailer_damage, text, true);
+}
+
+bool player_huds_t::hud_hidden_by_ctrl() const
+{
+    const game_ctrl_e* const ctrl = truck_.game_ctrl();
+    return ctrl && ctrl->map_view().shown();
+}
+
+bool player_huds_t::hud_groups_visible() const { return truck_.input().hud_visible() && !hud_hidden_by_ctrl(); }
+
+void player_huds_t::show_hud_groups(const bool shown) const
+{
+    show(job_hud_group, shown, true);
+    if (truck_.body_state().camera_mode != car_player_e::cam_cabin)
+        show(truck_hud_group, shown);
 }

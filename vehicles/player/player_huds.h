@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class car_player_e;
 struct c_item_t;
 class ui_view_t;
 
@@ -10,7 +11,7 @@ class ui_view_t;
 // flags that say which mirrors the HUD shows; everyone else sets what the windows show through it.
 class player_huds_t {
 public:
-    player_huds_t() = default;
+    explicit player_huds_t(car_player_e& truck) : truck_(truck) {}
     player_huds_t(const player_huds_t&) = delete;
     player_huds_t& operator=(const player_huds_t&) = delete;
 
@@ -38,6 +39,14 @@ public:
     // Presses the main HUD's button `id` in or lets it out.
     void press(int32_t id, bool pressed) const;
 
+    // The hide-HUD flag of the game controller (its map window), false without one.
+    bool hud_hidden_by_ctrl() const;
+    // Whether the panels the HUD key hides may show: the HUD key left the HUD up and no map covers them.
+    bool hud_groups_visible() const;
+    // Shows or hides those panels: the job's panel, and the dials in every camera but the cabin's, which
+    // has dials of its own.
+    void show_hud_groups(bool shown) const;
+
     // Pushes a line onto the main HUD's pager; false when there is no pager to show it.
     bool push_pager(const char* text) const;
     // The main HUD's notice that a trailer was lost.
@@ -49,6 +58,7 @@ public:
     void show_trailer_damage(int32_t percent) const;
 
 private:
+    car_player_e& truck_;
     c_item_t* main_ = nullptr;
     c_item_t* job_ = nullptr;
     uint32_t detail_ = 2;

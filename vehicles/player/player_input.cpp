@@ -222,7 +222,7 @@ void player_input_t::drive()
     camera_impulses(truck_.cb_radio().menu_open() ? 2 : 0);
     if (switch_accepted(impulse_hidehud, 0.2f)) {
         hud_visible_ = !hud_visible_;
-        truck_.show_hud_groups(truck_.hud_groups_visible());
+        truck_.huds().show_hud_groups(truck_.huds().hud_groups_visible());
         const held_part_t<player_economy_t> economy(truck_.links().economy_link);
         if (economy.get())
             economy.get()->show_call911_icon(hud_visible_ != 0);
@@ -238,7 +238,7 @@ void player_input_t::drive()
             truck_.set_transform(ctrl->camera_position, truck_.get_orientation());
             if (physproc_t* const world = truck_.physics(); world && truck_.geometry)
                 phys_update_geom(world, truck_.geometry);
-            truck_.place_on_ground(0);
+            static_cast<car_phys_e&>(truck_).place_on_ground(0);
         }
     }
     if (switch_accepted(impulse_voice, 0.2f)) {
@@ -273,7 +273,7 @@ void player_input_t::driving_step(float dt)
     if (truck_.body_state().controls.throttle > 0.1f && truck_.body_state().controls.hold_brake > 0.9f &&
         release_message_) {
         release_message_ = 0;
-        truck_.pager_message("@@ui_release_handbrake@@", 0);
+        static_cast<pager_owner_t&>(truck_).pager_message("@@ui_release_handbrake@@", 0);
     }
     if (auto_blinkers_)
         truck_.instruments().follow_steering(truck_.body_state().controls.steering);
@@ -292,7 +292,7 @@ void player_input_t::switch_impulses(float dt)
         kv_assert(mirror_state_ >= 0 && mirror_state_ < 4);
         truck_.huds().show(truck_hud_rear_mirror, (mirror_state_ & 1) != 0);
         truck_.huds().show(truck_hud_left_mirror, (mirror_state_ & 2) != 0);
-        truck_.huds().show(truck_hud_right_mirror, (mirror_state_ & 2) != 0 && !truck_.hud_hidden_by_ctrl());
+        truck_.huds().show(truck_hud_right_mirror, (mirror_state_ & 2) != 0 && !truck_.huds().hud_hidden_by_ctrl());
     }
     if (switch_accepted(impulse_4wflasher, 0.4f))
         truck_.instruments().toggle_hazard();
@@ -304,7 +304,7 @@ void player_input_t::switch_impulses(float dt)
         if (setting_reads("g_wipers_auto", "0")) {
             truck_.instruments().step_wiper_switch();
         } else {
-            truck_.pager_message("@@ui_wipers_message@@", 0);
+            static_cast<pager_owner_t&>(truck_).pager_message("@@ui_wipers_message@@", 0);
         }
     }
     const struct {
@@ -322,16 +322,16 @@ void player_input_t::switch_impulses(float dt)
     }
     if (switch_accepted(impulse_detach, 0.2f)) {
         if (truck_.body_state().speed >= 10.0f)
-            truck_.pager_message("@@ui_slow_down@@", 0);
+            static_cast<pager_owner_t&>(truck_).pager_message("@@ui_slow_down@@", 0);
         else
-            truck_.detach_trailer(true);
+            truck_.coupling().detach_trailer();
     }
     if (switch_accepted(impulse_attach, 0.2f)) {
-        truck_.attach_trailer();
+        truck_.coupling().attach_trailer();
         // A press that hitches nothing and is refused for no other reason tells the player where the
         // coupling must be; a trailer of another driver has said so itself.
-        if (!truck_.has_trailer() && truck_.links().offered_trailer.is_null())
-            truck_.pager_message("@@ui_hitch_out_of_reach@@", 0);
+        if (!truck_.coupling().has_trailer() && truck_.links().offered_trailer.is_null())
+            static_cast<pager_owner_t&>(truck_).pager_message("@@ui_hitch_out_of_reach@@", 0);
     }
     if (switch_accepted(impulse_handbrake, 0.2f)) {
         const bool was_on = truck_.body_state().controls.hold_brake == 1.0f;
@@ -420,9 +420,9 @@ void player_input_t::camera_impulses(int context)
     if (on(impulse_back2cam) && truck_.body_state().camera_mode != car_player_e::cam_dynamic) {
         truck_.cameras().set_mode(car_player_e::cam_dynamic);
         truck_.cameras().reset_heading();
-        truck_.cameras().set_chase(truck_.body_state().gear == 0 ? 180.0f : 0.0f,
-                                   truck_.body_state().gear == 0 ? 1900.0f
-                                                                 : (truck_.has_trailer() ? 2100.0f : 1300.0f));
+        truck_.cameras().set_chase(
+            truck_.body_state().gear == 0 ? 180.0f : 0.0f,
+            truck_.body_state().gear == 0 ? 1900.0f : (truck_.coupling().has_trailer() ? 2100.0f : 1300.0f));
     }
     if (on(impulse_bumpercam) && debounce_ > 0.2f) {
         debounce_ = 0.0f;

@@ -146,8 +146,8 @@ protected:
         held_player_e* const truck = player_truck({kingpin.x, 400.0f, kingpin.z});
         trailer->link_player(truck->handle());
         run(1);
-        truck->attach_trailer();
-        EXPECT_TRUE(truck->has_trailer());
+        truck->coupling().attach_trailer();
+        EXPECT_TRUE(truck->coupling().has_trailer());
         return truck;
     }
 };
@@ -160,7 +160,7 @@ TEST_F(towing_test, the_hitch_loads_the_truck_with_the_cargo_and_the_unhitch_unl
         EXPECT_FLOAT_EQ(truck->body->mass, 3000.0f + 3000.0f * weight) << "cargo weight " << weight;
         // As hard to turn as it is heavy: a loaded truck standing still is not spun by its wheels.
         const float loaded_turn = truck->body->inertia[1][1] / truck->body->mass;
-        truck->detach_trailer(true);
+        truck->coupling().detach_trailer();
         EXPECT_FLOAT_EQ(truck->body->mass, 3000.0f);
         EXPECT_FLOAT_EQ(truck->body->inertia[1][1] / truck->body->mass, loaded_turn) << "cargo weight " << weight;
     }
@@ -182,7 +182,7 @@ TEST_P(towed_steering_test, a_truck_towing_a_trailer_turns_on_about_the_circle_o
     EXPECT_GE(ratio, 0.9f);
     EXPECT_LE(ratio, turn.most_ratio) << "towing: " << circles[1].radius() << " m, alone: " << circles[0].radius()
                                       << " m";
-    EXPECT_TRUE(towing->has_trailer()) << "the trailer kept up";
+    EXPECT_TRUE(towing->coupling().has_trailer()) << "the trailer kept up";
 }
 
 INSTANTIATE_TEST_SUITE_P(slow_and_fast, towed_steering_test,

@@ -74,7 +74,7 @@ TEST_F(loaded_gearbox_test, a_rig_with_the_heaviest_sample_cargo_shifts_up_past_
         }
         EXPECT_GT(reached, 0.0f) << "gear " << truck->truck_state().selected_gear << ", "
                                  << truck->body_state().speed * 3.6f << " km/h, rpm " << truck->truck_state().rpm;
-        EXPECT_TRUE(truck->has_trailer());
+        EXPECT_TRUE(truck->coupling().has_trailer());
         TearDown();
         SetUp();
     }

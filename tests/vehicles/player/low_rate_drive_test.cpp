@@ -56,7 +56,7 @@ TEST_F(low_rate_drive_test, a_short_reverse_with_a_trailer_hitched_keeps_the_tra
         const float fastest = drive_for(*truck, 7.0f, rate);
         script("0 release down\n");
         frames(10, 1.0 / rate);
-        EXPECT_TRUE(truck->has_trailer()) << "the trailer was lost";
+        EXPECT_TRUE(truck->coupling().has_trailer()) << "the trailer was lost";
         EXPECT_GT(truck->get_position().z - start.z, 100.0f) << "the rig backed";
         EXPECT_LT(fastest, 3.0f);
         TearDown();

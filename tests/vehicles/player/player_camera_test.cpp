@@ -201,7 +201,7 @@ TEST_F(player_sample_camera_test, the_cabin_is_drawn_through_its_own_near_view_a
 {
     car_player_e* truck = player();
     const char* const accessories[] = {"base", "cabin", "interior", "engine", "transmission", "brakes", "wheels"};
-    ASSERT_TRUE(truck->build("kestrel", accessories, 7));
+    ASSERT_TRUE(static_cast<car_truck_e*>(truck)->build("kestrel", accessories, 7));
     truck->cameras().set_mode(car_player_e::cam_cabin);
     truck->cameras().set_look({0.0f, 20.0f, 0.0f});
     mat4_t matrix, inverse;
@@ -209,7 +209,7 @@ TEST_F(player_sample_camera_test, the_cabin_is_drawn_through_its_own_near_view_a
     gfx_camera_load(&inverse.m[0][0], &matrix.m[0][0]);
     const size_t views = gfx_record_current().views.size();
     psm_clear_draw_records();
-    truck->draw();
+    static_cast<car_truck_e*>(truck)->draw();
 
     ASSERT_EQ(gfx_record_current().views.size(), views + 1);
     EXPECT_FLOAT_EQ(gfx_record_current().views.back().near_plane, 2.0f);

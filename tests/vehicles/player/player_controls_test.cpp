@@ -84,9 +84,9 @@ TEST_F(player_controls_test, the_friction_refresh_follows_the_speed_in_miles_per
 TEST_F(player_controls_test, call_911_rescues_charges_and_repairs_only_above_half_damage)
 {
     car_player_e* truck = player();
-    truck->set_fuel(70.0f);
+    static_cast<ctrl_truck_t*>(truck)->set_fuel(70.0f);
     truck->body_state().damage = 0.3f;
-    truck->call911_repair();
+    static_cast<rescue_owner_t*>(truck)->call911_repair();
     EXPECT_EQ(truck->truck_state().fuel, 70.0f);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.3f);
     EXPECT_FALSE(engine_log_has("<car_player_e> pager: @@ui_911_repaired@@"));
@@ -94,9 +94,9 @@ TEST_F(player_controls_test, call_911_rescues_charges_and_repairs_only_above_hal
     ASSERT_EQ(economy_->charges.size(), 1u);
     EXPECT_EQ(economy_->charges[0], -5000);
 
-    truck->set_fuel(10.0f);
+    static_cast<ctrl_truck_t*>(truck)->set_fuel(10.0f);
     truck->body_state().damage = 0.9f;
-    truck->call911_repair();
+    static_cast<rescue_owner_t*>(truck)->call911_repair();
     EXPECT_EQ(truck->truck_state().fuel, 50.0f);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.5f);
     EXPECT_TRUE(engine_log_has("<car_player_e> pager: @@ui_911_repaired@@"));
@@ -110,11 +110,11 @@ TEST_F(player_controls_test, automatic_wipers_finish_their_sweep_when_the_rain_s
 {
     car_player_e* truck = player();
     set("g_wipers_auto", "1");
-    truck->set_windshield_rain(0.5f);
+    static_cast<environment_truck_t*>(truck)->set_windshield_rain(0.5f);
     truck->instruments().update_wipers(0.5f);
     EXPECT_EQ(truck->instruments().wiper_mode(), car_player_e::wipers_on);
     EXPECT_FLOAT_EQ(truck->instruments().wiper_angle(), 90.0f);
-    truck->set_windshield_rain(0.0f);
+    static_cast<environment_truck_t*>(truck)->set_windshield_rain(0.0f);
     truck->instruments().update_wipers(0.5f);
     EXPECT_EQ(truck->instruments().wiper_mode(), car_player_e::wipers_finishing);
     EXPECT_FLOAT_EQ(truck->instruments().wiper_angle(), 120.0f) << "the sweep turns at 120 degrees";

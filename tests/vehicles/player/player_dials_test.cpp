@@ -26,7 +26,7 @@ protected:
                             lights_on + "\"\nno_light_shader = \"n1.shd:n2.shd:n3.shd:n4.shd:n5.shd\"\n}\n");
         car_player_e* truck = player();
         const char* names[] = {"dash"};
-        EXPECT_TRUE(truck->build("dials", names, 1));
+        EXPECT_TRUE(static_cast<car_truck_e*>(truck)->build("dials", names, 1));
         return truck;
     }
     // The shader of each drawn interior part in the cabin view.
@@ -34,7 +34,7 @@ protected:
     {
         psm_clear_draw_records();
         truck.cameras().set_mode(car_player_e::cam_cabin);
-        truck.draw();
+        static_cast<car_truck_e&>(truck).draw();
         std::map<std::string, std::string> shaders;
         for (const psm_draw_record_t& record : psm_draw_records())
             shaders[std::string(record.part_name)] = record.shader_path;
@@ -76,12 +76,12 @@ TEST_F(player_dials_test, the_speed_needle_of_the_built_interior_turns_with_the_
     write_data_file("makes/truck/dials/acc/dash/!desc.def", "accessory {\ntype = interior\nmodel = dash.psm\n}\n");
     car_player_e* truck = player();
     const char* names[] = {"dash"};
-    ASSERT_TRUE(truck->build("dials", names, 1));
+    ASSERT_TRUE(static_cast<car_truck_e*>(truck)->build("dials", names, 1));
     truck->cameras().set_mode(car_player_e::cam_cabin);
     // Where the needle's tip (0, 1, 0 on its bone) is drawn.
     const auto needle_tip = [truck] {
         const size_t before = gfx_record_current().models.size();
-        truck->draw();
+        static_cast<car_truck_e*>(truck)->draw();
         const auto& models = gfx_record_current().models;
         if (models.size() != before + 1 || models.back().geometry.positions.size() != 9)
             return vec3_t(-1.0f, -1.0f, -1.0f);

@@ -65,9 +65,9 @@ TEST_F(player_hitch_test, t_hitches_within_1_8_m_of_the_kingpin_and_says_why_whe
         truck->input().set_switch_timer(1.0f);
         script("0 impulse 155 1\n0.05 impulse 155 0\n");
         frames(5);
-        EXPECT_EQ(truck->has_trailer(), reach.hitches);
+        EXPECT_EQ(truck->coupling().has_trailer(), reach.hitches);
         EXPECT_EQ(engine_log_matching(out_of_reach).size() > told, !reach.hitches);
-        truck->detach_trailer(true);
+        truck->coupling().detach_trailer();
         frames(2);
     }
 }
@@ -85,14 +85,14 @@ TEST_F(player_hitch_test, a_trailer_lost_at_an_angle_is_hitched_again_by_a_truck
     truck->input().set_switch_timer(1.0f);
     script("0 impulse 155 1\n0.05 impulse 155 0\n");
     frames(5);
-    ASSERT_TRUE(truck->has_trailer());
+    ASSERT_TRUE(truck->coupling().has_trailer());
 
     // The truck swung round across the trailer: lost once the hitch's grace has passed.
     quat_t across;
     across.set({0.0f, 1.0f, 0.0f}, 120.0f);
     truck->set_transform(truck->get_position(), across * truck->get_orientation());
     frames(150);
-    ASSERT_FALSE(truck->has_trailer()) << "the trailer was not lost across the truck";
+    ASSERT_FALSE(truck->coupling().has_trailer()) << "the trailer was not lost across the truck";
     frames(60);
     const quat_t lost_turn = trailer->get_orientation();
     const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
@@ -106,9 +106,9 @@ TEST_F(player_hitch_test, a_trailer_lost_at_an_angle_is_hitched_again_by_a_truck
     truck->input().set_switch_timer(1.0f);
     script("0 impulse 155 1\n0.05 impulse 155 0\n");
     frames(5);
-    ASSERT_TRUE(truck->has_trailer()) << "T did not hitch the lost trailer";
+    ASSERT_TRUE(truck->coupling().has_trailer()) << "T did not hitch the lost trailer";
     frames(150);
-    EXPECT_TRUE(truck->has_trailer()) << "the trailer was lost again";
+    EXPECT_TRUE(truck->coupling().has_trailer()) << "the trailer was lost again";
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(player_sample_game_test, the_spawned_truck_is_the_players_and_a_hit_dents
     truck->body->current->linear_velocity = truck->vector_to_world(corner * -2100.0f);
     vclip_contact_t hit;
     hit.normal = truck->vector_to_world(corner);
-    truck->apply_impact(&hit, nullptr, 0);
+    static_cast<car_truck_e*>(truck)->apply_impact(&hit, nullptr, 0);
     EXPECT_NEAR(truck->body_state().corners[0].amount, 2000.0f * 7.692308e-8f, 1e-6f);
     EXPECT_EQ(truck->body_state().corners[2].amount, 0.0f) << "a rear corner faces away from the hit";
     EXPECT_EQ(truck->body_state().damage, 0.0f) << "the player's truck is damaged through its corners";

@@ -42,8 +42,8 @@ TEST_F(player_scene_test, the_intro_holds_the_driving_input_for_3_2_s_then_gives
 TEST_F(player_scene_test, a_ticket_charges_once_stops_the_frame_work_and_ends_after_8_s)
 {
     car_player_e* truck = player();
-    truck->show_ticket(150, -1);
-    truck->show_ticket(120, -1);
+    static_cast<ticket_owner_t*>(truck)->show_ticket(150, -1);
+    static_cast<ticket_owner_t*>(truck)->show_ticket(120, -1);
     ASSERT_EQ(economy_->charges.size(), 1u) << "a ticket while a ticket is shown charges nothing";
     EXPECT_EQ(economy_->charges[0], -1000);
     EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_police);
@@ -51,10 +51,10 @@ TEST_F(player_scene_test, a_ticket_charges_once_stops_the_frame_work_and_ends_af
     frames(200);
     EXPECT_EQ(traffic_->point_reports, reports) << "the frame work stops after the input while the ticket shows";
     frames(210);
-    EXPECT_FALSE(truck->recovery_active());
+    EXPECT_FALSE(static_cast<police_player_t*>(truck)->recovery_active());
     EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
     EXPECT_EQ(traffic_->resets, 1);
-    truck->show_ticket(180, 2500);
+    static_cast<ticket_owner_t*>(truck)->show_ticket(180, 2500);
     EXPECT_EQ(economy_->charges.back(), -2500) << "a weighing fine charges its own amount";
 }
 
@@ -64,12 +64,12 @@ TEST_F(player_scene_test, a_truck_turning_when_its_ticket_shows_is_held_on_its_h
     car_player_e* truck = player();
     frames(30);
     truck->body->current->angular_velocity = {0.0f, 1.0f, 0.0f};
-    truck->show_ticket(150, -1);
+    static_cast<ticket_owner_t*>(truck)->show_ticket(150, -1);
     frames(1);
     const vec3_t heading = truck->vector_to_world({0.0f, 0.0f, -1.0f});
     const vec3_t place = truck->get_position();
     frames(120);
-    ASSERT_TRUE(truck->recovery_active());
+    ASSERT_TRUE(static_cast<police_player_t*>(truck)->recovery_active());
     EXPECT_GT(truck->vector_to_world({0.0f, 0.0f, -1.0f}).dot(heading), 0.9999f) << "the truck turned on";
     EXPECT_LT((truck->get_position() - place).length(), 2.0f);
 }
@@ -93,22 +93,22 @@ TEST_F(player_scene_test, a_crash_within_2_s_of_the_last_adds_no_damage_and_a_wr
     vclip_contact_t wall;
     wall.normal = truck->vector_to_world({0.0f, 0.0f, 1.0f});
     truck->impacts().advance(3.0f);
-    truck->apply_impact(&wall, nullptr, 0);
+    static_cast<car_truck_e*>(truck)->apply_impact(&wall, nullptr, 0);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.05f);
     EXPECT_FLOAT_EQ(economy_->shown_damage, 0.05f);
     truck->impacts().advance(1.9f);
-    truck->apply_impact(&wall, nullptr, 0);
+    static_cast<car_truck_e*>(truck)->apply_impact(&wall, nullptr, 0);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.05f) << "too soon after the last crash";
 
     set_game_detail_level(0);
     truck->body_state().damage = 0.8f;
     truck->impacts().advance(3.0f);
-    truck->apply_impact(&wall, nullptr, 0);
+    static_cast<car_truck_e*>(truck)->apply_impact(&wall, nullptr, 0);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.85f);
     EXPECT_FALSE(engine_log_has("<car_player_e> pager: @@ui_wrecked@@"));
     set_game_detail_level(1);
     truck->impacts().advance(3.0f);
-    truck->apply_impact(&wall, nullptr, 0);
+    static_cast<car_truck_e*>(truck)->apply_impact(&wall, nullptr, 0);
     EXPECT_TRUE(engine_log_has("<car_player_e> pager: @@ui_wrecked@@"));
 }
 
@@ -124,7 +124,7 @@ TEST_F(player_scene_test, a_graze_along_a_wall_or_the_ground_is_a_scratch_and_ta
         side.normal = truck->vector_to_world(normal);
         for (int i = 0; i < 20; ++i) {
             truck->impacts().advance(3.0f);
-            truck->apply_impact(&side, nullptr, 0);
+            static_cast<car_truck_e*>(truck)->apply_impact(&side, nullptr, 0);
         }
     }
     EXPECT_EQ(truck->body_state().damage, 0.0f);
@@ -138,9 +138,9 @@ TEST_F(player_scene_test, the_history_takes_one_entry_per_call_and_wraps_from_14
     player_history_access::set_index(truck->history(), 14);
     player_history_access::entry(truck->history(), 14).position = truck->get_position() + vec3_t(0.0f, 0.0f, 100000.0f);
     truck->history().update();
-    EXPECT_EQ(truck->get_history_index(), 0);
+    EXPECT_EQ(static_cast<police_player_t*>(truck)->get_history_index(), 0);
     truck->history().update();
-    EXPECT_EQ(truck->get_history_index(), 0) << "the new entry is where the truck is";
+    EXPECT_EQ(static_cast<police_player_t*>(truck)->get_history_index(), 0) << "the new entry is where the truck is";
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ TEST_F(player_scene_test, driving_fast_without_headlights_between_23_and_4_is_re
         for (int frame = 0; frame < 2; ++frame) {
             truck->body_state().speed = c.speed;
             truck->body_state().lights = c.lights;
-            truck->handler();
+            static_cast<car_truck_e*>(truck)->handler();
         }
         EXPECT_EQ(traffic_->offences.size(), c.reported ? 2u : 0u) << "at " << c.hour << " h, " << c.speed << " m/s";
     }
@@ -179,7 +179,7 @@ namespace {
 TEST_F(player_scene_test, without_a_police_truck_the_ticket_camera_looks_from_5_m_above_the_truck)
 {
     car_player_e* truck = player();
-    truck->show_ticket(160, -1);
+    static_cast<ticket_owner_t*>(truck)->show_ticket(160, -1);
     ASSERT_EQ(truck->body_state().camera_mode, car_player_e::cam_police);
     mat4_t matrix, inverse;
     truck->cameras().place(matrix, inverse);
@@ -195,8 +195,8 @@ TEST_F(player_scene_test, without_a_police_truck_the_ticket_camera_looks_from_5_
 TEST_F(player_scene_test, leaving_a_trailer_pushes_the_truck_along_its_heading_and_detaching_none_hides_the_job_hud)
 {
     car_player_e* truck = player();
-    truck->detach_trailer(true);
-    EXPECT_FALSE(truck->has_trailer());
+    truck->coupling().detach_trailer();
+    EXPECT_FALSE(truck->coupling().has_trailer());
 
     auto* trailer = add(std::make_unique<car_trailor_e>());
     ASSERT_TRUE(trailer->handle().add_use());
@@ -205,8 +205,8 @@ TEST_F(player_scene_test, leaving_a_trailer_pushes_the_truck_along_its_heading_a
     truck->body_state().heading = {0.0f, 0.0f, -1.0f};
     truck->body->current->linear_velocity = vec3_t();
     truck->body->current->angular_velocity = vec3_t();
-    truck->detach_trailer(true);
-    EXPECT_FALSE(truck->has_trailer());
+    truck->coupling().detach_trailer();
+    EXPECT_FALSE(truck->coupling().has_trailer());
     EXPECT_EQ(truck->body->current->linear_velocity.z, -150.0f);
     EXPECT_EQ(truck->body->current->angular_velocity, vec3_t()) << "the push is no spin";
 }

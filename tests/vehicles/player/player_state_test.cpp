@@ -106,7 +106,8 @@ TEST_F(player_state_test, each_version_reads_its_own_length_and_keeps_what_it_do
         EXPECT_FLOAT_EQ(truck->body_state().damage, 0.5f);
         EXPECT_FLOAT_EQ(truck->body_state().deform_bones[59].amount, 0.59f);
     }
-    EXPECT_TRUE(!truck->scenes().ticket_shown() && !truck->recovery_active()) << "offence -1 shows no ticket";
+    EXPECT_TRUE(!truck->scenes().ticket_shown() && !static_cast<police_player_t*>(truck)->recovery_active())
+        << "offence -1 shows no ticket";
 }
 
 TEST_F(player_state_test, a_camera_mode_outside_the_playable_modes_comes_back_as_the_chase_camera)
@@ -128,7 +129,7 @@ TEST_F(player_state_test, a_pending_offence_brings_the_ticket_back_without_charg
     car_player_e* truck = player();
     write_words(words(150, car_player_e::cam_chase));
     load(*truck, 14);
-    EXPECT_TRUE(truck->recovery_active());
+    EXPECT_TRUE(static_cast<police_player_t*>(truck)->recovery_active());
     EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_police);
     EXPECT_TRUE(economy_->charges.empty()) << "the fine was paid when the ticket was given";
 }
@@ -142,7 +143,7 @@ TEST_F(player_state_test, an_offence_of_no_known_reason_and_dents_that_are_no_nu
     state[60] = 0xff800000u;  // damage of minus infinity
     write_words(state);
     EXPECT_EQ(load(*truck, 14), 264);
-    EXPECT_FALSE(truck->recovery_active());
+    EXPECT_FALSE(static_cast<police_player_t*>(truck)->recovery_active());
     EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
     EXPECT_EQ(truck->body_state().deform_bones[0].amount, 0.0f);
     EXPECT_EQ(truck->body_state().deform_bones[1].amount, 1.0f);
@@ -159,7 +160,7 @@ TEST_F(player_state_test, a_state_cut_short_changes_nothing_past_the_last_whole_
     EXPECT_EQ(load(*truck, 14), 240);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.25f);
     EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
-    EXPECT_FALSE(truck->recovery_active());
+    EXPECT_FALSE(static_cast<police_player_t*>(truck)->recovery_active());
 }
 
 }  // namespace
@@ -178,7 +179,7 @@ TEST_F(player_state_test, a_world_without_a_truck_writes_the_record_of_a_new_tru
     EXPECT_EQ(load(*truck, 14), 264);
     EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
     EXPECT_EQ(truck->body_state().damage, 0.0f);
-    EXPECT_FALSE(truck->recovery_active());
+    EXPECT_FALSE(static_cast<police_player_t*>(truck)->recovery_active());
     EXPECT_EQ(car_player_e::state_record_bytes(13), 260);
     EXPECT_EQ(car_player_e::state_record_bytes(12), 248);
 }
@@ -209,9 +210,9 @@ TEST_F(player_sample_state_test, dents_loaded_before_the_first_build_bend_the_bu
     car_player_e* truck = player();
     write_words(words(-1, car_player_e::cam_chase));
     ASSERT_EQ(load(*truck, 14), 264) << "a load comes before the truck's first frame, which builds it";
-    ASSERT_TRUE(truck->build("kestrel", accessories, 10));
+    ASSERT_TRUE(static_cast<car_truck_e*>(truck)->build("kestrel", accessories, 10));
     auto* fresh = add(std::make_unique<test_truck_e>());
-    ASSERT_TRUE(fresh->build("kestrel", accessories, 10));
+    ASSERT_TRUE(static_cast<car_truck_e*>(fresh)->build("kestrel", accessories, 10));
     ASSERT_EQ(truck->body_state().deform_count, 6);
     for (int i = 1; i < truck->body_state().deform_count; ++i) {
         const car_deform_bone_t& dent = truck->body_state().deform_bones[i];
@@ -228,7 +229,7 @@ TEST_F(player_sample_state_test, the_engine_horn_and_gear_sounds_come_from_the_m
 {
     car_player_e* truck = player();
     truck->sounds().load();
-    ASSERT_TRUE(truck->build("kestrel", accessories, 10));
+    ASSERT_TRUE(static_cast<car_truck_e*>(truck)->build("kestrel", accessories, 10));
     const struct {
         player_sounds_t::slot_t slot;
         const char* path;
@@ -255,7 +256,7 @@ TEST_F(player_sample_state_test, the_engine_horn_and_gear_sounds_come_from_the_m
     EXPECT_EQ(gear.plays, 1) << "the clutch goes in with the gear-change sound";
 
     const int live = snd_record_live();
-    ASSERT_TRUE(truck->build("tarrow", accessories, 10));
+    ASSERT_TRUE(static_cast<car_truck_e*>(truck)->build("tarrow", accessories, 10));
     EXPECT_EQ(snd_record_live(), live) << "a rebuild replaces the make's sounds";
     snd_state_t horn;
     ASSERT_TRUE(snd_record_state(truck->sounds().sound(player_sounds_t::snd_horn), horn));

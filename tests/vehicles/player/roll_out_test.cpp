@@ -53,10 +53,10 @@ TEST_F(roll_out_test, a_tap_of_up_rolls_the_sample_truck_as_far_as_drive_force_a
         // The first career's truck, as the scenario builds it.
         const char* names[] = {"base",         "cabin",  "interior", "pipes",        "wheels",     "engine",
                                "transmission", "brakes", "paint",    "lights_front", "lights_tail"};
-        ASSERT_TRUE(truck->build("tarrow", names, 11));
+        ASSERT_TRUE(static_cast<car_truck_e*>(truck)->build("tarrow", names, 11));
         truck->position = {2000.0f, 300.0f, 150000.0f};
-        truck->create_body(0);
-        ASSERT_TRUE(truck->place_on_ground(0));
+        static_cast<car_truck_e*>(truck)->create_body(0);
+        ASSERT_TRUE(static_cast<car_truck_e*>(truck)->place_on_ground(0));
         truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
         truck->body_state().air_pressure = 100.0f;
         apply_default_bindings();

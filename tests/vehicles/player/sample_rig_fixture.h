@@ -28,10 +28,10 @@ protected:
         car_player_e* const truck = player(where);
         const char* names[] = {"base",       "cabin",  "interior", "pipes",        "wheels",     "engine",
                                transmission, "brakes", "paint",    "lights_front", "lights_tail"};
-        EXPECT_TRUE(truck->build(make, names, 11));
+        EXPECT_TRUE(static_cast<car_truck_e*>(truck)->build(make, names, 11));
         truck->position = where;
-        truck->create_body(0);
-        EXPECT_TRUE(truck->place_on_ground(0));
+        static_cast<car_truck_e*>(truck)->create_body(0);
+        EXPECT_TRUE(static_cast<car_truck_e*>(truck)->place_on_ground(0));
         truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
         truck->body_state().air_pressure = 100.0f;
         truck->sounds().load();
@@ -59,7 +59,7 @@ protected:
         truck.input().set_switch_timer(1.0f);
         script("0 impulse 155 1\n0.05 impulse 155 0\n");
         frames(5);
-        EXPECT_TRUE(truck.has_trailer());
+        EXPECT_TRUE(truck.coupling().has_trailer());
         return trailer;
     }
 
