@@ -12,6 +12,12 @@ namespace {
 constexpr float small_sq = 1e-6f;
 // Angular velocity keeps this share per second of simulated time.
 constexpr float angular_damping_per_second = 0.9f;
+// The most speed a body keeps from one step to the next: 300 m/s and four turns a second, far beyond
+// anything a vehicle or a knocked object reaches. A bad contact can hand a body an impulse that the
+// next steps feed on until its motion is no number and its sweeps never end; capped, it stays a body
+// moving too fast for one step.
+constexpr float fastest_speed = 30000.0f;
+constexpr float fastest_spin = 8.0f * 3.14159265f;
 
 // Identity with the fourth diagonal element 0: the body-frame tensor of a unit body.
 mat4_t unit_tensor()
@@ -19,6 +25,13 @@ mat4_t unit_tensor()
     mat4_t m = mat4_t::identity();
     m[3][3] = 0.0f;
     return m;
+}
+
+// `v` scaled down to `limit` when it is longer.
+vec3_t capped(const vec3_t& v, const float limit)
+{
+    const float length = v.length();
+    return length > limit ? v * (limit / length) : v;
 }
 
 bool is_finite(const vec3_t& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -265,6 +278,8 @@ void phys_body_t::commit_state()
         next.linear_velocity = vec3_t();
         next.angular_velocity = vec3_t();
     }
+    next.linear_velocity = capped(next.linear_velocity, fastest_speed);
+    next.angular_velocity = capped(next.angular_velocity, fastest_spin);
     if (!(next.orientation == current->orientation))
         geometry->set_rotation(next.orientation);
     if (!(next.position == current->position))

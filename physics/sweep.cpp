@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/engine_api.h"
+#include "common/world_extent.h"
 #include "physics/cd_geo.h"
 #include "physics/contact_filters.h"
 #include "physics/phys_body.h"
@@ -39,6 +40,15 @@ void sweep_box(cd_geo_t* geometry, bool rotating, const quat_t& turn, vec3_t& mi
     }
 }
 
+// True when `pose` stands inside the world with a finite orientation. Poses come from integrated
+// velocities, so a body blown up by a bad contact shows here as a pose far outside or not a number.
+bool pose_in_world(const phys_pose_t& pose)
+{
+    const quat_t& turn = pose.orientation;
+    return world_point_ok(pose.position) && std::isfinite(turn.x) && std::isfinite(turn.y) && std::isfinite(turn.z) &&
+           std::isfinite(turn.w);
+}
+
 }  // namespace
 
 bool physproc_t::sweep(const phys_pose_t& start, const phys_pose_t& end, uint32_t mode, phys_sweep_out_t* out)
@@ -53,6 +63,17 @@ bool physproc_t::sweep(const phys_pose_t& start, const phys_pose_t& end, uint32_
     const bool want_normal = out && (mode & sweep_normal);
     if (mode & sweep_fresh)
         context_.contacts->remove_all();
+    if (!pose_in_world(start) || !pose_in_world(end)) {
+        // Sub-steps along such a path would never add up to its end; the geometry stays where it is.
+        api::error("physproc_t::sweep: refused a move from (%g, %g, %g) to (%g, %g, %g) outside the world",
+                   start.position.x, start.position.y, start.position.z, end.position.x, end.position.y,
+                   end.position.z);
+        if (want_pose)
+            out->pose = start;
+        if (want_normal)
+            out->normal = vec3_t();
+        return false;
+    }
     vec3_t direction = end.position - start.position;
     quat_t turn = quat_t::get_delta(start.orientation, end.orientation);
     turn.normalize();
@@ -121,6 +142,12 @@ bool physproc_t::sweep(const phys_pose_t& start, const phys_pose_t& end, uint32_
     bool impact = false;
     for (;;) {
         const float t = std::min(last_free + step, 1.0f);
+        if (!(t > last_free)) {
+            // The step is lost in rounding: no fraction beyond the last free one can be told apart from
+            // it, so the move ends there as a blocked one does.
+            impact = true;
+            break;
+        }
         bool solid = last_solid;
         phys_pose_t trial;
         trial.position = start.position + (end.position - start.position) * t;

@@ -186,6 +186,21 @@ TEST_F(phys_body_test, a_state_that_is_no_number_is_never_kept)
     EXPECT_EQ(body_.current->angular_velocity, vec3_t());
 }
 
+TEST_F(phys_body_test, a_knock_no_vehicle_could_take_leaves_the_body_at_300_m_s_and_four_turns_a_second)
+{
+    // A knock off the centre that would throw the body at 6 km/s spinning 3000 turns a second.
+    body_.integrate(0.02f);
+    body_.apply_impulse_at({6.0e6f, 0, 8.0e6f}, nullptr, {0, 0, 150}, &box_);
+    body_.commit_state();
+    const phys_state_t& state = *body_.current;
+    EXPECT_NEAR(state.linear_velocity.length(), 30000.0f, 1.0f);
+    EXPECT_NEAR(state.linear_velocity.z / state.linear_velocity.x, 8.0f / 6.0f, 1e-4f) << "the direction is kept";
+    EXPECT_NEAR(state.angular_velocity.length(), 8.0f * 3.14159265f, 1e-3f);
+    for (int i = 0; i < 600; ++i)
+        step(1.0f / 60.0f);
+    EXPECT_LE(body_.current->angular_velocity.length(), 8.0f * 3.14159265f + 1e-3f) << "no step feeds the spin";
+}
+
 // Adds a force each derivative evaluation, as vehicles do for their wheels.
 class wheel_owner_t : public body_callback_t {
 public:
@@ -255,7 +270,9 @@ TEST_F(phys_body_test, gravity_and_torque_for_1000_steps_end_on_a_fixed_state)
     }
     const phys_state_t& s = *body_.current;
     EXPECT_NEAR(s.position.y, -981.0f * 20.0f * 19.98f / 2.0f, 1.0f);
-    EXPECT_EQ(state_hash(s), 11813795764489020888ull);
+    EXPECT_NEAR(s.angular_velocity.length(), 8.0f * 3.14159265f, 1e-3f)
+        << "the torque spins it up to four turns a second";
+    EXPECT_EQ(state_hash(s), 5663144163204296528ull);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "grid_mesh.h"
 #include "physproc_fixture.h"
@@ -144,6 +145,31 @@ TEST_F(sweep_test, a_box_that_starts_in_a_wall_moves_out_of_it_along_it_and_turn
             EXPECT_EQ(reached.position, move.end) << move.name;
             EXPECT_EQ(reached.orientation, turn) << move.name;
         }
+    }
+}
+
+TEST_F(sweep_test, a_move_to_a_pose_outside_the_world_or_not_a_number_is_refused_and_the_box_stays)
+{
+    // A body blown up by a bad contact asks for such moves; sub-steps along them never reach the end.
+    wall({50, 0, 0}, {10, 100, 100});
+    cd_geo_box_t* box = probe({0, 0, 0}, {10, 10, 10});
+    const float not_a_number = std::numeric_limits<float>::quiet_NaN();
+    struct move_t {
+        const char* name;
+        phys_pose_t end;
+    };
+    const move_t moves[] = {
+        {"a thousand million kilometres away", {{1.0e30f, 0, 0}, quat_t()}},
+        {"to a position not a number", {{not_a_number, 0, 0}, quat_t()}},
+        {"to an orientation not a number", {{10, 0, 0}, quat_t(not_a_number, 0, 0, 1)}},
+    };
+    for (const move_t& move : moves) {
+        cd_test_counts() = cd_test_counts_t{};
+        phys_pose_t reached{{1, 2, 3}, quat_t()};
+        EXPECT_EQ(process_->collide_geom({{0, 0, 0}, quat_t()}, move.end, box, 10.0f, 1.0f, nullptr, &reached), nullptr)
+            << move.name;
+        EXPECT_EQ(reached.position, vec3_t(0, 0, 0)) << move.name;
+        EXPECT_EQ(cd_test_counts().pair_tests, 0u) << move.name;
     }
 }
 

@@ -518,6 +518,20 @@ const lost_place_t lost_places[] = {
      3.0f,
      "tarsk_quarry.def",
      "lumen_foods.def"},
+    // Off the same corner sharply left and on into the left arm, knocking its sign down on the way; backs
+    // out onto the crossing. The sign's box, knocked, once spun ever faster until a physics step never
+    // ended.
+    {"the_quarry_crossings_south_east_corner_on_along_the_left_arm",
+     "Brenmoor",
+     {{0.0f, 36.0f, 0.0f}, {-14.0f, 44.0f, -70.0f}, {-24.0f, 48.0f, -45.0f}, {-44.0f, 68.0f, -45.0f}},
+     34.0f,
+     {{-6.0f, 56.0f, 60.0f}},
+     on_the_crossing,
+     false,
+     60.0,
+     3.0f,
+     "tarsk_quarry.def",
+     "lumen_foods.def"},
     // From the crossing nose-on at 45 degrees into the left arm's wall near its start, beside the arm's
     // sign, at a window's 15 frames a second; forwards only with Up held, turning off along the arm. A
     // truck left there with a wheel off the uneven ground did not move with Up held.
