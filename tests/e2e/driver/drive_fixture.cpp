@@ -452,6 +452,24 @@ void drive_fixture_t::start_on_the_way_to(const char* trader_file, std::unique_p
     ASSERT_TRUE(roads_.route(roads_.nearest_node(behind), dock, 400.0f, route));
 }
 
+int32_t drive_fixture_t::prefab_edge(const std::string& model) const
+{
+    const def_file_object_t prefabs(data_root + "/defs/seg_server/prefabs.def", "prefabs");
+    if (!prefabs.object)
+        return -1;
+    int32_t definition = -1;
+    for (int i = 0; i < prefabs.object->get_int("prefab_count"); ++i) {
+        const char* const listed = prefabs.object->get_value(("prefab" + std::to_string(i)).c_str());
+        if (listed && model == listed)
+            definition = i;
+    }
+    const road_network_t& network = roads_.network();
+    for (int32_t e = 0; e < network.edges.count; ++e)
+        if (network.edges[e].kind == map_edge_prefab && network.edges[e].definition == definition)
+            return e;
+    return -1;
+}
+
 bool drive_fixture_t::inside(const map_edge_t& edge, const vec3_t& where, const float margin)
 {
     return where.x >= edge.bounds.minimum[0] - margin && where.x <= edge.bounds.maximum[0] + margin &&

@@ -164,6 +164,9 @@ protected:
     // behind the truck to the dock of the trader of `trader_file`; fails the test when any step fails.
     void start_on_the_way_to(const char* trader_file, std::unique_ptr<truck_tracker_t>& tracker,
                              std::vector<route_point_t>& route);
+    // The Prefab edge of the map laid with the prefab whose model prefabs.def lists as `model`; -1 when
+    // there is none.
+    int32_t prefab_edge(const std::string& model) const;
     // True when `where` lies within edge `edge`'s bounds in the ground plane, widened by `margin`.
     static bool inside(const map_edge_t& edge, const vec3_t& where, float margin = 0.0f);
     // True when `where` lies on one of the map's junctions (within its bounds).

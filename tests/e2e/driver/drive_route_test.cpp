@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "drive_fixture.h"
 #include "editor_steps.h"
@@ -27,26 +30,6 @@ bool read_point(const char* text, vec3_t& out)
 
 class drive_route_test : public drive_fixture_t {
 protected:
-    // The Prefab edge of the map laid with the prefab whose model prefabs.def lists as `model`; -1 when
-    // there is none.
-    int32_t prefab_edge(const std::string& model) const
-    {
-        const def_file_object_t prefabs(data_root + "/defs/seg_server/prefabs.def", "prefabs");
-        if (!prefabs.object)
-            return -1;
-        int32_t definition = -1;
-        for (int i = 0; i < prefabs.object->get_int("prefab_count"); ++i) {
-            const char* const listed = prefabs.object->get_value(("prefab" + std::to_string(i)).c_str());
-            if (listed && model == listed)
-                definition = i;
-        }
-        const road_network_t& network = roads_.network();
-        for (int32_t e = 0; e < network.edges.count; ++e)
-            if (network.edges[e].kind == map_edge_prefab && network.edges[e].definition == definition)
-                return e;
-        return -1;
-    }
-
     // Route points on from the entry of Prefab edge `edge`, a prefab laid into a road whose two nodes
     // stand either end of its own middle: along its lane, then over into the lay-by to the prefab's
     // point `point` (its own frame: +z from the entry to the exit, -x to the right), where they end.
@@ -119,36 +102,94 @@ TEST_F(drive_route_test, the_truck_drives_from_brenmoor_by_tarsk_quarry_to_halvi
     EXPECT_TRUE(std::filesystem::exists(game_.home() + "/screenshots/aa_00000.png", ignored));
 }
 
-// The roads a new player's first jobs take, from Brenmoor's streets out to each trader's dock (Tarsk
-// Quarry round the north road's bend, Lumen Harbour past the junction and round the bend before Halvik,
-// Greywell Timber down the long west road to Ostervale), driven with the keys at 15 frames a second, the
-// rate of a window drawn in software, at up to 50 km/h: every bend is taken at that speed on the road,
-// the keys turning the wheel 25 degrees a second out and 40 back.
-class keyboard_pace_test : public drive_fixture_t, public ::testing::WithParamInterface<const char*> {
+// The roads a new player's first jobs take, driven with the keys at 12 and 15 frames a second, the
+// rates of a window drawn in software, as a player drives them: hands two frames behind the eyes, up to
+// 50 km/h wherever the road allows it, the keys turning the wheel 25 degrees a second out, 50 back
+// across the middle and 40 back by itself. With the truck alone from Brenmoor's streets out to each
+// trader's dock (Tarsk Quarry round the north road's bend, Lumen Harbour past the junction and round
+// the bend before Halvik, Greywell Timber down the long west road to Ostervale); and with the first
+// job's trailer hitched in a new career's yard: out of the yard onto the road, round its first bends
+// and through the junction's left turns towards the job's destination, up to the weigh station, where a
+// loaded rig has to stop. Every bend and turn is taken on the road.
+struct pace_case_t {
+    const char* name;
+    // The career's city and its trader, whose yard the rig leaves; null for a free game on Brenmoor's
+    // south street with the truck alone.
+    const char* city;
+    const char* yard_trader_file;
+    const char* trader_file;
+    double frame_rate;
+};
+
+const pace_case_t pace_cases[] = {
+    {"alone_to_Tarsk_Quarry_at_15_frames_a_second", nullptr, nullptr, "tarsk_quarry.def", 15.0},
+    {"alone_to_Lumen_Harbour_at_15_frames_a_second", nullptr, nullptr, "lumen_foods.def", 15.0},
+    {"alone_to_Greywell_Timber_at_15_frames_a_second", nullptr, nullptr, "greywell_timber.def", 15.0},
+    {"gravel_from_Tarsk_Quarry_left_towards_Halvik_at_12_frames_a_second", "Brenmoor", "tarsk_quarry.def",
+     "lumen_foods.def", 12.0},
+    {"gravel_from_Tarsk_Quarry_left_towards_Halvik_at_15_frames_a_second", "Brenmoor", "tarsk_quarry.def",
+     "lumen_foods.def", 15.0},
+    {"timber_from_Ostervale_left_to_Tarsk_Quarry_at_12_frames_a_second", "Ostervale", "greywell_timber.def",
+     "tarsk_quarry.def", 12.0},
+    {"food_from_Halvik_round_its_bend_at_12_frames_a_second", "Halvik", "lumen_foods.def", "tarsk_quarry.def", 12.0},
+};
+
+// A row's name where the test's parameter is printed.
+void PrintTo(const pace_case_t& row, std::ostream* out) { *out << row.name; }
+
+class keyboard_pace_test : public drive_fixture_t, public ::testing::WithParamInterface<pace_case_t> {
 protected:
     void TearDown() override
     {
         drive_fixture_t::TearDown();
         host_settings().frame_seconds = 1.0 / 60.0;
     }
+
+    // `route` cut where it reaches the weigh station, on whose stretch a rig that rolls on past the cut
+    // stops; left whole when it passes none.
+    void short_of_the_weigh_station(std::vector<route_point_t>& route) const
+    {
+        const int32_t station = prefab_edge("/prefabs/station_weigh.pmd");
+        const auto at = std::find_if(route.begin(), route.end(),
+                                     [station](const route_point_t& point) { return point.edge == station; });
+        route.erase(at, route.end());
+    }
 };
 
-TEST_P(keyboard_pace_test, at_15_frames_a_second_the_keys_keep_the_truck_on_the_road_through_every_bend_at_50_kmh)
+TEST_P(keyboard_pace_test, the_keys_of_a_player_who_reacts_late_keep_the_rig_on_the_road_through_every_bend)
 {
-    host_settings().frame_seconds = 1.0 / 15.0;
+    const pace_case_t& row = GetParam();
+    host_settings().frame_seconds = 1.0 / row.frame_rate;
     std::unique_ptr<truck_tracker_t> tracker;
     std::vector<route_point_t> route;
-    ASSERT_NO_FATAL_FAILURE(start_on_the_way_to(GetParam(), tracker, route));
-    // 50 km/h wherever the road allows it: the sample's sharpest bend, 105 m round, takes 1.8 m/s² of
-    // side acceleration at that speed, under what the driver allows.
+    if (!row.city) {
+        ASSERT_NO_FATAL_FAILURE(start_on_the_way_to(row.trader_file, tracker, route));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(start_career_towing(row.city, tracker));
+        const int32_t entry = dock_of(row.yard_trader_file);
+        const int32_t destination = dock_of(row.trader_file);
+        ASSERT_GE(entry, 0);
+        ASSERT_GE(destination, 0);
+        ASSERT_TRUE(roads_.route(entry, destination, 400.0f, route));
+        short_of_the_weigh_station(route);
+        leave_yard_onto(route, *tracker, entry);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    // 50 km/h wherever the road allows it, about what a loaded rig reaches on these roads: the sample's
+    // sharpest bend, 105 m round, takes 1.8 m/s² of side acceleration at that speed, under the 2 m/s² the
+    // driver allows in every bend and turn, itself under the 2.1 m/s² the tyres of a rig hold with the
+    // heaviest load, gravel.
     route_driver_t::settings_t pace;
     pace.top_speed = 50.0f / 3.6f;
     pace.bend_acceleration = 2.0f;
-    drive(route, *tracker, 900.0f, GetParam(), pace);
+    pace.reaction_frames = 2;
+    drive(route, *tracker, 900.0f, row.name, pace);
 }
 
-INSTANTIATE_TEST_SUITE_P(first_jobs_roads, keyboard_pace_test,
-                         ::testing::Values("tarsk_quarry.def", "lumen_foods.def", "greywell_timber.def"));
+INSTANTIATE_TEST_SUITE_P(first_jobs_roads, keyboard_pace_test, ::testing::ValuesIn(pace_cases),
+                         [](const ::testing::TestParamInfo<pace_case_t>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A new free game on the sample map: the truck is driven from its start on Brenmoor's south street
 // over the crossing, out along the east road and into the service station's lay-by, where it stops;

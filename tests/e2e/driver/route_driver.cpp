@@ -191,8 +191,12 @@ float route_driver_t::wanted_speed() const
     return std::max(wanted, left > 1500.0f ? 2.0f : 0.0f);
 }
 
-void route_driver_t::step(const truck_pose_t& pose, const float dt)
+void route_driver_t::step(const truck_pose_t& drawn, const float dt)
 {
+    seen_poses_.push_back(drawn);
+    if (seen_poses_.size() > settings_.reaction_frames + 1)
+        seen_poses_.pop_front();
+    const truck_pose_t pose = seen_poses_.front();
     if (seen_ && dt > 0.0f) {
         const vec3_t moved = pose.position - last_position_;
         // Backing, the speed counts along the way the truck backs.

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ public:
         // Backs along the route, as a player backs under a trailer: the pedals swap and the wheel
         // steers the truck's rear onto the line.
         bool backwards = false;
+        // Frames the driver's hands lag behind its eyes: each step answers the truck as it was drawn
+        // this many frames before, as a player reacts late.
+        size_t reaction_frames = 0;
     };
 
     // `route` led in from where the truck stands: a smooth line from `pose` onto the route's lane at its
@@ -38,8 +42,9 @@ public:
     route_driver_t(std::vector<route_point_t> route, const settings_t& settings);
     route_driver_t(std::vector<route_point_t> route) : route_driver_t(std::move(route), settings_t{}) {}
 
-    // One frame of `dt` seconds with the truck at `pose`: queues the key presses and releases it chose.
-    void step(const truck_pose_t& pose, float dt);
+    // One frame of `dt` seconds with the truck drawn at `drawn`: queues the key presses and releases it
+    // chose.
+    void step(const truck_pose_t& drawn, float dt);
     // Lets every key go.
     void release_keys();
     // The most speed (m/s) the driver aims at from the next step on, as a driver slows and waits behind
@@ -55,7 +60,8 @@ public:
     bool arrived() const { return arrived_; }
 
     // The route point nearest the truck, the truck's distance across the road's middle line there (cm,
-    // in the ground plane) and the truck's speed (m/s).
+    // in the ground plane) and the truck's speed (m/s), as the driver last saw the truck (a driver that
+    // reacts late sees each frame's truck that many frames on).
     const route_point_t& nearest() const { return route_[nearest_]; }
     size_t nearest_index() const { return nearest_; }
     float off_middle() const { return off_middle_; }
@@ -81,6 +87,8 @@ private:
     float steering_ = 0.0f;
     bool seen_ = false;
     vec3_t last_position_;
+    // The truck as drawn in the last frames, the oldest first, for a driver that reacts late.
+    std::deque<truck_pose_t> seen_poses_;
     bool held_[key_count] = {};
     bool arrived_ = false;
     float speed_cap_ = std::numeric_limits<float>::max();
