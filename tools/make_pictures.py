@@ -404,13 +404,15 @@ def dial(width, ticks, colour, sweep=180):
 
 
 def scale_dial(width, sweep, labels, steps, colour, unit=()):
-    """A gauge's dial with its scale: the ring of `dial`, a long mark and a number for each of `labels`
-    and `steps` short marks between two numbers, and the lines of the `unit` by the pivot. The needle
-    hangs down and turns clockwise on the screen from its lowest reading, at the right end of the ring,
-    through the bottom to its highest at the left end, so the numbers run that way; they stand upright,
-    inside the ring, big enough to read where the HUD draws the dial a fifth of its size."""
+    """A gauge's dial with its scale, the way up a driver reads one: the ring of `dial` turned half a turn,
+    so that the needle stands up from its pivot (at the middle of the bottom edge up to a half turn, at
+    the centre for a wider sweep) and turns clockwise on the screen from its lowest reading, at the left
+    end of the ring, over the top to its highest at the right end; a long mark and a number for each of
+    `labels`, `steps` short marks between two numbers, and the lines of the `unit` where the needle
+    swings least. The numbers stand upright, inside the ring, big enough to read where the HUD draws the
+    dial a fifth of its size."""
     import math
-    picture = dial(width, 0, colour, sweep)
+    hanging = dial(width, 0, colour, sweep)
     centre = width / 2.0
     pivot = 0.0 if sweep <= 180 else centre
     half = math.radians(sweep) / 2.0
@@ -423,21 +425,28 @@ def scale_dial(width, sweep, labels, steps, colour, unit=()):
         for step in range(length):
             r = outer - step
             x, y = int(centre + r * math.sin(angle)), int(pivot + r * math.cos(angle))
-            picture.rect(x - dot // 2, y - dot // 2, dot, dot, colour)
+            hanging.rect(x - dot // 2, y - dot // 2, dot, dot, colour)
+    # Drawn hanging from the top edge, the ring and its marks are turned half a turn to stand up.
+    picture = Picture(width, hanging.height)
+    picture.pixels = hanging.pixels[::-1]
     glyph_height = 7 * dot
     for k, label in enumerate(labels):
         angle = half - k * 2.0 * half / (len(labels) - 1)
         r = outer - 6 * dot - 5 * dot
         text_width = 6 * dot * len(label) - dot
-        x = centre + r * math.sin(angle) - text_width / 2.0
-        y = max(dot, min(picture.height - glyph_height - dot, pivot + r * math.cos(angle) - glyph_height / 2.0))
+        x = width - (centre + r * math.sin(angle)) - text_width / 2.0
+        y = picture.height - (pivot + r * math.cos(angle)) - glyph_height / 2.0
+        y = max(dot, min(picture.height - glyph_height - dot, y))
         write_line(picture, label, int(x), int(y), dot, colour)
     small = max(1, dot * 3 // 4)
     for k, line in enumerate(unit):
         left = int(centre - (6 * small * len(line) - small) / 2.0)
-        # A whole circle keeps its unit over the pivot, where the needle never swings; a half dial has
-        # nothing over its pivot, so there the unit hangs under it, below the numbers at its ends.
-        top = pivot - 4 * dot - 9 * small * (len(unit) - k) if pivot > 0 else pivot + 9 * dot + 9 * small * k
+        # A whole circle keeps its unit under the pivot, where the needle never swings; a half dial has
+        # nothing under its pivot, so there the unit stands just over it, between the numbers at its ends.
+        if sweep > 180:
+            top = centre + 4 * dot + 9 * small * k
+        else:
+            top = picture.height - 3 * dot - 9 * small * (len(unit) - k)
         write_line(picture, line, left, int(top), small, colour)
     return picture
 

@@ -7,11 +7,13 @@
 
 #include "../support/sample_files.h"
 #include "../support/sample_game.h"
+#include "engine/gfx_record.h"
 #include "engine/reset.h"
 #include "engine/ui.h"
 #include "engine/ui_view.h"
 #include "common/ui_find_component.h"
 #include "game/economy/economy_defs.h"
+#include "ui/components/ui_comp_gauge.h"
 
 namespace {
 
@@ -74,6 +76,44 @@ TEST_F(sample_hud_layout_test, the_hud_keys_group_holds_the_whole_job_panel)
         EXPECT_NE(ui_find_component(job_hud, id, false), nullptr) << "the job's panel has no component " << id;
         EXPECT_NE(ui_find_component(group_view, id, false), nullptr)
             << "component " << id << " stays when the HUD is hidden";
+    }
+}
+
+// The dashboard's dials read as a driver expects: each needle stands up from its pivot and turns
+// clockwise as its value rises, from the left end of its dial (nothing) over the top (half) to the right
+// end (full). Read from the needle's drawn picture: where its middle lies from the gauge's centre.
+TEST_F(sample_hud_layout_test, the_dashboards_needles_turn_clockwise_from_the_left_over_the_top_to_the_right)
+{
+    c_item_t* const window = ui_winsert("game", "truckhud", 0, "/ui/ghud.esc", true);
+    ASSERT_NE(window, nullptr);
+    ui_wshow(window, 0);
+    for (const int32_t id : {100, 110, 120, 160}) {
+        SCOPED_TRACE(testing::Message() << "gauge " << id);
+        c_item_t* const item = ui_find_component(static_cast<ui_view_t*>(window->object), id, false);
+        auto* const gauge = item ? dynamic_cast<ui_comp_gauge_t*>(static_cast<ui_view_t*>(item->object)) : nullptr;
+        ASSERT_NE(gauge, nullptr);
+        gauge->smooth_move = false;
+        // Which way the needle stands from its pivot at no value, half the range and the full range.
+        const float pivot_x = (gauge->rect.left + gauge->rect.right) / 2.0f;
+        const float pivot_y = (gauge->rect.bottom + gauge->rect.top) / 2.0f;
+        std::vector<std::vector<float>> tips;
+        for (const float share : {0.0f, 0.5f, 1.0f}) {
+            gauge->set_value(share * gauge->range);
+            const size_t mark = gfx_record_current().data.size();
+            gauge->draw();
+            const std::vector<gfx_recorded_data_t>& data = gfx_record_current().data;
+            ASSERT_EQ(data.size(), mark + 1) << "the needle was not drawn";
+            const std::vector<float>& p = data.back().geometry.positions;
+            ASSERT_EQ(p.size(), 12u);
+            tips.push_back(
+                {(p[0] + p[3] + p[6] + p[9]) / 4.0f - pivot_x, (p[1] + p[4] + p[7] + p[10]) / 4.0f - pivot_y});
+        }
+        EXPECT_LT(tips[0][0], 0.0f) << "nothing: to the left";
+        EXPECT_LE(tips[0][1], 0.5f) << "nothing: not above the pivot";
+        EXPECT_NEAR(tips[1][0], 0.0f, 0.5f) << "half: straight up";
+        EXPECT_GT(tips[1][1], 0.0f) << "half: straight up";
+        EXPECT_GT(tips[2][0], 0.0f) << "full: to the right";
+        EXPECT_LE(tips[2][1], 0.5f) << "full: not above the pivot";
     }
 }
 

@@ -8,6 +8,24 @@
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/player/car_player.h"
 
+namespace {
+
+// A coupling slides under the kingpin from behind: a trailer turned further than this from the truck
+// lies across its back, and hitched there its front would stand in the cab.
+const float hitch_turn_limit_cos = std::cos(45.0f * 3.14159265f / 180.0f);
+
+// Whether `trailer` faces within the hitch's turn limit of `truck`, along the ground.
+bool lined_up(const car_phys_e& truck, const car_phys_e& trailer)
+{
+    const vec3_t truck_forward = truck.vector_to_world({0.0f, 0.0f, -1.0f});
+    const vec3_t trailer_forward = trailer.vector_to_world({0.0f, 0.0f, -1.0f});
+    const vec3_t a{truck_forward.x, 0.0f, truck_forward.z};
+    const vec3_t b{trailer_forward.x, 0.0f, trailer_forward.z};
+    return a.dot(b) >= hitch_turn_limit_cos * a.length() * b.length();
+}
+
+}  // namespace
+
 bool player_coupling_t::has_trailer() const { return !truck_.links().hitched_trailer.is_null(); }
 
 void player_coupling_t::attach_trailer()
@@ -25,7 +43,9 @@ void player_coupling_t::attach_trailer()
         pager.pager_message("@@ui_stealing_trailer@@", 0);
         return;
     }
-    if ((trailer->get_kingpin_world() - truck_.get_position()).length() > 180.0f) {
+    // A rig a save left hitched is hitched again at whatever angle it stood.
+    if ((trailer->get_kingpin_world() - truck_.get_position()).length() > 180.0f ||
+        (!reattach_ && !lined_up(truck_, *trailer))) {
         links.offered_trailer.release();
         links.offered_trailer = {};
         return;

@@ -38,27 +38,35 @@ protected:
 };
 
 // The trailer offers itself while the truck's coupling is within 2 m of its kingpin and hitches on T
-// within 1.8 m, however the truck stands across or along it; a press that hitches nothing says where
-// the coupling must be.
-TEST_F(player_hitch_test, t_hitches_within_1_8_m_of_the_kingpin_and_says_why_when_it_does_not)
+// within 1.8 m, however the truck stands across or along it, when it faces within 45 degrees of the
+// truck's way (one lying across the truck's back would stand in the cab once hitched); a press that
+// hitches nothing says where the coupling must be.
+TEST_F(player_hitch_test, t_hitches_within_1_8_m_of_the_kingpin_and_45_degrees_and_says_why_when_it_does_not)
 {
     struct reach_t {
         vec3_t offset;
+        float turn;  // degrees the trailer is turned from the truck's way
         bool hitches;
     };
-    const reach_t cases[] = {{{0.0f, 0.0f, 0.0f}, true},     {{120.0f, 0.0f, -100.0f}, true},
-                             {{-150.0f, 0.0f, 60.0f}, true}, {{0.0f, 0.0f, 170.0f}, true},
-                             {{0.0f, 0.0f, -190.0f}, false}, {{130.0f, 0.0f, 140.0f}, false},
-                             {{0.0f, 0.0f, 600.0f}, false}};
+    const reach_t cases[] = {{{0.0f, 0.0f, 0.0f}, 0.0f, true},     {{120.0f, 0.0f, -100.0f}, 0.0f, true},
+                             {{-150.0f, 0.0f, 60.0f}, 0.0f, true}, {{0.0f, 0.0f, 170.0f}, 0.0f, true},
+                             {{0.0f, 0.0f, -190.0f}, 0.0f, false}, {{130.0f, 0.0f, 140.0f}, 0.0f, false},
+                             {{0.0f, 0.0f, 600.0f}, 0.0f, false},  {{0.0f, 0.0f, 0.0f}, -40.0f, true},
+                             {{0.0f, 0.0f, 0.0f}, 60.0f, false},   {{0.0f, 0.0f, 0.0f}, 90.0f, false},
+                             {{0.0f, 0.0f, 0.0f}, -100.0f, false}};
     car_player_e* truck = player();
     car_trailor_e* trailer = waiting_trailer(*truck);
     frames(5);
     const vec3_t stand = truck->get_position();
     const quat_t facing = truck->get_orientation();
     for (const reach_t& reach : cases) {
-        SCOPED_TRACE(testing::Message() << "kingpin " << reach.offset.x << " across, " << reach.offset.z << " along");
+        SCOPED_TRACE(testing::Message() << "kingpin " << reach.offset.x << " across, " << reach.offset.z
+                                        << " along, trailer turned " << reach.turn);
         truck->set_transform(stand, facing);
         truck->body->current->linear_velocity = vec3_t();
+        quat_t turned;
+        turned.set({0.0f, 1.0f, 0.0f}, reach.turn);
+        trailer->place_at(trailer->get_position(), turned * facing);
         place_kingpin(*trailer, *truck, reach.offset);
         frames(2);
         const size_t told = engine_log_matching(out_of_reach).size();
