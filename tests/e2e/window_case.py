@@ -92,15 +92,19 @@ def run(command, env):
 
 
 def window_rgb(env, window, path):
-    """The window's pixels as the X server holds them, kept as a PNG at `path`: (width, height, bytes)."""
-    run(["import", "-window", window, "PNG24:" + path], env)
+    """The window's pixels as the X server holds them, kept as a PNG at `path`: (width, height, bytes).
+    The PNG is compressed lightly: it is read back at once, and its pixels are the same at any level."""
+    run(["import", "-window", window, "-define", "png:compression-level=1", "PNG24:" + path], env)
     return png_rgb(path)
 
 
 def png_rgb(path):
-    size = run(["identify", "-format", "%w %h", path], os.environ).decode().split()
-    pixels = run(["convert", path, "-depth", "8", "RGB:-"], os.environ)
-    return int(size[0]), int(size[1]), pixels
+    """The picture's size and its pixels, 8-bit RGB, read in one pass as a PPM."""
+    picture = run(["convert", path, "-depth", "8", "PPM:-"], os.environ)
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", picture)
+    if not header:
+        fail("%s did not convert to an 8-bit PPM" % path)
+    return int(header.group(1)), int(header.group(2)), picture[header.end():]
 
 
 def close_as_a_window_manager_does(display, window):
@@ -341,7 +345,7 @@ def main():
         fail("usage: window_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
     kavrenta, data, work = sys.argv[1:4]
     shots = sys.argv[4] if len(sys.argv) > 4 else None
-    if missing_tool("window case", ("Xvfb", "xdotool", "import", "convert", "identify")):
+    if missing_tool("window case", ("Xvfb", "xdotool", "import", "convert")):
         return SKIP
     shutil.rmtree(work, ignore_errors=True)
     home = os.path.join(work, "window_home")

@@ -74,7 +74,7 @@ def main():
         fail("usage: window_mouse_case.py KAVRENTA DATA WORK_DIR DEPTH SIDE [SHOTS_DIR]")
     kavrenta, data, work, depth, side = sys.argv[1:6]
     shots = sys.argv[6] if len(sys.argv) > 6 else None
-    if missing_tool("window mouse case", ("Xvfb", "xdotool", "import", "convert", "identify")):
+    if missing_tool("window mouse case", ("Xvfb", "xdotool", "import", "convert")):
         return SKIP
     sign = -1 if side == "left" else 1
     shutil.rmtree(work, ignore_errors=True)

@@ -92,7 +92,7 @@ def main():
         fail("usage: window_steering_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
     kavrenta, data, work = sys.argv[1:4]
     shots = sys.argv[4] if len(sys.argv) > 4 else None
-    if missing_tool("window steering case", ("Xvfb", "xdotool", "import", "convert", "identify")):
+    if missing_tool("window steering case", ("Xvfb", "xdotool", "import", "convert")):
         return SKIP
     shutil.rmtree(work, ignore_errors=True)
     home = os.path.join(work, "window_home")
