@@ -193,15 +193,17 @@ void note_window_event(void* user, const inp_event_t& event)
 }
 
 // Runs frames until the frame budget is spent, "quit" is asked for, no process is left, the window is
-// closed or a stop signal came. A run with a budget and the fixed frame time goes as fast as the
-// machine allows; a run with --realtime, in a window or without a budget waits for the wall clock
-// between frames, never spinning a core. A frame lasts the fixed frame time (or the wall clock's with
-// --realtime) unless the input script gives the frame times it was recorded with.
+// closed or a stop signal came. A run with a budget and the fixed frame time, or a headless replay that
+// ends with its script, goes as fast as the machine allows (no one watches it, and its frames last what
+// the script or the fixed frame time says); a run with --realtime, in a window or otherwise without a
+// budget waits for the wall clock between frames, never spinning a core. A frame lasts the fixed frame
+// time (or the wall clock's with --realtime) unless the input script gives the frame times it was
+// recorded with.
 run_end_t run_frames(const host_options_t& options, run_devices_t& devices, long& frames_run)
 {
     using clock = std::chrono::steady_clock;
     const double period = host_settings().frame_seconds;
-    const bool paced = host_settings().realtime || options.frames < 0 || devices.window;
+    const bool paced = host_settings().realtime || devices.window || (options.frames < 0 && !devices.ends_with_script);
     // A zero frame time (--dt 0) still waits a default frame between frames rather than spin.
     const double wait = period > 0.0 ? period : 1.0 / 60.0;
     const auto step = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(wait));

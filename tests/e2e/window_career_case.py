@@ -193,7 +193,7 @@ def case_arguments(description):
 
 def tools_missing(case):
     """True (and said) when the X server, xdotool or ImageMagick a window case needs is missing."""
-    return missing_tool(case, ("Xvfb", "xdotool", "import", "convert", "identify"))
+    return missing_tool(case, ("Xvfb", "xdotool", "import", "convert"))
 
 
 def main():

@@ -20,6 +20,7 @@ import subprocess
 import sys
 import threading
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 SKIP = 77
 STEP_SECONDS = 90  # the longest wait for one step of the game (a debug build on a software renderer)
@@ -92,15 +93,19 @@ def run(command, env):
 
 
 def window_rgb(env, window, path):
-    """The window's pixels as the X server holds them, kept as a PNG at `path`: (width, height, bytes)."""
-    run(["import", "-window", window, "PNG24:" + path], env)
+    """The window's pixels as the X server holds them, kept as a PNG at `path`: (width, height, bytes).
+    The PNG is compressed lightly: it is read back at once, and its pixels are the same at any level."""
+    run(["import", "-window", window, "-define", "png:compression-level=1", "PNG24:" + path], env)
     return png_rgb(path)
 
 
 def png_rgb(path):
-    size = run(["identify", "-format", "%w %h", path], os.environ).decode().split()
-    pixels = run(["convert", path, "-depth", "8", "RGB:-"], os.environ)
-    return int(size[0]), int(size[1]), pixels
+    """The picture's size and its pixels, 8-bit RGB, read in one pass as a PPM."""
+    picture = run(["convert", path, "-depth", "8", "PPM:-"], os.environ)
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", picture)
+    if not header:
+        fail("%s did not convert to an 8-bit PPM" % path)
+    return int(header.group(1)), int(header.group(2)), picture[header.end():]
 
 
 def close_as_a_window_manager_does(display, window):
@@ -341,7 +346,7 @@ def main():
         fail("usage: window_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
     kavrenta, data, work = sys.argv[1:4]
     shots = sys.argv[4] if len(sys.argv) > 4 else None
-    if missing_tool("window case", ("Xvfb", "xdotool", "import", "convert", "identify")):
+    if missing_tool("window case", ("Xvfb", "xdotool", "import", "convert")):
         return SKIP
     shutil.rmtree(work, ignore_errors=True)
     home = os.path.join(work, "window_home")
@@ -459,19 +464,23 @@ def main():
         for name in ("menu_window.png", "turning_window.png"):
             shutil.copy(os.path.join(work, name), os.path.join(shots, name))
 
-    # The session replayed headless: the same save, byte for byte, and the same end.
+    # The session replayed headless: the same save, byte for byte, and the same end; beside it (the case
+    # holds the machine alone, and each replay has a home of its own) the session without its Right presses.
     count = int(frames.group(1))
-    replayed = replay(kavrenta, data, os.path.join(work, "replay_home"), config, session, count)
+    straight_script = os.path.join(work, "straight.inp")
+    with open(session) as source, open(straight_script, "w") as out:
+        out.writelines(line for line in source if not re.search(r'(press|release) "right"', line))
+    with ThreadPoolExecutor(max_workers=2) as pool:
+        replays = [pool.submit(replay, kavrenta, data, os.path.join(work, name + "_home"), config, script, count)
+                   for name, script in (("replay", session), ("straight", straight_script))]
+    replayed = replays[0].result()
     with open(save, "rb") as a, open(os.path.join(work, "replay_home", "Kavrenta", "saves", "e2e.sav"), "rb") as b:
         if a.read() != b.read():
             fail("the replayed session saved a different game")
     if ended_at(replayed) != turned:
         fail("the replay ended the truck at %s, the window at %s" % (ended_at(replayed), turned))
     # Without its Right presses the truck ends to the left of where Right took it.
-    straight_script = os.path.join(work, "straight.inp")
-    with open(session) as source, open(straight_script, "w") as out:
-        out.writelines(line for line in source if not re.search(r'(press|release) "right"', line))
-    straight = ended_at(replay(kavrenta, data, os.path.join(work, "straight_home"), config, straight_script, count))
+    straight = ended_at(replays[1].result())
     start = tuple(int(v) for v in placed.groups())
     ahead = (straight[0] - start[0], straight[2] - start[2])
     went = (turned[0] - start[0], turned[2] - start[2])

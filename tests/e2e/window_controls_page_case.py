@@ -54,7 +54,7 @@ def main():
         fail("usage: window_controls_page_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
     kavrenta, data, work = sys.argv[1:4]
     shots = sys.argv[4] if len(sys.argv) > 4 else None
-    if missing_tool("window controls page case", ("Xvfb", "xdotool", "import", "convert", "identify")):
+    if missing_tool("window controls page case", ("Xvfb", "xdotool", "import", "convert")):
         return SKIP
     home, drawn_path, server, env, game, log = game_in_a_window(kavrenta, data, work)
     kept = {}

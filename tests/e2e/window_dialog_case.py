@@ -82,7 +82,7 @@ def main():
     if len(sys.argv) < 4:
         fail("usage: window_dialog_case.py KAVRENTA DATA WORK_DIR")
     kavrenta, data, work = sys.argv[1:4]
-    if missing_tool("window dialog case", ("Xvfb", "xdotool", "import", "convert", "identify")):
+    if missing_tool("window dialog case", ("Xvfb", "xdotool", "import", "convert")):
         return SKIP
     shutil.rmtree(work, ignore_errors=True)
     for ending, end in ENDINGS:

@@ -25,7 +25,7 @@ def main():
         fail("usage: window_full_screen_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
     kavrenta, data, work = sys.argv[1:4]
     shots = sys.argv[4] if len(sys.argv) > 4 else None
-    if missing_tool("window full screen case", ("Xvfb", "xdotool", "import", "convert", "identify")):
+    if missing_tool("window full screen case", ("Xvfb", "xdotool", "import", "convert")):
         return SKIP
     shutil.rmtree(work, ignore_errors=True)
     home = os.path.join(work, "home")

@@ -20,6 +20,7 @@ import shutil
 import subprocess
 import sys
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 from window_case import (STEP_SECONDS, close_and_wait, drive_off, ended_at, fail, fresh_home, game_log,
                          missing_tool, png_rgb, run, save_as_e2e, share_alike, stop_game_and_server, window_rgb,
@@ -74,7 +75,7 @@ def main():
         fail("usage: window_mouse_case.py KAVRENTA DATA WORK_DIR DEPTH SIDE [SHOTS_DIR]")
     kavrenta, data, work, depth, side = sys.argv[1:6]
     shots = sys.argv[6] if len(sys.argv) > 6 else None
-    if missing_tool("window mouse case", ("Xvfb", "xdotool", "import", "convert", "identify")):
+    if missing_tool("window mouse case", ("Xvfb", "xdotool", "import", "convert")):
         return SKIP
     sign = -1 if side == "left" else 1
     shutil.rmtree(work, ignore_errors=True)
@@ -184,9 +185,18 @@ def main():
         fail("the view did not turn with the mouse under cam_rotate (%dx%d, %.1f%% alike)" %
              (before[0], before[1], share_alike(before, after) * 100))
 
-    # Replayed headless: the same save and screenshots, byte for byte, the same end, and the run ends.
+    # Replayed headless: the same save and screenshots, byte for byte, the same end, and the run ends; the
+    # replays without the moves under cam_rotate and without the steering moves beside it, two at a time
+    # (the case holds the machine alone, and each replay has a home of its own).
+    rotate_from, rotate_to = times_of(session, r'press "rshift"')[0], times_of(session, r'release "rshift"')[0]
     replay_home = os.path.join(work, "replay_home")
-    replayed = replay(kavrenta, data, replay_home, session)
+    unrotated_script = filtered(session, os.path.join(work, "unrotated.inp"), lambda t: rotate_from <= t <= rotate_to)
+    straight_script = filtered(session, os.path.join(work, "straight.inp"), lambda t: t > rotate_to)
+    with ThreadPoolExecutor(max_workers=2) as pool:
+        replays = [pool.submit(replay, kavrenta, data, home_of, script) for home_of, script in
+                   ((replay_home, session), (os.path.join(work, "unrotated_home"), unrotated_script),
+                    (os.path.join(work, "straight_home"), straight_script))]
+    replayed = replays[0].result()
     for name in ["saves/e2e.sav"] + ["screenshots/" + shot for shot in taken]:
         with open(os.path.join(home, "Kavrenta", name), "rb") as a, \
                 open(os.path.join(replay_home, "Kavrenta", name), "rb") as b:
@@ -195,15 +205,11 @@ def main():
     if ended_at(replayed) != turned:
         fail("the replay ended the truck at %s, the window at %s" % (ended_at(replayed), turned))
     # Without the moves made under cam_rotate the truck ends at the very same place: they steered nothing.
-    rotate_from, rotate_to = times_of(session, r'press "rshift"')[0], times_of(session, r'release "rshift"')[0]
-    unrotated = ended_at(replay(kavrenta, data, os.path.join(work, "unrotated_home"),
-                                filtered(session, os.path.join(work, "unrotated.inp"),
-                                         lambda t: rotate_from <= t <= rotate_to)))
+    unrotated = ended_at(replays[1].result())
     if unrotated != turned:
         fail("the moves under cam_rotate steered the truck: %s without them, %s with" % (unrotated, turned))
     # Without the steering moves the truck goes straight on; with them it ends to the side asked.
-    straight = ended_at(replay(kavrenta, data, os.path.join(work, "straight_home"),
-                               filtered(session, os.path.join(work, "straight.inp"), lambda t: t > rotate_to)))
+    straight = ended_at(replays[2].result())
     start = tuple(int(v) for v in placed.groups())
     ahead = (straight[0] - start[0], straight[2] - start[2])
     went = (turned[0] - start[0], turned[2] - start[2])

@@ -18,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 from window_case import (STEP_SECONDS, close_and_wait, drive_off, ended_at, fail, fresh_home, game_log,
                          missing_tool, run, stop_game_and_server, windowed_game_env, x_server)
@@ -92,7 +93,7 @@ def main():
         fail("usage: window_steering_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
     kavrenta, data, work = sys.argv[1:4]
     shots = sys.argv[4] if len(sys.argv) > 4 else None
-    if missing_tool("window steering case", ("Xvfb", "xdotool", "import", "convert", "identify")):
+    if missing_tool("window steering case", ("Xvfb", "xdotool", "import", "convert")):
         return SKIP
     shutil.rmtree(work, ignore_errors=True)
     home = os.path.join(work, "window_home")
@@ -159,15 +160,22 @@ def main():
     # measured from where the same keys without the taps end it at that rate. (The window's own frames
     # come as the painter lets them, a thirtieth to a fifth of a second apart, and the drive's speed
     # follows them: its own end is no measure of the taps.)
-    def aside(rate):
-        def end_of(name, tapped):
-            script = rewritten(session, os.path.join(work, name + ".inp"), tapped)
-            found = ended_at(replay(kavrenta, data, os.path.join(work, "%s_%d_home" % (name, rate)), script, rate))
-            if not found:
-                fail("the replay %s at %d frames a second does not say where the truck ended" % (name, rate))
-            return found
+    # The four replays run two at a time: the case holds the machine alone, and each replay is a run of
+    # its own in a home of its own.
+    scripts = {name: rewritten(session, os.path.join(work, name + ".inp"), name == "tapped")
+               for name in ("tapped", "untapped")}
 
-        tapped, plain = end_of("tapped", True), end_of("untapped", False)
+    def end_of(name, rate):
+        found = ended_at(replay(kavrenta, data, os.path.join(work, "%s_%d_home" % (name, rate)), scripts[name], rate))
+        if not found:
+            fail("the replay %s at %d frames a second does not say where the truck ended" % (name, rate))
+        return found
+
+    with ThreadPoolExecutor(max_workers=2) as pool:
+        ends = {(name, rate): pool.submit(end_of, name, rate) for rate in (RATE, 60) for name in scripts}
+
+    def aside(rate):
+        tapped, plain = ends[("tapped", rate)].result(), ends[("untapped", rate)].result()
         return (tapped[0] - plain[0], tapped[2] - plain[2])
 
     fifteen, sixty = aside(RATE), aside(60)
