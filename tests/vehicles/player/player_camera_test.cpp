@@ -8,6 +8,7 @@
 #include "engine/psm_record.h"
 #include "physics/cd_geo_box.h"
 #include "physics/physproc.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(player_camera_test, backing_above_5_m_s_swings_the_dynamic_chase_camera_r
     ASSERT_GT(dt, 0.0f);
     truck->cameras().set_chase(0.0f, 1300.0f);
     truck->cameras().reset_heading();
-    truck->body_state().gear = 0;
+    body_state_access::state(*truck).gear = 0;
     const vec3_t at = truck->get_position();
     // How far round from straight behind (+Z) the camera stands, in degrees, and how far off the truck.
     const auto bearing = [&] {
@@ -118,10 +119,10 @@ TEST_F(player_camera_test, backing_above_5_m_s_swings_the_dynamic_chase_camera_r
         return std::sqrt(off.x * off.x + off.z * off.z);
     };
 
-    truck->body_state().speed = 4.0f;
+    body_state_access::state(*truck).speed_cms = 400.0f;
     for (int i = 0; i < 10; ++i)
         EXPECT_NEAR(bearing(), 0.0f, 0.01f) << "below 5 m/s the camera keeps its place";
-    truck->body_state().speed = 6.0f;
+    body_state_access::state(*truck).speed_cms = 600.0f;
     EXPECT_NEAR(bearing(), 200.0f * dt, 0.05f);
     int steps = 1;
     while (bearing() < 179.99f && steps < 1000)
@@ -142,15 +143,15 @@ TEST_F(player_camera_test, a_blocked_view_lowers_the_camera_into_the_cabin_unles
     truck->cameras().set_collision(false);
     for (int i = 0; i < 30; ++i)
         camera_at(*truck, car_player_e::cam_chase);
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_chase);
     EXPECT_EQ(truck->cameras().obstruction_pitch(), 0.0f);
 
     truck->cameras().set_collision(true);
-    for (int i = 0; i < 30 && truck->body_state().camera_mode == car_player_e::cam_chase; ++i) {
+    for (int i = 0; i < 30 && truck->cameras().mode() == car_player_e::cam_chase; ++i) {
         mat4_t matrix, inverse;
         truck->cameras().place(matrix, inverse);
     }
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_cabin);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_cabin);
     EXPECT_EQ(truck->cameras().obstruction_pitch(), -90.0f);
     world_->physics().remove_geom(&wall);
 }
@@ -182,9 +183,9 @@ TEST_F(player_camera_test, the_traffic_views_follow_the_ai_truck_and_stand_at_th
 
     script("0 impulse 139 1\n0.05 impulse 139 0\n0.1 impulse 138 1\n0.15 impulse 138 0\n");
     frames(3);
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_beside_traffic);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_beside_traffic);
     frames(5);
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_traffic);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_traffic);
 }
 
 }  // namespace
