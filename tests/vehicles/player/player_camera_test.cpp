@@ -8,6 +8,7 @@
 #include "engine/psm_record.h"
 #include "physics/cd_geo_box.h"
 #include "physics/physproc.h"
+#include "common/world_view.h"
 #include "../body_state_access.h"
 
 namespace {
@@ -221,6 +222,47 @@ TEST_F(player_sample_camera_test, the_cabin_is_drawn_through_its_own_near_view_a
     for (const psm_draw_record_t& part : psm_draw_records())
         EXPECT_EQ(part.model, truck->body_make().models[truck->truck_make().interior_slot].model)
             << "only the interior: " << part.part_name;
+}
+
+// Each camera mode tells the body how it is seen, and a mirror's view is drawn in the mirror's mode
+// for that draw only, the mode and the body's view coming back after it.
+TEST_F(player_camera_test, the_body_is_told_how_each_mode_sees_it_and_a_mirror_view_lends_its_mode_for_one_draw)
+{
+    using seen_from_t = car_phys_e::seen_from_t;
+    car_player_e* truck = player();
+    const struct {
+        uint8_t mode;
+        seen_from_t seen;
+    } cases[] = {
+        {car_player_e::cam_chase, seen_from_t::outside},
+        {car_player_e::cam_cabin, seen_from_t::cabin},
+        {car_player_e::cam_hood, seen_from_t::hidden},
+        {car_player_e::cam_side, seen_from_t::trailer_hidden},
+        {car_player_e::cam_rear_mirror, seen_from_t::trailer_hidden},
+        {car_player_e::cam_top, seen_from_t::outside},
+    };
+    for (const auto& c : cases) {
+        truck->cameras().set_mode(c.mode);
+        EXPECT_EQ(truck->body_state().seen_from, c.seen) << "mode " << int(c.mode);
+    }
+
+    struct recording_view_t : world_view_t {
+        car_player_e* truck = nullptr;
+        uint8_t mode = 0;
+        seen_from_t seen = seen_from_t::outside;
+        void draw_view() override
+        {
+            mode = truck->cameras().mode();
+            seen = truck->body_state().seen_from;
+        }
+    } view;
+    view.truck = truck;
+    truck->cameras().set_mode(car_player_e::cam_cabin);
+    truck->cameras().draw_mirror_view(car_player_e::cam_rear_mirror, view);
+    EXPECT_EQ(view.mode, car_player_e::cam_rear_mirror);
+    EXPECT_EQ(view.seen, seen_from_t::trailer_hidden);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_cabin);
+    EXPECT_EQ(truck->body_state().seen_from, seen_from_t::cabin);
 }
 
 }  // namespace
