@@ -29,6 +29,7 @@
 #include "vehicles/body/car_truck.h"
 #include "thread_clock.h"
 #include "../tests/vehicles/truck_state_access.h"
+#include "../tests/vehicles/body_state_access.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ private:
         trailer->body_make().box_length = 1200.0f;
         trailer->body_make().size.x = 250.0f;
         for (int i = 2; i < 4; ++i)
-            trailer->body_state().wheels[i].ray_point = {i == 2 ? -105.0f : 105.0f, -50.0f, 450.0f};
+            body_state_access::state(*trailer).wheels[i].ray_point = {i == 2 ? -105.0f : 105.0f, -50.0f, 450.0f};
         trailer->position = at + vec3_t{0.0f, 40.0f, 520.0f};
         trailer->create_body(0);
         trailer->set_contact_kind();
@@ -293,12 +294,12 @@ private:
         truck->truck_make().power = 55.0f;
         truck->fill_torque_table();
         truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
-        truck->body_state().air_pressure = 100.0f;
-        truck->body_state().controls.throttle = 0.4f;
+        body_state_access::state(*truck).air_pressure = 100.0f;
+        truck->controls().throttle = 0.4f;
         truck->position = at;
         truck->create_body(0);
         for (int i = 0; i < 4; ++i)
-            truck->body_state().wheels[i].ray_point = truck->body_state().wheels[i].force_point;
+            body_state_access::state(*truck).wheels[i].ray_point = truck->body_state().wheels[i].force_point;
         truck->body_make().rear_ray_points[0] = truck->body_state().wheels[2].force_point;
         truck->body_make().rear_ray_points[1] = truck->body_state().wheels[3].force_point;
 

@@ -7,9 +7,6 @@ goes through the one friend seam of its record. This check reads the module's he
 every public member function called like a state record's accessor (RECORD_ACCESSORS) that returns
 a non-const reference or pointer. A private one is the owner's own and passes.
 
-The accessors that still hand out their record stay in EXCEPTIONS, each with the step that removes
-it; an exception that no longer matches its header fails too, so the list only shrinks.
-
     tools/check_accessors.py [ROOT]   exit 1 and name file and line of every writable accessor
 """
 import os
@@ -27,13 +24,6 @@ WRITABLE = re.compile(r"^\s*(?:virtual\s+|inline\s+)*(?!const\b)[\w:<>, ]*?\w>?\
                       + r")\(\)\s*(?:noexcept\s*)?(?:\{|;|=)")
 CLASS_HEAD = re.compile(r"^\s*(?:template\s*<[^>]*>\s*)?(class|struct)\s+\w+[^;]*$")
 ACCESS = re.compile(r"^\s*(public|protected|private)\s*:")
-
-# (header, accessor): the step that makes it const for everyone but its owner.
-EXCEPTIONS = {
-    ("vehicles/body/car_phys.h", "body_state"):
-        "the player's truck and the traffic write the body's running state: the controls record "
-        "and the body's operations replace those writes",
-}
 
 
 def headers(root):
@@ -76,19 +66,11 @@ def public_writable_accessors(root, path):
 def main():
     root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ROOT
     problems = []
-    excepted = set()
     for path in headers(root):
         for number, name in public_writable_accessors(root, path):
-            if (path, name) in EXCEPTIONS:
-                excepted.add((path, name))
-                continue
             problems.append(f"{path}:{number}: public accessor {name}() hands out its state for writing: "
                             f"make it const and change the state through a named operation of its owner "
                             f"(tests: the record's friend seam)")
-    for path, name in sorted(EXCEPTIONS):
-        if (path, name) not in excepted and os.path.exists(os.path.join(root, path)):
-            problems.append(f"{path}: no writable {name}() any more: remove it from EXCEPTIONS of "
-                            f"tools/check_accessors.py")
     for problem in problems:
         print(problem)
     if problems:

@@ -18,6 +18,7 @@
 #include "vehicles/body/car_truck.h"
 #include "world/car_smoke.h"
 #include "truck_state_access.h"
+#include "body_state_access.h"
 
 // A truck that keeps its pager's messages, as the player's truck would show them.
 class test_truck_e : public car_truck_e, public pager_owner_t {
@@ -128,17 +129,17 @@ protected:
         truck->fill_torque_table();
         truck->truck_make().tank = 100.0f;
         truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
-        truck->body_state().air_pressure = 100.0f;
+        body_state_access::state(*truck).air_pressure = 100.0f;
         truck->body_make().is_player = 1;
         truck->position = where;
         car_phys_e& phys = *truck;
         phys.create_body(0);
         for (int i = 0; i < 4; ++i)
-            truck->body_state().wheels[i].ray_point = truck->body_state().wheels[i].force_point;
+            body_state_access::state(*truck).wheels[i].ray_point = truck->body_state().wheels[i].force_point;
         truck->body_make().rear_ray_points[0] = truck->body_state().wheels[2].force_point;
         truck->body_make().rear_ray_points[1] = truck->body_state().wheels[3].force_point;
         EXPECT_TRUE(phys.place_on_ground(0));
-        truck->body_state().reference_position = truck->get_position();
+        body_state_access::state(*truck).reference_position = truck->get_position();
         return truck;
     }
 

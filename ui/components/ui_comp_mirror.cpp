@@ -5,7 +5,8 @@
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "common/world_view.h"
-#include "vehicles/body/car_phys.h"
+#include "vehicles/player/car_player.h"
+#include "vehicles/player/player_cameras.h"
 
 namespace {
 
@@ -56,19 +57,16 @@ void ui_comp_mirror_t::draw()
     if (!world)
         return;
     // The menu world and a preview have no truck: the world is drawn from the camera it has.
-    const held_part_t<car_phys_e> truck(bridge ? bridge->avatar() : entity_handle_t{});
+    const held_part_t<car_player_e> truck(bridge ? bridge->avatar() : entity_handle_t{});
     set_drawing_secondary_view(true);
     const gfx_view_t view = mirror_view(uiref2view(), camera_code);
     api::gfx_view_push(&view);
     api::gfx_push();
     api::gfx_camera_push();
-    car_phys_e* const car = truck.get();
-    const uint8_t previous_mode = car ? car->body_state().camera_mode : 0;
-    if (car)
-        car->body_state().camera_mode = static_cast<uint8_t>(camera_code);
-    world->draw_view();
-    if (car)
-        car->body_state().camera_mode = previous_mode;
+    if (car_player_e* const car = truck.get())
+        car->cameras().draw_mirror_view(static_cast<uint8_t>(camera_code), *world);
+    else
+        world->draw_view();
     api::gfx_camera_pop();
     api::gfx_pop();
     api::gfx_view_pop();

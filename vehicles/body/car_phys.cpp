@@ -325,7 +325,7 @@ void car_phys_e::handler()
         guard_runaway(body->current->angular_velocity);
     }
 
-    if (body_state_.speed > 5.0f) {
+    if (metres_per_second() > 5.0f) {
         if (body_state_.wheels[2].ground_kind != 4 && body_state_.wheels[3].ground_kind != 4)
             for (int i = 0; i < body_make_.rear_wheel_count && i < rear_visual_limit; ++i)
                 body_state_.rear_visual[i] += api::sys_rand() * 6.0f;

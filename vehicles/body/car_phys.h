@@ -144,8 +144,20 @@ public:
     static void light_model(psm_t* model, const entity_handle_t& controller);
     // Gives every model of the build the map's lights.
     void light_models();
-    float get_speed_mph() const { return body_state_.speed * 0.0006213711f * 3600.0f; }
-    uint8_t get_lights() const { return body_state_.lights; }
+    // The speed along the heading (the truck's engine update keeps it): centimetres per second, the same
+    // in metres per second and in miles per hour.
+    float get_speed() const { return body_state_.speed_cms; }
+    float metres_per_second() const { return body_state_.speed_cms * 0.01f; }
+    float get_speed_mph() const { return metres_per_second() * 0.0006213711f * 3600.0f; }
+    uint8_t get_lights() const { return body_state_.controls.lights; }
+
+    // How the camera sees the vehicle, told by whoever places the camera (the player's cameras): from
+    // outside, from outside with the trailer it tows out of sight, from its cabin, or not at all.
+    enum class seen_from_t : uint8_t { outside, trailer_hidden, cabin, hidden };
+    void set_seen_from(seen_from_t seen) { body_state_.seen_from = seen; }
+    // What whoever drives sets for the vehicle (the player's input, the police truck's pursuit, the
+    // traffic's trailer lights, a test's driver); the vehicle reads it each step.
+    vehicle_controls_t& controls() { return body_state_.controls; }
 
     // The physics process of the world the vehicle lives in, or null.
     physproc_t* physics() const;
@@ -200,10 +212,10 @@ public:
     };
 
     // What changes as the vehicle drives: speed and gear, the wheels and what lies under them, the
-    // driver's controls, lights and camera, damage and dents.
+    // driver's controls and lights, how the camera sees it, damage and dents.
     struct body_state_t {
-        // Metres per second (written by the truck's engine update).
-        float speed = 0.0f;
+        // Centimetres per second along the heading (written by the truck's engine update).
+        float speed_cms = 0.0f;
         // -1 neutral, 0 reverse, 1 and up forward.
         int32_t gear = -1;
 
@@ -216,8 +228,7 @@ public:
         // What the driver sets.
         vehicle_controls_t controls;
         float air_pressure = 0.0f;
-        uint8_t lights = 0;
-        uint8_t camera_mode = 0;
+        seen_from_t seen_from = seen_from_t::outside;
 
         // Directions under the front wheels (world).
         vec3_t heading{0.0f, 0.0f, 1.0f};
@@ -259,7 +270,6 @@ public:
     const body_make_t& body_make() const { return body_make_; }
     body_make_t& body_make() { return body_make_; }
     const body_state_t& body_state() const { return body_state_; }
-    body_state_t& body_state() { return body_state_; }
     const body_links_t& links() const { return links_; }
     body_links_t& links() { return links_; }
 
@@ -267,6 +277,7 @@ protected:
     body_make_t body_make_;
     body_state_t body_state_;
     body_links_t links_;
+    friend struct body_state_access;
     // The rigid body's compound (also `geometry`), and its filter.
     cd_geo_compound_t* compound = nullptr;
     cd_geo_t* box_parts[2] = {nullptr, nullptr};

@@ -23,9 +23,6 @@ namespace {
 constexpr const char* lights_script = "scripts/decals/lights.esc";
 // The vehicle is drawn when this sphere round its body can be seen.
 constexpr float visible_radius = 2000.0f;
-// Camera modes in which no decal is placed: the cabin view and the mode in which a trailer hides.
-constexpr uint8_t camera_cabin = 4;
-constexpr uint8_t camera_hidden = 9;
 // The shadow's centre above the body's origin.
 constexpr float shadow_raise = 60.0f;
 // The headlight pool's sizes, scaled up for a cabin reaching far forward.
@@ -61,17 +58,17 @@ void rotate(const float about_x, const float about_y)
 
 void car_phys_e::pre_draw()
 {
-    if ((body_make_.is_trailer && body_state_.camera_mode == camera_hidden) || drawing_secondary_view() || !body)
+    if ((body_make_.is_trailer && body_state_.seen_from == seen_from_t::hidden) || drawing_secondary_view() || !body)
         return;
     const vec3_t where = get_position();
     if (!api::gfx_sphere_visible(&where.x, visible_radius))
         return;
-    if (body_state_.camera_mode == camera_hidden || body_state_.camera_mode == camera_cabin)
+    if (body_state_.seen_from == seen_from_t::hidden || body_state_.seen_from == seen_from_t::cabin)
         return;
     if (game_detail_level() > 0)
         place_decal(vehicle_shadow_script, where + vec3_t(0.0f, shadow_raise, 0.0f), body_make_.track_figure,
                     body_make_.length_figure);
-    if (!body_make_.is_trailer && (body_state_.lights & 1) && body_state_.damage <= lights_broken_damage) {
+    if (!body_make_.is_trailer && (body_state_.controls.lights & 1) && body_state_.damage <= lights_broken_damage) {
         const float scale = body_make_.cabin_measures[1] > 1.0f ? long_cabin_scale : 1.0f;
         const float length = pool_length * scale;
         const vec3_t centre = to_world(vec3_t(0.0f, 0.0f, -(body_make_.cabin_measures[1] + 0.5f * length)));
@@ -125,7 +122,7 @@ void car_phys_e::draw()
         car_model_slot_t& slot = body_make_.models[i];
         if (!slot.model)
             continue;
-        if (slot.light_bits && !(lights_shown && (slot.light_bits & body_state_.lights)))
+        if (slot.light_bits && !(lights_shown && (slot.light_bits & body_state_.controls.lights)))
             continue;
         api::gfx_push();
         api::gfx_translate(&slot.offset.x);
@@ -134,7 +131,7 @@ void car_phys_e::draw()
         if (follows)
             api::gfx_push_mult(&bone.m[0][0]);
         api::psm_draw(slot.model, 1, colour);
-        draw_vehicle_flares(slot.flares, body_state_.lights, flare_view_t::everywhere);
+        draw_vehicle_flares(slot.flares, body_state_.controls.lights, flare_view_t::everywhere);
         if (follows)
             api::gfx_pop();
         api::gfx_pop();

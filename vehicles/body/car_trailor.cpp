@@ -176,7 +176,7 @@ void car_trailor_e::detach()
             tower->detach_trailer(false);
         truck.release();
     }
-    body_state_.lights = 0;
+    body_state_.controls.lights = 0;
     const vec3_t to_target = get_position() - job_.spawn_target;
     if (job_.job_index >= 0 && !job_.delivered && to_target.length_sq() < delivery_distance_sq) {
         job_.delivered = true;
@@ -290,7 +290,7 @@ void car_trailor_e::apply_forces()
     if (links_.towing_truck.is_null() || !links_.towing_truck.add_use())
         return;
     if (auto* const truck = cached_cast<car_phys_e>(links_.towing_truck.resolve())) {
-        body_state_.lights = truck->get_lights();
+        body_state_.controls.lights = truck->get_lights();
         hitch_step(*truck);
         if (body && body->current) {
             body->current->linear_velocity.x = 0.0f;

@@ -25,9 +25,6 @@ const vec3_t label_x_axis(1150.0f, 0.0f, 0.0f);
 const vec3_t label_y_axis(0.0f, 1000.0f, 0.0f);
 // The label's colour while the player's camera is the top view.
 constexpr uint32_t top_view_colour = 0x60FFFFFFu;
-// Camera modes of the towing truck in which the trailer is not drawn: the cabin, the side view, the
-// hood and the rear mirror.
-bool hides_trailer(const uint8_t mode) { return mode == 4 || mode == 5 || mode == 9 || mode == 12; }
 
 }  // namespace
 
@@ -93,7 +90,8 @@ void car_trailor_e::draw()
         return;
     if (links_.towing_truck.add_use()) {
         const auto* const truck = cached_cast<const car_phys_e>(links_.towing_truck.resolve());
-        const bool hidden = truck && hides_trailer(truck->body_state().camera_mode);
+        // Seen from its cabin or beside it, or not at all, the towing truck hides its trailer.
+        const bool hidden = truck && truck->body_state().seen_from != seen_from_t::outside;
         links_.towing_truck.release();
         if (hidden)
             return;

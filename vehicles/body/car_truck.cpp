@@ -153,6 +153,15 @@ void car_truck_e::shift_up(bool with_clutch)
     gear_changed();
 }
 
+void car_truck_e::shift_from(const int32_t gear, const bool up)
+{
+    body_state_.gear = gear;
+    if (up)
+        shift_up(true);
+    else
+        shift_down(true);
+}
+
 void car_truck_e::shift_down(bool with_clutch)
 {
     if (truck_state_.engine_state != engine_running)
@@ -198,14 +207,14 @@ void car_truck_e::engine_update(float dt, bool met_something)
             drag += 1.5f;
 
     const float v = std::sqrt(state.linear_velocity.length_sq());
-    truck_state_.speed_cms = v;
-    body_state_.speed = v * 0.01f;
+    body_state_.speed_cms = v;
+    const float speed = metres_per_second();
     const vec3_t along = v > 0.0f ? state.linear_velocity / v : vec3_t();
-    const vec3_t air = along * -(body_make_.air_drag * body_state_.speed * body_state_.speed);
-    const vec3_t rolling = along * -(body_state_.speed * body_make_.rolling_resistance * drag);
+    const vec3_t air = along * -(body_make_.air_drag * speed * speed);
+    const vec3_t rolling = along * -(speed * body_make_.rolling_resistance * drag);
 
     if (truck_state_.cruise)
-        body_state_.controls.throttle = body_state_.speed < truck_state_.cruise_speed ? 1.0f : 0.0f;
+        body_state_.controls.throttle = speed < truck_state_.cruise_speed ? 1.0f : 0.0f;
 
     // The wheels on the ground drive along the heading, also with one of them off it (on uneven ground
     // beside a road, where the springs' short droop lets a wheel hang): turned down into the ground
@@ -253,6 +262,34 @@ void car_truck_e::engine_update(float dt, bool met_something)
         set_smoke(1, smoking);
 
     truck_state_.rpm = std::min<uint16_t>(truck_state_.rpm, rpm_cap);
+}
+
+void car_truck_e::engine_key(const bool pressed)
+{
+    if (pressed && truck_state_.engine_state == engine_off) {
+        truck_state_.engine_state = engine_key_held;
+    } else if (pressed && truck_state_.engine_state == engine_running) {
+        truck_state_.engine_state = engine_stopped;
+    } else if (!pressed && truck_state_.engine_state == engine_key_held) {
+        start_engine();
+    } else if (!pressed && truck_state_.engine_state == engine_stopped) {
+        truck_state_.engine_state = engine_stopping;
+        engine_stops();
+    }
+}
+
+void car_truck_e::start_engine()
+{
+    truck_state_.engine_state = engine_starting;
+    engine_starts();
+}
+
+void car_truck_e::finish_engine_change()
+{
+    if (truck_state_.engine_state == engine_starting)
+        truck_state_.engine_state = engine_running;
+    else if (truck_state_.engine_state == engine_stopping)
+        truck_state_.engine_state = engine_off;
 }
 
 void car_truck_e::fuel_update(float dt)

@@ -15,8 +15,16 @@ struct truck_folders_t;
 class car_truck_e : public car_phys_e {
 public:
     // Engine states. State 5 stands both for "out of fuel" and for "stop requested": the driving input
-    // treats them alike, so one value serves both on purpose.
-    enum engine_state_t : int32_t { engine_off = 1, engine_running = 4, engine_stopped = 5 };
+    // treats them alike, so one value serves both on purpose. The engine key passes through the others:
+    // held from off, starting, stopping.
+    enum engine_state_t : int32_t {
+        engine_off = 1,
+        engine_key_held = 2,
+        engine_starting = 3,
+        engine_running = 4,
+        engine_stopped = 5,
+        engine_stopping = 6
+    };
     static constexpr int torque_entries = 60;
     static constexpr int gear_limit = 20;
     static constexpr int accessory_limit = 64;
@@ -57,10 +65,20 @@ public:
     void fill_torque_table();
     void shift_up(bool with_clutch);
     void shift_down(bool with_clutch);
+    // Neutral at once: the driving input leaves the gear so while the standing truck turns its direction.
+    void to_neutral() { body_state_.gear = -1; }
+    // A change with the clutch one gear up (`up`) or down from `gear`, as the turn of direction ends.
+    void shift_from(int32_t gear, bool up);
+    // The engine key, pressed or not this frame: from off, holding it and letting go starts the
+    // engine; from running, pressing it and letting go stops it.
+    void engine_key(bool pressed);
+    // The engine starts (it runs once finish_engine_change says the start has run its course).
+    void start_engine();
+    // A start or stop has run its course (the player's truck: its engine sound faded in or out): the
+    // engine runs, or is off.
+    void finish_engine_change();
     // Lowers the damage by `amount` and straightens the cabin in proportion.
     void repair(float amount);
-    // Centimetres per second.
-    float get_speed() const { return truck_state_.speed_cms; }
     void get_fuel(float& out_tank, float& out_fuel) const;
     void set_fuel(float level) { truck_state_.fuel = level; }
     // The cruise control holds `speed` (metres per second) with the throttle; cancel_cruise lets go.
@@ -144,7 +162,6 @@ public:
         float shift_timer = 0.0f;
         uint8_t cruise = 0;
         float cruise_speed = 0.0f;
-        float speed_cms = 0.0f;
         vec3_t drive_force;
         // The engine's share of the drive force (without the drag).
         vec3_t engine_drive;
@@ -169,6 +186,9 @@ protected:
     int drawn_wheels(car_drawn_wheel_t* out, int capacity) const override;
     // The gearbox began or finished a change (the player's truck plays its gear-change sound).
     virtual void gear_changed() {}
+    // The engine began to start, or to stop (the player's truck plays their sounds).
+    virtual void engine_starts() {}
+    virtual void engine_stops() {}
     // Shows a message on the player's pager (nothing for other trucks).
     void pager(const char* text);
     // Moves the exhaust emitters to the pipes and, with the tyre-smoke flag, the tyre emitters to the

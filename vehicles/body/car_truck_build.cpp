@@ -413,5 +413,5 @@ void car_truck_e::light_interior_parts()
     for (const car_model_slot_t& slot : body_make_.models)
         for (const int32_t part : slot.interior_parts)
             if (part >= 0)
-                api::psm_part_set_visible(interior, part, (slot.light_bits & body_state_.lights) != 0);
+                api::psm_part_set_visible(interior, part, (slot.light_bits & body_state_.controls.lights) != 0);
 }

@@ -11,4 +11,7 @@ struct vehicle_controls_t {
     float brake = 0.0f;
     // The parking brake: 1 set, 0 released.
     float hold_brake = 0.0f;
+    // The lamps switched on: 1 headlights, 2 brake lights, 4 reversing lights, 8 and 16 the blinkers
+    // (a trailer shows its towing truck's).
+    uint8_t lights = 0;
 };

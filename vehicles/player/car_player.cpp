@@ -47,7 +47,6 @@ car_player_e::car_player_e()
     entity_flags |= 0x1002u;
     body_make_.base_mass = player_mass;
     body_make_.is_player = 1;
-    body_state_.camera_mode = cam_chase;
 }
 
 const evalue_def_t* car_player_e::get_evalue_root() const
@@ -79,7 +78,7 @@ int car_player_e::destroy(int phase)
     if (phase == 0) {
         const vec3_t at = get_position();
         api::message("<car_player_e> drove %.0f m, ended at %.0f %.0f %.0f in gear %d, camera %d",
-                     odometer_.distance_driven() / 100.0, at.x, at.y, at.z, body_state_.gear, body_state_.camera_mode);
+                     odometer_.distance_driven() / 100.0, at.x, at.y, at.z, body_state_.gear, cameras_.mode());
         sounds_.release();
         scenes_.release();
         cb_radio_.release_sound();
@@ -288,11 +287,11 @@ void car_player_e::apply_forces()
 
 void car_player_e::draw()
 {
-    if (body_state_.camera_mode == cam_fly)
+    if (cameras_.mode() == cam_fly)
         drive_input();
-    if (body_state_.camera_mode == cam_hood || body_state_.camera_mode == cam_rear_mirror)
+    if (cameras_.mode() == cam_hood || cameras_.mode() == cam_rear_mirror)
         return;
-    if (body_state_.camera_mode == cam_cabin) {
+    if (cameras_.mode() == cam_cabin) {
         // The cabin view draws the interior only, at the eye and with planes close enough for the dials;
         // the windshields' drops lie over it.
         psm_t* const interior =
@@ -325,9 +324,9 @@ void car_player_e::apply_impact(const vclip_contact_t* point, cd_geo_t* other, u
     if (!body_state_.wrecked) {
         // A graze (the body sliding along a wall or over the ground) is a scratch, not a crash: only a
         // contact met faster than the base impact's threshold crashes.
-        if (body_state_.speed <= 5.0f || impact_speed(point) <= 0.0f) {
+        if (metres_per_second() <= 5.0f || impact_speed(point) <= 0.0f) {
             impacts_.scratched();
-            if (body_state_.speed > 2.0f && sounds_.play_unless_playing(player_sounds_t::snd_scratch))
+            if (metres_per_second() > 2.0f && sounds_.play_unless_playing(player_sounds_t::snd_scratch))
                 force_feedback_.shake(player_force_feedback_t::effect_rumble);
         } else if (const auto crash = player_sounds_t::slot_t(player_sounds_t::snd_crash_0 + i);
                    sounds_.sound(crash) && impacts_.crash_due()) {

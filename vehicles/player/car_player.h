@@ -63,10 +63,6 @@ public:
         cam_side_mirror_2 = 14,
         cam_beside_traffic = 15,
     };
-    // Engine key states beyond the truck base's: key held from off, starting, stopping.
-    static constexpr int32_t engine_key_held = 2;
-    static constexpr int32_t engine_starting = 3;
-    static constexpr int32_t engine_stopping = 6;
     // Wiper modes.
     enum wiper_mode_t : int32_t { wipers_off = 1, wipers_on = 2, wipers_finishing = 3 };
     // The player's truck's contact tag.
@@ -121,12 +117,6 @@ public:
 
     // The sound set.
     player_sounds_t& sounds() { return sounds_; }
-    // The engine and its sound (car_player_state.cpp).
-    // The engine key, pressed or not this frame: from off, holding it and letting go starts the
-    // engine; from running, pressing it and letting go stops it.
-    void engine_key(bool pressed);
-    // The engine starts: its start sound, the running sound fading in.
-    void start_engine();
     // The stored state (car_player_stored_state.cpp).
     int save_state(int file);
     // Writes the stored state of a truck fresh from its make (no dents, no damage, no offence, the
@@ -167,6 +157,9 @@ public:
 protected:
     // Plays the gear-change sound.
     void gear_changed() override;
+    // The engine's start and stop sounds; the running sound fades in or out (car_player_state.cpp).
+    void engine_starts() override;
+    void engine_stops() override;
     // One frame of the driving input (a test holds the pedals and wheel itself instead).
     virtual void drive_input() { input_.drive(); }
 
@@ -215,7 +208,7 @@ private:
     void start_notice() override;
     // ctrl_truck_t.
     vec3_t truck_position() const override { return get_position(); }
-    float truck_speed() const override { return truck_state_.speed_cms; }
+    float truck_speed() const override { return get_speed(); }
     float truck_speed_mph() const override { return get_speed_mph(); }
     void get_fuel(float& out_capacity, float& out_percent) const override
     {

@@ -16,7 +16,7 @@ void car_player_e::apply_control_settings()
     read_flag_setting("g_trans_auto", truck_state_.automatic);
     input_.read_settings(force_feedback_.joystick());
     force_feedback_.start();
-    if (huds_.main_open() && body_state_.camera_mode != cam_cabin)
+    if (huds_.main_open() && cameras_.mode() != cam_cabin)
         huds_.show(truck_hud_mouse_mode, input_.control_mode() == 2);
 }
 

@@ -38,7 +38,7 @@ void car_player_e::handler()
     if (scenes_.intro_running()) {
         scenes_.update_intro(dt);
     } else {
-        if (body_state_.camera_mode != cam_fly)
+        if (cameras_.mode() != cam_fly)
             drive_input();
         cb_radio_.update(dt);
         if (scenes_.ticket_running()) {
@@ -51,7 +51,7 @@ void car_player_e::handler()
     if (game_ctrl_e* const ctrl = game_ctrl()) {
         game_seconds = static_cast<int32_t>(ctrl->get_game_time());
         game_hour = (game_seconds / 3600) % 24;
-        if (!(body_state_.lights & 1u) && (game_hour > 22 || game_hour < 4) && body_state_.speed > 20.0f) {
+        if (!(body_state_.controls.lights & 1u) && (game_hour > 22 || game_hour < 4) && metres_per_second() > 20.0f) {
             const held_part_t<player_traffic_t> traffic(links_.traffic_link);
             if (traffic.get())
                 traffic.get()->report_offence(160, 0);
@@ -101,7 +101,7 @@ void car_player_e::handler()
         sound_timer += dt;
         if (sound_timer > 1.0f) {
             sound_timer = 0.0f;
-            sounds_.keep_rain(rain_level(), body_state_.camera_mode == cam_cabin);
+            sounds_.keep_rain(rain_level(), cameras_.mode() == cam_cabin);
         }
     } else {
         sounds_.stop_rain();

@@ -72,8 +72,8 @@ int car_player_e::save_state(int file)
             record.offence = traffic.get()->pending_offence();
     }
     record.hud_detail = static_cast<int32_t>(huds_.detail());
-    record.camera_mode = body_state_.camera_mode;
-    record.lights = body_state_.lights;
+    record.camera_mode = cameras_.mode();
+    record.lights = body_state_.controls.lights;
     record.wiper_mode = instruments_.wiper_mode();
     return write_record(file, record);
 }
@@ -97,13 +97,13 @@ int car_player_e::load_state(int file, int version)
     }
     if (in.took(&record.camera_mode)) {
         const int32_t mode = record.camera_mode;
-        body_state_.camera_mode =
-            restorable_camera_mode(mode) ? static_cast<uint8_t>(mode) : static_cast<uint8_t>(cam_chase);
-        scenes_.set_return_camera(body_state_.camera_mode);
+        cameras_.restore_mode(restorable_camera_mode(mode) ? static_cast<uint8_t>(mode)
+                                                           : static_cast<uint8_t>(cam_chase));
+        scenes_.set_return_camera(cameras_.mode());
     }
     if (in.took(&record.lights)) {
-        body_state_.lights = static_cast<uint8_t>(record.lights);
-        if (body_state_.camera_mode == cam_cabin)
+        body_state_.controls.lights = static_cast<uint8_t>(record.lights);
+        if (cameras_.mode() == cam_cabin)
             instruments_.setup_interior();
     }
     if (in.took(&record.wiper_mode) && record.wiper_mode >= wipers_off && record.wiper_mode <= wipers_finishing)

@@ -10,6 +10,7 @@
 #include "engine/geometry.h"
 #include "common/engine_api.h"
 #include "common/hud_components.h"
+#include "common/world_view.h"
 #include "physics/phys_pair.h"
 #include "physics/physproc.h"
 #include "vehicles/player/car_player.h"
@@ -62,7 +63,7 @@ void mirror_x(axial_t& frame)
 
 }  // namespace
 
-player_cameras_t::player_cameras_t(car_player_e& truck) : truck_(truck)
+player_cameras_t::player_cameras_t(car_player_e& truck) : truck_(truck), mode_(car_player_e::cam_chase)
 {
     // The first side mirror looks back; the second follows its own angle (0 at start).
     mirror_rotation_[0].set(vec3_t(0.0f, 1.0f, 0.0f), 180.0f);
@@ -104,7 +105,7 @@ void player_cameras_t::smooth_heading(const vec3_t& target, float dt)
 
 void player_cameras_t::update_chase_targets(float dt)
 {
-    if (truck_.body_state().speed > 5.0f) {
+    if (truck_.metres_per_second() > 5.0f) {
         if (truck_.body_state().gear == 0) {
             chase_yaw_target_ = 180.0f;
             chase_distance_target_ = 1900.0f;
@@ -123,7 +124,7 @@ void player_cameras_t::build_frame(axial_t& frame, float dt)
     const vec3_t where = truck_.get_position();
     const quat_t turn = truck_.get_orientation();
     vec3_t direction = normal_rotate(vec3_t(0.0f, 0.0f, -1.0f), turn);
-    const uint8_t mode = truck_.body_state().camera_mode;
+    const uint8_t mode = mode_;
     if (mode == car_player_e::cam_intro || mode == car_player_e::cam_chase || mode == car_player_e::cam_dynamic ||
         mode == car_player_e::cam_roof)
         direction.y = 0.0f;
@@ -265,8 +266,7 @@ void player_cameras_t::place(mat4_t& matrix, mat4_t& inverse)
     for (int pass = 1;; ++pass) {
         build_frame(frame, dt);
         const vec3_t camera_point = mult_point_matrix(frame.matrix, vec3_t(0.0f, 0.0f, -1.0f));
-        if (truck_.body_state().camera_mode < car_player_e::cam_intro ||
-            truck_.body_state().camera_mode > car_player_e::cam_police || !collision_) {
+        if (mode_ < car_player_e::cam_intro || mode_ > car_player_e::cam_police || !collision_) {
             view_clear_ = 1;
             break;
         }
@@ -287,10 +287,9 @@ void player_cameras_t::place(mat4_t& matrix, mat4_t& inverse)
 
 void player_cameras_t::set_mode(uint8_t mode)
 {
-    if (mode != truck_.body_state().camera_mode) {
+    if (mode != mode_) {
         const int32_t rain = truck_.rain_level();
-        truck_.sounds().move_rain(rain, truck_.body_state().camera_mode == car_player_e::cam_cabin,
-                                  mode == car_player_e::cam_cabin);
+        truck_.sounds().move_rain(rain, mode_ == car_player_e::cam_cabin, mode == car_player_e::cam_cabin);
         psm_t* const cabin = truck_.body_make().cabin_slot >= 0
                                  ? truck_.body_make().models[truck_.body_make().cabin_slot].model
                                  : nullptr;
@@ -300,7 +299,7 @@ void player_cameras_t::set_mode(uint8_t mode)
                     api::psm_part_set_visible(cabin, found, false);
     }
     trailer_view_flag() = mode != car_player_e::cam_top;
-    truck_.body_state().camera_mode = mode;
+    show_mode(mode);
     if (!truck_.huds().main_open())
         return;
     if (mode != car_player_e::cam_cabin) {
@@ -315,4 +314,33 @@ void player_cameras_t::set_mode(uint8_t mode)
         truck_.huds().show(truck_hud_cabin, true);
         truck_.instruments().setup_interior();
     }
+}
+
+void player_cameras_t::show_mode(const uint8_t mode)
+{
+    mode_ = mode;
+    using seen_from_t = car_phys_e::seen_from_t;
+    switch (mode) {
+    case car_player_e::cam_cabin:
+        truck_.set_seen_from(seen_from_t::cabin);
+        break;
+    case car_player_e::cam_hood:
+        truck_.set_seen_from(seen_from_t::hidden);
+        break;
+    case car_player_e::cam_side:
+    case car_player_e::cam_rear_mirror:
+        truck_.set_seen_from(seen_from_t::trailer_hidden);
+        break;
+    default:
+        truck_.set_seen_from(seen_from_t::outside);
+        break;
+    }
+}
+
+void player_cameras_t::draw_mirror_view(const uint8_t mirror_mode, world_view_t& world)
+{
+    const uint8_t mode = mode_;
+    show_mode(mirror_mode);
+    world.draw_view();
+    show_mode(mode);
 }

@@ -6,12 +6,14 @@
 #include "engine/vec.h"
 
 class car_player_e;
+class world_view_t;
 struct axial_t;
 
 // The cameras of the player's truck, which is also the game's camera: the frame of each camera mode,
 // the smoothing of the chase views, the obstruction test that lowers a blocked view into the cabin, the
-// free camera, the look angles, the side mirrors' turn and the switch between modes. The mode itself is
-// the truck's camera byte, which the mirror component also sets for the length of one view.
+// free camera, the look angles, the side mirrors' turn and the switch between modes. The truck's body is
+// told how each mode sees it (from its cabin, not at all, ...), so that it draws itself and its trailer
+// without knowing the modes.
 class player_cameras_t {
 public:
     explicit player_cameras_t(car_player_e& truck);
@@ -23,6 +25,12 @@ public:
     // Switches the mode: the rain loops of the inside or outside view, the cabin's indicator parts and
     // the HUD items of the inside or outside view follow.
     void set_mode(uint8_t mode);
+    // The camera mode (car_player_e::camera_mode_t), as the saves keep it.
+    uint8_t mode() const { return mode_; }
+    // Takes back the mode a save held, without the switch's side effects.
+    void restore_mode(uint8_t mode) { show_mode(mode); }
+    // Draws `world` once more from the mirror's camera `mirror_mode` and comes back to the mode it had.
+    void draw_mirror_view(uint8_t mirror_mode, world_view_t& world);
 
     // Eases the smoothed yaw towards `target` (the chase views); after reset_heading() it takes the
     // target whole.
@@ -49,6 +57,8 @@ public:
     const vec3_t& viewer_position() const { return viewer_position_; }
 
 private:
+    // Keeps `mode` and tells the body how it is seen in it.
+    void show_mode(uint8_t mode);
     // Builds the frame of the current mode once (no obstruction loop).
     void build_frame(axial_t& frame, float dt);
     // Moves the dynamic chase camera's targets.
@@ -58,6 +68,7 @@ private:
     bool followed_car_pose(vec3_t& out_position, quat_t& out_rotation) const;
 
     car_player_e& truck_;
+    uint8_t mode_;
     float obstruction_pitch_ = 0.0f;
     uint8_t view_clear_ = 1;
     vec3_t smoothed_heading_;

@@ -60,7 +60,7 @@ void player_force_feedback_t::play_road_rumble() const
     const auto& body = truck.body_state();
     if (body.wheels[0].ground_kind == 4 && body.wheels[1].ground_kind == 4)
         return;
-    if (body.speed > 2.0f)
+    if (truck.metres_per_second() > 2.0f)
         shake(effect_rumble);
 }
 
@@ -73,7 +73,7 @@ void player_force_feedback_t::refresh_friction(float dt)
         return;
     // Miles per hour (the speed field is metres per second), so the friction follows the speed.
     const car_player_e& truck = truck_;
-    const float v = std::clamp(truck.body_state().speed * 0.0006213711f * 3600.0f, 10.0f, 40.0f);
+    const float v = std::clamp(truck.get_speed_mph(), 10.0f, 40.0f);
     friction_[5] = friction_[6] = static_cast<int32_t>(v * 250.0f);
     api::inp_force_change(device(), effects_[effect_friction], friction_);
     timer_ = 0.0f;

@@ -151,6 +151,6 @@ bool player_huds_t::hud_groups_visible() const { return truck_.input().hud_visib
 void player_huds_t::show_hud_groups(const bool shown) const
 {
     show(job_hud_group, shown, true);
-    if (truck_.body_state().camera_mode != car_player_e::cam_cabin)
+    if (truck_.cameras().mode() != car_player_e::cam_cabin)
         show(truck_hud_group, shown);
 }

@@ -86,27 +86,23 @@ void player_input_t::finish_direction_change(uint8_t& pending, const int32_t fro
     if (direction_timer_ <= 1.0f || !pending)
         return;
     pending = 0;
-    truck_.body_state().gear = from_gear;
-    if (up)
-        truck_.shift_up(true);
-    else
-        truck_.shift_down(true);
+    truck_.shift_from(from_gear, up);
 }
 
 void player_input_t::pedal_forward(float value)
 {
     cruise_off();
     if (!truck_.truck_state().automatic) {
-        truck_.body_state().controls.throttle = value;
+        truck_.controls().throttle = value;
     } else {
         if (!(direction_timer_ > 1.0f && pending_forward_)) {
             if (truck_.body_state().gear > 0 ||
                 (truck_.truck_state().clutching && truck_.truck_state().selected_gear > 0)) {
-                truck_.body_state().controls.throttle = value;
+                truck_.controls().throttle = value;
             } else {
-                truck_.body_state().controls.brake = value;
+                truck_.controls().brake = value;
                 if (truck_.body_state().gear == 0 && standing()) {
-                    truck_.body_state().gear = -1;
+                    truck_.to_neutral();
                     pending_forward_ = 1;
                     direction_timer_ = 0.0f;
                 }
@@ -122,23 +118,23 @@ void player_input_t::pedal_backward(float value)
 {
     cruise_off();
     if (!truck_.truck_state().automatic) {
-        truck_.body_state().controls.brake = value;
+        truck_.controls().brake = value;
     } else {
         if (!(direction_timer_ > 1.0f && pending_reverse_)) {
             if (truck_.body_state().gear < 1 &&
                 !(truck_.truck_state().clutching && truck_.truck_state().selected_gear > 0)) {
                 if (truck_.body_state().gear == 0)
-                    truck_.body_state().controls.throttle = value;
+                    truck_.controls().throttle = value;
             } else {
-                truck_.body_state().controls.brake = value;
+                truck_.controls().brake = value;
                 if (standing()) {
-                    truck_.body_state().gear = -1;
+                    truck_.to_neutral();
                     pending_reverse_ = 1;
                     direction_timer_ = 0.0f;
                 }
             }
             if (truck_.body_state().gear == -1)
-                truck_.body_state().controls.brake = value;
+                truck_.controls().brake = value;
             finish_direction_change(pending_forward_, 1, false);
         }
         finish_direction_change(pending_reverse_, 1, false);
@@ -158,7 +154,7 @@ void player_input_t::steer_step(float seconds)
     // The keys the last input step read, laid over this frame's physics steps from their start.
     const float from = keys_.elapsed;
     const auto held_in_step = [&](float held) { return std::clamp(held - from, 0.0f, seconds); };
-    keys_step(truck_.body_state().controls.steering, held_in_step(keys_.left), held_in_step(keys_.right), seconds);
+    keys_step(truck_.controls().steering, held_in_step(keys_.left), held_in_step(keys_.right), seconds);
     keys_.elapsed += seconds;
 }
 
@@ -171,9 +167,9 @@ void player_input_t::steer_joystick(float dt)
     } else {
         const float target = axes[axis_steer_] * -30.0f;
         const float step = (steer_sensitivity_ * 300.0f + 20.0f) * dt;
-        truck_.body_state().controls.steering = truck_.body_state().controls.steering < target
-                                                    ? std::min(truck_.body_state().controls.steering + step, target)
-                                                    : std::max(truck_.body_state().controls.steering - step, target);
+        truck_.controls().steering = truck_.controls().steering < target
+                                         ? std::min(truck_.controls().steering + step, target)
+                                         : std::max(truck_.controls().steering - step, target);
     }
     if (!axes)
         return;
@@ -194,7 +190,7 @@ void player_input_t::steer_mouse()
     mouse_position_ +=
         (steer_sensitivity_ * 0.008f + 0.0005f) * (impulse(impulse_look_yaw_plus) - impulse(impulse_look_yaw_minus));
     mouse_position_ = std::clamp(mouse_position_, -1.0f, 1.0f);
-    truck_.body_state().controls.steering = std::fabs(mouse_position_) * mouse_position_ * 30.0f;
+    truck_.controls().steering = std::fabs(mouse_position_) * mouse_position_ * 30.0f;
     truck_.huds().value(truck_hud_mouse_steering, 1.0f - mouse_position_);
 }
 
@@ -203,7 +199,7 @@ void player_input_t::drive()
     const float dt = truck_.dt_frame();
     debounce_ += api::sys_get_lastdelta();
     keys_ = {0.0f, 0.0f, 0.0f, false};
-    if (truck_.body_state().camera_mode == car_player_e::cam_fly) {
+    if (truck_.cameras().mode() == car_player_e::cam_fly) {
         const float s = static_cast<float>(setting_integer("g_flyspeed", 5000)) * dt;
         const struct {
             int number;
@@ -248,8 +244,8 @@ void player_input_t::drive()
 
 void player_input_t::driving_step(float dt)
 {
-    truck_.body_state().controls.throttle = 0.0f;
-    truck_.body_state().controls.brake = 0.0f;
+    truck_.controls().throttle = 0.0f;
+    truck_.controls().brake = 0.0f;
     if (impulse(impulse_forward) != 0.0f && truck_.body_state().wheels_in_contact > 1)
         pedal_forward(impulse(impulse_forward));
     if (impulse(impulse_backward) != 0.0f && truck_.body_state().wheels_in_contact > 1)
@@ -261,7 +257,7 @@ void player_input_t::driving_step(float dt)
     else if (impulse(impulse_cam_rotate) == 0.0f)
         steer_mouse();
 
-    if (truck_.body_state().controls.brake > 0.1f) {
+    if (truck_.controls().brake > 0.1f) {
         air_brake_flag_ = 1;
         air_brake_timer_ = 0.0f;
     }
@@ -270,21 +266,20 @@ void player_input_t::driving_step(float dt)
         air_brake_flag_ = 0;
         truck_.sounds().play(player_sounds_t::snd_air_brake);
     }
-    if (truck_.body_state().controls.throttle > 0.1f && truck_.body_state().controls.hold_brake > 0.9f &&
-        release_message_) {
+    if (truck_.controls().throttle > 0.1f && truck_.controls().hold_brake > 0.9f && release_message_) {
         release_message_ = 0;
         static_cast<pager_owner_t&>(truck_).pager_message("@@ui_release_handbrake@@", 0);
     }
     if (auto_blinkers_)
-        truck_.instruments().follow_steering(truck_.body_state().controls.steering);
+        truck_.instruments().follow_steering(truck_.controls().steering);
     switch_impulses(dt);
 }
 
 void player_input_t::switch_impulses(float dt)
 {
     if (switch_accepted(impulse_lights, 0.2f)) {
-        truck_.body_state().lights ^= 1u;
-        if (truck_.body_state().camera_mode == car_player_e::cam_cabin)
+        truck_.controls().lights ^= 1u;
+        if (truck_.cameras().mode() == car_player_e::cam_cabin)
             truck_.instruments().setup_interior();
     }
     if (switch_accepted(impulse_mirrors, 0.2f)) {
@@ -321,7 +316,7 @@ void player_input_t::switch_impulses(float dt)
         truck_.cameras().turn_mirror(key.mirror, key.sign * 30.0f * dt);
     }
     if (switch_accepted(impulse_detach, 0.2f)) {
-        if (truck_.body_state().speed >= 10.0f)
+        if (truck_.metres_per_second() >= 10.0f)
             static_cast<pager_owner_t&>(truck_).pager_message("@@ui_slow_down@@", 0);
         else
             truck_.coupling().detach_trailer();
@@ -334,8 +329,8 @@ void player_input_t::switch_impulses(float dt)
             static_cast<pager_owner_t&>(truck_).pager_message("@@ui_hitch_out_of_reach@@", 0);
     }
     if (switch_accepted(impulse_handbrake, 0.2f)) {
-        const bool was_on = truck_.body_state().controls.hold_brake == 1.0f;
-        truck_.body_state().controls.hold_brake = was_on ? 0.0f : 1.0f;
+        const bool was_on = truck_.controls().hold_brake == 1.0f;
+        truck_.controls().hold_brake = was_on ? 0.0f : 1.0f;
         truck_.sounds().play(was_on ? player_sounds_t::snd_parking_release : player_sounds_t::snd_parking_set);
         release_message_ = 1;
     }
@@ -348,9 +343,9 @@ void player_input_t::switch_impulses(float dt)
     }
     // Cruise control keeps the switch timer running: it holds back no other switch.
     if (impulse(impulse_cruise_ctrl) != 0.0f && debounce_ > 0.2f) {
-        truck_.hold_cruise(truck_.body_state().speed);
+        truck_.hold_cruise(truck_.metres_per_second());
         if (truck_.huds().main_open())
-            truck_.huds().value(truck_hud_cruise_speed, truck_.body_state().speed * 0.0006213711f * 3600.0f);
+            truck_.huds().value(truck_hud_cruise_speed, truck_.get_speed_mph());
     }
     if (impulse(impulse_call911) != 0.0f)
         open_call911();
@@ -385,9 +380,9 @@ void player_input_t::look_step()
         look.x += impulse(impulse_look_pitch_plus) - impulse(impulse_look_pitch_minus);
         look.y += impulse(impulse_look_yaw_plus) - impulse(impulse_look_yaw_minus);
     }
-    if (truck_.body_state().camera_mode == car_player_e::cam_intro) {
+    if (truck_.cameras().mode() == car_player_e::cam_intro) {
         look.x = std::clamp(look.x, -5.0f, 15.0f);
-    } else if (truck_.body_state().camera_mode == car_player_e::cam_cabin) {
+    } else if (truck_.cameras().mode() == car_player_e::cam_cabin) {
         look.y = std::clamp(look.y, -55.0f, 35.0f);
         look.x = 0.0f;
     }
@@ -401,7 +396,7 @@ void player_input_t::camera_impulses(int context)
         truck_.cameras().set_mode(car_player_e::cam_cabin);
         truck_.cameras().set_look(vec3_t());
     }
-    if (on(impulse_back1cam) && truck_.body_state().camera_mode != car_player_e::cam_chase) {
+    if (on(impulse_back1cam) && truck_.cameras().mode() != car_player_e::cam_chase) {
         truck_.cameras().set_mode(car_player_e::cam_chase);
         truck_.cameras().reset_heading();
     }
@@ -417,7 +412,7 @@ void player_input_t::camera_impulses(int context)
         debounce_ = 0.0f;
         truck_.cameras().set_mode(car_player_e::cam_roof);
     }
-    if (on(impulse_back2cam) && truck_.body_state().camera_mode != car_player_e::cam_dynamic) {
+    if (on(impulse_back2cam) && truck_.cameras().mode() != car_player_e::cam_dynamic) {
         truck_.cameras().set_mode(car_player_e::cam_dynamic);
         truck_.cameras().reset_heading();
         truck_.cameras().set_chase(
@@ -479,7 +474,7 @@ void player_input_t::advance(float dt) { direction_timer_ += dt; }
 
 void player_input_t::release_jake_brake()
 {
-    if (!jake_ || truck_.body_state().speed >= 10.0f)
+    if (!jake_ || truck_.metres_per_second() >= 10.0f)
         return;
     jake_ = 0;
     truck_.sounds().stop(player_sounds_t::snd_jake);

@@ -76,11 +76,11 @@ void player_instruments_t::update_lights(float dt)
     const uint8_t both = lamp_left | lamp_right;
     const auto blink = [this](uint8_t bits) {
         if (blink_timer_ < 0.001f) {
-            truck_.body_state().lights |= bits;
+            truck_.controls().lights |= bits;
             blink_timer_ += 0.01f;
         }
-        if (blink_timer_ > 0.4f && (truck_.body_state().lights & bits))
-            truck_.body_state().lights &= static_cast<uint8_t>(~bits);
+        if (blink_timer_ > 0.4f && (truck_.controls().lights & bits))
+            truck_.controls().lights &= static_cast<uint8_t>(~bits);
     };
     if (!hazard_) {
         if (blink_left_)
@@ -95,13 +95,13 @@ void player_instruments_t::update_lights(float dt)
         if (blink_timer_ > 0.8f)
             blink_timer_ = 0.0f;
     }
-    truck_.body_state().lights = static_cast<uint8_t>(
-        truck_.body_state().controls.brake > 0.1f ? truck_.body_state().lights | 2u : truck_.body_state().lights & ~2u);
-    truck_.body_state().lights = static_cast<uint8_t>(truck_.body_state().gear == 0 ? truck_.body_state().lights | 4u
-                                                                                    : truck_.body_state().lights & ~4u);
+    vehicle_controls_t& controls = truck_.controls();
+    controls.lights = static_cast<uint8_t>(controls.brake > 0.1f ? controls.lights | 2u : controls.lights & ~2u);
+    controls.lights =
+        static_cast<uint8_t>(truck_.body_state().gear == 0 ? controls.lights | 4u : controls.lights & ~4u);
 
-    if (truck_.body_state().camera_mode == car_player_e::cam_cabin) {
-        if (truck_.body_state().lights == shown_lights_)
+    if (truck_.cameras().mode() == car_player_e::cam_cabin) {
+        if (truck_.controls().lights == shown_lights_)
             return;
         psm_t* const cabin = truck_.body_make().cabin_slot >= 0
                                  ? truck_.body_make().models[truck_.body_make().cabin_slot].model
@@ -112,11 +112,11 @@ void player_instruments_t::update_lights(float dt)
         };
         lamp(part_dl_, false);
         lamp(part_dr_, false);
-        if (truck_.body_state().lights & lamp_right) {
+        if (truck_.controls().lights & lamp_right) {
             lamp(part_dr_, true);
             click();
         }
-        if (truck_.body_state().lights & lamp_left) {
+        if (truck_.controls().lights & lamp_left) {
             lamp(part_dl_, true);
             click();
         }
@@ -125,10 +125,10 @@ void player_instruments_t::update_lights(float dt)
         if (shown_lights_ & lamp_left)
             click();
     } else {
-        truck_.huds().press(truck_hud_right_blinker, (truck_.body_state().lights & lamp_right) != 0);
-        truck_.huds().press(truck_hud_left_blinker, (truck_.body_state().lights & lamp_left) != 0);
+        truck_.huds().press(truck_hud_right_blinker, (truck_.controls().lights & lamp_right) != 0);
+        truck_.huds().press(truck_hud_left_blinker, (truck_.controls().lights & lamp_left) != 0);
     }
-    shown_lights_ = truck_.body_state().lights;
+    shown_lights_ = truck_.controls().lights;
 }
 
 void player_instruments_t::update_dashboard()
@@ -156,7 +156,7 @@ void player_instruments_t::update_gauges(float dt)
     const float rpm_target = truck_.truck_state().engine_state == car_player_e::engine_running
                                  ? std::max<float>(truck_.truck_state().rpm, 300.0f) * 0.072f
                                  : 0.0f;
-    const float speed_target = truck_.body_state().speed * 0.0006213711f * 3600.0f * needle_per_mph;
+    const float speed_target = truck_.get_speed_mph() * needle_per_mph;
     const float cruise_target = truck_.truck_state().cruise_speed * 0.0006213711f * 3600.0f * needle_per_mph;
     rpm_needle_ = needle_towards(rpm_needle_, rpm_target, dt);
     speed_needle_ = needle_towards(speed_needle_, speed_target, dt);
@@ -201,14 +201,14 @@ void player_instruments_t::update_wipers(float dt)
     if (wiper_angle_ > 120.0f) {
         wiper_direction_ = -wiper_direction_;
         wiper_angle_ = 120.0f;
-        if (truck_.body_state().camera_mode == car_player_e::cam_cabin)
+        if (truck_.cameras().mode() == car_player_e::cam_cabin)
             truck_.sounds().play(player_sounds_t::snd_wiper_0);
     } else if (wiper_angle_ < 0.0f) {
         wiper_direction_ = -wiper_direction_;
         wiper_angle_ = 0.0f;
         if (wiper_mode_ == car_player_e::wipers_finishing)
             wiper_mode_ = car_player_e::wipers_off;
-        if (truck_.body_state().camera_mode == car_player_e::cam_cabin)
+        if (truck_.cameras().mode() == car_player_e::cam_cabin)
             truck_.sounds().play(player_sounds_t::snd_wiper_1);
     }
     turn_wipers(wiper_angle_);
@@ -236,7 +236,7 @@ void player_instruments_t::setup_interior()
         return;
     char list[sizeof truck_.truck_make().interior_shaders[0]];
     std::snprintf(list, sizeof list, "%s",
-                  truck_.truck_make().interior_shaders[(truck_.body_state().lights & 1u) ? 0 : 1]);
+                  truck_.truck_make().interior_shaders[(truck_.controls().lights & 1u) ? 0 : 1]);
     const char* names[6] = {};
     int count = 0;
     for (char* name = std::strtok(list, ":"); name; name = std::strtok(nullptr, ":")) {
@@ -266,7 +266,7 @@ void player_instruments_t::toggle_hazard()
 {
     hazard_ = !hazard_;
     if (!hazard_)
-        truck_.body_state().lights &= static_cast<uint8_t>(~(lamp_left | lamp_right));
+        truck_.controls().lights &= static_cast<uint8_t>(~(lamp_left | lamp_right));
 }
 
 void player_instruments_t::toggle_blinker(bool left)
@@ -279,10 +279,10 @@ void player_instruments_t::toggle_blinker(bool left)
     if (!own) {
         own = 1;
         other = 0;
-        truck_.body_state().lights &= static_cast<uint8_t>(~other_bit);
+        truck_.controls().lights &= static_cast<uint8_t>(~other_bit);
     } else {
         own = 0;
-        truck_.body_state().lights &= static_cast<uint8_t>(~own_bit);
+        truck_.controls().lights &= static_cast<uint8_t>(~own_bit);
     }
     blink_timer_ = 0.0f;
 }
@@ -292,16 +292,16 @@ void player_instruments_t::follow_steering(float steering)
     if (steering > 29.0f && !blink_left_ && !hazard_) {
         blink_left_ = 1;
         blink_right_ = 0;
-        truck_.body_state().lights &= static_cast<uint8_t>(~lamp_right);
+        truck_.controls().lights &= static_cast<uint8_t>(~lamp_right);
         auto_cancel_ = 1;
     } else if (steering < -29.0f && !blink_right_ && !hazard_) {
         blink_right_ = 1;
         blink_left_ = 0;
-        truck_.body_state().lights &= static_cast<uint8_t>(~lamp_left);
+        truck_.controls().lights &= static_cast<uint8_t>(~lamp_left);
         auto_cancel_ = 1;
     } else if (steering >= -29.0f && steering <= 29.0f && auto_cancel_) {
         blink_left_ = blink_right_ = 0;
-        truck_.body_state().lights &= static_cast<uint8_t>(~(lamp_left | lamp_right));
+        truck_.controls().lights &= static_cast<uint8_t>(~(lamp_left | lamp_right));
         auto_cancel_ = 0;
     }
 }
@@ -311,7 +311,7 @@ void player_instruments_t::turn_steering_wheel(float steering)
     psm_t* const interior = truck_.truck_make().interior_slot >= 0
                                 ? truck_.body_make().models[truck_.truck_make().interior_slot].model
                                 : nullptr;
-    if (truck_.body_state().camera_mode == car_player_e::cam_cabin && interior && bone_steering_ >= 0) {
+    if (truck_.cameras().mode() == car_player_e::cam_cabin && interior && bone_steering_ >= 0) {
         quat_t turn;
         turn.set(vec3_t(1.0f, 0.0f, 0.0f), steering * 5.0f);
         api::psm_bone_set_ext_rot(interior, bone_steering_, &turn);

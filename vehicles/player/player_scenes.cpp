@@ -32,7 +32,7 @@ void player_scenes_t::open_ticket(int32_t offence, int32_t amount, bool charge)
     }
     ticket_scene_ = 1;
     scene_timer_ = 0.0f;
-    saved_camera_mode_ = truck_.body_state().camera_mode;
+    saved_camera_mode_ = truck_.cameras().mode();
     truck_.cameras().set_mode(car_player_e::cam_police);
     truck_.sounds().set_volume(player_sounds_t::snd_engine, 0.0f);
     {
@@ -117,7 +117,7 @@ void player_scenes_t::start_intro()
 {
     intro_running_ = 1;
     scene_timer_ = 0.0f;
-    saved_camera_mode_ = truck_.body_state().camera_mode;
+    saved_camera_mode_ = truck_.cameras().mode();
     truck_.cameras().set_mode(car_player_e::cam_intro);
 }
 

@@ -376,7 +376,7 @@ void car_police_e::handler()
     {
         const held_part_t<environment_e> environment(links_.environment_link);
         if (environment.get() && environment.get()->is_dark())
-            body_state_.lights |= 1;
+            body_state_.controls.lights |= 1;
     }
     if (pursuit_pending && distance_growing && last_distance > catch_distance) {
         pursuit_pending = false;

@@ -445,7 +445,7 @@ void traffic_ai_truck_t::draw()
     if (c.right_blinker && traffic_.drawing().blinkers_lit())
         bits |= 16;
     if (auto* const trailer = dynamic_cast<car_trailor_e*>(truck_.trailer.resolve()))
-        trailer->body_state().lights = bits;
+        trailer->controls().lights = bits;
 
     api::gfx_push();
     // Knocked loose, the truck is drawn where its body lies, not a box's height above it.

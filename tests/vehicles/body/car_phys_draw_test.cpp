@@ -9,6 +9,7 @@
 #include "engine/gfx_record.h"
 #include "engine/psm_record.h"
 #include "common/engine_api.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -67,12 +68,12 @@ TEST_F(car_phys_draw_test,
     EXPECT_EQ(shadow.params.scale().x, 300.0f);
     EXPECT_EQ(shadow.params.scale().y, 800.0f);
 
-    truck->body_state().lights = 1;
+    truck->controls().lights = 1;
     truck->pre_draw();
     ASSERT_EQ(decals.of("scripts/decals/lights.esc").size(), 1u);
     const vec3_t pool = decals.of("scripts/decals/lights.esc")[0].params.scale();
     EXPECT_FLOAT_EQ(pool.y, 2.0f * pool.x);
-    truck->body_state().damage = 0.9f;
+    body_state_access::state(*truck).damage = 0.9f;
     truck->pre_draw();
     EXPECT_EQ(decals.of("scripts/decals/lights.esc").size(), 1u) << "broken lights cast no pool";
 
@@ -84,7 +85,7 @@ TEST_F(car_phys_draw_test,
     set_drawing_secondary_view(true);
     truck->pre_draw();
     set_drawing_secondary_view(false);
-    truck->body_state().camera_mode = 4;
+    truck->set_seen_from(car_phys_e::seen_from_t::cabin);
     truck->pre_draw();
     EXPECT_TRUE(decals.placements.empty()) << "nothing from the mirror or the cabin view";
 }
@@ -116,8 +117,8 @@ TEST_F(car_phys_draw_test, a_truck_draws_its_models_and_wheels_with_its_paint_an
          {std::tuple{uint8_t{0}, 0.0f, false}, std::tuple{uint8_t{1}, 0.0f, true}, std::tuple{uint8_t{2}, 0.0f, false},
           std::tuple{uint8_t{1}, 0.85f, false}}) {
         psm_clear_draw_records();
-        truck->body_state().lights = lights;
-        truck->body_state().damage = damage;
+        truck->controls().lights = lights;
+        body_state_access::state(*truck).damage = damage;
         truck->draw();
         EXPECT_EQ(drawn(chassis) > 0, shown) << int(lights) << " " << damage;
     }
@@ -174,10 +175,10 @@ TEST_F(car_phys_draw_test, a_light_shows_all_its_flares_while_it_is_on_whichever
         truck->body_make().models[1].flares.push_back(flare);
     }
     const size_t before = gfx_record_current().sprites.size();
-    truck->body_state().lights = 0;
+    truck->controls().lights = 0;
     truck->draw();
     EXPECT_EQ(gfx_record_current().sprites.size(), before) << "lights off";
-    truck->body_state().lights = 1;
+    truck->controls().lights = 1;
     truck->draw();
     const std::vector<gfx_recorded_sprites_t>& sprites = gfx_record_current().sprites;
     ASSERT_EQ(sprites.size(), before + 2) << "both flares";

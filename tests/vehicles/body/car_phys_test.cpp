@@ -8,6 +8,7 @@
 #include "physics/vclip.h"
 #include "../vehicle_fixture.h"
 #include "../truck_state_access.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
         obstacle.set_position(where);
         world_->physics().insert_geom(&obstacle);
         truck_state_access::state(*truck).automatic = 0;
-        truck->body_state().controls.throttle = 1.0f;
+        truck->controls().throttle = 1.0f;
         return truck;
     }
 };
@@ -85,8 +86,8 @@ TEST_F(car_phys_test, a_truck_not_the_players_driven_into_a_leaning_wall_is_not_
         run_seconds(1.0f);
         const float resting = truck->get_position().y;
         // Full throttle, steering a little to the right, into the wall.
-        truck->body_state().controls.throttle = 1.0f;
-        truck->body_state().controls.steering = -3.0f;
+        truck->controls().throttle = 1.0f;
+        truck->controls().steering = -3.0f;
         float highest = resting;
         for (int i = 0; i < 500; ++i) {
             run(1);
@@ -117,7 +118,7 @@ TEST_F(car_phys_test, brakes_stop_a_rolling_truck_without_reversing_it)
     truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     run_seconds(1.0f);
     truck->body->current->linear_velocity = truck->vector_to_world({0.0f, 0.0f, -1500.0f});
-    truck->body_state().controls.brake = 1.0f;
+    truck->controls().brake = 1.0f;
     float slowest = forward_speed(*truck);
     for (int i = 0; i < 250; ++i) {
         run(1);
@@ -135,8 +136,8 @@ TEST_F(car_phys_test, brakes_do_nothing_without_air_pressure)
     truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
     run_seconds(1.0f);
     truck->body->current->linear_velocity = truck->vector_to_world({0.0f, 0.0f, -1500.0f});
-    truck->body_state().controls.brake = 1.0f;
-    truck->body_state().air_pressure = 1.0f;
+    truck->controls().brake = 1.0f;
+    body_state_access::state(*truck).air_pressure = 1.0f;
     truck->body_make().rolling_resistance = 0.0f;
     truck->body_make().air_drag = 0.0f;
     run(10);
@@ -152,16 +153,16 @@ TEST_F(car_phys_test, damage_is_capped_at_one_and_a_second_impact_within_half_a_
     EXPECT_FLOAT_EQ(truck->body_state().damage, 1.0f);
 
     truck->body_make().cabin_slot = 2;
-    truck->body_state().deform_count = 1;
-    truck->body_state().deform_bones[0] = {0, {0.0f, 0.0f, -1.0f}, 0.0f};
-    truck->body_state().since_deform = 1.0f;
+    body_state_access::state(*truck).deform_count = 1;
+    body_state_access::state(*truck).deform_bones[0] = {0, {0.0f, 0.0f, -1.0f}, 0.0f};
+    body_state_access::state(*truck).since_deform = 1.0f;
     truck->body->current->linear_velocity = {0.0f, 0.0f, -2100.0f};
     vclip_contact_t hit;
     hit.normal = {0.0f, 0.0f, -1.0f};
     truck->apply_impact(&hit, nullptr, 0);
     EXPECT_NEAR(truck->body_state().deform_bones[0].amount, 2000.0f * 1e-7f, 1e-9f);
     EXPECT_EQ(truck->body_state().since_deform, 0.0f);
-    truck->body_state().since_deform = 0.4f;
+    body_state_access::state(*truck).since_deform = 0.4f;
     truck->apply_impact(&hit, nullptr, 0);
     EXPECT_NEAR(truck->body_state().deform_bones[0].amount, 2000.0f * 1e-7f, 1e-9f) << "within 0.5 s nothing bends";
 }
@@ -241,14 +242,14 @@ TEST_F(car_phys_test, a_truck_nose_on_to_a_pole_is_held_with_full_lock_and_freed
     const vec3_t against = truck->get_position();
     EXPECT_GT(against.z, 189000.0f) << "stopped before the pole";
     for (const float lock : {30.0f, -30.0f}) {
-        truck->body_state().controls.steering = lock;
+        truck->controls().steering = lock;
         run_seconds(3.0f);
         EXPECT_LT((truck->get_position() - against).length(), 30.0f) << "lock " << lock;
         EXPECT_TRUE(std::isfinite(truck->get_position().length_sq()));
     }
 
-    truck->body_state().controls.steering = 0.0f;
-    truck->body_state().gear = 0;
+    truck->controls().steering = 0.0f;
+    body_state_access::state(*truck).gear = 0;
     truck_state_access::state(*truck).current_ratio = truck->truck_make().ratios[0];
     run_seconds(3.0f);
     EXPECT_GT(truck->get_position().z, against.z + 200.0f) << "backed away from the pole";

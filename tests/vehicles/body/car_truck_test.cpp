@@ -5,6 +5,7 @@
 
 #include "../vehicle_fixture.h"
 #include "../truck_state_access.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST_F(car_truck_test, full_throttle_accelerates_and_the_gearbox_shifts_up_past_
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
     run_seconds(1.0f);
-    truck->body_state().controls.throttle = 1.0f;
+    truck->controls().throttle = 1.0f;
     int highest_gear = truck->body_state().gear;
     int shifts = 0;
     int last_gear = truck->body_state().gear;
@@ -32,14 +33,13 @@ TEST_F(car_truck_test, full_throttle_accelerates_and_the_gearbox_shifts_up_past_
     EXPECT_GE(highest_gear, 3);
     EXPECT_GE(shifts, 2);
     EXPECT_LE(top_rpm, 3000) << "rpm is capped after every update";
-    EXPECT_NEAR(truck->body_state().speed, truck->get_speed() * 0.01f, 1e-3f);
 }
 
 TEST_F(car_truck_test, an_upshift_starts_when_the_rpm_passes_3000)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
     run_seconds(1.0f);
-    truck->body_state().controls.throttle = 1.0f;
+    truck->controls().throttle = 1.0f;
     while (truck->body_state().gear == 1 && world_->physics().step_count() < 2000)
         run(1);
     EXPECT_EQ(truck->body_state().gear, -1) << "the clutch is out while the gear changes";
@@ -61,12 +61,12 @@ TEST_F(car_truck_test, a_loaded_truck_pulls_away_alike_at_10_and_at_50_frames_a_
         truck->set_mass(23000.0f);
         run_seconds(1.0f);
         for (int i = 0; i < static_cast<int>(std::lround(8.0f / frames[run])); ++i) {
-            truck->body_state().controls.throttle = 1.0f;
+            truck->controls().throttle = 1.0f;
             process_run_frame(frames[run]);
         }
         speeds[run] = forward_speed(*truck);
         gears[run] = truck->body_state().gear;
-        truck->body_state().controls.throttle = 0.0f;
+        truck->controls().throttle = 0.0f;
     }
     EXPECT_GE(gears[0], 2) << "past first gear in 8 s";
     EXPECT_EQ(gears[1], gears[0]);
@@ -77,14 +77,14 @@ TEST_F(car_truck_test, neutral_gives_no_rpm_and_no_drive_and_reverse_pushes_back
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
     run_seconds(1.0f);
-    truck->body_state().controls.throttle = 1.0f;
+    truck->controls().throttle = 1.0f;
     truck_state_access::state(*truck).automatic = 0;
-    truck->body_state().gear = -1;
+    body_state_access::state(*truck).gear = -1;
     run_seconds(1.0f);
     EXPECT_EQ(truck->truck_state().rpm, 0);
     EXPECT_NEAR(forward_speed(*truck), 0.0f, 5.0f);
 
-    truck->body_state().gear = 0;
+    body_state_access::state(*truck).gear = 0;
     truck_state_access::state(*truck).current_ratio = truck->truck_make().ratios[0];
     run_seconds(2.0f);
     EXPECT_LT(forward_speed(*truck), -50.0f);
@@ -94,7 +94,7 @@ TEST_F(car_truck_test, an_empty_tank_stops_the_engine_once_with_one_message)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
     truck->set_fuel(0.001f);
-    truck->body_state().controls.throttle = 1.0f;
+    truck->controls().throttle = 1.0f;
     run(10);
     EXPECT_EQ(truck->truck_state().fuel, 0.0f);
     EXPECT_EQ(truck->truck_state().engine_state, car_truck_e::engine_stopped);
@@ -113,9 +113,9 @@ TEST_F(car_truck_test, fuel_burns_with_the_throttle_unless_the_engine_is_off)
     run(50);
     EXPECT_EQ(truck->truck_state().fuel, 100.0f);
     truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
-    truck->body_state().gear = -1;
+    body_state_access::state(*truck).gear = -1;
     truck_state_access::state(*truck).automatic = 0;
-    truck->body_state().controls.throttle = 1.0f;
+    truck->controls().throttle = 1.0f;
     run(50);
     EXPECT_NEAR(truck->truck_state().fuel, 100.0f - (0.07f + 0.005f) * 1.0f, 1e-3f);
 }
@@ -127,7 +127,7 @@ TEST_F(car_truck_test, the_torque_table_follows_the_power_and_the_damage)
     EXPECT_EQ(truck->truck_make().torque_table[30], 1150);
     EXPECT_EQ(truck->truck_make().torque_table[20], 1138);
     EXPECT_FLOAT_EQ(truck->torque(2050), 1138.0f + (1140 - 1138) * 0.5f);
-    truck->body_state().damage = 0.5f;
+    body_state_access::state(*truck).damage = 0.5f;
     EXPECT_FLOAT_EQ(truck->torque(3000), 575.0f);
     EXPECT_FLOAT_EQ(truck->torque(5950), 1.0f) << "past the table";
     truck->truck_make().full_power = 1;
@@ -138,12 +138,12 @@ TEST_F(car_truck_test, the_torque_table_follows_the_power_and_the_damage)
 TEST_F(car_truck_test, a_repair_larger_than_the_damage_leaves_no_damage_and_every_bone_at_rest)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->body_state().damage = 0.5f;
-    truck->body_state().wrecked = 1;
-    truck->body_state().deform_count = 2;
-    truck->body_state().deform_bones[0] = {0, {0.0f, 0.0f, -1.0f}, 0.4f};
-    truck->body_state().deform_bones[1] = {1, {1.0f, 0.0f, 0.0f}, 0.2f};
-    truck->body_state().corners[0].amount = 0.6f;
+    body_state_access::state(*truck).damage = 0.5f;
+    body_state_access::state(*truck).wrecked = 1;
+    body_state_access::state(*truck).deform_count = 2;
+    body_state_access::state(*truck).deform_bones[0] = {0, {0.0f, 0.0f, -1.0f}, 0.4f};
+    body_state_access::state(*truck).deform_bones[1] = {1, {1.0f, 0.0f, 0.0f}, 0.2f};
+    body_state_access::state(*truck).corners[0].amount = 0.6f;
     truck->repair(0.25f);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.25f);
     EXPECT_FLOAT_EQ(truck->body_state().deform_bones[0].amount, 0.2f);

@@ -14,6 +14,7 @@
 #include "vehicles/body/car_trailor.h"
 #include "world/car_smoke.h"
 #include "../truck_state_access.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(makes_test, a_light_with_a_bone_offset_follows_that_deform_bone_of_the_ca
     EXPECT_TRUE(engine_log_has("truck dent: a model follows deform bone 7, which the cabin does not have"));
 
     // Dented inwards by 1, the bone and the lamp with it move 50 back along the bone's direction.
-    k->body_state().deform_bones[1].amount = 1.0f;
+    body_state_access::state(*k).deform_bones[1].amount = 1.0f;
     ASSERT_TRUE(k->build("dent", names, 3));
     mat4_t bone;
     ASSERT_TRUE(api::psm_bone_get_matrix(k->body_make().models[4].model, k->body_make().models[2].follow_bone, &bone));
@@ -293,10 +294,10 @@ TEST_F(sample_truck_test, a_sample_truck_builds_from_its_accessories_and_drives)
     ASSERT_GE(dash, 0);
     EXPECT_EQ(lamp->interior_parts[0], dash);
     EXPECT_FALSE(api::psm_part_get_visible(interior, dash));
-    truck->body_state().lights = 1;
+    truck->controls().lights = 1;
     truck->light_interior_parts();
     EXPECT_TRUE(api::psm_part_get_visible(interior, dash)) << "lit with the headlights";
-    truck->body_state().lights = 0;
+    truck->controls().lights = 0;
     truck->light_interior_parts();
     EXPECT_FALSE(api::psm_part_get_visible(interior, dash));
 
@@ -304,10 +305,10 @@ TEST_F(sample_truck_test, a_sample_truck_builds_from_its_accessories_and_drives)
     truck->create_body(0);
     ASSERT_TRUE(truck->place_on_ground(0));
     truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
-    truck->body_state().air_pressure = 100.0f;
+    body_state_access::state(*truck).air_pressure = 100.0f;
     run_seconds(1.0f);
     EXPECT_EQ(truck->body_state().wheels_in_contact, 4);
-    truck->body_state().controls.throttle = 1.0f;
+    truck->controls().throttle = 1.0f;
     run_seconds(5.0f);
     EXPECT_GT(forward_speed(*truck), 300.0f);
     EXPECT_GE(truck->body_state().gear, 2);
@@ -325,8 +326,8 @@ TEST_F(sample_truck_test, a_sample_truck_builds_from_its_accessories_and_drives)
     EXPECT_TRUE(exhaust->emitting()) << truck->truck_state().rpm << " rpm";
     EXPECT_LT((exhaust->position - truck->get_position()).length_sq(), 500.0f * 500.0f) << "the smoke leaves the pipes";
     EXPECT_GT(exhaust->position.y, truck->get_position().y + 100.0f);
-    truck->body_state().controls.throttle = 0.0f;
-    truck->body_state().gear = -1;
+    truck->controls().throttle = 0.0f;
+    body_state_access::state(*truck).gear = -1;
     truck_state_access::state(*truck).automatic = 0;
     run(1);
     EXPECT_FALSE(exhaust->emitting());

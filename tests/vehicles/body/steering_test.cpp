@@ -26,9 +26,9 @@ protected:
     static void hold_speed(car_truck_e& truck, float metres_per_second)
     {
         const float speed = forward_speed(truck) * 0.01f;
-        truck.body_state().controls.throttle =
+        truck.controls().throttle =
             speed < metres_per_second ? std::clamp((metres_per_second - speed) * 0.5f, 0.05f, 1.0f) : 0.0f;
-        truck.body_state().controls.brake = speed > metres_per_second + 0.3f ? 0.2f : 0.0f;
+        truck.controls().brake = speed > metres_per_second + 0.3f ? 0.2f : 0.0f;
     }
 
     struct circle_t {
@@ -84,7 +84,7 @@ TEST_P(steering_turns_test, the_truck_turns_the_way_the_wheels_point_on_a_trucks
     test_truck_e* truck = truck_at({50000.0f, 300.0f, 190000.0f});
     truck_state_access::state(*truck).automatic = 1;
     // From a standstill with the wheels already turned: the first metres go the wheels' way.
-    truck->body_state().controls.steering = turn.steering;
+    truck->controls().steering = turn.steering;
     const float start_yaw = yaw(*truck);
     drive({truck}, turn.speed, 100);
     const float early = yaw(*truck) - start_yaw;
@@ -173,7 +173,7 @@ TEST_P(towed_steering_test, a_truck_towing_a_trailer_turns_on_about_the_circle_o
     const towed_case_t turn = GetParam();
     held_player_e* const alone = player_truck({20000.0f, 300.0f, 190000.0f});
     held_player_e* const towing = towing_truck(70000.0f, 190000.0f);
-    alone->body_state().controls.steering = towing->body_state().controls.steering = turn.steering;
+    alone->controls().steering = towing->controls().steering = turn.steering;
     drive({alone, towing}, turn.speed, 400);
     const std::vector<circle_t> circles = drive({alone, towing}, turn.speed, 100);
     ASSERT_GT(circles[1].travelled, turn.speed * 100.0f * 2.0f * 0.9f) << "the speed was held";

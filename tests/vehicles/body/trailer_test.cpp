@@ -159,7 +159,7 @@ TEST_F(trailer_test, a_hitched_trailer_follows_the_truck_with_its_kingpin_on_the
     EXPECT_TRUE(economy_->jobs[0].with_target);
     EXPECT_TRUE(trailer->trailer_state().vehicle_active);
 
-    truck->body_state().controls.throttle = 1.0f;
+    truck->controls().throttle = 1.0f;
     run_seconds(10.0f);
     EXPECT_TRUE(trailer->trailer_state().vehicle_active) << "not lost on a straight road";
     EXPECT_GT(forward_speed(*truck), 300.0f);
@@ -173,7 +173,7 @@ TEST_F(trailer_test, a_hitched_trailer_follows_the_truck_with_its_kingpin_on_the
     EXPECT_LT(trailer->trailer_state().last_yaw, 10.0f);
 
     // Steering: the trailer turns after the truck.
-    truck->body_state().controls.steering = 15.0f;
+    truck->controls().steering = 15.0f;
     run_seconds(3.0f);
     const vec3_t truck_forward = truck->vector_to_world({0.0f, 0.0f, -1.0f});
     const vec3_t trailer_forward = trailer->vector_to_world({0.0f, 0.0f, -1.0f});
@@ -273,7 +273,7 @@ TEST_F(trailer_test, a_kingpin_jerk_loses_the_trailer_of_a_truck_below_one_metre
         // Pushed straight back along its line by a metre within one step (0.02 s): 50 m/s.
         trailer->geometry->set_position(trailer->get_position() + vec3_t(0.0f, 0.0f, 100.0f));
         trailer->geometry->pose.update_matrices();
-        truck_state_access::state(*truck).speed_cms = c.speed;
+        body_state_access::state(*truck).speed_cms = c.speed;
         trailer->hitch_step(*truck);
         EXPECT_EQ(!trailer->trailer_state().vehicle_active, c.lost) << "at " << c.speed << " cm/s";
     }

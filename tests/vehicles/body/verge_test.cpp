@@ -90,11 +90,11 @@ protected:
     void drive_towards(test_truck_e& truck, const float wanted, const float speed = 4.0f)
     {
         const float now = forward_speed(truck) * 0.01f;
-        truck.body_state().controls.throttle = std::fabs(now) < std::fabs(speed) ? 1.0f : 0.0f;
+        truck.controls().throttle = std::fabs(now) < std::fabs(speed) ? 1.0f : 0.0f;
         float error = std::remainder(wanted - yaw(truck), 2.0f * static_cast<float>(M_PI));
         if (speed < 0.0f)
             error = -error;
-        truck.body_state().controls.steering = std::clamp(error * 60.0f, -25.0f, 25.0f);
+        truck.controls().steering = std::clamp(error * 60.0f, -25.0f, 25.0f);
         run(1);
         for (const car_wheel_t& wheel : truck.body_state().wheels)
             if (wheel.in_contact)

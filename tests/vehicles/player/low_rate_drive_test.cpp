@@ -132,8 +132,8 @@ TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_
                 damage = truck->body_state().damage;
                 if (i == count - static_cast<int>(3.0f * rate))
                     stood = truck->get_position();
-                fastest = std::max(fastest, truck->body_state().speed);
-                told += truck->body_state().speed / rate;
+                fastest = std::max(fastest, truck->metres_per_second());
+                told += truck->metres_per_second() / rate;
                 if ((i + 1) % per_second == 0) {
                     const float covered = (truck->get_position() - second_began).length() * 0.01f;
                     widest_stray = std::max(widest_stray, std::fabs(told - covered));

@@ -8,6 +8,8 @@
 #include "engine/psm_record.h"
 #include "physics/cd_geo_box.h"
 #include "physics/physproc.h"
+#include "common/world_view.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -106,7 +108,7 @@ TEST_F(player_camera_test, backing_above_5_m_s_swings_the_dynamic_chase_camera_r
     ASSERT_GT(dt, 0.0f);
     truck->cameras().set_chase(0.0f, 1300.0f);
     truck->cameras().reset_heading();
-    truck->body_state().gear = 0;
+    body_state_access::state(*truck).gear = 0;
     const vec3_t at = truck->get_position();
     // How far round from straight behind (+Z) the camera stands, in degrees, and how far off the truck.
     const auto bearing = [&] {
@@ -118,10 +120,10 @@ TEST_F(player_camera_test, backing_above_5_m_s_swings_the_dynamic_chase_camera_r
         return std::sqrt(off.x * off.x + off.z * off.z);
     };
 
-    truck->body_state().speed = 4.0f;
+    body_state_access::state(*truck).speed_cms = 400.0f;
     for (int i = 0; i < 10; ++i)
         EXPECT_NEAR(bearing(), 0.0f, 0.01f) << "below 5 m/s the camera keeps its place";
-    truck->body_state().speed = 6.0f;
+    body_state_access::state(*truck).speed_cms = 600.0f;
     EXPECT_NEAR(bearing(), 200.0f * dt, 0.05f);
     int steps = 1;
     while (bearing() < 179.99f && steps < 1000)
@@ -142,15 +144,15 @@ TEST_F(player_camera_test, a_blocked_view_lowers_the_camera_into_the_cabin_unles
     truck->cameras().set_collision(false);
     for (int i = 0; i < 30; ++i)
         camera_at(*truck, car_player_e::cam_chase);
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_chase);
     EXPECT_EQ(truck->cameras().obstruction_pitch(), 0.0f);
 
     truck->cameras().set_collision(true);
-    for (int i = 0; i < 30 && truck->body_state().camera_mode == car_player_e::cam_chase; ++i) {
+    for (int i = 0; i < 30 && truck->cameras().mode() == car_player_e::cam_chase; ++i) {
         mat4_t matrix, inverse;
         truck->cameras().place(matrix, inverse);
     }
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_cabin);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_cabin);
     EXPECT_EQ(truck->cameras().obstruction_pitch(), -90.0f);
     world_->physics().remove_geom(&wall);
 }
@@ -182,9 +184,9 @@ TEST_F(player_camera_test, the_traffic_views_follow_the_ai_truck_and_stand_at_th
 
     script("0 impulse 139 1\n0.05 impulse 139 0\n0.1 impulse 138 1\n0.15 impulse 138 0\n");
     frames(3);
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_beside_traffic);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_beside_traffic);
     frames(5);
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_traffic);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_traffic);
 }
 
 }  // namespace
@@ -220,6 +222,47 @@ TEST_F(player_sample_camera_test, the_cabin_is_drawn_through_its_own_near_view_a
     for (const psm_draw_record_t& part : psm_draw_records())
         EXPECT_EQ(part.model, truck->body_make().models[truck->truck_make().interior_slot].model)
             << "only the interior: " << part.part_name;
+}
+
+// Each camera mode tells the body how it is seen, and a mirror's view is drawn in the mirror's mode
+// for that draw only, the mode and the body's view coming back after it.
+TEST_F(player_camera_test, the_body_is_told_how_each_mode_sees_it_and_a_mirror_view_lends_its_mode_for_one_draw)
+{
+    using seen_from_t = car_phys_e::seen_from_t;
+    car_player_e* truck = player();
+    const struct {
+        uint8_t mode;
+        seen_from_t seen;
+    } cases[] = {
+        {car_player_e::cam_chase, seen_from_t::outside},
+        {car_player_e::cam_cabin, seen_from_t::cabin},
+        {car_player_e::cam_hood, seen_from_t::hidden},
+        {car_player_e::cam_side, seen_from_t::trailer_hidden},
+        {car_player_e::cam_rear_mirror, seen_from_t::trailer_hidden},
+        {car_player_e::cam_top, seen_from_t::outside},
+    };
+    for (const auto& c : cases) {
+        truck->cameras().set_mode(c.mode);
+        EXPECT_EQ(truck->body_state().seen_from, c.seen) << "mode " << int(c.mode);
+    }
+
+    struct recording_view_t : world_view_t {
+        car_player_e* truck = nullptr;
+        uint8_t mode = 0;
+        seen_from_t seen = seen_from_t::outside;
+        void draw_view() override
+        {
+            mode = truck->cameras().mode();
+            seen = truck->body_state().seen_from;
+        }
+    } view;
+    view.truck = truck;
+    truck->cameras().set_mode(car_player_e::cam_cabin);
+    truck->cameras().draw_mirror_view(car_player_e::cam_rear_mirror, view);
+    EXPECT_EQ(view.mode, car_player_e::cam_rear_mirror);
+    EXPECT_EQ(view.seen, seen_from_t::trailer_hidden);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_cabin);
+    EXPECT_EQ(truck->body_state().seen_from, seen_from_t::cabin);
 }
 
 }  // namespace

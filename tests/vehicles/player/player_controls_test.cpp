@@ -6,6 +6,7 @@
 #include "../truck_state_access.h"
 #include <memory>
 #include <vector>
+#include "../body_state_access.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(player_controls_test, the_friction_refresh_follows_the_speed_in_miles_per
         int32_t word;
     } cases[] = {{0.0f, 2500}, {8.0f, 4473}, {30.0f, 10000}};
     for (const auto& c : cases) {
-        truck->body_state().speed = c.metres_per_second;
+        body_state_access::state(*truck).speed_cms = c.metres_per_second * 100.0f;
         truck->force_feedback().refresh_friction(2.5f);
         EXPECT_EQ(truck->force_feedback().friction()[5], c.word) << c.metres_per_second << " m/s";
         EXPECT_EQ(truck->force_feedback().friction()[6], c.word);
@@ -85,7 +86,7 @@ TEST_F(player_controls_test, call_911_rescues_charges_and_repairs_only_above_hal
 {
     car_player_e* truck = player();
     static_cast<ctrl_truck_t*>(truck)->set_fuel(70.0f);
-    truck->body_state().damage = 0.3f;
+    body_state_access::state(*truck).damage = 0.3f;
     static_cast<rescue_owner_t*>(truck)->call911_repair();
     EXPECT_EQ(truck->truck_state().fuel, 70.0f);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.3f);
@@ -95,7 +96,7 @@ TEST_F(player_controls_test, call_911_rescues_charges_and_repairs_only_above_hal
     EXPECT_EQ(economy_->charges[0], -5000);
 
     static_cast<ctrl_truck_t*>(truck)->set_fuel(10.0f);
-    truck->body_state().damage = 0.9f;
+    body_state_access::state(*truck).damage = 0.9f;
     static_cast<rescue_owner_t*>(truck)->call911_repair();
     EXPECT_EQ(truck->truck_state().fuel, 50.0f);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.5f);

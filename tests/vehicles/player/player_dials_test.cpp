@@ -8,6 +8,7 @@
 #include "player_fixture.h"
 #include "engine/gfx_record.h"
 #include "engine/psm_record.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -45,13 +46,13 @@ protected:
 TEST_F(player_dials_test, the_dials_take_their_shaders_from_the_interior_accessorys_own_folder)
 {
     car_player_e* truck = dial_truck("l1.shd:l2.shd:l3.shd:l4.shd:l5.shd");
-    truck->body_state().lights = 0;
+    truck->controls().lights = 0;
     truck->instruments().setup_interior();
     std::map<std::string, std::string> shaders = dial_shaders(*truck);
     EXPECT_EQ(shaders["mph"], "/makes/truck/dials/acc/dash/n1.shd");
     EXPECT_EQ(shaders["brake"], "/makes/truck/dials/acc/dash/n4.shd");
     EXPECT_EQ(shaders["h_mph"], "/makes/truck/dials/acc/dash/n5.shd");
-    truck->body_state().lights = 1;
+    truck->controls().lights = 1;
     truck->instruments().setup_interior();
     shaders = dial_shaders(*truck);
     EXPECT_EQ(shaders["rpm"], "/makes/truck/dials/acc/dash/l2.shd") << "headlights on: the lit list";
@@ -60,9 +61,9 @@ TEST_F(player_dials_test, the_dials_take_their_shaders_from_the_interior_accesso
 TEST_F(player_dials_test, a_list_of_four_names_leaves_the_dials_as_they_are)
 {
     car_player_e* truck = dial_truck("l1.shd:l2.shd:l3.shd:l4.shd");
-    truck->body_state().lights = 0;
+    truck->controls().lights = 0;
     truck->instruments().setup_interior();
-    truck->body_state().lights = 1;
+    truck->controls().lights = 1;
     truck->instruments().setup_interior();
     EXPECT_EQ(dial_shaders(*truck)["fuel"], "/makes/truck/dials/acc/dash/n3.shd");
 }
@@ -91,7 +92,7 @@ TEST_F(player_dials_test, the_speed_needle_of_the_built_interior_turns_with_the_
     const vec3_t standing = needle_tip();
     EXPECT_NEAR(standing.y, 1.0f, 1e-4f);
     EXPECT_NEAR(standing.z, 0.0f, 1e-4f);
-    truck->body_state().speed = 10.0f / (0.0006213711f * 3600.0f);
+    body_state_access::state(*truck).speed_cms = 10.0f / (0.0006213711f * 3600.0f) * 100.0f;
     truck->instruments().update_gauges(0.2f);
     ASSERT_FLOAT_EQ(truck->instruments().speed_needle(), 30.0f);
     const vec3_t moving = needle_tip();

@@ -5,6 +5,7 @@
 #include "player_fixture.h"
 #include "common/input_actions.h"
 #include "../truck_state_access.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_F(player_drive_test, the_default_keys_drive_steer_shift_and_change_the_came
     frames(30);
     EXPECT_GT(truck->truck_state().selected_gear, gear_before);
     frames(30);
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_cabin);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_cabin);
 }
 
 TEST_F(player_drive_test, a_scripted_drive_moves_the_truck_forward_the_same_way_every_run)
@@ -68,7 +69,7 @@ TEST_F(player_drive_test, steering_keys_turn_at_their_rates_and_the_wheel_centre
 TEST_F(player_drive_test, backward_from_first_gear_waits_a_second_standing_then_engages_reverse)
 {
     car_player_e* truck = player();
-    truck->body_state().gear = truck_state_access::state(*truck).selected_gear = 1;
+    body_state_access::state(*truck).gear = truck_state_access::state(*truck).selected_gear = 1;
     truck_state_access::state(*truck).automatic = 1;
     script("0 impulse 101 1\n");
     frames(2);
@@ -87,12 +88,12 @@ TEST_F(player_drive_test, one_accepted_switch_holds_back_the_others_and_a_held_k
     car_player_e* truck = player();
     script("0 impulse 152 1\n1 impulse 152 0\n");
     int toggles = 0;
-    uint8_t last = truck->body_state().lights & 1u;
+    uint8_t last = truck->body_state().controls.lights & 1u;
     for (int i = 0; i < 50; ++i) {
         frames(1);
-        if ((truck->body_state().lights & 1u) != last)
+        if ((truck->body_state().controls.lights & 1u) != last)
             ++toggles;
-        last = truck->body_state().lights & 1u;
+        last = truck->body_state().controls.lights & 1u;
     }
     EXPECT_EQ(toggles, 4) << "every 11 frames of 0.02 s";
     truck->input().set_switch_timer(1.0f);
@@ -106,7 +107,7 @@ TEST_F(player_drive_test, gear_down_is_refused_from_3000_rpm_and_detach_at_10_m_
 {
     car_player_e* truck = player();
     truck_state_access::state(*truck).automatic = 0;
-    truck->body_state().gear = truck_state_access::state(*truck).selected_gear = 3;
+    body_state_access::state(*truck).gear = truck_state_access::state(*truck).selected_gear = 3;
     truck->input().set_switch_timer(1.0f);
     truck_state_access::state(*truck).rpm = 3000;
     script("0 impulse 151 1\n0.1 impulse 151 0\n");
@@ -119,7 +120,7 @@ TEST_F(player_drive_test, gear_down_is_refused_from_3000_rpm_and_detach_at_10_m_
     EXPECT_EQ(truck->truck_state().clutching, 1) << "the shift down with the clutch has begun";
 
     frames(10);
-    truck->body_state().speed = 10.0f;
+    body_state_access::state(*truck).speed_cms = 1000.0f;
     truck->input().set_switch_timer(1.0f);
     script("0 impulse 156 1\n");
     frames(1);
@@ -141,17 +142,17 @@ TEST_F(player_drive_test, a_blinker_lights_at_once_goes_out_after_0_4_s_and_ligh
             t += 0.02f;
         }
         truck->instruments().update_lights(0.0f);
-        EXPECT_EQ((truck->body_state().lights & 8u) != 0, step.lit) << "at " << step.time << " s";
+        EXPECT_EQ((truck->body_state().controls.lights & 8u) != 0, step.lit) << "at " << step.time << " s";
     }
     truck->instruments().toggle_blinker(true);
     truck->instruments().update_lights(0.02f);
-    EXPECT_EQ(truck->body_state().lights & 16u, 0) << "the right lamp never lit";
+    EXPECT_EQ(truck->body_state().controls.lights & 16u, 0) << "the right lamp never lit";
 }
 
 TEST_F(player_drive_test, the_speed_needle_points_3_degrees_a_mile_per_hour_at_150_degrees_a_second)
 {
     car_player_e* truck = player();
-    truck->body_state().speed = 10.0f / (0.0006213711f * 3600.0f);
+    body_state_access::state(*truck).speed_cms = 10.0f / (0.0006213711f * 3600.0f) * 100.0f;
     truck->instruments().update_gauges(0.1f);
     EXPECT_NEAR(truck->instruments().speed_needle(), 15.0f, 1e-3f);
     truck->instruments().update_gauges(0.1f);

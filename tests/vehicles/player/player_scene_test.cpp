@@ -10,6 +10,7 @@
 #include "vehicles/body/car_trailor.h"
 #include "player_history_access.h"
 #include "../truck_state_access.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -28,14 +29,14 @@ TEST_F(player_scene_test, the_intro_holds_the_driving_input_for_3_2_s_then_gives
 {
     car_player_e* truck = player();
     truck->scenes().start_intro();
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_intro);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_intro);
     script("0 impulse 100 1\n");
     frames(150);
     EXPECT_EQ(truck->body_state().controls.throttle, 0.0f) << "3 s into the intro";
     EXPECT_GT(traffic_->point_reports, 0) << "the rest of the frame work runs";
     frames(20);
     EXPECT_FALSE(truck->scenes().intro_running());
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_chase);
     EXPECT_EQ(truck->body_state().controls.throttle, 1.0f);
 }
 
@@ -46,13 +47,13 @@ TEST_F(player_scene_test, a_ticket_charges_once_stops_the_frame_work_and_ends_af
     static_cast<ticket_owner_t*>(truck)->show_ticket(120, -1);
     ASSERT_EQ(economy_->charges.size(), 1u) << "a ticket while a ticket is shown charges nothing";
     EXPECT_EQ(economy_->charges[0], -1000);
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_police);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_police);
     const int reports = traffic_->point_reports;
     frames(200);
     EXPECT_EQ(traffic_->point_reports, reports) << "the frame work stops after the input while the ticket shows";
     frames(210);
     EXPECT_FALSE(static_cast<police_player_t*>(truck)->recovery_active());
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_chase);
     EXPECT_EQ(traffic_->resets, 1);
     static_cast<ticket_owner_t*>(truck)->show_ticket(180, 2500);
     EXPECT_EQ(economy_->charges.back(), -2500) << "a weighing fine charges its own amount";
@@ -87,7 +88,7 @@ TEST_F(player_scene_test, a_crash_within_2_s_of_the_last_adds_no_damage_and_a_wr
 {
     car_player_e* truck = player();
     impact_sounds(*truck);
-    truck->body_state().speed = 6.0f;
+    body_state_access::state(*truck).speed_cms = 600.0f;
     // The truck meets a wall ahead of it at 6 m/s.
     truck->body->current->linear_velocity = truck->vector_to_world({0.0f, 0.0f, -600.0f});
     vclip_contact_t wall;
@@ -101,7 +102,7 @@ TEST_F(player_scene_test, a_crash_within_2_s_of_the_last_adds_no_damage_and_a_wr
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.05f) << "too soon after the last crash";
 
     set_game_detail_level(0);
-    truck->body_state().damage = 0.8f;
+    body_state_access::state(*truck).damage = 0.8f;
     truck->impacts().advance(3.0f);
     static_cast<car_truck_e*>(truck)->apply_impact(&wall, nullptr, 0);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.85f);
@@ -116,7 +117,7 @@ TEST_F(player_scene_test, a_graze_along_a_wall_or_the_ground_is_a_scratch_and_ta
 {
     car_player_e* truck = player();
     impact_sounds(*truck);
-    truck->body_state().speed = 12.0f;
+    body_state_access::state(*truck).speed_cms = 1200.0f;
     truck->body->current->linear_velocity = truck->vector_to_world({0.0f, 0.0f, -1200.0f});
     vclip_contact_t side;
     // A wall beside the truck, and the ground under it: both along its way.
@@ -163,8 +164,8 @@ TEST_F(player_scene_test, driving_fast_without_headlights_between_23_and_4_is_re
         ctrl->game_clock = c.hour * 3600.0f;
         traffic_->offences.clear();
         for (int frame = 0; frame < 2; ++frame) {
-            truck->body_state().speed = c.speed;
-            truck->body_state().lights = c.lights;
+            body_state_access::state(*truck).speed_cms = c.speed * 100.0f;
+            truck->controls().lights = c.lights;
             static_cast<car_truck_e*>(truck)->handler();
         }
         EXPECT_EQ(traffic_->offences.size(), c.reported ? 2u : 0u) << "at " << c.hour << " h, " << c.speed << " m/s";
@@ -180,7 +181,7 @@ TEST_F(player_scene_test, without_a_police_truck_the_ticket_camera_looks_from_5_
 {
     car_player_e* truck = player();
     static_cast<ticket_owner_t*>(truck)->show_ticket(160, -1);
-    ASSERT_EQ(truck->body_state().camera_mode, car_player_e::cam_police);
+    ASSERT_EQ(truck->cameras().mode(), car_player_e::cam_police);
     mat4_t matrix, inverse;
     truck->cameras().place(matrix, inverse);
     // From 5 m up the view looks straight down at the truck, its eye 2 m along its own up (the truck's
@@ -202,7 +203,7 @@ TEST_F(player_scene_test, leaving_a_trailer_pushes_the_truck_along_its_heading_a
     ASSERT_TRUE(trailer->handle().add_use());
     truck->links().hitched_trailer = trailer->handle();
     trailer->links().towing_truck = truck->handle();
-    truck->body_state().heading = {0.0f, 0.0f, -1.0f};
+    body_state_access::state(*truck).heading = {0.0f, 0.0f, -1.0f};
     truck->body->current->linear_velocity = vec3_t();
     truck->body->current->angular_velocity = vec3_t();
     truck->coupling().detach_trailer();
@@ -283,7 +284,7 @@ TEST_F(player_scene_test, a_held_brake_uses_the_air_at_the_makes_air_use_and_kee
     car_player_e* truck = player();
     truck->body_make().brake_strength = 800.0f;
     truck_state_access::state(*truck).brake_air_use = 2.5f;
-    truck->body_state().air_pressure = 100.0f;
+    body_state_access::state(*truck).air_pressure = 100.0f;
     // A second of the brake held: the air drops by the air use's share, not by the brake strength's.
     script("0 impulse 101 1\n");
     frames(50);

@@ -8,6 +8,7 @@
 #include "engine/psm.h"
 #include "engine/snd_record.h"
 #include "engine/vfs.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -69,12 +70,12 @@ TEST_F(player_state_test, the_stored_state_is_66_little_endian_words_in_their_or
 {
     car_player_e* truck = player();
     for (int i = 0; i < car_phys_e::deform_bone_limit; ++i)
-        truck->body_state().deform_bones[i].amount = 0.01f * static_cast<float>(i);
-    truck->body_state().damage = 0.5f;
+        body_state_access::state(*truck).deform_bones[i].amount = 0.01f * static_cast<float>(i);
+    body_state_access::state(*truck).damage = 0.5f;
     traffic_->pending = -1;
     ASSERT_EQ(truck->huds().detail(), 1u) << "the HUD takes the game's detail level";
     truck->cameras().set_mode(car_player_e::cam_hood);
-    truck->body_state().lights = 9;
+    truck->controls().lights = 9;
     truck->instruments().set_wiper_mode(car_player_e::wipers_on);
     ASSERT_EQ(save(*truck), car_player_e::state_bytes);
     std::string bytes;
@@ -99,9 +100,9 @@ TEST_F(player_state_test, each_version_reads_its_own_length_and_keeps_what_it_do
     for (const auto& c : cases) {
         truck->cameras().set_mode(car_player_e::cam_chase);
         truck->instruments().set_wiper_mode(car_player_e::wipers_finishing);
-        truck->body_state().damage = 0.0f;
+        body_state_access::state(*truck).damage = 0.0f;
         EXPECT_EQ(load(*truck, c.version), c.bytes) << "version " << c.version;
-        EXPECT_EQ(truck->body_state().camera_mode, c.camera) << "version " << c.version;
+        EXPECT_EQ(truck->cameras().mode(), c.camera) << "version " << c.version;
         EXPECT_EQ(truck->instruments().wiper_mode(), c.wipers) << "version " << c.version;
         EXPECT_FLOAT_EQ(truck->body_state().damage, 0.5f);
         EXPECT_FLOAT_EQ(truck->body_state().deform_bones[59].amount, 0.59f);
@@ -117,11 +118,11 @@ TEST_F(player_state_test, a_camera_mode_outside_the_playable_modes_comes_back_as
         write_words(words(-1, mode));
         truck->cameras().set_mode(car_player_e::cam_side);
         load(*truck, 14);
-        EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase) << "mode " << mode;
+        EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_chase) << "mode " << mode;
     }
     write_words(words(-1, car_player_e::cam_fly));
     load(*truck, 14);
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_fly);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_fly);
 }
 
 TEST_F(player_state_test, a_pending_offence_brings_the_ticket_back_without_charging_the_fine_again)
@@ -130,7 +131,7 @@ TEST_F(player_state_test, a_pending_offence_brings_the_ticket_back_without_charg
     write_words(words(150, car_player_e::cam_chase));
     load(*truck, 14);
     EXPECT_TRUE(static_cast<police_player_t*>(truck)->recovery_active());
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_police);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_police);
     EXPECT_TRUE(economy_->charges.empty()) << "the fine was paid when the ticket was given";
 }
 
@@ -144,7 +145,7 @@ TEST_F(player_state_test, an_offence_of_no_known_reason_and_dents_that_are_no_nu
     write_words(state);
     EXPECT_EQ(load(*truck, 14), 264);
     EXPECT_FALSE(static_cast<police_player_t*>(truck)->recovery_active());
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_chase);
     EXPECT_EQ(truck->body_state().deform_bones[0].amount, 0.0f);
     EXPECT_EQ(truck->body_state().deform_bones[1].amount, 1.0f);
     EXPECT_EQ(truck->body_state().damage, 0.0f);
@@ -156,10 +157,10 @@ TEST_F(player_state_test, a_state_cut_short_changes_nothing_past_the_last_whole_
     std::vector<uint32_t> cut = words(-1, car_player_e::cam_top);
     cut.resize(60);
     write_words(cut);
-    truck->body_state().damage = 0.25f;
+    body_state_access::state(*truck).damage = 0.25f;
     EXPECT_EQ(load(*truck, 14), 240);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 0.25f);
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_chase);
     EXPECT_FALSE(static_cast<police_player_t*>(truck)->recovery_active());
 }
 
@@ -175,9 +176,9 @@ TEST_F(player_state_test, a_world_without_a_truck_writes_the_record_of_a_new_tru
     EXPECT_EQ(car_player_e::save_default_state(file), car_player_e::state_record_bytes(14));
     vfs_close(file);
     truck->cameras().set_mode(car_player_e::cam_top);
-    truck->body_state().damage = 0.4f;
+    body_state_access::state(*truck).damage = 0.4f;
     EXPECT_EQ(load(*truck, 14), 264);
-    EXPECT_EQ(truck->body_state().camera_mode, car_player_e::cam_chase);
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_chase);
     EXPECT_EQ(truck->body_state().damage, 0.0f);
     EXPECT_FALSE(static_cast<police_player_t*>(truck)->recovery_active());
     EXPECT_EQ(car_player_e::state_record_bytes(13), 260);

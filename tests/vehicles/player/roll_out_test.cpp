@@ -8,6 +8,7 @@
 #include "player_fixture.h"
 #include "common/input_actions.h"
 #include "../truck_state_access.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(roll_out_test, a_tap_of_up_rolls_the_sample_truck_as_far_as_drive_force_a
         static_cast<car_truck_e*>(truck)->create_body(0);
         ASSERT_TRUE(static_cast<car_truck_e*>(truck)->place_on_ground(0));
         truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
-        truck->body_state().air_pressure = 100.0f;
+        body_state_access::state(*truck).air_pressure = 100.0f;
         apply_default_bindings();
         frames(50);
         truck->odometer().restart(truck->get_position());

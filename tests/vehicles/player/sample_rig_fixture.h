@@ -12,6 +12,7 @@
 #include "common/input_actions.h"
 #include "vehicles/body/car_trailor.h"
 #include "../truck_state_access.h"
+#include "../body_state_access.h"
 
 class sample_rig_test_t : public player_test_t {
 protected:
@@ -33,7 +34,7 @@ protected:
         static_cast<car_truck_e*>(truck)->create_body(0);
         EXPECT_TRUE(static_cast<car_truck_e*>(truck)->place_on_ground(0));
         truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
-        truck->body_state().air_pressure = 100.0f;
+        body_state_access::state(*truck).air_pressure = 100.0f;
         truck->sounds().load();
         apply_default_bindings();
         frames(50);
@@ -70,7 +71,7 @@ protected:
         const int count = static_cast<int>(std::lround(seconds * rate));
         for (int i = 0; i < count; ++i) {
             frames(1, 1.0 / rate);
-            fastest = std::max(fastest, truck.body_state().speed);
+            fastest = std::max(fastest, truck.metres_per_second());
         }
         return fastest;
     }

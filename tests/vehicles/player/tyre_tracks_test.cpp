@@ -2,6 +2,7 @@
 
 #include "../decal_recorder.h"
 #include "player_fixture.h"
+#include "../body_state_access.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ protected:
         const vec3_t here = truck->get_position();
         truck->set_transform(here + vec3_t(0.0f, 0.0f, -metres * 100.0f), truck->get_orientation());
         if (rear_ground) {
-            truck->body_state().wheels[2].ground_kind = rear_ground[0];
-            truck->body_state().wheels[3].ground_kind = rear_ground[1];
+            body_state_access::state(*truck).wheels[2].ground_kind = rear_ground[0];
+            body_state_access::state(*truck).wheels[3].ground_kind = rear_ground[1];
         }
         truck->body->current->linear_velocity = truck->vector_to_world({slip * 100.0f, 0.0f, 0.0f});
         truck->tyre_tracks().update(hard_ground);
