@@ -245,9 +245,8 @@ bool edit_city_blocks_t::build_city_block(const int32_t edge, const int32_t side
         block.normals[i] = points_compute_normal(corner[i], corner[(i + 3) % 4], corner[(i + 1) % 4]);
 
     // Buildings already standing on the block follow its new outline.
-    if (ctrl_.seg_server && block.instance != 0 && block.instance <= ctrl_.seg_server->live().city_blocks.size() &&
-        ctrl_.seg_server->live().city_blocks[block.instance - 1])
-        ctrl_.seg_server->build_city_blocks(*ctrl_.seg_server->live().city_blocks[block.instance - 1], block);
+    if (ctrl_.seg_server)
+        ctrl_.seg_server->city_blocks().rebuild(block);
     for (const int32_t road : rebuild)
         if (segment_t* slot = ctrl_.segment_slot(ctrl_.edges[road].segment_slot))
             slot->build(ctrl_, ctrl_.edges[road], false);

@@ -18,7 +18,7 @@ void edit_city_blocks_t::remove_city_block(const int32_t edge, const int32_t sid
             if (held != block)
                 continue;
             if (ctrl_.seg_server)
-                ctrl_.seg_server->release_city_block(ctrl_.cityblocks[block]);
+                ctrl_.seg_server->city_blocks().release(ctrl_.cityblocks[block]);
             held = -1;
         }
     }

@@ -154,7 +154,7 @@ void edit_drawing_t::draw_city_outline()
         return;
     api::gfx_get_camera(&camera);
     const int32_t city =
-        ctrl_.seg_server->find_city_at(vec3_t(camera.position[0], camera.position[1], camera.position[2]));
+        ctrl_.seg_server->defs().find_city_at(vec3_t(camera.position[0], camera.position[1], camera.position[2]));
     if (city < 0 || city >= ctrl_.seg_server->defs().city_count)
         return;
     const city_area_t& area = ctrl_.seg_server->defs().cities[city];

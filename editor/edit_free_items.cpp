@@ -79,7 +79,7 @@ void edit_items_t::remove_free_item(const int32_t index)
     if (!ctrl_.freeitems.valid(index))
         return;
     if (ctrl_.seg_server)
-        ctrl_.seg_server->forget_free_item(ctrl_.freeitems, index);
+        ctrl_.seg_server->free_items().forget(ctrl_.freeitems, index);
     std::copy(ctrl_.freeitems.begin() + index + 1, ctrl_.freeitems.end(), ctrl_.freeitems.begin() + index);
     --ctrl_.freeitems.count;
     if (height_target.kind == edit_pick_free_item && height_target.index >= index)

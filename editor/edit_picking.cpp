@@ -82,7 +82,7 @@ bool edit_picking_t::pick(const float x, const float y, const int32_t except)
                 return hit(edit_pick_sign, sign.sign, -1, sign.position);
         }
     if (ctrl_.seg_server)
-        for (const int32_t index : ctrl_.seg_server->live().shown_freeitems)
+        for (const int32_t index : ctrl_.seg_server->free_items().shown())
             if (ctrl_.freeitems.valid(index) && !(held_type == edit_pick_free_item && index == except) &&
                 under_pointer(projection, ctrl_.freeitems[index].position, x, y))
                 return hit(edit_pick_free_item, index, -1, ctrl_.freeitems[index].position);
@@ -104,8 +104,7 @@ bool edit_picking_t::pick(const float x, const float y, const int32_t except)
                 if (under_pointer(projection, item.points[p], x, y))
                     return hit(edit_pick_misc_point, index, p, item.points[p]);
         }
-    if (ctrl_.seg_server && ctrl_.seg_server->live().target.shown &&
-        ctrl_.miscitems.valid(ctrl_.items().current_item()) &&
+    if (ctrl_.seg_server && ctrl_.seg_server->target().shown && ctrl_.miscitems.valid(ctrl_.items().current_item()) &&
         under_pointer(projection, ctrl_.miscitems[ctrl_.items().current_item()].points[0], x, y))
         return hit(edit_pick_misc_point, ctrl_.items().current_item(), 0,
                    ctrl_.miscitems[ctrl_.items().current_item()].points[0]);

@@ -93,8 +93,8 @@ void edit_drawing_t::draw_objects()
     if (!ctrl_.seg_server)
         return;
     ctrl_.seg_server->draw_objects(false);
-    ctrl_.seg_server->draw_lights(ctrl_.cityblocks, false);
-    ctrl_.seg_server->draw_free_items(ctrl_.freeitems, false);
+    ctrl_.seg_server->city_blocks().draw(ctrl_.cityblocks, false);
+    ctrl_.seg_server->free_items().draw(ctrl_.freeitems, false);
 }
 
 void edit_drawing_t::draw_pins()
@@ -151,7 +151,7 @@ void edit_drawing_t::draw_pins()
             }
         }
         if (ctrl_.seg_server)
-            for (const int32_t index : ctrl_.seg_server->live().shown_freeitems)
+            for (const int32_t index : ctrl_.seg_server->free_items().shown())
                 if (ctrl_.freeitems.valid(index))
                     pins.add(icon_node, ctrl_.freeitems[index].position);
         if (ctrl_.seg_server)
@@ -172,8 +172,8 @@ void edit_drawing_t::draw_pins()
                 for (int32_t p = 0; p < points; ++p)
                     pins.add(icon_node, item.points[p]);
             }
-        if (ctrl_.seg_server && ctrl_.seg_server->live().target.shown)
-            pins.add(icon_node, ctrl_.seg_server->live().target.position);
+        if (ctrl_.seg_server && ctrl_.seg_server->target().shown)
+            pins.add(icon_node, ctrl_.seg_server->target().position);
     }
     vec3_t target;
     bool has_target = false;

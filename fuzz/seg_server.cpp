@@ -48,7 +48,7 @@ void check_tables(const seg_server_t& server)
     const int32_t table = terrains + server.defs().trans_shader_count + server.defs().blend_shader_count;
     for (int32_t a = 0; a < terrains; ++a)
         for (int32_t step = 0; step <= seg_blend_steps + 1; ++step)
-            if (server.terrain_blend_shader(a, terrains - 1, step) >= table)
+            if (server.defs().terrain_blend_shader(a, terrains - 1, step) >= table)
                 __builtin_trap();
 }
 

@@ -17,7 +17,7 @@ void road_collision_t::insert(physproc_t* physics, const uint32_t owner_word)
     // The city blocks collide in the same world, and the street lights lay their pools on the road.
     if (ctrl_.seg_server) {
         ctrl_.seg_server->set_physics(physics, &owner_);
-        ctrl_.seg_server->set_pool_ground(geometry_.get());
+        ctrl_.seg_server->lighting().set_pool_ground(geometry_.get());
     }
 }
 
@@ -25,7 +25,7 @@ void road_collision_t::remove()
 {
     if (ctrl_.seg_server) {
         ctrl_.seg_server->set_physics(nullptr, nullptr);
-        ctrl_.seg_server->set_pool_ground(nullptr);
+        ctrl_.seg_server->lighting().set_pool_ground(nullptr);
     }
     if (!geometry_)
         return;

@@ -150,7 +150,7 @@ void game_ctrl_e::build_after_load()
     }
     // The crossings' lamps show the cycle's phase from the first frame, not red until its first step.
     if (seg_server)
-        seg_server->set_lamp_state(lights_.mask());
+        seg_server->lighting().set_lamp_state(lights_.mask());
     {
         // The boxes are owned by the controller; the traffic's contact callbacks handle their contacts.
         // During the init phases the controller is not in its process yet: its block's process is the
@@ -261,7 +261,7 @@ void game_ctrl_e::on_instance_removed(board_instance_t& board) { box_pool.give_b
 
 void game_ctrl_e::show_target(map_miscitem_t& record)
 {
-    if (!seg_server || seg_server->live().target.shown)
+    if (!seg_server || seg_server->target().shown)
         return;
     const held_part_t<ctrl_economy_t> economy(economy_handle());
     int32_t level = -1;
@@ -436,8 +436,8 @@ void game_ctrl_e::draw()
     draw_roads(box);
     if (seg_server) {
         seg_server->draw_objects(night != 0);
-        seg_server->draw_lights(cityblocks, night != 0);
-        seg_server->draw_free_items(freeitems, night != 0);
+        seg_server->city_blocks().draw(cityblocks, night != 0);
+        seg_server->free_items().draw(freeitems, night != 0);
     }
     const vprocess_t* const owner = process();
     stations_.draw_targets(static_cast<float>(owner ? owner->frame_seconds() : 0.0));

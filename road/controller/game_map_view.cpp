@@ -58,7 +58,7 @@ void game_map_view_t::follow(const vec3_t& position)
     if (moved.x * moved.x + moved.y * moved.y + moved.z * moved.z <= map_follow_distance_sq)
         return;
     remembered_truck_position = position;
-    state_.city = ctrl_.seg_server->find_city_at(position);
+    state_.city = ctrl_.seg_server->defs().find_city_at(position);
     state_.in_city = state_.city != -1 ? 1 : 0;
     if (!state_.shown || !component_)
         return;

@@ -69,7 +69,7 @@ void traffic_light_cycle_t::step(const double dt)
     apply_mask(mask_);
     // The crossings' lamp models show the same phase as the semaphores.
     if (ctrl_.seg_server)
-        ctrl_.seg_server->set_lamp_state(mask_);
+        ctrl_.seg_server->lighting().set_lamp_state(mask_);
 }
 
 void traffic_light_cycle_t::apply_mask(const uint8_t mask)

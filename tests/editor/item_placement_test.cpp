@@ -117,14 +117,14 @@ TEST_F(item_placement, removing_a_free_item_lowers_the_numbers_of_the_shown_item
         vec3_t at(1000.0f * static_cast<float>(i), 0.0f, 0.0f);
         ctrl.items().create_free_item(at);
     }
-    ctrl.seg_server->show_free_item(ctrl.freeitems, 0);
-    ctrl.seg_server->show_free_item(ctrl.freeitems, 2);
+    ctrl.seg_server->free_items().show(ctrl.freeitems, 0);
+    ctrl.seg_server->free_items().show(ctrl.freeitems, 2);
     ctrl.items().remove_free_item(1);
     EXPECT_EQ(ctrl.freeitems.count, 2);
     EXPECT_EQ(ctrl.freeitems[1].position.x, 2000.0f);
-    EXPECT_EQ(ctrl.seg_server->live().shown_freeitems, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(ctrl.seg_server->free_items().shown(), (std::vector<int32_t>{0, 1}));
     ctrl.items().remove_free_item(0);
-    EXPECT_EQ(ctrl.seg_server->live().shown_freeitems, (std::vector<int32_t>{0}));
+    EXPECT_EQ(ctrl.seg_server->free_items().shown(), (std::vector<int32_t>{0}));
 }
 
 TEST_F(item_placement, misc_items_start_with_their_kinds_points_and_derived_data)

@@ -7,7 +7,6 @@
 // its run-time records, so that a test can stand up the instances its case looks at.
 struct seg_server_access {
     static seg_defs_t& defs(seg_server_t& server) { return server.defs_; }
-    static seg_live_t& live(seg_server_t& server) { return server.live_; }
     static vdatalist_t<board_instance_t>& boards(seg_server_t& server) { return server.placements_.boards_; }
     static std::vector<c_item_t*>& board_stack(seg_server_t& server, const int32_t stack)
     {

@@ -7,7 +7,7 @@
 #include "engine/geometry.h"
 #include "engine/random.h"
 #include "common/engine_api.h"
-#include "road/segments/server/seg_server.h"
+#include "road/segments/server/seg_city_blocks.h"
 
 namespace {
 
@@ -71,41 +71,52 @@ int32_t choose_kind(const cityblock_look_t& look, const float r)
 
 }  // namespace
 
-city_block_instance_t* seg_server_t::acquire_city_block(const int32_t block, map_cityblock_t& record)
+city_block_instance_t* seg_city_blocks_t::acquire(const int32_t block, map_cityblock_t& record)
 {
-    if (record.instance != 0 && record.instance <= live_.city_blocks.size() && live_.city_blocks[record.instance - 1]) {
-        city_block_instance_t& built = *live_.city_blocks[record.instance - 1];
+    if (record.instance != 0 && record.instance <= blocks_.size() && blocks_[record.instance - 1]) {
+        city_block_instance_t& built = *blocks_[record.instance - 1];
         ++built.references;
         return &built;
     }
-    auto free_slot = std::find(live_.city_blocks.begin(), live_.city_blocks.end(), nullptr);
-    if (free_slot == live_.city_blocks.end())
-        free_slot = live_.city_blocks.insert(live_.city_blocks.end(), nullptr);
+    auto free_slot = std::find(blocks_.begin(), blocks_.end(), nullptr);
+    if (free_slot == blocks_.end())
+        free_slot = blocks_.insert(blocks_.end(), nullptr);
     *free_slot = std::make_unique<city_block_instance_t>();
     city_block_instance_t& built = **free_slot;
     built.block = block;
     built.references = 1;
-    record.instance = static_cast<uint32_t>(free_slot - live_.city_blocks.begin()) + 1;
-    build_city_blocks(built, record);
+    record.instance = static_cast<uint32_t>(free_slot - blocks_.begin()) + 1;
+    build(built, record);
     insert_block_collision(built);
     return &built;
 }
 
-void seg_server_t::release_city_block(map_cityblock_t& record)
+void seg_city_blocks_t::release(map_cityblock_t& record)
 {
-    if (record.instance == 0 || record.instance > live_.city_blocks.size() || !live_.city_blocks[record.instance - 1]) {
+    if (record.instance == 0 || record.instance > blocks_.size() || !blocks_[record.instance - 1]) {
         record.instance = 0;
         return;
     }
-    std::unique_ptr<city_block_instance_t>& built = live_.city_blocks[record.instance - 1];
+    std::unique_ptr<city_block_instance_t>& built = blocks_[record.instance - 1];
     if (--built->references <= 0) {
-        remove_block_collision(*built);
+        collision_.remove_mesh(built->collision);
         built.reset();
         record.instance = 0;
     }
 }
 
-void seg_server_t::build_city_blocks(city_block_instance_t& built, const map_cityblock_t& record)
+const city_block_instance_t* seg_city_blocks_t::built(const uint32_t handle) const
+{
+    return handle != 0 && handle <= blocks_.size() ? blocks_[handle - 1].get() : nullptr;
+}
+
+void seg_city_blocks_t::rebuild(const map_cityblock_t& record)
+{
+    if (record.instance != 0 && record.instance <= blocks_.size() && blocks_[record.instance - 1])
+        build(*blocks_[record.instance - 1], record);
+}
+
+void seg_city_blocks_t::build(city_block_instance_t& built, const map_cityblock_t& record) const
 {
     built.building_count = 0;
     built.side_boxes.clear();

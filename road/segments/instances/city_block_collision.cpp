@@ -20,21 +20,23 @@ constexpr int32_t side_front_triangles = 2;
 
 void seg_server_t::set_physics(physproc_t* physics, contact_owner_t* owner)
 {
-    for (const std::unique_ptr<city_block_instance_t>& built : live_.city_blocks)
-        if (built)
-            remove_block_collision(*built);
+    city_blocks_.remove_collision();
     remove_target_collision();
-    physics_ = physics;
-    collision_owner_ = physics ? owner : nullptr;
-    for (const std::unique_ptr<city_block_instance_t>& built : live_.city_blocks)
-        if (built)
-            insert_block_collision(*built);
+    collision_.attach(physics, owner);
+    city_blocks_.insert_collision();
     insert_target_collision();
 }
 
-void seg_server_t::insert_block_collision(city_block_instance_t& built)
+void seg_city_blocks_t::insert_collision()
 {
-    if (!physics_ || built.collision || built.indices.empty())
+    for (const std::unique_ptr<city_block_instance_t>& built : blocks_)
+        if (built)
+            insert_block_collision(*built);
+}
+
+void seg_city_blocks_t::insert_block_collision(city_block_instance_t& built) const
+{
+    if (!collision_.physics() || built.collision || built.indices.empty())
         return;
     built.collision_vertices.assign(built.corners, built.corners + 4);
     built.collision_vertices.insert(built.collision_vertices.end(), built.side_boxes.begin(), built.side_boxes.end());
@@ -46,8 +48,8 @@ void seg_server_t::insert_block_collision(city_block_instance_t& built)
         for (int32_t t = 0; t < side_box_triangles; ++t)
             built.collision_materials.push_back(side > 0 && t < side_front_triangles ? side_front_material
                                                                                      : side_material);
-    built.collision = insert_collision_mesh(built.collision_vertices, built.indices.data(), built.indices.size(),
-                                            built.collision_materials);
+    built.collision = collision_.insert_mesh(built.collision_vertices, built.indices.data(), built.indices.size(),
+                                             built.collision_materials);
     if (!built.collision)
         api::error("City block %d: its collision mesh cannot be built; it has no collision", built.block);
 }

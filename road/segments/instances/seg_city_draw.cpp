@@ -5,7 +5,7 @@
 #include "engine/psm.h"
 #include "common/engine_api.h"
 #include "road/segments/instances/seg_mirror_cull.h"
-#include "road/segments/server/seg_server.h"
+#include "road/segments/server/seg_city_blocks.h"
 
 namespace {
 
@@ -13,9 +13,9 @@ constexpr unsigned city_white = 0xFFFFFFFFu;
 
 }  // namespace
 
-void seg_server_t::draw_lights(const map_array_t<map_cityblock_t>& blocks, const bool night)
+void seg_city_blocks_t::draw(const map_array_t<map_cityblock_t>& blocks, const bool night) const
 {
-    for (const std::unique_ptr<city_block_instance_t>& built : live_.city_blocks) {
+    for (const std::unique_ptr<city_block_instance_t>& built : blocks_) {
         if (!built || built->block < 0 || built->block >= blocks.count)
             continue;
         const map_cityblock_t& record = blocks[built->block];

@@ -9,7 +9,7 @@
 #include "physics/cd_geo.h"
 #include "physics/tri_query.h"
 #include "road/segments/instances/polygon_clip.h"
-#include "road/segments/server/seg_server.h"
+#include "road/segments/server/seg_lighting.h"
 
 namespace {
 
@@ -23,17 +23,17 @@ constexpr float pool_fade_scale = 2.5e-9f;
 
 }  // namespace
 
-void seg_server_t::build_light_pool(const light_instance_t& light, const vec3_t& centre)
+void seg_lighting_t::build_light_pool(const light_instance_t& light, const vec3_t& centre) const
 {
-    if (light.pool_built || !live_.pool_ground)
+    if (light.pool_built || !pool_ground_)
         return;
     light.pool_built = true;
     light.pool.clear();
     light.pool_texcoords.clear();
     const vec3_t reach(pool_reach, pool_reach, pool_reach);
-    const vec3_t origin = live_.pool_ground->pose.position;
+    const vec3_t origin = pool_ground_->pose.position;
     cd_tri_query_t query;
-    query.begin(live_.pool_ground, centre - reach, centre + reach);
+    query.begin(pool_ground_, centre - reach, centre + reach);
     cd_item_t item;
     for (item.request = cd_item_t::request_vertices; query.next(item); item.request = cd_item_t::request_vertices) {
         if (item.kind != cd_item_t::kind_triangle || item.vertex_count != 3)
@@ -59,7 +59,8 @@ void seg_server_t::build_light_pool(const light_instance_t& light, const vec3_t&
     query.clear();
 }
 
-void seg_server_t::draw_light_pool(const light_instance_t& light, const gfx_shader_t* shader, const float distance_sq)
+void seg_lighting_t::draw_light_pool(const light_instance_t& light, const gfx_shader_t* shader,
+                                     const float distance_sq) const
 {
     if (light.pool.empty() || distance_sq > pool_far)
         return;

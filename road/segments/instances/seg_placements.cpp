@@ -2,6 +2,7 @@
 // traffic lights, street lights, movers and painted lane arrows.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/snd.h"
 #include "common/engine_api.h"
@@ -31,14 +32,33 @@ model_instance_node_t* seg_placements_t::add_model_instance(const int32_t model,
     instance.model = model;
     instance.rotation = rotation;
     instance.normal = normal;
-    instance.colour = server_.lit_colour(normal);
-    return server_.defs().veg_models[static_cast<size_t>(model)].instances->append(instance);
+    instance.colour = server_.lighting().lit_colour(normal);
+    if (model_instances_.size() <= static_cast<size_t>(model))
+        model_instances_.resize(static_cast<size_t>(model) + 1);
+    std::unique_ptr<vdatalist_t<model_instance_t>>& list = model_instances_[static_cast<size_t>(model)];
+    if (!list)
+        list = std::make_unique<vdatalist_t<model_instance_t>>();
+    return list->append(instance);
 }
 
 void seg_placements_t::remove_model_instance(model_instance_node_t* instance)
 {
-    if (instance && in_table(instance->value().model, server_.defs().veg_models))
-        server_.defs().veg_models[static_cast<size_t>(instance->value().model)].instances->remove(instance);
+    if (instance && in_table(instance->value().model, model_instances_) &&
+        model_instances_[static_cast<size_t>(instance->value().model)])
+        model_instances_[static_cast<size_t>(instance->value().model)]->remove(instance);
+}
+
+const vdatalist_t<model_instance_t>* seg_placements_t::model_instances(const int32_t model) const
+{
+    return in_table(model, model_instances_) ? model_instances_[static_cast<size_t>(model)].get() : nullptr;
+}
+
+void seg_placements_t::relight()
+{
+    for (const std::unique_ptr<vdatalist_t<model_instance_t>>& list : model_instances_)
+        if (list)
+            for (model_instance_t& instance : *list)
+                instance.colour = server_.lighting().lit_colour(instance.normal);
 }
 
 board_instance_node_t* seg_placements_t::add_board_instance(const int32_t definition)
@@ -111,7 +131,7 @@ mover_instance_node_t* seg_placements_t::add_mover_instance(const int32_t model,
         api::error("Mover of free-item model %d: no such model; it is not shown", model);
         return nullptr;
     }
-    server_.check_freeitem_look(model, look);
+    server_.free_items().check_look(model, look);
     mover_instance_t mover;
     mover.model = model;
     mover.look = look;

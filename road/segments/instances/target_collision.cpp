@@ -15,9 +15,9 @@ constexpr uint8_t building_material = 5;
 
 void seg_server_t::insert_target_collision()
 {
-    target_marker_t& target = live_.target;
+    target_marker_t& target = target_;
     psm_t* const model = defs_.hq_models[target.model];
-    if (!physics_ || !target.shown || target.collision || !model)
+    if (!collision_.physics() || !target.shown || target.collision || !model)
         return;
     model_collision_t part;
     if (!model_part_collision_copy(model, "zcoll", part) || part.indices.empty())
@@ -27,8 +27,8 @@ void seg_server_t::insert_target_collision()
         target.collision_vertices.push_back(target.rotation.rotate(vertex) + target.position);
     target.collision_indices = part.indices;
     target.collision_materials.assign(part.indices.size() / 3, building_material);
-    target.collision = insert_collision_mesh(target.collision_vertices, target.collision_indices.data(),
-                                             target.collision_indices.size(), target.collision_materials);
+    target.collision = collision_.insert_mesh(target.collision_vertices, target.collision_indices.data(),
+                                              target.collision_indices.size(), target.collision_materials);
     if (!target.collision)
         api::error("Headquarters model %d: its collision mesh cannot be built; it has no collision", target.model + 1);
 }

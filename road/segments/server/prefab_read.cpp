@@ -354,13 +354,13 @@ size_t seg_loader_t::read_prefabs(const seg_def_file_t& file, const bool countin
     return bytes;
 }
 
-const seg_flagged_shader_t& seg_server_t::prefab_part_shader(const int32_t look, const int32_t slot) const
+const seg_flagged_shader_t& seg_defs_t::prefab_part_shader(const int32_t look, const int32_t slot) const
 {
     // Before prefabs.def is read there is not even the fallback.
     static const seg_flagged_shader_t none{};
-    if (!defs_.prefab_shaders.valid(-1))
+    if (!prefab_shaders.valid(-1))
         return none;
-    if (look < 0 || static_cast<size_t>(look) >= defs_.prefab_looks.size() || slot < 0 || slot >= prefab_look_slots)
-        return defs_.prefab_shaders.at_or_spare(-1);
-    return defs_.prefab_shaders.at_or_spare(defs_.prefab_looks[static_cast<size_t>(look)].slots[slot]);
+    if (look < 0 || static_cast<size_t>(look) >= prefab_looks.size() || slot < 0 || slot >= prefab_look_slots)
+        return prefab_shaders.at_or_spare(-1);
+    return prefab_shaders.at_or_spare(prefab_looks[static_cast<size_t>(look)].slots[slot]);
 }

@@ -375,10 +375,3 @@ void seg_loader_t::make_board_windows()
             placements_.stack_board_window(stack.stack, window);
         }
 }
-
-void seg_server_t::animate(const float dt)
-{
-    for (const freeitem_model_t& item : defs_.freeitem_models)
-        if (item.model && item.animation >= 0)
-            api::psm_add_time(item.model, dt);
-}

@@ -10,7 +10,7 @@
 
 void seg_server_t::reset_instances()
 {
-    live_.shown_freeitems.clear();
+    free_items_.clear();
     placements_.reset();
 }
 
@@ -27,6 +27,7 @@ void seg_placements_t::reset()
 void seg_placements_t::clear()
 {
     reset();
+    model_instances_.clear();
     lights_.remove_all();
     for (std::vector<int32_t>& owners : arrow_owners_)
         owners.clear();

@@ -13,7 +13,7 @@ template <typename T> bool holds(const std::vector<T>& table, const int32_t inde
 
 }  // namespace
 
-int32_t seg_server_t::check_map_indices(const road_network_t& network, const char* path) const
+int32_t seg_defs_t::check_map_indices(const road_network_t& network, const char* path) const
 {
     int32_t unknown = 0;
     const auto report = [&](const char* what, const int32_t record, const int32_t index) {
@@ -26,15 +26,15 @@ int32_t seg_server_t::check_map_indices(const road_network_t& network, const cha
         bool known = true;
         switch (edge.kind) {
         case map_edge_city_road:
-            known = holds(defs_.city_road_defs, edge.definition);
+            known = holds(city_road_defs, edge.definition);
             break;
         case map_edge_road:
-            known = holds(defs_.road_defs, edge.definition);
+            known = holds(road_defs, edge.definition);
             break;
         case map_edge_fork:
         case map_edge_cross:
         case map_edge_prefab:
-            known = holds(defs_.prefab_table[edge.kind - map_edge_fork], edge.definition);
+            known = holds(prefab_table[edge.kind - map_edge_fork], edge.definition);
             break;
         default:
             break;
@@ -43,13 +43,13 @@ int32_t seg_server_t::check_map_indices(const road_network_t& network, const cha
             report("edge", i, edge.definition);
     }
     for (int32_t i = 0; i < network.signs.count; ++i)
-        if (!holds(defs_.sign_boards, network.signs[i].definition))
+        if (!holds(sign_boards, network.signs[i].definition))
             report("sign", i, network.signs[i].definition);
     for (int32_t i = 0; i < network.cityblocks.count; ++i)
-        if (!holds(defs_.cityblock_looks, network.cityblocks[i].definition))
+        if (!holds(cityblock_looks, network.cityblocks[i].definition))
             report("city block", i, network.cityblocks[i].definition);
     for (int32_t i = 0; i < network.freeitems.count; ++i)
-        if (!holds(defs_.freeitem_models, network.freeitems[i].model))
+        if (!holds(freeitem_models, network.freeitems[i].model))
             report("free item", i, network.freeitems[i].model);
     return unknown;
 }

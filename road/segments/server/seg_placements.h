@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/quat.h"
@@ -29,6 +30,8 @@ public:
     model_instance_node_t* add_model_instance(int32_t model, const vec3_t& position, const vec3_t& normal,
                                               int32_t rotation);
     void remove_model_instance(model_instance_node_t* instance);
+    // Colours every placed vegetation instance anew under the server's lighting.
+    void relight();
     // Places a sign board of sign definition `definition` with its boards' windows taken from the
     // board stacks (an exhausted stack is reported and leaves the board empty). Null (reported) for a
     // definition the server does not hold.
@@ -63,7 +66,8 @@ public:
 
     // Empties the sign boards (their windows back on the stacks), the lamps and the movers.
     void reset();
-    // Everything reset takes away, the street lights and the lane-arrow owners too (the server's unload).
+    // Everything reset takes away, the vegetation instances, the street lights and the lane-arrow owners
+    // too (the server's unload).
     void clear();
     // Keeps the lane-arrow packets of the server's block from now on (null: none, the block is freed).
     void use_arrow_packets(seg_arrow_packet_t* packets) { arrow_packets_ = packets; }
@@ -75,6 +79,8 @@ public:
     // The loose instances (the sign boards) the game controller's box pool lends boxes to.
     const std::vector<loose_instance_t*>& loose_instances() const { return loose_instances_; }
     const std::vector<c_item_t*>& board_stack(int32_t stack) const { return board_stacks_[stack]; }
+    // The instances placed of vegetation model `model`, null while none was ever placed of it.
+    const vdatalist_t<model_instance_t>* model_instances(int32_t model) const;
     const vdatalist_t<board_instance_t>& boards() const { return boards_; }
     const vdatalist_t<lamp_instance_t>& lamps() const { return lamps_; }
     const vdatalist_t<light_instance_t>& lights() const { return lights_; }
@@ -89,6 +95,8 @@ private:
     void remove_sound_instance(mover_instance_node_t* mover);
 
     const seg_server_t& server_;
+    // The vegetation instances by model, a list made when the first of a model is placed.
+    std::vector<std::unique_ptr<vdatalist_t<model_instance_t>>> model_instances_;
     // The sign boards, listed for the box pool.
     std::vector<loose_instance_t*> loose_instances_;
     // Board windows free for sign boards: left (board 0) and right (boards 1 and 2).

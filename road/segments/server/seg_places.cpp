@@ -182,10 +182,10 @@ int32_t seg_loader_t::read_traders(const bool counting, const seg_def_file_t* st
     return files;
 }
 
-int32_t seg_server_t::find_city_at(const vec3_t& point) const
+int32_t seg_defs_t::find_city_at(const vec3_t& point) const
 {
-    for (int32_t i = 0; i < defs_.city_count; ++i) {
-        const city_area_t& city = defs_.cities[i];
+    for (int32_t i = 0; i < city_count; ++i) {
+        const city_area_t& city = cities[i];
         if (city.x_min <= point.x && point.x <= city.x_max && city.z_min <= point.z && point.z <= city.z_max)
             return i;
     }

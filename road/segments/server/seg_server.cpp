@@ -4,13 +4,6 @@
 #include "common/engine_api.h"
 #include "road/segments/server/seg_block.h"
 
-seg_server_t::seg_server_t()
-{
-    live_.light_colours[0] = vec3_t(1.0f, 1.0f, 1.0f);
-    live_.light_colours[1] = vec3_t(0.65f, 0.65f, 0.65f);
-    live_.light_colours[2] = vec3_t(0.45f, 0.45f, 0.45f);
-}
-
 seg_server_t::~seg_server_t() { unload(); }
 
 void seg_server_t::unload()
@@ -35,19 +28,14 @@ void seg_server_t::unload()
         seg_shader_give_back(shader);
     for (tr_lights_model_t& lights : defs_.tr_lights)
         api::psm_free(lights.model);
-    live_.shown_freeitems.clear();
+    free_items_.clear();
     placements_.clear();
-    for (const std::unique_ptr<city_block_instance_t>& built : live_.city_blocks)
-        if (built)
-            remove_block_collision(*built);
-    live_.city_blocks.clear();
+    city_blocks_.clear();
     unload_scenery();
     remove_target_collision();
-    live_.target = target_marker_t{};
-    for (veg_model_t& veg : defs_.veg_models) {
-        veg.instances->remove_all();
+    target_ = target_marker_t{};
+    for (veg_model_t& veg : defs_.veg_models)
         api::psm_free(veg.model);
-    }
     clear_tables();
 }
 

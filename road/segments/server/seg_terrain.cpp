@@ -175,24 +175,23 @@ void seg_server_t::give_back_shaders()
         seg_shader_give_back(defs_.terrain_shaders[i]);
 }
 
-int32_t seg_server_t::terrain_trans_shader(const int32_t road_shader, const int32_t terrain) const
+int32_t seg_defs_t::terrain_trans_shader(const int32_t road_shader, const int32_t terrain) const
 {
-    if (road_shader < 0 || road_shader >= defs_.road_shader_count || terrain < 0 ||
-        terrain >= defs_.terrain_shader_count)
+    if (road_shader < 0 || road_shader >= road_shader_count || terrain < 0 || terrain >= terrain_shader_count)
         return -1;
-    const int32_t entry = defs_.trans_table[road_shader * defs_.terrain_shader_count + terrain];
-    return entry >= 0 ? defs_.terrain_shader_count + entry : terrain;
+    const int32_t entry = trans_table[road_shader * terrain_shader_count + terrain];
+    return entry >= 0 ? terrain_shader_count + entry : terrain;
 }
 
-int32_t seg_server_t::terrain_blend_shader(const int32_t from, const int32_t to, const int32_t step) const
+int32_t seg_defs_t::terrain_blend_shader(const int32_t from, const int32_t to, const int32_t step) const
 {
-    if (from < 0 || from >= defs_.terrain_shader_count || to < 0 || to >= defs_.terrain_shader_count || step < 0 ||
+    if (from < 0 || from >= terrain_shader_count || to < 0 || to >= terrain_shader_count || step < 0 ||
         step > seg_blend_steps + 1)
         return -1;
     if (step == 0)
         return from;
     if (step == seg_blend_steps + 1)
         return to;
-    const int32_t entry = defs_.blend_table[(from * defs_.terrain_shader_count + to) * seg_blend_steps + step - 1];
-    return entry != -1 ? defs_.terrain_shader_count + defs_.trans_shader_count + entry : from;
+    const int32_t entry = blend_table[(from * terrain_shader_count + to) * seg_blend_steps + step - 1];
+    return entry != -1 ? terrain_shader_count + trans_shader_count + entry : from;
 }

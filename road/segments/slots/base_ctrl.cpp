@@ -72,7 +72,7 @@ int base_ctrl_e::init(const int phase)
             noise_held_ = true;
         }
         if (seg_server && seg_server->load() > 0)
-            seg_server->set_light_source(this);
+            seg_server->lighting().set_light_source(this);
     }
     return 0;
 }
@@ -83,7 +83,7 @@ int base_ctrl_e::destroy(const int phase)
         release_render_slots();
         free_item_tree();
         if (seg_server) {
-            seg_server->clear_light_source();
+            seg_server->lighting().clear_light_source();
             seg_server->unload();
         }
         for (vptrlist_t<int32_t>& list : lists_)
@@ -107,7 +107,7 @@ void base_ctrl_e::handler()
     const float dt = owner ? static_cast<float>(owner->frame_seconds()) : 0.0f;
     update_movers(dt);
     if (seg_server)
-        seg_server->animate(dt);
+        seg_server->free_items().animate(dt);
 }
 
 int32_t base_ctrl_e::load_map(const char* path, const vec3_t* offset)
@@ -115,7 +115,7 @@ int32_t base_ctrl_e::load_map(const char* path, const vec3_t* offset)
     const int32_t read = map_file_load(*this, path, offset);
     if (read >= 0 && seg_server) {
         if (seg_server->loaded())
-            seg_server->check_map_indices(*this, path);
+            seg_server->defs().check_map_indices(*this, path);
         read_cross_arms_in_prefab_order(*this, *seg_server, path);
     }
     return read;

@@ -41,14 +41,14 @@ void base_ctrl_e::stream_freeitem(const int32_t index)
         return;
     if (is_cut(item.position.x, item.position.z)) {
         if (item.shown & 0xFFu)
-            seg_server->hide_free_item(freeitems, index);
+            seg_server->free_items().hide(freeitems, index);
         return;
     }
     if (item.shown & 0xFFu)
         return;
     // An item still listed (out of view but sounding) is only drawn again.
     if (item.shown_node == 0)
-        seg_server->show_free_item(freeitems, index);
+        seg_server->free_items().show(freeitems, index);
     else
         item.shown |= 1u;
 }

@@ -270,7 +270,7 @@ void base_ctrl_e::draw_roads(const cd_bounds_t& box)
     const bool secondary = drawing_secondary_view();
     if (!secondary) {
         if (seg_server)
-            seg_server->update_sounds(freeitems, box);
+            seg_server->free_items().update_sounds(freeitems, box);
         switch_off_miscitems(box);
     }
     update_visible_segments(item_tree_, box);

@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "engine/vec.h"
 #include "physics/cd_bounds.h"
+#include "road/network/map_edge.h"
 #include "road/segments/server/seg_instances.h"
 #include "road/segments/slots/segment_mesh.h"
 #include "road/segments/terrain/terrain_profile.h"
@@ -13,7 +14,6 @@
 class base_ctrl_e;
 class r_packet_t;
 struct gfx_shader_t;
-struct map_edge_t;
 struct map_node_t;
 struct road_section_t;
 
@@ -162,3 +162,18 @@ float segment_shading(const vec3_t& point);
 
 // The start and end node of `edge` in `controller`, null when the edge names a node it does not hold.
 const map_node_t* segment_node(const base_ctrl_e& controller, int32_t node);
+
+// The definition `edge` names in `table` (road or city-road definitions) when the edge can be built from
+// it: one the table holds, with bytes, a part and a length, and both end nodes held, which `start` and
+// `end` are set to. Null otherwise.
+template <typename def_t>
+const def_t* segment_buildable_def(const base_ctrl_e& controller, const map_edge_t& edge,
+                                   const std::vector<def_t>& table, const map_node_t*& start, const map_node_t*& end)
+{
+    if (edge.definition < 0 || static_cast<size_t>(edge.definition) >= table.size())
+        return nullptr;
+    const def_t& def = table[static_cast<size_t>(edge.definition)];
+    start = segment_node(controller, edge.nodes[0]);
+    end = segment_node(controller, edge.nodes[1]);
+    return def.bytes != 0 && def.part_count >= 1 && def.length() > 0.0f && start && end ? &def : nullptr;
+}

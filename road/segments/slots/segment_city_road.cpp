@@ -145,7 +145,7 @@ void segment_t::place_city_road_objects(base_ctrl_e& controller, map_edge_t& edg
             api::error("City road %d names city block %d, which the map does not hold", edge_index, record);
             continue;
         }
-        server.acquire_city_block(record, controller.cityblocks[record]);
+        server.city_blocks().acquire(record, controller.cityblocks[record]);
         city_blocks[side] = record;
         widen(0, side == 1 ? start.position + side_start * edge.length : start.position - side_start * edge.length);
     }
@@ -172,13 +172,13 @@ void segment_t::place_city_road_objects(base_ctrl_e& controller, map_edge_t& edg
 bool segment_t::build_city_road(base_ctrl_e& controller, map_edge_t& edge, const bool preview)
 {
     const seg_server_t* server = controller.seg_server;
-    if (!server || edge.definition < 0 || static_cast<size_t>(edge.definition) >= server->defs().city_road_defs.size())
+    const map_node_t* start = nullptr;
+    const map_node_t* end = nullptr;
+    const city_road_def_t* const found =
+        server ? segment_buildable_def(controller, edge, server->defs().city_road_defs, start, end) : nullptr;
+    if (!found)
         return false;
-    const city_road_def_t& def = server->defs().city_road_defs[static_cast<size_t>(edge.definition)];
-    const map_node_t* start = segment_node(controller, edge.nodes[0]);
-    const map_node_t* end = segment_node(controller, edge.nodes[1]);
-    if (def.bytes == 0 || def.part_count < 1 || !(def.length() > 0.0f) || !start || !end)
-        return false;
+    const city_road_def_t& def = *found;
     if (!parts_fit(def)) {
         api::error("City road %s does not fit one piece; edge %d is not built", def.name,
                    static_cast<int32_t>(&edge - controller.edges.begin()));

@@ -72,7 +72,7 @@ void segment_t::release_city_parts(base_ctrl_e& controller)
     seg_server_t* const server = controller.seg_server;
     for (int side = 1; side >= 0; --side) {
         if (server && controller.cityblocks.valid(city_blocks[side]))
-            server->release_city_block(controller.cityblocks[city_blocks[side]]);
+            server->city_blocks().release(controller.cityblocks[city_blocks[side]]);
         city_blocks[side] = -1;
     }
     for (int32_t& id : arrow_ids) {

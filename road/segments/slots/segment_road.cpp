@@ -90,7 +90,7 @@ int32_t cell_shader(const road_build_t& build, const int side, const int32_t row
 {
     const int32_t terrain = segment_side_terrain(build.server, build.edge, side);
     if (cell == 0 && build.def)
-        return build.server.terrain_trans_shader(build.edge.road_type, terrain);
+        return build.server.defs().terrain_trans_shader(build.edge.road_type, terrain);
     const int32_t column = build.def ? cell : cell + 1;
     for (const map_stamp_t* stamp : build.stamps) {
         if (!stamp || stamp_side(*stamp) != side)
@@ -101,7 +101,7 @@ int32_t cell_shader(const road_build_t& build, const int side, const int32_t row
         if (row < r0 || row >= r0 + brush.width || column < c0 || column >= c0 + brush.height)
             continue;
         const int32_t step = brush.cells[(row - r0) * brush.height + column - c0];
-        return build.server.terrain_blend_shader(terrain, stamp->shader, step);
+        return build.server.defs().terrain_blend_shader(terrain, stamp->shader, step);
     }
     return terrain;
 }
@@ -124,7 +124,7 @@ void count_terrain_layers(road_build_t& build)
         const brush_t& brush = stamp_brush(build, *stamp);
         const int32_t terrain = segment_side_terrain(build.server, build.edge, stamp_side(*stamp));
         for (int32_t cell = 0; cell < brush.width * brush.height; ++cell)
-            build.terrain.add(build.server.terrain_blend_shader(terrain, stamp->shader, brush.cells[cell]));
+            build.terrain.add(build.server.defs().terrain_blend_shader(terrain, stamp->shader, brush.cells[cell]));
     }
 }
 
@@ -477,13 +477,13 @@ bool build_rows(road_build_t& build)
 bool segment_t::build_road(base_ctrl_e& controller, map_edge_t& edge)
 {
     const seg_server_t* server = controller.seg_server;
-    if (!server || edge.definition < 0 || static_cast<size_t>(edge.definition) >= server->defs().road_defs.size())
+    const map_node_t* start = nullptr;
+    const map_node_t* end = nullptr;
+    const road_def_t* const found =
+        server ? segment_buildable_def(controller, edge, server->defs().road_defs, start, end) : nullptr;
+    if (!found)
         return false;
-    const road_def_t& def = server->defs().road_defs[static_cast<size_t>(edge.definition)];
-    const map_node_t* start = segment_node(controller, edge.nodes[0]);
-    const map_node_t* end = segment_node(controller, edge.nodes[1]);
-    if (def.bytes == 0 || def.part_count < 1 || !(def.length() > 0.0f) || !start || !end)
-        return false;
+    const road_def_t& def = *found;
     road_build_t build{*this, controller, edge, *server, &def, {}, road_curve_t(*start, *end, edge.length),
                        0,     0,          {},   {},      {},   {}};
     for (int32_t part = 0; part < std::min(def.part_count, road_max_parts); ++part)

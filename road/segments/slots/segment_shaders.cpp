@@ -35,7 +35,7 @@ const gfx_shader_t* segment_road_layer_shader(const seg_server_t& server, const 
     case 1:
         return segment_terrain_shader(server, centre);
     default:
-        return segment_terrain_shader(server, server.terrain_trans_shader(edge.road_type, centre));
+        return segment_terrain_shader(server, server.defs().terrain_trans_shader(edge.road_type, centre));
     }
 }
 

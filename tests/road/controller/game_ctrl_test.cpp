@@ -221,7 +221,7 @@ TEST_F(lit_crossing_test, the_first_phase_comes_after_two_seconds_then_phases_la
     EXPECT_EQ(ctrl.lights().mask(), 0x40);
     EXPECT_EQ(lights(), (std::vector<int32_t>{closed, closed, closed, closed}));
     // The lamp models follow the step: the first pair turns yellow.
-    EXPECT_EQ(ctrl.seg_server->live().lamp_state[0], 1);
+    EXPECT_EQ(ctrl.seg_server->lighting().lamp_state(0), 1);
     // An odd phase lasts 8 s, an even one 12 s.
     ctrl.lights().step(8.0);
     EXPECT_EQ(ctrl.lights().phase(), 1);
@@ -236,7 +236,7 @@ TEST_F(lit_crossing_test, the_first_phase_comes_after_two_seconds_then_phases_la
     EXPECT_EQ(ctrl.lights().phase(), 0);
     EXPECT_EQ(ctrl.lights().mask(), 0x80);
     EXPECT_EQ(lights(), (std::vector<int32_t>{open, open, closed, closed}));
-    EXPECT_EQ(ctrl.seg_server->live().lamp_state[0], 2);
+    EXPECT_EQ(ctrl.seg_server->lighting().lamp_state(0), 2);
     ctrl.lights().apply_mask(0x08);
     EXPECT_EQ(lights(), (std::vector<int32_t>{closed, closed, open, open}));
 

@@ -40,7 +40,7 @@ TEST_F(game_ctrl_world_test, a_controller_made_with_its_game_world_collides_in_t
         inserted = inserted || geometry == ctrl->get_road_geo();
     EXPECT_TRUE(inserted);
     EXPECT_EQ(ctrl->seg_server->physics(), &world->physics());
-    EXPECT_EQ(ctrl->seg_server->live().pool_ground, ctrl->get_road_geo());
+    EXPECT_EQ(ctrl->seg_server->lighting().pool_ground(), ctrl->get_road_geo());
 
     // The ground test sees the static world within 3000 below a point, and nothing that moves.
     cd_geo_box_t ground({1000.0f, 100.0f, 1000.0f}, nullptr, -1, -1);

@@ -197,7 +197,7 @@ TEST_F(zones_test, a_headquarters_in_range_shows_its_companys_marker_or_none)
     item.params[1] = 2;
     item.model_words[0] = 1;
     ctrl.show_target(item);
-    const target_marker_t& marker = ctrl.seg_server->live().target;
+    const target_marker_t& marker = ctrl.seg_server->target();
     ASSERT_TRUE(marker.shown);
     EXPECT_EQ(marker.position, item.points[0]);
     EXPECT_EQ(marker.model, 1);

@@ -192,7 +192,7 @@ TEST_F(traffic_truck_test, the_trucks_models_are_lit_by_the_maps_lights)
         const void* static_model_lights() override { return &list; }
         const std::vector<c_item_t*> list{};
     } lights;
-    ctrl->seg_server->set_light_source(&lights);
+    ctrl->seg_server->lighting().set_light_source(&lights);
     spawn(0);
     ASSERT_TRUE(traffic->ai_truck().present());
     const ai_truck_t& truck = traffic->ai_truck().record();
@@ -202,7 +202,7 @@ TEST_F(traffic_truck_test, the_trucks_models_are_lit_by_the_maps_lights)
     ASSERT_FALSE(psm_draw_records().empty());
     for (const psm_draw_record_t& drawn : psm_draw_records())
         EXPECT_EQ(drawn.lights, &lights.list) << drawn.part_name;
-    ctrl->seg_server->clear_light_source();
+    ctrl->seg_server->lighting().clear_light_source();
 }
 
 TEST_F(traffic_truck_test, a_build_reports_what_it_cannot_read_and_keeps_the_rest)

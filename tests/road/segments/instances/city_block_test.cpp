@@ -43,22 +43,22 @@ protected:
 TEST_F(city_block_test, a_block_is_built_once_the_same_every_time_and_freed_by_its_last_user)
 {
     square(20000.0f);
-    city_block_instance_t* const first = server.acquire_city_block(3, block);
+    city_block_instance_t* const first = server.city_blocks().acquire(3, block);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(block.instance, 1u);
     EXPECT_GT(first->building_count, 4);
     EXPECT_EQ(first->side_boxes.size(), 32u);
     EXPECT_EQ(first->indices.size(), 6u + 4 * 24);
-    EXPECT_EQ(server.acquire_city_block(3, block), first);
+    EXPECT_EQ(server.city_blocks().acquire(3, block), first);
     EXPECT_EQ(first->references, 2);
     city_block_instance_t copy = *first;
-    server.release_city_block(block);
+    server.city_blocks().release(block);
     EXPECT_EQ(block.instance, 1u);
-    server.release_city_block(block);
+    server.city_blocks().release(block);
     EXPECT_EQ(block.instance, 0u);
-    EXPECT_EQ(server.live().city_blocks[0], nullptr);
+    EXPECT_EQ(server.city_blocks().built(1), nullptr);
     // Built anew from the same seed: the same kinds in the same places.
-    city_block_instance_t* const again = server.acquire_city_block(3, block);
+    city_block_instance_t* const again = server.city_blocks().acquire(3, block);
     ASSERT_EQ(again->building_count, copy.building_count);
     for (int32_t i = 0; i < copy.building_count; ++i) {
         EXPECT_EQ(again->kinds[i], copy.kinds[i]);
@@ -70,7 +70,7 @@ TEST_F(city_block_test, a_side_is_filled_exactly_by_stretching_its_buildings)
 {
     // The square's sides meet at right angles: each side starts at its corner and leaves 2000 free.
     square(7200.0f);
-    const city_block_instance_t* const built = server.acquire_city_block(0, block);
+    const city_block_instance_t* const built = server.city_blocks().acquire(0, block);
     ASSERT_GT(built->building_count, 0);
     float filled = 0.0f;
     int32_t on_first_side = 0;
@@ -88,19 +88,19 @@ TEST_F(city_block_test, outlines_that_cannot_be_built_are_refused_or_kept_finite
     block.point_count = 6;
     for (int i = 0; i < 6; ++i)
         block.points[i] = {3000.0f * static_cast<float>(i), 0.0f, 0.0f};
-    const city_block_instance_t* built = server.acquire_city_block(0, block);
+    const city_block_instance_t* built = server.city_blocks().acquire(0, block);
     ASSERT_GT(built->building_count, 0);
     for (int32_t i = 0; i < built->building_count; ++i)
         EXPECT_TRUE(std::isfinite(built->positions[i].x) && std::isfinite(built->stretch[i])) << i;
     EXPECT_TRUE(built->indices.size() == 6u + 3 * 24);
-    server.release_city_block(block);
+    server.city_blocks().release(block);
     // Too many points, or a look the server does not hold: no buildings, reported.
     block.point_count = 15;
-    EXPECT_EQ(server.acquire_city_block(1, block)->building_count, 0);
-    server.release_city_block(block);
+    EXPECT_EQ(server.city_blocks().acquire(1, block)->building_count, 0);
+    server.city_blocks().release(block);
     square(9000.0f);
     block.definition = 4;
-    EXPECT_EQ(server.acquire_city_block(2, block)->building_count, 0);
+    EXPECT_EQ(server.city_blocks().acquire(2, block)->building_count, 0);
     EXPECT_EQ(engine_log_matching("has 15 outline points").size(), 1u);
     EXPECT_EQ(engine_log_matching("names look 4").size(), 1u);
 }
@@ -115,11 +115,11 @@ TEST_F(city_block_test, short_and_folded_outlines_read_only_their_own_points)
             block.points[i] = {1.0e30f, 1.0e30f, 1.0e30f};
         for (int i = 0; i < n; ++i)
             block.points[i] = {5000.0f * static_cast<float>(i), 0.0f, 0.0f};
-        const city_block_instance_t* built = server.acquire_city_block(n, block);
+        const city_block_instance_t* built = server.city_blocks().acquire(n, block);
         EXPECT_EQ(built->indices.size() % 24, 0u) << n;
         for (int i = n; i < 4; ++i)
             EXPECT_EQ(built->corners[i], vec3_t{}) << n;
-        server.release_city_block(block);
+        server.city_blocks().release(block);
     }
     // A closed outline with a straight corner and one folded back on itself stays finite.
     block = map_cityblock_t{};
@@ -128,7 +128,7 @@ TEST_F(city_block_test, short_and_folded_outlines_read_only_their_own_points)
     block.points[1] = {9000.0f, 0.0f, 0.0f};
     block.points[2] = {18000.0f, 0.0f, 0.0f};
     block.points[3] = {9000.0f, 0.0f, 0.0f};
-    const city_block_instance_t* built = server.acquire_city_block(0, block);
+    const city_block_instance_t* built = server.city_blocks().acquire(0, block);
     for (int32_t i = 0; i < built->building_count; ++i)
         EXPECT_TRUE(std::isfinite(built->positions[i].x) && std::isfinite(built->stretch[i])) << i;
     for (const vec3_t& v : built->side_boxes)
@@ -140,7 +140,7 @@ TEST_F(city_block_test, a_block_never_holds_more_than_128_buildings)
     seg_server_access::defs(server).cityblock_models[0].width = 10;
     seg_server_access::defs(server).cityblock_models[1].width = 10;
     square(20000.0f);
-    EXPECT_EQ(server.acquire_city_block(0, block)->building_count, city_block_max_buildings);
+    EXPECT_EQ(server.city_blocks().acquire(0, block)->building_count, city_block_max_buildings);
 }
 
 TEST_F(city_block_test, in_a_world_with_physics_a_block_collides_while_it_is_built)
@@ -149,7 +149,7 @@ TEST_F(city_block_test, in_a_world_with_physics_a_block_collides_while_it_is_bui
     contact_owner_t owner{7, -200, 0.0f};
     square(9000.0f);
     // A block built before the physics came gets its mesh then.
-    city_block_instance_t* built = server.acquire_city_block(0, block);
+    city_block_instance_t* built = server.city_blocks().acquire(0, block);
     EXPECT_EQ(built->collision, nullptr);
     server.set_physics(&physics, &owner);
     ASSERT_NE(built->collision, nullptr);
@@ -164,14 +164,14 @@ TEST_F(city_block_test, in_a_world_with_physics_a_block_collides_while_it_is_bui
     EXPECT_EQ(built->collision_materials[10], 4);
     EXPECT_EQ(built->collision_materials[12], 5);
     // A second user shares it; the last one takes it out of the physics.
-    server.acquire_city_block(0, block);
-    server.release_city_block(block);
+    server.city_blocks().acquire(0, block);
+    server.city_blocks().release(block);
     EXPECT_EQ(physics.static_geoms().count(), 1u);
-    server.release_city_block(block);
+    server.city_blocks().release(block);
     EXPECT_EQ(physics.static_geoms().count(), 0u);
     // Without physics again, a block is built without a mesh.
     server.set_physics(nullptr, nullptr);
-    EXPECT_EQ(server.acquire_city_block(0, block)->collision, nullptr);
+    EXPECT_EQ(server.city_blocks().acquire(0, block)->collision, nullptr);
 }
 
 }  // namespace

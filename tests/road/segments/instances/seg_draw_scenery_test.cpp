@@ -82,12 +82,12 @@ TEST_F(seg_scenery_draw_test, city_blocks_draw_their_ground_and_their_stretched_
     for (int i = 0; i < 4; ++i)
         block.points[i] = corners[i];
     block.shader = -1;
-    city_block_instance_t* built = server.acquire_city_block(0, block);
+    city_block_instance_t* built = server.city_blocks().acquire(0, block);
     ASSERT_EQ(built->building_count, 1);
     built->stretch[0] = 2.5f;
 
     psm_clear_draw_records();
-    server.draw_lights(network.cityblocks, false);
+    server.city_blocks().draw(network.cityblocks, false);
     const gfx_frame_record_t& frame = gfx_record_current();
     ASSERT_EQ(frame.data.size(), 1u);
     EXPECT_EQ(frame.data[0].primitive, gfx_triangle_fan);
@@ -99,9 +99,9 @@ TEST_F(seg_scenery_draw_test, city_blocks_draw_their_ground_and_their_stretched_
     EXPECT_NEAR(std::sqrt(world[0] * world[0] + world[4] * world[4] + world[8] * world[8]), 1.0f, 1e-4f);
 
     psm_clear_draw_records();
-    server.draw_lights(network.cityblocks, true);
+    server.city_blocks().draw(network.cityblocks, true);
     EXPECT_EQ(drawn_shaders(), (std::vector<const void*>{shaders[1].shader, shaders[3].shader}));
-    server.release_city_block(block);
+    server.city_blocks().release(block);
 }
 
 TEST_F(seg_scenery_draw_test, movers_and_shown_free_items_take_their_looks_shaders)
@@ -123,17 +123,17 @@ TEST_F(seg_scenery_draw_test, movers_and_shown_free_items_take_their_looks_shade
         item.look = 0;
         item.position = {0, 0, -500.0f * static_cast<float>(i + 1)};
     }
-    server.show_free_item(network.freeitems, 0);
-    server.show_free_item(network.freeitems, 1);
-    server.hide_free_item(network.freeitems, 1);
+    server.free_items().show(network.freeitems, 0);
+    server.free_items().show(network.freeitems, 1);
+    server.free_items().hide(network.freeitems, 1);
     psm_clear_draw_records();
-    server.draw_free_items(network.freeitems, false);
+    server.free_items().draw(network.freeitems, false);
     EXPECT_EQ(drawn_shaders(), (std::vector<const void*>{shaders[0].shader, shaders[2].shader}));
     EXPECT_FLOAT_EQ(psm_draw_records()[0].world[11], -500.0f);
     // A look of another number of shaders than the model has parts leaves the model white.
     seg_server_access::defs(server).freeitem_looks[0].model_count = 1;
     psm_clear_draw_records();
-    server.draw_free_items(network.freeitems, false);
+    server.free_items().draw(network.freeitems, false);
     EXPECT_EQ(drawn_shaders(), (std::vector<const void*>{nullptr, nullptr}));
     EXPECT_TRUE(engine_log_matching("doesn't match").empty());
     server.instances().add_mover(0, 0);
@@ -215,7 +215,7 @@ TEST_F(seg_scenery_draw_test, street_lights_near_at_night_lay_a_pool_cut_to_the_
     lamp.lights[0] = {0, 500, 0};
     seg_server_access::defs(server).cityblock_lamps.push_back(lamp);
     flat_ground_t ground(4, 10000.0f);
-    server.set_pool_ground(&ground.mesh);
+    server.lighting().set_pool_ground(&ground.mesh);
     quat_t none;
     light_instance_t& near = server.instances().add_light({0, 0, -3000}, none, 0)->value();
     light_instance_t& far = server.instances().add_light({0, 0, -30000}, none, 0)->value();
@@ -244,13 +244,13 @@ TEST_F(seg_scenery_draw_test, street_lights_near_at_night_lay_a_pool_cut_to_the_
 
     // A fine ground gives more triangles than a pool keeps: it stops at 1024 vertices, whole triangles.
     flat_ground_t fine(64, 100.0f);
-    server.set_pool_ground(&fine.mesh);
+    server.lighting().set_pool_ground(&fine.mesh);
     light_instance_t& crowded = server.instances().add_light({0, 0, 0}, none, 0)->value();
     server.draw_objects(true);
     EXPECT_TRUE(crowded.pool_built);
     EXPECT_LE(crowded.pool.size(), 1024u);
     EXPECT_GT(crowded.pool.size(), 900u);
-    server.set_pool_ground(nullptr);
+    server.lighting().set_pool_ground(nullptr);
 }
 
 TEST(polygon_clip_test, a_polygon_keeps_what_lies_on_the_kept_side_of_an_axis_plane)

@@ -20,21 +20,21 @@ protected:
 TEST_F(seg_draw_test, flares_fade_with_distance_and_lamps_shine_only_forwards)
 {
     // A street light's flare at 20000 units is drawn at (6.25e8 - 4e8) * 2.5e-9 of full brightness.
-    EXPECT_TRUE(server.draw_flare({}, {20000.0f, 0.0f, 0.0f}, nullptr, false));
-    EXPECT_EQ(server.live().flare_sprite.colour, 0xFF000000u + 143u * 0x010101u);
-    EXPECT_FALSE(server.draw_flare({}, {25001.0f, 0.0f, 0.0f}, nullptr, false));
-    EXPECT_TRUE(server.draw_flare({}, {100.0f, 0.0f, 0.0f}, nullptr, false));
-    EXPECT_EQ(server.live().flare_sprite.colour, 0xFFFFFFFFu);
+    EXPECT_TRUE(server.lighting().draw_flare({}, {20000.0f, 0.0f, 0.0f}, nullptr, false));
+    EXPECT_EQ(server.lighting().flare_sprite().colour, 0xFF000000u + 143u * 0x010101u);
+    EXPECT_FALSE(server.lighting().draw_flare({}, {25001.0f, 0.0f, 0.0f}, nullptr, false));
+    EXPECT_TRUE(server.lighting().draw_flare({}, {100.0f, 0.0f, 0.0f}, nullptr, false));
+    EXPECT_EQ(server.lighting().flare_sprite().colour, 0xFFFFFFFFu);
     // A lamp placed 100 units behind the camera faces it with its +z side; turned about, it does not.
     const float ahead[3] = {0.0f, 0.0f, -100.0f};
     api::gfx_push();
     api::gfx_translate(ahead);
-    EXPECT_TRUE(server.draw_flare({}, {0.0f, 0.0f, 100.0f}, nullptr, true));
+    EXPECT_TRUE(server.lighting().draw_flare({}, {0.0f, 0.0f, 100.0f}, nullptr, true));
     quat_t about;
     about.set({0.0f, 1.0f, 0.0f}, 180.0f);
     const float turn[4] = {about.x, about.y, about.z, about.w};
     api::gfx_qrotate(turn);
-    EXPECT_FALSE(server.draw_flare({}, {0.0f, 0.0f, 100.0f}, nullptr, true));
+    EXPECT_FALSE(server.lighting().draw_flare({}, {0.0f, 0.0f, 100.0f}, nullptr, true));
     api::gfx_pop();
 }
 
@@ -88,9 +88,9 @@ TEST_F(seg_draw_objects_test, lamps_flare_in_their_state_and_the_lights_come_fro
     quat_t none;
     none.set({0.0f, 1.0f, 0.0f}, 0.0f);
     server.instances().add_lamp({0.0f, 0.0f, -1000.0f}, none, false, 0, false);
-    server.set_lamp_state(128);
+    server.lighting().set_lamp_state(128);
     marker_lights_t lights;
-    server.set_light_source(&lights);
+    server.lighting().set_light_source(&lights);
     const std::vector<vec3_t> quad(6, vec3_t(1.0f, 0.0f, 1.0f));
     server.instances().add_lane_arrow(quad.data(), 1, 7);
     server.draw_objects(false);
@@ -101,12 +101,12 @@ TEST_F(seg_draw_objects_test, lamps_flare_in_their_state_and_the_lights_come_fro
     ASSERT_EQ(frame.sprites[0].sprites.size(), 1u);
     EXPECT_EQ(frame.sprites[0].sprites[0].uv1[0], 1.0f);
     EXPECT_EQ(frame.sprites[0].sprites[0].uv1[1], 1.0f);
-    EXPECT_EQ(seg_server_light_callback(server.defs().tr_lights[0].model, &server), &lights.list);
+    EXPECT_EQ(seg_lighting_light_callback(server.defs().tr_lights[0].model, &server.lighting()), &lights.list);
     ASSERT_EQ(frame.data.size(), 1u);
     EXPECT_EQ(frame.data[0].shader_path, "/shaders/signs/arrow_s.shd");
     // Cleared, the source is no longer asked.
-    server.clear_light_source();
-    EXPECT_EQ(seg_server_light_callback(server.defs().tr_lights[0].model, &server), nullptr);
+    server.lighting().clear_light_source();
+    EXPECT_EQ(seg_lighting_light_callback(server.defs().tr_lights[0].model, &server.lighting()), nullptr);
 }
 
 // A vegetation instance is drawn in its lit colour and only that: the world's light is not applied to it
@@ -118,7 +118,7 @@ TEST_F(seg_draw_objects_test, vegetation_is_shaded_once_by_its_lit_colour)
     seg_server_access::defs(server).veg_models[0].model = api::psm_alloc("/models/lights.psm", 0, 0, 16);
     ASSERT_NE(server.defs().veg_models[0].model, nullptr);
     marker_lights_t lights;
-    server.set_light_source(&lights);
+    server.lighting().set_light_source(&lights);
     server.set_lighting({0.0f, -1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f});
     model_instance_node_t* const tree = server.instances().add_model_instance(0, {}, {0.0f, 1.0f, 0.0f}, 0);
     ASSERT_NE(tree, nullptr);
@@ -130,8 +130,8 @@ TEST_F(seg_draw_objects_test, vegetation_is_shaded_once_by_its_lit_colour)
     ASSERT_NE(drawn, records.end());
     EXPECT_EQ(drawn->colour, 0xFF333333u);
     EXPECT_EQ(drawn->lights, nullptr);
-    EXPECT_EQ(seg_server_light_callback(server.defs().tr_lights[0].model, &server), &lights.list);
-    server.clear_light_source();
+    EXPECT_EQ(seg_lighting_light_callback(server.defs().tr_lights[0].model, &server.lighting()), &lights.list);
+    server.lighting().clear_light_source();
 }
 
 }  // namespace

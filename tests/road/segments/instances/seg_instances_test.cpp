@@ -102,10 +102,10 @@ TEST_F(seg_instances_test, lamp_masks_light_one_word_of_their_pair)
         {0, {0, 0, 0, 0}},  {3, {0, 0, 0, 0}},   {96, {0, 0, 0, 0}}, {255, {0, 0, 0, 0}},
     };
     for (const mask_case_t& c : cases) {
-        server.set_lamp_state(64);
-        server.set_lamp_state(c.mask);
+        server.lighting().set_lamp_state(64);
+        server.lighting().set_lamp_state(c.mask);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(server.live().lamp_state[i], c.words[i]) << int(c.mask) << " word " << i;
+            EXPECT_EQ(server.lighting().lamp_state(i), c.words[i]) << int(c.mask) << " word " << i;
     }
 }
 
@@ -123,20 +123,20 @@ TEST_F(seg_instances_test, model_instances_are_lit_from_the_sun_and_relit_when_i
     EXPECT_EQ(server.instances().add_model_instance(0, {}, {}, 64), nullptr);
     EXPECT_EQ(server.instances().add_model_instance(1, {}, {}, 0), nullptr);
     server.instances().remove_model_instance(up);
-    EXPECT_TRUE(server.defs().veg_models[0].instances->is_empty());
+    EXPECT_TRUE(server.instances().model_instances(0)->is_empty());
 }
 
 TEST_F(seg_instances_test, the_target_marker_keeps_to_the_models_and_colours_there_are)
 {
     server.show_target({1.0f, 2.0f, 3.0f}, 5, 3, 7);
-    EXPECT_TRUE(server.live().target.shown);
-    EXPECT_EQ(server.live().target.model, 2);
-    EXPECT_EQ(server.live().target.colour, 0xFF6699CCu);
+    EXPECT_TRUE(server.target().shown);
+    EXPECT_EQ(server.target().model, 2);
+    EXPECT_EQ(server.target().colour, 0xFF6699CCu);
     server.show_target({}, 0, -1, -1);
-    EXPECT_EQ(server.live().target.model, 0);
-    EXPECT_EQ(server.live().target.colour, 0xFFFF9966u);
+    EXPECT_EQ(server.target().model, 0);
+    EXPECT_EQ(server.target().colour, 0xFFFF9966u);
     server.hide_target();
-    EXPECT_FALSE(server.live().target.shown);
+    EXPECT_FALSE(server.target().shown);
     std::vector<int32_t> list = {1, 4, 2, 7};
     seg_server_t::renumber_after_remove(list, 2);
     EXPECT_EQ(list, (std::vector<int32_t>{1, 3, 2, 6}));
@@ -161,7 +161,7 @@ protected:
             item.model = model;
             item.bounds.set_empty();
             item.bounds.add_point(0.0f, 0.0f, 0.0f);
-            server.show_free_item(items, model);
+            server.free_items().show(items, model);
         }
     }
     void TearDown() override
@@ -189,20 +189,20 @@ TEST_F(freeitem_sound_test, an_item_out_of_view_keeps_sounding_within_earshot)
     snd_sound_t* const hum = server.defs().freeitem_models[0].sound;
     ASSERT_NE(hum, nullptr);
     EXPECT_TRUE(api::snd_playing(hum));
-    EXPECT_EQ(server.live().shown_freeitems, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(server.free_items().shown(), (std::vector<int32_t>{0, 1}));
     // Out of the query box: the silent item leaves, the sounding one stays listed but not drawn.
-    server.update_sounds(items, box_at(5000.0f));
-    EXPECT_EQ(server.live().shown_freeitems, std::vector<int32_t>{0});
+    server.free_items().update_sounds(items, box_at(5000.0f));
+    EXPECT_EQ(server.free_items().shown(), std::vector<int32_t>{0});
     EXPECT_EQ(items[0].shown & 0xFF, 0u);
     EXPECT_TRUE(api::snd_playing(hum));
     // Past 35000 units from the camera it leaves too and falls silent.
     items[0].position = {40000.0f, 0.0f, 0.0f};
-    server.update_sounds(items, box_at(5000.0f));
-    EXPECT_TRUE(server.live().shown_freeitems.empty());
+    server.free_items().update_sounds(items, box_at(5000.0f));
+    EXPECT_TRUE(server.free_items().shown().empty());
     EXPECT_FALSE(api::snd_playing(hum));
-    server.show_free_item(items, 0);
-    server.hide_free_item(items, 0);
-    EXPECT_TRUE(server.live().shown_freeitems.empty());
+    server.free_items().show(items, 0);
+    server.free_items().hide(items, 0);
+    EXPECT_TRUE(server.free_items().shown().empty());
     EXPECT_FALSE(api::snd_playing(hum));
 }
 

@@ -308,7 +308,7 @@ part zcoll { positions { 0 0 0 1 0 0 0 1 0 } indices { 0 1 2 } }
     tr_lights0 = "pole;/models/lights.psm;/shaders/lights/pole.shd"
     tr_lights_red = /shaders/lights/red.shd
 })");
-    EXPECT_EQ(server.prefab_part_shader(0, 0).shader.shader, nullptr);
+    EXPECT_EQ(server.defs().prefab_part_shader(0, 0).shader.shader, nullptr);
     EXPECT_GT(seg_loader_t(server).read_prefabs(seg_def_file_t(seg_def_kind::prefabs), false), 0u);
     EXPECT_STREQ(server.defs().prefab_table[seg_forks][0].name, "");
     EXPECT_EQ(server.defs().prefab_table[seg_crosses][0].curves.size(), 3u);
@@ -320,10 +320,10 @@ part zcoll { positions { 0 0 0 1 0 0 0 1 0 } indices { 0 1 2 } }
     EXPECT_EQ(seg_counted_shaders_t::refs(seg_fallback_shader_path), 3);
     // A part whose shader matched no slot, a slot the look leaves unset or a look that does not exist
     // draws with the fallback.
-    EXPECT_EQ(&server.prefab_part_shader(0, 8), &server.defs().prefab_shaders[1]);
-    EXPECT_EQ(&server.prefab_part_shader(0, -1), &server.defs().prefab_shaders[-1]);
-    EXPECT_EQ(&server.prefab_part_shader(0, 9), &server.defs().prefab_shaders[-1]);
-    EXPECT_EQ(&server.prefab_part_shader(3, 8), &server.defs().prefab_shaders[-1]);
+    EXPECT_EQ(&server.defs().prefab_part_shader(0, 8), &server.defs().prefab_shaders[1]);
+    EXPECT_EQ(&server.defs().prefab_part_shader(0, -1), &server.defs().prefab_shaders[-1]);
+    EXPECT_EQ(&server.defs().prefab_part_shader(0, 9), &server.defs().prefab_shaders[-1]);
+    EXPECT_EQ(&server.defs().prefab_part_shader(3, 8), &server.defs().prefab_shaders[-1]);
     const tr_lights_model_t& lights = server.defs().tr_lights[0];
     EXPECT_STREQ(lights.name, "pole");
     EXPECT_EQ(lights.group_count, 2);

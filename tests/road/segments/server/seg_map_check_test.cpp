@@ -23,7 +23,7 @@ TEST_F(seg_map_check_test, a_map_naming_definitions_the_server_lacks_is_reported
         network.edges[index].kind = e.kind;
         network.edges[index].definition = e.definition;
     }
-    EXPECT_EQ(server.check_map_indices(network, "/maps/other.mbd"), 3);
+    EXPECT_EQ(server.defs().check_map_indices(network, "/maps/other.mbd"), 3);
     EXPECT_EQ(engine_log_matching("Map /maps/other.mbd names definitions").size(), 1u);
     EXPECT_EQ(engine_log_matching("edge 1 names definition 1").size(), 1u);
     EXPECT_EQ(engine_log_matching("edge 3 names definition 0").size(), 1u);

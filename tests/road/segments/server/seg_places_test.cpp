@@ -62,7 +62,7 @@ TEST_F(seg_places_test, a_city_spans_its_position_plus_and_minus_its_whole_half_
         {vec3_t(1000.0f, 0.0f, 2050.1f), -1},
     };
     for (const case_t& c : cases)
-        EXPECT_EQ(server.find_city_at(c.point), c.expected) << c.point.x << ", " << c.point.z;
+        EXPECT_EQ(server.defs().find_city_at(c.point), c.expected) << c.point.x << ", " << c.point.z;
 }
 
 TEST_F(seg_places_test, a_city_file_without_its_object_gives_a_zero_city_and_folders_are_not_cities)
@@ -76,7 +76,7 @@ TEST_F(seg_places_test, a_city_file_without_its_object_gives_a_zero_city_and_fol
     EXPECT_EQ(server.defs().cities[0].x_min, 0.0f);
     EXPECT_EQ(server.defs().cities[0].x_max, 0.0f);
     EXPECT_EQ(server.defs().cities[0].start_position, vec3_t(0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(server.find_city_at(vec3_t(0.0f, 0.0f, 0.0f)), 0);
+    EXPECT_EQ(server.defs().find_city_at(vec3_t(0.0f, 0.0f, 0.0f)), 0);
 }
 
 TEST_F(seg_places_test, a_city_place_or_size_outside_the_world_is_reported_with_its_key_and_left_at_zero)
@@ -122,7 +122,7 @@ TEST_F(seg_places_test, the_place_names_are_the_cities_names_in_city_order)
     // city without a name goes by its file's.
     const std::pair<int, const char*> places[] = {{0, "Kingsbridge"}, {1000, "Mill"}, {2000, "nameless"}};
     for (const auto& [x, name] : places) {
-        const int32_t index = server.find_city_at(vec3_t(static_cast<float>(x), 0.0f, 0.0f));
+        const int32_t index = server.defs().find_city_at(vec3_t(static_cast<float>(x), 0.0f, 0.0f));
         ASSERT_GE(index, 0);
         EXPECT_STREQ(server.defs().place_names[static_cast<size_t>(index)].name, name);
     }
@@ -249,15 +249,15 @@ TEST_F(seg_places_test, the_sample_game_loads_whole_with_every_start_inside_its_
     EXPECT_EQ(server.defs().blend_shader_count, 28);
     ASSERT_EQ(server.defs().city_count, 3);
     for (int32_t i = 0; i < server.defs().city_count; ++i)
-        EXPECT_EQ(server.find_city_at(server.defs().cities[i].start_position), i);
+        EXPECT_EQ(server.defs().find_city_at(server.defs().cities[i].start_position), i);
     ASSERT_EQ(server.defs().trader_count, 3);
     for (int32_t i = 0; i < server.defs().trader_count; ++i)
         EXPECT_NE(server.defs().traders[i].label.shader, nullptr) << i;
     EXPECT_EQ(server.defs().road_props.size(), 2u);
     // Highways and country roads are paved: their asphalt meets grass and sand through its transitions.
-    EXPECT_EQ(server.terrain_trans_shader(0, 0), 3);
-    EXPECT_EQ(server.terrain_trans_shader(1, 0), 3);
-    EXPECT_EQ(server.terrain_trans_shader(1, 1), 4);
+    EXPECT_EQ(server.defs().terrain_trans_shader(0, 0), 3);
+    EXPECT_EQ(server.defs().terrain_trans_shader(1, 0), 3);
+    EXPECT_EQ(server.defs().terrain_trans_shader(1, 1), 4);
     // The map's road, city road, crossing (three lanes from each arm, lights), loading dock and the
     // prefabs laid into roads (three stations, a stretch, its road works and the dealer's street).
     ASSERT_EQ(server.defs().road_defs.size(), 1u);

@@ -13,6 +13,7 @@
 #include "road/segments/slots/base_ctrl.h"
 #include "road/segments/server/seg_memory.h"
 #include "../seg_fixture.h"
+#include "../../seg_server_access.h"
 
 namespace {
 
@@ -21,17 +22,13 @@ using seg_server_test = seg_test_t;
 // The path of the renderer's shader held at `shader`.
 std::string path_of(const seg_shader_t& shader) { return shader.shader ? shader.shader->path : ""; }
 
-TEST_F(seg_server_test, a_fresh_server_is_empty_with_its_preset_colours)
+TEST_F(seg_server_test, a_fresh_server_is_empty)
 {
     const seg_server_t server;
     EXPECT_FALSE(server.loaded());
     EXPECT_EQ(server.defs().terrain_shader_count, 0);
     EXPECT_EQ(server.defs().road_shaders, nullptr);
-    EXPECT_EQ(server.live().light_colours[0], vec3_t(1.0f, 1.0f, 1.0f));
-    EXPECT_EQ(server.live().light_colours[1], vec3_t(0.65f, 0.65f, 0.65f));
-    EXPECT_EQ(server.live().light_colours[2], vec3_t(0.45f, 0.45f, 0.45f));
-    EXPECT_EQ(server.live().target_frame.matrix, mat4_t::identity());
-    EXPECT_EQ(server.find_city_at(vec3_t(0.0f, 0.0f, 0.0f)), -1);
+    EXPECT_EQ(server.defs().find_city_at(vec3_t(0.0f, 0.0f, 0.0f)), -1);
 }
 
 TEST_F(seg_server_test, the_terrain_table_holds_terrains_transitions_and_14_blends_per_entry_behind_the_fallback)
@@ -122,7 +119,7 @@ TEST_F(seg_server_test, a_road_meets_a_terrain_through_its_first_transition_or_t
         {0, 3, -1},    {-1, 0, -1},
     };
     for (const case_t& c : cases)
-        EXPECT_EQ(server.terrain_trans_shader(c.road, c.terrain), c.expected) << c.road << " on " << c.terrain;
+        EXPECT_EQ(server.defs().terrain_trans_shader(c.road, c.terrain), c.expected) << c.road << " on " << c.terrain;
 }
 
 TEST_F(seg_server_test, a_blend_runs_forward_through_its_files_and_backward_through_the_reversed_ones)
@@ -133,20 +130,20 @@ TEST_F(seg_server_test, a_blend_runs_forward_through_its_files_and_backward_thro
     const int32_t grass = 0, sand = 1, rock = 2;
     const int32_t grass_sand = 3 + 3, rock_sand = 3 + 3 + 14;  // first file of each entry
     for (int32_t k = 1; k <= 14; ++k) {
-        EXPECT_EQ(server.terrain_blend_shader(grass, sand, k), grass_sand + k - 1) << k;
-        EXPECT_EQ(server.terrain_blend_shader(sand, grass, k), grass_sand + 15 - k - 1) << k;
-        EXPECT_EQ(server.terrain_blend_shader(sand, rock, k), rock_sand + 15 - k - 1) << k;
-        EXPECT_EQ(server.terrain_blend_shader(grass, rock, k), grass) << k;  // no file: stays grass
-        EXPECT_EQ(server.terrain_blend_shader(rock, rock, k), rock) << k;
+        EXPECT_EQ(server.defs().terrain_blend_shader(grass, sand, k), grass_sand + k - 1) << k;
+        EXPECT_EQ(server.defs().terrain_blend_shader(sand, grass, k), grass_sand + 15 - k - 1) << k;
+        EXPECT_EQ(server.defs().terrain_blend_shader(sand, rock, k), rock_sand + 15 - k - 1) << k;
+        EXPECT_EQ(server.defs().terrain_blend_shader(grass, rock, k), grass) << k;  // no file: stays grass
+        EXPECT_EQ(server.defs().terrain_blend_shader(rock, rock, k), rock) << k;
     }
     // The ends are the two terrains whatever the table holds.
-    server.defs().blend_table[(grass * 3 + sand) * 14 + 0] = 5;
-    EXPECT_EQ(server.terrain_blend_shader(grass, sand, 0), grass);
-    EXPECT_EQ(server.terrain_blend_shader(grass, sand, 15), sand);
-    EXPECT_EQ(server.terrain_blend_shader(grass, rock, 15), rock);
+    seg_server_access::defs(server).blend_table[(grass * 3 + sand) * 14 + 0] = 5;
+    EXPECT_EQ(server.defs().terrain_blend_shader(grass, sand, 0), grass);
+    EXPECT_EQ(server.defs().terrain_blend_shader(grass, sand, 15), sand);
+    EXPECT_EQ(server.defs().terrain_blend_shader(grass, rock, 15), rock);
     for (const int32_t step : {-1, 16})
-        EXPECT_EQ(server.terrain_blend_shader(grass, sand, step), -1);
-    EXPECT_EQ(server.terrain_blend_shader(3, sand, 0), -1);
+        EXPECT_EQ(server.defs().terrain_blend_shader(grass, sand, step), -1);
+    EXPECT_EQ(server.defs().terrain_blend_shader(3, sand, 0), -1);
 }
 
 TEST_F(seg_server_test, the_rotations_turn_about_the_vertical_by_720_times_the_seeded_draws)
@@ -210,7 +207,7 @@ TEST_F(seg_server_test, unusable_road_segs_leave_the_server_empty_and_report_not
         EXPECT_FALSE(server.loaded()) << c.what;
         EXPECT_EQ(server.defs().terrain_shader_count + server.defs().sidewalk_count + server.defs().city_count, 0)
             << c.what;
-        EXPECT_EQ(server.terrain_trans_shader(0, 0), -1) << c.what;
+        EXPECT_EQ(server.defs().terrain_trans_shader(0, 0), -1) << c.what;
         EXPECT_EQ(engine_log_matching(c.message).size(), reasons + 1) << c.what;
         EXPECT_EQ(engine_log_matching("memory usage : 0 kB").size(), reports + 1) << c.what;
         EXPECT_TRUE(cache_leak_report().empty()) << c.what;
@@ -260,11 +257,11 @@ TEST_F(seg_server_test, a_map_controller_lights_the_models_of_the_server_it_load
     ASSERT_EQ(ctrl.init(-10), 0);
     ASSERT_EQ(ctrl.init(0), 0);
     ASSERT_TRUE(ctrl.seg_server->loaded());
-    EXPECT_EQ(ctrl.seg_server->light_source(), &ctrl);
+    EXPECT_EQ(ctrl.seg_server->lighting().light_source(), &ctrl);
     // Outside a world there are no lights to answer.
     EXPECT_EQ(ctrl.static_model_lights(), nullptr);
     ctrl.destroy(0);
-    EXPECT_EQ(ctrl.seg_server->light_source(), nullptr);
+    EXPECT_EQ(ctrl.seg_server->lighting().light_source(), nullptr);
     ctrl.destroy(10);
 }
 

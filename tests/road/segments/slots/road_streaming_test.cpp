@@ -153,9 +153,9 @@ TEST_F(road_items_test, free_items_are_shown_in_range_and_leave_the_shown_list_o
     const cd_bounds_t far = box_at({100000, 0, 0}, 5000);
     ctrl.draw_roads(near);
     EXPECT_EQ(ctrl.freeitems[item].shown & 0xFFu, 1u);
-    EXPECT_EQ(ctrl.seg_server->live().shown_freeitems, std::vector<int32_t>{item});
+    EXPECT_EQ(ctrl.seg_server->free_items().shown(), std::vector<int32_t>{item});
     ctrl.draw_roads(near);
-    EXPECT_EQ(ctrl.seg_server->live().shown_freeitems.size(), 1u);
+    EXPECT_EQ(ctrl.seg_server->free_items().shown().size(), 1u);
     // A mirror looking elsewhere leaves it shown; the main view moving away takes it off (it has no sound).
     set_drawing_secondary_view(true);
     ctrl.draw_roads(far);
@@ -163,7 +163,7 @@ TEST_F(road_items_test, free_items_are_shown_in_range_and_leave_the_shown_list_o
     EXPECT_EQ(ctrl.freeitems[item].shown & 0xFFu, 1u);
     ctrl.draw_roads(far);
     EXPECT_EQ(ctrl.freeitems[item].shown & 0xFFu, 0u);
-    EXPECT_TRUE(ctrl.seg_server->live().shown_freeitems.empty());
+    EXPECT_TRUE(ctrl.seg_server->free_items().shown().empty());
 }
 
 TEST_F(road_items_test, misc_items_are_switched_on_once_in_range_and_off_when_they_leave)

@@ -277,7 +277,7 @@ TEST_F(segment_instances_test, vegetation_is_scattered_on_its_columns_and_the_sa
     slot.set_visible(false);
     EXPECT_EQ(slot.model_instances().back()->value().visible, 0);
     slot.release(ctrl);
-    EXPECT_EQ(server.defs().veg_models[0].instances->count(), 0u);
+    EXPECT_EQ(server.instances().model_instances(0)->count(), 0u);
     ASSERT_TRUE(slot.build(ctrl, ctrl.edges[index], false));
     EXPECT_EQ(plant_positions(slot), first);
     slot.release(ctrl);
@@ -323,7 +323,7 @@ TEST_F(segment_instances_test, a_slot_keeps_at_most_512_instances_and_gives_back
     // A slot that holds no edge (a build that failed half way) still gives back what it kept.
     slot.release(ctrl);
     EXPECT_EQ(slot.instance_count(), 0);
-    EXPECT_EQ(server.defs().veg_models[0].instances->count(), 0u);
+    EXPECT_EQ(server.instances().model_instances(0)->count(), 0u);
 }
 
 TEST_F(segment_instances_test, freeing_an_arrow_rewrites_the_id_of_the_slot_whose_quad_took_its_place)

@@ -1,9 +1,11 @@
 // The segment server's collision meshes in the world's physics: how one is built, owned and inserted,
 // and how it is taken out again. The city blocks and the target marker build theirs with these
-// (road/segments/instances/); the server's unload takes them out, so these stay beside it.
+// (road/segments/instances/); the server's unload takes them out, so the taking out stays beside it.
 #include "physics/cd_geo_mesh.h"
 #include "physics/contact_owner.h"
 #include "physics/physproc.h"
+#include "road/segments/server/seg_collision.h"
+#include "road/segments/server/seg_city_blocks.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {
@@ -15,8 +17,8 @@ constexpr uint16_t mesh_tree_leaf_size = 4;
 
 }  // namespace
 
-cd_geo_mesh_t* seg_server_t::insert_collision_mesh(const std::vector<vec3_t>& vertices, const uint16_t* indices,
-                                                   const size_t index_count, const std::vector<uint8_t>& materials)
+cd_geo_mesh_t* seg_collision_t::insert_mesh(const std::vector<vec3_t>& vertices, const uint16_t* indices,
+                                            const size_t index_count, const std::vector<uint8_t>& materials) const
 {
     auto* const mesh = new cd_geo_mesh_t(1);
     mesh->build_begin(0);
@@ -27,15 +29,15 @@ cd_geo_mesh_t* seg_server_t::insert_collision_mesh(const std::vector<vec3_t>& ve
         return nullptr;
     }
     mesh->build_end(mesh_tree_threshold, mesh_tree_leaf_size);
-    if (collision_owner_) {
-        mesh->owner_word = collision_owner_->owner_word;
-        mesh->owner_record = collision_owner_;
+    if (owner_) {
+        mesh->owner_word = owner_->owner_word;
+        mesh->owner_record = owner_;
     }
     phys_insert_geom(physics_, mesh);
     return mesh;
 }
 
-void seg_server_t::remove_collision_mesh(cd_geo_mesh_t*& mesh)
+void seg_collision_t::remove_mesh(cd_geo_mesh_t*& mesh) const
 {
     if (!mesh)
         return;
@@ -46,6 +48,17 @@ void seg_server_t::remove_collision_mesh(cd_geo_mesh_t*& mesh)
     mesh = nullptr;
 }
 
-void seg_server_t::remove_block_collision(city_block_instance_t& built) { remove_collision_mesh(built.collision); }
+void seg_city_blocks_t::remove_collision()
+{
+    for (const std::unique_ptr<city_block_instance_t>& built : blocks_)
+        if (built)
+            collision_.remove_mesh(built->collision);
+}
 
-void seg_server_t::remove_target_collision() { remove_collision_mesh(live_.target.collision); }
+void seg_city_blocks_t::clear()
+{
+    remove_collision();
+    blocks_.clear();
+}
+
+void seg_server_t::remove_target_collision() { collision_.remove_mesh(target_.collision); }
