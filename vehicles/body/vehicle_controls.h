@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // What whoever drives a vehicle sets for it: the player's input, the police truck's pursuit, a test's
 // driver. The vehicle's engine and wheel model read it each physics step; the player's cruise control
 // sets the throttle itself.
