@@ -170,6 +170,8 @@ private:
         phys_sweep_out_t rest;
         process_.sweep(reached_, {reached_.position, target_.orientation}, sweep_pose, &rest);
         reached_ = rest.pose;
+        if (swept.normal.y < 0.0f)
+            turn_about_the_vertical_alone();
         process_.sweep(reached_, {target_.position, reached_.orientation}, sweep_pose, &rest);
         reached_ = rest.pose;
         const vec3_t remaining = target_.position - reached_.position;
@@ -185,6 +187,26 @@ private:
         }
         phase_ = phase_sliding;
         gather_planes(remaining);
+    }
+
+    // A turn refused whole by a face leaning over the body (a truck nose-on to a road's leaning wall, its
+    // cab rolled and pitched by the push) may still turn about the vertical: its wheels turn it so, and the pitch and
+    // the roll are what the wall holds. Without this the wall took the turn that would swing the truck along it too,
+    // and the truck stood at the wall for good with the throttle pressed.
+    void turn_about_the_vertical_alone()
+    {
+        if (reached_.orientation == target_.orientation)
+            return;
+        const quat_t left = quat_t::get_delta(reached_.orientation, target_.orientation);
+        quat_t about_vertical(0.0f, left.y, 0.0f, left.w);
+        about_vertical.normalize();
+        if (about_vertical.is_zero())
+            return;
+        quat_t turned = about_vertical * reached_.orientation;
+        turned.normalize();
+        phys_sweep_out_t rest;
+        process_.sweep(reached_, {reached_.position, turned}, sweep_pose, &rest);
+        reached_ = rest.pose;
     }
 
     // Up by the body's step height, forward by `level_motion`, down onto a floor. True, with the pose

@@ -128,6 +128,9 @@ private:
     // on triangles of `candidate` overlapped at the start that the move does not go into; the static
     // world's triangles only, as another body is the contact response's to push apart.
     void keep_hits_driven_deeper(phys_candidate_t& candidate, const phys_pose_t& trial);
+    // A turn in place is not refused by a low lip its underside grazes (a road's edge under a chassis
+    // corner): drops from the pair test's hits at `trial` those the geometry clears when lifted a little.
+    void drop_lips_turned_over(const phys_candidate_t& candidate, const phys_pose_t& trial);
     // Notes the triangles of `candidate` that the moving geometry overlaps at the sweep's start (turned
     // there for the test and back to `trial` after), each with its normal facing the geometry's origin.
     void note_start_overlaps(const phys_candidate_t& candidate, const phys_pose_t& trial);
@@ -206,6 +209,7 @@ private:
     bool start_must_fit_ = false;
     std::vector<start_overlap_t> start_overlaps_;
     std::vector<phys_pair_hit_t> start_hits_;
+    std::vector<phys_pair_hit_t> lifted_hits_;
     cd_tri_query_t segment_query_;
     std::vector<std::pair<const cd_bvnode_t*, const cd_bvnode_t*>> node_pairs_;
     phys_profile_t profile_;

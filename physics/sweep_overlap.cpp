@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/matrix.h"
 #include "physics/cd_geo.h"
@@ -10,6 +11,12 @@ namespace {
 // of positions some thousand metres from the origin, so that a slide along a face it overlaps is not
 // refused for noise.
 constexpr float overlap_rounding = 0.02f;
+// How high a lip the underside of a geometry turning in place may graze: lifted by this much it clears
+// it. A loaded truck down on a road's skirt with its chassis corner resting on the road's edge had every
+// turn refused by the edge's face while its nose pressed the wall, and crawled along it for good.
+constexpr float lip_height = 5.0f;
+// The most a lip's face may look up (the vertical part of its unit normal).
+constexpr float lip_face_up = 0.5f;
 
 // The plane of item `id` of `other`, in `other`'s frame.
 vec4_t item_plane(cd_geo_t* other, uint32_t id)
@@ -61,5 +68,20 @@ void physproc_t::keep_hits_driven_deeper(phys_candidate_t& candidate, const phys
             if (start.geometry == candidate.geometry && start.item == hit.other_item)
                 return start.facing.dot(moved) >= -overlap_rounding;
         return false;
+    });
+    if (!hits_.empty() && moved.length_sq() == 0.0f)
+        drop_lips_turned_over(candidate, trial);
+}
+
+void physproc_t::drop_lips_turned_over(const phys_candidate_t& candidate, const phys_pose_t& trial)
+{
+    lifted_hits_.clear();
+    collide_pair(context_.moving, candidate.geometry, trial.position + vec3_t(0.0f, lip_height, 0.0f), &lifted_hits_);
+    std::erase_if(hits_, [&](const phys_pair_hit_t& hit) {
+        // Only a face that stands up is a lip: a floor turned into stays solid, else a box lying on the
+        // ground sank into it turn by turn.
+        return hit.other_item != cd_item_none &&
+               std::fabs(item_plane(candidate.geometry, hit.other_item).y) < lip_face_up &&
+               std::find(lifted_hits_.begin(), lifted_hits_.end(), hit) == lifted_hits_.end();
     });
 }

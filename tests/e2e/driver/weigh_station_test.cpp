@@ -116,6 +116,8 @@ TEST_P(weigh_station_test, a_loaded_rig_crosses_the_scales_at_road_speed_and_goe
     drive_line(line, 11.0f, 60.0f);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(frames(30));
+    // The rig may still roll out at a walking pace: read where the last frame drew it.
+    tracker_->update();
     EXPECT_GT((tracker_->pose().position - middle_).dot(lane_), 5000.0f) << "the rig stopped short: " << whereabouts();
     EXPECT_TRUE(towing()) << "the trailer is not hitched behind the truck past the station";
     tap("F10");

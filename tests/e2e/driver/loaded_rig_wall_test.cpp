@@ -1,0 +1,111 @@
+// A loaded rig driven off its lane nose-on into the road's wall at 45 degrees, where the long S-curve on
+// the way from Tarsk Quarry towards Halvik leaves the tractor down on the skirt with a corner of its
+// chassis over the road's edge: with Up held it scrapes along the wall, turns with it and drives on,
+// and so it does with the wheel turned away from the wall, at the game's frame step and at 15 frames a
+// second. The rig once crawled there along the wall at a walking child's pace for good.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drive_fixture.h"
+#include "engine/host.h"
+#include "quarry_rig_fixture.h"
+
+namespace {
+
+// Where a play tester's rig was held: on the S-curve's skirt, nose-on into its wall on the left.
+const vec3_t held_at{136154.0f, 703.0f, -43494.0f};
+// The S-curve's far end, where the way goes on.
+const vec3_t curve_end{160000.0f, 0.0f, -70000.0f};
+
+class loaded_rig_road_wall_test : public quarry_rig_test_t {
+protected:
+    // The rig towed from the quarry down the roads at road speed to its lane 40 m before the place,
+    // then turned off the lane to the left there, nose-on into the wall at 45 degrees.
+    void drive_into_the_wall(const double frame_rate)
+    {
+        hitch_at_the_quarry(frame_rate);
+        ASSERT_FALSE(HasFatalFailure());
+        const int32_t entry = dock_of("tarsk_quarry.def");
+        const int32_t end = roads_.nearest_node(curve_end);
+        ASSERT_GE(end, 0);
+        std::vector<route_point_t> route;
+        ASSERT_TRUE(roads_.route(entry, end, 400.0f, route));
+        const size_t place = nearest_route_point(route, 0, held_at);
+        ASSERT_LT(ground_distance(route[place].middle, held_at), 1500.0f) << "the way does not pass the place";
+        const truck_pose_t road{route[place].middle, (route[place + 1].middle - route[place].middle).normalized()};
+        size_t stop = place;
+        while (stop > 1 && ground_distance(route[stop].middle, route[place].middle) < 4000.0f)
+            --stop;
+        const vec3_t stop_at = route[stop].middle;
+        leave_yard_onto(route, *tracker_, entry);
+        ASSERT_FALSE(HasFatalFailure());
+        route_driver_t::settings_t road_speed;
+        road_speed.top_speed = 14.0f;
+        route_driver_t driver(route_driver_t::lead_in(tracker_->pose(), route, 1200.0f), road_speed);
+        const float dt = static_cast<float>(game_.frame_seconds());
+        for (int i = 0;
+             i < static_cast<int>(400.0f / dt) && ground_distance(tracker_->pose().position, stop_at) > 1000.0f; ++i) {
+            ASSERT_TRUE(step());
+            driver.cap_speed(driver.speed_clear_of(tracker_->pose(), drawn_vehicles()));
+            driver.step(tracker_->pose(), dt);
+        }
+        driver.release_keys();
+        ASSERT_LT(ground_distance(tracker_->pose().position, stop_at), 1000.0f)
+            << "the rig did not come to the S-curve";
+
+        // Off the lane to the left by the keys, Up and left until the rig heads 45 degrees off the road:
+        // it rolls to a stop nose-on at the wall.
+        const vec3_t right{-road.forward.z, 0.0f, road.forward.x};
+        hold_key("up", true);
+        hold_key("left", true);
+        for (int i = 0; i < static_cast<int>(30.0f / dt) && -tracker_->pose().forward.dot(right) < 0.7f; ++i)
+            ASSERT_TRUE(step());
+        hold_key("up", false);
+        hold_key("left", false);
+        ASSERT_TRUE(frames(120) && tracker_->update());
+        const float out = -(tracker_->pose().position - road.position).dot(right);
+        ASSERT_GT(out, 700.0f) << "the rig did not get off its lane to the wall";
+        ASSERT_LT(out, 1350.0f) << "the rig went through the wall";
+    }
+
+    // Up held for 20 s against the wall (with the key `away` too, when given): the rig leaves the wall
+    // and drives on over 10 m, its trailer still hitched.
+    void hold_up_at_the_wall(const char* away)
+    {
+        ASSERT_NO_FATAL_FAILURE(drive_into_the_wall(GetParam()));
+        ASSERT_TRUE(towing()) << "the trailer came off on the way";
+        const vec3_t from = tracker_->pose().position;
+        hold_key("up", true);
+        if (away)
+            hold_key(away, true);
+        ASSERT_TRUE(frames(static_cast<int>(20.0 / game_.frame_seconds())));
+        hold_key("up", false);
+        if (away)
+            hold_key(away, false);
+        ASSERT_TRUE(frames(2) && tracker_->update());
+        const vec3_t now = tracker_->pose().position;
+        EXPECT_GT(ground_distance(now, from), 1000.0f) << "the rig stayed at the wall, at " << now.x << " " << now.z;
+        EXPECT_TRUE(towing()) << "the trailer came off at the wall";
+        tap("F10");
+        ASSERT_TRUE(frames(2));
+    }
+};
+
+TEST_P(loaded_rig_road_wall_test, nose_on_at_45_degrees_with_up_held_the_rig_scrapes_along_and_drives_on)
+{
+    hold_up_at_the_wall(nullptr);
+    keep_screenshots("loaded_rig_road_wall_up_" + std::to_string(static_cast<int>(GetParam())) + "fps");
+}
+
+TEST_P(loaded_rig_road_wall_test, nose_on_at_45_degrees_with_up_held_and_the_wheel_turned_away_the_rig_drives_off)
+{
+    hold_up_at_the_wall("right");
+    keep_screenshots("loaded_rig_road_wall_away_" + std::to_string(static_cast<int>(GetParam())) + "fps");
+}
+
+INSTANTIATE_TEST_SUITE_P(frame_rates, loaded_rig_road_wall_test, ::testing::Values(60.0, 15.0), rate_name);
+
+}  // namespace
