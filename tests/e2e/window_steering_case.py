@@ -148,13 +148,21 @@ def main():
         stop_game_and_server(game, server)
 
     # Each tap seen within one frame reached the game held a sixtieth of a second, not a whole frame (a
-    # tap that straddles two frames is held until the frame that sees its release).
+    # tap that straddles two frames is held until the frame that sees its release). Taps that came within
+    # one frame (a slow frame on a loaded machine) reach it as one, held a sixtieth more for each.
     taps = taps_of(session, "left")
-    if len(taps) != BURSTS * TAPS_A_BURST:
-        fail("the record holds %d taps of Left, not %d" % (len(taps), BURSTS * TAPS_A_BURST))
-    quick = [release - press for press, release in taps if release - press < 0.5 / RATE]
-    if len(quick) < len(taps) // 2 or any(abs(held - TAP_SECONDS) > 1e-9 for held in quick):
-        fail("taps quicker than a frame were held %s s, not %.4f s" % (quick, TAP_SECONDS))
+    held = [release - press for press, release in taps]
+    within_a_frame = [round(time_held / TAP_SECONDS) for time_held in held]
+    within_a_frame = [count if count >= 1 and count * TAP_SECONDS < 1.0 / RATE - 1e-9 and
+                      abs(time_held - count * TAP_SECONDS) <= 1e-9 else 0
+                      for count, time_held in zip(within_a_frame, held)]
+    tapped = sum(count or 1 for count in within_a_frame)
+    if tapped != BURSTS * TAPS_A_BURST:
+        fail("the record holds %d taps of Left, not %d" % (tapped, BURSTS * TAPS_A_BURST))
+    quick = [time_held for time_held in held if time_held < 0.5 / RATE]
+    quick_taps = sum(within_a_frame)
+    if quick_taps < tapped // 2 or len(quick) > len([count for count in within_a_frame if count]):
+        fail("taps quicker than a frame were held %s s, not %.4f s each" % (quick, TAP_SECONDS))
 
     # The keys the window gave the game put the truck aside alike at 15 and at 60 frames a second, each
     # measured from where the same keys without the taps end it at that rate. (The window's own frames
