@@ -262,3 +262,19 @@ long hud_money(const std::string& text)
     const std::vector<long> amounts = amounts_in(text.substr(0, text.find("Prestige")));
     return amounts.empty() ? 0 : amounts.back();
 }
+
+char gear_shown(const gear_box_t& box)
+{
+    int newest = -1;
+    for (const pml_drawn_t& drawn : pml_drawn())
+        newest = std::max(newest, drawn.frame);
+    for (const pml_drawn_t& drawn : pml_drawn()) {
+        const pml_rect_t& at = drawn.item.box;
+        const float x = (at.left + at.right) * 0.5f;
+        const float y = (at.top + at.bottom) * 0.5f;
+        if (drawn.frame == newest && drawn.item.id != pml_item_image && x > box.left && x < box.right &&
+            y > box.bottom && y < box.top)
+            return static_cast<char>(drawn.item.id);
+    }
+    return 0;
+}

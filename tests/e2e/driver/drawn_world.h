@@ -91,3 +91,14 @@ std::vector<long> amounts_in(const std::string& text);
 // The money the main HUD shows in a frame's drawn text: the amount drawn last before its prestige
 // label (a dock's window and the job's panel draw amounts of their own before and after it).
 long hud_money(const std::string& text);
+
+// A box of the screen (1024 x 768, y up) where the main HUD draws the gear: beside the engine-speed dial
+// outside the cabin, on its plate on the dashboard in the cabin view.
+struct gear_box_t {
+    float left, right, bottom, top;
+};
+constexpr gear_box_t dial_gear_box{464.0f, 512.0f, 64.0f, 96.0f};
+constexpr gear_box_t cabin_gear_box{946.0f, 970.0f, 56.0f, 96.0f};
+
+// The gear `box` shows in the newest frame ('1', 'R', 'N' ...), 0 when it shows none.
+char gear_shown(const gear_box_t& box = dial_gear_box);

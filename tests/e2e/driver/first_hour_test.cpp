@@ -11,36 +11,10 @@
 #include "drive_fixture.h"
 #include "engine/gfx_record.h"
 #include "engine/host.h"
-#include "engine/pml_draw.h"
 #include "engine_testing/engine_test.h"
 #include "route_driver.h"
 
 namespace {
-
-// The boxes the main HUD draws the gear in (1024 x 768 screen, y up): beside the engine-speed dial
-// outside the cabin, on its plate on the dashboard in the cabin view.
-struct gear_box_t {
-    float left, right, bottom, top;
-};
-constexpr gear_box_t dial_gear_box{464.0f, 512.0f, 64.0f, 96.0f};
-constexpr gear_box_t cabin_gear_box{946.0f, 970.0f, 56.0f, 96.0f};
-
-// The gear `box` shows in the newest frame, 0 when it shows none.
-char gear_shown(const gear_box_t& box = dial_gear_box)
-{
-    int newest = -1;
-    for (const pml_drawn_t& drawn : pml_drawn())
-        newest = std::max(newest, drawn.frame);
-    for (const pml_drawn_t& drawn : pml_drawn()) {
-        const pml_rect_t& at = drawn.item.box;
-        const float x = (at.left + at.right) * 0.5f;
-        const float y = (at.top + at.bottom) * 0.5f;
-        if (drawn.frame == newest && drawn.item.id != pml_item_image && x > box.left && x < box.right &&
-            y > box.bottom && y < box.top)
-            return static_cast<char>(drawn.item.id);
-    }
-    return 0;
-}
 
 // Where the camera of the world's view stood in the last frame shown: the eye of the camera matrix
 // (world to camera, column vectors stored row by row) of the first model drawn outside the UI.
