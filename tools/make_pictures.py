@@ -617,7 +617,9 @@ def main():
     write(data_dir, "ui/pics/console.png", panel(256, 96, (24, 32, 56, 230), (12, 16, 32, 230), 2, (96, 128, 184, 255)))
     write(data_dir, "ui/pics/panel.png", panel(256, 256, (60, 72, 96, 240), (30, 36, 52, 240), 3, (200, 160, 60, 255)))
     write(data_dir, "ui/pics/needle.png", panel(8, 64, (240, 60, 40, 255), (200, 40, 30, 255), 1, (255, 255, 255, 255)))
-    write(data_dir, "ui/pics/dial.png", dial(128, 6, (230, 230, 230, 220)))
+    # The bowl dials (prestige, condition, mouse steering) swing a third of a turn, their ends well below
+    # the pivot, so that a needle at either end lies inside the bowl on its last mark.
+    write(data_dir, "ui/pics/dial.png", dial(128, 6, (230, 230, 230, 220), 120))
     write(data_dir, "ui/pics/star.png", star(32, 1))
     # The dashboard's dials with their scales: the speed (miles an hour) and the engine speed (hundreds
     # of revolutions a minute) swing two thirds of a turn, the fuel and the cruise speed half a turn.

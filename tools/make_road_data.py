@@ -220,6 +220,24 @@ class prefab_writer:
             uvs = [(PLAIN_ASPHALT_U, (z + half_z) / PIECE) for _, _, z in positions]
         self.mesh(name, shader, positions, [(0, 1, 0)] * 4, uvs, [0, 2, 1, 1, 2, 3], PREFAB_ROAD)
 
+    def lot(self, name, shader, half_x, half_z, turn_z):
+        """A yard's ground, painted with its trader's name in squares of PIECE: north of `turn_z`, where a
+        rig arrives heading south to the dock, the name reads for its driver; south of it, where the
+        trailers wait facing north and a career's truck starts, it reads for a driver facing north.
+        The truck drives on it as on one flat plate."""
+        positions, uvs = [], []
+        for low, high, facing_south in ((-half_z, turn_z, True), (turn_z, half_z, False)):
+            for z in (low, high):
+                for x in (-half_x, half_x):
+                    positions.append((x, 0, z))
+                    # Facing north the name's top lies to the north (-z) and it reads towards +x; a driver
+                    # facing south sees it turned half round.
+                    uvs.append(((half_x - x) / PIECE, (turn_z - z) / PIECE) if facing_south else
+                               ((x + half_x) / PIECE, (z + half_z) / PIECE))
+        self.part(name, shader, positions, [(0, 1, 0)] * 8, uvs, [0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7])
+        plate = [(x, 0, z) for z in (-half_z, half_z) for x in (-half_x, half_x)]
+        self.collision(plate, [0, 2, 1, 1, 2, 3], PREFAB_ROAD)
+
     def block(self, name, shader, low, high):
         """A solid box standing on the prefab (a kiosk, a barrier) that the truck collides with."""
         positions, indices = box(low, high)
@@ -441,13 +459,16 @@ DOCK_HALF_X = 1500
 DOCK_HALF_Z = 2500
 DOCK_ARM_X = 1100
 DOCK_GATE_REACH = 500
+# Where the yard's painted name turns round: the edge of a square of the name (PIECE) just south of the
+# dock point, between the arriving rigs' half and the waiting trailers' half.
+DOCK_LOT_TURN_Z = -500
 
 
 def loading_dock():
     # The road arrives at node 0; the dock's yard lies between nodes 1 and 2. The west arm (node 1) takes
     # no traffic; the east one (node 2) is the back gate.
     prefab = prefab_writer()
-    prefab.plate("yard", "road2", DOCK_HALF_X, DOCK_HALF_Z)
+    prefab.lot("yard", "road2", DOCK_HALF_X, DOCK_HALF_Z, DOCK_LOT_TURN_Z)
     walls, roof, sign = dock_buildings()
     prefab.building("shed", "misc0", walls, [DOCK_SHED_SOLID])
     prefab.building("shed_roof", "misc1", roof)

@@ -9,6 +9,7 @@ both their neighbours three pixels to the left and right) a region shows.
                      [--brighter X0,Y0,X1,Y1,AMOUNT,OTHER] mean brightness at least OTHER's + AMOUNT
                      [--at-least X0,Y0,X1,Y1,LEVEL]        mean brightness (0..255) at least LEVEL
                      [--streaks X0,Y0,X1,Y1,COUNT]         at least COUNT streak pixels
+                     [--even X0,Y0,X1,Y1,SPREAD]           brightness within SPREAD all over (nothing shows)
 """
 import struct
 import sys
@@ -86,6 +87,10 @@ def compare(kind, spec, rows):
     if kind == "--streaks":
         found = streaks(rows, box)
         return None if found >= int(fields[4]) else "%d streak pixels in %s, not %s" % (found, box, fields[4])
+    if kind == "--even":
+        values = [brightness(rows, x, y) for y in range(box[1], box[3]) for x in range(box[0], box[2])]
+        spread = max(values) - min(values)
+        return None if spread <= float(fields[4]) else "region %s varies by %.1f, more than %s" % (box, spread, fields[4])
     if kind == "--at-least":
         mine = region_mean(rows, box)
         return None if mine >= float(fields[4]) else "region %s is %.1f bright, not at least %s" % (box, mine, fields[4])

@@ -19,8 +19,11 @@ if(out MATCHES "cannot insert window|cannot be spawned|unknown command")
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/check_screenshot.cmake")
 # The routes page rates the player with stars: the middle of the first, dim, beside "Rating"; its
-# button of the player's truck shows the truck in the yellow of its company-truck record.
-check_screenshot("${HOME}/Kavrenta/screenshots/aa_00000.png" "${out}" 141,379=696e7a 41,307=ffcc00)
+# button of the player's truck shows the truck in the yellow of its company-truck record. The notebook
+# hides the HUD under it: the money, drawn just under the strip of tabs, does not show through (the
+# ground there is even).
+check_screenshot("${HOME}/Kavrenta/screenshots/aa_00000.png" "${out}" 141,379=696e7a 41,307=ffcc00
+                 --even 14,29,48,37,5)
 foreach(shot 1 2 3)
   check_screenshot("${HOME}/Kavrenta/screenshots/aa_0000${shot}.png" "${out}")
 endforeach()

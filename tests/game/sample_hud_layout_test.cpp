@@ -79,6 +79,36 @@ TEST_F(sample_hud_layout_test, the_hud_keys_group_holds_the_whole_job_panel)
     }
 }
 
+namespace {
+
+// Where the middle of gauge `id`'s drawn needle lies from the gauge's centre (its pivot), at no value,
+// half the range and the full range, in `window` (shown); empty when the gauge or a drawing is missing.
+std::vector<std::vector<float>> needle_middles(c_item_t* window, int32_t id)
+{
+    std::vector<std::vector<float>> middles;
+    c_item_t* const item = window ? ui_find_component(static_cast<ui_view_t*>(window->object), id, false) : nullptr;
+    auto* const gauge = item ? dynamic_cast<ui_comp_gauge_t*>(static_cast<ui_view_t*>(item->object)) : nullptr;
+    if (!gauge)
+        return middles;
+    gauge->smooth_move = false;
+    const float pivot_x = (gauge->rect.left + gauge->rect.right) / 2.0f;
+    const float pivot_y = (gauge->rect.bottom + gauge->rect.top) / 2.0f;
+    for (const float share : {0.0f, 0.5f, 1.0f}) {
+        gauge->set_value(share * gauge->range);
+        const size_t mark = gfx_record_current().data.size();
+        gauge->draw();
+        const std::vector<gfx_recorded_data_t>& data = gfx_record_current().data;
+        if (data.size() != mark + 1 || data.back().geometry.positions.size() != 12u)
+            return {};
+        const std::vector<float>& p = data.back().geometry.positions;
+        middles.push_back(
+            {(p[0] + p[3] + p[6] + p[9]) / 4.0f - pivot_x, (p[1] + p[4] + p[7] + p[10]) / 4.0f - pivot_y});
+    }
+    return middles;
+}
+
+}  // namespace
+
 // The dashboard's dials read as a driver expects: each needle stands up from its pivot and turns
 // clockwise as its value rises, from the left end of its dial (nothing) over the top (half) to the right
 // end (full). Read from the needle's drawn picture: where its middle lies from the gauge's centre.
@@ -89,31 +119,41 @@ TEST_F(sample_hud_layout_test, the_dashboards_needles_turn_clockwise_from_the_le
     ui_wshow(window, 0);
     for (const int32_t id : {100, 110, 120, 160}) {
         SCOPED_TRACE(testing::Message() << "gauge " << id);
-        c_item_t* const item = ui_find_component(static_cast<ui_view_t*>(window->object), id, false);
-        auto* const gauge = item ? dynamic_cast<ui_comp_gauge_t*>(static_cast<ui_view_t*>(item->object)) : nullptr;
-        ASSERT_NE(gauge, nullptr);
-        gauge->smooth_move = false;
-        // Which way the needle stands from its pivot at no value, half the range and the full range.
-        const float pivot_x = (gauge->rect.left + gauge->rect.right) / 2.0f;
-        const float pivot_y = (gauge->rect.bottom + gauge->rect.top) / 2.0f;
-        std::vector<std::vector<float>> tips;
-        for (const float share : {0.0f, 0.5f, 1.0f}) {
-            gauge->set_value(share * gauge->range);
-            const size_t mark = gfx_record_current().data.size();
-            gauge->draw();
-            const std::vector<gfx_recorded_data_t>& data = gfx_record_current().data;
-            ASSERT_EQ(data.size(), mark + 1) << "the needle was not drawn";
-            const std::vector<float>& p = data.back().geometry.positions;
-            ASSERT_EQ(p.size(), 12u);
-            tips.push_back(
-                {(p[0] + p[3] + p[6] + p[9]) / 4.0f - pivot_x, (p[1] + p[4] + p[7] + p[10]) / 4.0f - pivot_y});
-        }
+        const std::vector<std::vector<float>> tips = needle_middles(window, id);
+        ASSERT_EQ(tips.size(), 3u) << "the needle was not drawn";
         EXPECT_LT(tips[0][0], 0.0f) << "nothing: to the left";
         EXPECT_LE(tips[0][1], 0.5f) << "nothing: not above the pivot";
         EXPECT_NEAR(tips[1][0], 0.0f, 0.5f) << "half: straight up";
         EXPECT_GT(tips[1][1], 0.0f) << "half: straight up";
         EXPECT_GT(tips[2][0], 0.0f) << "full: to the right";
         EXPECT_LE(tips[2][1], 0.5f) << "full: not above the pivot";
+    }
+}
+
+// The bowl dials (prestige, condition, the mouse steering) hang from the middle of their top edge: each
+// needle stays down in its bowl, from the left end of the scale (nothing) through the bottom (half) to the
+// right end (full), never along the bowl's rim or above it.
+TEST_F(sample_hud_layout_test, the_bowl_dials_needles_swing_inside_their_bowls_from_the_left_to_the_right)
+{
+    const struct {
+        const char* name;
+        const char* script;
+        int32_t gauge;
+    } bowls[] = {
+        {"mainhud", "/ui/gmainhud.esc", 130}, {"mainhud", "/ui/gmainhud.esc", 140}, {"truckhud", "/ui/ghud.esc", 170}};
+    for (const auto& bowl : bowls) {
+        SCOPED_TRACE(testing::Message() << bowl.script << " gauge " << bowl.gauge);
+        c_item_t* const window = ui_winsert("game", bowl.name, 0, bowl.script, true);
+        ASSERT_NE(window, nullptr);
+        ui_wshow(window, 0);
+        const std::vector<std::vector<float>> tips = needle_middles(window, bowl.gauge);
+        ASSERT_EQ(tips.size(), 3u) << "the needle was not drawn";
+        EXPECT_LT(tips[0][0], -1.0f) << "nothing: to the left";
+        EXPECT_NEAR(tips[1][0], 0.0f, 0.5f) << "half: straight down";
+        EXPECT_GT(tips[2][0], 1.0f) << "full: to the right";
+        // A needle lying along the rim has its middle level with the pivot: it must stand well below.
+        for (const std::vector<float>& tip : tips)
+            EXPECT_LT(tip[1], -8.0f) << "the needle stands at or above the bowl's rim";
     }
 }
 
