@@ -13,6 +13,7 @@
 #include "engine/pml_draw.h"
 #include "engine/psm.h"
 #include "engine/psm_record.h"
+#include "engine/ui.h"
 #include "engine/ui_draw3d.h"
 
 bool in_main_view(const gfx_recorded_place_t& place)
@@ -200,6 +201,95 @@ drawn_box_t drawn_box_near(const std::string& path_prefix, const vec3_t& near, c
     return around;
 }
 
+bool screen_point(const gfx_recorded_place_t& place, const vec3_t& world, float& out_x, float& out_y)
+{
+    const float* const m = place.camera;
+    const float right = m[0] * world.x + m[1] * world.y + m[2] * world.z + m[3];
+    const float up = m[4] * world.x + m[5] * world.y + m[6] * world.z + m[7];
+    const float ahead = -(m[8] * world.x + m[9] * world.y + m[10] * world.z + m[11]);
+    if (ahead < place.view.near_plane)
+        return false;
+    const float* const rect = place.view.rect;
+    const float half_width = 0.5f * (rect[2] - rect[0]);
+    const float half_height = 0.5f * (rect[3] - rect[1]);
+    const float ty = std::tan(place.view.fov * 0.5f * 0.017453292519943295f);
+    const float tx = half_height > 0.0f ? ty * half_width / half_height : ty;
+    out_x = rect[0] + half_width + right / ahead / tx * half_width;
+    out_y = rect[1] + half_height - up / ahead / ty * half_height;
+    return true;
+}
+
+bool inside_view(const gfx_recorded_place_t& place, const float x, const float y)
+{
+    const float* const rect = place.view.rect;
+    return x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3];
+}
+
+bool trailer_seen(const drawn_trailer_t& trailer)
+{
+    const std::vector<gfx_recorded_model_t>& models = gfx_record_last().models;
+    const auto main = std::find_if(models.begin(), models.end(),
+                                   [](const gfx_recorded_model_t& model) { return in_main_view(model.place); });
+    // The trailer's parts reach about 14 m back from its kingpin: those within 10 m of a point 6 m behind it.
+    const drawn_box_t box = drawn_box_near("/makes/trailer/", trailer.kingpin - trailer.forward * 600.0f, 1000.0f);
+    if (main == models.end() || box.empty())
+        return false;
+    const gfx_recorded_place_t& place = main->place;
+    float x = 0.0f, y = 0.0f;
+    if (!screen_point(place, (box.low + box.high) * 0.5f, x, y) || !inside_view(place, x, y))
+        return false;
+    float top = 1e30f, bottom = -1e30f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const vec3_t point{(corner & 1) ? box.high.x : box.low.x, (corner & 2) ? box.high.y : box.low.y,
+                           (corner & 4) ? box.high.z : box.low.z};
+        if (screen_point(place, point, x, y)) {
+            top = std::min(top, std::max(y, place.view.rect[1]));
+            bottom = std::max(bottom, std::min(y, place.view.rect[3]));
+        }
+    }
+    return bottom - top >= (place.view.rect[3] - place.view.rect[1]) / 20.0f;
+}
+
+namespace {
+
+// Where a character's corner (x, y on the reference screen) of a window drawn in the world lands in the
+// world: a window facing the camera stands upright before it, its axes along the camera's right and up
+// and its origin the middle of its bottom edge.
+vec3_t window_point(const ui_draw3d_t& draw, const float x, const float y)
+{
+    int width = 0, height = 0;
+    ui_get_reference_mode(&width, &height);
+    float u = x / static_cast<float>(width);
+    const float v = y / static_cast<float>(height);
+    vec3_t x_axis = draw.x_axis;
+    vec3_t y_axis = draw.y_axis;
+    if (draw.facing) {
+        const float* const camera = draw.place.camera;
+        x_axis = vec3_t(camera[0], camera[1], camera[2]) * draw.x_axis.length();
+        y_axis = vec3_t(camera[4], camera[5], camera[6]) * draw.y_axis.length();
+        u -= 0.5f;
+    }
+    return draw.origin + x_axis * u + y_axis * v;
+}
+
+// The height on the window, in pixels, of the character `item` of a window that `draw` drew; 0 when a
+// corner of it lies behind the camera or off the view.
+float character_pixels(const ui_draw3d_t& draw, const pml_item_t& item)
+{
+    float heights[2] = {0.0f, 0.0f};
+    for (const float x : {item.box.left, item.box.right}) {
+        float top_x = 0.0f, top_y = 0.0f, bottom_x = 0.0f, bottom_y = 0.0f;
+        if (!screen_point(draw.place, window_point(draw, x, item.box.top), top_x, top_y) ||
+            !screen_point(draw.place, window_point(draw, x, item.box.bottom), bottom_x, bottom_y) ||
+            !inside_view(draw.place, top_x, top_y) || !inside_view(draw.place, bottom_x, bottom_y))
+            return 0.0f;
+        heights[x == item.box.left ? 0 : 1] = std::fabs(bottom_y - top_y);
+    }
+    return std::min(heights[0], heights[1]);
+}
+
+}  // namespace
+
 std::vector<drawn_job_label_t> drawn_job_labels()
 {
     const std::vector<ui_draw3d_t>& draws = ui_draw3d_record();
@@ -213,13 +303,33 @@ std::vector<drawn_job_label_t> drawn_job_labels()
         const float distance = (draw.origin - camera_position(draw.place.camera)).length();
         drawn_job_label_t label{
             draw.origin, {}, distance, distance > 0.0f ? draw.y_axis.length() / distance : 0.0f, draw.end_order};
+        label.on_screen = in_main_view(draw.place);
+        label.view_height = draw.place.view.rect[3] - draw.place.view.rect[1];
+        std::vector<float> heights;
         for (const pml_drawn_t& drawn : pml_drawn())
-            if (drawn.frame == newest && drawn.order > draw.place.order && drawn.order < draw.end_order)
+            if (drawn.frame == newest && drawn.order > draw.place.order && drawn.order < draw.end_order) {
                 label.text += drawn.item.id == pml_item_image ? '#' : static_cast<char>(drawn.item.id);
+                if (drawn.item.id != pml_item_image && drawn.item.id != ' ')
+                    heights.push_back(character_pixels(draw, drawn.item));
+            }
+        label.on_screen = label.on_screen && std::find(heights.begin(), heights.end(), 0.0f) == heights.end();
+        if (!heights.empty()) {
+            std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+            label.text_pixels = heights[heights.size() / 2];
+        }
         if (label.text.find('$') != std::string::npos)
             labels.push_back(label);
     }
     return labels;
+}
+
+std::vector<drawn_job_label_t> readable_job_labels()
+{
+    std::vector<drawn_job_label_t> readable;
+    for (const drawn_job_label_t& label : drawn_job_labels())
+        if (label.on_screen && label.text_pixels >= readable_text_share * label.view_height)
+            readable.push_back(label);
+    return readable;
 }
 
 bool drawn_in_the_world(const pml_drawn_t& drawn)

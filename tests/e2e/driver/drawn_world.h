@@ -29,6 +29,15 @@ bool main_view_camera(mat4_t& out_camera_to_world);
 // The trailer of `trailers` whose kingpin stands nearest `point` in the ground plane; null for none.
 const drawn_trailer_t* nearest_trailer(const std::vector<drawn_trailer_t>& trailers, const vec3_t& point);
 
+// Where the world point `world` lands on the window in the view `place` drew with: its pixel (x right,
+// y down); false when it lies behind the camera's near plane.
+bool screen_point(const gfx_recorded_place_t& place, const vec3_t& world, float& out_x, float& out_y);
+// Whether the pixel (x, y) lies inside the viewport of `place`.
+bool inside_view(const gfx_recorded_place_t& place, float x, float y);
+// Whether the newest frame's main view shows `trailer` plainly: the middle of its drawn parts stands
+// in front of the camera and inside the window, and they span at least a twentieth of its height.
+bool trailer_seen(const drawn_trailer_t& trailer);
+
 // A box in the world, lowest and highest corner; empty until a point is added.
 struct drawn_box_t {
     vec3_t low{1e30f, 1e30f, 1e30f};
@@ -66,16 +75,30 @@ std::vector<drawn_vehicle_t> drawn_vehicles();
 // A job label the newest frame drew in the world: where it stands and what it says, how far it stood
 // from the camera that drew it and how tall its quad stood over that distance (the tangent of the angle
 // its height spans on the screen). A window drawn in the world is a job label when it shows a pay; the
-// direction signs' boards show only names.
+// direction signs' boards show only names. Drawn is not seen: the label may stand behind the camera or
+// off the window; `on_screen` and `text_pixels` say what the player's eye got of it.
 struct drawn_job_label_t {
     vec3_t anchor;
     std::string text;
     float distance = 0.0f;
     float height = 0.0f;
     int end_order = 0;  // the drawing order its markup ends before
+    // Every corner of every character lies in front of the camera and inside the main view.
+    bool on_screen = false;
+    // The height on the window, in pixels, of its characters' line: the middle of their heights, so that
+    // a small mark beside the pay does not stand for its text (0 when it drew none); and the height of
+    // the view that drew it.
+    float text_pixels = 0.0f;
+    float view_height = 0.0f;
 };
 
 std::vector<drawn_job_label_t> drawn_job_labels();
+// A line of text a person reads at a glance stands at least 12 pixels tall on a window 768 pixels high
+// (its capitals then about 8); on another window the same share of its height.
+constexpr float readable_text_share = 12.0f / 768.0f;
+// The job labels of the newest frame that a player can read: wholly on the window, their characters'
+// line at least `readable_text_share` of the main view's height.
+std::vector<drawn_job_label_t> readable_job_labels();
 
 // True when a markup item was drawn inside a window drawn in the world (a job label, a sign's board),
 // not on the screen.

@@ -1,6 +1,7 @@
 // A player who knows nothing finds and hauls a first job from every city of the new-game window: a new
-// career from the main menu's defaults with only the headquarters picked. The first frame after the
-// truck's intro shows a waiting trailer's job label; the map key's city view shows the city's trader
+// career from the main menu's defaults with only the headquarters picked. The first frame the yard's
+// trailers are drawn in, a moment after the truck's intro, shows a waiting trailer and its job label in
+// front of the camera, on the window and large enough to read; the map key's city view shows the city's trader
 // board; the truck stands straight ahead of the trailer nearest it, facing its way, so that holding
 // reverse alone backs it under that trailer, with no traffic car standing in the way, and T hitches
 // it; the closed-loop driver follows the road to the destination the label names into that trader's
@@ -164,9 +165,10 @@ TEST_P(first_job_test, a_new_career_finds_its_first_job_at_the_start_and_is_paid
     ASSERT_TRUE(step());
     const int first_frame = newest_frame();
 
-    // As the intro ends, the view from behind the truck: a waiting trailer's label, its cargo, where from
-    // and to and the pay. The economy places the yard's trailers once the scenario's instructions show,
-    // 4.5 s into the game (1.3 s after the intro), and they fade in for half a second.
+    // As the intro ends, the view from behind the truck: a waiting trailer and its label, its cargo,
+    // where from and to and the pay, in front of the camera, on the window and large enough to read. The
+    // economy places the yard's trailers once the scenario's instructions show, 4.5 s into the game (1.3 s
+    // after the intro), and they fade in for half a second before their labels are drawn.
     std::vector<drawn_job_label_t> labels = drawn_job_labels();
     for (int i = 0; i < 150 && labels.empty(); ++i) {
         ASSERT_TRUE(step());
@@ -174,8 +176,13 @@ TEST_P(first_job_test, a_new_career_finds_its_first_job_at_the_start_and_is_paid
     }
     std::string seen;
     for (const drawn_job_label_t& label : labels)
-        seen += " \"" + label.text + "\"";
-    ASSERT_FALSE(labels.empty()) << "the first frame shows no job label";
+        seen += " \"" + label.text + "\" (" + (label.on_screen ? "on the window, " : "off it, ") +
+                std::to_string(static_cast<int>(label.text_pixels)) + " px)";
+    ASSERT_FALSE(labels.empty()) << "no job label was drawn";
+    EXPECT_FALSE(readable_job_labels().empty()) << "the first frame shows no readable job label:" << seen;
+    const std::vector<drawn_trailer_t> first_trailers = drawn_trailers();
+    EXPECT_TRUE(std::any_of(first_trailers.begin(), first_trailers.end(), trailer_seen))
+        << "the first frame shows no trailer";
     tap("F10");
     ASSERT_TRUE(frames(10));
 
