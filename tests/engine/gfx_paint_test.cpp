@@ -335,6 +335,39 @@ TEST_F(gfx_paint_test, a_translucent_part_drawn_before_an_opaque_one_behind_it_s
     EXPECT_GT((seen >> 8) & 0xff, 0x70u) << "the wall behind the glass shows through it: " << std::hex << seen;
 }
 
+// The sky is drawn first, tested against the clear depth and writing none, then the depth is cleared
+// and the world drawn: the sky shows wherever the world's opaque parts leave the view, and under a
+// translucent part (a lamp's glass) drawn among them, whatever the order the painter fills them in.
+TEST_F(gfx_paint_test, the_sky_shows_where_the_opaque_world_leaves_it_and_under_translucent_parts)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    const float sky[4][3] = {
+        {-40000, -40000, -2600}, {40000, -40000, -2600}, {40000, 40000, -2600}, {-40000, 40000, -2600}};
+    const uint32_t blue[4] = {0xff0000ff, 0xff0000ff, 0xff0000ff, 0xff0000ff};
+    const float left_wall[4][3] = {{-20000, -20000, -600}, {0, -20000, -600}, {0, 20000, -600}, {-20000, 20000, -600}};
+    const float glass[4][3] = {{-2000, -2000, 200}, {2000, -2000, 200}, {2000, 2000, 200}, {-2000, 2000, 200}};
+    begin_view_frame(0xff000000);
+    gfx_data_t dome;
+    dome.flags = gfx_data_positions | gfx_data_colours | gfx_data_world;
+    dome.primitive = gfx_triangle_fan;
+    dome.vertex_count = 4;
+    dome.positions = &sky[0][0];
+    dome.colours = blue;
+    gfx_cache_data(&dome);
+    gfx_clear1(2, 0);
+    record_wall(glass, 0x80ff0000u);
+    record_wall(left_wall, 0xff00ff00u);
+    end_view_frame();
+    ASSERT_EQ(captured.width, 640);
+    const uint32_t left = pixel(100, 240);
+    EXPECT_TRUE(((left >> 16) & 0xff) > 0x70u && ((left >> 8) & 0xff) > 0x70u && (left & 0xff) < 0x10u)
+        << "the wall through the glass, no sky: " << std::hex << left;
+    const uint32_t right = pixel(540, 240);
+    EXPECT_TRUE(((right >> 16) & 0xff) > 0x70u && ((right >> 8) & 0xff) < 0x10u && (right & 0xff) > 0x70u)
+        << "the sky through the glass: " << std::hex << right;
+}
+
 TEST_F(gfx_paint_test, a_model_part_is_painted_in_its_colour_where_its_world_matrix_puts_it)
 {
     if (!gfx_record_can_paint())
