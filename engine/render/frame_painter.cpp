@@ -1,6 +1,7 @@
 #include "frame_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -167,6 +168,20 @@ private:
         return depth_planes_known_ && state.depth_planes[0] * 2.0f <= depth_planes_[0];
     }
 
+    // Where a batch can draw: its scissor within its viewport, where the clip volume ends (a mirror's
+    // view keeps the whole screen's clip rectangle, and clearing the depth there would wipe the whole
+    // screen's depth for a rectangle of a twentieth of it).
+    static std::array<int, 4> drawn_area(const gl_batch_state_t& state)
+    {
+        const int* const s = state.scissor;
+        const int* const v = state.viewport;
+        const int left = std::max(s[0], v[0]);
+        const int bottom = std::max(s[1], v[1]);
+        const int right = std::min(s[0] + s[2], v[0] + v[2]);
+        const int top = std::min(s[1] + s[3], v[1] + v[3]);
+        return {left, bottom, std::max(right - left, 0), std::max(top - bottom, 0)};
+    }
+
     static bool same_scissor(const gl_batch_state_t& a, const gl_batch_state_t& b)
     {
         return std::equal(a.scissor, a.scissor + 4, b.scissor);
@@ -181,7 +196,7 @@ private:
             paint_opaque_run(true);
             flush();
             if (in_front_of_view(state))
-                gl_clear_depth(state.scissor);
+                gl_clear_depth(drawn_area(state).data());
             depth_planes_known_ = true;
             std::copy(state.depth_planes, state.depth_planes + 2, depth_planes_);
         }

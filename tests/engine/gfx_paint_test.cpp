@@ -294,6 +294,48 @@ TEST_F(gfx_paint_test, what_the_world_draws_after_the_cab_interior_stays_behind_
     }
 }
 
+// A mirror's view lies in a rectangle of its own but keeps the whole screen's clip rectangle. Its world
+// starts on a cleared depth inside its rectangle only: a wall the view behind draws after the mirror
+// (past a text drawn over the screen), farther off than the wall already there and below the mirror,
+// stays hidden.
+TEST_F(gfx_paint_test, a_mirrors_view_clears_the_depth_of_its_own_rectangle_only)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    const float near_wall[4][3] = {
+        {-20000, -20000, -100}, {20000, -20000, -100}, {20000, 20000, -100}, {-20000, 20000, -100}};
+    const float far_wall[4][3] = {
+        {-20000, -20000, -1600}, {20000, -20000, -1600}, {20000, 20000, -1600}, {-20000, 20000, -1600}};
+    const float low_wall[4][3] = {{-20000, -2000, -1600}, {20000, -2000, -1600}, {20000, 0, -1600}, {-20000, 0, -1600}};
+    const float corner[4][3] = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
+    const uint32_t white[4] = {0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff};
+    begin_view_frame(0xff000000);
+    record_wall(near_wall, 0xff00ff00u);
+    gfx_view_t mirror = view_;
+    mirror.near_plane = 2.0f;
+    const float rect[4] = {240, 0, 400, 60};
+    std::copy(rect, rect + 4, mirror.rect);
+    gfx_view_push(&mirror);
+    record_wall(far_wall, 0xff0000ffu);
+    gfx_view_pop();
+    gfx_data_t text;
+    text.flags = gfx_data_positions | gfx_data_colours;
+    text.primitive = gfx_triangle_fan;
+    text.vertex_count = 4;
+    text.positions = &corner[0][0];
+    text.colours = white;
+    gfx_cache_data(&text);
+    gfx_view_t behind = view_;
+    behind.near_plane += 0.5f;
+    gfx_view_push(&behind);
+    record_wall(low_wall, 0xffff0000u);
+    gfx_view_pop();
+    end_view_frame();
+    ASSERT_EQ(captured.width, 640);
+    EXPECT_EQ(pixel(320, 30), 0x0000ffu) << "the mirror: " << std::hex << pixel(320, 30);
+    EXPECT_EQ(pixel(320, 240), 0x00ff00u) << "outside the mirror: " << std::hex << pixel(320, 240);
+}
+
 // Opaque parts are painted a picture at a time, not in the order they came: parts of one colour drawn
 // apart still each lie in their own place, and the nearest part shows wherever parts overlap.
 TEST_F(gfx_paint_test, parts_of_one_colour_drawn_apart_each_keep_their_place_and_the_nearest_shows)
