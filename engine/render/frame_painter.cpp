@@ -1,6 +1,7 @@
 #include "frame_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -82,16 +83,21 @@ public:
         paint(state, vertices, count);
     }
 
-    // Paints what is held back and what is batched: before a clear and at the end of the frame.
-    void finish()
+    // Paints what is held back and what is batched: before a clear and at the end of the frame. A
+    // clear of the depth alone keeps what waits for the next opaque run (the depth is clear already).
+    void finish(const bool keep_under_run = false)
     {
         paint_front();
-        paint_opaque_run();
+        paint_opaque_run(keep_under_run);
         flush();
     }
 
     // After a clear of the whole target's depth, the next view's planes start it afresh.
-    void depth_cleared() { depth_planes_known_ = false; }
+    void depth_cleared()
+    {
+        depth_planes_known_ = false;
+        depth_clear_ = true;
+    }
 
     void flush()
     {
@@ -162,6 +168,20 @@ private:
         return depth_planes_known_ && state.depth_planes[0] * 2.0f <= depth_planes_[0];
     }
 
+    // Where a batch can draw: its scissor within its viewport, where the clip volume ends (a mirror's
+    // view keeps the whole screen's clip rectangle, and clearing the depth there would wipe the whole
+    // screen's depth for a rectangle of a twentieth of it).
+    static std::array<int, 4> drawn_area(const gl_batch_state_t& state)
+    {
+        const int* const s = state.scissor;
+        const int* const v = state.viewport;
+        const int left = std::max(s[0], v[0]);
+        const int bottom = std::max(s[1], v[1]);
+        const int right = std::min(s[0] + s[2], v[0] + v[2]);
+        const int top = std::min(s[1] + s[3], v[1] + v[3]);
+        return {left, bottom, std::max(right - left, 0), std::max(top - bottom, 0)};
+    }
+
     static bool same_scissor(const gl_batch_state_t& a, const gl_batch_state_t& b)
     {
         return std::equal(a.scissor, a.scissor + 4, b.scissor);
@@ -173,10 +193,10 @@ private:
     void paint(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count)
     {
         if (state.depth_test && !same_depth_planes(state)) {
-            paint_opaque_run();
+            paint_opaque_run(true);
             flush();
             if (in_front_of_view(state))
-                gl_clear_depth(state.scissor);
+                gl_clear_depth(drawn_area(state).data());
             depth_planes_known_ = true;
             std::copy(state.depth_planes, state.depth_planes + 2, depth_planes_);
         }
@@ -184,7 +204,18 @@ private:
         // narrow view) costs the rasterizer its vertices and setup and shows nothing.
         if (view_cull_outside(state.transform, vertices, count))
             return;
+        // A batch that tests depth but writes none, drawn while the whole depth is clear (the sky
+        // before the world), shows wherever it lies. The opaque run that follows covers most of it, so
+        // it waits for that run and is drawn after its opaque batches at the far end of the depth
+        // range: only where they left the depth clear, under the blended batches as before. Until
+        // then nothing writes depth, and nothing but the run writes colour.
+        if (state.depth_test && !state.depth_write && depth_clear_) {
+            under_run_.push_back(held_batch_t{state, std::vector<gl_vertex_t>(vertices, vertices + count)});
+            under_run_.back().state.at_far_end = 1;
+            return;
+        }
         if (state.depth_test && state.depth_write) {
+            depth_clear_ = false;
             if (state.blended)
                 blended_after_run_.push_back(held_batch_t{state, std::vector<gl_vertex_t>(vertices, vertices + count)});
             else
@@ -210,13 +241,22 @@ private:
         opaque_run_.push_back(held_batch_t{state, std::vector<gl_vertex_t>(vertices, vertices + count)});
     }
 
-    void paint_opaque_run()
+    // Draws the run and what waits under it; `keep_under_run` keeps the latter waiting while the run
+    // is empty (a new view's planes or a clear of the depth alone come before it).
+    void paint_opaque_run(const bool keep_under_run = false)
     {
-        for (const std::vector<held_batch_t>* held : {&opaque_run_, &blended_after_run_})
-            for (const held_batch_t& batch : *held)
-                draw(batch.state, batch.vertices.data(), batch.vertices.size());
-        opaque_run_.clear();
-        blended_after_run_.clear();
+        const bool run_empty = opaque_run_.empty() && blended_after_run_.empty();
+        paint_held(opaque_run_);
+        if (!(keep_under_run && run_empty))
+            paint_held(under_run_);
+        paint_held(blended_after_run_);
+    }
+
+    void paint_held(std::vector<held_batch_t>& held)
+    {
+        for (const held_batch_t& batch : held)
+            draw(batch.state, batch.vertices.data(), batch.vertices.size());
+        held.clear();
     }
 
     void draw(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count)
@@ -288,6 +328,9 @@ private:
     std::vector<held_batch_t> front_;
     std::vector<held_batch_t> opaque_run_;
     std::vector<held_batch_t> blended_after_run_;
+    // Whether no depth was written since the whole target's depth was last cleared.
+    bool depth_clear_ = true;
+    std::vector<held_batch_t> under_run_;
 };
 
 // The vertex numbers of the triangles a geometry forms; indices naming no vertex drop their triangle.
@@ -608,7 +651,7 @@ void paint_markup(painter_t& painter, const pml_drawn_t& drawn, const ui_draw3d_
 
 void paint_clear(painter_t& painter, const gfx_recorded_clear_t& clear)
 {
-    painter.finish();
+    painter.finish((clear.flags & 1u) == 0);
     float colour[4];
     colour_argb(clear.colour, colour);
     gl_clear((clear.flags & 1u) != 0, (clear.flags & 2u) != 0, colour);

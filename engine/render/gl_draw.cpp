@@ -163,7 +163,8 @@ bool gl_same_state(const gl_batch_state_t& a, const gl_batch_state_t& b)
 {
     return std::memcmp(a.transform, b.transform, sizeof a.transform) == 0 && a.texture == b.texture &&
            a.lines == b.lines && a.depth_test == b.depth_test && a.depth_write == b.depth_write && a.lit == b.lit &&
-           a.blended == b.blended && std::memcmp(a.ambient, b.ambient, sizeof a.ambient) == 0 &&
+           a.blended == b.blended && a.at_far_end == b.at_far_end &&
+           std::memcmp(a.ambient, b.ambient, sizeof a.ambient) == 0 &&
            std::memcmp(a.diffuse, b.diffuse, sizeof a.diffuse) == 0 &&
            std::memcmp(a.light_direction, b.light_direction, sizeof a.light_direction) == 0 &&
            std::memcmp(a.viewport, b.viewport, sizeof a.viewport) == 0 &&
@@ -209,6 +210,7 @@ bool gl_draw(const gl_batch_state_t& state, const std::vector<gl_vertex_t>& vert
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(state.depth_write ? GL_TRUE : GL_FALSE);
+        glDepthRange(state.at_far_end ? 1.0 : 0.0, 1.0);
     } else {
         glDisable(GL_DEPTH_TEST);
     }

@@ -30,6 +30,8 @@ struct gl_batch_state_t {
     int viewport[4] = {0, 0, 0, 0};        // left, bottom, width, height in target pixels
     int scissor[4] = {0, 0, 0, 0};
     float depth_planes[2] = {0, 0};  // with depth_test: the near and far planes its depth spans
+    int at_far_end = 0;              // 1 puts every fragment at the far end of the depth range: with
+                                     // depth_test it is drawn only where no depth was written
 };
 
 // True when the two states draw alike (a batch can go on).

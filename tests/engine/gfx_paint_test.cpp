@@ -294,6 +294,48 @@ TEST_F(gfx_paint_test, what_the_world_draws_after_the_cab_interior_stays_behind_
     }
 }
 
+// A mirror's view lies in a rectangle of its own but keeps the whole screen's clip rectangle. Its world
+// starts on a cleared depth inside its rectangle only: a wall the view behind draws after the mirror
+// (past a text drawn over the screen), farther off than the wall already there and below the mirror,
+// stays hidden.
+TEST_F(gfx_paint_test, a_mirrors_view_clears_the_depth_of_its_own_rectangle_only)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    const float near_wall[4][3] = {
+        {-20000, -20000, -100}, {20000, -20000, -100}, {20000, 20000, -100}, {-20000, 20000, -100}};
+    const float far_wall[4][3] = {
+        {-20000, -20000, -1600}, {20000, -20000, -1600}, {20000, 20000, -1600}, {-20000, 20000, -1600}};
+    const float low_wall[4][3] = {{-20000, -2000, -1600}, {20000, -2000, -1600}, {20000, 0, -1600}, {-20000, 0, -1600}};
+    const float corner[4][3] = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
+    const uint32_t white[4] = {0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff};
+    begin_view_frame(0xff000000);
+    record_wall(near_wall, 0xff00ff00u);
+    gfx_view_t mirror = view_;
+    mirror.near_plane = 2.0f;
+    const float rect[4] = {240, 0, 400, 60};
+    std::copy(rect, rect + 4, mirror.rect);
+    gfx_view_push(&mirror);
+    record_wall(far_wall, 0xff0000ffu);
+    gfx_view_pop();
+    gfx_data_t text;
+    text.flags = gfx_data_positions | gfx_data_colours;
+    text.primitive = gfx_triangle_fan;
+    text.vertex_count = 4;
+    text.positions = &corner[0][0];
+    text.colours = white;
+    gfx_cache_data(&text);
+    gfx_view_t behind = view_;
+    behind.near_plane += 0.5f;
+    gfx_view_push(&behind);
+    record_wall(low_wall, 0xffff0000u);
+    gfx_view_pop();
+    end_view_frame();
+    ASSERT_EQ(captured.width, 640);
+    EXPECT_EQ(pixel(320, 30), 0x0000ffu) << "the mirror: " << std::hex << pixel(320, 30);
+    EXPECT_EQ(pixel(320, 240), 0x00ff00u) << "outside the mirror: " << std::hex << pixel(320, 240);
+}
+
 // Opaque parts are painted a picture at a time, not in the order they came: parts of one colour drawn
 // apart still each lie in their own place, and the nearest part shows wherever parts overlap.
 TEST_F(gfx_paint_test, parts_of_one_colour_drawn_apart_each_keep_their_place_and_the_nearest_shows)
@@ -333,6 +375,39 @@ TEST_F(gfx_paint_test, a_translucent_part_drawn_before_an_opaque_one_behind_it_s
     const uint32_t seen = pixel(320, 240);
     EXPECT_GT((seen >> 16) & 0xff, 0x70u) << std::hex << seen;
     EXPECT_GT((seen >> 8) & 0xff, 0x70u) << "the wall behind the glass shows through it: " << std::hex << seen;
+}
+
+// The sky is drawn first, tested against the clear depth and writing none, then the depth is cleared
+// and the world drawn: the sky shows wherever the world's opaque parts leave the view, and under a
+// translucent part (a lamp's glass) drawn among them, whatever the order the painter fills them in.
+TEST_F(gfx_paint_test, the_sky_shows_where_the_opaque_world_leaves_it_and_under_translucent_parts)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    const float sky[4][3] = {
+        {-40000, -40000, -2600}, {40000, -40000, -2600}, {40000, 40000, -2600}, {-40000, 40000, -2600}};
+    const uint32_t blue[4] = {0xff0000ff, 0xff0000ff, 0xff0000ff, 0xff0000ff};
+    const float left_wall[4][3] = {{-20000, -20000, -600}, {0, -20000, -600}, {0, 20000, -600}, {-20000, 20000, -600}};
+    const float glass[4][3] = {{-2000, -2000, 200}, {2000, -2000, 200}, {2000, 2000, 200}, {-2000, 2000, 200}};
+    begin_view_frame(0xff000000);
+    gfx_data_t dome;
+    dome.flags = gfx_data_positions | gfx_data_colours | gfx_data_world;
+    dome.primitive = gfx_triangle_fan;
+    dome.vertex_count = 4;
+    dome.positions = &sky[0][0];
+    dome.colours = blue;
+    gfx_cache_data(&dome);
+    gfx_clear1(2, 0);
+    record_wall(glass, 0x80ff0000u);
+    record_wall(left_wall, 0xff00ff00u);
+    end_view_frame();
+    ASSERT_EQ(captured.width, 640);
+    const uint32_t left = pixel(100, 240);
+    EXPECT_TRUE(((left >> 16) & 0xff) > 0x70u && ((left >> 8) & 0xff) > 0x70u && (left & 0xff) < 0x10u)
+        << "the wall through the glass, no sky: " << std::hex << left;
+    const uint32_t right = pixel(540, 240);
+    EXPECT_TRUE(((right >> 16) & 0xff) > 0x70u && ((right >> 8) & 0xff) < 0x10u && (right & 0xff) > 0x70u)
+        << "the sky through the glass: " << std::hex << right;
 }
 
 TEST_F(gfx_paint_test, a_model_part_is_painted_in_its_colour_where_its_world_matrix_puts_it)
