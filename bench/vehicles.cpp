@@ -30,6 +30,10 @@
 #include "thread_clock.h"
 #include "../tests/vehicles/truck_state_access.h"
 #include "../tests/vehicles/body_state_access.h"
+#include "../tests/vehicles/body_make_access.h"
+#include "../tests/vehicles/body_links_access.h"
+#include "../tests/vehicles/truck_make_access.h"
+#include "../tests/vehicles/trailer_make_access.h"
 
 namespace {
 
@@ -270,9 +274,9 @@ private:
         auto trailer = std::make_unique<car_trailor_e>();
         scene_->entity_insert(trailer.get());
         trailer->car_phys_e::init(0);
-        trailer->trailer_make().kingpin_local = {0.0f, 20.0f, -kingpin_distance};
-        trailer->body_make().box_length = 1200.0f;
-        trailer->body_make().size.x = 250.0f;
+        trailer_make_access::make(*trailer).kingpin_local = {0.0f, 20.0f, -kingpin_distance};
+        body_make_access::make(*trailer).box_length = 1200.0f;
+        body_make_access::make(*trailer).size.x = 250.0f;
         for (int i = 2; i < 4; ++i)
             body_state_access::state(*trailer).wheels[i].ray_point = {i == 2 ? -105.0f : 105.0f, -50.0f, 450.0f};
         trailer->position = at + vec3_t{0.0f, 40.0f, 520.0f};
@@ -282,16 +286,16 @@ private:
         auto truck = std::make_unique<car_truck_e>();
         scene_->entity_insert(truck.get());
         truck->car_phys_e::init(0);
-        truck->body_make().size = {300.0f, 100.0f, 400.0f};
-        truck->body_make().wheel_offset = 1.3f * 400.0f;
-        truck->body_make().box_length = 700.0f;
-        truck->body_make().cabin_measures[0] = 220.0f;
-        truck->body_make().brake_strength = 800.0f;
-        truck->truck_make().gear_count = 6;
+        body_make_access::make(*truck).size = {300.0f, 100.0f, 400.0f};
+        body_make_access::make(*truck).wheel_offset = 1.3f * 400.0f;
+        body_make_access::make(*truck).box_length = 700.0f;
+        body_make_access::make(*truck).cabin_measures[0] = 220.0f;
+        body_make_access::make(*truck).brake_strength = 800.0f;
+        truck_make_access::make(*truck).gear_count = 6;
         const float ratios[] = {10.0f, 12.0f, 8.0f, 5.5f, 4.0f, 3.0f, 2.5f};
-        std::copy(std::begin(ratios), std::end(ratios), truck->truck_make().ratios);
+        std::copy(std::begin(ratios), std::end(ratios), truck_make_access::make(*truck).ratios);
         truck_state_access::engage_gear(*truck, 1);
-        truck->truck_make().power = 55.0f;
+        truck_make_access::make(*truck).power = 55.0f;
         truck->fill_torque_table();
         truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
         body_state_access::state(*truck).air_pressure = 100.0f;
@@ -300,11 +304,11 @@ private:
         truck->create_body(0);
         for (int i = 0; i < 4; ++i)
             body_state_access::state(*truck).wheels[i].ray_point = truck->body_state().wheels[i].force_point;
-        truck->body_make().rear_ray_points[0] = truck->body_state().wheels[2].force_point;
-        truck->body_make().rear_ray_points[1] = truck->body_state().wheels[3].force_point;
+        body_make_access::make(*truck).rear_ray_points[0] = truck->body_state().wheels[2].force_point;
+        body_make_access::make(*truck).rear_ray_points[1] = truck->body_state().wheels[3].force_point;
 
-        truck->links().hitched_trailer = trailer->handle();
-        trailer->links().towing_truck = truck->handle();
+        body_links_access::links(*truck).hitched_trailer = trailer->handle();
+        body_links_access::links(*trailer).towing_truck = truck->handle();
         trailer->attach();
         trucks_.push_back(truck.get());
         trailers_.push_back(trailer.get());

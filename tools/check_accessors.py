@@ -16,7 +16,7 @@ import sys
 from check_includes import ROOT, module_dirs
 
 # Names of the accessors of a state record.
-RECORD_ACCESSORS = r"\w+_state|defs|live|book|settings|career"
+RECORD_ACCESSORS = r"\w+_state|\w+_make|links|defs|live|book|settings|career"
 
 # A member function without parameters returning a non-const reference or pointer, declared or
 # defined on one line: "economy_book_t& book() {", "T* live();".

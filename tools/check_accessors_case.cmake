@@ -1,7 +1,7 @@
 # Runs tools/check_accessors.py on a small repository of its own (OUT) whose one header holds a class
-# with a public writable settings() and a public writable live state, a class whose writable book()
-# is private, a struct whose settings() is const and a struct whose writable career pointer is public:
-# the check must fail naming the three public writable ones by file and line, and nothing else.
+# with a public writable settings(), live state, links and make, a class whose writable book() is
+# private, a struct whose settings() is const and a struct whose writable career pointer is public:
+# the check must fail naming the five public writable ones by file and line, and nothing else.
 # cmake -DPYTHON=... -DSCRIPT=... -DOUT=... -P check_accessors_case.cmake
 file(REMOVE_RECURSE "${OUT}")
 file(WRITE "${OUT}/CMakeLists.txt" "set(KAVRENTA_MODULE_DIRS game)\n")
@@ -12,6 +12,8 @@ file(WRITE "${OUT}/game/owners.h"
      "    settings_t& settings() { return settings_; }\n"
      "    const live_state_t& live_state() const { return live_state_; }\n"
      "    live_state_t& live_state() { return live_state_; }\n"
+     "    links_t& links() { return links_; }\n"
+     "    truck_make_t& truck_make() { return truck_make_; }\n"
      "private:\n"
      "    settings_t settings_;\n"
      "    live_state_t live_state_;\n"
@@ -33,12 +35,13 @@ if(NOT status EQUAL 1)
   message(FATAL_ERROR "the check did not fail (${status}):\n${out}")
 endif()
 foreach(expected "game/owners.h:4: public accessor settings()" "game/owners.h:6: public accessor live_state()"
-                 "game/owners.h:21: public accessor career()" "3 writable state accessor")
+                 "game/owners.h:7: public accessor links()" "game/owners.h:8: public accessor truck_make()"
+                 "game/owners.h:23: public accessor career()" "5 writable state accessor")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the check does not name \"${expected}\":\n${out}")
   endif()
 endforeach()
-if(out MATCHES "book\\(\\)|:5:|:20:")
+if(out MATCHES "book\\(\\)|:5:|:22:")
   message(FATAL_ERROR "the check names an accessor that is private or const:\n${out}")
 endif()

@@ -19,6 +19,8 @@
 #include "world/car_smoke.h"
 #include "truck_state_access.h"
 #include "body_state_access.h"
+#include "body_make_access.h"
+#include "truck_make_access.h"
 
 // A truck that keeps its pager's messages, as the player's truck would show them.
 class test_truck_e : public car_truck_e, public pager_owner_t {
@@ -115,29 +117,29 @@ protected:
     template <typename truck_t = test_truck_e> truck_t* truck_at(const vec3_t& where)
     {
         truck_t* const truck = add(std::make_unique<truck_t>());
-        truck->body_make().size = {160.0f, 100.0f, 400.0f};
-        truck->body_make().wheel_offset = 1.3f * 400.0f;
-        truck->body_make().box_length = 700.0f;
-        truck->body_make().cabin_measures[0] = 200.0f;
-        truck->body_make().brake_strength = 800.0f;
-        truck->truck_make().gear_count = 6;
+        body_make_access::make(*truck).size = {160.0f, 100.0f, 400.0f};
+        body_make_access::make(*truck).wheel_offset = 1.3f * 400.0f;
+        body_make_access::make(*truck).box_length = 700.0f;
+        body_make_access::make(*truck).cabin_measures[0] = 200.0f;
+        body_make_access::make(*truck).brake_strength = 800.0f;
+        truck_make_access::make(*truck).gear_count = 6;
         const float ratios[] = {10.0f, 12.0f, 8.0f, 5.5f, 4.0f, 3.0f, 2.5f};
         for (int i = 0; i < 7; ++i)
-            truck->truck_make().ratios[i] = ratios[i];
+            truck_make_access::make(*truck).ratios[i] = ratios[i];
         truck_state_access::engage_gear(*truck, 1);
-        truck->truck_make().power = 80.0f;
+        truck_make_access::make(*truck).power = 80.0f;
         truck->fill_torque_table();
-        truck->truck_make().tank = 100.0f;
+        truck_make_access::make(*truck).tank = 100.0f;
         truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
         body_state_access::state(*truck).air_pressure = 100.0f;
-        truck->body_make().is_player = 1;
+        body_make_access::make(*truck).is_player = 1;
         truck->position = where;
         car_phys_e& phys = *truck;
         phys.create_body(0);
         for (int i = 0; i < 4; ++i)
             body_state_access::state(*truck).wheels[i].ray_point = truck->body_state().wheels[i].force_point;
-        truck->body_make().rear_ray_points[0] = truck->body_state().wheels[2].force_point;
-        truck->body_make().rear_ray_points[1] = truck->body_state().wheels[3].force_point;
+        body_make_access::make(*truck).rear_ray_points[0] = truck->body_state().wheels[2].force_point;
+        body_make_access::make(*truck).rear_ray_points[1] = truck->body_state().wheels[3].force_point;
         EXPECT_TRUE(phys.place_on_ground(0));
         body_state_access::state(*truck).reference_position = truck->get_position();
         return truck;

@@ -31,8 +31,6 @@ constexpr const char* type_names[] = {"normal", "check", "radio", "menu"};
 
 }  // namespace
 
-ui_template_share_t ui_comp_common_button_t::shared{ui_comp_common_button_t::template_path};
-
 const evalue_def_t ui_comp_common_button_t::evd_value2 =
     evalue_member("value2", evalue_dstring, sizeof(dstring_t), evalue_bind<&ui_comp_common_button_t::value2>,
                   &evd_n_pml_computed, nullptr, evalue_bind_status<&ui_comp_common_button_t::value_status>);

@@ -17,10 +17,7 @@ public:
     static const evalue_def_t evd_look;
     static const evalue_def_t evd_value;
     static const evalue_def_t evd_value2;
-    // The class-wide template file.
-    static ui_template_share_t shared;
 
-    const evalue_def_t* get_evalue_root() const override { return &evd_look; }
     const char* get_default_name() const override { return "ui.comp.common.button"; }
 
     // A common button of template `look`, for a list's row or a drop-down's item; null when none could

@@ -10,8 +10,6 @@ const ui_computed_chain_t<6> dropdown_chain{
 
 }  // namespace
 
-ui_template_share_t ui_comp_common_dropdown_t::shared{ui_comp_common_dropdown_t::template_path};
-
 const evalue_def_t ui_comp_common_dropdown_t::evd_look = look_def(dropdown_chain.head());
 
 void ui_comp_common_dropdown_t::handler()

@@ -12,13 +12,10 @@ public:
     static constexpr const char* template_path = "/defs/ui/btn.def";
     // "look", then the drop-down's properties with the four markups computed.
     static const evalue_def_t evd_look;
-    // The class-wide template file.
-    static ui_template_share_t shared;
 
     // The first frame gives the look to the drop button.
     ui_comp_common_dropdown_t() { look_status = evalue_changed; }
 
-    const evalue_def_t* get_evalue_root() const override { return &evd_look; }
     const char* get_default_name() const override { return "ui.comp.common.dropdown"; }
 
     // Per frame: a new "look" goes to the drop button, whose template size the drop-down then takes.

@@ -15,16 +15,8 @@ constexpr const char* builtin_picture = "/shaders/2d/uidefault.shd";
 
 }  // namespace
 
-ui_template_share_t ui_comp_common_frame_t::shared{ui_comp_common_frame_t::template_path};
-
 const evalue_def_t ui_comp_common_frame_t::evd_value = value_def(frame_chain.head());
 const evalue_def_t ui_comp_common_frame_t::evd_look = look_def(&evd_value);
-
-void ui_comp_common_frame_t::changed(const unsigned mask)
-{
-    size.fit(*this, mask);
-    ui_frame_base_t::changed(mask);
-}
 
 void ui_comp_common_frame_t::apply_template(const char* args)
 {

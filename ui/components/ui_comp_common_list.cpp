@@ -27,8 +27,6 @@ const evalue_def_t list_evd_n_pml_computed = ui_computed_def(ui_comp_list_t::evd
 
 }  // namespace
 
-ui_template_share_t ui_comp_common_list_t::shared{ui_comp_common_list_t::template_path};
-
 const evalue_def_t ui_comp_common_list_t::evd_look = look_def(&list_evd_n_pml_computed);
 
 void ui_comp_common_list_t::handler()

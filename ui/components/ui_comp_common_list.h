@@ -12,13 +12,10 @@ public:
     static constexpr const char* template_path = "/defs/ui/btn.def";
     // "look", then the four row markups declared again as computed; chained to the list's own.
     static const evalue_def_t evd_look;
-    // The class-wide template file.
-    static ui_template_share_t shared;
 
     // The first frame dresses the rows and takes their size.
     ui_comp_common_list_t() { look_status = evalue_changed; }
 
-    const evalue_def_t* get_evalue_root() const override { return &evd_look; }
     const char* get_default_name() const override { return "ui.comp.common.list"; }
 
     // Per frame: a new "look" dresses every row again and takes the rows' size as the item size.

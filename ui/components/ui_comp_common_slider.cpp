@@ -21,8 +21,6 @@ constexpr const char* builtin_background_off =
 
 }  // namespace
 
-ui_template_share_t ui_comp_common_slider_t::shared{ui_comp_common_slider_t::template_path};
-
 const evalue_def_t ui_comp_common_slider_t::evd_value = value_def(slider_chain.head());
 const evalue_def_t ui_comp_common_slider_t::evd_look = look_def(&evd_value);
 

@@ -12,10 +12,7 @@ public:
     // "look", "value", then the slider's properties with its markups and margin computed.
     static const evalue_def_t evd_look;
     static const evalue_def_t evd_value;
-    // The class-wide template file.
-    static ui_template_share_t shared;
 
-    const evalue_def_t* get_evalue_root() const override { return &evd_look; }
     const char* get_default_name() const override { return "ui.comp.common.slider"; }
 
     // A new size may change the orientation: dressed again before the slider's own handling.

@@ -13,18 +13,10 @@ constexpr const char* builtin_text =
 
 }  // namespace
 
-ui_template_share_t ui_comp_common_text_t::shared{ui_comp_common_text_t::template_path};
-
 const evalue_def_t ui_comp_common_text_t::evd_text_computed =
     ui_computed_def(ui_comp_text_t::evd_text, &ui_view_t::evd_id);
 const evalue_def_t ui_comp_common_text_t::evd_value = value_def(&evd_text_computed);
 const evalue_def_t ui_comp_common_text_t::evd_look = look_def(&evd_value);
-
-void ui_comp_common_text_t::changed(const unsigned mask)
-{
-    size.fit(*this, mask);
-    ui_comp_text_t::changed(mask);
-}
 
 void ui_comp_common_text_t::apply_template(const char* args)
 {

@@ -105,10 +105,7 @@ int car_phys_e::destroy(int phase)
         inserted_into_ = nullptr;
         compound = nullptr;
         box_parts[0] = box_parts[1] = nullptr;
-        if (!links_.offered_trailer.is_null()) {
-            links_.offered_trailer.release();
-            links_.offered_trailer = {};
-        }
+        drop_offer();
     }
     return dynamic_object_e::destroy(phase);
 }
@@ -195,10 +192,28 @@ void car_phys_e::trailer_removing(entity_handle_t trailer)
         links_.offered_trailer = {};
         return;
     }
-    if (trailer == links_.offered_trailer) {
+    if (trailer == links_.offered_trailer)
+        drop_offer();
+}
+
+void car_phys_e::hitch_offered_trailer()
+{
+    links_.hitched_trailer = links_.offered_trailer;
+    links_.offered_trailer = {};
+}
+
+void car_phys_e::drop_offer()
+{
+    if (!links_.offered_trailer.is_null())
         links_.offered_trailer.release();
-        links_.offered_trailer = {};
-    }
+    links_.offered_trailer = {};
+}
+
+entity_handle_t car_phys_e::release_hitched_trailer()
+{
+    const entity_handle_t hitched = links_.hitched_trailer;
+    links_.hitched_trailer = {};
+    return hitched;
 }
 
 void car_phys_e::set_damage(float amount)

@@ -130,6 +130,12 @@ public:
     void drive_point(vec3_t& out) const;
     void set_mass(float mass);
     void set_towing_truck(entity_handle_t truck) { links_.towing_truck = truck; }
+    // The offered trailer becomes the hitched one, its use passing with it.
+    void hitch_offered_trailer();
+    // Gives back the use of the offered trailer and forgets it.
+    void drop_offer();
+    // Forgets the hitched trailer and hands its use to the caller.
+    entity_handle_t release_hitched_trailer();
     // The body's position (0 without one).
     vec3_t get_position() const;
     quat_t get_orientation() const;
@@ -268,16 +274,16 @@ public:
     void restore_wear(const car_body_wear_t& wear, const saved_reader_t& in);
 
     const body_make_t& body_make() const { return body_make_; }
-    body_make_t& body_make() { return body_make_; }
     const body_state_t& body_state() const { return body_state_; }
     const body_links_t& links() const { return links_; }
-    body_links_t& links() { return links_; }
 
 protected:
     body_make_t body_make_;
     body_state_t body_state_;
     body_links_t links_;
     friend struct body_state_access;
+    friend struct body_make_access;
+    friend struct body_links_access;
     // The rigid body's compound (also `geometry`), and its filter.
     cd_geo_compound_t* compound = nullptr;
     cd_geo_t* box_parts[2] = {nullptr, nullptr};

@@ -139,7 +139,6 @@ public:
     };
 
     const trailer_make_t& trailer_make() const { return trailer_make_; }
-    trailer_make_t& trailer_make() { return trailer_make_; }
     const trailer_job_t& job() const { return job_; }
     trailer_job_t& job() { return job_; }
     const trailer_state_t& trailer_state() const { return trailer_state_; }
@@ -149,6 +148,8 @@ protected:
     int drawn_wheels(car_drawn_wheel_t* out, int capacity) const override;
 
 private:
+    friend struct trailer_make_access;
+
     trailer_make_t trailer_make_;
     trailer_job_t job_;
     trailer_state_t trailer_state_;

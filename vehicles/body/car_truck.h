@@ -173,7 +173,6 @@ public:
     };
 
     const truck_make_t& truck_make() const { return truck_make_; }
-    truck_make_t& truck_make() { return truck_make_; }
     const truck_state_t& truck_state() const { return truck_state_; }
 
 protected:
@@ -181,6 +180,7 @@ protected:
     truck_state_t truck_state_;
 
     friend struct truck_state_access;
+    friend struct truck_make_access;
 
     // The two front wheels and the rear wheels at their chassis places.
     int drawn_wheels(car_drawn_wheel_t* out, int capacity) const override;

@@ -30,7 +30,7 @@ bool player_coupling_t::has_trailer() const { return !truck_.links().hitched_tra
 
 void player_coupling_t::attach_trailer()
 {
-    auto& links = truck_.links();
+    const auto& links = truck_.links();
     if (links.offered_trailer.is_null() || has_trailer())
         return;
     if (truck_.body)
@@ -46,16 +46,14 @@ void player_coupling_t::attach_trailer()
     // A rig a save left hitched is hitched again at whatever angle it stood.
     if ((trailer->get_kingpin_world() - truck_.get_position()).length() > 180.0f ||
         (!reattach_ && !lined_up(truck_, *trailer))) {
-        links.offered_trailer.release();
-        links.offered_trailer = {};
+        truck_.drop_offer();
         return;
     }
     truck_.sounds().play(player_sounds_t::snd_attach);
     // The offer's use becomes the hitch's use.
-    links.hitched_trailer = links.offered_trailer;
-    links.offered_trailer = {};
+    truck_.hitch_offered_trailer();
     trailer->link_player(truck_.handle());
-    trailer->links().towing_truck = truck_.handle();
+    trailer->set_towing_truck(truck_.handle());
     trailer->attach();
     // The rig weighs the truck and the trailer's cargo.
     truck_.set_mass(trailer->get_cargo_value() + car_player_e::player_mass);
@@ -78,16 +76,15 @@ void player_coupling_t::detach_trailer()
     if (!has_trailer())
         return;
     truck_.sounds().play(player_sounds_t::snd_detach);
-    entity_handle_t& hitched = truck_.links().hitched_trailer;
+    const entity_handle_t hitched = truck_.links().hitched_trailer;
     if (hitched.add_use()) {
         if (auto* const trailer = dynamic_cast<car_trailor_e*>(hitched.resolve())) {
-            trailer->links().towing_truck = {};
+            trailer->set_towing_truck({});
             trailer->detach();
         }
         hitched.release();
     }
-    hitched.release();
-    hitched = {};
+    truck_.release_hitched_trailer().release();
     // The truck leaves the trailer with a push along its heading, as the coupling lets go.
     if (truck_.body)
         truck_.body->current->linear_velocity += truck_.body_state().heading * 150.0f;

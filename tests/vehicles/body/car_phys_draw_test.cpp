@@ -10,6 +10,8 @@
 #include "engine/psm_record.h"
 #include "common/engine_api.h"
 #include "../body_state_access.h"
+#include "../body_make_access.h"
+#include "../truck_make_access.h"
 
 namespace {
 
@@ -52,8 +54,8 @@ TEST_F(car_phys_draw_test,
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
     EXPECT_TRUE(truck->type_flags & 4u) << "the world calls its pre-draw";
-    truck->body_make().track_figure = 300.0f;
-    truck->body_make().length_figure = 800.0f;
+    body_make_access::make(*truck).track_figure = 300.0f;
+    body_make_access::make(*truck).length_figure = 800.0f;
     decal_recorder_t decals;
     truck->pre_draw();
     ASSERT_EQ(decals.of("/scripts/decals/shadow.esc").size(), 1u);
@@ -93,13 +95,13 @@ TEST_F(car_phys_draw_test,
 TEST_F(car_phys_draw_test, a_truck_draws_its_models_and_wheels_with_its_paint_and_lights_by_their_bits)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->body_make().models[1].model = small_model("chassis");
+    body_make_access::make(*truck).models[1].model = small_model("chassis");
     ASSERT_NE(truck->body_make().models[1].model, nullptr);
-    truck->truck_make().wheel_models[0] = small_model("front_wheel");
-    truck->truck_make().wheel_models[1] = small_model("rear_wheel");
-    truck->body_make().rear_wheel_count = 2;
+    truck_make_access::make(*truck).wheel_models[0] = small_model("front_wheel");
+    truck_make_access::make(*truck).wheel_models[1] = small_model("rear_wheel");
+    body_make_access::make(*truck).rear_wheel_count = 2;
     truck->set_color(0x336699);
-    truck->body_make().paint_alpha = 128.0f;
+    body_make_access::make(*truck).paint_alpha = 128.0f;
     truck->draw();
     const psm_t* chassis = truck->body_make().models[1].model;
     ASSERT_GT(drawn(chassis), 0u);
@@ -112,7 +114,7 @@ TEST_F(car_phys_draw_test, a_truck_draws_its_models_and_wheels_with_its_paint_an
     EXPECT_EQ(drawn(truck->truck_make().wheel_models[1]), 2u) << "both rear wheels";
 
     // A light model shows only while the vehicle's lights share its bit and the damage is low.
-    truck->body_make().models[1].light_bits = 1;
+    body_make_access::make(*truck).models[1].light_bits = 1;
     for (const auto& [lights, damage, shown] :
          {std::tuple{uint8_t{0}, 0.0f, false}, std::tuple{uint8_t{1}, 0.0f, true}, std::tuple{uint8_t{2}, 0.0f, false},
           std::tuple{uint8_t{1}, 0.85f, false}}) {
@@ -129,7 +131,7 @@ TEST_F(car_phys_draw_test, a_truck_draws_its_models_and_wheels_with_its_paint_an
 TEST_F(car_phys_draw_test, a_vehicle_is_drawn_on_its_wheels_where_it_is_placed_before_its_first_physics_step)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->body_make().models[1].model = small_model("placed_chassis");
+    body_make_access::make(*truck).models[1].model = small_model("placed_chassis");
     ASSERT_NE(truck->body_make().models[1].model, nullptr);
     const auto drawn_height = [&] {
         psm_clear_draw_records();
@@ -161,8 +163,8 @@ TEST_F(car_phys_draw_test, a_vehicle_is_drawn_on_its_wheels_where_it_is_placed_b
 TEST_F(car_phys_draw_test, a_light_shows_all_its_flares_while_it_is_on_whichever_way_they_face)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->body_make().models[1].model = small_model("lamps");
-    truck->body_make().models[1].light_bits = 1;
+    body_make_access::make(*truck).models[1].model = small_model("lamps");
+    body_make_access::make(*truck).models[1].light_bits = 1;
     write_data_file("makes/test/glow.shd", "texture 32 32\n");
     for (const vec3_t& direction : {vec3_t{0.0f, 0.0f, 1.0f}, vec3_t{0.0f, 0.0f, -1.0f}}) {
         vehicle_flare_t flare;
@@ -172,7 +174,7 @@ TEST_F(car_phys_draw_test, a_light_shows_all_its_flares_while_it_is_on_whichever
         flare.scale = 8.0f;
         flare.shader = api::mm_precache("/makes/test/glow.shd");
         ASSERT_NE(flare.shader, nullptr);
-        truck->body_make().models[1].flares.push_back(flare);
+        body_make_access::make(*truck).models[1].flares.push_back(flare);
     }
     const size_t before = gfx_record_current().sprites.size();
     truck->controls().lights = 0;

@@ -9,6 +9,8 @@
 #include "../vehicle_fixture.h"
 #include "../truck_state_access.h"
 #include "../body_state_access.h"
+#include "../body_make_access.h"
+#include "../body_links_access.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ TEST_F(car_phys_test, a_truck_not_the_players_driven_into_a_leaning_wall_is_not_
         wall.set_position({x + 300.0f, 400.0f, 185000.0f});
         world_->physics().insert_geom(&wall);
         test_truck_e* truck = truck_at({x - 200.0f, 400.0f, 190000.0f});
-        truck->body_make().is_player = 0;
+        body_make_access::make(*truck).is_player = 0;
         truck_state_access::state(*truck).automatic = 0;
         run_seconds(1.0f);
         const float resting = truck->get_position().y;
@@ -104,7 +106,7 @@ TEST_F(car_phys_test, with_no_ground_below_only_gravity_acts)
     test_truck_e* truck = truck_at({-5000.0f, 400.0f, 190000.0f});
     EXPECT_NEAR(truck->get_position().y, 400.0f, 1e-3f) << "nothing below: place_on_ground changes nothing";
     truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
-    truck->body_make().rolling_resistance = 0.0f;
+    body_make_access::make(*truck).rolling_resistance = 0.0f;
     run(10);
     EXPECT_EQ(truck->body_state().wheels_in_contact, 0);
     const vec3_t v = truck->body->current->linear_velocity;
@@ -138,8 +140,8 @@ TEST_F(car_phys_test, brakes_do_nothing_without_air_pressure)
     truck->body->current->linear_velocity = truck->vector_to_world({0.0f, 0.0f, -1500.0f});
     truck->controls().brake = 1.0f;
     body_state_access::state(*truck).air_pressure = 1.0f;
-    truck->body_make().rolling_resistance = 0.0f;
-    truck->body_make().air_drag = 0.0f;
+    body_make_access::make(*truck).rolling_resistance = 0.0f;
+    body_make_access::make(*truck).air_drag = 0.0f;
     run(10);
     EXPECT_NEAR(forward_speed(*truck), 1500.0f, 5.0f);
 }
@@ -147,12 +149,12 @@ TEST_F(car_phys_test, brakes_do_nothing_without_air_pressure)
 TEST_F(car_phys_test, damage_is_capped_at_one_and_a_second_impact_within_half_a_second_bends_nothing)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->body_make().is_player = 0;
+    body_make_access::make(*truck).is_player = 0;
     truck->set_damage(0.7f);
     truck->set_damage(0.7f);
     EXPECT_FLOAT_EQ(truck->body_state().damage, 1.0f);
 
-    truck->body_make().cabin_slot = 2;
+    body_make_access::make(*truck).cabin_slot = 2;
     body_state_access::state(*truck).deform_count = 1;
     body_state_access::state(*truck).deform_bones[0] = {0, {0.0f, 0.0f, -1.0f}, 0.0f};
     body_state_access::state(*truck).since_deform = 1.0f;
@@ -191,10 +193,10 @@ TEST_F(car_phys_test, an_offer_is_ignored_while_a_trailer_is_hitched)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
     test_truck_e* other = truck_at({3000.0f, 400.0f, 180000.0f});
-    truck->links().hitched_trailer = other->handle();
+    body_links_access::links(*truck).hitched_trailer = other->handle();
     truck->offer_trailer(other->handle());
     EXPECT_TRUE(truck->links().offered_trailer.is_null());
-    truck->links().hitched_trailer = {};
+    body_links_access::links(*truck).hitched_trailer = {};
     truck->offer_trailer(other->handle());
     EXPECT_EQ(truck->links().offered_trailer, other->handle());
     truck->trailer_removing(other->handle());
@@ -213,7 +215,7 @@ TEST_F(car_phys_test, a_truck_lying_in_another_is_pushed_off_with_finite_bounded
     const float half_turn = 0.5f * 0.6f;  // 34 degrees about the up axis
     police->set_transform(player->get_position() + vec3_t{60.0f, 70.0f, -150.0f},
                           quat_t(0.0f, std::sin(half_turn), 0.0f, std::cos(half_turn)));
-    police->body_make().is_player = 0;
+    body_make_access::make(*police).is_player = 0;
     float fastest = 0.0f, fastest_turn = 0.0f;
     for (int step = 0; step < 400; ++step) {
         run(1);

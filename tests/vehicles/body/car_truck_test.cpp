@@ -6,6 +6,7 @@
 #include "../vehicle_fixture.h"
 #include "../truck_state_access.h"
 #include "../body_state_access.h"
+#include "../truck_make_access.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(car_truck_test, the_torque_table_follows_the_power_and_the_damage)
     body_state_access::state(*truck).damage = 0.5f;
     EXPECT_FLOAT_EQ(truck->torque(3000), 575.0f);
     EXPECT_FLOAT_EQ(truck->torque(5950), 1.0f) << "past the table";
-    truck->truck_make().full_power = 1;
+    truck_make_access::make(*truck).full_power = 1;
     truck->fill_torque_table();
     EXPECT_EQ(truck->truck_make().torque_table[30], 1250);
 }

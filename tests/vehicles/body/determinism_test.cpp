@@ -5,6 +5,7 @@
 
 #include "../vehicle_fixture.h"
 #include "vehicles/body/car_trailor.h"
+#include "../body_links_access.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ TEST_F(determinism_test, a_truck_with_a_trailer_driven_for_60_seconds_ends_on_a_
     const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
     test_truck_e* truck = truck_at({kingpin.x, 400.0f, kingpin.z});
     trailer->link_player(truck->handle());
-    truck->links().hitched_trailer = trailer->handle();
-    trailer->links().towing_truck = truck->handle();
+    body_links_access::links(*truck).hitched_trailer = trailer->handle();
+    body_links_access::links(*trailer).towing_truck = truck->handle();
     trailer->attach();
 
     // 60 s of 0.02 s steps: full throttle, a bend to the left and back, a brake to a stop.

@@ -11,6 +11,7 @@
 #include "vehicles/links/vehicle_links.h"
 #include "world/environment.h"
 #include "../truck_state_access.h"
+#include "../body_links_access.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ TEST_F(road_sensing_test, a_new_edge_under_the_wheels_sets_grip_and_weather_once
 {
     road_parts_e parts;
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
-    truck->links().controller_link = truck->links().environment_link = truck->links().economy_link = parts.handle();
+    car_phys_e::body_links_t& links = body_links_access::links(*truck);
+    links.controller_link = links.environment_link = links.economy_link = parts.handle();
     truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
 
     parts.edge_under = 5;
@@ -133,9 +135,9 @@ protected:
 TEST_F(road_crossing_test, crossing_onto_the_next_road_the_grip_weather_and_current_road_follow_the_road_underneath)
 {
     test_truck_e* truck = truck_at({road_x, road_y + 300.0f, 103000.0f});
-    truck->links().controller_link = ctrl_->handle();
-    truck->links().environment_link = environment_->handle();
-    truck->links().economy_link = economy_->handle();
+    body_links_access::links(*truck).controller_link = ctrl_->handle();
+    body_links_access::links(*truck).environment_link = environment_->handle();
+    body_links_access::links(*truck).economy_link = economy_->handle();
     truck_state_access::state(*truck).automatic = 1;
 
     run(5);

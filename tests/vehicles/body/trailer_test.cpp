@@ -18,6 +18,7 @@
 #include "vehicles/links/job_label.h"
 #include "vehicles/links/vehicle_links.h"
 #include "../truck_state_access.h"
+#include "../body_links_access.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ public:
     void detach_trailer(bool) override
     {
         ++detach_calls;
-        const entity_handle_t trailer = links().hitched_trailer;
-        links().hitched_trailer = {};
+        const entity_handle_t trailer = release_hitched_trailer();
         if (auto* const towed = dynamic_cast<car_trailor_e*>(trailer.resolve()))
             towed->detach();
     }
@@ -84,7 +84,7 @@ protected:
     car_trailor_e* job_trailer(const vec3_t& where, const vec3_t& target, int32_t job = 7)
     {
         auto* const trailer = add(std::make_unique<car_trailor_e>());
-        trailer->links().economy_link = economy_->handle();
+        body_links_access::links(*trailer).economy_link = economy_->handle();
         EXPECT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, where, quat_t(), 3, 4, job, target, 0));
         return trailer;
     }
@@ -111,8 +111,8 @@ protected:
     // The truck takes the trailer as the player's truck will: it stores itself, then hitches.
     static void hitch(towing_truck_e& truck, car_trailor_e& trailer)
     {
-        truck.links().hitched_trailer = trailer.handle();
-        trailer.links().towing_truck = truck.handle();
+        body_links_access::links(truck).hitched_trailer = trailer.handle();
+        body_links_access::links(trailer).towing_truck = truck.handle();
         trailer.attach();
     }
 
@@ -404,7 +404,7 @@ TEST_F(trailer_test, the_job_label_stands_7_m_up_and_10_m_ahead_of_the_trailers_
     std::vector<car_trailor_e*> trailers;
     for (const char* make : {"boxvan", "flatbed"}) {
         trailers.push_back(add(std::make_unique<car_trailor_e>()));
-        trailers.back()->links().economy_link = economy_->handle();
+        body_links_access::links(*trailers.back()).economy_link = economy_->handle();
         const float x = trailers.size() == 1 ? 1000.0f : -1000.0f;
         ASSERT_TRUE(trailers.back()->setup_cargo(make, 0, 1.0f, 2.0f, {x, 300.0f, -3000.0f}, turned, 3, 4, 7,
                                                  {0.0f, 0.0f, 0.0f}, 0));
@@ -441,7 +441,7 @@ TEST_F(trailer_test, a_job_label_nearer_the_camera_than_30_m_shrinks_so_that_it_
     register_module_types("ui.");
     ui_init();
     car_trailor_e* const trailer = add(std::make_unique<car_trailor_e>());
-    trailer->links().economy_link = economy_->handle();
+    body_links_access::links(*trailer).economy_link = economy_->handle();
     quat_t facing;
     ASSERT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, {0.0f, 300.0f, -6000.0f}, facing, 3, 4, 7,
                                      {0.0f, 0.0f, 0.0f}, 0));

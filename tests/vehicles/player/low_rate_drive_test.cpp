@@ -12,6 +12,7 @@
 #include "physics/cd_geo_box.h"
 #include "physics/phys_body.h"
 #include "vehicles/body/car_trailor.h"
+#include "../body_links_access.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(low_rate_drive_test, standing_pressed_against_a_wall_or_a_parked_trailer_
                 world_->physics().insert_geom(&wall);
             } else {
                 auto* const trailer = add(std::make_unique<car_trailor_e>());
-                trailer->links().economy_link = economy_->handle();
+                body_links_access::links(*trailer).economy_link = economy_->handle();
                 quat_t turn;
                 turn.set({0.0f, 1.0f, 0.0f}, c.turn);
                 const vec3_t at{start.x + c.aside, 300.0f, start.z + way * c.distance};

@@ -10,6 +10,7 @@
 #include "physics/physproc.h"
 #include "common/world_view.h"
 #include "../body_state_access.h"
+#include "../truck_make_access.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ protected:
 TEST_F(player_camera_test, every_camera_mode_stands_where_its_frame_puts_it)
 {
     car_player_e* truck = player();
-    truck->truck_make().interior_offset = {40.0f, 180.0f, -270.0f};
-    truck->truck_make().side_camera = {300.0f, 250.0f, 100.0f};
-    truck->truck_make().roof_camera = {0.0f, 420.0f, 150.0f};
+    truck_make_access::make(*truck).interior_offset = {40.0f, 180.0f, -270.0f};
+    truck_make_access::make(*truck).side_camera = {300.0f, 250.0f, 100.0f};
+    truck_make_access::make(*truck).roof_camera = {0.0f, 420.0f, 150.0f};
     truck->cameras().fly_from({5.0f, 6.0f, 7.0f});
     truck->cameras().set_chase(0.0f, 1300.0f);
     const vec3_t at = truck->get_position();

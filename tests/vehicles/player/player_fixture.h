@@ -11,6 +11,7 @@
 #include "vehicles/player/car_player.h"
 #include "vehicles/links/player_links.h"
 #include "../truck_state_access.h"
+#include "../body_links_access.h"
 
 // A traffic that counts its updates and keeps what the player's truck reports.
 class traffic_stub_e : public entity_t, public player_traffic_t {
@@ -85,8 +86,8 @@ protected:
         traffic_ = add(std::make_unique<traffic_stub_e>());
         economy_ = add(std::make_unique<economy_stub_e>());
         car_player_e* const truck = truck_at<car_player_e>(where);
-        truck->links().traffic_link = traffic_->handle();
-        truck->links().economy_link = economy_->handle();
+        body_links_access::links(*truck).traffic_link = traffic_->handle();
+        body_links_access::links(*truck).economy_link = economy_->handle();
         truck->scenes().cut_intro();
         truck->cameras().set_mode(car_player_e::cam_chase);
         truck_state_access::state(*truck).automatic = 1;

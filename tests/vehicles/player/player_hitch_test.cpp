@@ -5,6 +5,7 @@
 #include "player_fixture.h"
 #include "physics/phys_body.h"
 #include "vehicles/body/car_trailor.h"
+#include "../body_links_access.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
     car_trailor_e* waiting_trailer(const car_player_e& truck)
     {
         auto* const trailer = add(std::make_unique<car_trailor_e>());
-        trailer->links().economy_link = economy_->handle();
+        body_links_access::links(*trailer).economy_link = economy_->handle();
         const vec3_t at{2000.0f, 300.0f, 160000.0f};
         EXPECT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, at, quat_t(), 3, 4, 7, at, 0));
         trailer->link_player(truck.handle());

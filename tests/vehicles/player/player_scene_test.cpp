@@ -11,6 +11,8 @@
 #include "player_history_access.h"
 #include "../truck_state_access.h"
 #include "../body_state_access.h"
+#include "../body_make_access.h"
+#include "../body_links_access.h"
 
 namespace {
 
@@ -152,7 +154,7 @@ TEST_F(player_scene_test, driving_fast_without_headlights_between_23_and_4_is_re
 {
     car_player_e* truck = player();
     auto ctrl = std::make_unique<game_ctrl_e>();
-    truck->links().controller_link = ctrl->handle();
+    body_links_access::links(*truck).controller_link = ctrl->handle();
     const struct {
         float hour;
         float speed;
@@ -170,7 +172,7 @@ TEST_F(player_scene_test, driving_fast_without_headlights_between_23_and_4_is_re
         }
         EXPECT_EQ(traffic_->offences.size(), c.reported ? 2u : 0u) << "at " << c.hour << " h, " << c.speed << " m/s";
     }
-    truck->links().controller_link = {};
+    body_links_access::links(*truck).controller_link = {};
 }
 
 }  // namespace
@@ -201,8 +203,8 @@ TEST_F(player_scene_test, leaving_a_trailer_pushes_the_truck_along_its_heading_a
 
     auto* trailer = add(std::make_unique<car_trailor_e>());
     ASSERT_TRUE(trailer->handle().add_use());
-    truck->links().hitched_trailer = trailer->handle();
-    trailer->links().towing_truck = truck->handle();
+    body_links_access::links(*truck).hitched_trailer = trailer->handle();
+    body_links_access::links(*trailer).towing_truck = truck->handle();
     body_state_access::state(*truck).heading = {0.0f, 0.0f, -1.0f};
     truck->body->current->linear_velocity = vec3_t();
     truck->body->current->angular_velocity = vec3_t();
@@ -251,7 +253,7 @@ TEST_F(player_scene_test, reset_to_road_puts_truck_and_trailer_three_entries_bac
 {
     car_player_e* truck = player();
     test_truck_e* towed = truck_at<test_truck_e>({3000.0f, 300.0f, 120000.0f});
-    truck->links().hitched_trailer = towed->handle();
+    body_links_access::links(*truck).hitched_trailer = towed->handle();
     player_history_access::set_index(truck->history(), 5);
     player_history_access::set_in_world(truck->history());
     const vec3_t truck_place{2000.0f, 300.0f, 140000.0f};
@@ -272,7 +274,7 @@ TEST_F(player_scene_test, reset_to_road_puts_truck_and_trailer_three_entries_bac
         EXPECT_EQ(truck->history().back(i).position.z, truck->get_position().z);
         EXPECT_EQ(truck->history().back(i).trailer_position.z, trailer_place.z);
     }
-    truck->links().hitched_trailer = {};
+    body_links_access::links(*truck).hitched_trailer = {};
 }
 
 }  // namespace
@@ -282,7 +284,7 @@ namespace {
 TEST_F(player_scene_test, a_held_brake_uses_the_air_at_the_makes_air_use_and_keeps_braking)
 {
     car_player_e* truck = player();
-    truck->body_make().brake_strength = 800.0f;
+    body_make_access::make(*truck).brake_strength = 800.0f;
     truck_state_access::state(*truck).brake_air_use = 2.5f;
     body_state_access::state(*truck).air_pressure = 100.0f;
     // A second of the brake held: the air drops by the air use's share, not by the brake strength's.

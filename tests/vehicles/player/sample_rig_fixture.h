@@ -13,6 +13,7 @@
 #include "vehicles/body/car_trailor.h"
 #include "../truck_state_access.h"
 #include "../body_state_access.h"
+#include "../body_links_access.h"
 
 class sample_rig_test_t : public player_test_t {
 protected:
@@ -47,7 +48,7 @@ protected:
     car_trailor_e* hitched_trailer(car_player_e& truck, const char* make = "boxvan", float weight = 2.0f)
     {
         auto* const trailer = add(std::make_unique<car_trailor_e>());
-        trailer->links().economy_link = economy_->handle();
+        body_links_access::links(*trailer).economy_link = economy_->handle();
         const vec3_t at{truck.get_position().x, 300.0f, truck.get_position().z + 10000.0f};
         EXPECT_TRUE(trailer->setup_cargo(make, 0, 1.0f, weight, at, quat_t(), 3, 4, 7, at, 0));
         trailer->link_player(truck.handle());

@@ -17,6 +17,7 @@
 #include "vehicles/traffic/traffic.h"
 #include "vehicles/links/traffic_player.h"
 #include "vehicles/links/vehicle_links.h"
+#include "../body_links_access.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST_F(traffic_offence_test, only_the_player_and_the_trailer_it_tows_commit_the_
     EXPECT_FALSE(traffic->slots().is_knocked(spared));
 
     entity_t trailer;
-    player->links().hitched_trailer = trailer.handle();
+    body_links_access::links(*player).hitched_trailer = trailer.handle();
     tagged_box_t towed(-10);
     towed.box.owner_word = trailer.handle().word();
     hit_by(towed.box, car());

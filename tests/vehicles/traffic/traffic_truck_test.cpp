@@ -15,6 +15,7 @@
 #include "../vehicle_fixture.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/vehicle_links.h"
+#include "../body_links_access.h"
 
 namespace {
 
@@ -383,7 +384,7 @@ TEST_F(ai_trailer_test, the_trailer_keeps_its_kingpin_at_the_trucks_hitch_unless
     vec3_t& road_point = traffic->slots().car(0).route.position;
     road_point = {2000.0f, 0.0f, 150000.0f};
     auto* trailer = add(std::make_unique<car_trailor_e>());
-    trailer->links().traffic_link = traffic->handle();
+    body_links_access::links(*trailer).traffic_link = traffic->handle();
     traffic->slots().car(0).route.rotation.set_cartes({0.0f, 0.0f, -1.0f});
     trailer->attach_to_ai_truck("flatbed", 0, road_point + vec3_t{0.0f, 200.0f, 0.0f},
                                 traffic->slots().car(0).route.rotation);
@@ -439,7 +440,7 @@ TEST_F(ai_trailer_test, the_trailer_shows_the_trucks_headlights_and_its_blinkers
 {
     auto* traffic = add(std::make_unique<traffic_e>());
     auto* trailer = add(std::make_unique<car_trailor_e>());
-    trailer->links().traffic_link = traffic->handle();
+    body_links_access::links(*trailer).traffic_link = traffic->handle();
     trailer->attach_to_ai_truck("flatbed", 0, {2000.0f, 200.0f, 150000.0f}, quat_t());
     ASSERT_TRUE(trailer->handle().add_use());
     traffic->ai_truck().arrive(trailer->handle());
