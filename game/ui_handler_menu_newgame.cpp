@@ -51,12 +51,13 @@ std::string face_picture(const std::string& images)
     return "<img src=/ui/faces/" + images.substr(0, images.find('|')) + " width=56 height=56>";
 }
 
-// A colour list item's swatch: a white picture painted in the colour, narrower and lower than the row,
-// so that the row's own look shows round it which colour is chosen.
+// A colour list item's swatch: a white picture painted in the colour, well inside the row, so that the
+// row's own look shows round it which colour is chosen, and a green swatch is not taken for the green
+// of a chosen row.
 std::string colour_swatch(const uint32_t colour)
 {
     char pml[128];
-    std::snprintf(pml, sizeof pml, "<img src=/shaders/2d/uidefault.shd width=136 height=16 color=%08x>", colour);
+    std::snprintf(pml, sizeof pml, "<img src=/shaders/2d/uidefault.shd width=96 height=14 color=%08x>", colour);
     return pml;
 }
 

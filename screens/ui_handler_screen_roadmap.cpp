@@ -41,7 +41,10 @@ void ui_handler_screen_roadmap_t::on_wshow()
         }
         map->set_map_view(0, 0, camera_height);
         map->build(region);
-        map->set_map_view(0, 0, fitted_camera_height(*map));
+        const float height = fitted_camera_height(*map);
+        map->set_map_view(0, 0, height);
+        // The arrow is sized for the whole-map height: seen from lower down it would cover the cities.
+        map->arrow_scale = height / camera_height;
         map->set_label_filter(filter, city_name_colour);
     }
     click_muted = 1;

@@ -1,8 +1,8 @@
 # A new game chosen through the new game window and played by input only (INPUT): the main menu, the
 # form and the game's first moments are each photographed (F10), and the host writes down what each of
 # those frames drew (--drawn-text). The texts must be translated, without template place marks or raw
-# text keys, the form must show the choices by their names, pictures and swatches (the chosen colour
-# framed), and the game must show the HUD's figures and draw the scenario's truck in the chosen colour
+# text keys, the form must show the choices by their names, pictures and swatches (the chosen colour's
+# row in green), and the game must show the HUD's figures and draw the scenario's truck in the chosen colour
 # beside the headquarters, whose roof carries the company colour.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P new_game_case.cmake
 file(REMOVE_RECURSE "${HOME}")
@@ -14,9 +14,11 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the run failed (${status}):\n${out}")
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/check_screenshot.cmake")
-# The form frames the colour chosen, the third row, in white, and no other (the first row).
+# The form shows the colour chosen, the third row, in the green of every list's chosen row round its
+# swatch, and no other row so (the first row, whose swatch is the green colour, shows the list's grey
+# beside its swatch).
 check_screenshot("${HOME}/Kavrenta/screenshots/aa_00000.png" "${out}")
-check_screenshot("${HOME}/Kavrenta/screenshots/aa_00001.png" "${out}" 515,254=ffffff 515,219!=ffffff)
+check_screenshot("${HOME}/Kavrenta/screenshots/aa_00001.png" "${out}" 515,254=1d7f2d 515,219=495161)
 check_screenshot("${HOME}/Kavrenta/screenshots/aa_00002.png" "${out}")
 
 file(STRINGS "${drawn}" lines)

@@ -188,7 +188,7 @@ void ui_comp_area_map_t::draw_map(const base_ctrl_e* ctrl, const ctrl_economy_t*
 
 void ui_comp_area_map_t::draw_arrow(const vec3_t& truck, const quat_t& turn)
 {
-    const float size = city_mode ? arrow_city_size : arrow_size;
+    const float size = (city_mode ? arrow_city_size : arrow_size) * arrow_scale;
     const vec3_t forward = turn.rotate(vec3_t(0.0f, 0.0f, -1.0f));
     const vec3_t side = forward.cross(vec3_t(0.0f, 1.0f, 0.0f));
     const vec3_t front = truck + forward * size;

@@ -107,6 +107,9 @@ public:
     uint8_t follow = 1;
     float camera_height = 0.0f;
     uint8_t city_mode = 1;
+    // Share of the GPS arrow's size: a window that looks at the map from lower down than the height it
+    // was made for shrinks the arrow by the same share, so that it keeps its size on the screen.
+    float arrow_scale = 1.0f;
 
 private:
     void add_road(base_ctrl_e& ctrl, int32_t edge_index, const area_map_economy_t* economy);

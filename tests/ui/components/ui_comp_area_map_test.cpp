@@ -301,6 +301,15 @@ TEST_F(ui_comp_area_map_test, the_map_is_drawn_from_above_with_the_arrow_at_the_
     map_->draw_map(&ctrl_, &economy_, &economy_, {0.0f, 0.0f, 0.0f}, quat_t());
     EXPECT_EQ(map_->label_texts().count(), 0u);
     EXPECT_EQ(map_->icon_items().count(), 2u);
+
+    // A window that looks from lower down shrinks the arrow by its share.
+    map_->arrow_scale = 0.25f;
+    const size_t scaled_mark = ui_drawn_mark();
+    map_->draw_map(&ctrl_, &economy_, &economy_, {0.0f, 0.0f, 0.0f}, quat_t());
+    const std::vector<gfx_recorded_data_t> scaled = ui_drawn_with("/shaders/ui/map/arrow_gps.shd", scaled_mark);
+    ASSERT_EQ(scaled.size(), 1u);
+    EXPECT_EQ(scaled[0].geometry.positions[0], -6000.0f);
+    EXPECT_EQ(scaled[0].geometry.positions[2], -7500.0f);
 }
 
 // A city just inside the map's left edge: its pin would stand half outside the map and is not drawn,
