@@ -24,7 +24,7 @@
 #include "vehicles/traffic/traffic_road.h"
 #include "vehicles/traffic/traffic_slots.h"
 #include "vehicles/traffic/traffic_spawner.h"
-#include "vehicles/traffic/standing_obstacles.h"
+#include "vehicles/traffic/trailer_obstacles.h"
 
 class game_bridge_t;
 class physproc_t;
@@ -48,7 +48,7 @@ public:
     // The most cars the traffic runs at once.
     static constexpr int32_t car_capacity = 128;
     static_assert(car_capacity == traffic_car_bodies_t::slot_count);
-    static_assert(standing_obstacles_t::points_per_vehicle == 5);
+    static_assert(trailer_obstacles_t::points_per_vehicle == 5);
     // Squared viewer distances: streaming of models (60 m) and removal (500 m), and two cars closer
     // than 2 m overlap.
     static constexpr float near_distance = 3.6e7f;
@@ -159,12 +159,12 @@ public:
     const traffic_slots_t& slots() const { return slots_; }
     traffic_frame_t& frame() { return frame_; }
     const traffic_frame_t& frame() const { return frame_; }
-    const standing_obstacles_t& standing_obstacles() const { return standing_obstacles_; }
-    void set_standing_obstacle(uint32_t owner, const std::array<vec3_t, 5>& points) override
+    const trailer_obstacles_t& trailer_obstacles() const { return trailer_obstacles_; }
+    void set_trailer_obstacle(uint32_t owner, const std::array<vec3_t, 5>& points) override
     {
-        standing_obstacles_.set(owner, points);
+        trailer_obstacles_.set(owner, points);
     }
-    void clear_standing_obstacle(uint32_t owner) override { standing_obstacles_.clear(owner); }
+    void clear_trailer_obstacle(uint32_t owner) override { trailer_obstacles_.clear(owner); }
     traffic_lanes_t& lanes() { return lanes_; }
     traffic_spawner_t& spawner() { return spawner_; }
     traffic_driving_t& driving() { return driving_; }
@@ -207,7 +207,7 @@ private:
 
     traffic_slots_t slots_;
     traffic_frame_t frame_;
-    standing_obstacles_t standing_obstacles_;
+    trailer_obstacles_t trailer_obstacles_;
     traffic_lanes_t lanes_{*this, slots_};
     traffic_spawner_t spawner_{*this};
     traffic_driving_t driving_{*this};

@@ -81,9 +81,9 @@ bool traffic_driving_t::path_clear(const int32_t car)
     for (size_t i = 0; clear && i < slots.knocked().size(); ++i)
         if (slots.knocked()[i] != car)
             clear = point_clear(slots.car(slots.knocked()[i]).route.position, c.route.position, c.route.tangent);
-    const standing_obstacles_t& standing = traffic_.standing_obstacles();
-    for (int i = 0; clear && i < standing.count(); ++i)
-        for (const vec3_t& point : standing.points(i))
+    const trailer_obstacles_t& trailers = traffic_.trailer_obstacles();
+    for (int i = 0; clear && i < trailers.count(); ++i)
+        for (const vec3_t& point : trailers.points(i))
             clear = clear && point_clear(point, c.route.position, c.route.tangent);
     if (!clear)
         c.state = 4;

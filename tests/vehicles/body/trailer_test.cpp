@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "../../support/sample_game.h"
@@ -41,6 +42,18 @@ public:
     std::vector<job_call_t> jobs;
     std::vector<int32_t> deliveries;
     std::vector<int32_t> released;
+};
+
+// How far apart two points lie over the ground.
+float flat_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The traffic's board of the trailers in its way, keeping the points each was last told.
+class test_obstacle_board_e : public entity_t, public traffic_obstacle_board_t {
+public:
+    void set_trailer_obstacle(uint32_t owner, const std::array<vec3_t, 5>& points) override { told[owner] = points; }
+    void clear_trailer_obstacle(uint32_t owner) override { told.erase(owner); }
+
+    std::map<uint32_t, std::array<vec3_t, 5>> told;
 };
 
 // A truck that tows like the player's: it forgets its trailer when told and asks the trailer to
@@ -180,6 +193,39 @@ TEST_F(trailer_test, a_hitched_trailer_follows_the_truck_with_its_kingpin_on_the
     EXPECT_GT(std::fabs(truck_forward.x), 0.1f) << "the truck turned";
     EXPECT_GT(trailer_forward.x * truck_forward.x, 0.0f) << "the trailer turns the same way";
     EXPECT_TRUE(trailer->trailer_state().vehicle_active);
+}
+
+// The trailer the player tows is in the traffic's way along its whole length, as it swings behind the
+// truck round a bend: the cars' path test sees it from its kingpin to its rear every frame. Unseen, a
+// car coming up beside the rig met only the truck's points and the trailer's middle, and drove through
+// the trailer's rear swung into its lane.
+TEST_F(trailer_test, a_towed_trailer_shows_the_traffic_its_whole_length_wherever_it_swings)
+{
+    const auto board = std::make_unique<test_obstacle_board_e>();
+    car_trailor_e* trailer = nullptr;
+    towing_truck_e* truck = rig(trailer, {0.0f, 0.0f, 0.0f});
+    body_links_access::links(*trailer).traffic_link = board->handle();
+    run_seconds(0.5f);
+    hitch(*truck, *trailer);
+    truck->controls().throttle = 1.0f;
+    run_seconds(6.0f);
+    truck->controls().steering = 15.0f;
+    run_seconds(3.0f);
+    const vec3_t trailer_forward = trailer->vector_to_world({0.0f, 0.0f, -1.0f});
+    ASSERT_GT(std::fabs(trailer_forward.x), 0.1f) << "the trailer swung round the bend";
+    ASSERT_TRUE(trailer->trailer_state().vehicle_active);
+
+    const auto told = board->told.find(trailer->handle().word());
+    ASSERT_NE(told, board->told.end()) << "the traffic never heard of the towed trailer";
+    const std::array<vec3_t, 5>& points = told->second;
+    const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
+    const float frame_travel = forward_speed(*truck) * dt + 10.0f;
+    EXPECT_LT(flat_distance(points.front(), kingpin), frame_travel) << "the first point on the kingpin";
+    EXPECT_NEAR(flat_distance(points.front(), points.back()), trailer->body_make().length_figure, frame_travel)
+        << "the points reach along the trailer's length";
+    const vec3_t rear = trailer->to_world(trailer->trailer_make().kingpin_local +
+                                          vec3_t(0.0f, 0.0f, trailer->body_make().length_figure));
+    EXPECT_LT(flat_distance(points.back(), rear), frame_travel) << "the last point at its rear, swung with it";
 }
 
 TEST_F(trailer_test, trailer_damage_is_scaled_by_its_cargo_and_shown_by_the_towing_truck)

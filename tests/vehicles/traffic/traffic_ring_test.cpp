@@ -242,14 +242,14 @@ TEST_F(traffic_light_test, a_car_stops_short_of_a_trailer_left_standing_across_i
     std::array<vec3_t, 5> trailer;
     for (size_t i = 0; i < trailer.size(); ++i)
         trailer[i] = middle + along * (340.0f * (static_cast<float>(i) - 2.0f));
-    traffic->set_standing_obstacle(77, trailer);
+    traffic->set_trailer_obstacle(77, trailer);
 
     for (int i = 0; i < 1500; ++i)  // 30 s
         traffic->driving().car_step(coming);
     EXPECT_EQ(car(coming).state, 4);
     EXPECT_EQ(car(coming).route.speed, 0.0f);
 
-    traffic->clear_standing_obstacle(77);
+    traffic->clear_trailer_obstacle(77);
     for (int i = 0; i < 100; ++i)
         traffic->driving().car_step(coming);
     EXPECT_GT(car(coming).route.speed, 0.0f) << "the car did not drive on once the trailer had gone";

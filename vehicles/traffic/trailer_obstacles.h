@@ -4,10 +4,11 @@
 
 #include "engine/vec.h"
 
-// The vehicles left standing in the traffic's way (a trailer the player lost or let go), each as points
-// along its length: a car stops short of them as of a knocked car, instead of driving into the body and
-// being knocked inside it.
-class standing_obstacles_t {
+// The trailers in the traffic's way (the one the player tows, and those the player lost or let go), each
+// as points along its length: a car stops short of them as of a knocked car, instead of driving into the
+// body and being knocked inside it. The truck's own points cover no more than the truck: a trailer that
+// swings across a lane behind it is met only here.
+class trailer_obstacles_t {
 public:
     // Points along one vehicle, from its front to its rear, close enough that a car's lane crossing it
     // between two of them still meets one ahead of it.
@@ -16,9 +17,9 @@ public:
     static constexpr int capacity = 8;
     using points_t = std::array<vec3_t, points_per_vehicle>;
 
-    // Where the vehicle `owner` (its entity handle's word, not 0) now stands.
+    // Where the trailer `owner` (its entity handle's word, not 0) now is.
     void set(uint32_t owner, const points_t& points);
-    // The vehicle `owner` is gone or moves on again.
+    // The trailer `owner` is gone, or an AI truck tows it.
     void clear(uint32_t owner);
 
     int count() const { return count_; }

@@ -1,8 +1,8 @@
-#include "vehicles/traffic/standing_obstacles.h"
+#include "vehicles/traffic/trailer_obstacles.h"
 
 #include "engine/check.h"
 
-void standing_obstacles_t::set(const uint32_t owner, const points_t& points)
+void trailer_obstacles_t::set(const uint32_t owner, const points_t& points)
 {
     kv_assert(owner != 0);
     for (int i = 0; i < count_; ++i) {
@@ -16,7 +16,7 @@ void standing_obstacles_t::set(const uint32_t owner, const points_t& points)
     entries_[static_cast<size_t>(count_++)] = {owner, points};
 }
 
-void standing_obstacles_t::clear(const uint32_t owner)
+void trailer_obstacles_t::clear(const uint32_t owner)
 {
     for (int i = 0; i < count_; ++i) {
         if (entries_[static_cast<size_t>(i)].owner != owner)
