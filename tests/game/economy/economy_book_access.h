@@ -15,4 +15,8 @@ struct economy_book_access {
     static std::span<cargo_t> cargos(economy_book_t& book) { return book.cargos().cargos_; }
     static std::span<cargo_t> special_cargos(economy_book_t& book) { return book.cargos().specials_; }
     static std::span<dealer_t> dealers(economy_book_t& book) { return book.fleet().dealers_; }
+    // The cities, the traders and the docks, whole, for the tests that stand up a map of their own.
+    static economy_record_list_t<city_t>& cities(economy_book_t& book) { return book.cities_; }
+    static economy_record_list_t<trader_t>& traders(economy_book_t& book) { return book.traders_; }
+    static economy_record_list_t<dock_t>& docks(economy_book_t& book) { return book.docks_; }
 };
