@@ -31,7 +31,6 @@ public:
     economy_record_list_t<driver_t>& drivers() { return drivers_; }
     const economy_record_list_t<driver_t>& drivers() const { return drivers_; }
     const economy_record_list_t<city_t>& cities() const { return cities_; }
-    economy_cargos_t& cargos() { return cargos_; }
     const economy_cargos_t& cargos() const { return cargos_; }
     const economy_record_list_t<trader_t>& traders() const { return traders_; }
     economy_fleet_t& fleet() { return fleet_; }
@@ -68,6 +67,18 @@ public:
     // kilometre; 0 for a job, cargo or company that is not one of the records.
     int32_t job_pay(int32_t job, int32_t company, int32_t truck, float damage, bool apply_double,
                     int32_t* out_damage_cut, int32_t* out_city_bonus) const;
+
+    // --- The cargos' changes (economy_cargos_t tells what each does) ---
+    // The cargos (ending with their spare) and the special cargos a save kept.
+    void restore_cargos(std::vector<cargo_t> cargos, std::vector<cargo_t> specials)
+    {
+        cargos_.replace(std::move(cargos), std::move(specials));
+    }
+    void mark_cargo_offered(int32_t cargo) { cargos_.mark_offered(cargo); }
+    void count_cargo_delivery(int32_t cargo, int32_t company) { cargos_.count_delivery(cargo, company); }
+    void clear_cargo_deliveries() { cargos_.clear_deliveries(); }
+    void cut_cargo_incomes(int32_t level) { cargos_.cut_incomes(level); }
+    void put_special_cargo_on_spare(int32_t special) { cargos_.put_special_on_spare(special); }
 
     // --- The cities' changes ---
     // The cities a save kept.

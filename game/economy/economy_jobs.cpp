@@ -136,7 +136,7 @@ void economy_jobs_t::generate_jobs()
                 const auto n = static_cast<int32_t>(collected.size());
                 if (n == 0)
                     continue;
-                book().cargos().mark_offered(cargo);
+                book().mark_cargo_offered(cargo);
                 const int32_t r1 = nearest(sys_rand() * static_cast<float>(n));
                 const int32_t r2 = nearest(sys_rand() * static_cast<float>(n));
                 const int32_t destination = collected[static_cast<size_t>((r1 + r2) % n)];
@@ -170,7 +170,7 @@ bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t des
     if (spare.cargo != -1 || book().cargos().specials().empty())
         return false;
     const int32_t k = nearest(sys_rand() * static_cast<float>(book().cargos().specials().size() - 1));
-    book().cargos().put_special_on_spare(k);
+    book().put_special_cargo_on_spare(k);
     spare = {book().cargos().spare(), source_trader, -1, 0.0f, 0};
     const auto trader_count = static_cast<int32_t>(book().traders().size());
     for (int32_t t = 0; t < trader_count && spare.destination == -1; ++t) {

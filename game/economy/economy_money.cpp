@@ -172,7 +172,7 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
         record.week_deliveries = static_cast<uint8_t>(record.week_deliveries + 1);
         record.week_income += amount;
         record.week_haul_score += h;
-        book().cargos().count_delivery(delivered.cargo, company);
+        book().count_cargo_delivery(delivered.cargo, company);
         const int32_t city_index = book().job_dest_city(job);
         if (book().count_city_haul(city_index, company, h)) {
             char text[256];
@@ -301,7 +301,7 @@ void economy_money_t::weekly_report()
         driver.week_haul_score = 0;
     }
     book().clear_city_hauls();
-    book().cargos().clear_deliveries();
+    book().clear_cargo_deliveries();
     if (economy_.jobs().offer().active) {
         book().jobs()[static_cast<size_t>(book().jobs().spare())].cargo = -1;
         economy_.jobs().offer().active = 0;

@@ -153,7 +153,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
     }
     book().start_at_level(context_int("level"));
     economy_.computer_drivers().company_ai().set_level(book().career().level);
-    book().cargos().cut_incomes(book().career().level);
+    book().cut_cargo_incomes(book().career().level);
     // The graphics options' view distance setting is 20000 until the options keep their own.
     constexpr float view_distance_setting = 20000.0f;
     gfx_view_t view{};

@@ -180,7 +180,7 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
     economy.set_world(&world);
     std::vector<cargo_t> cargos(2, cargo_t{});
     cargos[0].income = 100;
-    records(economy).cargos().replace(std::move(cargos), {});
+    records(economy).restore_cargos(std::move(cargos), {});
     records(economy).fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
     economy_book_access::cities(records(economy)).replace(std::vector<city_t>(1, city_t{}));
     economy_book_access::cities(records(economy))[0].master = -1;
@@ -231,7 +231,7 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    records(economy).cargos().replace(std::vector<cargo_t>(2, cargo_t{}), {});
+    records(economy).restore_cargos(std::vector<cargo_t>(2, cargo_t{}), {});
     records(economy).fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
     records(economy).companies()[0].trucks[0] = 0;
     one_job(economy, 1.0f);
