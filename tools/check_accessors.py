@@ -4,8 +4,9 @@
 A part's state changes only through its own named operations (docs/architecture.md, "Shells over
 parts"): everyone else reads it through a const accessor, and a test that must stand a state up
 goes through the one friend seam of its record. This check reads the module's headers and names
-every public member function called like a state record's accessor (RECORD_ACCESSORS) that returns
-a non-const reference or pointer. A private one is the owner's own and passes.
+every public member function called like a state record's accessor (RECORD_ACCESSORS: a part's
+state, or a record an owner keeps for itself) that returns a non-const reference or pointer. A
+private one is the owner's own and passes.
 
     tools/check_accessors.py [ROOT]   exit 1 and name file and line of every writable accessor
 """
@@ -16,7 +17,11 @@ import sys
 from check_includes import ROOT, module_dirs
 
 # Names of the accessors of a state record.
-RECORD_ACCESSORS = r"\w+_state|\w+_make|links|defs|live|book|settings|career"
+STATE_ACCESSORS = r"\w+_state|\w+_make|links|defs|live|book|settings|career"
+# Names of the economy book's parts that only the book writes, through its named operations, and of
+# the trailer's cargo job, which only the trailer writes.
+OWNED_RECORDS = r"cities|traders|docks|cargos|job"
+RECORD_ACCESSORS = STATE_ACCESSORS + "|" + OWNED_RECORDS
 
 # A member function without parameters returning a non-const reference or pointer, declared or
 # defined on one line: "economy_book_t& book() {", "T* live();".

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "game/economy/ai_data_file.h"
 #include "game/economy/economy_cargos.h"
@@ -29,15 +30,11 @@ public:
     const economy_companies_t& companies() const { return companies_; }
     economy_record_list_t<driver_t>& drivers() { return drivers_; }
     const economy_record_list_t<driver_t>& drivers() const { return drivers_; }
-    economy_record_list_t<city_t>& cities() { return cities_; }
     const economy_record_list_t<city_t>& cities() const { return cities_; }
-    economy_cargos_t& cargos() { return cargos_; }
     const economy_cargos_t& cargos() const { return cargos_; }
-    economy_record_list_t<trader_t>& traders() { return traders_; }
     const economy_record_list_t<trader_t>& traders() const { return traders_; }
     economy_fleet_t& fleet() { return fleet_; }
     const economy_fleet_t& fleet() const { return fleet_; }
-    economy_record_list_t<dock_t>& docks() { return docks_; }
     const economy_record_list_t<dock_t>& docks() const { return docks_; }
     economy_job_board_t& jobs() { return jobs_; }
     const economy_job_board_t& jobs() const { return jobs_; }
@@ -71,6 +68,53 @@ public:
     int32_t job_pay(int32_t job, int32_t company, int32_t truck, float damage, bool apply_double,
                     int32_t* out_damage_cut, int32_t* out_city_bonus) const;
 
+    // --- The cargos' changes (economy_cargos_t tells what each does) ---
+    // The cargos (ending with their spare) and the special cargos a save kept.
+    void restore_cargos(std::vector<cargo_t> cargos, std::vector<cargo_t> specials)
+    {
+        cargos_.replace(std::move(cargos), std::move(specials));
+    }
+    void mark_cargo_offered(int32_t cargo) { cargos_.mark_offered(cargo); }
+    void count_cargo_delivery(int32_t cargo, int32_t company) { cargos_.count_delivery(cargo, company); }
+    void clear_cargo_deliveries() { cargos_.clear_deliveries(); }
+    void cut_cargo_incomes(int32_t level) { cargos_.cut_incomes(level); }
+    void put_special_cargo_on_spare(int32_t special) { cargos_.put_special_on_spare(special); }
+
+    // --- The cities' changes ---
+    // The cities a save kept.
+    void restore_cities(std::vector<city_t> cities) { cities_.replace(std::move(cities)); }
+    // Company `company` hauled `score` more to city `city`; true when that made it the city's master
+    // (its score beat the city's record and another company was master). An index that names no city
+    // is ignored.
+    bool count_city_haul(int32_t city, int32_t company, int32_t score);
+    // The week's haul scores start again in every city.
+    void clear_city_hauls();
+    // Company `company` is master of city `city` (ignored for an index that names no city).
+    void make_city_master(int32_t city, int32_t company);
+
+    // --- The traders' and the docks' changes ---
+    // The traders a save kept.
+    void restore_traders(std::vector<trader_t> traders) { traders_.replace(std::move(traders)); }
+    // Takes the map's docks (sorted by id), none of whose slots holds a job yet, and links every
+    // trader to the dock that names it (-1 for a trader without one).
+    void take_docks(std::vector<dock_t> docks);
+    // Links every trader to its first job of the board (sorted by source trader), -1 without one.
+    void link_traders_to_first_jobs();
+    // A slot of a dock opens, holding no job, or holds job `job` ready for its trailer; the placing
+    // of the slot's trailer failed; the trailer `trailer` (0: none could be placed) stands at the
+    // slot; the slot goes idle without its trailer (the world released it). An index that names no
+    // dock or slot is ignored.
+    void open_dock_slot(int32_t dock, int32_t slot);
+    void ready_dock_slot(int32_t dock, int32_t slot, int32_t job);
+    void fail_dock_slot(int32_t dock, int32_t slot);
+    void stand_trailer_at_dock_slot(int32_t dock, int32_t slot, uint32_t trailer);
+    void idle_dock_slot(int32_t dock, int32_t slot);
+    // The trailer standing at a slot was taken away: the slot offers its job again (open for the spare
+    // job, ready otherwise). A slot without a standing trailer is left as it is.
+    void take_trailer_from_dock_slot(int32_t dock, int32_t slot);
+    // The open slots of dock `dock` that hold a job become ready, unless its first slot is idle.
+    void ready_open_dock_slots(int32_t dock);
+
     // --- The career's standing changes ---
     void advance_week() { ++career_.week; }
     // Counts the time limit down by `seconds`; when it runs out the career has no limit any more
@@ -92,6 +136,8 @@ private:
     friend struct economy_book_access;
 
     int32_t trader_city(int32_t trader) const;
+    // The slot `slot` of dock `dock`, null when either index names none.
+    dock_t* dock_slot(int32_t dock, int32_t slot);
 
     economy_companies_t companies_;
     economy_record_list_t<driver_t> drivers_;

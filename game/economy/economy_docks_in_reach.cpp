@@ -41,18 +41,17 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
     if (!owner)
         return;
     active_.push_back(owner->dock);
-    dock_t& dock = book_.docks()[static_cast<size_t>(owner->dock)];
+    const int32_t index = owner->dock;
+    const dock_t& dock = book_.docks()[static_cast<size_t>(index)];
     if (dock.id != dock_id)
         return;
     const job_t& spare = book_.jobs()[static_cast<size_t>(book_.jobs().spare())];
     if (owner->first_job < 0) {
         if (e.jobs().offer().active && dock.slot_count > 0 && dock.slot_states[0] == slot_idle) {
-            dock.slot_states[0] = slot_open;
-            dock.slot_jobs[0] = slot_no_job;
-            if (spare.cargo != -1 && spare.source == trader) {
-                dock.slot_jobs[0] = static_cast<uint16_t>(book_.jobs().spare());
-                dock.slot_states[0] = slot_job_ready;
-            }
+            if (spare.cargo != -1 && spare.source == trader)
+                book_.ready_dock_slot(index, 0, book_.jobs().spare());
+            else
+                book_.open_dock_slot(index, 0);
         }
         return;
     }
@@ -60,14 +59,10 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
         if (dock.slot_states[i] != slot_idle)
             continue;
         const int32_t j = owner->first_job + i;
-        dock.slot_states[i] = slot_open;
-        dock.slot_jobs[i] = slot_no_job;
+        book_.open_dock_slot(index, i);
         if (j >= book_.jobs().count() || book_.jobs()[static_cast<size_t>(j)].source != trader)
             break;
-        auto ready = [&](const int32_t job) {
-            dock.slot_states[i] = slot_job_ready;
-            dock.slot_jobs[i] = static_cast<uint16_t>(job);
-        };
+        auto ready = [&](const int32_t job) { book_.ready_dock_slot(index, i, job); };
         if (i == 0) {
             if (book_.career().goal_kind == goal_delivered && owner->city == book_.companies()[0].headquarters &&
                 owner->city != -1)
@@ -100,15 +95,14 @@ void economy_docks_in_reach_t::deactivate(const int32_t dock_id, const int32_t t
     const auto found = std::find(active_.begin(), active_.end(), owner->dock);
     if (found != active_.end())
         active_.erase(found);
-    dock_t& dock = book_.docks()[static_cast<size_t>(owner->dock)];
+    const dock_t& dock = book_.docks()[static_cast<size_t>(owner->dock)];
     if (dock.id != dock_id)
         return;
     job_t& spare = book_.jobs()[static_cast<size_t>(book_.jobs().spare())];
     for (int32_t i = 0; i < dock.slot_count; ++i) {
         if (dock.slot_states[i] == slot_trailer_standing && dock.slot_trailers[i])
             world().release_trailer(dock.slot_trailers[i]);
-        dock.slot_trailers[i] = 0;
-        dock.slot_states[i] = slot_idle;
+        book_.idle_dock_slot(owner->dock, i);
         if (dock.slot_jobs[i] == book_.jobs().spare() && !(spare.flags & job_flag_taken) && !e.jobs().offer().active)
             spare.cargo = -1;
     }
@@ -136,7 +130,7 @@ void economy_docks_in_reach_t::place_near_trailers()
     for (const int32_t index : active_) {
         if (!book_.docks().has(index))
             continue;
-        dock_t& dock = book_.docks()[static_cast<size_t>(index)];
+        const dock_t& dock = book_.docks()[static_cast<size_t>(index)];
         if (dock.id != current_)
             continue;
         for (int32_t i = 0; i < dock.slot_count; ++i) {
@@ -145,29 +139,21 @@ void economy_docks_in_reach_t::place_near_trailers()
             const int32_t j = dock.slot_jobs[i];
             trailer_order_t order{};
             if (!e.jobs().job_trailer_order(j, dock.slot_positions[i], dock.slot_orientations[i], order)) {
-                dock.slot_states[i] = slot_placement_failed;
+                book_.fail_dock_slot(index, i);
                 continue;
             }
             order.dock = index;
             order.slot = i;
-            const uint32_t trailer = world().place_trailer(order);
-            dock.slot_trailers[i] = trailer;
-            dock.slot_states[i] = trailer ? slot_trailer_standing : slot_placement_failed;
+            book_.stand_trailer_at_dock_slot(index, i, world().place_trailer(order));
         }
     }
 }
 
 void economy_docks_in_reach_t::promote_slots()
 {
-    const std::span<dock_t> docks = book_.docks();
-    if (docks.empty())
+    if (book_.docks().empty())
         return;
-    cursor_ = (cursor_ + 1) % static_cast<int32_t>(docks.size());
+    cursor_ = (cursor_ + 1) % static_cast<int32_t>(book_.docks().size());
     kv_assert(cursor_ >= 0);
-    dock_t& dock = docks[static_cast<size_t>(cursor_)];
-    if (dock.slot_states[0] == slot_idle)
-        return;
-    for (int32_t i = 0; i < dock.slot_count; ++i)
-        if (dock.slot_states[i] == slot_open && dock.slot_jobs[i] != slot_no_job)
-            dock.slot_states[i] = slot_job_ready;
+    book_.ready_open_dock_slots(cursor_);
 }

@@ -75,9 +75,7 @@ int32_t economy_jobs_t::load_ai_data(const char* map_path)
         api::error("Bad route table %s: %s", routes.path.c_str(), why.c_str());
     book().set_routes(std::move(routes));
 
-    book().docks().replace({});
-    for (trader_t& trader : book().traders())
-        trader.dock = -1;
+    book().take_docks({});
     if (!read_file(aid_path, bytes)) {
         api::error("Cannot open %s map file", aid_path.c_str());
         return -1;
@@ -89,13 +87,7 @@ int32_t economy_jobs_t::load_ai_data(const char* map_path)
     }
     std::stable_sort(docks.begin(), docks.end(), [](const dock_t& a, const dock_t& b) { return a.id < b.id; });
     // The docks are linked to their traders after sorting, so that a trader's dock index names its record.
-    for (size_t i = 0; i < docks.size(); ++i) {
-        for (uint16_t& job : docks[i].slot_jobs)
-            job = slot_no_job;
-        if (docks[i].trader != -1)
-            book().traders()[static_cast<size_t>(docks[i].trader)].dock = static_cast<int32_t>(i);
-    }
-    book().docks().replace(std::move(docks));
+    book().take_docks(std::move(docks));
     api::message("AI data %s successfuly loaded....", aid_path.c_str());
     return 1;
 }
@@ -144,7 +136,7 @@ void economy_jobs_t::generate_jobs()
                 const auto n = static_cast<int32_t>(collected.size());
                 if (n == 0)
                     continue;
-                book().cargos().mark_offered(cargo);
+                book().mark_cargo_offered(cargo);
                 const int32_t r1 = nearest(sys_rand() * static_cast<float>(n));
                 const int32_t r2 = nearest(sys_rand() * static_cast<float>(n));
                 const int32_t destination = collected[static_cast<size_t>((r1 + r2) % n)];
@@ -169,13 +161,7 @@ void economy_jobs_t::generate_jobs()
     book().jobs()[count] = {-1, 0, 0, 0.0f, 0};
     std::stable_sort(book().jobs().begin(), book().jobs().begin() + static_cast<std::ptrdiff_t>(count),
                      [](const job_t& a, const job_t& b) { return a.source < b.source; });
-    for (trader_t& trader : book().traders())
-        trader.first_job = -1;
-    for (size_t j = 0; j < count; ++j) {
-        trader_t& trader = book().traders()[static_cast<size_t>(book().jobs()[j].source)];
-        if (trader.first_job == -1)
-            trader.first_job = static_cast<int32_t>(j);
-    }
+    book().link_traders_to_first_jobs();
 }
 
 bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t destination_city)
@@ -184,7 +170,7 @@ bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t des
     if (spare.cargo != -1 || book().cargos().specials().empty())
         return false;
     const int32_t k = nearest(sys_rand() * static_cast<float>(book().cargos().specials().size() - 1));
-    book().cargos().put_special_on_spare(k);
+    book().put_special_cargo_on_spare(k);
     spare = {book().cargos().spare(), source_trader, -1, 0.0f, 0};
     const auto trader_count = static_cast<int32_t>(book().traders().size());
     for (int32_t t = 0; t < trader_count && spare.destination == -1; ++t) {
@@ -203,13 +189,7 @@ bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t des
 
 void economy_jobs_t::dock_slot_release(const int32_t dock, const int32_t slot)
 {
-    if (!book().docks().has(dock) || slot < 0 || slot >= dock_slot_count)
-        return;
-    dock_t& record = book().docks()[static_cast<size_t>(dock)];
-    if (record.slot_states[slot] != slot_trailer_standing)
-        return;
-    record.slot_trailers[slot] = 0;
-    record.slot_states[slot] = record.slot_jobs[slot] == book().jobs().spare() ? slot_open : slot_job_ready;
+    book().take_trailer_from_dock_slot(dock, slot);
 }
 
 void economy_jobs_t::set_player_job(const int32_t job, const vec3_t* target)

@@ -172,20 +172,13 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
         record.week_deliveries = static_cast<uint8_t>(record.week_deliveries + 1);
         record.week_income += amount;
         record.week_haul_score += h;
-        book().cargos().count_delivery(delivered.cargo, company);
+        book().count_cargo_delivery(delivered.cargo, company);
         const int32_t city_index = book().job_dest_city(job);
-        if (book().cities().has(city_index)) {
-            city_t& city = book().cities()[static_cast<size_t>(city_index)];
-            city.haul_score[company] += h;
-            if (city.haul_score[company] > city.record_haul_score) {
-                city.record_haul_score = city.haul_score[company];
-                if (city.master != company) {
-                    city.master = company;
-                    char text[256];
-                    std::snprintf(text, sizeof text, "%s @@ui_became_master_of@@ %s !", owner.name, city.display_name);
-                    world().pager(text, 1);
-                }
-            }
+        if (book().count_city_haul(city_index, company, h)) {
+            char text[256];
+            std::snprintf(text, sizeof text, "%s @@ui_became_master_of@@ %s !", owner.name,
+                          book().cities()[static_cast<size_t>(city_index)].display_name);
+            world().pager(text, 1);
         }
         if (company == 0 && queued) {
             std::string suffix = " ";
@@ -307,9 +300,8 @@ void economy_money_t::weekly_report()
         driver.week_income = 0;
         driver.week_haul_score = 0;
     }
-    for (city_t& city : book().cities())
-        std::memset(city.haul_score, 0, sizeof city.haul_score);
-    book().cargos().clear_deliveries();
+    book().clear_city_hauls();
+    book().clear_cargo_deliveries();
     if (economy_.jobs().offer().active) {
         book().jobs()[static_cast<size_t>(book().jobs().spare())].cargo = -1;
         economy_.jobs().offer().active = 0;

@@ -282,9 +282,9 @@ void economy_ctrl_e::take_section(economy_section_image_t& s)
 {
     std::copy(std::begin(s.companies), std::end(s.companies), book_.companies().begin());
     book_.drivers().replace(std::move(s.drivers));
-    book_.cities().replace(std::move(s.cities));
-    book_.cargos().replace(std::move(s.cargos), std::move(s.special_cargos));
-    book_.traders().replace(std::move(s.traders));
+    book_.restore_cities(std::move(s.cities));
+    book_.restore_cargos(std::move(s.cargos), std::move(s.special_cargos));
+    book_.restore_traders(std::move(s.traders));
     book_.fleet().replace_dealers(std::move(s.dealers));
     book_.fleet().trucks().replace(std::move(s.trucks));
     book_.jobs().replace(std::move(s.jobs));

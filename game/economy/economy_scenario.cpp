@@ -114,7 +114,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
         for (size_t c = 0; c < book().cities().size(); ++c)
             if (strcasecmp(book().cities()[c].display_name, context_text("headq_name")) == 0) {
                 book().companies()[0].headquarters = static_cast<int32_t>(c);
-                book().cities()[c].master = 0;
+                book().make_city_master(static_cast<int32_t>(c), 0);
                 break;
             }
         // The player himself: the driver whose face he chose.
@@ -153,7 +153,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
     }
     book().start_at_level(context_int("level"));
     economy_.computer_drivers().company_ai().set_level(book().career().level);
-    book().cargos().cut_incomes(book().career().level);
+    book().cut_cargo_incomes(book().career().level);
     // The graphics options' view distance setting is 20000 until the options keep their own.
     constexpr float view_distance_setting = 20000.0f;
     gfx_view_t view{};
@@ -198,8 +198,7 @@ void economy_money_t::set_up_opponents()
                 city = i;
         company.headquarters = city;
         company.target_city = city;
-        if (city >= 0)
-            book().cities()[static_cast<size_t>(city)].master = c;
+        book().make_city_master(city, c);
         for (int tries = 0; tries < 64; ++tries) {
             company.colour = nearest(sys_rand() * 5.0f);
             bool taken = false;

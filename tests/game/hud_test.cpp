@@ -202,8 +202,10 @@ TEST_F(hud_test, the_suggested_route_names_the_roads_between_the_docks_in_the_jo
     ASSERT_GT(economy.book().jobs().count(), 0);
     const job_t& job = economy.book().jobs()[0];
     ASSERT_NE(job.source, job.destination);
-    trader_t& source = economy_book_access::book(economy).traders()[static_cast<size_t>(job.source)];
-    trader_t& destination = economy_book_access::book(economy).traders()[static_cast<size_t>(job.destination)];
+    trader_t& source =
+        economy_book_access::traders(economy_book_access::book(economy))[static_cast<size_t>(job.source)];
+    trader_t& destination =
+        economy_book_access::traders(economy_book_access::book(economy))[static_cast<size_t>(job.destination)];
     // A twelve-character name fills its entry without an end mark.
     const std::vector<place_name_t> names =
         place_names({"Brenmoor", "Halvik", "Old city", "Ostervale", "ABCDEFGHIJKL"});

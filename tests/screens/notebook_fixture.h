@@ -103,8 +103,9 @@ protected:
         }
         records().fleet().trucks()[0].owner = 0;
         records().fleet().trucks()[2].owner = 1;
-        records().cities().replace(std::vector<city_t>(1));
-        std::snprintf(records().cities()[0].name, sizeof records().cities()[0].name, "alder");
+        economy_book_access::cities(records()).replace(std::vector<city_t>(1));
+        std::snprintf(economy_book_access::cities(records())[0].name,
+                      sizeof economy_book_access::cities(records())[0].name, "alder");
         for (int c = 0; c < economy_company_count; ++c) {
             company_t& company = records().companies()[c];
             for (int32_t& truck : company.trucks)

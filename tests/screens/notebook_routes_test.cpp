@@ -24,18 +24,19 @@ protected:
         } cities[] = {{"alder", 0, 0}, {"birch", 511, 255}, {"cedar", 255, 127}, {"dune", 100, 200}};
         std::vector<city_t> grown_cities(economy->book().cities().begin(), economy->book().cities().end());
         grown_cities.resize(4);
-        records().cities().replace(std::move(grown_cities));
+        economy_book_access::cities(records()).replace(std::move(grown_cities));
         std::vector<trader_t> grown_traders(economy->book().traders().begin(), economy->book().traders().end());
         grown_traders.resize(4);
-        records().traders().replace(std::move(grown_traders));
+        economy_book_access::traders(records()).replace(std::move(grown_traders));
         for (int c = 0; c < 4; ++c) {
             write_data_file(std::string("defs/cities/") + cities[c].name + ".def",
                             std::string("city {\n name = \"") + cities[c].name +
                                 " town\"\n posx = " + std::to_string(cities[c].x) +
                                 "\n posy = " + std::to_string(cities[c].y) + "\n halign = center\n valign = top\n}\n");
-            std::snprintf(records().cities()[static_cast<size_t>(c)].name, 32, "%s", cities[c].name);
-            records().cities()[static_cast<size_t>(c)].master = -1;
-            records().traders()[static_cast<size_t>(c)].city = c;
+            std::snprintf(economy_book_access::cities(records())[static_cast<size_t>(c)].name, 32, "%s",
+                          cities[c].name);
+            economy_book_access::cities(records())[static_cast<size_t>(c)].master = -1;
+            economy_book_access::traders(records())[static_cast<size_t>(c)].city = c;
         }
         write_data_file("defs/cargos/logs.def", "cargo {\n name = Logs\n}\n");
         write_data_file("defs/cargos/milk.def", "cargo {\n name = Milk\n}\n");
@@ -44,7 +45,7 @@ protected:
         std::snprintf(cargos[1].name, 32, "milk");
         cargos[0].flags = cargos[1].flags = cargo_offered;
         const std::span<const cargo_t> specials = economy->book().cargos().specials();
-        records().cargos().replace(std::move(cargos), {specials.begin(), specials.end()});
+        records().restore_cargos(std::move(cargos), {specials.begin(), specials.end()});
         std::vector<job_t> jobs(20, job_t{0, 0, 1, 1000.0f, 0});
         jobs.push_back(job_t{1, 1, 2, 1000.0f, 0});
         jobs.push_back(job_t{1, 2, 0, 1000.0f, 0});

@@ -140,7 +140,6 @@ public:
 
     const trailer_make_t& trailer_make() const { return trailer_make_; }
     const trailer_job_t& job() const { return job_; }
-    trailer_job_t& job() { return job_; }
     const trailer_state_t& trailer_state() const { return trailer_state_; }
 
 protected:
@@ -149,6 +148,7 @@ protected:
 
 private:
     friend struct trailer_make_access;
+    friend struct trailer_job_access;
 
     trailer_make_t trailer_make_;
     trailer_job_t job_;

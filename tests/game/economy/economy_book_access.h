@@ -12,7 +12,11 @@ struct economy_book_access {
     // The controller's book, writable, for the tests that stand its records up.
     static economy_book_t& book(economy_ctrl_e& economy) { return economy.book_; }
     static economy_career_t& career(economy_book_t& book) { return book.career_; }
-    static std::span<cargo_t> cargos(economy_book_t& book) { return book.cargos().cargos_; }
-    static std::span<cargo_t> special_cargos(economy_book_t& book) { return book.cargos().specials_; }
+    static std::span<cargo_t> cargos(economy_book_t& book) { return book.cargos_.cargos_; }
+    static std::span<cargo_t> special_cargos(economy_book_t& book) { return book.cargos_.specials_; }
     static std::span<dealer_t> dealers(economy_book_t& book) { return book.fleet().dealers_; }
+    // The cities, the traders and the docks, whole, for the tests that stand up a map of their own.
+    static economy_record_list_t<city_t>& cities(economy_book_t& book) { return book.cities_; }
+    static economy_record_list_t<trader_t>& traders(economy_book_t& book) { return book.traders_; }
+    static economy_record_list_t<dock_t>& docks(economy_book_t& book) { return book.docks_; }
 };

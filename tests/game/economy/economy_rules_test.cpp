@@ -251,7 +251,7 @@ TEST_F(economy_rules_test, the_special_offer_is_made_reminded_and_expires_and_ne
     EXPECT_EQ(world.pages.back(), "@@ui_special_cargo_offer_expired@@");
 
     // One city: no offer and no endless redraw; the countdown starts again.
-    records(economy).cities().replace({records(economy).cities()[0]});
+    economy_book_access::cities(records(economy)).replace({economy_book_access::cities(records(economy))[0]});
     economy.jobs().offer().countdown = 0.0f;
     economy.jobs().announce_special_offer(30000.0f);
     EXPECT_EQ(economy.jobs().offer().active, 0);
@@ -273,18 +273,18 @@ TEST_F(economy_rules_test, dock_slots_open_take_jobs_place_trailers_near_the_tru
         records(economy).jobs()[static_cast<size_t>(j)] = {0, 0, 1, 100000.0f, 0};
     records(economy).jobs()[3] = {1, 1, 0, 100000.0f, 0};
     records(economy).jobs()[4] = {-1, 0, 0, 0.0f, 0};
-    records(economy).traders()[0].first_job = 0;
-    records(economy).traders()[1].first_job = 3;
-    records(economy).docks().replace(std::vector<dock_t>(1, dock_t{}));
-    dock_t& dock = records(economy).docks()[0];
+    economy_book_access::traders(records(economy))[0].first_job = 0;
+    economy_book_access::traders(records(economy))[1].first_job = 3;
+    economy_book_access::docks(records(economy)).replace(std::vector<dock_t>(1, dock_t{}));
+    dock_t& dock = economy_book_access::docks(records(economy))[0];
     dock.id = 40;
     dock.slot_count = 4;
     dock.trader = 0;
     for (int i = 0; i < 4; ++i)
         dock.slot_positions[i] = {static_cast<float>(i) * 20000.0f, 0.0f, 0.0f};
-    records(economy).traders()[0].dock = 0;
+    economy_book_access::traders(records(economy))[0].dock = 0;
     // No one-off job on slot 0.
-    records(economy).cargos().replace({records(economy).cargos().begin(), records(economy).cargos().end()}, {});
+    records(economy).restore_cargos({records(economy).cargos().begin(), records(economy).cargos().end()}, {});
 
     economy.dock_activate(40, 0);
     EXPECT_EQ(dock.slot_states[0], slot_job_ready);
@@ -330,8 +330,8 @@ TEST_F(economy_rules_test, a_driver_walks_his_route_in_its_direction_and_stops_a
     route_table_t table;
     ASSERT_TRUE(table.parse(rte.data(), rte.size(), error)) << error;
     records(economy).set_routes(std::move(table));
-    records(economy).traders()[0].dock = 0;
-    records(economy).traders()[1].dock = 1;
+    economy_book_access::traders(records(economy))[0].dock = 0;
+    economy_book_access::traders(records(economy))[1].dock = 1;
     records(economy).jobs().replace(std::vector<job_t>(3, job_t{}));
     records(economy).jobs()[0] = {0, 0, 1, 30000.0f, 0};  // dock 0 to dock 1: forward, walked from the last node
     records(economy).jobs()[1] = {0, 1, 0, 30000.0f, 0};  // back again

@@ -94,10 +94,10 @@ struct live_section_t {
     }
     explicit live_section_t(economy_ctrl_e& e)
         : companies(economy_book_access::book(e).companies()), drivers(economy_book_access::book(e).drivers()),
-          cities(economy_book_access::book(e).cities()),
+          cities(economy_book_access::cities(economy_book_access::book(e))),
           cargos(economy_book_access::cargos(economy_book_access::book(e))),
           special_cargos(economy_book_access::special_cargos(economy_book_access::book(e))),
-          traders(economy_book_access::book(e).traders()),
+          traders(economy_book_access::traders(economy_book_access::book(e))),
           dealers(economy_book_access::dealers(economy_book_access::book(e))),
           trucks(economy_book_access::book(e).fleet().trucks()), jobs(economy_book_access::book(e).jobs()),
           week(career(e).week), player_job(e.jobs().player_job()), time_left(career(e).time_left),

@@ -180,10 +180,10 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
     economy.set_world(&world);
     std::vector<cargo_t> cargos(2, cargo_t{});
     cargos[0].income = 100;
-    records(economy).cargos().replace(std::move(cargos), {});
+    records(economy).restore_cargos(std::move(cargos), {});
     records(economy).fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
-    records(economy).cities().replace(std::vector<city_t>(1, city_t{}));
-    records(economy).cities()[0].master = -1;
+    economy_book_access::cities(records(economy)).replace(std::vector<city_t>(1, city_t{}));
+    economy_book_access::cities(records(economy))[0].master = -1;
     struct {
         float prestige;
         int32_t truck_prestige;
@@ -203,7 +203,7 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
         one_job(economy, 1.0f);
         records(economy).companies()[0].prestige = c.prestige;
         records(economy).fleet().trucks()[0].prestige = c.truck_prestige;
-        records(economy).cities()[0].master = c.master ? 0 : -1;
+        economy_book_access::cities(records(economy))[0].master = c.master ? 0 : -1;
         records(economy).jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
         int32_t cut = -1, bonus = -1;
         EXPECT_EQ(economy.book().job_pay(0, 0, 0, c.damage, true, &cut, &bonus), c.pay)
@@ -231,7 +231,7 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    records(economy).cargos().replace(std::vector<cargo_t>(2, cargo_t{}), {});
+    records(economy).restore_cargos(std::vector<cargo_t>(2, cargo_t{}), {});
     records(economy).fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
     records(economy).companies()[0].trucks[0] = 0;
     one_job(economy, 1.0f);
@@ -600,7 +600,7 @@ TEST_F(economy_test, a_seeded_career_of_ten_weeks_ends_on_a_fixed_hash)
     ASSERT_TRUE(table.parse(routes.data(), routes.size(), error)) << error;
     records(economy).set_routes(std::move(table));
     for (int32_t t = 0; t < 3; ++t)
-        records(economy).traders()[static_cast<size_t>(t)].dock = t;
+        economy_book_access::traders(records(economy))[static_cast<size_t>(t)].dock = t;
     economy.jobs().generate_jobs();
     economy.computer_drivers().init_jobs();
     economy.computer_drivers().company_ai().set_level(2);

@@ -20,6 +20,7 @@
 #include "vehicles/links/vehicle_links.h"
 #include "../truck_state_access.h"
 #include "../body_links_access.h"
+#include "../trailer_job_access.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ TEST_F(trailer_test, trailer_damage_is_scaled_by_its_cargo_and_shown_by_the_towi
 {
     car_trailor_e* trailer = nullptr;
     towing_truck_e* truck = rig(trailer, {0.0f, 0.0f, 0.0f});
-    trailer->job().damage_factor = 2.0f;
+    trailer_job_access::job(*trailer).damage_factor = 2.0f;
     hitch(*truck, *trailer);
     trailer->set_damage(0.1f);
     EXPECT_FLOAT_EQ(trailer->body_state().damage, 0.2f);
@@ -360,7 +361,7 @@ TEST_F(trailer_test, unhitching_delivers_within_twenty_metres_of_the_target_and_
         run(5);
         hitch(*truck, *trailer);
         run(5);
-        trailer->job().spawn_target = trailer->get_position() + vec3_t{c.distance, 0.0f, 0.0f};
+        trailer_job_access::job(*trailer).spawn_target = trailer->get_position() + vec3_t{c.distance, 0.0f, 0.0f};
         economy_->deliveries.clear();
         truck->detach_trailer(true);
         EXPECT_EQ(!economy_->deliveries.empty(), c.delivered) << c.distance;
@@ -374,14 +375,14 @@ TEST_F(trailer_test, an_undelivered_player_trailer_gives_its_job_back_and_an_ai_
     car_trailor_e* towed = nullptr;
     towing_truck_e* truck = rig(towed, {0.0f, 0.0f, 0.0f}, 190000.0f, 2);
     car_trailor_e* never_hitched = job_trailer({2000.0f, 300.0f, 150000.0f}, {0.0f, 0.0f, 0.0f}, 1);
-    never_hitched->job().dock_slot_held = false;
+    trailer_job_access::job(*never_hitched).dock_slot_held = false;
     never_hitched->destroy(0);
     EXPECT_TRUE(economy_->jobs.empty()) << "a trailer the player never took is not the player's job";
 
     run(5);
     hitch(*truck, *towed);
     truck->detach_trailer(true);
-    towed->job().dock_slot_held = false;
+    trailer_job_access::job(*towed).dock_slot_held = false;
     economy_->jobs.clear();
     towed->destroy(0);
     ASSERT_EQ(economy_->jobs.size(), 1u);

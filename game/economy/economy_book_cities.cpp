@@ -1,0 +1,30 @@
+#include <cstring>
+
+#include "game/economy/economy_book.h"
+
+bool economy_book_t::count_city_haul(const int32_t city, const int32_t company, const int32_t score)
+{
+    if (!cities_.has(city) || company < 0 || company >= economy_company_count)
+        return false;
+    city_t& record = cities_[static_cast<size_t>(city)];
+    record.haul_score[company] += score;
+    if (record.haul_score[company] <= record.record_haul_score)
+        return false;
+    record.record_haul_score = record.haul_score[company];
+    if (record.master == company)
+        return false;
+    record.master = company;
+    return true;
+}
+
+void economy_book_t::clear_city_hauls()
+{
+    for (city_t& city : cities_)
+        std::memset(city.haul_score, 0, sizeof city.haul_score);
+}
+
+void economy_book_t::make_city_master(const int32_t city, const int32_t company)
+{
+    if (cities_.has(city))
+        cities_[static_cast<size_t>(city)].master = company;
+}
