@@ -54,9 +54,8 @@ void clip_polygon_axis(const std::vector<decal_corner_t>& in, int axis, float li
 }
 
 void clip_triangle(const decal_frame_t& frame, const vec3_t& origin, const vec3_t (&corners)[3], float half_x,
-                   float half_y, std::vector<decal_corner_t>& out)
+                   float half_y, std::vector<decal_corner_t>& out, std::vector<decal_corner_t>& work)
 {
-    std::vector<decal_corner_t> work;
     out.clear();
     for (const vec3_t& corner : corners) {
         const vec3_t q = corner - origin;

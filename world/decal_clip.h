@@ -31,6 +31,7 @@ decal_corner_t segment_axis_cross(const decal_corner_t& a, const decal_corner_t&
 void clip_polygon_axis(const std::vector<decal_corner_t>& in, int axis, float limit, float sign,
                        std::vector<decal_corner_t>& out);
 // Cuts a triangle (its corners projected into the frame round `origin`) to the rectangle |x| <= half_x,
-// |y| <= half_y; the polygon left goes to `out` (empty when nothing is left).
+// |y| <= half_y; the polygon left goes to `out` (empty when nothing is left). `work` holds the cuts in
+// between: a caller that keeps both for its next triangle cuts it without allocating.
 void clip_triangle(const decal_frame_t& frame, const vec3_t& origin, const vec3_t (&corners)[3], float half_x,
-                   float half_y, std::vector<decal_corner_t>& out);
+                   float half_y, std::vector<decal_corner_t>& out, std::vector<decal_corner_t>& work);

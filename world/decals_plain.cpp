@@ -25,13 +25,13 @@ bool unit_plane(const cd_item_t& item, vec4_t& plane)
 
 // The triangle of `hit.geometry` that the line through the hit point along the placement direction
 // meets within `extent` of the point (the nearest such); cd_item_none when there is none. A placement
-// spread over every geometry of a box hands each one the first hit's point without its triangle.
-uint32_t triangle_under(const decal_hit_t& hit, float extent)
+// spread over every geometry of a box hands each one the first hit's point without its triangle. The
+// walk goes through `query`, which is left cleared.
+uint32_t triangle_under(const decal_hit_t& hit, float extent, cd_tri_query_t& query)
 {
     const vec3_t local = hit.point - hit.geometry->pose.position;
     const vec3_t start = local - hit.direction * extent;
     const vec3_t along = hit.direction * (2.0f * extent);
-    cd_tri_query_t query;
     const vec3_t reach{extent, extent, extent};
     query.begin(hit.geometry, hit.point - reach, hit.point + reach);
     cd_item_t item;
@@ -58,7 +58,7 @@ bool decals_plain_e::place(const decal_hit_t& hit, const decal_params_t* params,
         return false;
     const half_sizes_t half = half_sizes(params, true);
     const float extent = vec3_t{half.width, half.height, half.depth}.length();
-    const uint32_t hit_triangle = hit.item != cd_item_none ? hit.item : triangle_under(hit, extent);
+    const uint32_t hit_triangle = hit.item != cd_item_none ? hit.item : triangle_under(hit, extent, query_);
     if (hit_triangle == cd_item_none)
         return false;
     cd_item_t hit_item;
@@ -73,23 +73,21 @@ bool decals_plain_e::place(const decal_hit_t& hit, const decal_params_t* params,
     const vec3_t local_hit = hit.point - hit.geometry->pose.position;
     const decal_frame_t frame =
         projection_frame({hit_plane.x, hit_plane.y, hit_plane.z}, (params ? params->rotation() : 0.0f) + angle);
-    cd_tri_query_t query;
-    query.begin(hit.geometry, hit.point - vec3_t{extent, extent, extent}, hit.point + vec3_t{extent, extent, extent});
+    query_.begin(hit.geometry, hit.point - vec3_t{extent, extent, extent}, hit.point + vec3_t{extent, extent, extent});
     wrap_instance_t& instance = new_instance();
-    std::vector<decal_corner_t> polygon;
     cd_item_t item;
     vec4_t plane;
     while (max_points - static_cast<int>(instance.positions.size()) >= 2) {
         item.request = cd_item_t::request_vertices | cd_item_t::request_plane;
-        if (!query.next(item))
+        if (!query_.next(item))
             break;
         if (!item.drawn || !unit_plane(item, plane) || (plane - hit_plane).length_sq() >= coplanar_tolerance)
             continue;
         const vec3_t corners[3] = {*item.vertex[0], *item.vertex[1], *item.vertex[2]};
-        clip_triangle(frame, local_hit, corners, half.width, half.height, polygon);
-        if (!polygon.empty() && !append_polygon(instance, polygon, half, params))
+        clip_triangle(frame, local_hit, corners, half.width, half.height, polygon_, clip_work_);
+        if (!polygon_.empty() && !append_polygon(instance, polygon_, half, params))
             break;
     }
-    query.clear();
+    query_.clear();
     return finish_instance(hit.geometry, keep);
 }

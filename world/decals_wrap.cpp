@@ -267,14 +267,12 @@ bool decals_wrap_e::place(const decal_hit_t& hit, const decal_params_t* params, 
     const float rotation = (params ? params->rotation() : 0.0f) + angle;
     const decal_frame_t hit_frame = projection_frame(-hit.direction, rotation);
 
-    cd_tri_query_t query;
-    query.begin(hit.geometry, hit.point - vec3_t{extent, extent, extent}, hit.point + vec3_t{extent, extent, extent});
+    query_.begin(hit.geometry, hit.point - vec3_t{extent, extent, extent}, hit.point + vec3_t{extent, extent, extent});
     wrap_instance_t& instance = new_instance();
-    std::vector<decal_corner_t> polygon;
     cd_item_t item;
     while (max_points - static_cast<int>(instance.positions.size()) >= 2) {
         item.request = cd_item_t::request_vertices | cd_item_t::request_plane;
-        if (!query.next(item))
+        if (!query_.next(item))
             break;
         // Only triangles give a surface to draw on.
         if (item.kind != cd_item_t::kind_triangle || item.vertex_count != 3 || !item.drawn ||
@@ -288,11 +286,11 @@ bool decals_wrap_e::place(const decal_hit_t& hit, const decal_params_t* params, 
             continue;
         const vec3_t corners[3] = {*item.vertex[0], *item.vertex[1], *item.vertex[2]};
         const decal_frame_t frame = wrap_type == 0 ? hit_frame : projection_frame(normal, rotation);
-        clip_triangle(frame, local_hit, corners, half.width, half.height, polygon);
-        if (!polygon.empty() && !append_polygon(instance, polygon, half, params))
+        clip_triangle(frame, local_hit, corners, half.width, half.height, polygon_, clip_work_);
+        if (!polygon_.empty() && !append_polygon(instance, polygon_, half, params))
             break;
     }
-    query.clear();
+    query_.clear();
     return finish_instance(hit.geometry, keep);
 }
 

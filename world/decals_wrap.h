@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/evalue.h"
+#include "physics/tri_query.h"
 #include "world/decal_clip.h"
 #include "world/decal_generic.h"
 
@@ -99,6 +100,12 @@ protected:
     void draw_instances(float depth_raise, bool world_position);
     // The packed colour (red in byte 0) of every point.
     uint32_t packed_colour() const;
+
+    // The query over the hit geometry's triangles and the polygons cut from them, kept from one placement
+    // to the next: a shadow is placed every frame, and their room is then found again, not allocated.
+    cd_tri_query_t query_;
+    std::vector<decal_corner_t> polygon_;
+    std::vector<decal_corner_t> clip_work_;
 
 private:
     // Drops an instance's points and its geometry use.
