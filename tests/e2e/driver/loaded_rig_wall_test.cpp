@@ -84,8 +84,8 @@ protected:
     }
 
     // Up held for 20 s against the wall (with the key `away` too, when given): the rig leaves the wall
-    // and drives on over 10 m, its trailer still hitched.
-    void hold_up_at_the_wall(const char* away)
+    // and drives on over `metres`, its trailer still hitched.
+    void hold_up_at_the_wall(const char* away, const float metres)
     {
         ASSERT_NO_FATAL_FAILURE(drive_into_the_wall(GetParam()));
         ASSERT_TRUE(towing()) << "the trailer came off on the way";
@@ -99,7 +99,8 @@ protected:
             hold_key(away, false);
         ASSERT_TRUE(frames(2) && tracker_->update());
         const vec3_t now = tracker_->pose().position;
-        EXPECT_GT(ground_distance(now, from), 1000.0f) << "the rig stayed at the wall, at " << now.x << " " << now.z;
+        EXPECT_GT(ground_distance(now, from), metres * 100.0f)
+            << "the rig stayed at the wall, at " << now.x << " " << now.z;
         EXPECT_TRUE(towing()) << "the trailer came off at the wall";
         tap("F10");
         ASSERT_TRUE(frames(2));
@@ -108,13 +109,14 @@ protected:
 
 TEST_P(loaded_rig_road_wall_test, nose_on_at_45_degrees_with_up_held_the_rig_scrapes_along_and_drives_on)
 {
-    hold_up_at_the_wall(nullptr);
+    // Crawling along the wall for 13 s before it turned along it, the rig made 10 m.
+    hold_up_at_the_wall(nullptr, 15.0f);
     keep_screenshots("loaded_rig_road_wall_up_" + std::to_string(static_cast<int>(GetParam())) + "fps");
 }
 
 TEST_P(loaded_rig_road_wall_test, nose_on_at_45_degrees_with_up_held_and_the_wheel_turned_away_the_rig_drives_off)
 {
-    hold_up_at_the_wall("right");
+    hold_up_at_the_wall("right", 10.0f);
     keep_screenshots("loaded_rig_road_wall_away_" + std::to_string(static_cast<int>(GetParam())) + "fps");
 }
 
