@@ -143,13 +143,17 @@ std::pair<int32_t, int32_t> laid_prefab(map_builder_t& map, const vec3_t& entry,
     return {in, out};
 }
 
-// Traffic lights on Cross edge `edge`: its light flag and, on each of its four arms, the lights of
-// model 0 (the first side's first four words).
-void traffic_lights(road_network_t& network, const int32_t edge)
+// Traffic lights on Cross edge `edge`: its light flag and, on each of its four arms that `roads` marks
+// as having a road, the lights of model 0 (the first side's first four words, in the edge's node order);
+// an arm that leads nowhere has no traffic to face, and a pole there would only stand in the field for
+// a truck off the road to run into.
+void traffic_lights(road_network_t& network, const int32_t edge, const bool (&roads)[4])
 {
     map_edge_side_t& side = network.edges[edge].sides[0];
     side.strip_width = 1;
-    side.railing = side.railing_shader = side.profile = side.terrain = 0;
+    int32_t* const entries[4] = {&side.railing, &side.railing_shader, &side.profile, &side.terrain};
+    for (int arm = 0; arm < 4; ++arm)
+        *entries[arm] = roads[arm] ? 0 : -1;
 }
 
 // Compass directions of a direction board.
@@ -339,7 +343,7 @@ void build(road_network_t& network)
     const int32_t north = map.node({0.0f, 0.0f, -2000.0f}, {0.0f, 0.0f, -1.0f});
     const int32_t south = map.node({0.0f, 0.0f, 2000.0f}, {0.0f, 0.0f, 1.0f});
     const int32_t cross = map.edge(map_edge_cross, {west, east, south, north});
-    traffic_lights(network, cross);
+    traffic_lights(network, cross, {true, true, true, true});
     const int32_t city_west = map.node({-20000.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f});
     const int32_t city_east = map.node({20000.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
     const int32_t city_north = map.node({0.0f, 0.0f, -15000.0f}, {0.0f, 0.0f, -1.0f});
@@ -390,7 +394,7 @@ void build(road_network_t& network)
     const int32_t j_west = map.node(junction + vec3_t(-2000.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f});
     const int32_t j_south = map.node(junction + vec3_t(0.0f, 0.0f, 2000.0f), {0.0f, 0.0f, 1.0f});
     const int32_t junction_cross = map.edge(map_edge_cross, {j_west, j_east, j_south, j_north});
-    traffic_lights(network, junction_cross);
+    traffic_lights(network, junction_cross, {true, true, false, true});
     // From the quarry's entry down to the junction, between banks. Its nodes carry the name of the
     // quarry's city rather than of a place beyond the junction: a job's suggested route names the start
     // node of each road it takes, so a route from Halvik or Ostervale to the quarry ends with Brenmoor.

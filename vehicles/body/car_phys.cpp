@@ -10,6 +10,7 @@
 #include "physics/scene_proc.h"
 #include "physics/cd_geo_box.h"
 #include "physics/cd_geo_compound.h"
+#include "physics/contact_filters.h"
 #include "physics/phys_body.h"
 #include "physics/phys_contact.h"
 #include "physics/physproc.h"
@@ -290,6 +291,17 @@ void car_phys_e::apply_impact(const vclip_contact_t* point, cd_geo_t*, uint32_t)
         }
     }
     body_state_.since_deform = 0.0f;
+}
+
+void car_phys_e::on_contact(const phys_contact_t& contact, bool mover)
+{
+    dynamic_object_e::on_contact(contact, mover);
+    physproc_t* const world = physics();
+    if (!mover || !world || !contact.second)
+        return;
+    const cd_geo_t* const whole = contact.second->parent ? contact.second->parent : contact.second;
+    if (!movable_body(whole))
+        met_fixed_step_ = world->step_count();
 }
 
 bool car_phys_e::filter_impulse(const int kind, vec3_t&, vec3_t&, const phys_impact_t* impact)

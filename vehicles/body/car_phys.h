@@ -103,6 +103,8 @@ public:
     // side friction and gravity.
     void wheel_contacts() override;
     void apply_forces() override;
+    // The contact response, and the step in which the body, moving, met a fixed thing (a wall, a post).
+    void on_contact(const phys_contact_t& contact, bool mover) override;
     // Takes the velocities a move lays along what it met only while no wheel is on the ground.
     bool filter_impulse(int kind, vec3_t& linear, vec3_t& angular, const phys_impact_t* impact) override;
 
@@ -333,8 +335,9 @@ private:
     void sense_road(const phys_contact_t* hit);
     void apply_damping_and_grip(float dt);
     // The grip turns the body as its wheels roll it round, as far as its tyres' side friction
-    // (`side_rate` cm/s²) holds the circle; a faster spin the body had before (`yaw_before`) is kept.
-    void hold_grip_yaw(float yaw_before, float side_rate);
+    // (`side_rate` cm/s²) holds the circle; a faster spin the body had before (`yaw_before`) is kept, and
+    // with the wheel straight and `pressed_on_fixed` (its last move met a fixed thing) any turn is kept.
+    void hold_grip_yaw(float yaw_before, float side_rate, bool pressed_on_fixed);
     void apply_angular_damping(float dt);
     void apply_gravity();
     // The part of the weight `force` that what the body lies on does not carry: all of it while a wheel
@@ -352,6 +355,8 @@ private:
     phys_contact_t ground_hits_[4];
     // The physics step in which the body was last lifted off a bottomed spring.
     long lifted_step_ = -1;
+    // The physics step in which the body's move last met a fixed thing.
+    long met_fixed_step_ = -1;
     // With no wheel on the ground, the surface the body was last laid along: its normal out of it (zero
     // for none) and where the body was then.
     vec3_t lying_normal_;

@@ -22,6 +22,8 @@ constexpr float drive_scale = 10.058824f;
 constexpr int rpm_cap = 3000;
 // The engine's rpm per wheel revolution a minute and gear ratio.
 constexpr float rpm_per_wheel_rpm = 3.42f;
+// The share of reverse's full drive with which the engine holds a truck back with the pedal up.
+constexpr float engine_braking_share = 0.15f;
 
 }  // namespace
 
@@ -226,7 +228,7 @@ void car_truck_e::engine_update(float dt, bool met_something)
         drive = body_state_.heading * (torque(truck_state_.rpm) * sign * truck_make_.drive_factor *
                                        truck_state_.current_ratio * body_state_.controls.throttle * drive_scale);
     }
-    truck_state_.drive_force = (drive + air + rolling) * 100.0f;
+    truck_state_.drive_force = (drive + air + rolling + engine_braking()) * 100.0f;
     truck_state_.engine_drive = drive * 100.0f;
 
     truck_state_.rpm = static_cast<uint16_t>(
@@ -335,6 +337,24 @@ void car_truck_e::apply_forces()
         body->add_force_at(engine_push(), nullptr, at, nullptr);
     }
     car_phys_e::apply_forces();
+}
+
+// Reverse is a crawler's gear: with the pedal up the engine, still in it, holds the truck back with a
+// share of what the gear would drive. Without it a truck let go while backing coasted on at a walk for
+// half a minute, as the rolling resistance alone fades with the speed; out of the yard it was backing
+// into. The forward gears coast on drag alone. Only the motion along the ground's heading is opposed,
+// and the hold fades out over the last half metre a second so that it never turns the truck round.
+vec3_t car_truck_e::engine_braking() const
+{
+    if (body_state_.gear != 0 || body_state_.controls.throttle >= 0.1f || truck_state_.engine_state != engine_running ||
+        truck_state_.clutching || body_state_.wheels_in_contact < 3 || !body || !body->current)
+        return {};
+    const vec3_t velocity = body->current->linear_velocity;
+    const float along = body_state_.heading.x * velocity.x + body_state_.heading.z * velocity.z;
+    const float fade = std::min(std::fabs(along) / 50.0f, 1.0f);
+    const float hold = engine_braking_share * torque(std::min<int>(truck_state_.rpm, rpm_cap)) *
+                       truck_make_.drive_factor * truck_state_.current_ratio * drive_scale * fade;
+    return body_state_.heading * (along > 0.0f ? -hold : hold);
 }
 
 // The engine stops driving at its governed 3000 rpm, which the frame's update reads off the wheels once

@@ -61,6 +61,8 @@ public:
     // The force of the coming physics step: the frame's drive force and drag, less the engine's drive
     // while the truck backs at reverse's top speed or faster.
     vec3_t engine_push() const;
+    // The engine's hold on a truck in reverse with the pedal up, against its motion along the heading.
+    vec3_t engine_braking() const;
     // Fills the torque table from the power (or the full-power flag).
     void fill_torque_table();
     void shift_up(bool with_clutch);

@@ -305,8 +305,10 @@ void car_phys_e::apply_damping_and_grip(float dt)
     const float side_rate = body_make_.ground_friction[kind] * side / mass * body_state_.grip * 1200.0f;
     // The hitched trailer only follows the hitch and puts no force on the truck, so the truck turns on its
     // wheels' circle whether it tows or not.
+    const physproc_t* const world = physics();
+    const bool pressed_on_fixed = world && met_fixed_step_ >= world->step_count() - 1;
     if (body_make_.is_player)
-        hold_grip_yaw(yaw_before, side_rate);
+        hold_grip_yaw(yaw_before, side_rate, pressed_on_fixed);
 
     // Brakes and side friction on the local velocity.
     vec3_t local = vector_to_local(state.linear_velocity);
@@ -328,7 +330,7 @@ void car_phys_e::apply_damping_and_grip(float dt)
     state.linear_velocity = vector_to_world(local);
 }
 
-void car_phys_e::hold_grip_yaw(float yaw_before, float side_rate)
+void car_phys_e::hold_grip_yaw(float yaw_before, float side_rate, bool pressed_on_fixed)
 {
     phys_state_t& state = *body->current;
     const vec3_t up = vector_to_world({0.0f, 1.0f, 0.0f});
@@ -337,6 +339,12 @@ void car_phys_e::hold_grip_yaw(float yaw_before, float side_rate)
     const float wheelbase = std::fabs(body_state_.wheels[0].force_point.z - body_state_.wheels[2].force_point.z);
     const float rolling = -vector_to_local(state.linear_velocity).z;
     if (wheelbase <= 0.0f || std::fabs(rolling) <= 1.0f)
+        return;
+    // With the wheel straight and the truck pressed on a fixed thing (nose-on at a wall at an angle), the
+    // push and the tyres' grip turn it along what it met. Held to its straight circle there, it lost that
+    // turn every step while its side friction took the sideways slide, and it crawled along the wall at a
+    // few centimetres a second with Up held.
+    if (pressed_on_fixed && body_state_.controls.steering == 0.0f)
         return;
     // The wheels roll the truck round a circle of wheelbase / tan(steering), turning the way they point
     // (the other way when it rolls backwards); faster, the tyres' side friction cannot hold a tighter

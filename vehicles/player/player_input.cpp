@@ -75,6 +75,16 @@ bool player_input_t::standing() const
     return (truck_.odometer().previous_position() - truck_.get_position()).length_sq() < standing_sq;
 }
 
+bool player_input_t::shifting_to_forward() const
+{
+    // While the clutch is out the selected gear is still the one being left: the change ends one gear
+    // above or below it. Read as the target, the change from first into reverse counted as a forward
+    // shift, so the standing truck started a second change of direction that was left pending through
+    // the whole drive in reverse, and the next forward press threw first gear in while still rolling back.
+    const auto& box = truck_.truck_state();
+    return box.clutching && box.selected_gear + (box.shifting_up ? 1 : -1) > 0;
+}
+
 void player_input_t::engine_auto_start()
 {
     if (truck_.truck_state().engine_state == car_player_e::engine_off)
@@ -96,8 +106,7 @@ void player_input_t::pedal_forward(float value)
         truck_.controls().throttle = value;
     } else {
         if (!(direction_timer_ > 1.0f && pending_forward_)) {
-            if (truck_.body_state().gear > 0 ||
-                (truck_.truck_state().clutching && truck_.truck_state().selected_gear > 0)) {
+            if (truck_.body_state().gear > 0 || shifting_to_forward()) {
                 truck_.controls().throttle = value;
             } else {
                 truck_.controls().brake = value;
@@ -121,8 +130,7 @@ void player_input_t::pedal_backward(float value)
         truck_.controls().brake = value;
     } else {
         if (!(direction_timer_ > 1.0f && pending_reverse_)) {
-            if (truck_.body_state().gear < 1 &&
-                !(truck_.truck_state().clutching && truck_.truck_state().selected_gear > 0)) {
+            if (truck_.body_state().gear < 1 && !shifting_to_forward()) {
                 if (truck_.body_state().gear == 0)
                     truck_.controls().throttle = value;
             } else {

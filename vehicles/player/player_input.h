@@ -42,6 +42,7 @@ public:
     void set_switch_timer(float seconds) { debounce_ = seconds; }
     // The driver asked for reverse (or forward) while rolling: the gearbox changes once standing a second.
     bool reverse_pending() const { return pending_reverse_ != 0; }
+    bool forward_pending() const { return pending_forward_ != 0; }
     // Whether the driver keeps the HUD shown.
     bool hud_visible() const { return hud_visible_ != 0; }
 
@@ -66,6 +67,8 @@ private:
     void open_call911();
     // The body moved less than 20 square centimetres since the last frame.
     bool standing() const;
+    // A change with the clutch is under way towards a forward gear.
+    bool shifting_to_forward() const;
 
     // The steering keys as the last input step read them: how long each was held from its frame's start
     // (infinite while held on), and the physics run since; `steering` false while the keys steer nothing

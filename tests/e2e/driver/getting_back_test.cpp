@@ -532,6 +532,20 @@ const lost_place_t lost_places[] = {
      3.0f,
      "tarsk_quarry.def",
      "lumen_foods.def"},
+    // Off the same crossing's far left corner, heading south-east over the ground beyond its south arm,
+    // which leads nowhere: a traffic-light pole stood there, 10 m beyond the crossing's south edge and 7 m
+    // east of the arm's middle, facing no traffic, and held the truck nose-on; on with Up held, past it.
+    {"the_quarry_crossings_dead_south_arm_with_up_held",
+     "Brenmoor",
+     {{0.0f, 40.0f, 0.0f}, {0.0f, 72.5f, -47.0f}, {-12.0f, 85.0f, -47.0f}},
+     0.0f,
+     {{-23.0f, 95.25f, -47.0f}},
+     {-32.0f, -18.0f, 90.0f, 104.0f},
+     false,
+     60.0,
+     up_held,
+     "tarsk_quarry.def",
+     "lumen_foods.def"},
     // From the crossing nose-on at 45 degrees into the left arm's wall near its start, beside the arm's
     // sign, at a window's 15 frames a second; forwards only with Up held, turning off along the arm. A
     // truck left there with a wheel off the uneven ground did not move with Up held.

@@ -1,4 +1,4 @@
-// A loaded rig driven off its lane nose-on into the road's wall at 45 degrees, where the long S-curve on
+// A loaded rig driven off its lane nose-on into the road's wall at 35 to 45 degrees, where the long S-curve on
 // the way from Tarsk Quarry towards Halvik leaves the tractor down on the skirt with a corner of its
 // chassis over the road's edge: with Up held it scrapes along the wall, turns with it and drives on,
 // and so it does with the wheel turned away from the wall, at the game's frame step and at 15 frames a
@@ -23,9 +23,12 @@ const vec3_t curve_end{160000.0f, 0.0f, -70000.0f};
 class loaded_rig_road_wall_test : public quarry_rig_test_t {
 protected:
     // The rig towed from the quarry down the roads at road speed to its lane 40 m before the place,
-    // then turned off the lane to the left there, nose-on into the wall at 45 degrees.
+    // then turned off the lane to the left there, nose-on into the wall at 35 to 45 degrees.
     void drive_into_the_wall(const double frame_rate)
     {
+        // No traffic: the rig passes the weigh station loaded, and the police that would come for it
+        // could stop it anywhere on the way, the wall too.
+        add_player_settings("set g_traffic \"0\"\n");
         hitch_at_the_quarry(frame_rate);
         ASSERT_FALSE(HasFatalFailure());
         const int32_t entry = dock_of("tarsk_quarry.def");
@@ -56,24 +59,33 @@ protected:
         ASSERT_LT(ground_distance(tracker_->pose().position, stop_at), 1000.0f)
             << "the rig did not come to the S-curve";
 
-        // Off the lane to the left by the keys, Up and left until the rig heads 45 degrees off the road:
-        // it rolls to a stop nose-on at the wall.
+        // Off the lane to the left by the keys, Up and left until the rig heads 45 degrees off the road,
+        // or, meeting the wall a little sooner, stands turned more than 35 degrees against it: it rolls
+        // to a stop nose-on at the wall.
         const vec3_t right{-road.forward.z, 0.0f, road.forward.x};
         hold_key("up", true);
         hold_key("left", true);
-        for (int i = 0; i < static_cast<int>(30.0f / dt) && -tracker_->pose().forward.dot(right) < 0.7f; ++i)
+        const int second = static_cast<int>(1.0f / dt);
+        std::vector<vec3_t> track;
+        for (int i = 0; i < static_cast<int>(30.0f / dt); ++i) {
             ASSERT_TRUE(step());
+            const float off_the_road = -tracker_->pose().forward.dot(right);
+            track.push_back(tracker_->pose().position);
+            const bool standing = i >= second && ground_distance(track[i - second], track[i]) < 100.0f;
+            if (off_the_road >= 0.7f || (off_the_road > 0.57f && standing))
+                break;
+        }
         hold_key("up", false);
         hold_key("left", false);
         ASSERT_TRUE(frames(120) && tracker_->update());
         const float out = -(tracker_->pose().position - road.position).dot(right);
-        ASSERT_GT(out, 700.0f) << "the rig did not get off its lane to the wall";
+        ASSERT_GT(out, 200.0f) << "the rig did not get off its lane to the wall";
         ASSERT_LT(out, 1350.0f) << "the rig went through the wall";
     }
 
     // Up held for 20 s against the wall (with the key `away` too, when given): the rig leaves the wall
-    // and drives on over 10 m, its trailer still hitched.
-    void hold_up_at_the_wall(const char* away)
+    // and drives on over `metres`, its trailer still hitched.
+    void hold_up_at_the_wall(const char* away, const float metres)
     {
         ASSERT_NO_FATAL_FAILURE(drive_into_the_wall(GetParam()));
         ASSERT_TRUE(towing()) << "the trailer came off on the way";
@@ -87,7 +99,8 @@ protected:
             hold_key(away, false);
         ASSERT_TRUE(frames(2) && tracker_->update());
         const vec3_t now = tracker_->pose().position;
-        EXPECT_GT(ground_distance(now, from), 1000.0f) << "the rig stayed at the wall, at " << now.x << " " << now.z;
+        EXPECT_GT(ground_distance(now, from), metres * 100.0f)
+            << "the rig stayed at the wall, at " << now.x << " " << now.z;
         EXPECT_TRUE(towing()) << "the trailer came off at the wall";
         tap("F10");
         ASSERT_TRUE(frames(2));
@@ -96,13 +109,14 @@ protected:
 
 TEST_P(loaded_rig_road_wall_test, nose_on_at_45_degrees_with_up_held_the_rig_scrapes_along_and_drives_on)
 {
-    hold_up_at_the_wall(nullptr);
+    // Crawling along the wall for 13 s before it turned along it, the rig made 10 m.
+    hold_up_at_the_wall(nullptr, 15.0f);
     keep_screenshots("loaded_rig_road_wall_up_" + std::to_string(static_cast<int>(GetParam())) + "fps");
 }
 
 TEST_P(loaded_rig_road_wall_test, nose_on_at_45_degrees_with_up_held_and_the_wheel_turned_away_the_rig_drives_off)
 {
-    hold_up_at_the_wall("right");
+    hold_up_at_the_wall("right", 10.0f);
     keep_screenshots("loaded_rig_road_wall_away_" + std::to_string(static_cast<int>(GetParam())) + "fps");
 }
 

@@ -148,7 +148,13 @@ TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into
     ASSERT_TRUE(turn.lost_backing) << "backed round with the wheel held and the trailer stayed hitched at "
                                    << turn.before_lost << " degrees";
     EXPECT_GT(turn.before_lost, 85.0f) << "the trailer was lost short of a right angle to the truck";
-    ASSERT_TRUE(frames(static_cast<int>(2.0 / game_.frame_seconds())));
+    // Besides the pager's line, the loss is told in the big notice across the screen.
+    bool notice = false;
+    for (int i = 0; i < static_cast<int>(2.0 / game_.frame_seconds()); ++i) {
+        ASSERT_TRUE(game_.frame());
+        notice = notice || screen_text().find("Trailer lost !") != std::string::npos;
+    }
+    EXPECT_TRUE(notice) << screen_text();
 
     const std::vector<drawn_trailer_t> trailers = drawn_trailers();
     ASSERT_NE(nearest_trailer(trailers, tracker_->pose().position), nullptr);
@@ -158,6 +164,44 @@ TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into
     tap("F10");
     ASSERT_TRUE(frames(10));
     keep_screenshots(std::string("turn_round_") + std::to_string(static_cast<int>(GetParam())) + "fps");
+}
+
+// A rig backed straight down the road with Down held for three seconds, at the walk reverse gives: the
+// trailer, pushed, swings out only slowly and stays in line with the truck. Let go, the truck in reverse
+// comes to rest within a few metres instead of coasting on backwards with no key held.
+TEST_P(trailer_turn_test, a_rig_backed_straight_keeps_its_trailer_in_line_and_stops_when_let_go)
+{
+    tow_onto_the_road(GetParam(), 150.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(towing());
+    const float dt = static_cast<float>(game_.frame_seconds());
+    hold_key("down", true);
+    float widest = 0.0f;
+    float speed = 0.0f;
+    truck_pose_t last = tracker_->pose();
+    for (int i = 0; i < static_cast<int>(3.0f / dt); ++i) {
+        ASSERT_TRUE(step());
+        speed = ground_distance(tracker_->pose().position, last.position) / 100.0f / dt;
+        last = tracker_->pose();
+        const std::vector<drawn_trailer_t> trailers = drawn_trailers();
+        const drawn_trailer_t* trailer = nearest_trailer(trailers, last.position);
+        ASSERT_NE(trailer, nullptr);
+        widest = std::max(widest, articulation(last, *trailer));
+    }
+    hold_key("down", false);
+    EXPECT_GT(speed, 1.5f) << "the rig did not back at a walk";
+    EXPECT_TRUE(towing()) << "the trailer was lost backing straight";
+    EXPECT_LT(widest, 10.0f) << "the trailer swung out backing straight for 3 s";
+
+    const vec3_t let_go = last.position;
+    bool still = false;
+    for (int i = 0; i < static_cast<int>(6.0f / dt) && !still; ++i) {
+        ASSERT_TRUE(step());
+        still = ground_distance(tracker_->pose().position, last.position) < 5.0f * dt;
+        last = tracker_->pose();
+    }
+    EXPECT_TRUE(still) << "the truck rolled on backwards with no key held";
+    EXPECT_LT(ground_distance(last.position, let_go), 500.0f) << "the truck rolled far backwards once let go";
 }
 
 INSTANTIATE_TEST_SUITE_P(frame_rates, trailer_turn_test, ::testing::Values(60.0, 15.0), rate_name);
@@ -177,6 +221,12 @@ TEST_F(trailer_turn_test, the_cars_that_come_along_the_road_stop_short_of_a_trai
     const std::vector<drawn_trailer_t> trailers = drawn_trailers();
     ASSERT_NE(nearest_trailer(trailers, tracker_->pose().position), nullptr);
     const drawn_trailer_t lost = *nearest_trailer(trailers, tracker_->pose().position);
+
+    // Let go, the bobtail stops at the trailer's nose; the traffic runs near the player, so the driver
+    // backs it away down the road for 25 s, where the cars come along past the trailer.
+    hold_key("down", true);
+    ASSERT_TRUE(frames(static_cast<int>(25.0 / game_.frame_seconds())));
+    hold_key("down", false);
 
     const vec3_t side{-lost.forward.z, 0.0f, lost.forward.x};
     int came = 0;

@@ -83,6 +83,30 @@ TEST_F(player_drive_test, backward_from_first_gear_waits_a_second_standing_then_
     EXPECT_EQ(truck->body_state().controls.throttle, 1.0f) << "in reverse, backward drives";
 }
 
+// Into reverse and back out with the keys: each change of direction ends with nothing left pending. A
+// change left pending fired at the next opposite press while the truck still rolled, throwing a gear in
+// without stopping first.
+TEST_F(player_drive_test, into_reverse_and_back_to_first_leaves_no_change_pending)
+{
+    car_player_e* truck = player();
+    body_state_access::state(*truck).gear = truck_state_access::state(*truck).selected_gear = 1;
+    script("0 impulse 101 1\n");
+    for (int frame = 0; frame < 300 && truck->body_state().gear != 0; ++frame)
+        frames(1);
+    ASSERT_EQ(truck->body_state().gear, 0) << "reverse engages";
+    EXPECT_FALSE(truck->input().reverse_pending()) << "the change into reverse is done";
+
+    script("0 impulse 101 0\n0 impulse 100 1\n");
+    for (int frame = 0; frame < 600 && truck->body_state().gear != 1; ++frame)
+        frames(1);
+    ASSERT_EQ(truck->body_state().gear, 1) << "first gear engages";
+    EXPECT_FALSE(truck->input().forward_pending());
+    EXPECT_FALSE(truck->input().reverse_pending());
+    frames(30);
+    EXPECT_GE(truck->body_state().gear, 1) << "no change left over turns the box back to reverse";
+    EXPECT_EQ(truck->body_state().controls.throttle, 1.0f);
+}
+
 TEST_F(player_drive_test, one_accepted_switch_holds_back_the_others_and_a_held_key_toggles_every_0_2_s)
 {
     car_player_e* truck = player();
