@@ -143,6 +143,9 @@ def upright(x, bottom, top):
 # A guard rail's board at bumper height, set back from the road's edge (a railing model's x runs inwards
 # from the edge), so that a truck with its wheels on the road clears it; its first and last pieces bend
 # further out and down into the ground at their free ends.
+# The board is drawn from both sides but holds only from the road's: its collision part is the face
+# towards the road alone, so that a truck that got behind a rail (past its end) drives back through it
+# onto the road instead of standing nose-on at a board it cannot climb.
 RAIL_BOTTOM = 40
 RAIL_TOP = 80
 RAIL_SETBACK = 50
@@ -161,17 +164,33 @@ def rail_terminal(leading):
     return positions, uvs, [0, 1, 2, 0, 2, 1]
 
 
+def rail_parts(positions, uvs, indices):
+    """A railing piece's drawn part (both faces) and its collision part: the faces towards the road, the
+    triangles whose corners run so that (b - a) x (c - a) points away from it (-x), the winding the road's
+    collision takes as facing the road."""
+    def corner(i):
+        return positions[3 * i:3 * i + 3]
+
+    road_face = []
+    for k in range(0, len(indices), 3):
+        a, b, c = (corner(i) for i in indices[k:k + 3])
+        ab = [b[n] - a[n] for n in range(3)]
+        ac = [c[n] - a[n] for n in range(3)]
+        if ab[1] * ac[2] - ab[2] * ac[1] < 0:
+            road_face += indices[k:k + 3]
+    return (part("rail", positions, indices, uvs, "/shaders/road/guardrail.shd") +
+            part("coll", positions, road_face, normals=False))
+
+
 def side_models():
     rail, rail_uvs, rail_idx = upright(-RAIL_SETBACK, RAIL_BOTTOM, RAIL_TOP)
     write("models/road/guardrail.psm",
-          "// A guard rail, one piece of %d cm.\npsm 1\n" % PIECE +
-          part("rail", rail, rail_idx, rail_uvs, "/shaders/road/guardrail.shd"))
+          "// A guard rail, one piece of %d cm.\npsm 1\n" % PIECE + rail_parts(rail, rail_uvs, rail_idx))
     for name, leading in (("guardrail_begin", True), ("guardrail_end", False)):
         end, end_uvs, end_idx = rail_terminal(leading)
         write("models/road/%s.psm" % name,
               "// A guard rail's %s piece of %d cm, turned away into the ground.\npsm 1\n" %
-              ("first" if leading else "last", PIECE) +
-              part("rail", end, end_idx, end_uvs, "/shaders/road/guardrail.shd"))
+              ("first" if leading else "last", PIECE) + rail_parts(end, end_uvs, end_idx))
     # A wooden fence laid along an aux edge.
     fence, fence_uvs, fence_idx = upright(0, 0, 120)
     write("models/road/fence.psm",

@@ -363,10 +363,11 @@ void road_geo_t::get_item(cd_item_t& item, const int redirect)
         item.material = material;
     // The walls on the skirts and the collision meshes of objects stand for no drawn surface.
     item.drawn = material != road_coll_wall && material != road_coll_object;
-    // A wall holds what is on the road's side of it and lets a truck that got past it (round its end at a
-    // junction, a station or a yard) drive back onto the road through it: held from both sides, it kept
-    // such a truck off the road for good.
-    item.one_sided = material == road_coll_wall;
+    // A wall or a railing holds what is on the road's side of it and lets a truck that got past it (round
+    // its end at a junction, a station or a yard) drive back onto the road through it: held from both
+    // sides, it kept such a truck off the road for good. A railing's model gives only its face towards the
+    // road for collision.
+    item.one_sided = material == road_coll_wall || material == road_coll_railing;
     if (item.request & cd_item_t::request_plane)
         points_compute_equation(*corner[0], *corner[2], *corner[1], 0.0f, item.plane);
     if (item.request & cd_item_t::request_user)

@@ -15,10 +15,11 @@
 
 namespace {
 
-// Where a play tester's rig was held: on the S-curve's skirt, nose-on into its wall on the left.
-const vec3_t held_at{136154.0f, 703.0f, -43494.0f};
-// The S-curve's far end, where the way goes on.
-const vec3_t curve_end{160000.0f, 0.0f, -70000.0f};
+// A place on the quarry's road, which has no guard rails: on the S-curve towards Halvik, where a play
+// tester's rig was held, the rails now hold a rig on the road short of the wall.
+const vec3_t held_at{66000.0f, 150.0f, -61000.0f};
+// The road's far end, where the way goes on.
+const vec3_t curve_end{80000.0f, 300.0f, -22000.0f};
 
 class loaded_rig_road_wall_test : public quarry_rig_test_t {
 protected:
@@ -37,7 +38,8 @@ protected:
         std::vector<route_point_t> route;
         ASSERT_TRUE(roads_.route(entry, end, 400.0f, route));
         const size_t place = nearest_route_point(route, 0, held_at);
-        ASSERT_LT(ground_distance(route[place].middle, held_at), 1500.0f) << "the way does not pass the place";
+        ASSERT_LT(ground_distance(route[place].middle, held_at), 1500.0f)
+            << "the way does not pass the place, nearest " << route[place].middle.x << " " << route[place].middle.z;
         const truck_pose_t road{route[place].middle, (route[place + 1].middle - route[place].middle).normalized()};
         size_t stop = place;
         while (stop > 1 && ground_distance(route[stop].middle, route[place].middle) < 4000.0f)

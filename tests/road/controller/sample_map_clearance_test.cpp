@@ -9,6 +9,7 @@
 
 #include "../../frame/sample_game_fixture.h"
 #include "common/game_bridge.h"
+#include "engine/geometry.h"
 #include "engine/command_line.h"
 #include "frame/game_process.h"
 #include "road/collision/road_coll_seg.h"
@@ -197,8 +198,9 @@ TEST_F(sample_map_clearance_test, no_wall_or_traffic_light_post_stands_on_any_ca
 
 // Every guard rail stands back from the road surfaces by more than a truck's side reaches past its wheels
 // on the road's edge, its first and last pieces too: a truck driven along the edge of a road, or of a
-// station the road leaves, passes beside the rails and never meets the blunt end of one.
-TEST_F(sample_map_clearance_test, every_guard_rail_stands_clear_of_the_carriageways_by_a_trucks_overhang)
+// station the road leaves, passes beside the rails and never meets the blunt end of one. Every rail faces
+// the road it stands beside.
+TEST_F(sample_map_clearance_test, every_guard_rail_stands_clear_of_the_carriageways_and_faces_them)
 {
     game_ctrl_e* const ctrl = started_sample_map();
     ASSERT_NE(ctrl, nullptr);
@@ -222,6 +224,23 @@ TEST_F(sample_map_clearance_test, every_guard_rail_stands_clear_of_the_carriagew
                 break;
             }
     EXPECT_EQ(too_near, 0);
+
+    // A rail holds only what is in front of its faces (a truck that got behind it drives back through
+    // it): each faces the road it stands beside, its plane taken as the road's collision takes it.
+    int facing_away = 0;
+    for (const triangle_t& t : rails) {
+        if (ctrl->edges[t.edge].kind != map_edge_road)
+            continue;
+        const triangle_t* surface = surfaces.within((t.a + t.b + t.c) * (1.0f / 3.0f), 300.0f);
+        ASSERT_NE(surface, nullptr) << "a guard rail of edge " << t.edge << " stands beside no road";
+        vec4_t plane;
+        ASSERT_TRUE(points_compute_equation(t.a, t.c, t.b, 0.0f, plane));
+        const vec3_t road = (surface->a + surface->b + surface->c) * (1.0f / 3.0f);
+        if (plane.xyz().dot(road) + plane.w <= 0.0f && ++facing_away <= 10)
+            ADD_FAILURE() << "a guard rail of edge " << t.edge << " at " << t.a.x << " " << t.a.y << " " << t.a.z
+                          << " faces away from the road";
+    }
+    EXPECT_EQ(facing_away, 0);
 }
 
 // A loading dock's yard seen from above: the rectangle that reaches from its entry (a Fork's first node)
