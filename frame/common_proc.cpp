@@ -278,7 +278,11 @@ void common_proc::name_mode_in_use()
 
 void common_proc::name_fallback_mode()
 {
-    kept_choice_ = mode_choice_t{r_mode_.value(), r_fullscreen_.value(), r_device_.value()};
+    // Only a mode the player chose is worth keeping over the one in use. The default text is no choice
+    // (a first run, or a configuration that stored it): keeping it would make every later start ask for
+    // a mode this display does not offer, and the stored configuration would not name the mode played.
+    if (strcasecmp(r_mode_.value(), r_mode_.default_text()) != 0)
+        kept_choice_ = mode_choice_t{r_mode_.value(), r_fullscreen_.value(), r_device_.value()};
     name_mode_in_use();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/command_line.h"
 #include "engine/config.h"
 #include "engine/gfx_record.h"
+#include "engine/gfx_window.h"
 #include "engine/host.h"
 #include "engine/process.h"
 #include "engine/vfs.h"
@@ -279,6 +280,28 @@ TEST_F(game_process_test, a_fallback_mode_at_the_start_leaves_the_players_kept_m
     const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(written.find("set r_mode \"2560x1440x32x144\""), std::string::npos) << written;
     EXPECT_NE(written.find("set r_fullscreen \"1\""), std::string::npos) << written;
+}
+
+// A display without the default mode (a window offering only its own size): a first run, and a run
+// whose configuration stored the default text, fall back to the display's mode, which is the mode stored.
+TEST_F(game_process_test, a_fallback_from_the_default_mode_stores_the_mode_in_use)
+{
+    gfx_mode_t offered{};
+    offered.width = 1024;
+    offered.height = 768;
+    offered.bits = 32;
+    gfx_offer_recorded_modes({offered});
+    for (const char* stored : {"", "640x480x16x0"}) {
+        if (*stored)
+            api::cmd_execute((std::string("set r_mode \"") + stored + "\"").c_str());
+        start();
+        EXPECT_STREQ(api::cvar_get("r_mode")->value(), "1024x768x32x0") << stored;
+        api::cmd_execute("quit");
+        std::ifstream in(home_ / "Kavrenta" / "config.cfg");
+        const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(written.find("set r_mode \"1024x768x32x0\""), std::string::npos) << written;
+    }
+    gfx_offer_recorded_modes({});
 }
 
 }  // namespace

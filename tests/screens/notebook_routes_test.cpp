@@ -182,8 +182,11 @@ TEST_F(notebook_routes_test, a_hired_driver_shows_his_order_and_takes_three_pref
     ASSERT_TRUE(list->get_item(1, row));
     EXPECT_EQ(std::string(row.pml.c_str()), "Milk|FFC8F0C8");
 
-    // The player's own truck takes no preferences; its quick help says so.
+    // The player's own truck takes no preferences; its quick help says so. Its order row is not filled:
+    // the hired driver's order shown before is cleared.
     ASSERT_TRUE(click(page_item("routes"), 40));
+    for (const int id : {100, 110, 120})
+        EXPECT_EQ(value("routes", id), " ") << id;
     const driver_t& ann = economy->book().drivers()[0];
     pointer_two(10001);
     EXPECT_EQ(ann.pref_cities[0], -1);
