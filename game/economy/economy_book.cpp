@@ -27,6 +27,7 @@ void economy_book_t::load_definitions(const economy_def_files_t& files, const ga
     loading_screen_progress(3, 7);
     fleet_.replace_dealers(load_dealer_defs(files.dealers));
     loading_screen_progress(4, 7);
+    drivers_.give_own_trucks();
     fleet_.build_driver_trucks(drivers_, colours);
     loading_screen_progress(5, 7);
     fleet_.build_dealer_stock(drivers_, files.dealers, colours);

@@ -7,6 +7,7 @@
 #include "game/economy/economy_career.h"
 #include "game/economy/economy_companies.h"
 #include "game/economy/economy_def_files.h"
+#include "game/economy/economy_drivers.h"
 #include "game/economy/economy_fleet.h"
 #include "game/economy/economy_job_board.h"
 #include "game/economy/economy_record_list.h"
@@ -17,19 +18,20 @@ class game_bridge_t;
 // The economy's book: the parts that keep a game's records, each owning its own: the four companies
 // (the player's first), the drivers, cities and traders of the definitions, the cargos, the fleet (the
 // drivers' trucks, the dealers and their stock), the map's loading docks and route table, the jobs and
-// the career's standing. The records link each other by index; the book hands out its parts (read-only
-// to readers), fills them from the definitions and answers the questions that follow the links from
-// one part to another.
+// the career's standing. The drivers' part is the controller's, lent to the book to read and fill. The
+// records link each other by index; the book hands out its parts (read-only to readers), fills them
+// from the definitions and answers the questions that follow the links from one part to another.
 class economy_book_t {
 public:
-    economy_book_t() = default;
+    // `drivers` is the drivers' part, which the book fills from the definitions and empties with the
+    // world; the controller owns it and hands it to the parts that change the drivers.
+    explicit economy_book_t(economy_drivers_t& drivers) : drivers_(drivers) {}
     economy_book_t(const economy_book_t&) = delete;
     economy_book_t& operator=(const economy_book_t&) = delete;
 
     economy_companies_t& companies() { return companies_; }
     const economy_companies_t& companies() const { return companies_; }
-    economy_record_list_t<driver_t>& drivers() { return drivers_; }
-    const economy_record_list_t<driver_t>& drivers() const { return drivers_; }
+    const economy_drivers_t& drivers() const { return drivers_; }
     const economy_record_list_t<city_t>& cities() const { return cities_; }
     const economy_cargos_t& cargos() const { return cargos_; }
     const economy_record_list_t<trader_t>& traders() const { return traders_; }
@@ -140,7 +142,7 @@ private:
     dock_t* dock_slot(int32_t dock, int32_t slot);
 
     economy_companies_t companies_;
-    economy_record_list_t<driver_t> drivers_;
+    economy_drivers_t& drivers_;
     economy_record_list_t<city_t> cities_;
     economy_cargos_t cargos_;
     economy_record_list_t<trader_t> traders_;

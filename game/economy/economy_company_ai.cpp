@@ -41,7 +41,7 @@ void economy_company_ai_t::meet_drivers(company_t& company, const int32_t c, con
         return;
     company.driver_check += 10.0f;
     const std::span<const company_truck_t> trucks = book_.fleet().trucks();
-    const std::span<driver_t> drivers = book_.drivers();
+    const std::span<const driver_t> drivers = book_.drivers();
     const int32_t own = company.trucks[0];
     const int32_t first =
         own >= 0 && own < static_cast<int32_t>(trucks.size()) ? trucks[static_cast<size_t>(own)].owner : -1;
@@ -53,14 +53,15 @@ void economy_company_ai_t::meet_drivers(company_t& company, const int32_t c, con
         return;
     const int32_t a = book_.job_source_city(lead.jobs[0]);
     const int32_t b = book_.job_dest_city(lead.jobs[0]);
-    for (driver_t& other : drivers) {
+    for (size_t d = 0; d < drivers.size(); ++d) {
+        const driver_t& other = drivers[d];
         if (other.company != -1 || !(other.flags & driver_unknown_bit(c)) || !near_city(other))
             continue;
         const int32_t s = book_.job_source_city(other.jobs[0]);
         const int32_t e = book_.job_dest_city(other.jobs[0]);
         const bool meets = (s != -1 && (s == a || s == b)) || (e != -1 && (e == a || e == b));
         if (meets && sys_rand() < 0.5f) {
-            other.flags &= ~driver_unknown_bit(c);
+            drivers_.make_known(static_cast<int32_t>(d), c);
             return;
         }
     }
@@ -79,13 +80,14 @@ void economy_company_ai_t::expand(company_t& company, const int32_t c, const flo
     if (company.money <= expansion_threshold_ || slot == -1)
         return;
     const std::span<company_truck_t> trucks = book_.fleet().trucks();
-    for (driver_t& candidate : book_.drivers()) {
+    for (size_t d = 0; d < book_.drivers().size(); ++d) {
+        const driver_t& candidate = book_.drivers()[d];
         if (candidate.company != -1 || (candidate.flags & driver_unknown_bit(c)) ||
             static_cast<float>(candidate.prestige) > company.prestige)
             continue;
         const int32_t price = truck_value_at(book_, candidate.truck);
         if (price < company.money && candidate.truck >= 0 && candidate.truck < static_cast<int32_t>(trucks.size())) {
-            candidate.company = static_cast<int8_t>(c);
+            drivers_.set_company(static_cast<int32_t>(d), c);
             company.money -= price;
             company.trucks[slot] = candidate.truck;
             trucks[static_cast<size_t>(candidate.truck)].flags |= truck_assigned;
@@ -122,29 +124,23 @@ void economy_company_ai_t::aim_at_another_city(company_t& company, const int32_t
             break;
         }
     }
+    // On level 2 the drivers also prefer the first city with jobs to and from the target city.
+    int8_t second = -1;
+    for (int32_t x = 0; x < city_count && level == 2 && second == -1; ++x) {
+        bool there = false, back = false;
+        for (int32_t j = 0; j < book_.jobs().count(); ++j) {
+            there = there || (book_.job_source_city(j) == x && book_.job_dest_city(j) == company.target_city);
+            back = back || (book_.job_source_city(j) == company.target_city && book_.job_dest_city(j) == x);
+        }
+        if (there && back)
+            second = static_cast<int8_t>(x);
+    }
     const std::span<const company_truck_t> trucks = book_.fleet().trucks();
-    const std::span<driver_t> drivers = book_.drivers();
     for (const int32_t truck : company.trucks) {
         if (truck < 0 || truck >= static_cast<int32_t>(trucks.size()))
             continue;
         const int32_t owner = trucks[static_cast<size_t>(truck)].owner;
-        if (owner < 0 || owner >= static_cast<int32_t>(drivers.size()))
-            continue;
-        driver_t& driver = drivers[static_cast<size_t>(owner)];
-        driver.pref_cities[0] = static_cast<int8_t>(company.target_city);
-        driver.pref_cities[1] = driver.pref_cities[2] = -1;
-        if (level != 2)
-            continue;
-        for (int32_t x = 0; x < city_count; ++x) {
-            bool there = false, back = false;
-            for (int32_t j = 0; j < book_.jobs().count(); ++j) {
-                there = there || (book_.job_source_city(j) == x && book_.job_dest_city(j) == company.target_city);
-                back = back || (book_.job_source_city(j) == company.target_city && book_.job_dest_city(j) == x);
-            }
-            if (there && back) {
-                driver.pref_cities[1] = static_cast<int8_t>(x);
-                break;
-            }
-        }
+        if (book_.drivers().has(owner))
+            drivers_.set_preferred_cities(owner, static_cast<int8_t>(company.target_city), second);
     }
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 class economy_book_t;
+class economy_drivers_t;
 class economy_world_t;
 struct company_t;
 
@@ -10,8 +11,11 @@ struct company_t;
 // city another company holds. How fast an opponent grows is the difficulty level's.
 class economy_company_ai_t {
 public:
-    // `book` is the controller's book of records; `world` names the controller's pointer to the world it asks.
-    economy_company_ai_t(economy_book_t& book, economy_world_t* const& world) : book_(book), world_(world) {}
+    // `book` is the controller's book of records, `drivers` the drivers' part it reads; `world` names the
+    // controller's pointer to the world it asks.
+    economy_company_ai_t(economy_book_t& book, economy_drivers_t& drivers, economy_world_t* const& world)
+        : book_(book), drivers_(drivers), world_(world)
+    {}
     economy_company_ai_t(const economy_company_ai_t&) = delete;
     economy_company_ai_t& operator=(const economy_company_ai_t&) = delete;
 
@@ -34,6 +38,7 @@ private:
     economy_world_t& world() const { return *world_; }
 
     economy_book_t& book_;
+    economy_drivers_t& drivers_;
     economy_world_t* const& world_;
     int32_t cursor_ = 0;
     int32_t expansion_threshold_ = 200000;

@@ -35,7 +35,7 @@ void economy_fleet_t::clear()
     dealers_.clear();
 }
 
-void economy_fleet_t::build_driver_trucks(const std::span<driver_t> drivers, const game_bridge_t* colours)
+void economy_fleet_t::build_driver_trucks(const std::span<const driver_t> drivers, const game_bridge_t* colours)
 {
     colours_ = colours;
     const std::vector<std::string> makes = list_truck_makes();
@@ -50,7 +50,6 @@ void economy_fleet_t::build_driver_trucks(const std::span<driver_t> drivers, con
         truck.flags = truck_of_driver;
         truck.condition = sys_rand();
         truck.owner = static_cast<int32_t>(i);
-        drivers[i].truck = static_cast<int32_t>(i);
         truck.colour = draw_colour(colours);
         truck.prestige = truck_sum_prestige(truck);
         truck.rating = truck_rating(drivers, truck);

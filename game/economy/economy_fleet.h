@@ -24,8 +24,8 @@ public:
     void replace_dealers(std::vector<dealer_t> dealers) { dealers_.replace(std::move(dealers)); }
     // Forgets every truck and dealer.
     void clear();
-    // One truck for each driver, of a make drawn at random, which the driver is given.
-    void build_driver_trucks(std::span<driver_t> drivers, const game_bridge_t* colours);
+    // One truck for each driver, of a make drawn at random, the driver's of the same index.
+    void build_driver_trucks(std::span<const driver_t> drivers, const game_bridge_t* colours);
     // The dealers' stock: each dealer offers "offer" trucks of each make of its file's "makes" (read
     // from `files`, or from "/defs/dealers"); a dealer without its file offers none (reported). A truck's
     // rating is that for the driver whose index is its dealer's.

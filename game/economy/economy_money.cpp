@@ -156,7 +156,7 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
 {
     if (!book().drivers().has(driver))
         return;
-    driver_t& record = book().drivers()[static_cast<size_t>(driver)];
+    const driver_t& record = book().drivers()[static_cast<size_t>(driver)];
     const int32_t job = record.jobs[0];
     const int32_t company = record.company;
     if (company >= 0 && company < economy_company_count && job >= 0 && job <= book().jobs().count()) {
@@ -169,9 +169,7 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
         owner.income += amount;
         owner.haul_score += h;
         owner.haul_score_second += h;
-        record.week_deliveries = static_cast<uint8_t>(record.week_deliveries + 1);
-        record.week_income += amount;
-        record.week_haul_score += h;
+        drivers_.count_delivery(driver, amount, h);
         book().count_cargo_delivery(delivered.cargo, company);
         const int32_t city_index = book().job_dest_city(job);
         if (book().count_city_haul(city_index, company, h)) {
@@ -218,12 +216,9 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
     }
     if (queued) {
         const int32_t last_destination = book().job_dest_city(record.jobs[driver_job_slots - 1]);
-        for (int slot = 0; slot + 1 < driver_job_slots; ++slot)
-            record.jobs[slot] = record.jobs[slot + 1];
+        drivers_.move_jobs_up(driver);
         if (last_destination != -1)
             economy_.computer_drivers().pick_city_job(last_destination, driver, driver_job_slots - 1);
-        else
-            record.jobs[driver_job_slots - 1] = -1;
         economy_.computer_drivers().start_leg(driver);
     }
 }
@@ -237,7 +232,7 @@ void economy_money_t::deliver_player_job(const int32_t job, const float damage)
         book().fleet().trucks().has(truck) ? book().fleet().trucks()[static_cast<size_t>(truck)].owner : -1;
     const int32_t money_before = book().companies()[0].money;
     if (book().drivers().has(driver)) {
-        book().drivers()[static_cast<size_t>(driver)].jobs[0] = job;
+        drivers_.set_job(driver, 0, job);
         delivery_result(driver, damage, false);
     }
     api::message("<economy_ctrl_e> job %d delivered: the company's money went from %d to %d", job, money_before,
@@ -295,11 +290,7 @@ void economy_money_t::weekly_report()
         if (c == 0)
             add_money(0, true);
     }
-    for (driver_t& driver : book().drivers()) {
-        driver.week_deliveries = 0;
-        driver.week_income = 0;
-        driver.week_haul_score = 0;
-    }
+    drivers_.clear_weeks();
     book().clear_city_hauls();
     book().clear_cargo_deliveries();
     if (economy_.jobs().offer().active) {
@@ -351,8 +342,7 @@ void economy_money_t::cheat(const int n)
 {
     switch (n) {
     case 1:
-        for (driver_t& driver : book().drivers())
-            driver.flags &= ~driver_unknown_bit(0);
+        drivers_.make_all_known(0);
         api::message("\\yAccess to all free drivers was granted.");
         break;
     case 2:

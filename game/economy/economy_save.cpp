@@ -281,7 +281,7 @@ economy_section_image_t economy_ctrl_e::section_image() const
 void economy_ctrl_e::take_section(economy_section_image_t& s)
 {
     std::copy(std::begin(s.companies), std::end(s.companies), book_.companies().begin());
-    book_.drivers().replace(std::move(s.drivers));
+    drivers_.replace(std::move(s.drivers));
     book_.restore_cities(std::move(s.cities));
     book_.restore_cargos(std::move(s.cargos), std::move(s.special_cargos));
     book_.restore_traders(std::move(s.traders));
@@ -418,18 +418,11 @@ int32_t economy_ctrl_e::load(const int file, const int32_t version)
         restore_towed_trailer(truck);
     // The drivers' clocks and the companies' step times start again with the world's clock.
     const double now = world_->world_time();
-    for (driver_t& driver : book_.drivers()) {
-        driver.leg_clock = now;
-        driver.state &= static_cast<uint8_t>(~driver_in_traffic);
-    }
+    drivers_.restart_clocks(now);
     for (company_t& company : book_.companies())
         company.last_step_time = now;
-    for (driver_t& driver : book_.drivers()) {
-        if (!computer_drivers_.take_job_route(driver))
-            driver.route_length = 0;
-        else if (driver.current_node >= driver.route_length)
-            driver.current_node = (driver.route_direction & 1) ? static_cast<uint16_t>(driver.route_length - 1) : 0;
-    }
+    for (int32_t d = 0; d < static_cast<int32_t>(drivers_.size()); ++d)
+        drivers_.keep_loaded_route(d, computer_drivers_.take_job_route(d));
     // The truck's own damage came with its record: the gauge shows it, not the fresh HUD's.
     money_.set_hud_damage(world_->player_truck_damage());
     return static_cast<int32_t>(size) + record;

@@ -129,8 +129,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
             }
         }
         if (player_driver >= 0) {
-            book().drivers()[static_cast<size_t>(player_driver)].flags |= driver_is_player;
-            book().drivers()[static_cast<size_t>(player_driver)].company = 0;
+            drivers_.make_player(player_driver);
             book().assign_truck(0, 0, book().drivers()[static_cast<size_t>(player_driver)].truck);
         } else {
             book().assign_truck(0, 0, 0);
@@ -224,9 +223,9 @@ void economy_money_t::set_up_opponents()
                 joined = d;
         }
         if (joined != -1) {
-            driver_t& driver = book().drivers()[static_cast<size_t>(joined)];
-            driver.company = static_cast<int8_t>(c);
-            driver.flags &= ~driver_unknown_bit(c);
+            const driver_t& driver = book().drivers()[static_cast<size_t>(joined)];
+            drivers_.set_company(joined, c);
+            drivers_.make_known(joined, c);
             if (book().fleet().trucks().has(driver.truck)) {
                 book().fleet().trucks()[static_cast<size_t>(driver.truck)].flags |= truck_assigned;
                 company.trucks[0] = driver.truck;

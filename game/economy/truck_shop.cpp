@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <utility>
 
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_book.h"
@@ -112,11 +111,11 @@ truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const compa
         result.outcome = result.loan > 0 ? purchase_outcome_t::loan_offered : purchase_outcome_t::no_loan;
         return result;
     }
-    driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
+    const driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
     if (!valid_truck(record.truck))
         return result;
     book_.companies()[0].trucks[slot] = record.truck;
-    record.company = 0;
+    drivers_.set_company(driver, 0);
     company_truck_t& truck = book_.fleet().trucks()[static_cast<size_t>(record.truck)];
     truck = build;
     truck.owner = driver;
@@ -134,8 +133,7 @@ int32_t truck_shop_t::sell_truck(const int32_t slot)
         return -1;
     const int32_t sale = trade_in(slot_value(slot));
     const int32_t driver = book_.fleet().trucks()[static_cast<size_t>(slot_truck(slot))].owner;
-    if (valid_driver(driver))
-        book_.drivers()[static_cast<size_t>(driver)].company = -1;
+    drivers_.set_company(driver, -1);
     book_.companies()[0].trucks[slot] = -1;
     money_.add_money(sale, false);
     return sale;
@@ -238,21 +236,14 @@ bool truck_shop_t::hire(const int32_t slot, const int32_t driver)
         return false;
     const int32_t own_truck = slot_truck(slot);
     const int32_t old = book_.fleet().trucks()[static_cast<size_t>(own_truck)].owner;
-    driver_t& hired = book_.drivers()[static_cast<size_t>(driver)];
+    const driver_t& hired = book_.drivers()[static_cast<size_t>(driver)];
     if (!valid_driver(old) || old == driver || hired.company != -1 || !valid_truck(hired.truck))
         return false;
-    driver_t& leaving = book_.drivers()[static_cast<size_t>(old)];
-    leaving.company = -1;
-    hired.company = 0;
-    std::memcpy(hired.pref_cities, leaving.pref_cities, sizeof hired.pref_cities);
-    std::memcpy(hired.pref_cargos, leaving.pref_cargos, sizeof hired.pref_cargos);
-    std::memset(leaving.pref_cities, -1, sizeof leaving.pref_cities);
-    std::memset(leaving.pref_cargos, -1, sizeof leaving.pref_cargos);
-    leaving.truck = hired.truck;
-    book_.fleet().trucks()[static_cast<size_t>(leaving.truck)].owner = old;
-    hired.truck = own_truck;
+    const int32_t freed_truck = hired.truck;
+    drivers_.replace_in_company(old, driver, own_truck);
+    book_.fleet().trucks()[static_cast<size_t>(freed_truck)].owner = old;
     book_.fleet().trucks()[static_cast<size_t>(own_truck)].owner = driver;
-    refigure(book_.fleet().trucks()[static_cast<size_t>(leaving.truck)]);
+    refigure(book_.fleet().trucks()[static_cast<size_t>(freed_truck)]);
     refigure(book_.fleet().trucks()[static_cast<size_t>(own_truck)]);
     return true;
 }
@@ -261,14 +252,14 @@ bool truck_shop_t::swap(const int32_t driver, const int32_t other)
 {
     if (!valid_driver(driver) || !valid_driver(other) || driver == other)
         return false;
-    driver_t& a = book_.drivers()[static_cast<size_t>(driver)];
-    driver_t& b = book_.drivers()[static_cast<size_t>(other)];
+    const driver_t& a = book_.drivers()[static_cast<size_t>(driver)];
+    const driver_t& b = book_.drivers()[static_cast<size_t>(other)];
     // The player keeps the truck he drives.
     if ((a.flags | b.flags) & driver_is_player)
         return false;
     if (a.company != 0 || b.company != 0 || !valid_truck(a.truck) || !valid_truck(b.truck))
         return false;
-    std::swap(a.truck, b.truck);
+    drivers_.swap_trucks(driver, other);
     book_.fleet().trucks()[static_cast<size_t>(a.truck)].owner = driver;
     book_.fleet().trucks()[static_cast<size_t>(b.truck)].owner = other;
     refigure(book_.fleet().trucks()[static_cast<size_t>(a.truck)]);

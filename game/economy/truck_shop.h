@@ -4,6 +4,7 @@
 #include "game/economy/economy_records.h"
 
 class economy_book_t;
+class economy_drivers_t;
 class economy_money_t;
 
 // A company truck's make as a terminated text (the record's field may fill all its bytes).
@@ -47,8 +48,10 @@ public:
         no_place,  // a part of a new type and no free place on the truck
     };
 
-    // `book` and `money` are the controller's book of records and its money part.
-    truck_shop_t(economy_book_t& book, economy_money_t& money) : book_(book), money_(money) {}
+    // `book`, `drivers` and `money` are the controller's book of records, its drivers' part and its money part.
+    truck_shop_t(economy_book_t& book, economy_drivers_t& drivers, economy_money_t& money)
+        : book_(book), drivers_(drivers), money_(money)
+    {}
     truck_shop_t(const truck_shop_t&) = delete;
     truck_shop_t& operator=(const truck_shop_t&) = delete;
 
@@ -108,5 +111,6 @@ private:
     void refigure(company_truck_t& truck) const;
 
     economy_book_t& book_;
+    economy_drivers_t& drivers_;
     economy_money_t& money_;
 };

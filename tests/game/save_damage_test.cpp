@@ -46,7 +46,7 @@ protected:
         career_.jobs().generate_jobs();
         economy_book_access::book(career_).companies()[0].money = 25000;
         economy_book_access::book(career_).companies()[0].trucks[0] = 0;
-        economy_book_access::book(career_).drivers()[0].salary = 700;
+        economy_book_access::drivers(economy_book_access::book(career_))[0].salary = 700;
         ASSERT_FALSE(career_.book().fleet().trucks().empty());
         ASSERT_GT(career_.book().jobs().count(), 0);
         good_ = career_bytes();

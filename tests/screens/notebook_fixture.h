@@ -87,12 +87,14 @@ protected:
     // Records of the player's company, the opponents, their trucks and drivers.
     void fill_economy()
     {
-        records().drivers().replace(std::vector<driver_t>(2));
-        std::snprintf(records().drivers()[0].name, sizeof records().drivers()[0].name, "ann");
-        std::snprintf(records().drivers()[1].name, sizeof records().drivers()[1].name, "bob");
-        records().drivers()[1].week_deliveries = 3;
-        records().drivers()[1].week_haul_score = 12345;
-        records().drivers()[1].week_income = 4200;
+        economy_book_access::drivers(records()) = std::vector<driver_t>(2);
+        std::snprintf(economy_book_access::drivers(records())[0].name,
+                      sizeof economy_book_access::drivers(records())[0].name, "ann");
+        std::snprintf(economy_book_access::drivers(records())[1].name,
+                      sizeof economy_book_access::drivers(records())[1].name, "bob");
+        economy_book_access::drivers(records())[1].week_deliveries = 3;
+        economy_book_access::drivers(records())[1].week_haul_score = 12345;
+        economy_book_access::drivers(records())[1].week_income = 4200;
         records().fleet().trucks().replace(std::vector<company_truck_t>(3));
         for (int t = 0; t < 3; ++t) {
             company_truck_t& truck = records().fleet().trucks()[static_cast<size_t>(t)];

@@ -22,10 +22,10 @@ protected:
         economy_test::SetUp();
         load(economy);
         ASSERT_EQ(economy.book().drivers().size(), 5u);
-        records(economy).drivers()[0].flags |= driver_is_player;
-        for (driver_t& driver : records(economy).drivers())
+        economy_book_access::drivers(records(economy))[0].flags |= driver_is_player;
+        for (driver_t& driver : economy_book_access::drivers(records(economy)))
             driver.flags &= ~driver_unknown_bit(0);
-        records(economy).drivers()[0].company = 0;
+        economy_book_access::drivers(records(economy))[0].company = 0;
         records(economy).companies()[0].trucks[0] = 0;
         records(economy).fleet().trucks()[0] = build("rig");
         records(economy).fleet().trucks()[0].owner = 0;
@@ -80,7 +80,7 @@ protected:
     {
         company_truck_t& truck = records(economy).fleet().trucks()[static_cast<size_t>(driver)];
         truck = build(make, driver);
-        records(economy).drivers()[static_cast<size_t>(driver)].company = 0;
+        economy_book_access::drivers(records(economy))[static_cast<size_t>(driver)].company = 0;
         records(economy).companies()[0].trucks[slot] = driver;
     }
 
@@ -172,18 +172,18 @@ TEST_F(truck_shop_test, a_purchase_without_offer_driver_slot_or_truck_record_cha
     EXPECT_EQ(shop.buy_truck(1, build("van", -1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
     EXPECT_EQ(shop.buy_truck(8, build("van", 1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
     EXPECT_EQ(shop.buy_truck(-1, build("van", 1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
-    records(economy).drivers()[1].truck = -1;
+    economy_book_access::drivers(records(economy))[1].truck = -1;
     EXPECT_EQ(shop.buy_truck(1, build("van", 1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
     EXPECT_EQ(economy.book().companies()[0].money, 50000);
     EXPECT_EQ(economy.book().companies()[0].trucks[1], -1);
 
     // No free driver the company's prestige reaches: nobody to buy a truck for.
     for (int32_t d = 1; d < 4; ++d)
-        records(economy).drivers()[static_cast<size_t>(d)].company = 2;
+        economy_book_access::drivers(records(economy))[static_cast<size_t>(d)].company = 2;
     EXPECT_EQ(shop.pending_driver(1), -1);
     records(economy).companies()[0].prestige = 90.0f;
     EXPECT_EQ(shop.pending_driver(1), 4);
-    records(economy).drivers()[4].flags |= driver_unknown_bit(0);
+    economy_book_access::drivers(records(economy))[4].flags |= driver_unknown_bit(0);
     EXPECT_EQ(shop.pending_driver(1), -1);
 }
 
@@ -197,7 +197,7 @@ TEST_F(truck_shop_test, the_fleet_level_rises_at_the_fourth_and_seventh_truck_an
         drivers.back().truck = static_cast<int32_t>(trucks.size());
         trucks.push_back(company_truck_t{});
     }
-    records(economy).drivers().replace(std::move(drivers));
+    economy_book_access::drivers(records(economy)) = std::move(drivers);
     records(economy).fleet().trucks().replace(std::move(trucks));
     const int32_t levels[] = {0, 0, 1, 1, 1, 2};  // after slots 1 to 6 are bought: 2 to 7 trucks
     for (int32_t slot = 1; slot <= 6; ++slot) {
@@ -285,9 +285,9 @@ TEST_F(truck_shop_test, a_plain_colour_takes_every_paint_job_off_for_free)
 TEST_F(truck_shop_test, a_hired_driver_takes_over_the_truck_and_its_wage_enters_the_week)
 {
     own(1, 1);
-    records(economy).drivers()[1].salary = 600;
-    records(economy).drivers()[4].salary = 700;
-    records(economy).drivers()[4].pref_cities[0] = 7;
+    economy_book_access::drivers(records(economy))[1].salary = 600;
+    economy_book_access::drivers(records(economy))[4].salary = 700;
+    economy_book_access::drivers(records(economy))[4].pref_cities[0] = 7;
     records(economy).companies()[0].money = 0;
     economy.weekly_report();
     const int32_t costs_before = economy.book().companies()[0].week_costs;

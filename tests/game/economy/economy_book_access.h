@@ -1,5 +1,6 @@
 #pragma once
 #include <span>
+#include <vector>
 
 #include "game/economy/economy_book.h"
 #include "game/economy/economy_ctrl.h"
@@ -15,6 +16,8 @@ struct economy_book_access {
     static std::span<cargo_t> cargos(economy_book_t& book) { return book.cargos_.cargos_; }
     static std::span<cargo_t> special_cargos(economy_book_t& book) { return book.cargos_.specials_; }
     static std::span<dealer_t> dealers(economy_book_t& book) { return book.fleet().dealers_; }
+    // The drivers, whole, for the tests that stand drivers up or set their stored fields.
+    static std::vector<driver_t>& drivers(economy_book_t& book) { return book.drivers_.drivers_; }
     // The cities, the traders and the docks, whole, for the tests that stand up a map of their own.
     static economy_record_list_t<city_t>& cities(economy_book_t& book) { return book.cities_; }
     static economy_record_list_t<trader_t>& traders(economy_book_t& book) { return book.traders_; }

@@ -93,7 +93,8 @@ struct live_section_t {
         return economy_book_access::career(economy_book_access::book(e));
     }
     explicit live_section_t(economy_ctrl_e& e)
-        : companies(economy_book_access::book(e).companies()), drivers(economy_book_access::book(e).drivers()),
+        : companies(economy_book_access::book(e).companies()),
+          drivers(economy_book_access::drivers(economy_book_access::book(e))),
           cities(economy_book_access::cities(economy_book_access::book(e))),
           cargos(economy_book_access::cargos(economy_book_access::book(e))),
           special_cargos(economy_book_access::special_cargos(economy_book_access::book(e))),

@@ -264,8 +264,8 @@ TEST_F(economy_test, the_week_settles_wages_maintenance_and_loans)
     records(economy).companies()[0].loan = 15;
     records(economy).companies()[0].haul_score_second = 1000;
     records(economy).companies()[0].trucks[0] = 0;
-    records(economy).drivers()[0].salary = 700;
-    records(economy).drivers()[0].week_income = 500;
+    economy_book_access::drivers(records(economy))[0].salary = 700;
+    economy_book_access::drivers(records(economy))[0].week_income = 500;
     records(economy).companies()[1].loan = 9;
     economy.jobs().offer().active = 1;
     economy.weekly_report();
@@ -608,7 +608,7 @@ TEST_F(economy_test, a_seeded_career_of_ten_weeks_ends_on_a_fixed_hash)
         records(economy).companies()[c].money = 300000;
         records(economy).companies()[c].prestige = 50.0f;
         records(economy).companies()[c].trucks[0] = c;
-        records(economy).drivers()[static_cast<size_t>(c)].company = static_cast<int8_t>(c);
+        economy_book_access::drivers(records(economy))[static_cast<size_t>(c)].company = static_cast<int8_t>(c);
     }
     // Ten game weeks at 80 game seconds per real second, one frame a second.
     const int frames_per_week = 604800 / 80;
@@ -678,8 +678,8 @@ TEST_F(economy_test, the_cb_card_shows_the_drivers_portrait_and_who_employs_him_
     std::snprintf(records(economy).companies()[1].name, sizeof records(economy).companies()[1].name, "Opponent 2");
     records(economy).companies()[1].trucks[0] = 1;
     records(economy).fleet().trucks()[1].owner = 1;
-    records(economy).drivers()[1].company = 1;
-    records(economy).drivers()[2].company = 1;
+    economy_book_access::drivers(records(economy))[1].company = 1;
+    economy_book_access::drivers(records(economy))[2].company = 1;
     struct card_case_t {
         int32_t driver;
         const char* image;
@@ -694,8 +694,8 @@ TEST_F(economy_test, the_cb_card_shows_the_drivers_portrait_and_who_employs_him_
     }
 
     std::snprintf(records(economy).companies()[0].name, sizeof records(economy).companies()[0].name, "Rosa");
-    records(economy).drivers()[3].flags |= driver_is_player;
-    records(economy).drivers()[3].voice = 2;
+    economy_book_access::drivers(records(economy))[3].flags |= driver_is_player;
+    economy_book_access::drivers(records(economy))[3].voice = 2;
     char speaker[32] = "";
     int32_t voice = -1;
     ASSERT_TRUE(economy.cb_speaker(-1, speaker, 32, voice));
