@@ -18,24 +18,26 @@ class game_bridge_t;
 // The economy's book: the parts that keep a game's records, each owning its own: the four companies
 // (the player's first), the drivers, cities and traders of the definitions, the cargos, the fleet (the
 // drivers' trucks, the dealers and their stock), the map's loading docks and route table, the jobs and
-// the career's standing. The drivers' part is the controller's, lent to the book to read and fill. The
-// records link each other by index; the book hands out its parts (read-only to readers), fills them
-// from the definitions and answers the questions that follow the links from one part to another.
+// the career's standing. The companies', the drivers' and the fleet's parts are the controller's, lent
+// to the book. The records link each other by index; the book hands out its parts (read-only to
+// readers), fills them from the definitions and answers the questions that follow the links from one
+// part to another.
 class economy_book_t {
 public:
-    // `drivers` is the drivers' part, which the book fills from the definitions and empties with the
-    // world; the controller owns it and hands it to the parts that change the drivers.
-    explicit economy_book_t(economy_drivers_t& drivers) : drivers_(drivers) {}
+    // `companies`, `drivers` and `fleet` are the companies', the drivers' and the trucks' parts: the book
+    // fills the drivers and the fleet from the definitions, empties them with the world and puts trucks
+    // in the companies' slots; the controller owns them and hands them to the parts that change them.
+    economy_book_t(economy_companies_t& companies, economy_drivers_t& drivers, economy_fleet_t& fleet)
+        : companies_(companies), drivers_(drivers), fleet_(fleet)
+    {}
     economy_book_t(const economy_book_t&) = delete;
     economy_book_t& operator=(const economy_book_t&) = delete;
 
-    economy_companies_t& companies() { return companies_; }
     const economy_companies_t& companies() const { return companies_; }
     const economy_drivers_t& drivers() const { return drivers_; }
     const economy_record_list_t<city_t>& cities() const { return cities_; }
     const economy_cargos_t& cargos() const { return cargos_; }
     const economy_record_list_t<trader_t>& traders() const { return traders_; }
-    economy_fleet_t& fleet() { return fleet_; }
     const economy_fleet_t& fleet() const { return fleet_; }
     const economy_record_list_t<dock_t>& docks() const { return docks_; }
     economy_job_board_t& jobs() { return jobs_; }
@@ -141,12 +143,12 @@ private:
     // The slot `slot` of dock `dock`, null when either index names none.
     dock_t* dock_slot(int32_t dock, int32_t slot);
 
-    economy_companies_t companies_;
+    economy_companies_t& companies_;
     economy_drivers_t& drivers_;
     economy_record_list_t<city_t> cities_;
     economy_cargos_t cargos_;
     economy_record_list_t<trader_t> traders_;
-    economy_fleet_t fleet_;
+    economy_fleet_t& fleet_;
     economy_record_list_t<dock_t> docks_;
     economy_job_board_t jobs_;
     route_table_t routes_;

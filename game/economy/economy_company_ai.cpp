@@ -25,21 +25,19 @@ void economy_company_ai_t::step()
     cursor_ = cursor_ % (economy_company_count - 1) + 1;
     const int32_t c = cursor_;
     kv_assert(c >= 1 && c < economy_company_count);
-    company_t& company = book_.companies()[c];
+    const company_t& company = book_.companies()[c];
     const double now = world().world_time();
     const auto dt = static_cast<float>(now - company.last_step_time);
     meet_drivers(company, c, dt);
     expand(company, c, dt);
     aim_at_another_city(company, c);
-    company.last_step_time = now;
+    companies_.clock(c, now);
 }
 
-void economy_company_ai_t::meet_drivers(company_t& company, const int32_t c, const float dt)
+void economy_company_ai_t::meet_drivers(const company_t& company, const int32_t c, const float dt)
 {
-    company.driver_check -= dt;
-    if (company.driver_check > 0.0f)
+    if (!companies_.driver_check_due(c, dt))
         return;
-    company.driver_check += 10.0f;
     const std::span<const company_truck_t> trucks = book_.fleet().trucks();
     const std::span<const driver_t> drivers = book_.drivers();
     const int32_t own = company.trucks[0];
@@ -67,19 +65,17 @@ void economy_company_ai_t::meet_drivers(company_t& company, const int32_t c, con
     }
 }
 
-void economy_company_ai_t::expand(company_t& company, const int32_t c, const float dt)
+void economy_company_ai_t::expand(const company_t& company, const int32_t c, const float dt)
 {
-    company.expansion_timer += dt;
-    if (company.expansion_timer <= expansion_period_)
+    if (!companies_.expansion_due(c, dt, expansion_period_))
         return;
-    company.expansion_timer -= expansion_period_;
     int32_t slot = -1;
     for (int s = 1; s < company_truck_slots && slot == -1; ++s)
         if (company.trucks[s] == -1)
             slot = s;
     if (company.money <= expansion_threshold_ || slot == -1)
         return;
-    const std::span<company_truck_t> trucks = book_.fleet().trucks();
+    const std::span<const company_truck_t> trucks = book_.fleet().trucks();
     for (size_t d = 0; d < book_.drivers().size(); ++d) {
         const driver_t& candidate = book_.drivers()[d];
         if (candidate.company != -1 || (candidate.flags & driver_unknown_bit(c)) ||
@@ -88,17 +84,15 @@ void economy_company_ai_t::expand(company_t& company, const int32_t c, const flo
         const int32_t price = truck_value_at(book_, candidate.truck);
         if (price < company.money && candidate.truck >= 0 && candidate.truck < static_cast<int32_t>(trucks.size())) {
             drivers_.set_company(static_cast<int32_t>(d), c);
-            company.money -= price;
-            company.trucks[slot] = candidate.truck;
-            trucks[static_cast<size_t>(candidate.truck)].flags |= truck_assigned;
+            companies_.buy_truck(c, slot, candidate.truck, price);
+            fleet_.mark_assigned(candidate.truck);
         }
         int32_t filled = 0;
         for (int s = 1; s <= slot; ++s)
             filled += company.trucks[s] != -1;
         // Four to six filled slots make a company of level 1; all seven, level 2.
         const int32_t grown = filled == company_truck_slots - 1 ? 2 : filled >= 4 ? 1 : 0;
-        if (grown > company.level) {
-            company.level = grown;
+        if (companies_.raise_level(c, grown)) {
             char text[96];
             std::snprintf(text, sizeof text, "%s @@ui_gained_level@@ %d", company.name, grown);
             world().pager(text, 1);
@@ -108,7 +102,7 @@ void economy_company_ai_t::expand(company_t& company, const int32_t c, const flo
     }
 }
 
-void economy_company_ai_t::aim_at_another_city(company_t& company, const int32_t c)
+void economy_company_ai_t::aim_at_another_city(const company_t& company, const int32_t c)
 {
     const int32_t level = book_.career().level;
     const std::span<const city_t> cities = book_.cities();
@@ -120,7 +114,7 @@ void economy_company_ai_t::aim_at_another_city(company_t& company, const int32_t
     for (int32_t i = 0; i < city_count; ++i) {
         const int32_t city = (start + i) % city_count;
         if (cities[static_cast<size_t>(city)].master != c) {
-            company.target_city = city;
+            companies_.set_target_city(c, city);
             break;
         }
     }

@@ -5,8 +5,10 @@
 #include "game/economy/economy_company_ai.h"
 
 class economy_book_t;
+class economy_companies_t;
 class economy_ctrl_e;
 class economy_drivers_t;
+class economy_fleet_t;
 class economy_world_t;
 struct driver_t;
 struct route_t;
@@ -17,11 +19,12 @@ struct route_t;
 // traffic walks a shown driver along his route through the queries here.
 class economy_computer_drivers_t {
 public:
-    // `book` is the controller's book of records, `drivers` the drivers' part it reads; `world` names the
-    // controller's pointer to the world it asks.
-    economy_computer_drivers_t(economy_ctrl_e& economy, economy_book_t& book, economy_drivers_t& drivers,
-                               economy_world_t* const& world)
-        : economy_(economy), book_(book), drivers_(drivers), world_(world), company_ai_(book, drivers, world)
+    // `book` is the controller's book of records, `companies`, `drivers` and `fleet` the parts it and its
+    // company AI change; `world` names the controller's pointer to the world it asks.
+    economy_computer_drivers_t(economy_ctrl_e& economy, economy_book_t& book, economy_companies_t& companies,
+                               economy_drivers_t& drivers, economy_fleet_t& fleet, economy_world_t* const& world)
+        : economy_(economy), book_(book), drivers_(drivers), world_(world),
+          company_ai_(book, companies, drivers, fleet, world)
     {}
     economy_computer_drivers_t(const economy_computer_drivers_t&) = delete;
     economy_computer_drivers_t& operator=(const economy_computer_drivers_t&) = delete;

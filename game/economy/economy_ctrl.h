@@ -11,6 +11,7 @@
 #include "common/hud_components.h"
 #include "game/economy/ai_data_file.h"
 #include "game/economy/economy_book.h"
+#include "game/economy/economy_companies.h"
 #include "game/economy/economy_computer_drivers.h"
 #include "game/economy/economy_drivers.h"
 #include "game/economy/economy_jobs.h"
@@ -163,13 +164,16 @@ private:
     economy_world_t* bridge_world_ = nullptr;
     economy_world_t* world_ = nullptr;
     bool registered_ = false;
-    // The drivers' records, read through the book and changed by the parts handed them here.
+    // The companies', the drivers' and the fleet's records, read through the book and changed by the
+    // parts handed them here.
+    economy_companies_t companies_;
     economy_drivers_t drivers_;
-    economy_book_t book_{drivers_};
-    economy_money_t money_{*this, book_, drivers_, world_};
+    economy_fleet_t fleet_;
+    economy_book_t book_{companies_, drivers_, fleet_};
+    economy_money_t money_{*this, book_, companies_, drivers_, fleet_, world_};
     economy_jobs_t jobs_{*this, book_, world_};
-    economy_computer_drivers_t computer_drivers_{*this, book_, drivers_, world_};
-    truck_shop_t truck_shop_{book_, drivers_, money_};
+    economy_computer_drivers_t computer_drivers_{*this, book_, companies_, drivers_, fleet_, world_};
+    truck_shop_t truck_shop_{book_, companies_, drivers_, fleet_, money_};
 };
 
 // The economy's section (rows 1 to 34) into a stream, and back: the reader checks every count, text and

@@ -116,7 +116,7 @@ TEST_F(economy_rules_test, a_scenario_sets_goal_time_money_and_three_opponents_o
     economy_ctrl_e empty;
     load(empty);
     economy_book_access::drivers(records(empty)) = {};
-    records(empty).fleet().trucks().replace({});
+    economy_book_access::trucks(records(empty)).replace({});
     empty.accounts().load_scenario();
     for (const company_t& company : empty.book().companies())
         EXPECT_EQ(company.trucks[0], -1);
@@ -204,19 +204,19 @@ TEST_F(economy_rules_test, money_and_the_weeks_settlement_stay_within_the_econom
 {
     economy_ctrl_e economy;
     load(economy);
-    records(economy).companies()[0].money = economy_money_limit - 50000;
+    economy_book_access::companies(records(economy))[0].money = economy_money_limit - 50000;
     for (int i = 0; i < 3; ++i)
         economy.cheat(3);
     EXPECT_EQ(economy.book().companies()[0].money, economy_money_limit) << "cheat money repeated stops at the limit";
 
     // Eight trucks of drivers on the highest wage and a haul score at the limit: the week's costs are
     // summed wide, and the money stops at the lower limit instead of wrapping round to a fortune.
-    records(economy).companies()[0].money = -economy_money_limit + 10;
-    records(economy).companies()[0].haul_score_second = economy_money_limit;
+    economy_book_access::companies(records(economy))[0].money = -economy_money_limit + 10;
+    economy_book_access::companies(records(economy))[0].haul_score_second = economy_money_limit;
     for (int slot = 0; slot < company_truck_slots; ++slot)
-        records(economy).companies()[0].trucks[slot] = 0;
+        economy_book_access::companies(records(economy))[0].trucks[slot] = 0;
     economy_book_access::drivers(records(economy))[0].salary = economy_salary_limit;
-    records(economy).fleet().trucks()[0].owner = 0;
+    economy_book_access::trucks(records(economy))[0].owner = 0;
     economy.weekly_report();
     EXPECT_EQ(economy.book().companies()[0].week_costs, economy_money_limit);
     EXPECT_EQ(economy.book().companies()[0].money, -economy_money_limit);
@@ -437,7 +437,7 @@ TEST_F(economy_rules_test, an_opponent_on_level_2_hires_a_known_driver_at_each_c
         economy_ctrl_e economy;
         load(economy);
         economy.computer_drivers().company_ai().set_level(2);
-        company_t& company = records(economy).companies()[1];
+        company_t& company = economy_book_access::companies(records(economy))[1];
         company.money = 1000000;
         company.prestige = 50.0f;
         for (int slot = 1; slot <= c.filled_before; ++slot)
@@ -468,7 +468,7 @@ TEST_F(economy_rules_test, the_main_hud_shows_time_left_money_and_a_day_time_at_
     economy_ctrl_e economy;
     economy.set_world(&world);
     economy_book_access::career(records(economy)).time_left = 90061.0f;
-    records(economy).companies()[0].money = 1234;
+    economy_book_access::companies(records(economy))[0].money = 1234;
     economy.open_main_hud(1);
     EXPECT_EQ(world.hud_windows, 1);
     char money[128];
