@@ -27,6 +27,7 @@ void economy_book_t::load_definitions(const economy_def_files_t& files, const ga
     loading_screen_progress(3, 7);
     fleet_.replace_dealers(load_dealer_defs(files.dealers));
     loading_screen_progress(4, 7);
+    drivers_.give_own_trucks();
     fleet_.build_driver_trucks(drivers_, colours);
     loading_screen_progress(5, 7);
     fleet_.build_dealer_stock(drivers_, files.dealers, colours);
@@ -38,11 +39,10 @@ void economy_book_t::assign_truck(const int32_t company, const int32_t slot, con
     if (company < 0 || company >= economy_company_count || slot < 0 || slot >= company_truck_slots ||
         !fleet_.trucks().has(truck))
         return;
-    company_truck_t& record = fleet_.trucks()[static_cast<size_t>(truck)];
-    if (record.flags & truck_assigned)
+    if (fleet_.trucks()[static_cast<size_t>(truck)].flags & truck_assigned)
         return;
-    record.flags |= truck_assigned;
-    companies_[static_cast<size_t>(company)].trucks[slot] = truck;
+    fleet_.mark_assigned(truck);
+    companies_.set_truck(company, slot, truck);
 }
 
 void economy_book_t::clear()

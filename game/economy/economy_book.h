@@ -7,6 +7,7 @@
 #include "game/economy/economy_career.h"
 #include "game/economy/economy_companies.h"
 #include "game/economy/economy_def_files.h"
+#include "game/economy/economy_drivers.h"
 #include "game/economy/economy_fleet.h"
 #include "game/economy/economy_job_board.h"
 #include "game/economy/economy_record_list.h"
@@ -17,23 +18,26 @@ class game_bridge_t;
 // The economy's book: the parts that keep a game's records, each owning its own: the four companies
 // (the player's first), the drivers, cities and traders of the definitions, the cargos, the fleet (the
 // drivers' trucks, the dealers and their stock), the map's loading docks and route table, the jobs and
-// the career's standing. The records link each other by index; the book hands out its parts (read-only
-// to readers), fills them from the definitions and answers the questions that follow the links from
-// one part to another.
+// the career's standing. The companies', the drivers' and the fleet's parts are the controller's, lent
+// to the book. The records link each other by index; the book hands out its parts (read-only to
+// readers), fills them from the definitions and answers the questions that follow the links from one
+// part to another.
 class economy_book_t {
 public:
-    economy_book_t() = default;
+    // `companies`, `drivers` and `fleet` are the companies', the drivers' and the trucks' parts: the book
+    // fills the drivers and the fleet from the definitions, empties them with the world and puts trucks
+    // in the companies' slots; the controller owns them and hands them to the parts that change them.
+    economy_book_t(economy_companies_t& companies, economy_drivers_t& drivers, economy_fleet_t& fleet)
+        : companies_(companies), drivers_(drivers), fleet_(fleet)
+    {}
     economy_book_t(const economy_book_t&) = delete;
     economy_book_t& operator=(const economy_book_t&) = delete;
 
-    economy_companies_t& companies() { return companies_; }
     const economy_companies_t& companies() const { return companies_; }
-    economy_record_list_t<driver_t>& drivers() { return drivers_; }
-    const economy_record_list_t<driver_t>& drivers() const { return drivers_; }
+    const economy_drivers_t& drivers() const { return drivers_; }
     const economy_record_list_t<city_t>& cities() const { return cities_; }
     const economy_cargos_t& cargos() const { return cargos_; }
     const economy_record_list_t<trader_t>& traders() const { return traders_; }
-    economy_fleet_t& fleet() { return fleet_; }
     const economy_fleet_t& fleet() const { return fleet_; }
     const economy_record_list_t<dock_t>& docks() const { return docks_; }
     economy_job_board_t& jobs() { return jobs_; }
@@ -139,12 +143,12 @@ private:
     // The slot `slot` of dock `dock`, null when either index names none.
     dock_t* dock_slot(int32_t dock, int32_t slot);
 
-    economy_companies_t companies_;
-    economy_record_list_t<driver_t> drivers_;
+    economy_companies_t& companies_;
+    economy_drivers_t& drivers_;
     economy_record_list_t<city_t> cities_;
     economy_cargos_t cargos_;
     economy_record_list_t<trader_t> traders_;
-    economy_fleet_t fleet_;
+    economy_fleet_t& fleet_;
     economy_record_list_t<dock_t> docks_;
     economy_job_board_t jobs_;
     route_table_t routes_;

@@ -25,23 +25,21 @@ void economy_company_ai_t::step()
     cursor_ = cursor_ % (economy_company_count - 1) + 1;
     const int32_t c = cursor_;
     kv_assert(c >= 1 && c < economy_company_count);
-    company_t& company = book_.companies()[c];
+    const company_t& company = book_.companies()[c];
     const double now = world().world_time();
     const auto dt = static_cast<float>(now - company.last_step_time);
     meet_drivers(company, c, dt);
     expand(company, c, dt);
     aim_at_another_city(company, c);
-    company.last_step_time = now;
+    companies_.clock(c, now);
 }
 
-void economy_company_ai_t::meet_drivers(company_t& company, const int32_t c, const float dt)
+void economy_company_ai_t::meet_drivers(const company_t& company, const int32_t c, const float dt)
 {
-    company.driver_check -= dt;
-    if (company.driver_check > 0.0f)
+    if (!companies_.driver_check_due(c, dt))
         return;
-    company.driver_check += 10.0f;
     const std::span<const company_truck_t> trucks = book_.fleet().trucks();
-    const std::span<driver_t> drivers = book_.drivers();
+    const std::span<const driver_t> drivers = book_.drivers();
     const int32_t own = company.trucks[0];
     const int32_t first =
         own >= 0 && own < static_cast<int32_t>(trucks.size()) ? trucks[static_cast<size_t>(own)].owner : -1;
@@ -53,50 +51,48 @@ void economy_company_ai_t::meet_drivers(company_t& company, const int32_t c, con
         return;
     const int32_t a = book_.job_source_city(lead.jobs[0]);
     const int32_t b = book_.job_dest_city(lead.jobs[0]);
-    for (driver_t& other : drivers) {
+    for (size_t d = 0; d < drivers.size(); ++d) {
+        const driver_t& other = drivers[d];
         if (other.company != -1 || !(other.flags & driver_unknown_bit(c)) || !near_city(other))
             continue;
         const int32_t s = book_.job_source_city(other.jobs[0]);
         const int32_t e = book_.job_dest_city(other.jobs[0]);
         const bool meets = (s != -1 && (s == a || s == b)) || (e != -1 && (e == a || e == b));
         if (meets && sys_rand() < 0.5f) {
-            other.flags &= ~driver_unknown_bit(c);
+            drivers_.make_known(static_cast<int32_t>(d), c);
             return;
         }
     }
 }
 
-void economy_company_ai_t::expand(company_t& company, const int32_t c, const float dt)
+void economy_company_ai_t::expand(const company_t& company, const int32_t c, const float dt)
 {
-    company.expansion_timer += dt;
-    if (company.expansion_timer <= expansion_period_)
+    if (!companies_.expansion_due(c, dt, expansion_period_))
         return;
-    company.expansion_timer -= expansion_period_;
     int32_t slot = -1;
     for (int s = 1; s < company_truck_slots && slot == -1; ++s)
         if (company.trucks[s] == -1)
             slot = s;
     if (company.money <= expansion_threshold_ || slot == -1)
         return;
-    const std::span<company_truck_t> trucks = book_.fleet().trucks();
-    for (driver_t& candidate : book_.drivers()) {
+    const std::span<const company_truck_t> trucks = book_.fleet().trucks();
+    for (size_t d = 0; d < book_.drivers().size(); ++d) {
+        const driver_t& candidate = book_.drivers()[d];
         if (candidate.company != -1 || (candidate.flags & driver_unknown_bit(c)) ||
             static_cast<float>(candidate.prestige) > company.prestige)
             continue;
         const int32_t price = truck_value_at(book_, candidate.truck);
         if (price < company.money && candidate.truck >= 0 && candidate.truck < static_cast<int32_t>(trucks.size())) {
-            candidate.company = static_cast<int8_t>(c);
-            company.money -= price;
-            company.trucks[slot] = candidate.truck;
-            trucks[static_cast<size_t>(candidate.truck)].flags |= truck_assigned;
+            drivers_.set_company(static_cast<int32_t>(d), c);
+            companies_.buy_truck(c, slot, candidate.truck, price);
+            fleet_.mark_assigned(candidate.truck);
         }
         int32_t filled = 0;
         for (int s = 1; s <= slot; ++s)
             filled += company.trucks[s] != -1;
         // Four to six filled slots make a company of level 1; all seven, level 2.
         const int32_t grown = filled == company_truck_slots - 1 ? 2 : filled >= 4 ? 1 : 0;
-        if (grown > company.level) {
-            company.level = grown;
+        if (companies_.raise_level(c, grown)) {
             char text[96];
             std::snprintf(text, sizeof text, "%s @@ui_gained_level@@ %d", company.name, grown);
             world().pager(text, 1);
@@ -106,7 +102,7 @@ void economy_company_ai_t::expand(company_t& company, const int32_t c, const flo
     }
 }
 
-void economy_company_ai_t::aim_at_another_city(company_t& company, const int32_t c)
+void economy_company_ai_t::aim_at_another_city(const company_t& company, const int32_t c)
 {
     const int32_t level = book_.career().level;
     const std::span<const city_t> cities = book_.cities();
@@ -118,33 +114,27 @@ void economy_company_ai_t::aim_at_another_city(company_t& company, const int32_t
     for (int32_t i = 0; i < city_count; ++i) {
         const int32_t city = (start + i) % city_count;
         if (cities[static_cast<size_t>(city)].master != c) {
-            company.target_city = city;
+            companies_.set_target_city(c, city);
             break;
         }
     }
+    // On level 2 the drivers also prefer the first city with jobs to and from the target city.
+    int8_t second = -1;
+    for (int32_t x = 0; x < city_count && level == 2 && second == -1; ++x) {
+        bool there = false, back = false;
+        for (int32_t j = 0; j < book_.jobs().count(); ++j) {
+            there = there || (book_.job_source_city(j) == x && book_.job_dest_city(j) == company.target_city);
+            back = back || (book_.job_source_city(j) == company.target_city && book_.job_dest_city(j) == x);
+        }
+        if (there && back)
+            second = static_cast<int8_t>(x);
+    }
     const std::span<const company_truck_t> trucks = book_.fleet().trucks();
-    const std::span<driver_t> drivers = book_.drivers();
     for (const int32_t truck : company.trucks) {
         if (truck < 0 || truck >= static_cast<int32_t>(trucks.size()))
             continue;
         const int32_t owner = trucks[static_cast<size_t>(truck)].owner;
-        if (owner < 0 || owner >= static_cast<int32_t>(drivers.size()))
-            continue;
-        driver_t& driver = drivers[static_cast<size_t>(owner)];
-        driver.pref_cities[0] = static_cast<int8_t>(company.target_city);
-        driver.pref_cities[1] = driver.pref_cities[2] = -1;
-        if (level != 2)
-            continue;
-        for (int32_t x = 0; x < city_count; ++x) {
-            bool there = false, back = false;
-            for (int32_t j = 0; j < book_.jobs().count(); ++j) {
-                there = there || (book_.job_source_city(j) == x && book_.job_dest_city(j) == company.target_city);
-                back = back || (book_.job_source_city(j) == company.target_city && book_.job_dest_city(j) == x);
-            }
-            if (there && back) {
-                driver.pref_cities[1] = static_cast<int8_t>(x);
-                break;
-            }
-        }
+        if (book_.drivers().has(owner))
+            drivers_.set_preferred_cities(owner, static_cast<int8_t>(company.target_city), second);
     }
 }

@@ -2,6 +2,9 @@
 #include <cstdint>
 
 class economy_book_t;
+class economy_companies_t;
+class economy_drivers_t;
+class economy_fleet_t;
 class economy_world_t;
 struct company_t;
 
@@ -10,8 +13,12 @@ struct company_t;
 // city another company holds. How fast an opponent grows is the difficulty level's.
 class economy_company_ai_t {
 public:
-    // `book` is the controller's book of records; `world` names the controller's pointer to the world it asks.
-    economy_company_ai_t(economy_book_t& book, economy_world_t* const& world) : book_(book), world_(world) {}
+    // `book` is the controller's book of records, `companies`, `drivers` and `fleet` the parts it
+    // changes; `world` names the controller's pointer to the world it asks.
+    economy_company_ai_t(economy_book_t& book, economy_companies_t& companies, economy_drivers_t& drivers,
+                         economy_fleet_t& fleet, economy_world_t* const& world)
+        : book_(book), companies_(companies), drivers_(drivers), fleet_(fleet), world_(world)
+    {}
     economy_company_ai_t(const economy_company_ai_t&) = delete;
     economy_company_ai_t& operator=(const economy_company_ai_t&) = delete;
 
@@ -25,15 +32,18 @@ public:
 
 private:
     // Every ten seconds the lead driver, near a city, may make one free driver he meets known.
-    void meet_drivers(company_t& company, int32_t c, float dt);
+    void meet_drivers(const company_t& company, int32_t c, float dt);
     // Each expansion period an opponent with money over the threshold hires the first driver it may.
-    void expand(company_t& company, int32_t c, float dt);
+    void expand(const company_t& company, int32_t c, float dt);
     // An opponent that holds its target city picks another and turns its drivers there.
-    void aim_at_another_city(company_t& company, int32_t c);
+    void aim_at_another_city(const company_t& company, int32_t c);
 
     economy_world_t& world() const { return *world_; }
 
     economy_book_t& book_;
+    economy_companies_t& companies_;
+    economy_drivers_t& drivers_;
+    economy_fleet_t& fleet_;
     economy_world_t* const& world_;
     int32_t cursor_ = 0;
     int32_t expansion_threshold_ = 200000;

@@ -5,7 +5,10 @@
 #include "game/economy/economy_company_ai.h"
 
 class economy_book_t;
+class economy_companies_t;
 class economy_ctrl_e;
+class economy_drivers_t;
+class economy_fleet_t;
 class economy_world_t;
 struct driver_t;
 struct route_t;
@@ -16,9 +19,12 @@ struct route_t;
 // traffic walks a shown driver along his route through the queries here.
 class economy_computer_drivers_t {
 public:
-    // `book` is the controller's book of records; `world` names the controller's pointer to the world it asks.
-    economy_computer_drivers_t(economy_ctrl_e& economy, economy_book_t& book, economy_world_t* const& world)
-        : economy_(economy), book_(book), world_(world), company_ai_(book, world)
+    // `book` is the controller's book of records, `companies`, `drivers` and `fleet` the parts it and its
+    // company AI change; `world` names the controller's pointer to the world it asks.
+    economy_computer_drivers_t(economy_ctrl_e& economy, economy_book_t& book, economy_companies_t& companies,
+                               economy_drivers_t& drivers, economy_fleet_t& fleet, economy_world_t* const& world)
+        : economy_(economy), book_(book), drivers_(drivers), world_(world),
+          company_ai_(book, companies, drivers, fleet, world)
     {}
     economy_computer_drivers_t(const economy_computer_drivers_t&) = delete;
     economy_computer_drivers_t& operator=(const economy_computer_drivers_t&) = delete;
@@ -37,7 +43,7 @@ public:
     void start_leg(int32_t driver);
     // Gives `driver` the route of his current job and its direction; false (and no route flagged) when
     // the job has none.
-    bool take_job_route(driver_t& driver) const;
+    bool take_job_route(int32_t driver);
 
     // Steps the next driver in turn, and one given driver.
     void step();
@@ -61,11 +67,13 @@ public:
     economy_company_ai_t& company_ai() { return company_ai_; }
 
 private:
-    bool toggle_preferred(int32_t driver, int8_t (driver_t::*preferences)[3], int32_t value);
+    // The job from `city` that `driver` picks by his preferences (-1: none).
+    int32_t city_job(int32_t city, const driver_t& driver) const;
     economy_world_t& world() const { return *world_; }
 
     economy_ctrl_e& economy_;
     economy_book_t& book_;
+    economy_drivers_t& drivers_;
     economy_world_t* const& world_;
     int32_t cursor_ = 0;
     economy_company_ai_t company_ai_;

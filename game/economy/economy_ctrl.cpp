@@ -138,7 +138,7 @@ bool economy_ctrl_e::job_overweight(const int32_t job) const
            (book_.jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
 }
 
-void economy_ctrl_e::mark_dealer_known(const int32_t dealer) { book_.fleet().mark_dealer_known(dealer); }
+void economy_ctrl_e::mark_dealer_known(const int32_t dealer) { fleet_.mark_dealer_known(dealer); }
 
 void economy_ctrl_e::city_headquarters(const int32_t city, int32_t& out_level, int32_t& out_colour) const
 {

@@ -11,7 +11,9 @@
 #include "common/hud_components.h"
 #include "game/economy/ai_data_file.h"
 #include "game/economy/economy_book.h"
+#include "game/economy/economy_companies.h"
 #include "game/economy/economy_computer_drivers.h"
+#include "game/economy/economy_drivers.h"
 #include "game/economy/economy_jobs.h"
 #include "game/economy/economy_money.h"
 #include "game/economy/economy_records.h"
@@ -162,11 +164,16 @@ private:
     economy_world_t* bridge_world_ = nullptr;
     economy_world_t* world_ = nullptr;
     bool registered_ = false;
-    economy_book_t book_;
-    economy_money_t money_{*this, book_, world_};
+    // The companies', the drivers' and the fleet's records, read through the book and changed by the
+    // parts handed them here.
+    economy_companies_t companies_;
+    economy_drivers_t drivers_;
+    economy_fleet_t fleet_;
+    economy_book_t book_{companies_, drivers_, fleet_};
+    economy_money_t money_{*this, book_, companies_, drivers_, fleet_, world_};
     economy_jobs_t jobs_{*this, book_, world_};
-    economy_computer_drivers_t computer_drivers_{*this, book_, world_};
-    truck_shop_t truck_shop_{book_, money_};
+    economy_computer_drivers_t computer_drivers_{*this, book_, companies_, drivers_, fleet_, world_};
+    truck_shop_t truck_shop_{book_, companies_, drivers_, fleet_, money_};
 };
 
 // The economy's section (rows 1 to 34) into a stream, and back: the reader checks every count, text and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/random.h"
@@ -35,7 +36,7 @@ void economy_fleet_t::clear()
     dealers_.clear();
 }
 
-void economy_fleet_t::build_driver_trucks(const std::span<driver_t> drivers, const game_bridge_t* colours)
+void economy_fleet_t::build_driver_trucks(const std::span<const driver_t> drivers, const game_bridge_t* colours)
 {
     colours_ = colours;
     const std::vector<std::string> makes = list_truck_makes();
@@ -50,7 +51,6 @@ void economy_fleet_t::build_driver_trucks(const std::span<driver_t> drivers, con
         truck.flags = truck_of_driver;
         truck.condition = sys_rand();
         truck.owner = static_cast<int32_t>(i);
-        drivers[i].truck = static_cast<int32_t>(i);
         truck.colour = draw_colour(colours);
         truck.prestige = truck_sum_prestige(truck);
         truck.rating = truck_rating(drivers, truck);
@@ -121,4 +121,69 @@ void economy_fleet_t::mark_dealer_known(const int32_t dealer)
 {
     if (dealers_.has(dealer))
         dealers_[static_cast<size_t>(dealer)].flags |= 1u;
+}
+
+company_truck_t* economy_fleet_t::find(const int32_t truck)
+{
+    return trucks_.has(truck) ? &trucks_[static_cast<size_t>(truck)] : nullptr;
+}
+
+void economy_fleet_t::mark_assigned(const int32_t truck)
+{
+    if (company_truck_t* const record = find(truck))
+        record->flags |= truck_assigned;
+}
+
+void economy_fleet_t::set_owner(const int32_t truck, const int32_t driver)
+{
+    if (company_truck_t* const record = find(truck))
+        record->owner = driver;
+}
+
+void economy_fleet_t::rebuild(const int32_t truck, const company_truck_t& build, const int32_t driver)
+{
+    if (company_truck_t* const record = find(truck)) {
+        *record = build;
+        record->owner = driver;
+    }
+}
+
+void economy_fleet_t::remake(const int32_t truck, const char* const make)
+{
+    if (company_truck_t* const record = find(truck)) {
+        std::snprintf(record->make, sizeof record->make, "%s", make);
+        truck_standard_accessories(*record);
+    }
+}
+
+void economy_fleet_t::refit(const int32_t truck, const char (*accessories)[32])
+{
+    if (company_truck_t* const record = find(truck))
+        std::memcpy(record->accessories, accessories, sizeof record->accessories);
+}
+
+void economy_fleet_t::paint(const int32_t truck, const uint32_t colour)
+{
+    if (company_truck_t* const record = find(truck))
+        record->colour = colour;
+}
+
+void economy_fleet_t::rate(const int32_t truck, const float rating)
+{
+    if (company_truck_t* const record = find(truck))
+        record->rating = rating;
+}
+
+void economy_fleet_t::refigure(const int32_t truck, const std::span<const driver_t> drivers)
+{
+    if (company_truck_t* const record = find(truck)) {
+        record->rating = truck_rating(drivers, *record);
+        record->prestige = truck_sum_prestige(*record);
+    }
+}
+
+void economy_fleet_t::refigure_prestige(const int32_t truck)
+{
+    if (company_truck_t* const record = find(truck))
+        record->prestige = truck_sum_prestige(*record);
 }

@@ -25,7 +25,7 @@ int32_t haul_score(const float distance) { return static_cast<int32_t>(distance 
 
 void economy_money_t::add_money(const int32_t amount, const bool update_hud)
 {
-    book().companies()[0].money = economy_money_clamped(static_cast<int64_t>(book().companies()[0].money) + amount);
+    companies_.add_money(0, amount);
     if (main_hud_open_ && update_hud) {
         char text[128];
         format_money(book().companies()[0].money, text, sizeof text, 0xFFFFFFFFu);
@@ -35,19 +35,19 @@ void economy_money_t::add_money(const int32_t amount, const bool update_hud)
 
 void economy_money_t::take_loan(const int32_t amount)
 {
-    book().companies().take_loan(0, amount);
+    companies_.take_loan(0, amount);
     add_money(amount, false);
 }
 
 void economy_money_t::repay_loan(const int32_t amount)
 {
     add_money(-amount, false);
-    book().companies().repay_loan(0, amount);
+    companies_.repay_loan(0, amount);
 }
 
 void economy_money_t::add_prestige(const float delta, const bool update_hud)
 {
-    book().companies()[0].prestige = std::clamp(book().companies()[0].prestige + delta, 0.0f, 100.0f);
+    companies_.add_prestige(0, delta);
     if (main_hud_open_ && update_hud) {
         char text[64];
         std::snprintf(text, sizeof text, "%f", static_cast<double>(book().companies()[0].prestige * 0.01f * 5.0f));
@@ -72,7 +72,7 @@ void economy_money_t::set_hud_damage(const float damage)
 void economy_money_t::open_main_hud(const int keep_position)
 {
     if (book().companies()[0].trucks[0] == -1 && !book().fleet().trucks().empty())
-        book().companies()[0].trucks[0] = 0;
+        companies_.set_truck(0, 0, 0);
     // The player drives his company's first truck: its make, its accessories and its paint.
     const int32_t own = book().companies()[0].trucks[0];
     if (book().fleet().trucks().has(own)) {
@@ -118,12 +118,12 @@ int32_t economy_money_t::pay(const int32_t company, const int32_t job, const int
                              int32_t* out_damage_cut, int32_t* out_city_bonus)
 {
     const int32_t amount = book().job_pay(job, company, truck, damage, company == 0, out_damage_cut, out_city_bonus);
-    company_t& record = book().companies()[company];
+    const company_t& record = book().companies()[company];
     if (company == 0) {
         add_money(amount, true);
         world().cash_sound();
     } else {
-        record.money = economy_money_clamped(static_cast<int64_t>(record.money) + amount);
+        companies_.add_money(company, amount);
     }
     const float p = record.prestige;
     const float k = p > 10.0f ? 2.0f / (p * 0.1f) : 2.0f;
@@ -148,7 +148,7 @@ int32_t economy_money_t::pay(const int32_t company, const int32_t job, const int
     if (company == 0)
         add_prestige(v, true);
     else
-        record.prestige = std::min(record.prestige + v, 100.0f);
+        companies_.add_opponent_prestige(company, v);
     return amount;
 }
 
@@ -156,7 +156,7 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
 {
     if (!book().drivers().has(driver))
         return;
-    driver_t& record = book().drivers()[static_cast<size_t>(driver)];
+    const driver_t& record = book().drivers()[static_cast<size_t>(driver)];
     const int32_t job = record.jobs[0];
     const int32_t company = record.company;
     if (company >= 0 && company < economy_company_count && job >= 0 && job <= book().jobs().count()) {
@@ -164,14 +164,9 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
         const int32_t amount = pay(company, job, record.truck, damage, &cut, &bonus);
         const job_t& delivered = book().jobs()[static_cast<size_t>(job)];
         const int32_t h = haul_score(delivered.distance);
-        company_t& owner = book().companies()[company];
-        owner.deliveries += 1;
-        owner.income += amount;
-        owner.haul_score += h;
-        owner.haul_score_second += h;
-        record.week_deliveries = static_cast<uint8_t>(record.week_deliveries + 1);
-        record.week_income += amount;
-        record.week_haul_score += h;
+        const company_t& owner = book().companies()[company];
+        companies_.count_delivery(company, amount, h);
+        drivers_.count_delivery(driver, amount, h);
         book().count_cargo_delivery(delivered.cargo, company);
         const int32_t city_index = book().job_dest_city(job);
         if (book().count_city_haul(city_index, company, h)) {
@@ -218,12 +213,9 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
     }
     if (queued) {
         const int32_t last_destination = book().job_dest_city(record.jobs[driver_job_slots - 1]);
-        for (int slot = 0; slot + 1 < driver_job_slots; ++slot)
-            record.jobs[slot] = record.jobs[slot + 1];
+        drivers_.move_jobs_up(driver);
         if (last_destination != -1)
             economy_.computer_drivers().pick_city_job(last_destination, driver, driver_job_slots - 1);
-        else
-            record.jobs[driver_job_slots - 1] = -1;
         economy_.computer_drivers().start_leg(driver);
     }
 }
@@ -237,7 +229,7 @@ void economy_money_t::deliver_player_job(const int32_t job, const float damage)
         book().fleet().trucks().has(truck) ? book().fleet().trucks()[static_cast<size_t>(truck)].owner : -1;
     const int32_t money_before = book().companies()[0].money;
     if (book().drivers().has(driver)) {
-        book().drivers()[static_cast<size_t>(driver)].jobs[0] = job;
+        drivers_.set_job(driver, 0, job);
         delivery_result(driver, damage, false);
     }
     api::message("<economy_ctrl_e> job %d delivered: the company's money went from %d to %d", job, money_before,
@@ -262,7 +254,7 @@ void economy_money_t::weekly_report()
     last_clock_display_ = 0;
     time_limit_tick_ = 0.0f;
     for (int c = 0; c < economy_company_count; ++c) {
-        company_t& company = book().companies()[c];
+        const company_t& company = book().companies()[c];
         // Summed wide and brought back into the economy's range, so no amount of trucks, wages or
         // haul score can wrap the week's costs or the money around.
         int64_t income = 0;
@@ -282,24 +274,11 @@ void economy_money_t::weekly_report()
                 with_score, -static_cast<float>(economy_money_limit), static_cast<float>(economy_money_limit))));
             costs += nearest(static_cast<float>(truck_maintenance(record)) * 9.0f) + 100;
         }
-        company.week_driver_income = economy_money_clamped(income);
-        company.week_costs = economy_money_clamped(costs);
-        company.money = economy_money_clamped(static_cast<int64_t>(company.money) - company.week_costs);
-        company.week_loan_repayment = 0;
-        // A loan below 10 is never repaid: a tenth of it is 0.
-        if (company.loan > 0) {
-            company.week_loan_repayment = company.loan / 10;
-            company.loan -= company.week_loan_repayment;
-        }
-        company.money = economy_money_clamped(static_cast<int64_t>(company.money) - company.week_loan_repayment);
+        companies_.settle_week(c, income, costs);
         if (c == 0)
             add_money(0, true);
     }
-    for (driver_t& driver : book().drivers()) {
-        driver.week_deliveries = 0;
-        driver.week_income = 0;
-        driver.week_haul_score = 0;
-    }
+    drivers_.clear_weeks();
     book().clear_city_hauls();
     book().clear_cargo_deliveries();
     if (economy_.jobs().offer().active) {
@@ -351,13 +330,12 @@ void economy_money_t::cheat(const int n)
 {
     switch (n) {
     case 1:
-        for (driver_t& driver : book().drivers())
-            driver.flags &= ~driver_unknown_bit(0);
+        drivers_.make_all_known(0);
         api::message("\\yAccess to all free drivers was granted.");
         break;
     case 2:
         for (int32_t dealer = 0; dealer < static_cast<int32_t>(book().fleet().dealers().size()); ++dealer)
-            book().fleet().mark_dealer_known(dealer);
+            fleet_.mark_dealer_known(dealer);
         api::message("\\yAccess to all truck dealers was granted.");
         break;
     case 3:

@@ -5,6 +5,9 @@
 
 class economy_ctrl_e;
 class economy_book_t;
+class economy_companies_t;
+class economy_drivers_t;
+class economy_fleet_t;
 class economy_world_t;
 struct def_file_t;
 
@@ -12,9 +15,11 @@ struct def_file_t;
 // the week's settlement, the scenario's goals and time limit, the clock, game over and the cheats.
 class economy_money_t {
 public:
-    // `book` is the controller's book of records; `world` names the controller's pointer to the world it asks.
-    economy_money_t(economy_ctrl_e& economy, economy_book_t& book, economy_world_t* const& world)
-        : economy_(economy), book_(book), world_(world)
+    // `book` is the controller's book of records, `companies`, `drivers` and `fleet` the parts it
+    // changes; `world` names the controller's pointer to the world it asks.
+    economy_money_t(economy_ctrl_e& economy, economy_book_t& book, economy_companies_t& companies,
+                    economy_drivers_t& drivers, economy_fleet_t& fleet, economy_world_t* const& world)
+        : economy_(economy), book_(book), companies_(companies), drivers_(drivers), fleet_(fleet), world_(world)
     {}
     economy_money_t(const economy_money_t&) = delete;
     economy_money_t& operator=(const economy_money_t&) = delete;
@@ -68,6 +73,9 @@ private:
 
     economy_ctrl_e& economy_;
     economy_book_t& book_;
+    economy_companies_t& companies_;
+    economy_drivers_t& drivers_;
+    economy_fleet_t& fleet_;
     economy_world_t* const& world_;
     float time_limit_tick_ = 0.0f;
     float instruction_delay_ = 0.0f;

@@ -280,13 +280,13 @@ economy_section_image_t economy_ctrl_e::section_image() const
 
 void economy_ctrl_e::take_section(economy_section_image_t& s)
 {
-    std::copy(std::begin(s.companies), std::end(s.companies), book_.companies().begin());
-    book_.drivers().replace(std::move(s.drivers));
+    companies_.restore(s.companies);
+    drivers_.replace(std::move(s.drivers));
     book_.restore_cities(std::move(s.cities));
     book_.restore_cargos(std::move(s.cargos), std::move(s.special_cargos));
     book_.restore_traders(std::move(s.traders));
-    book_.fleet().replace_dealers(std::move(s.dealers));
-    book_.fleet().trucks().replace(std::move(s.trucks));
+    fleet_.replace_dealers(std::move(s.dealers));
+    fleet_.restore_trucks(std::move(s.trucks));
     book_.jobs().replace(std::move(s.jobs));
     economy_career_t career = book_.career();
     career.week = s.week;
@@ -301,7 +301,7 @@ void economy_ctrl_e::take_section(economy_section_image_t& s)
     book_.restore_career(career);
     jobs_.offer() = s.offer;
     // The dealers' stock is not saved: the loaded dealers offer their trucks afresh, as at a game's start.
-    book_.fleet().build_dealer_stock(book_.drivers(), bridge_);
+    fleet_.build_dealer_stock(book_.drivers(), bridge_);
 }
 
 bool economy_read_section(economy_ctrl_e& economy, mbio_t& in, const int32_t version, std::string& out_error,
@@ -418,18 +418,10 @@ int32_t economy_ctrl_e::load(const int file, const int32_t version)
         restore_towed_trailer(truck);
     // The drivers' clocks and the companies' step times start again with the world's clock.
     const double now = world_->world_time();
-    for (driver_t& driver : book_.drivers()) {
-        driver.leg_clock = now;
-        driver.state &= static_cast<uint8_t>(~driver_in_traffic);
-    }
-    for (company_t& company : book_.companies())
-        company.last_step_time = now;
-    for (driver_t& driver : book_.drivers()) {
-        if (!computer_drivers_.take_job_route(driver))
-            driver.route_length = 0;
-        else if (driver.current_node >= driver.route_length)
-            driver.current_node = (driver.route_direction & 1) ? static_cast<uint16_t>(driver.route_length - 1) : 0;
-    }
+    drivers_.restart_clocks(now);
+    companies_.restart_clocks(now);
+    for (int32_t d = 0; d < static_cast<int32_t>(drivers_.size()); ++d)
+        drivers_.keep_loaded_route(d, computer_drivers_.take_job_route(d));
     // The truck's own damage came with its record: the gauge shows it, not the fresh HUD's.
     money_.set_hud_damage(world_->player_truck_damage());
     return static_cast<int32_t>(size) + record;

@@ -61,10 +61,7 @@ void economy_money_t::load_scenario()
 void economy_money_t::load_scenario(const def_file_t* scenario)
 {
     if (!scenario) {
-        for (company_t& company : book().companies()) {
-            company.headquarters = -1;
-            company.trucks[0] = book().fleet().trucks().empty() ? -1 : 0;
-        }
+        companies_.start_without_scenario(book().fleet().trucks().empty() ? -1 : 0);
     } else {
         if (!scenario->pool) {
             api::error("Cannot read scenario.def !!!");
@@ -86,11 +83,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
         const float prestige = numbers.real_clamped("prestige", 0.0, 100.0, 0.0f);
         const int32_t loan = numbers.whole("loan", 0, economy_money_limit, 0);
         const float limit = numbers.real("time_limit", -1.0, scenario_time_limit_max, -1.0f);
-        for (company_t& company : book().companies()) {
-            company.money = money_value;
-            company.prestige = prestige;
-        }
-        book().companies()[0].loan = loan;
+        companies_.start_with(money_value, prestige, loan);
         const char* const colon = std::strchr(text, ':');
         const std::string word(text, colon ? static_cast<size_t>(colon - text) : std::strlen(text));
         // A goal word the game does not know keeps the goal the career had.
@@ -107,13 +100,12 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
             goal_target = colon ? find_city(book().cities(), colon + 1) : -1;
         }
         book().set_terms(limit >= 0.0f ? limit : -1.0f, goal_kind, goal_target, def->get_value("instructions"));
-        book().companies()[0].colour = context_int("comp_color");
+        companies_.name_player(context_text("player_name"), context_int("comp_color"));
         instruction_delay_ = 4.5f;
-        std::snprintf(book().companies()[0].name, sizeof book().companies()[0].name, "%s", context_text("player_name"));
-        book().companies()[0].headquarters = -1;
+        companies_.set_headquarters(0, -1);
         for (size_t c = 0; c < book().cities().size(); ++c)
             if (strcasecmp(book().cities()[c].display_name, context_text("headq_name")) == 0) {
-                book().companies()[0].headquarters = static_cast<int32_t>(c);
+                companies_.set_headquarters(0, static_cast<int32_t>(c));
                 book().make_city_master(static_cast<int32_t>(c), 0);
                 break;
             }
@@ -129,8 +121,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
             }
         }
         if (player_driver >= 0) {
-            book().drivers()[static_cast<size_t>(player_driver)].flags |= driver_is_player;
-            book().drivers()[static_cast<size_t>(player_driver)].company = 0;
+            drivers_.make_player(player_driver);
             book().assign_truck(0, 0, book().drivers()[static_cast<size_t>(player_driver)].truck);
         } else {
             book().assign_truck(0, 0, 0);
@@ -139,15 +130,13 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
         std::snprintf(make, sizeof make, "%s", def->get_value("truck") ? def->get_value("truck") : "");
         const int32_t own = book().companies()[0].trucks[0];
         if (book().fleet().trucks().has(own)) {
-            company_truck_t& truck = book().fleet().trucks()[static_cast<size_t>(own)];
             if (make[0] != '\0') {
-                std::snprintf(truck.make, sizeof truck.make, "%s", make);
-                truck_standard_accessories(truck);
-                truck.prestige = truck_sum_prestige(truck);
+                fleet_.remake(own, make);
+                fleet_.refigure_prestige(own);
             }
             // The player drives in the colour he chose for his company.
             if (book().companies()[0].colour >= 0 && book().companies()[0].colour < company_colour_count)
-                truck.colour = company_truck_paint(book().companies()[0].colour);
+                fleet_.paint(own, company_truck_paint(book().companies()[0].colour));
         }
         set_up_opponents();
     }
@@ -168,10 +157,7 @@ void economy_money_t::set_up_opponents()
     const auto city_count = static_cast<int32_t>(book().cities().size());
     const auto driver_count = static_cast<int32_t>(book().drivers().size());
     for (int32_t c = 1; c < economy_company_count; ++c) {
-        company_t& company = book().companies()[c];
-        std::snprintf(company.name, sizeof company.name, "@@ui_opponent@@ %d", c);
-        company.opponent_variant = nearest(2.0f * sys_rand()) + 1;
-        company.last_step_time = world().world_time();
+        companies_.name_opponent(c, nearest(2.0f * sys_rand()) + 1, world().world_time());
         // Headquarters and colour are drawn again while an earlier company has them, as long as a free
         // one is left; a free city is taken in order when the draws keep missing it. Only with no free
         // city left is one shared, and then not the player's while an opponent's is there.
@@ -196,17 +182,19 @@ void economy_money_t::set_up_opponents()
         for (int32_t i = 0; i < city_count && city >= 0 && city == book().companies()[0].headquarters; ++i)
             if (i != book().companies()[0].headquarters)
                 city = i;
-        company.headquarters = city;
-        company.target_city = city;
+        companies_.set_headquarters(c, city);
+        companies_.set_target_city(c, city);
         book().make_city_master(city, c);
+        int32_t colour = 0;
         for (int tries = 0; tries < 64; ++tries) {
-            company.colour = nearest(sys_rand() * 5.0f);
+            colour = nearest(sys_rand() * 5.0f);
             bool taken = false;
             for (int32_t e = 0; e < c; ++e)
-                taken = taken || book().companies()[e].colour == company.colour;
+                taken = taken || book().companies()[e].colour == colour;
             if (!taken)
                 break;
         }
+        companies_.set_colour(c, colour);
         int32_t joined = -1;
         for (int32_t d = 0; d < driver_count && joined == -1; ++d) {
             const driver_t& driver = book().drivers()[static_cast<size_t>(d)];
@@ -224,12 +212,12 @@ void economy_money_t::set_up_opponents()
                 joined = d;
         }
         if (joined != -1) {
-            driver_t& driver = book().drivers()[static_cast<size_t>(joined)];
-            driver.company = static_cast<int8_t>(c);
-            driver.flags &= ~driver_unknown_bit(c);
+            const driver_t& driver = book().drivers()[static_cast<size_t>(joined)];
+            drivers_.set_company(joined, c);
+            drivers_.make_known(joined, c);
             if (book().fleet().trucks().has(driver.truck)) {
-                book().fleet().trucks()[static_cast<size_t>(driver.truck)].flags |= truck_assigned;
-                company.trucks[0] = driver.truck;
+                fleet_.mark_assigned(driver.truck);
+                companies_.set_truck(c, 0, driver.truck);
             }
         }
     }

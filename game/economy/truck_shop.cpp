@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <utility>
 
 #include "game/economy/economy_defs.h"
 #include "game/economy/economy_book.h"
@@ -40,11 +39,6 @@ const company_truck_t* truck_shop_t::slot_record(const int32_t slot) const
     return truck == -1 ? nullptr : &book_.fleet().trucks()[static_cast<size_t>(truck)];
 }
 
-company_truck_t* truck_shop_t::record_to_change(const int32_t slot)
-{
-    return const_cast<company_truck_t*>(std::as_const(*this).slot_record(slot));
-}
-
 int32_t truck_shop_t::slot_value(const int32_t slot) const
 {
     const int32_t truck = slot_truck(slot);
@@ -62,11 +56,10 @@ void truck_shop_t::update_fleet_level()
     int occupied = 0;
     for (int slot = 0; slot < company_truck_slots; ++slot)
         occupied += book_.companies()[0].trucks[slot] != -1 ? 1 : 0;
-    int32_t& level = book_.companies()[0].level;
     if (occupied >= 7)
-        level = std::max(level, 2);
+        companies_.raise_level(0, 2);
     else if (occupied >= 4)
-        level = std::max(level, 1);
+        companies_.raise_level(0, 1);
 }
 
 int32_t truck_shop_t::pending_driver(const int32_t slot) const
@@ -112,18 +105,16 @@ truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const compa
         result.outcome = result.loan > 0 ? purchase_outcome_t::loan_offered : purchase_outcome_t::no_loan;
         return result;
     }
-    driver_t& record = book_.drivers()[static_cast<size_t>(driver)];
-    if (!valid_truck(record.truck))
+    const int32_t truck = book_.drivers()[static_cast<size_t>(driver)].truck;
+    if (!valid_truck(truck))
         return result;
-    book_.companies()[0].trucks[slot] = record.truck;
-    record.company = 0;
-    company_truck_t& truck = book_.fleet().trucks()[static_cast<size_t>(record.truck)];
-    truck = build;
-    truck.owner = driver;
-    book_.fleet().recolour_offer(stock);
+    companies_.set_truck(0, slot, truck);
+    drivers_.set_company(driver, 0);
+    fleet_.rebuild(truck, build, driver);
+    fleet_.recolour_offer(stock);
     update_fleet_level();
     money_.add_money(-result.cost, false);
-    refigure(truck);
+    fleet_.refigure(truck, book_.drivers());
     result.outcome = purchase_outcome_t::bought;
     return result;
 }
@@ -134,9 +125,8 @@ int32_t truck_shop_t::sell_truck(const int32_t slot)
         return -1;
     const int32_t sale = trade_in(slot_value(slot));
     const int32_t driver = book_.fleet().trucks()[static_cast<size_t>(slot_truck(slot))].owner;
-    if (valid_driver(driver))
-        book_.drivers()[static_cast<size_t>(driver)].company = -1;
-    book_.companies()[0].trucks[slot] = -1;
+    drivers_.set_company(driver, -1);
+    companies_.set_truck(0, slot, -1);
     money_.add_money(sale, false);
     return sale;
 }
@@ -171,7 +161,7 @@ int truck_shop_t::fit_part(const char* make, char (*accessories)[32], const char
 
 truck_shop_t::part_outcome_t truck_shop_t::buy_part(const int32_t slot, const char* name)
 {
-    company_truck_t* const truck = record_to_change(slot);
+    const company_truck_t* const truck = slot_record(slot);
     if (!truck || !name || !name[0])
         return part_outcome_t::refused;
     const truck_make_text_t make(*truck);
@@ -188,27 +178,33 @@ truck_shop_t::part_outcome_t truck_shop_t::buy_part(const int32_t slot, const ch
         truck_acc_def_stats(make.text, truck->accessories[replaced], refund);
         money_.add_money(refund, false);
     }
-    if (fit_part(make.text, truck->accessories, name) == -1)
+    char accessories[truck_accessory_count][32];
+    std::memcpy(accessories, truck->accessories, sizeof accessories);
+    if (fit_part(make.text, accessories, name) == -1)
         return part_outcome_t::no_place;
+    fleet_.refit(slot_truck(slot), accessories);
     money_.add_money(-price, false);
-    refigure(*truck);
+    fleet_.refigure(slot_truck(slot), book_.drivers());
     return part_outcome_t::bought;
 }
 
 bool truck_shop_t::sell_part(const int32_t slot, const char* name)
 {
-    company_truck_t* const truck = record_to_change(slot);
+    const company_truck_t* const truck = slot_record(slot);
     if (!truck || !name || !name[0])
         return false;
     const truck_make_text_t make(*truck);
-    for (auto& place : truck->accessories) {
-        if (strncasecmp(place, name, sizeof place) != 0)
+    for (int place = 0; place < truck_accessory_count; ++place) {
+        if (strncasecmp(truck->accessories[place], name, sizeof truck->accessories[place]) != 0)
             continue;
         int32_t refund = 0;
         truck_acc_def_int(make.text, name, "price", refund);
         money_.add_money(refund, false);
-        std::memset(place, 0, sizeof place);
-        truck->prestige = truck_sum_prestige(*truck);
+        char accessories[truck_accessory_count][32];
+        std::memcpy(accessories, truck->accessories, sizeof accessories);
+        std::memset(accessories[place], 0, sizeof accessories[place]);
+        fleet_.refit(slot_truck(slot), accessories);
+        fleet_.refigure_prestige(slot_truck(slot));
         return true;
     }
     return false;
@@ -216,19 +212,22 @@ bool truck_shop_t::sell_part(const int32_t slot, const char* name)
 
 void truck_shop_t::rate_driven_truck()
 {
-    if (company_truck_t* const truck = record_to_change(0))
-        truck->rating = truck_rating_for(*truck, static_cast<int32_t>(book_.companies()[0].prestige));
+    if (const company_truck_t* const truck = slot_record(0))
+        fleet_.rate(slot_truck(0), truck_rating_for(*truck, static_cast<int32_t>(book_.companies()[0].prestige)));
 }
 
 bool truck_shop_t::apply_paint(const int32_t slot, const uint32_t colour)
 {
-    company_truck_t* const truck = record_to_change(slot);
+    const company_truck_t* const truck = slot_record(slot);
     if (!truck)
         return false;
     const truck_make_text_t make(*truck);
-    truck->colour = colour;
-    for (int place; (place = find_part_of_type(make.text, truck->accessories, "paint")) != -1;)
-        std::memset(truck->accessories[place], 0, sizeof truck->accessories[place]);
+    char accessories[truck_accessory_count][32];
+    std::memcpy(accessories, truck->accessories, sizeof accessories);
+    for (int place; (place = find_part_of_type(make.text, accessories, "paint")) != -1;)
+        std::memset(accessories[place], 0, sizeof accessories[place]);
+    fleet_.paint(slot_truck(slot), colour);
+    fleet_.refit(slot_truck(slot), accessories);
     return true;
 }
 
@@ -238,22 +237,15 @@ bool truck_shop_t::hire(const int32_t slot, const int32_t driver)
         return false;
     const int32_t own_truck = slot_truck(slot);
     const int32_t old = book_.fleet().trucks()[static_cast<size_t>(own_truck)].owner;
-    driver_t& hired = book_.drivers()[static_cast<size_t>(driver)];
+    const driver_t& hired = book_.drivers()[static_cast<size_t>(driver)];
     if (!valid_driver(old) || old == driver || hired.company != -1 || !valid_truck(hired.truck))
         return false;
-    driver_t& leaving = book_.drivers()[static_cast<size_t>(old)];
-    leaving.company = -1;
-    hired.company = 0;
-    std::memcpy(hired.pref_cities, leaving.pref_cities, sizeof hired.pref_cities);
-    std::memcpy(hired.pref_cargos, leaving.pref_cargos, sizeof hired.pref_cargos);
-    std::memset(leaving.pref_cities, -1, sizeof leaving.pref_cities);
-    std::memset(leaving.pref_cargos, -1, sizeof leaving.pref_cargos);
-    leaving.truck = hired.truck;
-    book_.fleet().trucks()[static_cast<size_t>(leaving.truck)].owner = old;
-    hired.truck = own_truck;
-    book_.fleet().trucks()[static_cast<size_t>(own_truck)].owner = driver;
-    refigure(book_.fleet().trucks()[static_cast<size_t>(leaving.truck)]);
-    refigure(book_.fleet().trucks()[static_cast<size_t>(own_truck)]);
+    const int32_t freed_truck = hired.truck;
+    drivers_.replace_in_company(old, driver, own_truck);
+    fleet_.set_owner(freed_truck, old);
+    fleet_.set_owner(own_truck, driver);
+    fleet_.refigure(freed_truck, book_.drivers());
+    fleet_.refigure(own_truck, book_.drivers());
     return true;
 }
 
@@ -261,27 +253,21 @@ bool truck_shop_t::swap(const int32_t driver, const int32_t other)
 {
     if (!valid_driver(driver) || !valid_driver(other) || driver == other)
         return false;
-    driver_t& a = book_.drivers()[static_cast<size_t>(driver)];
-    driver_t& b = book_.drivers()[static_cast<size_t>(other)];
+    const driver_t& a = book_.drivers()[static_cast<size_t>(driver)];
+    const driver_t& b = book_.drivers()[static_cast<size_t>(other)];
     // The player keeps the truck he drives.
     if ((a.flags | b.flags) & driver_is_player)
         return false;
     if (a.company != 0 || b.company != 0 || !valid_truck(a.truck) || !valid_truck(b.truck))
         return false;
-    std::swap(a.truck, b.truck);
-    book_.fleet().trucks()[static_cast<size_t>(a.truck)].owner = driver;
-    book_.fleet().trucks()[static_cast<size_t>(b.truck)].owner = other;
-    refigure(book_.fleet().trucks()[static_cast<size_t>(a.truck)]);
-    refigure(book_.fleet().trucks()[static_cast<size_t>(b.truck)]);
+    drivers_.swap_trucks(driver, other);
+    fleet_.set_owner(a.truck, driver);
+    fleet_.set_owner(b.truck, other);
+    fleet_.refigure(a.truck, book_.drivers());
+    fleet_.refigure(b.truck, book_.drivers());
     return true;
 }
 
 bool truck_shop_t::valid_driver(const int32_t driver) const { return book_.drivers().has(driver); }
 
 bool truck_shop_t::valid_truck(const int32_t truck) const { return book_.fleet().trucks().has(truck); }
-
-void truck_shop_t::refigure(company_truck_t& truck) const
-{
-    truck.rating = truck_rating(book_.drivers(), truck);
-    truck.prestige = truck_sum_prestige(truck);
-}

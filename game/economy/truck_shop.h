@@ -4,6 +4,9 @@
 #include "game/economy/economy_records.h"
 
 class economy_book_t;
+class economy_companies_t;
+class economy_drivers_t;
+class economy_fleet_t;
 class economy_money_t;
 
 // A company truck's make as a terminated text (the record's field may fill all its bytes).
@@ -47,8 +50,11 @@ public:
         no_place,  // a part of a new type and no free place on the truck
     };
 
-    // `book` and `money` are the controller's book of records and its money part.
-    truck_shop_t(economy_book_t& book, economy_money_t& money) : book_(book), money_(money) {}
+    // `book` is the controller's book of records; `companies`, `drivers`, `fleet` and `money` its parts.
+    truck_shop_t(economy_book_t& book, economy_companies_t& companies, economy_drivers_t& drivers,
+                 economy_fleet_t& fleet, economy_money_t& money)
+        : book_(book), companies_(companies), drivers_(drivers), fleet_(fleet), money_(money)
+    {}
     truck_shop_t(const truck_shop_t&) = delete;
     truck_shop_t& operator=(const truck_shop_t&) = delete;
 
@@ -99,14 +105,13 @@ public:
     static int fit_part(const char* make, char (*accessories)[32], const char* name);
 
 private:
-    // The slot's record for an operation here to change.
-    company_truck_t* record_to_change(int32_t slot);
     // A driver index of the economy.
     bool valid_driver(int32_t driver) const;
     bool valid_truck(int32_t truck) const;
-    // The record's rating and prestige after a change of parts or driver.
-    void refigure(company_truck_t& truck) const;
 
     economy_book_t& book_;
+    economy_companies_t& companies_;
+    economy_drivers_t& drivers_;
+    economy_fleet_t& fleet_;
     economy_money_t& money_;
 };

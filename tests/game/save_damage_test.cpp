@@ -44,9 +44,9 @@ protected:
         std::filesystem::create_directories(home_ / "saves");
         load(career_);
         career_.jobs().generate_jobs();
-        economy_book_access::book(career_).companies()[0].money = 25000;
-        economy_book_access::book(career_).companies()[0].trucks[0] = 0;
-        economy_book_access::book(career_).drivers()[0].salary = 700;
+        economy_book_access::companies(economy_book_access::book(career_))[0].money = 25000;
+        economy_book_access::companies(economy_book_access::book(career_))[0].trucks[0] = 0;
+        economy_book_access::drivers(economy_book_access::book(career_))[0].salary = 700;
         ASSERT_FALSE(career_.book().fleet().trucks().empty());
         ASSERT_GT(career_.book().jobs().count(), 0);
         good_ = career_bytes();

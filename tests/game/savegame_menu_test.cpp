@@ -45,7 +45,7 @@ protected:
     static std::string whole_save(const int32_t week, const float clock)
     {
         economy_ctrl_e economy;
-        for (company_t& company : economy_book_access::book(economy).companies())
+        for (company_t& company : economy_book_access::companies(economy_book_access::book(economy)))
             company.headquarters = company.target_city = -1;
         save_layout_t layout;
         return whole_save_bytes(economy, week, clock, layout);

@@ -54,10 +54,10 @@ protected:
             truck.owner = record.truck;
             trucks.push_back(truck);
         }
-        economy_book_access::book(economy).drivers().replace(std::move(records));
-        economy_book_access::book(economy).fleet().trucks().replace(std::move(trucks));
-        economy_book_access::book(economy).companies()[0].trucks[0] = 0;
-        economy_book_access::book(economy).companies()[0].prestige = 40.0f;
+        economy_book_access::drivers(economy_book_access::book(economy)) = std::move(records);
+        economy_book_access::trucks(economy_book_access::book(economy)).replace(std::move(trucks));
+        economy_book_access::companies(economy_book_access::book(economy))[0].trucks[0] = 0;
+        economy_book_access::companies(economy_book_access::book(economy))[0].prestige = 40.0f;
         window_ = make_window("    entity ui.comp.common.list { id = 10; rect = 0 600 700 100; item_height = 20; }\n");
         frame();
         list_ = dynamic_cast<ui_comp_list_t*>(ui_driver_find(window_, 10));
@@ -98,8 +98,8 @@ TEST_F(driver_dialog_test, swapping_lists_the_company_drivers_but_the_players_an
 {
     EXPECT_EQ(listed(ui_handler_dialog_driver_t::mode_swap, 5), (std::vector<std::string>{"dora"}));
     // Without a truck in slot 0 nobody is left out for it.
-    economy_book_access::book(economy).companies()[0].trucks[0] = -1;
-    economy_book_access::book(economy).drivers()[0].flags = 0;
+    economy_book_access::companies(economy_book_access::book(economy))[0].trucks[0] = -1;
+    economy_book_access::drivers(economy_book_access::book(economy))[0].flags = 0;
     EXPECT_EQ(listed(ui_handler_dialog_driver_t::mode_swap, 5), (std::vector<std::string>{"dora", "Player"}));
 }
 

@@ -87,34 +87,36 @@ protected:
     // Records of the player's company, the opponents, their trucks and drivers.
     void fill_economy()
     {
-        records().drivers().replace(std::vector<driver_t>(2));
-        std::snprintf(records().drivers()[0].name, sizeof records().drivers()[0].name, "ann");
-        std::snprintf(records().drivers()[1].name, sizeof records().drivers()[1].name, "bob");
-        records().drivers()[1].week_deliveries = 3;
-        records().drivers()[1].week_haul_score = 12345;
-        records().drivers()[1].week_income = 4200;
-        records().fleet().trucks().replace(std::vector<company_truck_t>(3));
+        economy_book_access::drivers(records()) = std::vector<driver_t>(2);
+        std::snprintf(economy_book_access::drivers(records())[0].name,
+                      sizeof economy_book_access::drivers(records())[0].name, "ann");
+        std::snprintf(economy_book_access::drivers(records())[1].name,
+                      sizeof economy_book_access::drivers(records())[1].name, "bob");
+        economy_book_access::drivers(records())[1].week_deliveries = 3;
+        economy_book_access::drivers(records())[1].week_haul_score = 12345;
+        economy_book_access::drivers(records())[1].week_income = 4200;
+        economy_book_access::trucks(records()).replace(std::vector<company_truck_t>(3));
         for (int t = 0; t < 3; ++t) {
-            company_truck_t& truck = records().fleet().trucks()[static_cast<size_t>(t)];
+            company_truck_t& truck = economy_book_access::trucks(records())[static_cast<size_t>(t)];
             std::snprintf(truck.make, sizeof truck.make, "rig");
             std::snprintf(truck.accessories[0], sizeof truck.accessories[0], "motor");
             truck.owner = -1;
             truck.rating = 40.0f;
         }
-        records().fleet().trucks()[0].owner = 0;
-        records().fleet().trucks()[2].owner = 1;
+        economy_book_access::trucks(records())[0].owner = 0;
+        economy_book_access::trucks(records())[2].owner = 1;
         economy_book_access::cities(records()).replace(std::vector<city_t>(1));
         std::snprintf(economy_book_access::cities(records())[0].name,
                       sizeof economy_book_access::cities(records())[0].name, "alder");
         for (int c = 0; c < economy_company_count; ++c) {
-            company_t& company = records().companies()[c];
+            company_t& company = economy_book_access::companies(records())[c];
             for (int32_t& truck : company.trucks)
                 truck = -1;
             company.headquarters = -1;
             company.colour = c;
             std::snprintf(company.name, sizeof company.name, "Company %d", c);
         }
-        company_t& player = records().companies()[0];
+        company_t& player = economy_book_access::companies(records())[0];
         player.trucks[0] = 0;
         player.trucks[1] = 1;
         player.trucks[2] = 2;

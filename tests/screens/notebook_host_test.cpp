@@ -79,7 +79,7 @@ TEST_F(notebook_host_test, the_world_sleeps_while_open_and_comes_back_as_the_pla
     api::cmd_execute("pause");
     frames(1);
     EXPECT_TRUE(current_world_paused()) << "nobody else may wake the world";
-    records().companies()[0].money = 1234;
+    economy_book_access::companies(records())[0].money = 1234;
     ui_whide(notebook_item);
     EXPECT_FALSE(current_world_paused());
     ASSERT_FALSE(economy_world.hud.empty());
@@ -144,11 +144,11 @@ TEST_F(notebook_host_test, an_opponents_win_opens_the_competition_page_and_the_p
     economy->set_world(&world);
     economy_book_access::career(records()).goal_kind = goal_money;
     economy_book_access::career(records()).goal_target = 200000;
-    records().companies()[2].money = 199999;
+    economy_book_access::companies(records())[2].money = 199999;
     economy->accounts().update_clock(0.0f);
     EXPECT_FALSE(shown(notebook_item)) << "one dollar short is no win";
 
-    records().companies()[2].money = 200000;
+    economy_book_access::companies(records())[2].money = 200000;
     economy->accounts().update_clock(0.0f);
     EXPECT_EQ(economy->book().career().outcome, -1);
     EXPECT_EQ(economy->book().career().game_over_reason, 3);
@@ -158,7 +158,7 @@ TEST_F(notebook_host_test, an_opponents_win_opens_the_competition_page_and_the_p
     EXPECT_EQ(window("dialog", "game_over"), nullptr);
 
     // Once lost, a later win of the player changes nothing.
-    records().companies()[0].money = 200000;
+    economy_book_access::companies(records())[0].money = 200000;
     economy->accounts().update_clock(0.0f);
     EXPECT_EQ(economy->book().career().outcome, -1);
     EXPECT_EQ(window("dialog", "game_over"), nullptr);

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(notebook_pages_test, loans_are_taken_and_repaid_in_steps_within_the_credit_limit)
 {
-    company_t& company = records().companies()[0];
+    company_t& company = economy_book_access::companies(records())[0];
     // Prestige 30 gives a credit limit of (round(1.5) + 1) x 100000 = 300000.
     ASSERT_EQ(economy->book().companies().credit_limit(0), 300000);
     const struct {
@@ -85,7 +85,7 @@ TEST_F(notebook_pages_test, loans_are_taken_and_repaid_in_steps_within_the_credi
 
 TEST_F(notebook_pages_test, the_economy_page_shows_the_books_and_a_row_per_truck_slot)
 {
-    company_t& company = records().companies()[0];
+    company_t& company = economy_book_access::companies(records())[0];
     company.income = 1234567;
     company.deliveries = 12;
     company.haul_score = 45678;
@@ -134,10 +134,11 @@ TEST_F(notebook_pages_test, the_economy_page_shows_the_books_and_a_row_per_truck
 
 TEST_F(notebook_pages_test, the_competition_page_sets_the_companies_side_by_side)
 {
-    std::snprintf(records().companies()[0].name, sizeof records().companies()[0].name, "Longhaul Freight");
-    records().companies()[0].prestige = 100.0f;
-    records().companies()[2].prestige = 50.0f;
-    records().companies()[0].deliveries = 7;
+    std::snprintf(economy_book_access::companies(records())[0].name,
+                  sizeof economy_book_access::companies(records())[0].name, "Longhaul Freight");
+    economy_book_access::companies(records())[0].prestige = 100.0f;
+    economy_book_access::companies(records())[2].prestige = 50.0f;
+    economy_book_access::companies(records())[0].deliveries = 7;
     economy_book_access::career(records()).level = 2;
     show(3);
     EXPECT_EQ(value("competition", 10), "Longhaul ") << "the name cut to nine characters";

@@ -51,14 +51,14 @@ protected:
         jobs.push_back(job_t{1, 2, 0, 1000.0f, 0});
         jobs.push_back(job_t{-1, -1, -1, 0.0f, 0});  // the spare job
         records().jobs().replace(std::move(jobs));
-        for (driver_t& driver : records().drivers()) {
+        for (driver_t& driver : economy_book_access::drivers(records())) {
             for (int32_t& job : driver.jobs)
                 job = -1;
             for (int p = 0; p < 3; ++p)
                 driver.pref_cities[p] = driver.pref_cargos[p] = -1;
         }
-        records().drivers()[1].jobs[0] = 20;  // bob drives milk from birch to cedar, half-way
-        records().drivers()[1].progress = 0.5f;
+        economy_book_access::drivers(records())[1].jobs[0] = 20;  // bob drives milk from birch to cedar, half-way
+        economy_book_access::drivers(records())[1].progress = 0.5f;
         open_notebook();
         page_handler = dynamic_cast<ui_handler_screen_routes_t*>(window_handler(page_item("routes")));
         ASSERT_NE(page_handler, nullptr);

@@ -91,7 +91,8 @@ protected:
 TEST_F(truck_page_test, the_driven_truck_cannot_be_sold_nor_given_another_driver)
 {
     // The driven truck shows the driver whose face the player took, not the company's name.
-    std::snprintf(records().companies()[0].name, sizeof records().companies()[0].name, "Kit");
+    std::snprintf(economy_book_access::companies(records())[0].name,
+                  sizeof economy_book_access::companies(records())[0].name, "Kit");
     select_slot(0);
     EXPECT_EQ(value("trucks", 61), "Ann Ash");
     for (const int id : {70, 71, 130})
@@ -120,8 +121,8 @@ TEST_F(truck_page_test, buy_mode_on_an_empty_slot_without_a_free_driver_says_so_
 
 TEST_F(truck_page_test, the_colour_dialog_previews_keeps_or_drops_the_paint)
 {
-    records().fleet().trucks()[2].colour = 0x102030;
-    std::snprintf(records().fleet().trucks()[2].accessories[1], 32, "flames");
+    economy_book_access::trucks(records())[2].colour = 0x102030;
+    std::snprintf(economy_book_access::trucks(records())[2].accessories[1], 32, "flames");
     select_slot(2);
     c_item_t* dialog = open_paint();
     ASSERT_TRUE(shown(dialog));
@@ -171,7 +172,7 @@ TEST_F(truck_page_test, the_colour_dialog_previews_keeps_or_drops_the_paint)
 
 TEST_F(truck_page_test, without_the_trucks_page_the_colour_dialog_only_hides)
 {
-    records().fleet().trucks()[2].colour = 0x102030;
+    economy_book_access::trucks(records())[2].colour = 0x102030;
     select_slot(2);
     c_item_t* dialog = open_paint();
     ASSERT_TRUE(get_game_bridge()->remove_window(page_item("trucks")));
@@ -185,7 +186,7 @@ TEST_F(truck_page_test, without_the_trucks_page_the_colour_dialog_only_hides)
 // The notebook hides its page as it closes (and as another tab is chosen).
 TEST_F(truck_page_test, hiding_the_page_closes_the_colour_dialog_and_drops_the_colour_tried)
 {
-    records().fleet().trucks()[2].colour = 0x102030;
+    economy_book_access::trucks(records())[2].colour = 0x102030;
     select_slot(2);
     c_item_t* const dialog = open_paint();
     ASSERT_TRUE(shown(dialog));

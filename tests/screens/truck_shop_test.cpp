@@ -22,15 +22,15 @@ protected:
         economy_test::SetUp();
         load(economy);
         ASSERT_EQ(economy.book().drivers().size(), 5u);
-        records(economy).drivers()[0].flags |= driver_is_player;
-        for (driver_t& driver : records(economy).drivers())
+        economy_book_access::drivers(records(economy))[0].flags |= driver_is_player;
+        for (driver_t& driver : economy_book_access::drivers(records(economy)))
             driver.flags &= ~driver_unknown_bit(0);
-        records(economy).drivers()[0].company = 0;
-        records(economy).companies()[0].trucks[0] = 0;
-        records(economy).fleet().trucks()[0] = build("rig");
-        records(economy).fleet().trucks()[0].owner = 0;
-        records(economy).companies()[0].money = 50000;
-        records(economy).companies()[0].prestige = 20.0f;
+        economy_book_access::drivers(records(economy))[0].company = 0;
+        economy_book_access::companies(records(economy))[0].trucks[0] = 0;
+        economy_book_access::trucks(records(economy))[0] = build("rig");
+        economy_book_access::trucks(records(economy))[0].owner = 0;
+        economy_book_access::companies(records(economy))[0].money = 50000;
+        economy_book_access::companies(records(economy))[0].prestige = 20.0f;
     }
 
     // The shop's economy: one city, five drivers and two makes.
@@ -78,10 +78,10 @@ protected:
     // Puts driver `driver`'s truck, a new `make`, into slot `slot` of the player's company.
     void own(const int32_t slot, const int32_t driver, const char* make = "rig")
     {
-        company_truck_t& truck = records(economy).fleet().trucks()[static_cast<size_t>(driver)];
+        company_truck_t& truck = economy_book_access::trucks(records(economy))[static_cast<size_t>(driver)];
         truck = build(make, driver);
-        records(economy).drivers()[static_cast<size_t>(driver)].company = 0;
-        records(economy).companies()[0].trucks[slot] = driver;
+        economy_book_access::drivers(records(economy))[static_cast<size_t>(driver)].company = 0;
+        economy_book_access::companies(records(economy))[0].trucks[slot] = driver;
     }
 
     bool has_part(const int32_t slot, const char* name)
@@ -100,7 +100,7 @@ protected:
 TEST_F(truck_shop_test, a_purchase_costs_the_price_less_the_trade_in_and_goes_through_at_exactly_the_money)
 {
     // An empty slot: the whole price, and money equal to the cost is enough.
-    records(economy).companies()[0].money = 8000;
+    economy_book_access::companies(records(economy))[0].money = 8000;
     const int32_t driver = shop.pending_driver(1);
     ASSERT_EQ(driver, 1);  // the first free driver the company's prestige reaches
     const auto bought = shop.buy_truck(1, build("van", driver), -1);
@@ -114,7 +114,7 @@ TEST_F(truck_shop_test, a_purchase_costs_the_price_less_the_trade_in_and_goes_th
     EXPECT_FLOAT_EQ(shop.slot_record(1)->rating, truck_rating(economy.book().drivers(), *shop.slot_record(1)));
 
     // Replacing a truck worth 10000 by an offer of 8000: 8000 - 8500, the player gets 500.
-    records(economy).companies()[0].money = 0;
+    economy_book_access::companies(records(economy))[0].money = 0;
     ASSERT_EQ(shop.slot_value(0), 10000);
     const auto replaced = shop.buy_truck(0, build("van", shop.pending_driver(0)), -1);
     EXPECT_EQ(replaced.outcome, truck_shop_t::purchase_outcome_t::bought);
@@ -135,18 +135,18 @@ TEST_F(truck_shop_test, a_shortfall_is_offered_the_next_loan_step_within_the_cei
         {1, 0, 10000}, {10000, 0, 20000}, {25000, 0, 30000}, {1, 149999, 10000}, {1, 150000, 0}, {50000, 140000, 60000},
     };
     for (const auto& c : cases) {
-        records(economy).companies()[0].loan = c.loan;
+        economy_book_access::companies(records(economy))[0].loan = c.loan;
         EXPECT_EQ(shop.loan_offer(c.shortfall), c.offered) << c.shortfall << " short with a loan of " << c.loan;
     }
-    records(economy).companies()[0].prestige = 0.0f;  // a credit limit of 100000
-    records(economy).companies()[0].loan = 95000;
+    economy_book_access::companies(records(economy))[0].prestige = 0.0f;  // a credit limit of 100000
+    economy_book_access::companies(records(economy))[0].loan = 95000;
     EXPECT_EQ(shop.loan_offer(4000), 5000);
     EXPECT_EQ(shop.loan_offer(6000), 0);
 
     // A purchase the money does not reach changes nothing but offers the loan; once taken it goes through.
-    records(economy).companies()[0].prestige = 20.0f;
-    records(economy).companies()[0].loan = 0;
-    records(economy).companies()[0].money = 7999;
+    economy_book_access::companies(records(economy))[0].prestige = 20.0f;
+    economy_book_access::companies(records(economy))[0].loan = 0;
+    economy_book_access::companies(records(economy))[0].money = 7999;
     const company_truck_t offer = build("van", shop.pending_driver(1));
     const auto short_of = shop.buy_truck(1, offer, -1);
     EXPECT_EQ(short_of.outcome, truck_shop_t::purchase_outcome_t::loan_offered);
@@ -158,8 +158,8 @@ TEST_F(truck_shop_test, a_shortfall_is_offered_the_next_loan_step_within_the_cei
     EXPECT_EQ(shop.buy_truck(1, offer, -1).outcome, truck_shop_t::purchase_outcome_t::bought);
     EXPECT_EQ(economy.book().companies()[0].money, 17999 - 8000);
 
-    records(economy).companies()[0].loan = 150000;
-    records(economy).companies()[0].money = 0;
+    economy_book_access::companies(records(economy))[0].loan = 150000;
+    economy_book_access::companies(records(economy))[0].money = 0;
     EXPECT_EQ(shop.buy_truck(2, build("van", shop.pending_driver(2)), -1).outcome,
               truck_shop_t::purchase_outcome_t::no_loan);
 }
@@ -172,24 +172,24 @@ TEST_F(truck_shop_test, a_purchase_without_offer_driver_slot_or_truck_record_cha
     EXPECT_EQ(shop.buy_truck(1, build("van", -1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
     EXPECT_EQ(shop.buy_truck(8, build("van", 1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
     EXPECT_EQ(shop.buy_truck(-1, build("van", 1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
-    records(economy).drivers()[1].truck = -1;
+    economy_book_access::drivers(records(economy))[1].truck = -1;
     EXPECT_EQ(shop.buy_truck(1, build("van", 1), -1).outcome, truck_shop_t::purchase_outcome_t::refused);
     EXPECT_EQ(economy.book().companies()[0].money, 50000);
     EXPECT_EQ(economy.book().companies()[0].trucks[1], -1);
 
     // No free driver the company's prestige reaches: nobody to buy a truck for.
     for (int32_t d = 1; d < 4; ++d)
-        records(economy).drivers()[static_cast<size_t>(d)].company = 2;
+        economy_book_access::drivers(records(economy))[static_cast<size_t>(d)].company = 2;
     EXPECT_EQ(shop.pending_driver(1), -1);
-    records(economy).companies()[0].prestige = 90.0f;
+    economy_book_access::companies(records(economy))[0].prestige = 90.0f;
     EXPECT_EQ(shop.pending_driver(1), 4);
-    records(economy).drivers()[4].flags |= driver_unknown_bit(0);
+    economy_book_access::drivers(records(economy))[4].flags |= driver_unknown_bit(0);
     EXPECT_EQ(shop.pending_driver(1), -1);
 }
 
 TEST_F(truck_shop_test, the_fleet_level_rises_at_the_fourth_and_seventh_truck_and_never_falls)
 {
-    records(economy).companies()[0].money = 1000000;
+    economy_book_access::companies(records(economy))[0].money = 1000000;
     std::vector<driver_t> drivers(economy.book().drivers().begin(), economy.book().drivers().end());
     std::vector<company_truck_t> trucks(economy.book().fleet().trucks().begin(), economy.book().fleet().trucks().end());
     while (drivers.size() < 8) {
@@ -197,8 +197,8 @@ TEST_F(truck_shop_test, the_fleet_level_rises_at_the_fourth_and_seventh_truck_an
         drivers.back().truck = static_cast<int32_t>(trucks.size());
         trucks.push_back(company_truck_t{});
     }
-    records(economy).drivers().replace(std::move(drivers));
-    records(economy).fleet().trucks().replace(std::move(trucks));
+    economy_book_access::drivers(records(economy)) = std::move(drivers);
+    economy_book_access::trucks(records(economy)).replace(std::move(trucks));
     const int32_t levels[] = {0, 0, 1, 1, 1, 2};  // after slots 1 to 6 are bought: 2 to 7 trucks
     for (int32_t slot = 1; slot <= 6; ++slot) {
         ASSERT_EQ(shop.buy_truck(slot, build("van", slot), -1).outcome, truck_shop_t::purchase_outcome_t::bought);
@@ -232,12 +232,12 @@ TEST_F(truck_shop_test, parts_replace_their_type_refund_in_full_and_need_more_mo
     ASSERT_TRUE(truck_acc_def_stats("rig", "motor", motor));
     ASSERT_TRUE(truck_acc_def_stats("rig", "horn", horn));
 
-    records(economy).companies()[0].money = turbo;
+    economy_book_access::companies(records(economy))[0].money = turbo;
     EXPECT_EQ(shop.buy_part(0, "turbo"), truck_shop_t::part_outcome_t::too_dear);
     EXPECT_FALSE(has_part(0, "turbo"));
 
     // The turbo takes the motor's place (both engines), and the motor's own price comes back.
-    records(economy).companies()[0].money = turbo + 1;
+    economy_book_access::companies(records(economy))[0].money = turbo + 1;
     EXPECT_EQ(shop.buy_part(0, "turbo"), truck_shop_t::part_outcome_t::bought);
     EXPECT_TRUE(has_part(0, "turbo"));
     EXPECT_FALSE(has_part(0, "motor"));
@@ -246,12 +246,12 @@ TEST_F(truck_shop_test, parts_replace_their_type_refund_in_full_and_need_more_mo
     EXPECT_FLOAT_EQ(shop.slot_record(0)->rating, truck_rating(economy.book().drivers(), *shop.slot_record(0)));
 
     // A new type goes into the first free place; with none free nothing is bought.
-    records(economy).companies()[0].money = 100000;
+    economy_book_access::companies(records(economy))[0].money = 100000;
     for (int i = 3; i < truck_accessory_count; ++i)
-        std::snprintf(records(economy).fleet().trucks()[0].accessories[i], 32, "junk%d", i);
+        std::snprintf(economy_book_access::trucks(records(economy))[0].accessories[i], 32, "junk%d", i);
     EXPECT_EQ(shop.buy_part(0, "horn"), truck_shop_t::part_outcome_t::no_place);
     EXPECT_EQ(economy.book().companies()[0].money, 100000);
-    records(economy).fleet().trucks()[0].accessories[40][0] = '\0';
+    economy_book_access::trucks(records(economy))[0].accessories[40][0] = '\0';
     EXPECT_EQ(shop.buy_part(0, "horn"), truck_shop_t::part_outcome_t::bought);
     EXPECT_STREQ(shop.slot_record(0)->accessories[40], "horn");
     EXPECT_EQ(economy.book().companies()[0].money, 100000 - horn);
@@ -269,7 +269,7 @@ TEST_F(truck_shop_test, parts_replace_their_type_refund_in_full_and_need_more_mo
 
 TEST_F(truck_shop_test, a_plain_colour_takes_every_paint_job_off_for_free)
 {
-    records(economy).companies()[0].money = 100000;
+    economy_book_access::companies(records(economy))[0].money = 100000;
     ASSERT_EQ(shop.buy_part(0, "flames"), truck_shop_t::part_outcome_t::bought);
     EXPECT_TRUE(has_part(0, "flames"));
     EXPECT_FALSE(has_part(0, "paint"));  // one paint job replaces the other
@@ -285,10 +285,10 @@ TEST_F(truck_shop_test, a_plain_colour_takes_every_paint_job_off_for_free)
 TEST_F(truck_shop_test, a_hired_driver_takes_over_the_truck_and_its_wage_enters_the_week)
 {
     own(1, 1);
-    records(economy).drivers()[1].salary = 600;
-    records(economy).drivers()[4].salary = 700;
-    records(economy).drivers()[4].pref_cities[0] = 7;
-    records(economy).companies()[0].money = 0;
+    economy_book_access::drivers(records(economy))[1].salary = 600;
+    economy_book_access::drivers(records(economy))[4].salary = 700;
+    economy_book_access::drivers(records(economy))[4].pref_cities[0] = 7;
+    economy_book_access::companies(records(economy))[0].money = 0;
     economy.weekly_report();
     const int32_t costs_before = economy.book().companies()[0].week_costs;
 

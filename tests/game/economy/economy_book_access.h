@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <span>
+#include <vector>
 
 #include "game/economy/economy_book.h"
 #include "game/economy/economy_ctrl.h"
@@ -14,7 +16,15 @@ struct economy_book_access {
     static economy_career_t& career(economy_book_t& book) { return book.career_; }
     static std::span<cargo_t> cargos(economy_book_t& book) { return book.cargos_.cargos_; }
     static std::span<cargo_t> special_cargos(economy_book_t& book) { return book.cargos_.specials_; }
-    static std::span<dealer_t> dealers(economy_book_t& book) { return book.fleet().dealers_; }
+    static std::span<dealer_t> dealers(economy_book_t& book) { return book.fleet_.dealers_; }
+    // The drivers' trucks, whole, for the tests that stand trucks up or set their stored fields.
+    static economy_record_list_t<company_truck_t>& trucks(economy_book_t& book) { return book.fleet_.trucks_; }
+    // The companies and the drivers, whole, for the tests that stand them up or set their stored fields.
+    static std::array<company_t, economy_company_count>& companies(economy_book_t& book)
+    {
+        return book.companies_.companies_;
+    }
+    static std::vector<driver_t>& drivers(economy_book_t& book) { return book.drivers_.drivers_; }
     // The cities, the traders and the docks, whole, for the tests that stand up a map of their own.
     static economy_record_list_t<city_t>& cities(economy_book_t& book) { return book.cities_; }
     static economy_record_list_t<trader_t>& traders(economy_book_t& book) { return book.traders_; }

@@ -115,8 +115,8 @@ TEST_F(economy_rules_test, a_scenario_sets_goal_time_money_and_three_opponents_o
     // Without drivers or trucks no company gets a truck and no draw picks index -1.
     economy_ctrl_e empty;
     load(empty);
-    records(empty).drivers().replace({});
-    records(empty).fleet().trucks().replace({});
+    economy_book_access::drivers(records(empty)) = {};
+    economy_book_access::trucks(records(empty)).replace({});
     empty.accounts().load_scenario();
     for (const company_t& company : empty.book().companies())
         EXPECT_EQ(company.trucks[0], -1);
@@ -204,19 +204,19 @@ TEST_F(economy_rules_test, money_and_the_weeks_settlement_stay_within_the_econom
 {
     economy_ctrl_e economy;
     load(economy);
-    records(economy).companies()[0].money = economy_money_limit - 50000;
+    economy_book_access::companies(records(economy))[0].money = economy_money_limit - 50000;
     for (int i = 0; i < 3; ++i)
         economy.cheat(3);
     EXPECT_EQ(economy.book().companies()[0].money, economy_money_limit) << "cheat money repeated stops at the limit";
 
     // Eight trucks of drivers on the highest wage and a haul score at the limit: the week's costs are
     // summed wide, and the money stops at the lower limit instead of wrapping round to a fortune.
-    records(economy).companies()[0].money = -economy_money_limit + 10;
-    records(economy).companies()[0].haul_score_second = economy_money_limit;
+    economy_book_access::companies(records(economy))[0].money = -economy_money_limit + 10;
+    economy_book_access::companies(records(economy))[0].haul_score_second = economy_money_limit;
     for (int slot = 0; slot < company_truck_slots; ++slot)
-        records(economy).companies()[0].trucks[slot] = 0;
-    records(economy).drivers()[0].salary = economy_salary_limit;
-    records(economy).fleet().trucks()[0].owner = 0;
+        economy_book_access::companies(records(economy))[0].trucks[slot] = 0;
+    economy_book_access::drivers(records(economy))[0].salary = economy_salary_limit;
+    economy_book_access::trucks(records(economy))[0].owner = 0;
     economy.weekly_report();
     EXPECT_EQ(economy.book().companies()[0].week_costs, economy_money_limit);
     EXPECT_EQ(economy.book().companies()[0].money, -economy_money_limit);
@@ -346,7 +346,7 @@ TEST_F(economy_rules_test, a_driver_walks_his_route_in_its_direction_and_stops_a
         {1, 7, 8, 100.0f},
     };
     for (const auto& c : cases) {
-        driver_t& driver = records(economy).drivers()[0];
+        driver_t& driver = economy_book_access::drivers(records(economy))[0];
         driver.jobs[0] = c.job;
         economy.computer_drivers().start_leg(0);
         ASSERT_TRUE(driver.state & driver_has_route);
@@ -377,7 +377,7 @@ TEST_F(economy_rules_test, a_leg_of_no_time_is_delivered_without_nan_progress)
     load(economy);
     economy.jobs().generate_jobs();
     economy.computer_drivers().init_jobs();
-    driver_t& driver = records(economy).drivers()[0];
+    driver_t& driver = economy_book_access::drivers(records(economy))[0];
     driver.truck = -1;  // no truck: the leg takes no time
     economy.computer_drivers().start_leg(0);
     driver.flags &= ~driver_loading;
@@ -437,14 +437,14 @@ TEST_F(economy_rules_test, an_opponent_on_level_2_hires_a_known_driver_at_each_c
         economy_ctrl_e economy;
         load(economy);
         economy.computer_drivers().company_ai().set_level(2);
-        company_t& company = records(economy).companies()[1];
+        company_t& company = economy_book_access::companies(records(economy))[1];
         company.money = 1000000;
         company.prestige = 50.0f;
         for (int slot = 1; slot <= c.filled_before; ++slot)
             company.trucks[slot] = (slot - 1) % 4;
         for (int32_t d = 0; d < 4; ++d)
-            records(economy).drivers()[static_cast<size_t>(d)].company = 1;
-        for (driver_t& driver : records(economy).drivers())
+            economy_book_access::drivers(records(economy))[static_cast<size_t>(d)].company = 1;
+        for (driver_t& driver : economy_book_access::drivers(records(economy)))
             driver.flags &= ~driver_unknown_bit(1);
         // Companies 1, 2 and 3 are stepped in turn, never the player's.
         world.now = 301.0;
@@ -468,7 +468,7 @@ TEST_F(economy_rules_test, the_main_hud_shows_time_left_money_and_a_day_time_at_
     economy_ctrl_e economy;
     economy.set_world(&world);
     economy_book_access::career(records(economy)).time_left = 90061.0f;
-    records(economy).companies()[0].money = 1234;
+    economy_book_access::companies(records(economy))[0].money = 1234;
     economy.open_main_hud(1);
     EXPECT_EQ(world.hud_windows, 1);
     char money[128];
@@ -571,7 +571,7 @@ TEST_F(economy_rules_test, a_hired_drivers_delivery_names_the_damage_from_6_perc
         records(economy).jobs().replace(std::vector<job_t>(2, job_t{}));
         records(economy).jobs()[0] = {0, 0, 1, 100000.0f, 0};
         records(economy).jobs()[1] = {-1, 0, 0, 0.0f, 0};
-        driver_t& driver = records(economy).drivers()[2];
+        driver_t& driver = economy_book_access::drivers(records(economy))[2];
         driver.company = 0;
         driver.jobs[0] = 0;
         world.pages.clear();
@@ -590,7 +590,7 @@ TEST_F(economy_rules_test, a_driver_without_a_route_drives_his_leg_by_time_and_i
     load(economy);
     economy.jobs().generate_jobs();
     economy.computer_drivers().init_jobs();
-    driver_t& driver = records(economy).drivers()[0];
+    driver_t& driver = economy_book_access::drivers(records(economy))[0];
     ASSERT_EQ(driver.state & driver_has_route, 0);
     driver.flags &= ~driver_loading;
     ASSERT_GT(driver.leg_time, 0.0f);

@@ -93,13 +93,14 @@ struct live_section_t {
         return economy_book_access::career(economy_book_access::book(e));
     }
     explicit live_section_t(economy_ctrl_e& e)
-        : companies(economy_book_access::book(e).companies()), drivers(economy_book_access::book(e).drivers()),
+        : companies(economy_book_access::companies(economy_book_access::book(e))),
+          drivers(economy_book_access::drivers(economy_book_access::book(e))),
           cities(economy_book_access::cities(economy_book_access::book(e))),
           cargos(economy_book_access::cargos(economy_book_access::book(e))),
           special_cargos(economy_book_access::special_cargos(economy_book_access::book(e))),
           traders(economy_book_access::traders(economy_book_access::book(e))),
           dealers(economy_book_access::dealers(economy_book_access::book(e))),
-          trucks(economy_book_access::book(e).fleet().trucks()), jobs(economy_book_access::book(e).jobs()),
+          trucks(economy_book_access::trucks(economy_book_access::book(e))), jobs(economy_book_access::book(e).jobs()),
           week(career(e).week), player_job(e.jobs().player_job()), time_left(career(e).time_left),
           game_over_reason(career(e).game_over_reason), level(career(e).level), goal_kind(career(e).goal_kind),
           goal_target(career(e).goal_target), outcome(career(e).outcome), instructions(career(e).instructions),

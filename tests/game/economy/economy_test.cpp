@@ -181,7 +181,7 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
     std::vector<cargo_t> cargos(2, cargo_t{});
     cargos[0].income = 100;
     records(economy).restore_cargos(std::move(cargos), {});
-    records(economy).fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
+    economy_book_access::trucks(records(economy)).replace(std::vector<company_truck_t>(1, company_truck_t{}));
     economy_book_access::cities(records(economy)).replace(std::vector<city_t>(1, city_t{}));
     economy_book_access::cities(records(economy))[0].master = -1;
     struct {
@@ -201,8 +201,8 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
     };
     for (const auto& c : cases) {
         one_job(economy, 1.0f);
-        records(economy).companies()[0].prestige = c.prestige;
-        records(economy).fleet().trucks()[0].prestige = c.truck_prestige;
+        economy_book_access::companies(records(economy))[0].prestige = c.prestige;
+        economy_book_access::trucks(records(economy))[0].prestige = c.truck_prestige;
         economy_book_access::cities(records(economy))[0].master = c.master ? 0 : -1;
         records(economy).jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
         int32_t cut = -1, bonus = -1;
@@ -232,8 +232,8 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
     economy_ctrl_e economy;
     economy.set_world(&world);
     records(economy).restore_cargos(std::vector<cargo_t>(2, cargo_t{}), {});
-    records(economy).fleet().trucks().replace(std::vector<company_truck_t>(1, company_truck_t{}));
-    records(economy).companies()[0].trucks[0] = 0;
+    economy_book_access::trucks(records(economy)).replace(std::vector<company_truck_t>(1, company_truck_t{}));
+    economy_book_access::companies(records(economy))[0].trucks[0] = 0;
     one_job(economy, 1.0f);
     struct {
         float start;
@@ -247,8 +247,8 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
         {99.9f, 0, false, 100.0f},
     };
     for (const auto& c : cases) {
-        records(economy).companies()[0].prestige = c.start;
-        records(economy).fleet().trucks()[0].prestige = c.truck_prestige;
+        economy_book_access::companies(records(economy))[0].prestige = c.start;
+        economy_book_access::trucks(records(economy))[0].prestige = c.truck_prestige;
         records(economy).jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
         economy.accounts().pay(0, 0, 0, 0.0f, nullptr, nullptr);
         EXPECT_NEAR(economy.book().companies()[0].prestige, c.overweight ? 49.8f : c.after, 1e-4f) << c.start;
@@ -260,13 +260,13 @@ TEST_F(economy_test, the_week_settles_wages_maintenance_and_loans)
 {
     economy_ctrl_e economy;
     load(economy);
-    records(economy).companies()[0].money = 10000;
-    records(economy).companies()[0].loan = 15;
-    records(economy).companies()[0].haul_score_second = 1000;
-    records(economy).companies()[0].trucks[0] = 0;
-    records(economy).drivers()[0].salary = 700;
-    records(economy).drivers()[0].week_income = 500;
-    records(economy).companies()[1].loan = 9;
+    economy_book_access::companies(records(economy))[0].money = 10000;
+    economy_book_access::companies(records(economy))[0].loan = 15;
+    economy_book_access::companies(records(economy))[0].haul_score_second = 1000;
+    economy_book_access::companies(records(economy))[0].trucks[0] = 0;
+    economy_book_access::drivers(records(economy))[0].salary = 700;
+    economy_book_access::drivers(records(economy))[0].week_income = 500;
+    economy_book_access::companies(records(economy))[1].loan = 9;
     economy.jobs().offer().active = 1;
     economy.weekly_report();
     // 700 + 0.3 x 1000 = 1000; maintenance 40 x 9 + 100 = 460.
@@ -287,8 +287,8 @@ TEST_F(economy_test, a_loan_taken_or_repaid_moves_the_money_with_it_and_leaves_t
 {
     economy_ctrl_e economy;
     load(economy);
-    records(economy).companies()[0].money = 5000;
-    records(economy).companies()[1].loan = 7;
+    economy_book_access::companies(records(economy))[0].money = 5000;
+    economy_book_access::companies(records(economy))[1].loan = 7;
     economy.accounts().take_loan(20000);
     EXPECT_EQ(economy.book().companies()[0].loan, 20000);
     EXPECT_EQ(economy.book().companies()[0].money, 25000);
@@ -338,7 +338,7 @@ TEST_F(economy_test, game_over_is_set_once_and_cheats_mark_the_game)
     economy.set_world(&world);
     economy_book_access::career(records(economy)).goal_kind = goal_money;
     economy_book_access::career(records(economy)).goal_target = 5000;
-    records(economy).companies()[2].money = 6000;
+    economy_book_access::companies(records(economy))[2].money = 6000;
     economy.accounts().update_clock(30000.0f);
     EXPECT_EQ(economy.book().career().game_over_reason, 3);
     EXPECT_EQ(economy.book().career().outcome, -1);
@@ -445,7 +445,7 @@ TEST_F(economy_test, a_save_file_ends_with_the_trailer_of_week_and_clock_and_rea
     load(economy);
     economy.jobs().generate_jobs();
     economy_book_access::career(records(economy)).week = 7;
-    records(economy).companies()[1].last_step_time = 12345.0;
+    economy_book_access::companies(records(economy))[1].last_step_time = 12345.0;
     world.clock = 90061.0f;
     std::filesystem::create_directories(home_ / "saves");
     economy_save_owners_t save(economy);
@@ -605,10 +605,10 @@ TEST_F(economy_test, a_seeded_career_of_ten_weeks_ends_on_a_fixed_hash)
     economy.computer_drivers().init_jobs();
     economy.computer_drivers().company_ai().set_level(2);
     for (int c = 1; c < economy_company_count; ++c) {
-        records(economy).companies()[c].money = 300000;
-        records(economy).companies()[c].prestige = 50.0f;
-        records(economy).companies()[c].trucks[0] = c;
-        records(economy).drivers()[static_cast<size_t>(c)].company = static_cast<int8_t>(c);
+        economy_book_access::companies(records(economy))[c].money = 300000;
+        economy_book_access::companies(records(economy))[c].prestige = 50.0f;
+        economy_book_access::companies(records(economy))[c].trucks[0] = c;
+        economy_book_access::drivers(records(economy))[static_cast<size_t>(c)].company = static_cast<int8_t>(c);
     }
     // Ten game weeks at 80 game seconds per real second, one frame a second.
     const int frames_per_week = 604800 / 80;
@@ -675,11 +675,12 @@ TEST_F(economy_test, the_cb_card_shows_the_drivers_portrait_and_who_employs_him_
     write_data_file("defs/drivers/ann.def", "driver {\n name = Ann\n imgs = \"face_ann.shd|face_ann_small.shd\"\n}\n");
     economy_ctrl_e economy;
     load(economy);
-    std::snprintf(records(economy).companies()[1].name, sizeof records(economy).companies()[1].name, "Opponent 2");
-    records(economy).companies()[1].trucks[0] = 1;
-    records(economy).fleet().trucks()[1].owner = 1;
-    records(economy).drivers()[1].company = 1;
-    records(economy).drivers()[2].company = 1;
+    std::snprintf(economy_book_access::companies(records(economy))[1].name,
+                  sizeof economy_book_access::companies(records(economy))[1].name, "Opponent 2");
+    economy_book_access::companies(records(economy))[1].trucks[0] = 1;
+    economy_book_access::trucks(records(economy))[1].owner = 1;
+    economy_book_access::drivers(records(economy))[1].company = 1;
+    economy_book_access::drivers(records(economy))[2].company = 1;
     struct card_case_t {
         int32_t driver;
         const char* image;
@@ -693,9 +694,10 @@ TEST_F(economy_test, the_cb_card_shows_the_drivers_portrait_and_who_employs_him_
         EXPECT_STREQ(employer, c.employer) << "driver " << c.driver;
     }
 
-    std::snprintf(records(economy).companies()[0].name, sizeof records(economy).companies()[0].name, "Rosa");
-    records(economy).drivers()[3].flags |= driver_is_player;
-    records(economy).drivers()[3].voice = 2;
+    std::snprintf(economy_book_access::companies(records(economy))[0].name,
+                  sizeof economy_book_access::companies(records(economy))[0].name, "Rosa");
+    economy_book_access::drivers(records(economy))[3].flags |= driver_is_player;
+    economy_book_access::drivers(records(economy))[3].voice = 2;
     char speaker[32] = "";
     int32_t voice = -1;
     ASSERT_TRUE(economy.cb_speaker(-1, speaker, 32, voice));
