@@ -45,7 +45,7 @@ void press(uint32_t code, bool down)
 
 std::vector<std::string> commands_run;
 // A console command that records its name and first argument.
-void record_command()
+void record_bound_command()
 {
     commands_run.push_back(std::string(cmd_argv(0)) + (cmd_argc() > 1 ? std::string(" ") + cmd_argv(1) : ""));
 }
@@ -222,10 +222,10 @@ TEST_F(input_bindings_test, a_key_tapped_in_a_modal_loop_is_not_held_after_it)
 TEST_F(input_bindings_test, pressed_key_runs_its_commands_once_per_press)
 {
     commands_run.clear();
-    ASSERT_TRUE(cmd_register_command("game_menu", record_command));
+    ASSERT_TRUE(cmd_register_command("game_menu", record_bound_command));
     // Stand in for the UI's own "ui" command to see its words.
     ASSERT_TRUE(cmd_unregister_command("ui"));
-    ASSERT_TRUE(cmd_register_command("ui", record_command));
+    ASSERT_TRUE(cmd_register_command("ui", record_bound_command));
     ASSERT_TRUE(bind_add_cmd("esc", "game_menu", 1, 0));
     ASSERT_TRUE(bind_add_cmd("pause", "pause", 1, 0));
     ASSERT_TRUE(bind_add_cmd("esc", "ui t console:system_02", 1, 0));
@@ -244,7 +244,7 @@ TEST_F(input_bindings_test, pressed_key_runs_its_commands_once_per_press)
 TEST_F(input_bindings_test, bound_command_runs_in_the_frame_its_key_goes_down)
 {
     commands_run.clear();
-    ASSERT_TRUE(cmd_register_command("screenshot", record_command));
+    ASSERT_TRUE(cmd_register_command("screenshot", record_bound_command));
     ASSERT_TRUE(bind_add_cmd("F10", "screenshot", 0, 1));
     inp_event_t event;
     event.time = 0.5;
@@ -259,7 +259,7 @@ TEST_F(input_bindings_test, bound_command_runs_in_the_frame_its_key_goes_down)
 TEST_F(input_bindings_test, a_command_bound_to_the_wheel_runs_in_each_frame_it_turns)
 {
     commands_run.clear();
-    ASSERT_TRUE(cmd_register_command("screenshot", record_command));
+    ASSERT_TRUE(cmd_register_command("screenshot", record_bound_command));
     ASSERT_TRUE(cmd_execute("bind wheelup screenshot"));
     inp_set_mouse_state(1);
     inp_event_t wheel;

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "physics/cd_geo_box.h"
 #include "physics/cd_test_counts.h"
 #include "physics/phys_body.h"
+#include "physics/phys_pair.h"
 #include "physics/physproc.h"
 
 // Geometry with no items and empty bounds: offered to every query, never hit.
@@ -79,6 +81,11 @@ protected:
         box->set_position(centre);
         insert(box);
         return made;
+    }
+    // A pair filter that touches the geometry at `user` and finds every other one solid.
+    static int touch_one(uintptr_t user, const cd_geo_t*, const cd_geo_t* candidate)
+    {
+        return reinterpret_cast<const cd_geo_t*>(user) == candidate ? phys_pair_touch : phys_pair_solid;
     }
     void insert(cd_geo_t* geometry)
     {

@@ -58,12 +58,6 @@ int ignore_one(uintptr_t user, const cd_geo_t*, const cd_geo_t* candidate)
     return reinterpret_cast<const cd_geo_t*>(user) == candidate ? phys_pair_ignore : phys_pair_solid;
 }
 
-// Touch for the geometry at `user`, solid for every other one.
-int touch_one(uintptr_t user, const cd_geo_t*, const cd_geo_t* candidate)
-{
-    return reinterpret_cast<const cd_geo_t*>(user) == candidate ? phys_pair_touch : phys_pair_solid;
-}
-
 TEST_F(ray_group_test, two_tops_met_at_one_distance_give_the_one_a_lone_ray_gives_though_the_group_meets_them_in_turn)
 {
     // The hash holds `right` (one column of 200-unit cells) before `left` (two columns): a lone ray over

@@ -10,12 +10,6 @@ namespace {
 
 using sweep_test = physproc_test_t;
 
-// A filter that touches the geometry at `user` and finds every other one solid.
-int touch_one(uintptr_t user, const cd_geo_t*, const cd_geo_t* candidate)
-{
-    return reinterpret_cast<const cd_geo_t*>(user) == candidate ? phys_pair_touch : phys_pair_solid;
-}
-
 TEST_F(sweep_test, pair_test_finds_the_floor_triangles_under_a_box_and_nothing_above_them)
 {
     grid_mesh_t floor(4, 4, 100.0f, 0.0f, 2);
