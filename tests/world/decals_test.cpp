@@ -7,6 +7,7 @@
 
 #include "../frame/frame_fixture.h"
 #include "../physics/grid_mesh.h"
+#include "../physics/undrawn_geometry.h"
 #include "engine/entity_reg.h"
 #include "engine/gfx_record.h"
 #include "engine/process.h"
@@ -226,20 +227,10 @@ TEST_F(decals_test, more_points_than_sixteen_bit_indices_can_number_are_cut_to_w
 
 // A ground of collision-only triangles (as the road's invisible walls): no wrap or plain decal is laid
 // on it.
-class hidden_ground_t : public grid_mesh_t {
-public:
-    using grid_mesh_t::grid_mesh_t;
-    void get_item(cd_item_t& item, int redirect) override
-    {
-        grid_mesh_t::get_item(item, redirect);
-        item.drawn = false;
-    }
-};
-
 TEST_F(decals_test, no_decal_is_laid_on_triangles_the_world_does_not_draw)
 {
     world_->physics().remove_geom(&ground_);
-    hidden_ground_t hidden{10, 10, 100.0f, 1.0f, 4};
+    undrawn_t<grid_mesh_t> hidden{10, 10, 100.0f, 1.0f, 4};
     world_->physics().insert_geom(&hidden);
     write_data_file("scripts/decals/plain.esc", "entity decals.plain { x_scale = 100; y_scale = 100; }\n");
     EXPECT_EQ(shoot(450.0f, 430.0f), nullptr);

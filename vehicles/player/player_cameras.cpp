@@ -11,6 +11,9 @@
 #include "common/engine_api.h"
 #include "common/hud_components.h"
 #include "common/world_view.h"
+#include "physics/cd_geo.h"
+#include "physics/cd_item.h"
+#include "physics/phys_contact.h"
 #include "physics/phys_pair.h"
 #include "physics/physproc.h"
 #include "vehicles/player/car_player.h"
@@ -51,6 +54,33 @@ float approach(float value, float target, float step)
     if (value < target)
         return std::min(value + step, target);
     return std::max(value - step, target);
+}
+
+// Whether something the world draws stands on the segment from `from` to `to`. The collision-only walls
+// beside the open roads are looked through: a truck that came back onto the road past one had its
+// view behind blocked by what the player cannot see, and the camera climbed and fell into the cabin.
+bool sight_blocked(physproc_t& world, const phys_pair_t& pair, vec3_t from, const vec3_t& to)
+{
+    const vec3_t along = to - from;
+    if (along.length_sq() <= 0.0f)
+        return false;
+    const vec3_t direction = along.normalized();
+    // Each look starts a centimetre past the unseen wall the last one met, so the looks come to the end.
+    for (;;) {
+        const phys_contact_t* const hit = world.ray_cast(from, to, &pair, nullptr, 0, 0);
+        if (!hit)
+            return false;
+        if (hit->second_item == cd_item_none || !hit->second)
+            return true;
+        cd_item_t item;
+        item.id = hit->second_item;
+        hit->second->get_item(item, 0);
+        if (item.drawn)
+            return true;
+        from = hit->position + direction;
+        if ((to - from).dot(direction) <= 0.0f)
+            return false;
+    }
 }
 
 // The frame mirrored left to right (its own inverse).
@@ -276,7 +306,7 @@ void player_cameras_t::place(mat4_t& matrix, mat4_t& inverse)
         const vec3_t along = camera_point - from;
         const vec3_t past =
             along.length_sq() > 0.0f ? camera_point + along.normalized() * view_clearance : camera_point;
-        view_clear_ = !world || !world->ray_cast(from, past, &pair, nullptr, 0, 0);
+        view_clear_ = !world || !sight_blocked(*world, pair, from, past);
         if (view_clear_ || pass >= most_passes)
             break;
     }

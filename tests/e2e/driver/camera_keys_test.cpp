@@ -1,6 +1,7 @@
 // The camera keys as a new player meets them, with the keys and the mouse only: backing up, the top-down
 // camera ("3") keeps looking straight down with the truck's nose up the screen; the orbit camera ("5")
-// holds its place around the truck until the mouse turns it, and then holds the new place.
+// holds its place around the truck until the mouse turns it, and then holds the new place; the chase
+// camera ("2") stays behind a truck that comes back onto an open road across the field.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,8 @@
 #include "drawn_world.h"
 #include "drive_fixture.h"
 #include "engine/matrix.h"
+#include "road/network/map_edge.h"
+#include "route_driver.h"
 
 namespace {
 
@@ -83,6 +86,57 @@ TEST_F(camera_keys_test, the_orbit_camera_holds_its_place_until_the_mouse_turns_
     ASSERT_TRUE(frames(200));
     ASSERT_NO_FATAL_FAILURE(camera_from_truck(*tracker, later));
     EXPECT_LT((later - turned).length(), 5.0f) << "the orbit camera went on turning after the mouse stopped";
+}
+
+TEST_F(camera_keys_test, a_truck_back_on_the_road_from_the_field_keeps_its_chase_camera_behind_it)
+{
+    std::unique_ptr<truck_tracker_t> tracker;
+    std::vector<route_point_t> route;
+    ASSERT_NO_FATAL_FAILURE(start_on_the_way_to("lumen_foods.def", tracker, route));
+    // Up to 30 m short of the first open road that leaves a junction 200 m or more along the way.
+    size_t road = 0;
+    float along = 0.0f;
+    for (size_t i = 1; i < route.size() && !road; ++i) {
+        along += ground_distance(route[i].lane, route[i - 1].lane);
+        if (along > 20000.0f && roads_.network().edges[route[i].edge].kind == map_edge_road &&
+            map_edge_kind_is_prefab(roads_.network().edges[route[i - 1].edge].kind))
+            road = i;
+    }
+    ASSERT_GT(road, 8u) << "the way leaves a junction on an open road";
+    route.resize(road - 8);
+    drive(route, *tracker, 300.0f, "to the junction");
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Off the junction's corner onto the field, on along the road 24 m off its middle, and back across it.
+    const truck_pose_t start = tracker->pose();
+    route_driver_t::settings_t settings;
+    settings.top_speed = 5.0f;
+    route_driver_t driver(line_through(start, start,
+                                       {{6.0f, 12.0f, 45.0f},
+                                        {20.0f, 30.0f, 20.0f},
+                                        {24.0f, 55.0f, 0.0f},
+                                        {24.0f, 75.0f, 0.0f},
+                                        {16.0f, 88.0f, -70.0f},
+                                        {2.0f, 92.0f, -88.0f},
+                                        {-6.0f, 92.0f, -90.0f}}),
+                          settings);
+    const float dt = static_cast<float>(game_.frame_seconds());
+    int lifted = 0;
+    for (int i = 0; i < static_cast<int>(60.0f / dt) && !driver.arrived(); ++i) {
+        ASSERT_TRUE(frames(1));
+        // The chase view looks down at the truck 15 degrees from 21 m behind it.
+        vec3_t offset;
+        ASSERT_NO_FATAL_FAILURE(camera_from_truck(*tracker, offset));
+        driver.step(tracker->pose(), dt);
+        mat4_t to_world;
+        ASSERT_TRUE(main_view_camera(to_world));
+        const vec3_t look = mult_normal_matrix_fast(to_world, vec3_t(0.0f, 0.0f, -1.0f));
+        if ((look.y < -0.5f || offset.length() < 1500.0f) && lifted++ == 0)
+            ADD_FAILURE() << "the chase camera left its place behind the truck: " << offset.length() / 100.0f
+                          << " m off it, looking " << look.y << " down";
+    }
+    driver.release_keys();
+    EXPECT_TRUE(driver.arrived()) << "the truck did not come back across the road";
 }
 
 }  // namespace

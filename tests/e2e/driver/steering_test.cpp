@@ -1,6 +1,7 @@
 // Steering by keys at the frame rates a window gets: the same taps and holds turn the drawn truck by the
 // same angle at 10, 15, 30 and 60 frames a second, the truck stops turning once the wheel is back, and
-// the drawn chase and top-down views follow it alike.
+// the drawn chase and top-down views follow it alike. With the wheel left alone, a rig on a straight
+// holds the line it was put on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,6 +176,64 @@ TEST_F(steering_test, the_drawn_top_down_view_turns_with_the_truck_at_every_fram
         for (const drawn_frame_t& frame : drawn)
             ASSERT_NEAR(turned(frame.view, frame.truck), 0.0f, 0.5f)
                 << "the top-down view at " << frame.time << " s, " << rate << " frames a second";
+}
+
+// The first stretch of `route` from its point `from` on whose road runs `length` cm within 30 cm of a
+// straight line: the indices of its first and last points, false when there is none.
+bool find_straight(const std::vector<route_point_t>& route, size_t from, float length, size_t& out_first,
+                   size_t& out_last)
+{
+    for (size_t first = from; first < route.size(); ++first) {
+        size_t last = first;
+        while (last + 1 < route.size() && ground_distance(route[first].lane, route[last].lane) < length)
+            ++last;
+        if (ground_distance(route[first].lane, route[last].lane) < length)
+            return false;
+        const std::vector<route_point_t> chord{route[first], route[last]};
+        bool straight = true;
+        for (size_t k = first; k <= last && straight; ++k)
+            straight = across_route(chord, 0, route[k].middle) < 30.0f;
+        if (straight) {
+            out_first = first;
+            out_last = last;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(steering_test, a_rig_with_the_wheel_left_alone_holds_its_line_down_a_straight_for_20_seconds)
+{
+    // Timber from Ostervale towards Tarsk Quarry, driven to the first 500 m straight of the road.
+    std::unique_ptr<truck_tracker_t> tracker;
+    ASSERT_NO_FATAL_FAILURE(start_career_towing("Ostervale", tracker));
+    const int32_t entry = dock_of("greywell_timber.def");
+    std::vector<route_point_t> route;
+    ASSERT_TRUE(roads_.route(entry, dock_of("tarsk_quarry.def"), 400.0f, route));
+    leave_yard_onto(route, *tracker, entry);
+    ASSERT_FALSE(HasFatalFailure());
+    size_t first = 0, last = 0;
+    ASSERT_TRUE(find_straight(route, 0, 50000.0f, first, last)) << "the road has a 500 m straight";
+    route.resize(first + 8);
+    drive_fixture_t::drive(route, *tracker, 600.0f, "to the straight");
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Up held, no steering key: the rig keeps on the line it stood on, whatever its heading.
+    const truck_pose_t start = tracker->pose();
+    const vec3_t along = vec3_t{start.forward.x, 0.0f, start.forward.z}.normalized();
+    hold_key("Up", true);
+    float worst = 0.0f;
+    for (int i = 0; i < static_cast<int>(20.0f / game_.frame_seconds()); ++i) {
+        ASSERT_TRUE(frames(1));
+        ASSERT_TRUE(tracker->update());
+        const vec3_t moved = tracker->pose().position - start.position;
+        worst = std::max(worst, std::fabs(moved.x * along.z - moved.z * along.x));
+    }
+    hold_key("Up", false);
+    const float driven = (tracker->pose().position - start.position).dot(along);
+    EXPECT_GT(driven, 15000.0f) << "the rig drove on down the straight";
+    // Half a metre either way is the room a truck has in its lane.
+    EXPECT_LT(worst, 50.0f) << "the rig wandered off its line over " << driven / 100.0f << " m";
 }
 
 }  // namespace

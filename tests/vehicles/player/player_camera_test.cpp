@@ -9,6 +9,7 @@
 #include "physics/cd_geo_box.h"
 #include "physics/physproc.h"
 #include "common/world_view.h"
+#include "../../physics/undrawn_geometry.h"
 #include "../body_state_access.h"
 #include "../truck_make_access.h"
 
@@ -156,6 +157,35 @@ TEST_F(player_camera_test, a_blocked_view_lowers_the_camera_into_the_cabin_unles
     EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_cabin);
     EXPECT_EQ(truck->cameras().obstruction_pitch(), -90.0f);
     world_->physics().remove_geom(&wall);
+}
+
+TEST_F(player_camera_test, a_wall_the_world_does_not_draw_hides_nothing_and_what_stands_beyond_it_still_does)
+{
+    car_player_e* truck = player();
+    // An unseen roof low over the truck: the camera looks through it and keeps its place.
+    undrawn_t<cd_geo_box_t> unseen({8000.0f, 100.0f, 8000.0f}, nullptr, -1, -1);
+    unseen.set_position(truck->get_position() + vec3_t(0.0f, 350.0f, 0.0f));
+    world_->physics().insert_geom(&unseen);
+    frames(1);
+    for (int i = 0; i < 30; ++i) {
+        mat4_t matrix, inverse;
+        truck->cameras().place(matrix, inverse);
+    }
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_chase);
+    EXPECT_EQ(truck->cameras().obstruction_pitch(), 0.0f);
+
+    // A drawn roof above it still hides every camera place.
+    cd_geo_box_t roof({8000.0f, 100.0f, 8000.0f}, nullptr, -1, -1);
+    roof.set_position(truck->get_position() + vec3_t(0.0f, 450.0f, 0.0f));
+    world_->physics().insert_geom(&roof);
+    frames(1);
+    for (int i = 0; i < 30 && truck->cameras().mode() == car_player_e::cam_chase; ++i) {
+        mat4_t matrix, inverse;
+        truck->cameras().place(matrix, inverse);
+    }
+    EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_cabin);
+    world_->physics().remove_geom(&roof);
+    world_->physics().remove_geom(&unseen);
 }
 
 }  // namespace
