@@ -19,8 +19,8 @@ from check_includes import ROOT, module_dirs
 # Names of the accessors of a state record.
 STATE_ACCESSORS = r"\w+_state|\w+_make|links|defs|live|book|settings|career"
 # Names of the economy book's parts that only their owner writes, through its named operations (the
-# companies, the drivers and the fleet with its trucks: parts the controller hands the parts that
-# change them), and of the trailer's cargo job, which only the trailer writes.
+# companies, the drivers, the fleet with its trucks, the cities and the cargos: parts the controller
+# hands the parts that change them), and of the trailer's cargo job, which only the trailer writes.
 OWNED_RECORDS = r"cities|traders|docks|cargos|companies|drivers|fleet|trucks|job"
 RECORD_ACCESSORS = STATE_ACCESSORS + "|" + OWNED_RECORDS
 

@@ -13,17 +13,19 @@ void economy_book_t::load_definitions(const game_bridge_t* colours)
 
 void economy_book_t::load_definitions(const economy_def_files_t& files, const game_bridge_t* colours)
 {
-    // Progress i of 7 is reported after step i, counted from 0.
-    cities_.replace(load_city_defs(files.cities));
+    // Progress i of 7 is reported after step i, counted from 0. The traders enter themselves in their
+    // cities' lists before the cities are taken.
+    std::vector<city_t> cities = load_city_defs(files.cities);
     loading_screen_progress(0, 7);
     std::vector<cargo_t> cargos;
     std::vector<cargo_t> specials;
     load_cargo_defs(files.cargos, cargos, specials);
     cargos_.replace(std::move(cargos), std::move(specials));
     loading_screen_progress(1, 7);
-    drivers_.replace(load_driver_defs(files.drivers, cities_, cargos_, cargos_.specials()));
+    drivers_.replace(load_driver_defs(files.drivers, cities, cargos_, cargos_.specials()));
     loading_screen_progress(2, 7);
-    traders_.replace(load_trader_defs(files.traders, cities_, cargos_, cargos_.specials()));
+    traders_.replace(load_trader_defs(files.traders, cities, cargos_, cargos_.specials()));
+    cities_.replace(std::move(cities));
     loading_screen_progress(3, 7);
     fleet_.replace_dealers(load_dealer_defs(files.dealers));
     loading_screen_progress(4, 7);

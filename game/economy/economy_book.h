@@ -5,6 +5,7 @@
 #include "game/economy/ai_data_file.h"
 #include "game/economy/economy_cargos.h"
 #include "game/economy/economy_career.h"
+#include "game/economy/economy_cities.h"
 #include "game/economy/economy_companies.h"
 #include "game/economy/economy_def_files.h"
 #include "game/economy/economy_drivers.h"
@@ -18,24 +19,26 @@ class game_bridge_t;
 // The economy's book: the parts that keep a game's records, each owning its own: the four companies
 // (the player's first), the drivers, cities and traders of the definitions, the cargos, the fleet (the
 // drivers' trucks, the dealers and their stock), the map's loading docks and route table, the jobs and
-// the career's standing. The companies', the drivers' and the fleet's parts are the controller's, lent
-// to the book. The records link each other by index; the book hands out its parts (read-only to
-// readers), fills them from the definitions and answers the questions that follow the links from one
-// part to another.
+// the career's standing. The companies', the drivers', the fleet's, the cities' and the cargos' parts
+// are the controller's, lent to the book. The records link each other by index; the book hands out its
+// parts (read-only to readers), fills them from the definitions and answers the questions that follow
+// the links from one part to another.
 class economy_book_t {
 public:
-    // `companies`, `drivers` and `fleet` are the companies', the drivers' and the trucks' parts: the book
-    // fills the drivers and the fleet from the definitions, empties them with the world and puts trucks
-    // in the companies' slots; the controller owns them and hands them to the parts that change them.
-    economy_book_t(economy_companies_t& companies, economy_drivers_t& drivers, economy_fleet_t& fleet)
-        : companies_(companies), drivers_(drivers), fleet_(fleet)
+    // `companies`, `drivers`, `fleet`, `cities` and `cargos` are the parts of those records: the book
+    // fills them from the definitions (all but the companies), empties them with the world and puts
+    // trucks in the companies' slots; the controller owns them and hands them to the parts that change
+    // them.
+    economy_book_t(economy_companies_t& companies, economy_drivers_t& drivers, economy_fleet_t& fleet,
+                   economy_cities_t& cities, economy_cargos_t& cargos)
+        : companies_(companies), drivers_(drivers), cities_(cities), cargos_(cargos), fleet_(fleet)
     {}
     economy_book_t(const economy_book_t&) = delete;
     economy_book_t& operator=(const economy_book_t&) = delete;
 
     const economy_companies_t& companies() const { return companies_; }
     const economy_drivers_t& drivers() const { return drivers_; }
-    const economy_record_list_t<city_t>& cities() const { return cities_; }
+    const economy_cities_t& cities() const { return cities_; }
     const economy_cargos_t& cargos() const { return cargos_; }
     const economy_record_list_t<trader_t>& traders() const { return traders_; }
     const economy_fleet_t& fleet() const { return fleet_; }
@@ -71,30 +74,6 @@ public:
     // kilometre; 0 for a job, cargo or company that is not one of the records.
     int32_t job_pay(int32_t job, int32_t company, int32_t truck, float damage, bool apply_double,
                     int32_t* out_damage_cut, int32_t* out_city_bonus) const;
-
-    // --- The cargos' changes (economy_cargos_t tells what each does) ---
-    // The cargos (ending with their spare) and the special cargos a save kept.
-    void restore_cargos(std::vector<cargo_t> cargos, std::vector<cargo_t> specials)
-    {
-        cargos_.replace(std::move(cargos), std::move(specials));
-    }
-    void mark_cargo_offered(int32_t cargo) { cargos_.mark_offered(cargo); }
-    void count_cargo_delivery(int32_t cargo, int32_t company) { cargos_.count_delivery(cargo, company); }
-    void clear_cargo_deliveries() { cargos_.clear_deliveries(); }
-    void cut_cargo_incomes(int32_t level) { cargos_.cut_incomes(level); }
-    void put_special_cargo_on_spare(int32_t special) { cargos_.put_special_on_spare(special); }
-
-    // --- The cities' changes ---
-    // The cities a save kept.
-    void restore_cities(std::vector<city_t> cities) { cities_.replace(std::move(cities)); }
-    // Company `company` hauled `score` more to city `city`; true when that made it the city's master
-    // (its score beat the city's record and another company was master). An index that names no city
-    // is ignored.
-    bool count_city_haul(int32_t city, int32_t company, int32_t score);
-    // The week's haul scores start again in every city.
-    void clear_city_hauls();
-    // Company `company` is master of city `city` (ignored for an index that names no city).
-    void make_city_master(int32_t city, int32_t company);
 
     // --- The traders' and the docks' changes ---
     // The traders a save kept.
@@ -145,8 +124,8 @@ private:
 
     economy_companies_t& companies_;
     economy_drivers_t& drivers_;
-    economy_record_list_t<city_t> cities_;
-    economy_cargos_t cargos_;
+    economy_cities_t& cities_;
+    economy_cargos_t& cargos_;
     economy_record_list_t<trader_t> traders_;
     economy_fleet_t& fleet_;
     economy_record_list_t<dock_t> docks_;

@@ -46,8 +46,9 @@ float job_distance(const economy_book_t& book, const int32_t job)
 
 }  // namespace
 
-economy_jobs_t::economy_jobs_t(economy_ctrl_e& economy, economy_book_t& book, economy_world_t* const& world)
-    : book_(book), world_(world), docks_in_reach_(economy, book, world)
+economy_jobs_t::economy_jobs_t(economy_ctrl_e& economy, economy_book_t& book, economy_cargos_t& cargos,
+                               economy_world_t* const& world)
+    : book_(book), cargos_(cargos), world_(world), docks_in_reach_(economy, book, world)
 {
     offer_.countdown = (sys_rand() - 0.5f) * 360.0f + 500.0f;
 }
@@ -136,7 +137,7 @@ void economy_jobs_t::generate_jobs()
                 const auto n = static_cast<int32_t>(collected.size());
                 if (n == 0)
                     continue;
-                book().mark_cargo_offered(cargo);
+                cargos_.mark_offered(cargo);
                 const int32_t r1 = nearest(sys_rand() * static_cast<float>(n));
                 const int32_t r2 = nearest(sys_rand() * static_cast<float>(n));
                 const int32_t destination = collected[static_cast<size_t>((r1 + r2) % n)];
@@ -170,7 +171,7 @@ bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t des
     if (spare.cargo != -1 || book().cargos().specials().empty())
         return false;
     const int32_t k = nearest(sys_rand() * static_cast<float>(book().cargos().specials().size() - 1));
-    book().put_special_cargo_on_spare(k);
+    cargos_.put_special_on_spare(k);
     spare = {book().cargos().spare(), source_trader, -1, 0.0f, 0};
     const auto trader_count = static_cast<int32_t>(book().traders().size());
     for (int32_t t = 0; t < trader_count && spare.destination == -1; ++t) {

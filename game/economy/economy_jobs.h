@@ -9,6 +9,7 @@
 #include "game/economy/trailer_shader_cache.h"
 
 class economy_book_t;
+class economy_cargos_t;
 class economy_ctrl_e;
 class economy_world_t;
 struct trailer_order_t;
@@ -18,8 +19,10 @@ struct trailer_order_t;
 // timed special cargo offer on the spare job.
 class economy_jobs_t {
 public:
-    // `book` is the controller's book of records; `world` names the controller's pointer to the world it asks.
-    economy_jobs_t(economy_ctrl_e& economy, economy_book_t& book, economy_world_t* const& world);
+    // `book` is the controller's book of records, `cargos` the part it changes (a cargo offered, a special
+    // one put on the spare); `world` names the controller's pointer to the world it asks.
+    economy_jobs_t(economy_ctrl_e& economy, economy_book_t& book, economy_cargos_t& cargos,
+                   economy_world_t* const& world);
     economy_jobs_t(const economy_jobs_t&) = delete;
     economy_jobs_t& operator=(const economy_jobs_t&) = delete;
 
@@ -64,6 +67,7 @@ private:
     economy_world_t& world() { return *world_; }
 
     economy_book_t& book_;
+    economy_cargos_t& cargos_;
     economy_world_t* const& world_;
     special_cargo_offer_t offer_{};
     player_job_t player_job_{-1, {}};

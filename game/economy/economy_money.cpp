@@ -167,9 +167,9 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
         const company_t& owner = book().companies()[company];
         companies_.count_delivery(company, amount, h);
         drivers_.count_delivery(driver, amount, h);
-        book().count_cargo_delivery(delivered.cargo, company);
+        cargos_.count_delivery(delivered.cargo, company);
         const int32_t city_index = book().job_dest_city(job);
-        if (book().count_city_haul(city_index, company, h)) {
+        if (cities_.count_haul(city_index, company, h)) {
             char text[256];
             std::snprintf(text, sizeof text, "%s @@ui_became_master_of@@ %s !", owner.name,
                           book().cities()[static_cast<size_t>(city_index)].display_name);
@@ -279,8 +279,8 @@ void economy_money_t::weekly_report()
             add_money(0, true);
     }
     drivers_.clear_weeks();
-    book().clear_city_hauls();
-    book().clear_cargo_deliveries();
+    cities_.clear_hauls();
+    cargos_.clear_deliveries();
     if (economy_.jobs().offer().active) {
         book().jobs()[static_cast<size_t>(book().jobs().spare())].cargo = -1;
         economy_.jobs().offer().active = 0;

@@ -5,6 +5,8 @@
 
 class economy_ctrl_e;
 class economy_book_t;
+class economy_cargos_t;
+class economy_cities_t;
 class economy_companies_t;
 class economy_drivers_t;
 class economy_fleet_t;
@@ -15,11 +17,13 @@ struct def_file_t;
 // the week's settlement, the scenario's goals and time limit, the clock, game over and the cheats.
 class economy_money_t {
 public:
-    // `book` is the controller's book of records, `companies`, `drivers` and `fleet` the parts it
-    // changes; `world` names the controller's pointer to the world it asks.
+    // `book` is the controller's book of records, `companies`, `drivers`, `fleet`, `cities` and `cargos`
+    // the parts it changes; `world` names the controller's pointer to the world it asks.
     economy_money_t(economy_ctrl_e& economy, economy_book_t& book, economy_companies_t& companies,
-                    economy_drivers_t& drivers, economy_fleet_t& fleet, economy_world_t* const& world)
-        : economy_(economy), book_(book), companies_(companies), drivers_(drivers), fleet_(fleet), world_(world)
+                    economy_drivers_t& drivers, economy_fleet_t& fleet, economy_cities_t& cities,
+                    economy_cargos_t& cargos, economy_world_t* const& world)
+        : economy_(economy), book_(book), companies_(companies), drivers_(drivers), fleet_(fleet), cities_(cities),
+          cargos_(cargos), world_(world)
     {}
     economy_money_t(const economy_money_t&) = delete;
     economy_money_t& operator=(const economy_money_t&) = delete;
@@ -76,6 +80,8 @@ private:
     economy_companies_t& companies_;
     economy_drivers_t& drivers_;
     economy_fleet_t& fleet_;
+    economy_cities_t& cities_;
+    economy_cargos_t& cargos_;
     economy_world_t* const& world_;
     float time_limit_tick_ = 0.0f;
     float instruction_delay_ = 0.0f;

@@ -282,8 +282,8 @@ void economy_ctrl_e::take_section(economy_section_image_t& s)
 {
     companies_.restore(s.companies);
     drivers_.replace(std::move(s.drivers));
-    book_.restore_cities(std::move(s.cities));
-    book_.restore_cargos(std::move(s.cargos), std::move(s.special_cargos));
+    cities_.replace(std::move(s.cities));
+    cargos_.replace(std::move(s.cargos), std::move(s.special_cargos));
     book_.restore_traders(std::move(s.traders));
     fleet_.replace_dealers(std::move(s.dealers));
     fleet_.restore_trucks(std::move(s.trucks));

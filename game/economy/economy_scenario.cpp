@@ -106,7 +106,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
         for (size_t c = 0; c < book().cities().size(); ++c)
             if (strcasecmp(book().cities()[c].display_name, context_text("headq_name")) == 0) {
                 companies_.set_headquarters(0, static_cast<int32_t>(c));
-                book().make_city_master(static_cast<int32_t>(c), 0);
+                cities_.make_master(static_cast<int32_t>(c), 0);
                 break;
             }
         // The player himself: the driver whose face he chose.
@@ -142,7 +142,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
     }
     book().start_at_level(context_int("level"));
     economy_.computer_drivers().company_ai().set_level(book().career().level);
-    book().cut_cargo_incomes(book().career().level);
+    cargos_.cut_incomes(book().career().level);
     // The graphics options' view distance setting is 20000 until the options keep their own.
     constexpr float view_distance_setting = 20000.0f;
     gfx_view_t view{};
@@ -184,7 +184,7 @@ void economy_money_t::set_up_opponents()
                 city = i;
         companies_.set_headquarters(c, city);
         companies_.set_target_city(c, city);
-        book().make_city_master(city, c);
+        cities_.make_master(city, c);
         int32_t colour = 0;
         for (int tries = 0; tries < 64; ++tries) {
             colour = nearest(sys_rand() * 5.0f);

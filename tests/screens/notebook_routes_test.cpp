@@ -45,7 +45,7 @@ protected:
         std::snprintf(cargos[1].name, 32, "milk");
         cargos[0].flags = cargos[1].flags = cargo_offered;
         const std::span<const cargo_t> specials = economy->book().cargos().specials();
-        records().restore_cargos(std::move(cargos), {specials.begin(), specials.end()});
+        economy_book_access::replace_cargos(records(), std::move(cargos), {specials.begin(), specials.end()});
         std::vector<job_t> jobs(20, job_t{0, 0, 1, 1000.0f, 0});
         jobs.push_back(job_t{1, 1, 2, 1000.0f, 0});
         jobs.push_back(job_t{1, 2, 0, 1000.0f, 0});

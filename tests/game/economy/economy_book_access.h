@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "game/economy/economy_book.h"
@@ -16,6 +17,11 @@ struct economy_book_access {
     static economy_career_t& career(economy_book_t& book) { return book.career_; }
     static std::span<cargo_t> cargos(economy_book_t& book) { return book.cargos_.cargos_; }
     static std::span<cargo_t> special_cargos(economy_book_t& book) { return book.cargos_.specials_; }
+    // The cargos (ending with their spare) and the special cargos replaced whole, as a save restores them.
+    static void replace_cargos(economy_book_t& book, std::vector<cargo_t> cargos, std::vector<cargo_t> specials)
+    {
+        book.cargos_.replace(std::move(cargos), std::move(specials));
+    }
     static std::span<dealer_t> dealers(economy_book_t& book) { return book.fleet_.dealers_; }
     // The drivers' trucks, whole, for the tests that stand trucks up or set their stored fields.
     static economy_record_list_t<company_truck_t>& trucks(economy_book_t& book) { return book.fleet_.trucks_; }
@@ -26,7 +32,7 @@ struct economy_book_access {
     }
     static std::vector<driver_t>& drivers(economy_book_t& book) { return book.drivers_.drivers_; }
     // The cities, the traders and the docks, whole, for the tests that stand up a map of their own.
-    static economy_record_list_t<city_t>& cities(economy_book_t& book) { return book.cities_; }
+    static economy_record_list_t<city_t>& cities(economy_book_t& book) { return book.cities_.cities_; }
     static economy_record_list_t<trader_t>& traders(economy_book_t& book) { return book.traders_; }
     static economy_record_list_t<dock_t>& docks(economy_book_t& book) { return book.docks_; }
 };

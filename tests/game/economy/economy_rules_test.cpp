@@ -284,7 +284,8 @@ TEST_F(economy_rules_test, dock_slots_open_take_jobs_place_trailers_near_the_tru
         dock.slot_positions[i] = {static_cast<float>(i) * 20000.0f, 0.0f, 0.0f};
     economy_book_access::traders(records(economy))[0].dock = 0;
     // No one-off job on slot 0.
-    records(economy).restore_cargos({records(economy).cargos().begin(), records(economy).cargos().end()}, {});
+    economy_book_access::replace_cargos(records(economy),
+                                        {records(economy).cargos().begin(), records(economy).cargos().end()}, {});
 
     economy.dock_activate(40, 0);
     EXPECT_EQ(dock.slot_states[0], slot_job_ready);

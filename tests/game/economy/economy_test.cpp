@@ -180,7 +180,7 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
     economy.set_world(&world);
     std::vector<cargo_t> cargos(2, cargo_t{});
     cargos[0].income = 100;
-    records(economy).restore_cargos(std::move(cargos), {});
+    economy_book_access::replace_cargos(records(economy), std::move(cargos), {});
     economy_book_access::trucks(records(economy)).replace(std::vector<company_truck_t>(1, company_truck_t{}));
     economy_book_access::cities(records(economy)).replace(std::vector<city_t>(1, city_t{}));
     economy_book_access::cities(records(economy))[0].master = -1;
@@ -231,7 +231,7 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    records(economy).restore_cargos(std::vector<cargo_t>(2, cargo_t{}), {});
+    economy_book_access::replace_cargos(records(economy), std::vector<cargo_t>(2, cargo_t{}), {});
     economy_book_access::trucks(records(economy)).replace(std::vector<company_truck_t>(1, company_truck_t{}));
     economy_book_access::companies(records(economy))[0].trucks[0] = 0;
     one_job(economy, 1.0f);

@@ -1,8 +1,8 @@
+#include "game/economy/economy_cities.h"
+
 #include <cstring>
 
-#include "game/economy/economy_book.h"
-
-bool economy_book_t::count_city_haul(const int32_t city, const int32_t company, const int32_t score)
+bool economy_cities_t::count_haul(const int32_t city, const int32_t company, const int32_t score)
 {
     if (!cities_.has(city) || company < 0 || company >= economy_company_count)
         return false;
@@ -17,13 +17,13 @@ bool economy_book_t::count_city_haul(const int32_t city, const int32_t company, 
     return true;
 }
 
-void economy_book_t::clear_city_hauls()
+void economy_cities_t::clear_hauls()
 {
     for (city_t& city : cities_)
         std::memset(city.haul_score, 0, sizeof city.haul_score);
 }
 
-void economy_book_t::make_city_master(const int32_t city, const int32_t company)
+void economy_cities_t::make_master(const int32_t city, const int32_t company)
 {
     if (cities_.has(city))
         cities_[static_cast<size_t>(city)].master = company;
