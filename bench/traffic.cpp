@@ -4,10 +4,12 @@
 // for at least a second of its own run, and reports its own vehicle updates per second. Without SUMO
 // on the PATH (bench/setup-peers.sh installs it) only our side runs. Both sides count the share of the
 // cars' frames in which they drove (`moving_share`); a run of ours in which the cars mostly stood is
-// refused, since standing cars cost less than driving ones.
+// refused, since standing cars cost less than driving ones, and so is one in which any car of ours stood
+// still for two light cycles in a row (`longest_stand_s`), however much the others drove.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -261,6 +263,10 @@ constexpr float moving_speed = 10.0f;
 // short trials may catch every car at a red light.
 constexpr double least_moving_share = 0.5;
 constexpr double judged_frames = 2.0 * light_phase_seconds / step_seconds;
+// A car alone at a crossing waits one red phase at most, and a queue clears within a light cycle or two: a car
+// of ours that stood still for this many frames in a row is stuck, and the run is refused however much the
+// other cars drove.
+constexpr int stuck_frames = static_cast<int>(2.0 * 2.0 * light_phase_seconds / step_seconds);
 
 // Where each slot's car stands (`places`, by slot), before a frame.
 void car_places(const traffic_grid_t& grid, std::vector<vec3_t>& places)
@@ -272,15 +278,22 @@ void car_places(const traffic_grid_t& grid, std::vector<vec3_t>& places)
 
 // The cars of `grid` that drove in the frame since `places` were taken: those that went further than the
 // moving speed takes a car in a frame. A car's speed figure alone would not tell: a car the frame does not
-// step keeps the speed it last had.
-size_t moving_cars(const traffic_grid_t& grid, const std::vector<vec3_t>& places)
+// step keeps the speed it last had. `standing` (by slot) counts each car's frames stood in a row; a slot
+// without a car starts again at 0.
+size_t moving_cars(const traffic_grid_t& grid, const std::vector<vec3_t>& places, std::vector<int>& standing)
 {
     constexpr float least_way = moving_speed * step_seconds;
+    standing.resize(places.size());
+    std::vector<int> stood(places.size(), 0);
     size_t moving = 0;
-    for (const int32_t car : grid.traffic.slots().spawned())
-        if ((grid.traffic.slots().car(car).route.position - places[static_cast<size_t>(car)]).length_sq() >
-            least_way * least_way)
+    for (const int32_t car : grid.traffic.slots().spawned()) {
+        const auto slot = static_cast<size_t>(car);
+        if ((grid.traffic.slots().car(car).route.position - places[slot]).length_sq() > least_way * least_way)
             ++moving;
+        else
+            stood[slot] = standing[slot] + 1;
+    }
+    standing.swap(stood);
     return moving;
 }
 
@@ -296,6 +309,8 @@ void BM_traffic_ours(benchmark::State& state)
     double frames = 0.0;
     double moving = 0.0;
     std::vector<vec3_t> places;
+    std::vector<int> standing;
+    int longest_stand = 0;
     // Each frame is timed by the monotonic clock alone: pausing the benchmark's own timer around the
     // refill reads the thread's processor time, a system call that on some machines costs more than a
     // frame of one car and would be counted as the frame's.
@@ -305,7 +320,9 @@ void BM_traffic_ours(benchmark::State& state)
         updates += static_cast<double>(grid.step());
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
         frames += 1.0;
-        moving += static_cast<double>(moving_cars(grid, places));
+        moving += static_cast<double>(moving_cars(grid, places, standing));
+        for (const int frames_stood : standing)
+            longest_stand = std::max(longest_stand, frames_stood);
         grid.refill();
     }
     const double moving_share = updates > 0.0 ? moving / updates : 0.0;
@@ -315,9 +332,16 @@ void BM_traffic_ours(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
+    if (longest_stand > stuck_frames) {
+        const std::string error = "a car of ours stood still for " + std::to_string(longest_stand * step_seconds) +
+                                  " s in a row: it is stuck, not waiting for a light";
+        state.SkipWithError(error.c_str());
+        return;
+    }
     state.counters["car_updates_per_s"] = benchmark::Counter(updates, benchmark::Counter::kIsRate);
     state.counters["cars"] = frames > 0.0 ? updates / frames : 0.0;
     state.counters["moving_share"] = moving_share;
+    state.counters["longest_stand_s"] = longest_stand * step_seconds;
 }
 
 // --- SUMO ---
