@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sanitizer/lsan_interface.h>
 #include <vector>
 
 #include "crash_report.h"
@@ -172,8 +173,11 @@ int main(int argc, char** argv)
                       static_cast<unsigned long long>(runs + 1), static_cast<unsigned long long>(options.seed));
         run_one(label, mutator.next(seeds.bytes));
     }
-    // Flushed now: a leak found at exit aborts before the streams would be.
     std::printf("smoke: %llu runs in %.1f s\n", static_cast<unsigned long long>(runs), elapsed());
     std::fflush(stdout);
+    // Leaks are looked for now, while the state the target keeps for the whole run (a loaded sample, the
+    // last input's process) is still held: once the statics are destroyed at exit it would look leaked.
+    // A leak ends the process here; the check at exit is then left out.
+    __lsan_do_leak_check();
     return 0;
 }
