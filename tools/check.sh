@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the engine-call list, the folder order of the includes, that no public accessor hands out a
-# state record for writing, the formatting and (where the written
-# description is at hand) the exact texts, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs each fuzz target briefly, then every test. Each step ends with its
-# wall time and the processor time it took.
+# state record for writing, the formatting and (where the written description is at hand) the exact
+# texts, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target
+# of that build briefly, then every test. Each step ends with its wall time and the processor time it
+# took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The processor time (user and system) of this script's finished child processes so far, in seconds.
