@@ -1,9 +1,11 @@
-// Drawing of a truck or trailer: its shadow and headlight pool as decals, the build's models at their
-// places, the lights by the vehicle's lights bits, and the wheels sitting on their springs.
+// Drawing of a truck or trailer: its shadow and, in the dark, its headlight pool as decals, the
+// build's models at their places, the lights by the vehicle's lights bits, and the wheels sitting on
+// their springs.
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
+#include "common/bridge_parts.h"
 #include "common/cached_cast.h"
 #include "common/cvar_value.h"
 #include "common/decal_request.h"
@@ -17,6 +19,7 @@
 #include "physics/cd_geo_box.h"
 #include "vehicles/body/car_phys.h"
 #include "vehicles/body/vehicle_decals.h"
+#include "world/environment.h"
 
 namespace {
 
@@ -48,6 +51,14 @@ bool collision_boxes_shown()
     return value && std::strcmp(value, "1") == 0;
 }
 
+// Whether the world's light is dim enough for headlights to show on the road (not without an
+// environment to ask).
+bool dark_around(const entity_handle_t environment_link)
+{
+    const held_part_t<environment_e> environment(environment_link);
+    return environment.get() && environment.get()->is_dark();
+}
+
 void rotate(const float about_x, const float about_y)
 {
     const float angles[3] = {about_x, about_y, 0.0f};
@@ -68,7 +79,10 @@ void car_phys_e::pre_draw()
     if (game_detail_level() > 0)
         place_decal(vehicle_shadow_script, where + vec3_t(0.0f, shadow_raise, 0.0f), body_make_.track_figure,
                     body_make_.length_figure);
-    if (!body_make_.is_trailer && (body_state_.controls.lights & 1) && body_state_.damage <= lights_broken_damage) {
+    // By day the lit patch would only brighten a road the sun already lights, so the pool is laid only
+    // when it is dark, as for the traffic's cars.
+    if (!body_make_.is_trailer && (body_state_.controls.lights & 1) && body_state_.damage <= lights_broken_damage &&
+        dark_around(links_.environment_link)) {
         const float scale = body_make_.cabin_measures[1] > 1.0f ? long_cabin_scale : 1.0f;
         const float length = pool_length * scale;
         const vec3_t centre = to_world(vec3_t(0.0f, 0.0f, -(body_make_.cabin_measures[1] + 0.5f * length)));

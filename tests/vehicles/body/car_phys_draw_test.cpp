@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "../decal_recorder.h"
 #include "../vehicle_fixture.h"
@@ -9,7 +10,10 @@
 #include "engine/gfx_record.h"
 #include "engine/psm_record.h"
 #include "common/engine_api.h"
+#include "world/environment.h"
+#include "world/environment_colour.h"
 #include "../body_state_access.h"
+#include "../body_links_access.h"
 #include "../body_make_access.h"
 #include "../truck_make_access.h"
 
@@ -50,9 +54,15 @@ protected:
 };
 
 TEST_F(car_phys_draw_test,
-       a_truck_places_its_shadow_and_with_headlights_its_pool_unless_a_mirror_or_the_cabin_view_draws)
+       a_truck_places_its_shadow_and_in_the_dark_with_headlights_its_pool_unless_a_mirror_or_the_cabin_view_draws)
 {
+    // The sun stands high and white at noon; the hours without data are black.
+    write_data_file("defs/noon.def", "sun_data { dir12 = 0,1,0; diff12 = 255,255,255; amb12 = 128,128,128; }\n");
+    environment_e environment;
+    std::snprintf(environment.def_name, sizeof environment.def_name, "/defs/noon.def");
+    ASSERT_TRUE(environment.load_sun_data());
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
+    body_links_access::links(*truck).environment_link = environment.handle();
     EXPECT_TRUE(truck->type_flags & 4u) << "the world calls its pre-draw";
     body_make_access::make(*truck).track_figure = 300.0f;
     body_make_access::make(*truck).length_figure = 800.0f;
@@ -71,6 +81,12 @@ TEST_F(car_phys_draw_test,
     EXPECT_EQ(shadow.params.scale().y, 800.0f);
 
     truck->controls().lights = 1;
+    environment.update_light(12.0f * 3600.0f);
+    ASSERT_FALSE(environment.is_dark());
+    truck->pre_draw();
+    EXPECT_TRUE(decals.of("scripts/decals/lights.esc").empty()) << "no lit patch on the road in full daylight";
+    environment.update_light(0.0f);
+    ASSERT_TRUE(environment.is_dark());
     truck->pre_draw();
     ASSERT_EQ(decals.of("scripts/decals/lights.esc").size(), 1u);
     const vec3_t pool = decals.of("scripts/decals/lights.esc")[0].params.scale();
@@ -90,6 +106,7 @@ TEST_F(car_phys_draw_test,
     truck->set_seen_from(car_phys_e::seen_from_t::cabin);
     truck->pre_draw();
     EXPECT_TRUE(decals.placements.empty()) << "nothing from the mirror or the cabin view";
+    reset_environment_light_colour();
 }
 
 TEST_F(car_phys_draw_test, a_truck_draws_its_models_and_wheels_with_its_paint_and_lights_by_their_bits)
