@@ -19,7 +19,7 @@ namespace {
 // Runs the rules that follow the records' indices.
 void run_rules(economy_ctrl_e& economy)
 {
-    for (int32_t job = 0; job <= economy.book().jobs().count(); ++job)
+    for (int32_t job = 0; job <= economy.book().job_board().count(); ++job)
         for (int32_t company = 0; company < economy_company_count; ++company)
             economy.book().job_pay(job, company, economy.book().companies()[company].trucks[0], 0.5f, true, nullptr,
                                    nullptr);

@@ -17,7 +17,8 @@ inline bool fuzz_read_economy_section(const uint8_t* data, const size_t size, ec
     std::string error;
     if (economy_read_section(economy, in, version, error, apply))
         return true;
-    if (!economy.book().drivers().empty() || economy.book().jobs().count() != 0 || economy.book().cargos().count() != 0)
+    if (!economy.book().drivers().empty() || economy.book().job_board().count() != 0 ||
+        economy.book().cargos().count() != 0)
         __builtin_trap();
     return false;
 }

@@ -64,9 +64,9 @@ void ui_handler_hud_job_t::show_job(const int32_t job)
 void ui_handler_hud_job_t::show_job_of(const economy_ctrl_e& economy, const int32_t job)
 {
     const economy_ctrl_e* ctrl = &economy;
-    if (job < 0 || job > ctrl->book().jobs().count())
+    if (job < 0 || job > ctrl->book().job_board().count())
         return;
-    const job_t& record = ctrl->book().jobs()[static_cast<size_t>(job)];
+    const job_t& record = ctrl->book().job_board()[static_cast<size_t>(job)];
     char text[text_size] = "";
     if (const cargo_t* cargo = job_cargo(*ctrl, record.cargo))
         cargo_def_string(cargo->name, "name", text, sizeof text);
@@ -80,7 +80,7 @@ void ui_handler_hud_job_t::show_job_of(const economy_ctrl_e& economy, const int3
     if (ui_view_t* special = ui_window_component(window, job_hud_special))
         special->show((record.flags & 1) != 0);
     if (auto* frame = dynamic_cast<ui_comp_common_text_t*>(ui_window_component(window, job_hud_frame))) {
-        const bool offer = job == ctrl->book().jobs().count();
+        const bool offer = job == ctrl->book().job_board().count();
         const int now = frame->look;
         const int wanted = offer ? (now == 3 ? 7 : now == 4 ? 8 : now) : (now == 7 ? 3 : now == 8 ? 4 : now);
         if (wanted != now)
@@ -106,7 +106,7 @@ void ui_handler_hud_job_t::show_suggested_route_of(const economy_ctrl_e& economy
                                                    char* out_text, const size_t out_size)
 {
     show_job_of(economy, job);
-    if (job < 0 || job > economy.book().jobs().count())
+    if (job < 0 || job > economy.book().job_board().count())
         return;
     route_view_t route;
     bool from_end = false;
@@ -115,7 +115,7 @@ void ui_handler_hud_job_t::show_suggested_route_of(const economy_ctrl_e& economy
             network ? suggested_route_names(economy.book().routes(), route, from_end, *network, names) : std::string();
         std::snprintf(out_text, out_size, "@@ui_suggested_route@@ - %s", roads.c_str());
     }
-    const int32_t destination = economy.book().jobs()[static_cast<size_t>(job)].destination;
+    const int32_t destination = economy.book().job_board()[static_cast<size_t>(job)].destination;
     if (!economy.book().traders().has(destination))
         return;
     char picture[text_size];

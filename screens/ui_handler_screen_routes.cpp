@@ -319,7 +319,7 @@ void ui_handler_screen_routes_t::select_city(const int32_t city)
     if (!economy)
         return;
     int k = 0;
-    for (int32_t job = 0; job < economy->book().jobs().count(); ++job) {
+    for (int32_t job = 0; job < economy->book().job_board().count(); ++job) {
         const int32_t end = direction == 1 ? economy->book().job_dest_city(job) : economy->book().job_source_city(job);
         if (end == city)
             add_arrow(*economy, k++, job);
@@ -338,8 +338,8 @@ void ui_handler_screen_routes_t::select_cargo(const int32_t cargo)
     if (!economy)
         return;
     int k = 0;
-    for (int32_t job = 0; job < economy->book().jobs().count(); ++job)
-        if (economy->book().jobs()[static_cast<size_t>(job)].cargo == cargo)
+    for (int32_t job = 0; job < economy->book().job_board().count(); ++job)
+        if (economy->book().job_board()[static_cast<size_t>(job)].cargo == cargo)
             add_arrow(*economy, k++, job);
     hide_arrows(static_cast<size_t>(k));
 }
@@ -422,14 +422,14 @@ void ui_handler_screen_routes_t::refresh_driver()
     if (hired) {
         const driver_t& driver = economy->book().drivers()[static_cast<size_t>(driver_index)];
         const int32_t current = driver.jobs[0];
-        if (current >= 0 && current < economy->book().jobs().count()) {
+        if (current >= 0 && current < economy->book().job_board().count()) {
             // While loading the progress counts seconds, not the way along the order.
             const float progress = driver.flags & driver_loading ? 0.0f : std::clamp(driver.progress, 0.0f, 1.0f);
             place_arrow(*economy, slot_arrows[slot], current, arrow_current_state, progress);
             char name[129] = "";
             cargo_def_string(
                 economy->book()
-                    .cargos()[static_cast<size_t>(economy->book().jobs()[static_cast<size_t>(current)].cargo)]
+                    .cargos()[static_cast<size_t>(economy->book().job_board()[static_cast<size_t>(current)].cargo)]
                     .name,
                 "name", name, sizeof name);
             page_set_text(*this, order_cargo_id, name);
@@ -440,7 +440,7 @@ void ui_handler_screen_routes_t::refresh_driver()
         }
         for (int q = 1; q < driver_job_slots; ++q) {
             const int32_t job = driver.jobs[q];
-            if (job >= 0 && job < economy->book().jobs().count())
+            if (job >= 0 && job < economy->book().job_board().count())
                 place_arrow(*economy, job_arrows[slot][q - 1], job, arrow_planned_state, 0.0f);
         }
     }
@@ -580,10 +580,10 @@ void ui_handler_screen_routes_t::route_tooltip(const int x, const int y)
         uint32_t state = 0;
         int32_t job = -1;
         arrow->get_params(state, job);
-        if (job < 0 || job >= economy->book().jobs().count())
+        if (job < 0 || job >= economy->book().job_board().count())
             return;
         char cargo[129] = "";
-        const int32_t cargo_index = economy->book().jobs()[static_cast<size_t>(job)].cargo;
+        const int32_t cargo_index = economy->book().job_board()[static_cast<size_t>(job)].cargo;
         if (cargo_index >= 0 && cargo_index < economy->book().cargos().count())
             cargo_def_string(economy->book().cargos()[static_cast<size_t>(cargo_index)].name, "name", cargo,
                              sizeof cargo);

@@ -19,9 +19,10 @@ from check_includes import ROOT, module_dirs
 # Names of the accessors of a state record.
 STATE_ACCESSORS = r"\w+_state|\w+_make|links|defs|live|book|settings|career"
 # Names of the economy book's parts that only their owner writes, through its named operations (the
-# companies, the drivers, the fleet with its trucks, the cities and the cargos: parts the controller
-# hands the parts that change them), and of the trailer's cargo job, which only the trailer writes.
-OWNED_RECORDS = r"cities|traders|docks|cargos|companies|drivers|fleet|trucks|job"
+# companies, the drivers, the fleet with its trucks, the cities, the cargos and the job board: parts the
+# controller hands the parts that change them), and of the trailer's cargo job, which only the trailer
+# writes.
+OWNED_RECORDS = r"cities|traders|docks|cargos|companies|drivers|fleet|trucks|job_board|job"
 RECORD_ACCESSORS = STATE_ACCESSORS + "|" + OWNED_RECORDS
 
 # A member function without parameters returning a non-const reference or pointer, declared or

@@ -1,9 +1,10 @@
 # Runs tools/check_accessors.py on a small repository of its own (OUT) whose one header holds a class
 # with a public writable settings(), live state, links and make, a class whose writable book() is
 # private, a struct whose settings() is const, a struct whose writable career pointer is public and a
-# book whose docks list, drivers, companies and fleet parts and trailer job are public and writable
-# beside a const docks(), a const drivers(), a writable jobs part and a private writable cities(): the
-# check must fail naming the ten public writable records by file and line, and nothing else.
+# book whose docks list, drivers, companies, fleet and job board parts and trailer job are public and
+# writable beside a const docks(), a const drivers(), a const job_board(), a writable jobs part and a
+# private writable cities(): the check must fail naming the eleven public writable records by file and
+# line, and nothing else.
 # cmake -DPYTHON=... -DSCRIPT=... -DOUT=... -P check_accessors_case.cmake
 file(REMOVE_RECURSE "${OUT}")
 file(WRITE "${OUT}/CMakeLists.txt" "set(KAVRENTA_MODULE_DIRS game)\n")
@@ -42,6 +43,8 @@ file(WRITE "${OUT}/game/owners.h"
      "    economy_drivers_t& drivers() { return drivers_; }\n"
      "    economy_companies_t& companies() { return companies_; }\n"
      "    economy_fleet_t& fleet() { return fleet_; }\n"
+     "    const economy_job_board_t& job_board() const { return job_board_; }\n"
+     "    economy_job_board_t& job_board() { return job_board_; }\n"
      "private:\n"
      "    economy_record_list_t<city_t>& cities() { return cities_; }\n"
      "    economy_record_list_t<dock_t> docks_;\n"
@@ -55,12 +58,13 @@ foreach(expected "game/owners.h:4: public accessor settings()" "game/owners.h:6:
                  "game/owners.h:23: public accessor career()" "game/owners.h:28: public accessor docks()"
                  "game/owners.h:29: public accessor job()" "game/owners.h:32: public accessor drivers()"
                  "game/owners.h:33: public accessor companies()"
-                 "game/owners.h:34: public accessor fleet()" "10 writable state accessor")
+                 "game/owners.h:34: public accessor fleet()" "game/owners.h:36: public accessor job_board()"
+                 "11 writable state accessor")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the check does not name \"${expected}\":\n${out}")
   endif()
 endforeach()
-if(out MATCHES "book\\(\\)|jobs\\(\\)|cities\\(\\)|:5:|:22:|:27:|:31:")
+if(out MATCHES "book\\(\\)|jobs\\(\\)|cities\\(\\)|:5:|:22:|:27:|:31:|:35:")
   message(FATAL_ERROR "the check names an accessor that is private or const:\n${out}")
 endif()

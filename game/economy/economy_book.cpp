@@ -54,7 +54,7 @@ void economy_book_t::clear()
     cities_.clear();
     drivers_.clear();
     traders_.clear();
-    jobs_.clear();
+    job_board_.clear();
     fleet_.clear();
     routes_.clear();
 }
@@ -102,19 +102,19 @@ int32_t economy_book_t::trader_city(const int32_t trader) const
 
 int32_t economy_book_t::job_source_city(const int32_t job) const
 {
-    return job < 0 || job > jobs_.count() ? -1 : trader_city(jobs_[static_cast<size_t>(job)].source);
+    return job < 0 || job > job_board_.count() ? -1 : trader_city(job_board_[static_cast<size_t>(job)].source);
 }
 
 int32_t economy_book_t::job_dest_city(const int32_t job) const
 {
-    return job < 0 || job > jobs_.count() ? -1 : trader_city(jobs_[static_cast<size_t>(job)].destination);
+    return job < 0 || job > job_board_.count() ? -1 : trader_city(job_board_[static_cast<size_t>(job)].destination);
 }
 
 bool economy_book_t::job_route_distance(const int32_t job, route_view_t& out, bool& out_forward) const
 {
-    if (job < 0 || job > jobs_.count())
+    if (job < 0 || job > job_board_.count())
         return false;
-    const job_t& record = jobs_[static_cast<size_t>(job)];
+    const job_t& record = job_board_[static_cast<size_t>(job)];
     if (!traders_.has(record.source) || !traders_.has(record.destination))
         return false;
     const int32_t s = traders_[static_cast<size_t>(record.source)].dock;
@@ -129,9 +129,9 @@ bool economy_book_t::job_route_distance(const int32_t job, route_view_t& out, bo
 int32_t economy_book_t::job_pay(const int32_t job, const int32_t company, const int32_t truck, const float damage,
                                 const bool apply_double, int32_t* out_damage_cut, int32_t* out_city_bonus) const
 {
-    if (job < 0 || job > jobs_.count() || company < 0 || company >= economy_company_count)
+    if (job < 0 || job > job_board_.count() || company < 0 || company >= economy_company_count)
         return 0;
-    const job_t& record = jobs_[static_cast<size_t>(job)];
+    const job_t& record = job_board_[static_cast<size_t>(job)];
     if (record.cargo < 0 || record.cargo > cargos_.count())
         return 0;
     const float income = cargos_[static_cast<size_t>(record.cargo)].income;

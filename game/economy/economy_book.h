@@ -19,19 +19,20 @@ class game_bridge_t;
 // The economy's book: the parts that keep a game's records, each owning its own: the four companies
 // (the player's first), the drivers, cities and traders of the definitions, the cargos, the fleet (the
 // drivers' trucks, the dealers and their stock), the map's loading docks and route table, the jobs and
-// the career's standing. The companies', the drivers', the fleet's, the cities' and the cargos' parts
-// are the controller's, lent to the book. The records link each other by index; the book hands out its
+// the career's standing. The companies', the drivers', the fleet's, the cities', the cargos' and the
+// jobs' parts are the controller's, lent to the book. The records link each other by index; the book hands out its
 // parts (read-only to readers), fills them from the definitions and answers the questions that follow
 // the links from one part to another.
 class economy_book_t {
 public:
-    // `companies`, `drivers`, `fleet`, `cities` and `cargos` are the parts of those records: the book
-    // fills them from the definitions (all but the companies), empties them with the world and puts
-    // trucks in the companies' slots; the controller owns them and hands them to the parts that change
-    // them.
+    // `companies`, `drivers`, `fleet`, `cities`, `cargos` and `job_board` are the parts of those
+    // records: the book fills them from the definitions (all but the companies and the jobs), empties
+    // them with the world and puts trucks in the companies' slots; the controller owns them and hands
+    // them to the parts that change them.
     economy_book_t(economy_companies_t& companies, economy_drivers_t& drivers, economy_fleet_t& fleet,
-                   economy_cities_t& cities, economy_cargos_t& cargos)
-        : companies_(companies), drivers_(drivers), cities_(cities), cargos_(cargos), fleet_(fleet)
+                   economy_cities_t& cities, economy_cargos_t& cargos, economy_job_board_t& job_board)
+        : companies_(companies), drivers_(drivers), cities_(cities), cargos_(cargos), fleet_(fleet),
+          job_board_(job_board)
     {}
     economy_book_t(const economy_book_t&) = delete;
     economy_book_t& operator=(const economy_book_t&) = delete;
@@ -43,8 +44,7 @@ public:
     const economy_record_list_t<trader_t>& traders() const { return traders_; }
     const economy_fleet_t& fleet() const { return fleet_; }
     const economy_record_list_t<dock_t>& docks() const { return docks_; }
-    economy_job_board_t& jobs() { return jobs_; }
-    const economy_job_board_t& jobs() const { return jobs_; }
+    const economy_job_board_t& job_board() const { return job_board_; }
     // The career's standing: the week, the scenario's terms and how the game ended.
     const economy_career_t& career() const { return career_; }
     const route_table_t& routes() const { return routes_; }
@@ -129,7 +129,7 @@ private:
     economy_record_list_t<trader_t> traders_;
     economy_fleet_t& fleet_;
     economy_record_list_t<dock_t> docks_;
-    economy_job_board_t jobs_;
+    economy_job_board_t& job_board_;
     route_table_t routes_;
     economy_career_t career_;
 };

@@ -17,8 +17,8 @@ void economy_book_t::link_traders_to_first_jobs()
 {
     for (trader_t& trader : traders_)
         trader.first_job = -1;
-    for (int32_t j = 0; j < jobs_.count(); ++j) {
-        const int32_t source = jobs_[static_cast<size_t>(j)].source;
+    for (int32_t j = 0; j < job_board_.count(); ++j) {
+        const int32_t source = job_board_[static_cast<size_t>(j)].source;
         if (traders_.has(source) && traders_[static_cast<size_t>(source)].first_job == -1)
             traders_[static_cast<size_t>(source)].first_job = j;
     }
@@ -73,7 +73,7 @@ void economy_book_t::take_trailer_from_dock_slot(const int32_t dock, const int32
     if (!record || record->slot_states[slot] != slot_trailer_standing)
         return;
     record->slot_trailers[slot] = 0;
-    record->slot_states[slot] = record->slot_jobs[slot] == jobs_.spare() ? slot_open : slot_job_ready;
+    record->slot_states[slot] = record->slot_jobs[slot] == job_board_.spare() ? slot_open : slot_job_ready;
 }
 
 void economy_book_t::ready_open_dock_slots(const int32_t dock)

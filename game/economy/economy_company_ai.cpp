@@ -122,7 +122,7 @@ void economy_company_ai_t::aim_at_another_city(const company_t& company, const i
     int8_t second = -1;
     for (int32_t x = 0; x < city_count && level == 2 && second == -1; ++x) {
         bool there = false, back = false;
-        for (int32_t j = 0; j < book_.jobs().count(); ++j) {
+        for (int32_t j = 0; j < book_.job_board().count(); ++j) {
             there = there || (book_.job_source_city(j) == x && book_.job_dest_city(j) == company.target_city);
             back = back || (book_.job_source_city(j) == company.target_city && book_.job_dest_city(j) == x);
         }

@@ -69,14 +69,14 @@ int32_t economy_computer_drivers_t::city_job(const int32_t city, const driver_t&
     if (record.pref_cities[0] != -1) {
         std::vector<int32_t> candidates;
         int32_t preferred = -1;
-        for (int32_t j = 0; j < book_.jobs().count(); ++j) {
+        for (int32_t j = 0; j < book_.job_board().count(); ++j) {
             if (book_.job_source_city(j) != city)
                 continue;
             const int32_t to = book_.job_dest_city(j);
             if (to == -1 || (to != record.pref_cities[0] && to != record.pref_cities[1] && to != record.pref_cities[2]))
                 continue;
             candidates.push_back(j);
-            if (prefers_cargo(book_.jobs()[static_cast<size_t>(j)].cargo))
+            if (prefers_cargo(book_.job_board()[static_cast<size_t>(j)].cargo))
                 preferred = j;
         }
         if (preferred != -1)
@@ -85,17 +85,17 @@ int32_t economy_computer_drivers_t::city_job(const int32_t city, const driver_t&
             return candidates[static_cast<size_t>(draw_index(choice.rand(), static_cast<int32_t>(candidates.size())))];
     }
     if (record.pref_cargos[0] != -1)
-        for (int32_t j = 0; j < book_.jobs().count(); ++j)
-            if (std::find(productive.begin(), productive.end(), book_.jobs()[static_cast<size_t>(j)].source) !=
+        for (int32_t j = 0; j < book_.job_board().count(); ++j)
+            if (std::find(productive.begin(), productive.end(), book_.job_board()[static_cast<size_t>(j)].source) !=
                     productive.end() &&
-                prefers_cargo(book_.jobs()[static_cast<size_t>(j)].cargo))
+                prefers_cargo(book_.job_board()[static_cast<size_t>(j)].cargo))
                 return j;
     const auto n = static_cast<int32_t>(productive.size());
     const int32_t first = draw_index(choice.rand(), n);
     const int32_t second = draw_index(choice.rand(), n);
     const int32_t trader = productive[static_cast<size_t>((first + second) % n)];
-    for (int32_t j = 0; j < book_.jobs().count(); ++j)
-        if (book_.jobs()[static_cast<size_t>(j)].source == trader)
+    for (int32_t j = 0; j < book_.job_board().count(); ++j)
+        if (book_.job_board()[static_cast<size_t>(j)].source == trader)
             return j;
     return -1;
 }
@@ -136,8 +136,8 @@ void economy_computer_drivers_t::start_leg(const int32_t driver)
         drivers_.time_leg(driver, 0.0f);
         return;
     }
-    const float distance = record.jobs[0] >= 0 && record.jobs[0] <= book_.jobs().count()
-                               ? book_.jobs()[static_cast<size_t>(record.jobs[0])].distance
+    const float distance = record.jobs[0] >= 0 && record.jobs[0] <= book_.job_board().count()
+                               ? book_.job_board()[static_cast<size_t>(record.jobs[0])].distance
                                : 0.0f;
     const float rating = book_.fleet().trucks()[static_cast<size_t>(record.truck)].rating;
     drivers_.time_leg(driver, rating > 0.0f ? distance * 0.000006213711f / rating * 3600.0f : 0.0f);
@@ -217,9 +217,9 @@ void economy_computer_drivers_t::place_on_route(const int32_t driver, vec3_t* ou
     const company_truck_t& truck_record = book_.fleet().trucks()[static_cast<size_t>(record.truck)];
     const int32_t job = record.jobs[0];
     const cargo_t* const cargo =
-        job >= 0 && job <= book_.jobs().count() && book_.jobs()[static_cast<size_t>(job)].cargo >= 0 &&
-                book_.jobs()[static_cast<size_t>(job)].cargo <= book_.cargos().count()
-            ? &book_.cargos()[static_cast<size_t>(book_.jobs()[static_cast<size_t>(job)].cargo)]
+        job >= 0 && job <= book_.job_board().count() && book_.job_board()[static_cast<size_t>(job)].cargo >= 0 &&
+                book_.job_board()[static_cast<size_t>(job)].cargo <= book_.cargos().count()
+            ? &book_.cargos()[static_cast<size_t>(book_.job_board()[static_cast<size_t>(job)].cargo)]
             : nullptr;
     world().show_driver_truck({book_.routes().node(route, record.current_node), driver, cargo ? cargo->trailer : "",
                                cargo ? cargo->variant : 0, truck_record.make, truck_record.accessories,

@@ -134,8 +134,8 @@ const char* economy_ctrl_e::city_display_name(const int32_t index) const
 
 bool economy_ctrl_e::job_overweight(const int32_t job) const
 {
-    return job >= 0 && job <= book_.jobs().count() &&
-           (book_.jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
+    return job >= 0 && job <= book_.job_board().count() &&
+           (book_.job_board()[static_cast<size_t>(job)].flags & job_flag_overweight);
 }
 
 void economy_ctrl_e::mark_dealer_known(const int32_t dealer) { fleet_.mark_dealer_known(dealer); }

@@ -45,11 +45,11 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
     const dock_t& dock = book_.docks()[static_cast<size_t>(index)];
     if (dock.id != dock_id)
         return;
-    const job_t& spare = book_.jobs()[static_cast<size_t>(book_.jobs().spare())];
+    const job_t& spare = book_.job_board()[static_cast<size_t>(book_.job_board().spare())];
     if (owner->first_job < 0) {
         if (e.jobs().offer().active && dock.slot_count > 0 && dock.slot_states[0] == slot_idle) {
             if (spare.cargo != -1 && spare.source == trader)
-                book_.ready_dock_slot(index, 0, book_.jobs().spare());
+                book_.ready_dock_slot(index, 0, book_.job_board().spare());
             else
                 book_.open_dock_slot(index, 0);
         }
@@ -60,26 +60,23 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
             continue;
         const int32_t j = owner->first_job + i;
         book_.open_dock_slot(index, i);
-        if (j >= book_.jobs().count() || book_.jobs()[static_cast<size_t>(j)].source != trader)
+        if (j >= book_.job_board().count() || book_.job_board()[static_cast<size_t>(j)].source != trader)
             break;
         auto ready = [&](const int32_t job) { book_.ready_dock_slot(index, i, job); };
         if (i == 0) {
             if (book_.career().goal_kind == goal_delivered && owner->city == book_.companies()[0].headquarters &&
                 owner->city != -1)
-                ready(e.jobs().generate_job(trader, book_.career().goal_target) ? book_.jobs().spare() : j);
+                ready(e.jobs().generate_job(trader, book_.career().goal_target) ? book_.job_board().spare() : j);
             else if (e.jobs().offer().active)
-                ready(spare.cargo != -1 && spare.source == trader ? book_.jobs().spare() : j);
+                ready(spare.cargo != -1 && spare.source == trader ? book_.job_board().spare() : j);
             else
-                ready(sys_rand() < 0.05f && e.jobs().generate_job(trader, -1) ? book_.jobs().spare() : j);
+                ready(sys_rand() < 0.05f && e.jobs().generate_job(trader, -1) ? book_.job_board().spare() : j);
         } else {
-            job_t& job = book_.jobs()[static_cast<size_t>(j)];
+            const job_t& job = job_board_[static_cast<size_t>(j)];
             if (!(job.flags & job_flag_taken)) {
                 const bool can = job.cargo >= 0 && job.cargo < book_.cargos().count() &&
                                  (book_.cargos()[static_cast<size_t>(job.cargo)].flags & cargo_can_overweight);
-                if (can && sys_rand() < 0.15f)
-                    job.flags |= job_flag_overweight;
-                else
-                    job.flags &= ~job_flag_overweight;
+                job_board_.set_overweight(j, can && sys_rand() < 0.15f);
             }
             ready(j);
         }
@@ -98,13 +95,14 @@ void economy_docks_in_reach_t::deactivate(const int32_t dock_id, const int32_t t
     const dock_t& dock = book_.docks()[static_cast<size_t>(owner->dock)];
     if (dock.id != dock_id)
         return;
-    job_t& spare = book_.jobs()[static_cast<size_t>(book_.jobs().spare())];
+    const job_t& spare = job_board_[static_cast<size_t>(job_board_.spare())];
     for (int32_t i = 0; i < dock.slot_count; ++i) {
         if (dock.slot_states[i] == slot_trailer_standing && dock.slot_trailers[i])
             world().release_trailer(dock.slot_trailers[i]);
         book_.idle_dock_slot(owner->dock, i);
-        if (dock.slot_jobs[i] == book_.jobs().spare() && !(spare.flags & job_flag_taken) && !e.jobs().offer().active)
-            spare.cargo = -1;
+        if (dock.slot_jobs[i] == book_.job_board().spare() && !(spare.flags & job_flag_taken) &&
+            !e.jobs().offer().active)
+            job_board_.empty_spare();
     }
 }
 

@@ -47,8 +47,9 @@ float job_distance(const economy_book_t& book, const int32_t job)
 }  // namespace
 
 economy_jobs_t::economy_jobs_t(economy_ctrl_e& economy, economy_book_t& book, economy_cargos_t& cargos,
-                               economy_world_t* const& world)
-    : book_(book), cargos_(cargos), world_(world), docks_in_reach_(economy, book, world)
+                               economy_job_board_t& job_board, economy_world_t* const& world)
+    : book_(book), cargos_(cargos), job_board_(job_board), world_(world),
+      docks_in_reach_(economy, book, job_board, world)
 {
     offer_.countdown = (sys_rand() - 0.5f) * 360.0f + 500.0f;
 }
@@ -156,23 +157,22 @@ void economy_jobs_t::generate_jobs()
         }
     }
     jobs.resize(count + 1);
-    book().jobs().replace(std::move(jobs));
+    jobs[count] = {-1, 0, 0, 0.0f, 0};
+    job_board_.replace(std::move(jobs));
+    // A job's distance follows its route in the route table, so it is measured once the job is on the board.
     for (size_t j = 0; j < count; ++j)
-        book().jobs()[j].distance = job_distance(book(), static_cast<int32_t>(j));
-    book().jobs()[count] = {-1, 0, 0, 0.0f, 0};
-    std::stable_sort(book().jobs().begin(), book().jobs().begin() + static_cast<std::ptrdiff_t>(count),
-                     [](const job_t& a, const job_t& b) { return a.source < b.source; });
+        job_board_.set_distance(static_cast<int32_t>(j), job_distance(book(), static_cast<int32_t>(j)));
+    job_board_.sort_by_source();
     book().link_traders_to_first_jobs();
 }
 
 bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t destination_city)
 {
-    job_t& spare = book().jobs()[static_cast<size_t>(book().jobs().spare())];
-    if (spare.cargo != -1 || book().cargos().specials().empty())
+    if (job_board_[static_cast<size_t>(job_board_.spare())].cargo != -1 || book().cargos().specials().empty())
         return false;
     const int32_t k = nearest(sys_rand() * static_cast<float>(book().cargos().specials().size() - 1));
     cargos_.put_special_on_spare(k);
-    spare = {book().cargos().spare(), source_trader, -1, 0.0f, 0};
+    job_t spare{book().cargos().spare(), source_trader, -1, 0.0f, 0};
     const auto trader_count = static_cast<int32_t>(book().traders().size());
     for (int32_t t = 0; t < trader_count && spare.destination == -1; ++t) {
         const trader_t& trader = book().traders()[static_cast<size_t>(t)];
@@ -180,11 +180,12 @@ bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t des
                                    : t != source_trader && accepts(trader, special_cargo_base + k))
             spare.destination = t;
     }
+    job_board_.put_on_spare(spare);
     if (spare.destination == -1) {
-        spare.cargo = -1;
+        job_board_.empty_spare();
         return false;
     }
-    spare.distance = job_distance(book(), book().jobs().spare());
+    job_board_.set_distance(job_board_.spare(), job_distance(book(), job_board_.spare()));
     return true;
 }
 
@@ -195,13 +196,12 @@ void economy_jobs_t::dock_slot_release(const int32_t dock, const int32_t slot)
 
 void economy_jobs_t::set_player_job(const int32_t job, const vec3_t* target)
 {
-    if (job < 0 || job > book().jobs().count())
+    if (job < 0 || job > book().job_board().count())
         return;
-    job_t& record = book().jobs()[static_cast<size_t>(job)];
     if (target) {
         player_job_ = {job, *target};
-        record.flags |= job_flag_taken;
-        if (job == book().jobs().spare()) {
+        job_board_.mark_taken(job);
+        if (job == book().job_board().spare()) {
             offer_.active = 0;
             offer_.reminders = 0;
         }
@@ -210,17 +210,15 @@ void economy_jobs_t::set_player_job(const int32_t job, const vec3_t* target)
     if (job != player_job_.job)
         return;
     player_job_ = {-1, {}};
-    record.flags &= ~job_flag_taken;
-    if (job == book().jobs().spare())
-        record.cargo = -1;
+    job_board_.release(job);
 }
 
 bool economy_jobs_t::job_trailer_order(const int32_t job, const vec3_t& position, const quat_t& orientation,
                                        trailer_order_t& out) const
 {
-    if (job < 0 || job > book().jobs().count())
+    if (job < 0 || job > book().job_board().count())
         return false;
-    const job_t& record = book().jobs()[static_cast<size_t>(job)];
+    const job_t& record = book().job_board()[static_cast<size_t>(job)];
     if (record.cargo < 0 || record.cargo > book().cargos().count())
         return false;
     const cargo_t& cargo = book().cargos()[static_cast<size_t>(record.cargo)];
@@ -237,7 +235,7 @@ bool economy_jobs_t::job_trailer_order(const int32_t job, const vec3_t& position
 
 void economy_jobs_t::announce_special_offer(const float t)
 {
-    job_t& spare = book().jobs()[static_cast<size_t>(book().jobs().spare())];
+    const job_t& spare = job_board_[static_cast<size_t>(job_board_.spare())];
     if (!offer_.active) {
         offer_.countdown -= world().frame_time();
         if (offer_.countdown > 0.0f)
@@ -287,7 +285,7 @@ void economy_jobs_t::announce_special_offer(const float t)
         offer_.next_reminder = t + (offer_.deadline - t) * 0.5f;
     }
     if (t >= offer_.deadline && !(spare.flags & job_flag_taken)) {
-        spare.cargo = -1;
+        job_board_.empty_spare();
         offer_.active = 0;
         world().pager("@@ui_special_cargo_offer_expired@@", 1);
     }

@@ -127,8 +127,8 @@ int32_t economy_money_t::pay(const int32_t company, const int32_t job, const int
     }
     const float p = record.prestige;
     const float k = p > 10.0f ? 2.0f / (p * 0.1f) : 2.0f;
-    const bool overweight = job >= 0 && job <= book().jobs().count() &&
-                            (book().jobs()[static_cast<size_t>(job)].flags & job_flag_overweight);
+    const bool overweight = job >= 0 && job <= book().job_board().count() &&
+                            (book().job_board()[static_cast<size_t>(job)].flags & job_flag_overweight);
     const float s = overweight ? -k : k;
     const float truck_prestige = book().fleet().trucks().has(truck)
                                      ? static_cast<float>(book().fleet().trucks()[static_cast<size_t>(truck)].prestige)
@@ -159,10 +159,10 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
     const driver_t& record = book().drivers()[static_cast<size_t>(driver)];
     const int32_t job = record.jobs[0];
     const int32_t company = record.company;
-    if (company >= 0 && company < economy_company_count && job >= 0 && job <= book().jobs().count()) {
+    if (company >= 0 && company < economy_company_count && job >= 0 && job <= book().job_board().count()) {
         int32_t cut = 0, bonus = 0;
         const int32_t amount = pay(company, job, record.truck, damage, &cut, &bonus);
-        const job_t& delivered = book().jobs()[static_cast<size_t>(job)];
+        const job_t& delivered = book().job_board()[static_cast<size_t>(job)];
         const int32_t h = haul_score(delivered.distance);
         const company_t& owner = book().companies()[company];
         companies_.count_delivery(company, amount, h);
@@ -222,7 +222,7 @@ void economy_money_t::delivery_result(const int32_t driver, const float damage, 
 
 void economy_money_t::deliver_player_job(const int32_t job, const float damage)
 {
-    if (job < 0 || job > book().jobs().count())
+    if (job < 0 || job > book().job_board().count())
         return;
     const int32_t truck = book().companies()[0].trucks[0];
     const int32_t driver =
@@ -235,10 +235,7 @@ void economy_money_t::deliver_player_job(const int32_t job, const float damage)
     api::message("<economy_ctrl_e> job %d delivered: the company's money went from %d to %d", job, money_before,
                  book().companies()[0].money);
     const int32_t destination_city = book().job_dest_city(job);
-    job_t& record = book().jobs()[static_cast<size_t>(job)];
-    if (job == book().jobs().spare())
-        record.cargo = -1;
-    record.flags &= ~job_flag_taken;
+    job_board_.release(job);
     if (book().career().goal_kind == goal_delivered) {
         if (destination_city == book().career().goal_target)
             end_game(1, game_over_delivered, false);
@@ -282,7 +279,7 @@ void economy_money_t::weekly_report()
     cities_.clear_hauls();
     cargos_.clear_deliveries();
     if (economy_.jobs().offer().active) {
-        book().jobs()[static_cast<size_t>(book().jobs().spare())].cargo = -1;
+        job_board_.empty_spare();
         economy_.jobs().offer().active = 0;
     }
 }

@@ -10,6 +10,7 @@ class economy_cities_t;
 class economy_companies_t;
 class economy_drivers_t;
 class economy_fleet_t;
+class economy_job_board_t;
 class economy_world_t;
 struct def_file_t;
 
@@ -17,13 +18,13 @@ struct def_file_t;
 // the week's settlement, the scenario's goals and time limit, the clock, game over and the cheats.
 class economy_money_t {
 public:
-    // `book` is the controller's book of records, `companies`, `drivers`, `fleet`, `cities` and `cargos`
-    // the parts it changes; `world` names the controller's pointer to the world it asks.
+    // `book` is the controller's book of records, `companies`, `drivers`, `fleet`, `cities`, `cargos` and
+    // `job_board` the parts it changes; `world` names the controller's pointer to the world it asks.
     economy_money_t(economy_ctrl_e& economy, economy_book_t& book, economy_companies_t& companies,
                     economy_drivers_t& drivers, economy_fleet_t& fleet, economy_cities_t& cities,
-                    economy_cargos_t& cargos, economy_world_t* const& world)
+                    economy_cargos_t& cargos, economy_job_board_t& job_board, economy_world_t* const& world)
         : economy_(economy), book_(book), companies_(companies), drivers_(drivers), fleet_(fleet), cities_(cities),
-          cargos_(cargos), world_(world)
+          cargos_(cargos), job_board_(job_board), world_(world)
     {}
     economy_money_t(const economy_money_t&) = delete;
     economy_money_t& operator=(const economy_money_t&) = delete;
@@ -82,6 +83,7 @@ private:
     economy_fleet_t& fleet_;
     economy_cities_t& cities_;
     economy_cargos_t& cargos_;
+    economy_job_board_t& job_board_;
     economy_world_t* const& world_;
     float time_limit_tick_ = 0.0f;
     float instruction_delay_ = 0.0f;

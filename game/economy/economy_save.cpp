@@ -263,7 +263,7 @@ economy_section_image_t economy_ctrl_e::section_image() const
     s.traders.assign(book_.traders().begin(), book_.traders().end());
     s.dealers.assign(book_.fleet().dealers().begin(), book_.fleet().dealers().end());
     s.trucks.assign(book_.fleet().trucks().begin(), book_.fleet().trucks().end());
-    s.jobs.assign(book_.jobs().begin(), book_.jobs().end());
+    s.jobs.assign(book_.job_board().begin(), book_.job_board().end());
     const economy_career_t& career = book_.career();
     s.week = career.week;
     s.player_job = jobs_.player_job();
@@ -287,7 +287,7 @@ void economy_ctrl_e::take_section(economy_section_image_t& s)
     book_.restore_traders(std::move(s.traders));
     fleet_.replace_dealers(std::move(s.dealers));
     fleet_.restore_trucks(std::move(s.trucks));
-    book_.jobs().replace(std::move(s.jobs));
+    job_board_.replace(std::move(s.jobs));
     economy_career_t career = book_.career();
     career.week = s.week;
     jobs_.player_job() = s.player_job;

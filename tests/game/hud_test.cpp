@@ -135,14 +135,14 @@ TEST_F(hud_test, the_job_lines_show_cargo_cities_pay_and_the_special_look)
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    ASSERT_GT(economy.book().jobs().count(), 0);
+    ASSERT_GT(economy.book().job_board().count(), 0);
     c_item_t* window = ui_winsert("game2", "jobhud", 0, "/ui/gjobhud.esc", true);
     ASSERT_NE(window, nullptr);
     auto* job_hud =
         dynamic_cast<ui_handler_hud_job_t*>(static_cast<entity_t*>(ui_driver_window(window)->handler_item->object));
     ASSERT_NE(job_hud, nullptr);
     EXPECT_STREQ(job_hud->get_type_name(), "ui.handler.hud.job3d");
-    economy_book_access::book(economy).jobs()[0].flags |= 1;
+    economy_book_access::jobs(economy_book_access::book(economy))[0].flags |= job_flag_overweight;
     job_hud->show_job_of(economy, 0);
     const auto text = [&](int id, const char* property = "value") {
         if (std::string(property) == "look")
@@ -156,9 +156,9 @@ TEST_F(hud_test, the_job_lines_show_cargo_cities_pay_and_the_special_look)
     EXPECT_EQ(text(130), pay);
     EXPECT_TRUE(ui_driver_find(window, 150)->visible) << "a special job shows its mark";
     EXPECT_EQ(text(160, "look"), "3");
-    job_hud->show_job_of(economy, economy.book().jobs().count());
+    job_hud->show_job_of(economy, economy.book().job_board().count());
     EXPECT_EQ(text(160, "look"), "7") << "the special offer's job takes the special look";
-    economy_book_access::book(economy).jobs()[0].flags &= ~1u;
+    economy_book_access::jobs(economy_book_access::book(economy))[0].flags &= ~job_flag_overweight;
     job_hud->show_job_of(economy, 0);
     EXPECT_EQ(text(160, "look"), "3");
     EXPECT_FALSE(ui_driver_find(window, 150)->visible);
@@ -199,8 +199,8 @@ TEST_F(hud_test, the_suggested_route_names_the_roads_between_the_docks_in_the_jo
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    ASSERT_GT(economy.book().jobs().count(), 0);
-    const job_t& job = economy.book().jobs()[0];
+    ASSERT_GT(economy.book().job_board().count(), 0);
+    const job_t& job = economy.book().job_board()[0];
     ASSERT_NE(job.source, job.destination);
     trader_t& source =
         economy_book_access::traders(economy_book_access::book(economy))[static_cast<size_t>(job.source)];

@@ -48,7 +48,7 @@ protected:
         economy_book_access::companies(economy_book_access::book(career_))[0].trucks[0] = 0;
         economy_book_access::drivers(economy_book_access::book(career_))[0].salary = 700;
         ASSERT_FALSE(career_.book().fleet().trucks().empty());
-        ASSERT_GT(career_.book().jobs().count(), 0);
+        ASSERT_GT(career_.book().job_board().count(), 0);
         good_ = career_bytes();
     }
 
@@ -102,7 +102,7 @@ TEST_F(save_damage_test, the_whole_career_is_checked_and_read_back)
     ASSERT_TRUE(read_into(target));
     EXPECT_EQ(target.book().companies()[0].money, 25000);
     EXPECT_EQ(target.book().fleet().trucks().size(), career_.book().fleet().trucks().size());
-    EXPECT_EQ(target.book().jobs().count(), career_.book().jobs().count());
+    EXPECT_EQ(target.book().job_board().count(), career_.book().job_board().count());
     EXPECT_TRUE(truck_world_.state.has_trailer);
     EXPECT_EQ(truck_world_.state.fuel, 300.0f);
 }

@@ -50,7 +50,7 @@ protected:
         jobs.push_back(job_t{1, 1, 2, 1000.0f, 0});
         jobs.push_back(job_t{1, 2, 0, 1000.0f, 0});
         jobs.push_back(job_t{-1, -1, -1, 0.0f, 0});  // the spare job
-        records().jobs().replace(std::move(jobs));
+        economy_book_access::replace_jobs(records(), std::move(jobs));
         for (driver_t& driver : economy_book_access::drivers(records())) {
             for (int32_t& job : driver.jobs)
                 job = -1;

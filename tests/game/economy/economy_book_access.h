@@ -22,6 +22,12 @@ struct economy_book_access {
     {
         book.cargos_.replace(std::move(cargos), std::move(specials));
     }
+    // The jobs (ending with their spare) replaced whole, as a save restores them, and their stored fields.
+    static void replace_jobs(economy_book_t& book, std::vector<job_t> jobs)
+    {
+        book.job_board_.replace(std::move(jobs));
+    }
+    static std::span<job_t> jobs(economy_book_t& book) { return book.job_board_.jobs_; }
     static std::span<dealer_t> dealers(economy_book_t& book) { return book.fleet_.dealers_; }
     // The drivers' trucks, whole, for the tests that stand trucks up or set their stored fields.
     static economy_record_list_t<company_truck_t>& trucks(economy_book_t& book) { return book.fleet_.trucks_; }

@@ -233,11 +233,11 @@ TEST_F(economy_rules_test, the_special_offer_is_made_reminded_and_expires_and_ne
     economy.jobs().offer().countdown = 0.0f;
     economy.jobs().announce_special_offer(30000.0f);
     ASSERT_EQ(economy.jobs().offer().active, 1);
-    const job_t& spare = economy.book().jobs()[static_cast<size_t>(economy.book().jobs().spare())];
+    const job_t& spare = economy.book().job_board()[static_cast<size_t>(economy.book().job_board().spare())];
     EXPECT_EQ(spare.cargo, economy.book().cargos().spare());
-    EXPECT_NE(economy.book().job_source_city(economy.book().jobs().spare()), 0);
-    EXPECT_NE(economy.book().job_source_city(economy.book().jobs().spare()),
-              economy.book().job_dest_city(economy.book().jobs().spare()));
+    EXPECT_NE(economy.book().job_source_city(economy.book().job_board().spare()), 0);
+    EXPECT_NE(economy.book().job_source_city(economy.book().job_board().spare()),
+              economy.book().job_dest_city(economy.book().job_board().spare()));
     EXPECT_GT(economy.jobs().offer().deadline, 30000.0f);
     EXPECT_LT(economy.jobs().offer().deadline, 604800.0f);
     EXPECT_NE(std::strstr(economy.jobs().offer().text, "@@ui_special_cargo_offer1@@"), nullptr);
@@ -247,7 +247,7 @@ TEST_F(economy_rules_test, the_special_offer_is_made_reminded_and_expires_and_ne
     EXPECT_EQ(economy.jobs().offer().reminders, 1);
     economy.jobs().announce_special_offer(economy.jobs().offer().deadline);
     EXPECT_EQ(economy.jobs().offer().active, 0);
-    EXPECT_EQ(economy.book().jobs()[static_cast<size_t>(economy.book().jobs().spare())].cargo, -1);
+    EXPECT_EQ(economy.book().job_board()[static_cast<size_t>(economy.book().job_board().spare())].cargo, -1);
     EXPECT_EQ(world.pages.back(), "@@ui_special_cargo_offer_expired@@");
 
     // One city: no offer and no endless redraw; the countdown starts again.
@@ -268,11 +268,11 @@ TEST_F(economy_rules_test, dock_slots_open_take_jobs_place_trailers_near_the_tru
     load(economy);
     economy.jobs().generate_jobs();
     // Trader 0 with four slots and three jobs of its own (jobs 0 to 2), trader 1 with one job.
-    records(economy).jobs().replace(std::vector<job_t>(5, job_t{}));
-    for (int32_t j = 0; j < 3; ++j)
-        records(economy).jobs()[static_cast<size_t>(j)] = {0, 0, 1, 100000.0f, 0};
-    records(economy).jobs()[3] = {1, 1, 0, 100000.0f, 0};
-    records(economy).jobs()[4] = {-1, 0, 0, 0.0f, 0};
+    economy_book_access::replace_jobs(records(economy), {{0, 0, 1, 100000.0f, 0},
+                                                         {0, 0, 1, 100000.0f, 0},
+                                                         {0, 0, 1, 100000.0f, 0},
+                                                         {1, 1, 0, 100000.0f, 0},
+                                                         {-1, 0, 0, 0.0f, 0}});
     economy_book_access::traders(records(economy))[0].first_job = 0;
     economy_book_access::traders(records(economy))[1].first_job = 3;
     economy_book_access::docks(records(economy)).replace(std::vector<dock_t>(1, dock_t{}));
@@ -311,7 +311,7 @@ TEST_F(economy_rules_test, dock_slots_open_take_jobs_place_trailers_near_the_tru
     economy.dock_slot_release(0, 1);
     EXPECT_EQ(dock.slot_states[1], slot_job_ready);
     // A slot that held the spare job is left open.
-    dock.slot_jobs[0] = static_cast<uint16_t>(economy.book().jobs().spare());
+    dock.slot_jobs[0] = static_cast<uint16_t>(economy.book().job_board().spare());
     economy.dock_slot_release(0, 0);
     EXPECT_EQ(dock.slot_states[0], slot_open);
 
@@ -333,10 +333,12 @@ TEST_F(economy_rules_test, a_driver_walks_his_route_in_its_direction_and_stops_a
     records(economy).set_routes(std::move(table));
     economy_book_access::traders(records(economy))[0].dock = 0;
     economy_book_access::traders(records(economy))[1].dock = 1;
-    records(economy).jobs().replace(std::vector<job_t>(3, job_t{}));
-    records(economy).jobs()[0] = {0, 0, 1, 30000.0f, 0};  // dock 0 to dock 1: forward, walked from the last node
-    records(economy).jobs()[1] = {0, 1, 0, 30000.0f, 0};  // back again
-    records(economy).jobs()[2] = {-1, 0, 0, 0.0f, 0};
+    economy_book_access::replace_jobs(
+        records(economy), {
+                              {0, 0, 1, 30000.0f, 0},  // dock 0 to dock 1: forward, walked from the last node
+                              {0, 1, 0, 30000.0f, 0},  // back again
+                              {-1, 0, 0, 0.0f, 0},
+                          });
 
     struct {
         int32_t job;
@@ -520,7 +522,7 @@ TEST_F(economy_rules_test, a_game_loaded_from_a_save_builds_no_records_but_its_t
         EXPECT_EQ(economy.init(phase), 0);
     EXPECT_TRUE(economy.book().cities().empty());
     EXPECT_TRUE(economy.book().drivers().empty());
-    EXPECT_EQ(economy.book().jobs().count(), 0);
+    EXPECT_EQ(economy.book().job_board().count(), 0);
     EXPECT_NE(economy.jobs().target_marker().model(), nullptr);
 }
 
@@ -569,9 +571,7 @@ TEST_F(economy_rules_test, a_hired_drivers_delivery_names_the_damage_from_6_perc
     for (const auto& c : cases) {
         economy_ctrl_e economy;
         load(economy);
-        records(economy).jobs().replace(std::vector<job_t>(2, job_t{}));
-        records(economy).jobs()[0] = {0, 0, 1, 100000.0f, 0};
-        records(economy).jobs()[1] = {-1, 0, 0, 0.0f, 0};
+        economy_book_access::replace_jobs(records(economy), {{0, 0, 1, 100000.0f, 0}, {-1, 0, 0, 0.0f, 0}});
         driver_t& driver = economy_book_access::drivers(records(economy))[2];
         driver.company = 0;
         driver.jobs[0] = 0;

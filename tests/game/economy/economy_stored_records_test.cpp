@@ -100,8 +100,9 @@ struct live_section_t {
           special_cargos(economy_book_access::special_cargos(economy_book_access::book(e))),
           traders(economy_book_access::traders(economy_book_access::book(e))),
           dealers(economy_book_access::dealers(economy_book_access::book(e))),
-          trucks(economy_book_access::trucks(economy_book_access::book(e))), jobs(economy_book_access::book(e).jobs()),
-          week(career(e).week), player_job(e.jobs().player_job()), time_left(career(e).time_left),
+          trucks(economy_book_access::trucks(economy_book_access::book(e))),
+          jobs(economy_book_access::jobs(economy_book_access::book(e))), week(career(e).week),
+          player_job(e.jobs().player_job()), time_left(career(e).time_left),
           game_over_reason(career(e).game_over_reason), level(career(e).level), goal_kind(career(e).goal_kind),
           goal_target(career(e).goal_target), outcome(career(e).outcome), instructions(career(e).instructions),
           offer(e.jobs().offer())
@@ -182,7 +183,7 @@ TEST_F(economy_test, a_career_saved_with_trucks_jobs_and_a_trailer_writes_back_t
     std::string error;
     ASSERT_TRUE(economy_read_section(economy, in, 14, error)) << error;
     ASSERT_FALSE(economy.book().drivers().empty());
-    ASSERT_GT(economy.book().jobs().count(), 0);
+    ASSERT_GT(economy.book().job_board().count(), 0);
 
     mbio_t out;
     out.open_grow();

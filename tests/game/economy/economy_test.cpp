@@ -27,10 +27,8 @@ namespace {
 // An economy with one job of `km` kilometres of cargo 0 (income 100 after loading: 80 here).
 void one_job(economy_ctrl_e& economy, const float km)
 {
-    economy_book_t& book = economy_book_access::book(economy);
-    book.jobs().replace(std::vector<job_t>(2, job_t{}));
-    book.jobs()[0] = {0, 0, 1, km * 100000.0f, 0};
-    book.jobs()[1] = {-1, 0, 0, 0.0f, 0};
+    economy_book_access::replace_jobs(economy_book_access::book(economy),
+                                      {{0, 0, 1, km * 100000.0f, 0}, {-1, 0, 0, 0.0f, 0}});
 }
 
 // A route table image of three docks: routes (0, 1), (0, 2) and (1, 2) over a few edges each.
@@ -158,20 +156,20 @@ TEST_F(economy_test, seeded_job_generation_makes_no_duplicates_and_never_ends_at
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    ASSERT_GT(economy.book().jobs().count(), 0);
+    ASSERT_GT(economy.book().job_board().count(), 0);
     std::set<std::tuple<int32_t, int32_t, int32_t>> seen;
-    for (int32_t j = 0; j < records(economy).jobs().count(); ++j) {
-        const job_t& job = economy.book().jobs()[static_cast<size_t>(j)];
+    for (int32_t j = 0; j < records(economy).job_board().count(); ++j) {
+        const job_t& job = economy.book().job_board()[static_cast<size_t>(j)];
         EXPECT_TRUE(
             seen.insert({job.cargo, economy.book().job_source_city(j), economy.book().job_dest_city(j)}).second);
         EXPECT_NE(economy.book().traders()[static_cast<size_t>(job.destination)].accepted_count, -1);
         // No route table: the fallback of 1 to 2 km.
         EXPECT_GE(job.distance, 100000.0f);
         if (j > 0) {
-            EXPECT_LE(economy.book().jobs()[static_cast<size_t>(j - 1)].source, job.source);
+            EXPECT_LE(economy.book().job_board()[static_cast<size_t>(j - 1)].source, job.source);
         }
     }
-    EXPECT_EQ(economy.book().jobs()[economy.book().jobs().size() - 1].cargo, -1);
+    EXPECT_EQ(economy.book().job_board()[economy.book().job_board().size() - 1].cargo, -1);
 }
 
 TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
@@ -204,7 +202,7 @@ TEST_F(economy_test, pay_follows_prestige_damage_city_bonus_and_overweight)
         economy_book_access::companies(records(economy))[0].prestige = c.prestige;
         economy_book_access::trucks(records(economy))[0].prestige = c.truck_prestige;
         economy_book_access::cities(records(economy))[0].master = c.master ? 0 : -1;
-        records(economy).jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
+        economy_book_access::jobs(records(economy))[0].flags = c.overweight ? job_flag_overweight : 0;
         int32_t cut = -1, bonus = -1;
         EXPECT_EQ(economy.book().job_pay(0, 0, 0, c.damage, true, &cut, &bonus), c.pay)
             << c.prestige << " " << c.damage;
@@ -249,11 +247,35 @@ TEST_F(economy_test, prestige_steps_shrink_above_ten_and_overweight_costs_presti
     for (const auto& c : cases) {
         economy_book_access::companies(records(economy))[0].prestige = c.start;
         economy_book_access::trucks(records(economy))[0].prestige = c.truck_prestige;
-        records(economy).jobs()[0].flags = c.overweight ? job_flag_overweight : 0;
+        economy_book_access::jobs(records(economy))[0].flags = c.overweight ? job_flag_overweight : 0;
         economy.accounts().pay(0, 0, 0, 0.0f, nullptr, nullptr);
         EXPECT_NEAR(economy.book().companies()[0].prestige, c.overweight ? 49.8f : c.after, 1e-4f) << c.start;
     }
     EXPECT_EQ(world.cash, 4);
+}
+
+TEST_F(economy_test, a_taken_job_is_marked_until_given_up_or_delivered_and_only_the_spare_then_loses_its_cargo)
+{
+    economy_ctrl_e economy;
+    economy.set_world(&world);
+    const vec3_t target{1.0f, 2.0f, 3.0f};
+    struct {
+        int32_t job;  // 1 is the spare
+        bool delivered;
+        int32_t cargo_after;
+    } cases[] = {{0, false, 0}, {0, true, 0}, {1, false, -1}, {1, true, -1}};
+    for (const auto& c : cases) {
+        economy_book_access::replace_jobs(records(economy), {{0, 0, 1, 100000.0f, 0}, {0, 0, 1, 100000.0f, 0}});
+        economy.set_player_job(c.job, &target);
+        const job_t& job = economy.book().job_board()[static_cast<size_t>(c.job)];
+        EXPECT_TRUE(job.flags & job_flag_taken) << c.job;
+        if (c.delivered)
+            economy.deliver_player_job(c.job, 0.0f);
+        else
+            economy.set_player_job(c.job, nullptr);
+        EXPECT_FALSE(job.flags & job_flag_taken) << c.job << (c.delivered ? " delivered" : " given up");
+        EXPECT_EQ(job.cargo, c.cargo_after) << c.job << (c.delivered ? " delivered" : " given up");
+    }
 }
 
 TEST_F(economy_test, the_week_settles_wages_maintenance_and_loans)
@@ -408,7 +430,7 @@ TEST_F(economy_test, the_section_reads_back_and_version_13_keeps_the_fresh_offer
     out.open_grow();
     ASSERT_TRUE(economy_write_section(economy, out));
     const size_t expected = 18 + 576 + 4 + 5 * 168 + 4 + 3 * 108 + 4 + 3 * 92 + 4 + 92 + 4 + 3 * 376 + 4 + 36 + 4 +
-                            5 * 2104 + 4 + static_cast<size_t>(economy.book().jobs().count() + 1) * 20 + 4 + 16 +
+                            5 * 2104 + 4 + static_cast<size_t>(economy.book().job_board().count() + 1) * 20 + 4 + 16 +
                             4 * 6 + 256 + 4 + 1 + 4 + 4 + 4 + 2048;
     EXPECT_EQ(out.size(), expected);
 
@@ -464,7 +486,7 @@ TEST_F(economy_test, a_save_file_ends_with_the_trailer_of_week_and_clock_and_rea
     save.use(copy);
     ASSERT_TRUE(save_game_read(owners, "/saves/career.sav"));
     EXPECT_EQ(copy.book().career().week, 7);
-    EXPECT_EQ(copy.book().jobs().count(), economy.book().jobs().count());
+    EXPECT_EQ(copy.book().job_board().count(), economy.book().job_board().count());
     EXPECT_EQ(copy.book().drivers().size(), economy.book().drivers().size());
     EXPECT_EQ(copy.book().companies()[1].last_step_time, 7.0);
 }
@@ -498,7 +520,7 @@ TEST_F(economy_test, a_game_saved_while_towing_loads_with_the_jobs_trailer_its_d
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    ASSERT_GT(economy.book().jobs().count(), 0);
+    ASSERT_GT(economy.book().job_board().count(), 0);
     const int32_t job = 0;
     const vec3_t target{1.0f, 2.0f, 3.0f};
     economy.set_player_job(job, &target);
@@ -520,7 +542,7 @@ TEST_F(economy_test, a_game_saved_while_towing_loads_with_the_jobs_trailer_its_d
     // The job's trailer stands where it was towed, with the job's cargo and the saved damage.
     ASSERT_EQ(world.towed.size(), 1u);
     const trailer_order_t& towed = world.towed[0];
-    const cargo_t& cargo = copy.book().cargos()[static_cast<size_t>(copy.book().jobs()[job].cargo)];
+    const cargo_t& cargo = copy.book().cargos()[static_cast<size_t>(copy.book().job_board()[job].cargo)];
     EXPECT_STREQ(towed.make, cargo.trailer);
     EXPECT_EQ(towed.variant, cargo.variant);
     EXPECT_EQ(towed.job, job);
