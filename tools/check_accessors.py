@@ -20,9 +20,9 @@ from check_includes import ROOT, module_dirs
 STATE_ACCESSORS = r"\w+_state|\w+_make|links|defs|live|book|settings|career"
 # Names of the economy book's parts that only their owner writes, through its named operations (the
 # companies, the drivers, the fleet with its trucks, the cities, the cargos and the job board: parts the
-# controller hands the parts that change them), and of the trailer's cargo job, which only the trailer
-# writes.
-OWNED_RECORDS = r"cities|traders|docks|cargos|companies|drivers|fleet|trucks|job_board|job"
+# controller hands the parts that change them), of the jobs part's special offer and player job, and of
+# the trailer's cargo job, which only the trailer writes.
+OWNED_RECORDS = r"cities|traders|docks|cargos|companies|drivers|fleet|trucks|job_board|job|offer|player_job"
 RECORD_ACCESSORS = STATE_ACCESSORS + "|" + OWNED_RECORDS
 
 # A member function without parameters returning a non-const reference or pointer, declared or

@@ -28,11 +28,17 @@ public:
     economy_jobs_t(const economy_jobs_t&) = delete;
     economy_jobs_t& operator=(const economy_jobs_t&) = delete;
 
-    special_cargo_offer_t& offer() { return offer_; }
     const special_cargo_offer_t& offer() const { return offer_; }
     // The job the player carries (-1 none) and where its target marker stands.
-    player_job_t& player_job() { return player_job_; }
     const player_job_t& player_job() const { return player_job_; }
+    // The special offer ends unanswered (the week ended under it).
+    void withdraw_offer() { offer_.active = 0; }
+    // The player's job and the special offer as a saved game left them.
+    void restore(const player_job_t& player_job, const special_cargo_offer_t& offer)
+    {
+        player_job_ = player_job;
+        offer_ = offer;
+    }
     economy_docks_in_reach_t& docks_in_reach() { return docks_in_reach_; }
     const economy_docks_in_reach_t& docks_in_reach() const { return docks_in_reach_; }
     economy_target_marker_t& target_marker() { return target_marker_; }
@@ -64,6 +70,9 @@ public:
     void announce_special_offer(float t);
 
 private:
+    // The tests' one way to set the offer's or the player job's fields the operations above do not reach.
+    friend struct economy_book_access;
+
     economy_book_t& book();
     const economy_book_t& book() const;
     economy_world_t& world() { return *world_; }

@@ -280,7 +280,7 @@ void economy_money_t::weekly_report()
     cargos_.clear_deliveries();
     if (economy_.jobs().offer().active) {
         job_board_.empty_spare();
-        economy_.jobs().offer().active = 0;
+        economy_.jobs().withdraw_offer();
     }
 }
 

@@ -290,7 +290,6 @@ void economy_ctrl_e::take_section(economy_section_image_t& s)
     job_board_.replace(std::move(s.jobs));
     economy_career_t career = book_.career();
     career.week = s.week;
-    jobs_.player_job() = s.player_job;
     career.time_left = s.time_left;
     career.game_over_reason = s.game_over_reason;
     career.level = s.level;
@@ -299,7 +298,7 @@ void economy_ctrl_e::take_section(economy_section_image_t& s)
     career.outcome = s.outcome;
     std::memcpy(career.instructions, s.instructions, sizeof career.instructions);
     book_.restore_career(career);
-    jobs_.offer() = s.offer;
+    jobs_.restore(s.player_job, s.offer);
     // The dealers' stock is not saved: the loaded dealers offer their trucks afresh, as at a game's start.
     fleet_.build_dealer_stock(book_.drivers(), bridge_);
 }

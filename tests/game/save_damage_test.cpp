@@ -55,7 +55,7 @@ protected:
     // The whole save of the career, a job carried.
     std::string career_bytes()
     {
-        career_.jobs().player_job() = {0, {10.0f, 0.0f, 20.0f}};
+        economy_book_access::player_job(career_.jobs()) = {0, {10.0f, 0.0f, 20.0f}};
         return whole_save_bytes(career_, 3, 28800.0f, layout_);
     }
 

@@ -41,4 +41,7 @@ struct economy_book_access {
     static economy_record_list_t<city_t>& cities(economy_book_t& book) { return book.cities_.cities_; }
     static economy_record_list_t<trader_t>& traders(economy_book_t& book) { return book.traders_; }
     static economy_record_list_t<dock_t>& docks(economy_book_t& book) { return book.docks_; }
+    // The special offer and the player's job, for the tests that set their fields.
+    static special_cargo_offer_t& offer(economy_jobs_t& jobs) { return jobs.offer_; }
+    static player_job_t& player_job(economy_jobs_t& jobs) { return jobs.player_job_; }
 };

@@ -230,7 +230,7 @@ TEST_F(economy_rules_test, the_special_offer_is_made_reminded_and_expires_and_ne
     load(economy);
     economy.jobs().generate_jobs();
     world.city = 0;
-    economy.jobs().offer().countdown = 0.0f;
+    economy_book_access::offer(economy.jobs()).countdown = 0.0f;
     economy.jobs().announce_special_offer(30000.0f);
     ASSERT_EQ(economy.jobs().offer().active, 1);
     const job_t& spare = economy.book().job_board()[static_cast<size_t>(economy.book().job_board().spare())];
@@ -252,12 +252,12 @@ TEST_F(economy_rules_test, the_special_offer_is_made_reminded_and_expires_and_ne
 
     // One city: no offer and no endless redraw; the countdown starts again.
     economy_book_access::cities(records(economy)).replace({economy_book_access::cities(records(economy))[0]});
-    economy.jobs().offer().countdown = 0.0f;
+    economy_book_access::offer(economy.jobs()).countdown = 0.0f;
     economy.jobs().announce_special_offer(30000.0f);
     EXPECT_EQ(economy.jobs().offer().active, 0);
     EXPECT_GT(economy.jobs().offer().countdown, 0.0f);
     // A deadline past the week's end makes no offer.
-    economy.jobs().offer().countdown = 0.0f;
+    economy_book_access::offer(economy.jobs()).countdown = 0.0f;
     economy.jobs().announce_special_offer(600000.0f);
     EXPECT_EQ(economy.jobs().offer().active, 0);
 }

@@ -102,10 +102,10 @@ struct live_section_t {
           dealers(economy_book_access::dealers(economy_book_access::book(e))),
           trucks(economy_book_access::trucks(economy_book_access::book(e))),
           jobs(economy_book_access::jobs(economy_book_access::book(e))), week(career(e).week),
-          player_job(e.jobs().player_job()), time_left(career(e).time_left),
+          player_job(economy_book_access::player_job(e.jobs())), time_left(career(e).time_left),
           game_over_reason(career(e).game_over_reason), level(career(e).level), goal_kind(career(e).goal_kind),
           goal_target(career(e).goal_target), outcome(career(e).outcome), instructions(career(e).instructions),
-          offer(e.jobs().offer())
+          offer(economy_book_access::offer(e.jobs()))
     {}
     std::span<company_t, economy_company_count> companies;
     std::span<driver_t> drivers;

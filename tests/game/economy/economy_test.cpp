@@ -289,7 +289,7 @@ TEST_F(economy_test, the_week_settles_wages_maintenance_and_loans)
     economy_book_access::drivers(records(economy))[0].salary = 700;
     economy_book_access::drivers(records(economy))[0].week_income = 500;
     economy_book_access::companies(records(economy))[1].loan = 9;
-    economy.jobs().offer().active = 1;
+    economy_book_access::offer(economy.jobs()).active = 1;
     economy.weekly_report();
     // 700 + 0.3 x 1000 = 1000; maintenance 40 x 9 + 100 = 460.
     EXPECT_EQ(economy.book().companies()[0].week_costs, 1460);
@@ -424,8 +424,8 @@ TEST_F(economy_test, the_section_reads_back_and_version_13_keeps_the_fresh_offer
     load(economy);
     economy.jobs().generate_jobs();
     economy_book_access::career(records(economy)).week = 3;
-    economy.jobs().offer().countdown = 123.0f;
-    std::snprintf(economy.jobs().offer().text, sizeof economy.jobs().offer().text, "offer");
+    economy_book_access::offer(economy.jobs()).countdown = 123.0f;
+    std::snprintf(economy_book_access::offer(economy.jobs()).text, sizeof economy.jobs().offer().text, "offer");
     mbio_t out;
     out.open_grow();
     ASSERT_TRUE(economy_write_section(economy, out));
@@ -667,7 +667,7 @@ TEST_F(economy_test, the_target_marker_stands_lit_at_the_players_destination_onl
     economy.set_world(&world);
     economy.jobs().load_target_marker();
     EXPECT_EQ(economy.jobs().target_marker().model(), nullptr) << "a missing marker model leaves no marker";
-    economy.jobs().player_job() = {0, {100.0f, 0.0f, 200.0f}};
+    economy_book_access::player_job(economy.jobs()) = {0, {100.0f, 0.0f, 200.0f}};
     economy.draw();
     EXPECT_TRUE(psm_draw_records().empty());
 
@@ -679,10 +679,10 @@ TEST_F(economy_test, the_target_marker_stands_lit_at_the_players_destination_onl
     economy.jobs().load_target_marker();
     ASSERT_NE(economy.jobs().target_marker().model(), nullptr);
     EXPECT_EQ(world.lit_models, std::vector<psm_t*>{economy.jobs().target_marker().model()});
-    economy.jobs().player_job() = {-1, {}};
+    economy_book_access::player_job(economy.jobs()) = {-1, {}};
     economy.draw();
     EXPECT_TRUE(psm_draw_records().empty()) << "no job, no marker";
-    economy.jobs().player_job() = {0, {100.0f, 0.0f, 200.0f}};
+    economy_book_access::player_job(economy.jobs()) = {0, {100.0f, 0.0f, 200.0f}};
     economy.draw();
     ASSERT_EQ(psm_draw_records().size(), 2u);
     for (const psm_draw_record_t& record : psm_draw_records())
