@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/block_watching_behavior.h"
 #include "behaviour/grammar/psb_behavior_scan.h"
 #include "behaviour/grammar/psb_layer_scan.h"
 #include "behaviour/psb_behavior.h"
@@ -73,16 +74,8 @@ std::string behavior_text()
 }
 
 // Takes every description and keeps only counts: the grammar's own cost.
-class counting_behavior_t : public psb_behavior_actions_t {
+class counting_behavior_t : public block_watching_behavior_t {
 public:
-    bool set_process(const char*) override { return true; }
-    bool add_attribute_value(const char*, const psb_attribute_value_t&) override { return true; }
-    bool add_feature_state(const char*, const char*, const char*) override { return true; }
-    void check_feature_states() override {}
-    void set_generated_freeze(bool) override {}
-    void begin_holds() override {}
-    bool end_holds() override { return true; }
-    void add_hold(const char*, float, uint32_t, float, bool) override {}
     void begin_blocks() override { depth = 0; }
     void begin_block(const psb_block_desc_t& desc) override
     {
@@ -95,8 +88,6 @@ public:
         --depth;
         return true;
     }
-    bool end_blend() override { return true; }
-    bool end_normalize() override { return true; }
     bool current_block_animation_context() const override { return animation_depth > 0; }
     int blocks = 0;
     int depth = 0;

@@ -6,6 +6,7 @@
 #include "editor/edit_ctrl.h"
 #include "editor/edit_network_shapes.h"
 #include "editor/node_removal.h"
+#include "editor/node_split.h"
 
 namespace {
 
@@ -129,20 +130,10 @@ float edit_aux_network_t::raise_aux_node(const int32_t node, const float dy)
 void edit_aux_network_t::split_aux_node()
 {
     edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
-    const int32_t held = pointer.held;
-    if (!ctrl_.aux_nodes.valid(held) || ctrl_.aux_nodes[held].links[1] == -1)
-        return;
-    const int32_t forward = ctrl_.aux_nodes[held].links[1];
-    const int32_t added = ctrl_.add_aux_node(vec3_t(split_park_point, split_park_point, split_park_point));
+    const int32_t added = split_node_record(ctrl_.aux_nodes, ctrl_.aux_edges, pointer.held,
+                                            [this](const vec3_t& at) { return ctrl_.add_aux_node(at); });
     if (added < 0)
         return;
-    ctrl_.aux_nodes[added] = ctrl_.aux_nodes[held];
-    for (int32_t& n : ctrl_.aux_edges[forward].nodes)
-        if (n == held)
-            n = added;
-    ctrl_.aux_nodes[held].links[1] = -1;
-    ctrl_.aux_nodes[held].flags &= ~1u;
-    ctrl_.aux_nodes[added].links[0] = -1;
     pointer.held = added;
     pointer.picked_item = added;
     pointer.picked_type = edit_pick_aux_node;

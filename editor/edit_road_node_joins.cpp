@@ -4,6 +4,7 @@
 
 #include "editor/edit_ctrl.h"
 #include "editor/edit_network_shapes.h"
+#include "editor/node_split.h"
 
 bool edit_road_nodes_t::join_nodes(int32_t dropped, int32_t target, int32_t* out_edge)
 {
@@ -91,24 +92,12 @@ void edit_road_nodes_t::join_dropped_node(const int32_t held, const int32_t targ
 void edit_road_nodes_t::split_node()
 {
     edit_pointer_t& pointer = ctrl_.pointer_editing().pointer();
-    const int32_t held = pointer.held;
-    if (!ctrl_.nodes.valid(held) || ctrl_.nodes[held].links[1] == -1)
-        return;
-    const int32_t forward = ctrl_.nodes[held].links[1];
-    const int32_t added = ctrl_.add_node(vec3_t(split_park_point, split_park_point, split_park_point));
+    const int32_t added = split_node_record(ctrl_.nodes, ctrl_.edges, pointer.held,
+                                            [this](const vec3_t& at) { return ctrl_.add_node(at); });
     if (added < 0)
         return;
-    ctrl_.nodes[added] = ctrl_.nodes[held];
-    for (int32_t& n : ctrl_.edges[forward].nodes)
-        if (n == held)
-            n = added;
-    map_node_t& old_node = ctrl_.nodes[held];
-    old_node.links[1] = -1;
-    old_node.link_kinds[1] = map_edge_road;
-    old_node.flags &= ~1u;
-    map_node_t& new_node = ctrl_.nodes[added];
-    new_node.links[0] = -1;
-    new_node.link_kinds[0] = map_edge_road;
+    ctrl_.nodes[pointer.held].link_kinds[1] = map_edge_road;
+    ctrl_.nodes[added].link_kinds[0] = map_edge_road;
     pointer.held = added;
     pointer.picked_item = added;
     pointer.picked_type = edit_pick_node;

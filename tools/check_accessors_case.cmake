@@ -6,6 +6,7 @@
 # private writable cities(): the check must fail naming the eleven public writable records by file and
 # line, and nothing else.
 # cmake -DPYTHON=... -DSCRIPT=... -DOUT=... -P check_accessors_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/check_fails_naming.cmake")
 file(REMOVE_RECURSE "${OUT}")
 file(WRITE "${OUT}/CMakeLists.txt" "set(KAVRENTA_MODULE_DIRS game)\n")
 file(WRITE "${OUT}/game/owners.h"
@@ -49,22 +50,13 @@ file(WRITE "${OUT}/game/owners.h"
      "    economy_record_list_t<city_t>& cities() { return cities_; }\n"
      "    economy_record_list_t<dock_t> docks_;\n"
      "};\n")
-execute_process(COMMAND "${PYTHON}" "${SCRIPT}" "${OUT}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 1)
-  message(FATAL_ERROR "the check did not fail (${status}):\n${out}")
-endif()
-foreach(expected "game/owners.h:4: public accessor settings()" "game/owners.h:6: public accessor live_state()"
-                 "game/owners.h:7: public accessor links()" "game/owners.h:8: public accessor truck_make()"
-                 "game/owners.h:23: public accessor career()" "game/owners.h:28: public accessor docks()"
-                 "game/owners.h:29: public accessor job()" "game/owners.h:32: public accessor drivers()"
-                 "game/owners.h:33: public accessor companies()"
-                 "game/owners.h:34: public accessor fleet()" "game/owners.h:36: public accessor job_board()"
-                 "11 writable state accessor")
-  string(FIND "${out}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the check does not name \"${expected}\":\n${out}")
-  endif()
-endforeach()
+check_fails_naming("game/owners.h:4: public accessor settings()" "game/owners.h:6: public accessor live_state()"
+                   "game/owners.h:7: public accessor links()" "game/owners.h:8: public accessor truck_make()"
+                   "game/owners.h:23: public accessor career()" "game/owners.h:28: public accessor docks()"
+                   "game/owners.h:29: public accessor job()" "game/owners.h:32: public accessor drivers()"
+                   "game/owners.h:33: public accessor companies()"
+                   "game/owners.h:34: public accessor fleet()" "game/owners.h:36: public accessor job_board()"
+                   "11 writable state accessor")
 if(out MATCHES "book\\(\\)|jobs\\(\\)|cities\\(\\)|:5:|:22:|:27:|:31:|:35:")
   message(FATAL_ERROR "the check names an accessor that is private or const:\n${out}")
 endif()

@@ -4,6 +4,7 @@
 # starting on that frame: the check must fail naming the list, the button and the left-aligned text,
 # and nothing else.
 # cmake -DPYTHON=... -DSCRIPT=... -DOUT=... -P check_ui_buttons_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/check_fails_naming.cmake")
 file(REMOVE_RECURSE "${OUT}")
 file(WRITE "${OUT}/data/defs/ui/btn.def" "small : template {\n    name = small\n    width = 140\n    height = 32\n}\n")
 file(WRITE "${OUT}/data/defs/ui/txt.def"
@@ -22,16 +23,7 @@ file(WRITE "${OUT}/data/ui/window.esc"
      "    entity ui.comp.common.text { rect = 4 200 260 230; look = plain; value = \"edge\"; }\n"
      "    entity ui.comp.common.button { id = 30; rect = 20 160 80 48; look = small; value = \"fits\"; }\n"
      "}\n")
-execute_process(COMMAND "${PYTHON}" "${SCRIPT}" "${OUT}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 1)
-  message(FATAL_ERROR "the check did not fail (${status}):\n${out}")
-endif()
-foreach(expected "list 10 at" "button sunk at" "text edge at")
-  string(FIND "${out}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the check does not name \"${expected}\":\n${out}")
-  endif()
-endforeach()
+check_fails_naming("list 10 at" "button sunk at" "text edge at")
 if(out MATCHES " (kept|fits) at ")
   message(FATAL_ERROR "the check names a component that keeps inside the frame:\n${out}")
 endif()

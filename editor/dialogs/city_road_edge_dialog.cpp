@@ -27,7 +27,7 @@ constexpr float axis_offset = 0.5f;
 
 void city_road_edge_dialog_t::on_init()
 {
-    const map_edge_t& record = edge();
+    const map_edge_t& record = edited();
     set_item_text(prop_id_index_line, road_index_line(ctrl_, record, true).c_str());
     const seg_server_t* server = ctrl_.seg_server;
     combo_fill_selecting(1020, definition_names(server, definition_list_t::city_road_definitions), record.definition);
@@ -57,7 +57,7 @@ void city_road_edge_dialog_t::on_init()
 void city_road_edge_dialog_t::show_block(const int side)
 {
     const block_side_ids_t& ids = block_ids[side];
-    const int32_t block = edge().sides[side].profile;
+    const int32_t block = edited().sides[side].profile;
     const bool has = ctrl_.cityblocks.valid(block);
     set_check(ids.check, has);
     for (const int id : {ids.background, ids.look, ids.seed})
@@ -78,7 +78,7 @@ void city_road_edge_dialog_t::show_block(const int side)
 
 bool city_road_edge_dialog_t::on_apply()
 {
-    map_edge_t& record = edge();
+    map_edge_t& record = edited();
     int32_t seeds[2] = {};
     for (int side = 0; side < 2; ++side) {
         const int32_t block = record.sides[side].profile;
@@ -106,10 +106,10 @@ bool city_road_edge_dialog_t::on_apply()
 void city_road_edge_dialog_t::on_check(const uint32_t id)
 {
     const int side = id == 1130 ? 0 : id == 1131 ? 1 : -1;
-    const int32_t index = edge_index_of(ctrl_, edge());
+    const int32_t index = edge_index_of(ctrl_, edited());
     if (side == -1 || index == -1)
         return;
-    if (ctrl_.cityblocks.valid(edge().sides[side].profile))
+    if (ctrl_.cityblocks.valid(edited().sides[side].profile))
         ctrl_.remove_city_block(index, side);
     else if (ctrl_.add_city_block(index, side) == -1)
         message_box("City road edge", "No city block fits on this side: it needs 1 to 4 city roads around it.");
@@ -124,12 +124,12 @@ void city_road_edge_dialog_t::on_edit_button(const uint32_t id)
     if (id == 1050)
         axis_align();
     else if (id == 1051)
-        ctrl_.dialogs().edge_parts_dialog(edge(), prop_type_signs, 0);
+        ctrl_.dialogs().edge_parts_dialog(edited(), prop_type_signs, 0);
 }
 
 void city_road_edge_dialog_t::axis_align()
 {
-    const map_edge_t& record = edge();
+    const map_edge_t& record = edited();
     if (!ctrl_.nodes.valid(record.nodes[0]) || !ctrl_.nodes.valid(record.nodes[1]))
         return;
     const vec3_t start = ctrl_.nodes[record.nodes[0]].position;

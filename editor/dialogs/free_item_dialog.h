@@ -1,16 +1,12 @@
 #pragma once
 #include "road/network/map_freeitem.h"
 #include "editor/dialogs/dialog_templates.h"
-#include "editor/dialogs/prop_dialog.h"
+#include "editor/dialogs/record_dialog.h"
 
 // "Free Item Properties": a free item's position, rotation, model, look and collision.
-class free_item_dialog_t : public prop_dialog_t {
+class free_item_dialog_t : public record_dialog_t<map_freeitem_t, template_free_item> {
 public:
-    free_item_dialog_t(map_freeitem_t& item, edit_ctrl_e& ctrl) : prop_dialog_t(&item, ctrl) {}
-    int template_id() const override { return template_free_item; }
+    using record_dialog_t::record_dialog_t;
     void on_init() override;
     bool on_apply() override;
-
-private:
-    map_freeitem_t& item() { return *static_cast<map_freeitem_t*>(record_); }
 };

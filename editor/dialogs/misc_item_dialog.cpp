@@ -33,7 +33,7 @@ constexpr int32_t max_delay = 0x7FFF;
 
 int32_t misc_item_dialog_t::current_point()
 {
-    const int32_t point = item().selected_point;
+    const int32_t point = edited().selected_point;
     return point >= 0 && point < 4 ? point : -1;
 }
 
@@ -54,36 +54,36 @@ void misc_item_dialog_t::on_init()
 {
     for (const misc_type_t& type : misc_types)
         combo_add(1020, type.name, type.type);
-    combo_select_by_data(1020, item().type);
+    combo_select_by_data(1020, edited().type);
     hide_type_controls();
-    if (item().type == map_misc_none) {
+    if (edited().type == map_misc_none) {
         enable_item(prop_id_use_as_defaults, false);
         return;
     }
     enable_item(1020, false);
     const int32_t point = current_point();
-    switch (item().type) {
+    switch (edited().type) {
     case map_misc_sky_swap:
         show_labelled(900, "Skybox", 1021);
         combo_fill(1021, definition_names(ctrl_.seg_server, definition_list_t::sky_shaders));
         if (point >= 0)
-            combo_select_by_data(1021, item().params[point]);
+            combo_select_by_data(1021, edited().params[point]);
         break;
     case map_misc_mover:
         show_labelled(902, "Model", 1021);
         combo_fill_selecting(1021, definition_names(ctrl_.seg_server, definition_list_t::free_item_models),
-                             item().model_words[0]);
+                             edited().model_words[0]);
         show_labelled(903, "Look", 1022);
         combo_fill_selecting(1022, definition_names(ctrl_.seg_server, definition_list_t::free_item_looks),
-                             item().model_words[1]);
+                             edited().model_words[1]);
         show_labelled(904, "Speed", 1000);
-        set_item_int(1000, item().params[3] & max_speed);
+        set_item_int(1000, edited().params[3] & max_speed);
         show_labelled(905, "Delay at end", 1001);
-        set_item_int(1001, (item().params[3] >> 16) & max_delay);
+        set_item_int(1001, (edited().params[3] >> 16) & max_delay);
         for (const auto& [id, bit] :
              {std::pair{1130, map_misc_orient}, {1131, map_misc_ping_pong}, {1133, map_misc_night}}) {
             show_item(id, true);
-            set_check(id, (item().flags & bit) != 0);
+            set_check(id, (edited().flags & bit) != 0);
         }
         break;
     case map_misc_headquarters: {
@@ -92,14 +92,14 @@ void misc_item_dialog_t::on_init()
         for (int32_t a = 0; a < 4; ++a)
             combo_add(1021, angles[a], a);
         if (point >= 0)
-            combo_select_by_data(1021, item().params[0]);
+            combo_select_by_data(1021, edited().params[0]);
         break;
     }
     case map_misc_no_weather:
         show_labelled(906, "Width", 1000);
-        set_item_int(1000, item().model_words[0]);
+        set_item_int(1000, edited().model_words[0]);
         show_labelled(907, "Height", 1001);
-        set_item_int(1001, item().model_words[1]);
+        set_item_int(1001, edited().model_words[1]);
         break;
     default:
         break;
@@ -110,15 +110,15 @@ void misc_item_dialog_t::update_mover()
 {
     if (!ctrl_.seg_server)
         return;
-    if (mover_instance_t* mover = ctrl_.seg_server->instances().mover_of(item().instance)) {
-        mover->model = item().model_words[0];
-        mover->look = item().model_words[1];
+    if (mover_instance_t* mover = ctrl_.seg_server->instances().mover_of(edited().instance)) {
+        mover->model = edited().model_words[0];
+        mover->look = edited().model_words[1];
     }
 }
 
 void misc_item_dialog_t::on_select_end(const uint32_t id)
 {
-    map_miscitem_t& record = item();
+    map_miscitem_t& record = edited();
     if (id == 1020 && record.type == map_misc_none) {
         int32_t chosen = map_misc_none;
         combo_get_selected(1020, chosen);
@@ -147,7 +147,7 @@ void misc_item_dialog_t::on_select_end(const uint32_t id)
 
 bool misc_item_dialog_t::on_apply()
 {
-    map_miscitem_t& record = item();
+    map_miscitem_t& record = edited();
     if (record.type == map_misc_none) {
         int32_t chosen = map_misc_none;
         combo_get_selected(1020, chosen);

@@ -33,7 +33,7 @@ constexpr int terrain_only_disabled[] = {1000, 1001, 1020, 1021, 1022, 1023, 102
 
 void road_edge_dialog_t::on_init()
 {
-    map_edge_t& record = edge();
+    map_edge_t& record = edited();
     set_item_text(prop_id_index_line, road_index_line(ctrl_, record, false).c_str());
     const seg_server_t* server = ctrl_.seg_server;
     combo_fill_selecting(1020, definition_names(server, definition_list_t::road_definitions), record.definition);
@@ -82,7 +82,7 @@ void road_edge_dialog_t::apply_centre_rule()
 {
     const bool offered = chosen_part_count() >= 2;
     enable_item(1032, offered);
-    if (!offered || !combo_select_by_data(1032, edge().centre_word))
+    if (!offered || !combo_select_by_data(1032, edited().centre_word))
         combo_select_none(1032);
 }
 
@@ -95,7 +95,7 @@ void road_edge_dialog_t::apply_terrain_only(const bool on)
 
 bool road_edge_dialog_t::on_apply()
 {
-    map_edge_t& record = edge();
+    map_edge_t& record = edited();
     int32_t quads[2];
     float coefficients[2];
     for (int s = 0; s < 2; ++s) {
@@ -144,12 +144,12 @@ void road_edge_dialog_t::on_select_end(const uint32_t id)
 void road_edge_dialog_t::on_edit_button(const uint32_t id)
 {
     if (id == 1050) {
-        ctrl_.dialogs().edge_parts_dialog(edge(), prop_type_signs, 0);
+        ctrl_.dialogs().edge_parts_dialog(edited(), prop_type_signs, 0);
     } else if (id == 1051) {
-        if (edge().stamp == -1)
+        if (edited().stamp == -1)
             message_box("Road edge", "No stamps used on this edge.");
         else
-            ctrl_.dialogs().edge_parts_dialog(edge(), prop_type_used_stamps, 0);
+            ctrl_.dialogs().edge_parts_dialog(edited(), prop_type_used_stamps, 0);
     }
 }
 

@@ -66,7 +66,7 @@ map_sign_t* signs_dialog_t::sign() { return ctrl_.signs.valid(sign_) ? &ctrl_.si
 
 void signs_dialog_t::on_init()
 {
-    const map_edge_t& record = edge();
+    const map_edge_t& record = edited();
     const int32_t index = edge_index_of(ctrl_, record);
     char line[192];
     if (record.kind == map_edge_city_road || record.kind == map_edge_road) {
@@ -96,8 +96,8 @@ void signs_dialog_t::on_init()
 void signs_dialog_t::fill_sign_list(const int32_t selected)
 {
     list_reset(1070);
-    const int32_t index = edge_index_of(ctrl_, edge());
-    for (int32_t s = edge().sign; index != -1 && ctrl_.signs.valid(s) && ctrl_.signs[s].edge == index; ++s) {
+    const int32_t index = edge_index_of(ctrl_, edited());
+    for (int32_t s = edited().sign; index != -1 && ctrl_.signs.valid(s) && ctrl_.signs[s].edge == index; ++s) {
         char text[24];
         std::snprintf(text, sizeof text, "Sign #%02d", s);
         list_add(1070, text, s);
@@ -110,8 +110,8 @@ void signs_dialog_t::enable_sign_controls(const bool on)
 {
     for (const int id : sign_controls)
         enable_item(id, on);
-    const bool own_signs = edge().kind < map_edge_fork;
-    enable_item(1050, own_signs && edge_index_of(ctrl_, edge()) != -1);
+    const bool own_signs = edited().kind < map_edge_fork;
+    enable_item(1050, own_signs && edge_index_of(ctrl_, edited()) != -1);
     enable_item(1051, own_signs && on);
     if (!own_signs)
         for (const int id : prefab_fixed)
@@ -197,8 +197,8 @@ void signs_dialog_t::on_edit_change(const uint32_t id)
 
 void signs_dialog_t::on_edit_button(const uint32_t id)
 {
-    const int32_t index = edge_index_of(ctrl_, edge());
-    if (index == -1 || edge().kind >= map_edge_fork)
+    const int32_t index = edge_index_of(ctrl_, edited());
+    if (index == -1 || edited().kind >= map_edge_fork)
         return;
     if (id == 1050) {
         const int32_t added = ctrl_.add_edge_signs(index);

@@ -4,16 +4,15 @@
 #include "road/network/map_edge.h"
 #include "road/network/map_sign.h"
 #include "editor/dialogs/dialog_templates.h"
-#include "editor/dialogs/prop_dialog.h"
+#include "editor/dialogs/record_dialog.h"
 
 // "Signs Properties": the signs standing along an edge, one at a time: its definition, place along the
 // edge, road side and offset, and per board its two texts, arrow and direction; signs are added and
 // removed here. Every choice is written at once. The signs of a junction come with its prefab: only
 // their boards' texts and directions can change.
-class signs_dialog_t : public prop_dialog_t {
+class signs_dialog_t : public record_dialog_t<map_edge_t, template_signs> {
 public:
-    signs_dialog_t(map_edge_t& edge, edit_ctrl_e& ctrl) : prop_dialog_t(&edge, ctrl) {}
-    int template_id() const override { return template_signs; }
+    using record_dialog_t::record_dialog_t;
     void on_init() override;
     void on_select_change(uint32_t id) override;
     void on_select_end(uint32_t id) override;
@@ -23,7 +22,6 @@ public:
     void on_hscroll(uint32_t code, uint32_t thumb, HWND control) override;
 
 private:
-    map_edge_t& edge() { return *static_cast<map_edge_t*>(record_); }
     // The current sign's record, null when no sign is current.
     map_sign_t* sign();
     // The sign list, with `selected` chosen in it (-1 none).

@@ -8,7 +8,7 @@
 
 map_stamp_t* used_stamps_dialog_t::stamp(const int32_t slot)
 {
-    const int32_t first = static_cast<map_edge_t*>(record_)->stamp;
+    const int32_t first = edited().stamp;
     if (first < 0 || slot < 0 || slot >= map_stamp_group_size || !ctrl_.stamps.valid(first + slot))
         return nullptr;
     return &ctrl_.stamps[first + slot];
@@ -74,8 +74,8 @@ void used_stamps_dialog_t::on_edit_button(const uint32_t id)
 
 void select_stamp_dialog_t::on_init()
 {
-    for (const auto& [id, list, value] : {std::tuple{1070, definition_list_t::stamp_templates, choice().definition},
-                                          std::tuple{1071, definition_list_t::terrain_shaders, choice().shader}}) {
+    for (const auto& [id, list, value] : {std::tuple{1070, definition_list_t::stamp_templates, edited().definition},
+                                          std::tuple{1071, definition_list_t::terrain_shaders, edited().shader}}) {
         const std::vector<std::string> names = definition_names(ctrl_.seg_server, list);
         for (size_t i = 0; i < names.size(); ++i)
             list_add(id, names[i].c_str(), static_cast<int32_t>(i));
@@ -86,7 +86,7 @@ void select_stamp_dialog_t::on_init()
 void select_stamp_dialog_t::on_select_change(const uint32_t id)
 {
     if (id == 1070)
-        list_get_selected(1070, choice().definition);
+        list_get_selected(1070, edited().definition);
     else if (id == 1071)
-        list_get_selected(1071, choice().shader);
+        list_get_selected(1071, edited().shader);
 }

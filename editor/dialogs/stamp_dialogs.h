@@ -4,14 +4,13 @@
 #include "road/network/map_edge.h"
 #include "road/network/map_stamp.h"
 #include "editor/dialogs/dialog_templates.h"
-#include "editor/dialogs/prop_dialog.h"
+#include "editor/dialogs/record_dialog.h"
 
 // "Used Stamps": the four stamps of an edge's group, one slot at a time; a used slot's template and
 // shader change at once, "Clear All" empties every slot.
-class used_stamps_dialog_t : public prop_dialog_t {
+class used_stamps_dialog_t : public record_dialog_t<map_edge_t, template_used_stamps> {
 public:
-    used_stamps_dialog_t(map_edge_t& edge, edit_ctrl_e& ctrl) : prop_dialog_t(&edge, ctrl) {}
-    int template_id() const override { return template_used_stamps; }
+    using record_dialog_t::record_dialog_t;
     void on_init() override;
     void on_select_change(uint32_t id) override;
     void on_select_end(uint32_t id) override;
@@ -32,13 +31,9 @@ struct stamp_choice_t {
 };
 
 // "Select Stamp": the brush's stamp template and terrain shader, stored as they are chosen.
-class select_stamp_dialog_t : public prop_dialog_t {
+class select_stamp_dialog_t : public record_dialog_t<stamp_choice_t, template_select_stamp> {
 public:
-    select_stamp_dialog_t(stamp_choice_t& choice, edit_ctrl_e& ctrl) : prop_dialog_t(&choice, ctrl) {}
-    int template_id() const override { return template_select_stamp; }
+    using record_dialog_t::record_dialog_t;
     void on_init() override;
     void on_select_change(uint32_t id) override;
-
-private:
-    stamp_choice_t& choice() { return *static_cast<stamp_choice_t*>(record_); }
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../support/sample_game.h"
+#include "../support/block_watching_behavior.h"
 #include "behaviour/grammar/psb_animation_scan.h"
 #include "behaviour/grammar/psb_behavior_scan.h"
 #include "behaviour/grammar/psb_behaviors_scan.h"
@@ -59,16 +60,8 @@ public:
 };
 
 // Accepts a behaviour and keeps its block nesting.
-class accepted_behavior_t : public psb_behavior_actions_t {
+class accepted_behavior_t : public block_watching_behavior_t {
 public:
-    bool set_process(const char*) override { return true; }
-    bool add_attribute_value(const char*, const psb_attribute_value_t&) override { return true; }
-    bool add_feature_state(const char*, const char*, const char*) override { return true; }
-    void check_feature_states() override {}
-    void set_generated_freeze(bool) override {}
-    void begin_holds() override {}
-    bool end_holds() override { return true; }
-    void add_hold(const char*, float, uint32_t, float, bool) override {}
     void begin_blocks() override { contexts.assign(1, false); }
     void begin_block(const psb_block_desc_t& desc) override
     {
@@ -80,8 +73,6 @@ public:
         contexts.pop_back();
         return true;
     }
-    bool end_blend() override { return true; }
-    bool end_normalize() override { return true; }
     bool current_block_animation_context() const override { return contexts.back(); }
     std::vector<bool> contexts;
     int blocks = 0;

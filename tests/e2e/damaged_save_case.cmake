@@ -3,6 +3,7 @@
 # main menu's load menu, closes the message box and chooses it again. Each choice must be refused with
 # the message box, no game world may start, and the screenshots must show the box over the menu.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... [-DPIXELS=...] -P damaged_save_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${HOME}")
 find_program(PYTHON3 python3 REQUIRED)
 set(save "${HOME}/Kavrenta/saves/damaged.sav")
@@ -17,12 +18,8 @@ if(NOT status EQUAL 0 OR NOT EXISTS "${save}")
   message(FATAL_ERROR "the damaged save could not be written")
 endif()
 
-execute_process(COMMAND "${KAVRENTA}" --draw --frames 480 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-                        -default_controls
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the run failed (${status}):\n${out}")
-endif()
+run_host("the run" --draw --frames 480 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+         -default_controls)
 string(REGEX MATCHALL "savegame /saves/damaged.sav is corrupted !" refusals "${out}")
 list(LENGTH refusals refused)
 if(NOT refused EQUAL 2)

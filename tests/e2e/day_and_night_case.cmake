@@ -7,6 +7,7 @@
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DNOON=... -DNIGHT=... -DLIT=... -P day_and_night_case.cmake
 # (NOON, NIGHT and LIT are check_picture.py arguments for the three pictures, separated by "|"; "<NOON>"
 # and "<NIGHT>" in them stand for the paths of the first two.)
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(shots "${HOME}/Kavrenta/screenshots")
 set(config "${HOME}/Kavrenta/config.cfg")
@@ -18,12 +19,8 @@ if(NOT status EQUAL 0 OR NOT EXISTS "${config}")
 endif()
 file(APPEND "${config}" "bind F7 g_set_time 12\nbind F8 g_set_time 22\n")
 
-execute_process(COMMAND "${KAVRENTA}" --frames 600 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-                        -default_controls -map mainland
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the run failed (${status}):\n${out}")
-endif()
+run_host("the run" --frames 600 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+         -default_controls -map mainland)
 if(out MATCHES "no off-screen OpenGL")
   message(FATAL_ERROR "skipped: no off-screen OpenGL on this machine, the screenshots are black")
 endif()

@@ -11,16 +11,13 @@
 # of the files beside the map when the map has loading docks.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DNAME=... -DEXPECT=... [-DPIXELS=...] [-DFRAMES=n]
 #       [-DEDGE_WORD=...] [-DDRIVE=...] [-DDRIVE_HOW=career] [-DDRIVE_PIXELS=...] [-DSIDES=...] -P editor_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${HOME}")
 if(NOT DEFINED FRAMES)
   set(FRAMES 420)
 endif()
-execute_process(COMMAND "${KAVRENTA}" --frames ${FRAMES} --input "${INPUT}" --data "${DATA}" --home "${HOME}" -edit
-                        -default_controls
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the run failed (${status}):\n${out}")
-endif()
+run_host("the run" --frames ${FRAMES} --input "${INPUT}" --data "${DATA}" --home "${HOME}" -edit
+         -default_controls)
 if(NOT out MATCHES "${EXPECT}")
   message(FATAL_ERROR "expected \"${EXPECT}\" in:\n${out}")
 endif()

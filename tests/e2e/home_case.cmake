@@ -9,6 +9,7 @@
 #   unwritable_config  the home exists but its configuration cannot be replaced (a folder stands where
 #                 the new file would be written): the game says so once at its end, and the old file stays
 # cmake -DKAVRENTA=... -DDATA=... -DDOCS=... -DINPUT=... -DCASE=... -P home_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${DOCS}")
 set(foreign_config "set g_fps \"1\"\n")
 file(WRITE "${DOCS}/config.cfg" "${foreign_config}")
@@ -25,11 +26,7 @@ elseif(NOT CASE STREQUAL "own_home")
 endif()
 file(GLOB_RECURSE before LIST_DIRECTORIES true "${DOCS}/*")
 
-execute_process(COMMAND "${KAVRENTA}" --frames 30 --input "${INPUT}" --data "${DATA}" --home "${DOCS}" ${module_args}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the run failed (${status}):\n${out}")
-endif()
+run_host("the run" --frames 30 --input "${INPUT}" --data "${DATA}" --home "${DOCS}" ${module_args})
 if(out MATCHES "ms / [0-9. ]+fps")
   message(FATAL_ERROR "the documents folder's config.cfg was run:\n${out}")
 endif()

@@ -2,16 +2,13 @@
 # tracks by their titles, and the key's second press closes it. Both frames are photographed (F10) and
 # the host writes down what each drew (--drawn-text).
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -P jukebox_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/expect_shown.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/photographed_run.cmake")
 photographed_run(720 2 lines)
 list(GET lines 0 open)
 list(GET lines 2 closed)
-foreach(title "Faster than Wind" "Halvik Night" "Morning Sun" "Ridgeway Morning" "Thousand Miles of Wonders")
-  string(FIND "${open}" "${title}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the jukebox does not list \"${title}\":\n${open}")
-  endif()
-endforeach()
+expect_shown("the jukebox" "${open}" "Faster than Wind" "Halvik Night" "Morning Sun" "Ridgeway Morning"
+             "Thousand Miles of Wonders")
 if(open MATCHES "_|[0-9][0-9]_|\\.ogg")
   message(FATAL_ERROR "the jukebox lists a file name rather than a title (${CMAKE_MATCH_0}):\n${open}")
 endif()

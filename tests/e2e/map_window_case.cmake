@@ -5,17 +5,14 @@
 # With DT the frames last DT seconds each (the host's fixed frame time), as on a slow machine.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCITY=... -DCOUNTRY=... -DHIDDEN=... [-DDT=...]
 #       -P map_window_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(frame_time)
 if(DT)
   set(frame_time --dt ${DT})
 endif()
-execute_process(COMMAND "${KAVRENTA}" --frames 400 ${frame_time} --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-                        -map mainland -default_controls
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the run failed (${status}):\n${out}")
-endif()
+run_host("the run" --frames 400 ${frame_time} --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+         -map mainland -default_controls)
 if(out MATCHES "gmap.esc|has no road map")
   message(FATAL_ERROR "the game map window was not made:\n${out}")
 endif()

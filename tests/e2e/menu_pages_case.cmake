@@ -7,14 +7,12 @@
 # the markup of no key is refused; the in-game menu's save page, like the load page, shows its title
 # alone. A damaged file of text looks leaves the menu up.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P menu_pages_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/expect_shown.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(drawn "${HOME}/drawn.txt")
-execute_process(COMMAND "${KAVRENTA}" --frames 1620 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-                        --drawn-text "${drawn}" -default_controls
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the run failed (${status}):\n${out}")
-endif()
+run_host("the run" --frames 1620 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+         --drawn-text "${drawn}" -default_controls)
 if(out MATCHES "cannot read [^\n]*|<pml_buffer_t> [^\n]*")
   message(FATAL_ERROR "the run read a missing file or refused a text: ${CMAKE_MATCH_0}")
 endif()
@@ -51,12 +49,7 @@ endif()
 if(NOT save MATCHES "Save game#+Save#Delete#Back" OR save MATCHES "Kavrenta")
   message(FATAL_ERROR "the in-game save page's title is not alone in its place:\n${save}")
 endif()
-foreach(expected "Factory paint" "Stripes" "#Turn#")
-  string(FIND "${showroom}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the showroom does not show \"${expected}\":\n${showroom}")
-  endif()
-endforeach()
+expect_shown("the showroom" "${showroom}" "Factory paint" "Stripes" "#Turn#")
 if(NOT jukebox MATCHES "#\\|<#>#\\[\\]#>\\|#Close")
   message(FATAL_ERROR "the jukebox does not show its four keys and Close:\n${jukebox}")
 endif()
@@ -75,12 +68,8 @@ endif()
 set(damaged "${HOME}-damaged")
 file(REMOVE_RECURSE "${damaged}")
 file(WRITE "${damaged}/Kavrenta/defs/ui/txt.def" "garbage {{{\n")
-execute_process(COMMAND "${KAVRENTA}" --frames 60 --input "${INPUT}" --data "${DATA}" --home "${damaged}"
-                        --drawn-text "${damaged}/drawn.txt" -default_controls
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the run with damaged looks failed (${status}):\n${out}")
-endif()
+run_host("the run with damaged looks" --frames 60 --input "${INPUT}" --data "${DATA}" --home "${damaged}"
+         --drawn-text "${damaged}/drawn.txt" -default_controls)
 if(NOT out MATCHES "template file /defs/ui/txt.def cannot be read" OR out MATCHES "cannot insert window")
   message(FATAL_ERROR "the damaged looks were not reported, or a window was lost over them:\n${out}")
 endif()

@@ -5,14 +5,12 @@
 # row in green), and the game must show the HUD's figures and draw the scenario's truck in the chosen colour
 # beside the headquarters, whose roof carries the company colour.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P new_game_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/expect_shown.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(drawn "${HOME}/drawn.txt")
-execute_process(COMMAND "${KAVRENTA}" --frames 760 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-                        --drawn-text "${drawn}" -default_controls
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the run failed (${status}):\n${out}")
-endif()
+run_host("the run" --frames 760 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+         --drawn-text "${drawn}" -default_controls)
 include("${CMAKE_CURRENT_LIST_DIR}/check_screenshot.cmake")
 # The form shows the colour chosen, the third row, in the green of every list's chosen row round its
 # swatch, and no other row so (the first row, whose swatch is the green colour, shows the list's grey
@@ -37,38 +35,20 @@ foreach(text menu form game)
     message(FATAL_ERROR "the ${text} shows a place mark or an untranslated key (${CMAKE_MATCH_0}):\n${${text}}")
   endif()
 endforeach()
-foreach(expected "New game" "Load game" "Quit")
-  string(FIND "${menu}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the main menu does not show \"${expected}\":\n${menu}")
-  endif()
-endforeach()
+expect_shown("the main menu" "${menu}" "New game" "Load game" "Quit")
 # The typed name replaced the preset; scenarios by name; faces and colours as pictures (#), not file
 # names or hex codes; the levels by the words the competition page gives them.
-foreach(expected "Driver's name#kit" "The first million" "Free mode" "Coast start" "Halvik" "Level#Easy#Medium#Hard")
-  string(FIND "${form}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the new game window does not show \"${expected}\":\n${form}")
-  endif()
-endforeach()
+expect_shown("the new game window" "${form}" "Driver's name#kit" "The first million" "Free mode" "Coast start" "Halvik"
+             "Level#Easy#Medium#Hard")
 if(form MATCHES "Player|\\.shd|ff[0-9a-f]{6}|Face#[^#]")
   message(FATAL_ERROR "the new game window shows a preset, a file name or a colour code (${CMAKE_MATCH_0}):\n${form}")
 endif()
 # The HUD: the scenario's money, the labels of its dials.
-foreach(expected "$30,000" "Prestige" "Condition" "Mon")
-  string(FIND "${game}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the game's HUD does not show \"${expected}\":\n${game}")
-  endif()
-endforeach()
+expect_shown("the game's HUD" "${game}" "$30,000" "Prestige" "Condition" "Mon")
 # The first million's truck is a tarrow, painted in the chosen colour (the swatch's ff3300ff as a
 # paint 0xRRGGBB); the headquarters' roof beside it wears the company colour.
-foreach(expected "/makes/truck/tarrow/acc/paint/paint.shd#ffff0033" "/shaders/scenery/roof.shd#ff3300ff")
-  string(FIND "${game_models}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the game did not draw ${expected}:\n${game_models}")
-  endif()
-endforeach()
+expect_shown("the game's drawing" "${game_models}" "/makes/truck/tarrow/acc/paint/paint.shd#ffff0033"
+             "/shaders/scenery/roof.shd#ff3300ff")
 if(game_models MATCHES "/makes/truck/kestrel/")
   message(FATAL_ERROR "the game drew a kestrel, not the scenario's truck:\n${game_models}")
 endif()

@@ -2,6 +2,7 @@
 # player's kept mode to one the off-screen device offers, and the configuration the run writes still holds
 # the player's mode, so the next start on their display gets it back.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -P no_window_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/expect_shown.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(config "${HOME}/Kavrenta/config.cfg")
 file(WRITE "${config}" "set r_mode \"2560x1440x32x144\"\nset r_fullscreen \"1\"\n")
@@ -19,16 +20,6 @@ execute_process(COMMAND "${KAVRENTA}" --input "${INPUT}" --data "${DATA}" --home
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the run without a window failed or did not end by itself (${status}):\n${out}")
 endif()
-foreach(expected "running headless" "r_mode is now \"640x480x16x60\", the mode in use")
-  string(FIND "${out}" "${expected}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "expected \"${expected}\" in the run:\n${out}")
-  endif()
-endforeach()
+expect_shown("the run" "${out}" "running headless" "r_mode is now \"640x480x16x60\", the mode in use")
 file(READ "${config}" written)
-foreach(kept "set r_mode \"2560x1440x32x144\"" "set r_fullscreen \"1\"")
-  string(FIND "${written}" "${kept}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "the player's \"${kept}\" was not kept:\n${written}")
-  endif()
-endforeach()
+expect_shown("the written configuration" "${written}" "set r_mode \"2560x1440x32x144\"" "set r_fullscreen \"1\"")

@@ -6,14 +6,11 @@
 # grows by the loan on the page and on the HUD once the notebook is closed; the road map's toggles show
 # the markers they choose.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P notebook_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(drawn "${HOME}/drawn.txt")
-execute_process(COMMAND "${KAVRENTA}" --frames 1440 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-                        --drawn-text "${drawn}" -default_controls
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the run failed (${status}):\n${out}")
-endif()
+run_host("the run" --frames 1440 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+         --drawn-text "${drawn}" -default_controls)
 if(out MATCHES "cannot insert window|cannot be spawned|unknown command")
   message(FATAL_ERROR "a window or an entity could not be made:\n${out}")
 endif()

@@ -6,6 +6,7 @@
 # "/config.cfg" kept.
 # The graphics page names the screen's refresh rate.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DFIRST=... -DSECOND=... -P options_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(config "${HOME}/Kavrenta/config.cfg")
 set(shots "${HOME}/Kavrenta/screenshots")
@@ -24,12 +25,8 @@ function(check_drive run out)
   message(STATUS "${run}: drove ${CMAKE_MATCH_1} m")
 endfunction()
 
-execute_process(COMMAND "${KAVRENTA}" --frames 4900 --input "${FIRST}" --data "${DATA}" --home "${HOME}"
-                        --drawn-text "${HOME}/drawn.txt" -default_controls
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the first run failed (${status}):\n${out}")
-endif()
+run_host("the first run" --frames 4900 --input "${FIRST}" --data "${DATA}" --home "${HOME}"
+         --drawn-text "${HOME}/drawn.txt" -default_controls)
 # The graphics page (the first shot) names the rate the screen runs at, never "0 Hz".
 file(STRINGS "${HOME}/drawn.txt" graphics REGEX "^frame [0-9]+: " LIMIT_COUNT 1)
 if(NOT graphics MATCHES "Refresh rate" OR NOT graphics MATCHES "#60 Hz#" OR graphics MATCHES "#0 Hz")
@@ -69,11 +66,7 @@ set(volume "${CMAKE_MATCH_1}")
 message(STATUS "first run: music volume ${volume}")
 
 file(REMOVE_RECURSE "${shots}")
-execute_process(COMMAND "${KAVRENTA}" --frames 2500 --input "${SECOND}" --data "${DATA}" --home "${HOME}"
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the second run failed (${status}):\n${out}")
-endif()
+run_host("the second run" --frames 2500 --input "${SECOND}" --data "${DATA}" --home "${HOME}")
 png_size("${shots}/aa_00000.png" found)
 if(NOT found STREQUAL "1024x768")
   message(FATAL_ERROR "the second run started at ${found}, not at the kept 1024x768")

@@ -1,6 +1,7 @@
 # Runs the host for `frames` frames with the input script INPUT in a fresh HOME, the default keys bound,
 # on the sample map (or from the main menu when MAIN_MENU is set), and reads what each screenshot's frame drew (--drawn-text) into `out_lines`: two
 # lines per screenshot (texts, models); fails unless there are `shots` screenshots.
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 function(photographed_run frames shots out_lines)
   file(REMOVE_RECURSE "${HOME}")
   set(drawn "${HOME}/drawn.txt")
@@ -8,12 +9,8 @@ function(photographed_run frames shots out_lines)
   if(MAIN_MENU)
     set(start)
   endif()
-  execute_process(COMMAND "${KAVRENTA}" --frames ${frames} --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-                          --drawn-text "${drawn}" ${start} -default_controls
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the run failed (${status}):\n${out}")
-  endif()
+  run_host("the run" --frames ${frames} --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+           --drawn-text "${drawn}" ${start} -default_controls)
   file(STRINGS "${drawn}" lines)
   list(LENGTH lines count)
   math(EXPR expected "${shots} * 2")

@@ -3,6 +3,7 @@
 # (make_rainy_save.py); a second run loads the game from the main menu and photographs the truck's view,
 # which must show rain streaks over the sky (check_picture.py with CHECKS, arguments separated by "|").
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DSAVE_INPUT=... -DLOAD_INPUT=... -DCHECKS=... -P rain_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(save "${HOME}/Kavrenta/saves/e2e.sav")
 set(shot "${HOME}/Kavrenta/screenshots/aa_00000.png")
@@ -19,12 +20,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the save could not be made rainy:\n${out}")
 endif()
 
-execute_process(COMMAND "${KAVRENTA}" --frames 600 --input "${LOAD_INPUT}" --data "${DATA}" --home "${HOME}"
-                        -default_controls
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the loading run failed (${status}):\n${out}")
-endif()
+run_host("the loading run" --frames 600 --input "${LOAD_INPUT}" --data "${DATA}" --home "${HOME}"
+         -default_controls)
 if(out MATCHES "no off-screen OpenGL")
   message(FATAL_ERROR "skipped: no off-screen OpenGL on this machine, the screenshot is black")
 endif()

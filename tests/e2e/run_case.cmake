@@ -7,14 +7,11 @@
 # BIND_LINE written back as BIND_KEPT) must then be read back by a third run.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... [-DARGS=a;b] [-DCONFIG_LINE=...] [-DBIND_LINE=... -DBIND_KEPT=...]
 #       [-DINPUT=file] [-DFRAMES=n] [-DQUIT_BEFORE=n] [-DEXPECT=re] [-DREJECT=re] -P run_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(config "${HOME}/Kavrenta/config.cfg")
 
-execute_process(COMMAND "${KAVRENTA}" --frames 2 --data "${DATA}" --home "${HOME}"
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "first run failed (${status}):\n${out}")
-endif()
+run_host("first run" --frames 2 --data "${DATA}" --home "${HOME}")
 if(NOT EXISTS "${config}")
   message(FATAL_ERROR "the first run wrote no ${config}:\n${out}")
 endif()
@@ -32,11 +29,7 @@ if(DEFINED INPUT)
   set(input_option --input "${INPUT}")
 endif()
 
-execute_process(COMMAND "${KAVRENTA}" --frames ${FRAMES} ${input_option} --data "${DATA}" --home "${HOME}" ${ARGS}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "second run failed (${status}):\n${out}")
-endif()
+run_host("second run" --frames ${FRAMES} ${input_option} --data "${DATA}" --home "${HOME}" ${ARGS})
 if(DEFINED EXPECT AND NOT out MATCHES "${EXPECT}")
   message(FATAL_ERROR "expected \"${EXPECT}\" in:\n${out}")
 endif()

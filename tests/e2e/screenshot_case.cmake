@@ -6,18 +6,15 @@
 # line; FRAMES (30) is the run's length.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... [-DPIXELS=... -DSECOND_PIXELS=... -DHOST_OPTIONS=...
 #       -DFRAMES=n] -P screenshot_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${HOME}")
 if(NOT DEFINED FRAMES)
   set(FRAMES 30)
 endif()
 set(shot "${HOME}/Kavrenta/screenshots/aa_00000.png")
 
-execute_process(COMMAND "${KAVRENTA}" ${HOST_OPTIONS} --frames ${FRAMES} --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-                        -default_controls
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the run failed (${status}):\n${out}")
-endif()
+run_host("the run" ${HOST_OPTIONS} --frames ${FRAMES} --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+         -default_controls)
 if(NOT out MATCHES "screen shot: /screenshots/aa_00000.png")
   message(FATAL_ERROR "no screenshot was reported:\n${out}")
 endif()

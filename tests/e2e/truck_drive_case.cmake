@@ -2,16 +2,13 @@
 # the truck, end its intro, drive at least 100 m on the road and report where it ended with the gear
 # and camera the script chose; the two reports must be the same (the host is deterministic).
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -P truck_drive_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 set(report_pattern "<car_player_e> drove [1-9][0-9][0-9]+ m, ended at [-0-9]+ [-0-9]+ [-0-9]+ in gear [1-9][0-9]*, camera 4")
 set(reports)
 foreach(run 1 2)
   file(REMOVE_RECURSE "${HOME}")
-  execute_process(COMMAND "${KAVRENTA}" --frames 3900 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-                          -map mainland -default_controls
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "run ${run} failed (${status}):\n${out}")
-  endif()
+  run_host("run ${run}" --frames 3900 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+           -map mainland -default_controls)
   foreach(needed "<car_player_e> kestrel placed at" "<car_player_e> the drive starts")
     string(FIND "${out}" "${needed}" at)
     if(at EQUAL -1)

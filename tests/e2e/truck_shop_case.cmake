@@ -8,17 +8,14 @@
 # colour on the road.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DVISIT=... -DSTART=... -DSHOP=... -DLOAD=... -DCHECK_PICTURE=...
 #       -P truck_shop_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(shots "${HOME}/Kavrenta/screenshots")
 
 # Runs the host with `input` for `frames`, leaving the drawn lines (two per screenshot: texts, models) in `out_lines`.
 function(play input frames drawn out_lines)
-  execute_process(COMMAND "${KAVRENTA}" --frames ${frames} --input "${input}" --data "${DATA}" --home "${HOME}"
-                          --drawn-text "${drawn}" -default_controls
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the run of ${input} failed (${status}):\n${out}")
-  endif()
+  run_host("the run of ${input}" --frames ${frames} --input "${input}" --data "${DATA}" --home "${HOME}"
+           --drawn-text "${drawn}" -default_controls)
   if(out MATCHES "cannot insert window|cannot read /ui")
     message(FATAL_ERROR "a window of the truck shop did not load:\n${out}")
   endif()

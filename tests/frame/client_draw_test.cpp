@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/process.h"
 #include "frame/client_proc.h"
+#include "client_process.h"
 #include "frame/client_proc_profile.h"
 #include "game/economy/economy_ctrl.h"
 #include "frame_fixture.h"
@@ -44,10 +45,7 @@ protected:
     void SetUp() override
     {
         frame_test_t::SetUp();
-        client_ = new client_proc_t;
-        client_->set_name("world");
-        process_add(client_, nullptr, -1, 0);
-        client_->lock();
+        client_ = open_client_process("world");
         profile_variable_ = std::make_unique<cvar_t>("p_profile_draws", "0", cvar_t::type_integer, nullptr, 0u);
         cvar_register_variable(profile_variable_.get(), 0);
     }
@@ -56,8 +54,7 @@ protected:
         for (const auto& entity : entities_)
             client_->entity_remove(entity.get());
         entities_.clear();
-        client_->shutdown();
-        client_->unlock();
+        close_client_process(client_);
         profile_variable_.reset();
         frame_test_t::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "engine/net_queue.h"
 #include "engine/process.h"
 #include "frame/client_proc.h"
+#include "client_process.h"
 #include "frame_fixture.h"
 
 namespace {
@@ -17,17 +18,13 @@ protected:
     void SetUp() override
     {
         world_test_t::SetUp();
-        client_ = new client_proc_t;
-        client_->set_name("remote");
-        process_add(client_, nullptr, -1, 0);
-        client_->lock();
+        client_ = open_client_process("remote");
         socket_ = net_queue_open({0x7f000001, 5000});
         client_->set_socket(socket_);
     }
     void TearDown() override
     {
-        client_->shutdown();
-        client_->unlock();
+        close_client_process(client_);
         world_test_t::TearDown();
     }
 

@@ -4,6 +4,7 @@
 #include "engine/mem.h"
 #include "engine/process.h"
 #include "frame/client_proc.h"
+#include "client_process.h"
 #include "frame_fixture.h"
 
 namespace {
@@ -13,16 +14,12 @@ protected:
     void SetUp() override
     {
         frame_test_t::SetUp();
-        client_ = new client_proc_t;
-        client_->set_name("client");
-        process_add(client_, nullptr, -1, 0);
-        client_->lock();
+        client_ = open_client_process("client");
     }
     void TearDown() override
     {
         mem_fail_after(0);
-        client_->shutdown();
-        client_->unlock();
+        close_client_process(client_);
         frame_test_t::TearDown();
     }
 
