@@ -89,7 +89,7 @@ TEST_F(car_phys_draw_test,
     ASSERT_TRUE(environment.is_dark());
     truck->pre_draw();
     ASSERT_EQ(decals.of("scripts/decals/lights.esc").size(), 1u);
-    const decal_params_t& pool_params = decals.of("scripts/decals/lights.esc")[0].params;
+    const decal_params_t pool_params = decals.of("scripts/decals/lights.esc")[0].params;
     const vec3_t pool = pool_params.scale();
     EXPECT_FLOAT_EQ(pool.y, 2.0f * pool.x);
     // Over uneven ground the pool covers every face of the ground within its reach, not only those in
