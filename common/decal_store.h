@@ -23,7 +23,7 @@ struct decal_params_t {
     // Puts every field back to its default.
     void init();
 
-    // The fields by meaning: rotation in degrees (the frame turns by minus it), texture scale u and v,
+    // The fields by meaning: rotation in degrees (the frame turns as a yaw does), texture scale u and v,
     // scale x, y and z (z at or below 0: the depth follows the larger of width and height), angle limit
     // in degrees (180: none), the normal the limit is measured from, spread, the excluded item ids,
     // index and flags.

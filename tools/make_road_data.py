@@ -227,14 +227,15 @@ class prefab_writer:
         self.parts, self.colls, self.nodes, self.curves = [], [], [], []
         self.signs, self.points, self.docks, self.lights = [], [], [], []
 
-    def plate(self, name, shader, half_x, half_z, centre_x=0, y=0, lanes=True):
-        """A flat road-surface rectangle. With `lanes` the road's texture repeats across it, its lane
-        lines every PIECE; without, every point takes the texture's plain asphalt between its edge line
-        and its centre line, so that a crossing shows no lanes that lead nowhere."""
+    def plate(self, name, shader, half_x, half_z, centre_x=0, y=0, lanes=True, across=PIECE):
+        """A flat road-surface rectangle. With `lanes` the texture repeats across it every `across`
+        (a road's own surface passes its full width, so that its edge and centre lines lie where those
+        of the road it joins do); without, every point takes the texture's plain asphalt between its
+        edge line and its centre line, so that a crossing shows no lanes that lead nowhere."""
         xs = [centre_x - half_x, centre_x + half_x]
         positions = [(x, y, z) for z in (-half_z, half_z) for x in xs]
         if lanes:
-            uvs = [((x - xs[0]) / PIECE, (z + half_z) / PIECE) for x, _, z in positions]
+            uvs = [((x - xs[0]) / across, (z + half_z) / PIECE) for x, _, z in positions]
         else:
             uvs = [(PLAIN_ASPHALT_U, (z + half_z) / PIECE) for _, _, z in positions]
         self.mesh(name, shader, positions, [(0, 1, 0)] * 4, uvs, [0, 2, 1, 1, 2, 3], PREFAB_ROAD)
@@ -414,7 +415,8 @@ def inline_prefab(name, comment, build, keys, half_width=LANE + SHOULDER):
     `half_width` either side of its middle, laid into a road between two of its nodes; `build` adds its
     own parts, `keys` its station points."""
     prefab = prefab_writer()
-    prefab.plate("surface", "road0", half_width, INLINE)
+    # The road's texture spans the surface's width once, as it spans the road's on either side.
+    prefab.plate("surface", "road0", half_width, INLINE, across=2 * half_width)
     build(prefab)
     prefab.node((0, 0, -INLINE))
     prefab.node((0, 0, INLINE))

@@ -13,7 +13,7 @@ import shutil
 import sys
 
 from model_mesh import Mesh, bone, model, num, plain_wheel, wheel
-from vehicle_shapes import (cabin_meshes, chassis_mesh, exhaust_mesh, interior_meshes, lamp_pair, log_load_mesh,
+from vehicle_shapes import (DRIVER_X, cabin_meshes, chassis_mesh, exhaust_mesh, interior_meshes, lamp_pair, log_load_mesh,
                             roof_fairing, tipper_body_mesh, trailer_base_meshes, van_body_mesh)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "makes")
@@ -123,8 +123,9 @@ def truck_make(name, wheelbase, track, cabin, power):
                  .part(p, bone=moving.get(p)) for p in interior_parts]))
     write(acc + "interior/!desc.def",
           "accessory {\n    type = interior\n    model = interior.psm\n    shader = \"%s\"\n"
-          "    light_shader = glass.shd\n    no_light_shader = body.shd\n    offset = 40,180,%s\n}\n"
-          % (":".join("glass.shd" if p == "glass" else "body.shd" for p in interior_parts), num(front + 80)))
+          "    light_shader = glass.shd\n    no_light_shader = body.shd\n    offset = %s,180,%s\n}\n"
+          % (":".join("glass.shd" if p == "glass" else "body.shd" for p in interior_parts), num(DRIVER_X),
+             num(front + 80)))
 
     write(acc + "pipes/pipes.psm",
           model([bone("smoke0", (half_track - 10, 260, front + cabin + 10)),

@@ -82,13 +82,18 @@ def chassis_mesh(half_track, half_base, front, rear):
     return mesh
 
 
+# Where the driver sits across the cab: on its left, 40 from the middle. The side mirrors look back from
+# 1 m left of his eye and 2 m right of it, just outside the cab on either side.
+DRIVER_X = -40
+
+
 def interior_meshes(half_track, parts):
-    """The cab seen from the driver's eye (the interior model's origin, 40 right of the middle, 180 up
+    """The cab seen from the driver's eye (the interior model's origin, DRIVER_X from the middle, 180 up
     and 80 behind the cab's front): the dashboard and its dials, the steering wheel, the pillars and
     roof edge of the windscreen, the door panels, the wipers. Returns the meshes by part name and the
     bones (name, place) their moving parts turn about."""
     meshes = {name: Mesh() for name in parts}
-    left, right = -half_track - 40 + 6, half_track - 40 - 6
+    left, right = -half_track - DRIVER_X + 6, half_track - DRIVER_X - 6
     meshes["main"].box((left, -75, -78), (right, -28, -46), "dash")
     meshes["main"].box((left, 52, -58), (right, 60, -30), "dash")
     for x in (left, right - 6):

@@ -19,7 +19,10 @@ decal_frame_t projection_frame(const vec3_t& direction, float rotation_degrees)
     const vec3_t up = std::fabs(d.y) > 1.0f - parallel_threshold ? vec3_t{0.0f, 0.0f, 1.0f} : vec3_t{0.0f, 1.0f, 0.0f};
     const vec3_t x = up.cross(d).normalized();
     const vec3_t y = d.cross(x);
-    const float angle = -rotation_degrees * 0.017453292f;
+    // The frame turns about the direction the way a yaw turns a heading about the up axis, so that a
+    // decal given a vehicle's yaw lies along the vehicle whichever way it faces (turned the other way,
+    // it would lie along the heading only facing along an axis and across it at 45 degrees).
+    const float angle = rotation_degrees * 0.017453292f;
     const float c = std::cos(angle), s = std::sin(angle);
     return {x * c + y * s, y * c - x * s, d};
 }

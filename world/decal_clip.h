@@ -18,8 +18,9 @@ struct decal_frame_t {
     vec3_t direction;
 };
 
-// Builds the frame looking along `direction` (need not be unit), turned by `rotation_degrees` about it.
-// A direction of zero length gives the frame of (0, 1, 0).
+// Builds the frame looking along `direction` (need not be unit), turned by `rotation_degrees` about it in
+// the sense of a yaw (cartes_2_ypr): the frame of the up axis turned by a heading's yaw has its y axis
+// along that heading's line. A direction of zero length gives the frame of (0, 1, 0).
 decal_frame_t projection_frame(const vec3_t& direction, float rotation_degrees);
 
 // Which side of the plane `axis` = `limit` a corner lies on: true when inside (the sign says which

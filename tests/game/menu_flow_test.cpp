@@ -12,6 +12,7 @@
 #include "game/ui_handler_menu_newgame.h"
 #include "game/ui_handler_msgbox.h"
 #include "game_flow_fixture.h"
+#include "ui/components/ui_comp_button.h"
 #include "ui/components/ui_comp_list.h"
 #include "ui/components/ui_editline.h"
 
@@ -132,6 +133,35 @@ TEST_F(menu_flow_test, the_new_game_window_offers_the_faces_colours_scenarios_an
     EXPECT_EQ(texts(list(new_game, 120)), "East;North;") << "the two cities the location names, sorted";
     ASSERT_TRUE(click(new_game, 200));
     EXPECT_EQ(handler->level, 2);
+}
+
+// Every opening draws the company colour afresh, whatever the player chose the time before, and the
+// one row shown chosen is the colour the career would take.
+TEST_F(menu_flow_test, each_opening_shows_the_freshly_drawn_colour_as_the_one_chosen_row)
+{
+    start();
+    for (int visit = 0; visit < 6; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        c_item_t* new_game = open_new_game();
+        ASSERT_NE(new_game, nullptr);
+        auto* handler = dynamic_cast<ui_handler_menu_newgame_t*>(window_handler(new_game));
+        ui_comp_list_t* colours = list(new_game, 150);
+        ASSERT_TRUE(handler && colours);
+        int pressed = 0;
+        for (ui_comp_button_t* row : colours->rows)
+            if (row->visible && row->pressed) {
+                ++pressed;
+                EXPECT_EQ(colours->item_data_at(row->id - ui_comp_list_t::row_id_base),
+                          static_cast<uint32_t>(handler->colour));
+            }
+        EXPECT_EQ(pressed, 1);
+        // The player picks another colour, then goes back to the main menu.
+        const int other = (colours->selection + 1) % colours->count();
+        ASSERT_TRUE(colours->select_item(other, true));
+        EXPECT_EQ(static_cast<uint32_t>(handler->colour), colours->item_data_at(other));
+        ASSERT_TRUE(click(new_game, 160));
+        settle();
+    }
 }
 
 TEST_F(menu_flow_test, the_scenarios_are_listed_in_the_order_of_their_shown_names)

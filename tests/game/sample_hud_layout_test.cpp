@@ -14,6 +14,8 @@
 #include "common/ui_find_component.h"
 #include "game/economy/economy_defs.h"
 #include "ui/components/ui_comp_gauge.h"
+#include "ui/components/ui_comp_mirror.h"
+#include "vehicles/player/car_player.h"
 
 namespace {
 
@@ -65,6 +67,29 @@ TEST_F(sample_hud_layout_test, the_cb_radios_card_and_menu_stand_clear_of_the_jo
 
 // The HUD key hides group 10 of the truck's HUD and of the job's: the job's panel, its frame and every
 // value on it lie in that group, so that none of it stays on the screen.
+// The rear-view mirror looks back through the cab (a hitched trailer is left out of it), the mirror on
+// the screen's left side from the cab's left and the one on its right from the cab's right, where the
+// trailer is seen.
+TEST_F(sample_hud_layout_test, the_huds_mirrors_are_the_rear_view_one_and_a_side_mirror_on_each_side)
+{
+    ui_view_t* const truck_hud = window_of("truckhud", "/ui/ghud.esc");
+    ASSERT_NE(truck_hud, nullptr);
+    const struct {
+        int32_t id;
+        int32_t camera;
+    } mirrors[] = {{500, car_player_e::cam_rear_mirror},
+                   {510, car_player_e::cam_side_mirror_1},
+                   {520, car_player_e::cam_side_mirror_2}};
+    for (const auto& row : mirrors) {
+        c_item_t* const component = ui_find_component(truck_hud, row.id, false);
+        auto* const mirror =
+            component ? dynamic_cast<ui_comp_mirror_t*>(static_cast<ui_view_t*>(component->object)) : nullptr;
+        ASSERT_NE(mirror, nullptr) << "no mirror " << row.id;
+        EXPECT_EQ(mirror->camera_code, row.camera) << "mirror " << row.id;
+    }
+    EXPECT_LT(rect_of(truck_hud, 510).right, rect_of(truck_hud, 520).left) << "the left side's mirror on the left";
+}
+
 TEST_F(sample_hud_layout_test, the_hud_keys_group_holds_the_whole_job_panel)
 {
     ui_view_t* const job_hud = window_of("jobhud", "/ui/gjobhud.esc");

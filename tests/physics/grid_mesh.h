@@ -9,16 +9,18 @@
 #include "physics/cd_geo.h"
 #include "physics/tri_tests.h"
 
-// A flat grid of triangles in the ground plane (cells of `cell` centimetres, two triangles each),
-// built into a tree with the given threshold and leaf size: a fixture geometry for the queries.
+// A grid of triangles over the ground plane (cells of `cell` centimetres, two triangles each), flat or
+// raised at each point by `height` (x, z), built into a tree with the given threshold and leaf size: a
+// fixture geometry for the queries.
 class grid_mesh_t : public cd_geo_t {
 public:
-    grid_mesh_t(int cells_x, int cells_z, float cell, float threshold, uint16_t leaf_size)
+    grid_mesh_t(int cells_x, int cells_z, float cell, float threshold, uint16_t leaf_size,
+                float (*height)(float x, float z) = nullptr)
     {
         set_name("grid_mesh_t");
         for (int z = 0; z <= cells_z; ++z)
             for (int x = 0; x <= cells_x; ++x)
-                points_.emplace_back(x * cell, 0.0f, z * cell);
+                points_.emplace_back(x * cell, height ? height(x * cell, z * cell) : 0.0f, z * cell);
         const int row = cells_x + 1;
         for (int z = 0; z < cells_z; ++z)
             for (int x = 0; x < cells_x; ++x) {
@@ -35,8 +37,8 @@ public:
             const vec3_t& b = points_[triangles_[t][1]];
             const vec3_t& c = points_[triangles_[t][2]];
             item->centre = (a + b + c) / 3.0f;
-            item->minimum = {std::min({a.x, b.x, c.x}), 0.0f, std::min({a.z, b.z, c.z})};
-            item->maximum = {std::max({a.x, b.x, c.x}), 0.0f, std::max({a.z, b.z, c.z})};
+            item->minimum = {std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z})};
+            item->maximum = {std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})};
         }
         size_t size = 0;
         root_ = builder.build(&size, &block_);

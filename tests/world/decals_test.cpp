@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <deque>
 #include <set>
+#include <string>
 
 #include "../frame/frame_fixture.h"
 #include "../physics/grid_mesh.h"
 #include "../physics/undrawn_geometry.h"
+#include "../support/sample_files.h"
 #include "engine/entity_reg.h"
+#include "engine/geometry.h"
 #include "engine/gfx_record.h"
 #include "engine/process.h"
 #include "common/cache_lists.h"
@@ -251,6 +256,80 @@ TEST_F(decals_test, a_plain_decal_spread_over_a_box_finds_the_triangle_under_the
     const auto* plain = dynamic_cast<decals_plain_e*>(static_cast<entity_t*>(item->object));
     ASSERT_EQ(plain->instances().size(), 1u);
     EXPECT_GE(plain->instances().front().positions.size(), 3u);
+}
+
+// A decal turned by a heading's yaw lies along that heading whichever way it faces, wrapped (the tyre
+// tracks, the headlight pool) or plain (the shadow): a long thin strip keeps within its width of the
+// heading's line and reaches out along it.
+TEST_F(decals_test, a_decal_turned_by_a_headings_yaw_lies_along_that_heading)
+{
+    write_data_file("scripts/decals/strip.esc", "entity decals.wrap { x_scale = 20; y_scale = 300; wrap_type = 0; }\n");
+    write_data_file("scripts/decals/flat.esc", "entity decals.plain { x_scale = 20; y_scale = 300; }\n");
+    const vec3_t centre(500.0f, 0.0f, 500.0f);
+    for (const char* script : {"/scripts/decals/strip.esc", "/scripts/decals/flat.esc"})
+        for (const vec3_t& heading : {vec3_t(0.0f, 0.0f, -1.0f), vec3_t(-1.0f, 0.0f, -1.0f), vec3_t(1.0f, 0.0f, 0.0f),
+                                      vec3_t(1.0f, 0.0f, 2.0f), vec3_t(-3.0f, 0.0f, 1.0f)}) {
+            const vec3_t along = heading.normalized();
+            const vec3_t across(-along.z, 0.0f, along.x);
+            SCOPED_TRACE(std::string(script) + " heading " + std::to_string(along.x) + " " + std::to_string(along.z));
+            decal_params_t params;
+            params.fields[0].real = cartes_2_ypr(along).y;
+            c_item_t* item =
+                decal_cache().place(world_, centre + vec3_t(0.0f, 100.0f, 0.0f), centre - vec3_t(0.0f, 100.0f, 0.0f),
+                                    solid_, script, params, 0, 150.0f);
+            ASSERT_NE(item, nullptr);
+            const wrap_instance_t& strip = wrap(item)->instances().back();
+            ASSERT_GE(strip.positions.size(), 3u);
+            float reach = 0.0f;
+            for (const vec3_t& p : strip.positions) {
+                EXPECT_LE(std::fabs((p - centre).dot(across)), 10.0f + 0.01f) << "off the heading's line";
+                reach = std::max(reach, std::fabs((p - centre).dot(along)));
+            }
+            EXPECT_NEAR(reach, 150.0f, 0.01f) << "the strip reaches along the heading";
+        }
+}
+
+// Rolling ground: slopes of up to about 30 degrees, across and along the heading.
+float rolling(const float x, const float z) { return 120.0f * std::sin(x / 200.0f) + 80.0f * std::sin(z / 150.0f); }
+
+// The sample truck's headlight pool laid over rolling ground, as the truck lays it (its depth following
+// its size, only faces of the ground): it covers the slopes round the point its ray met, and every
+// piece of it lies within its rectangle along the heading, none turned off to the side by a face's tilt.
+TEST_F(decals_test, the_headlight_pool_over_rolling_ground_covers_it_along_the_heading)
+{
+    grid_mesh_t hills{20, 20, 50.0f, 1.0f, 4, rolling};
+    world_->physics().remove_geom(&ground_);
+    world_->physics().insert_geom(&hills);
+    // The sample's script as it is, placed by the wrap decal whose placement the drawn kind shares.
+    std::string script = sample_file("scripts/decals/lights.esc");
+    const size_t kind = script.find("decals.wrap_aa");
+    ASSERT_NE(kind, std::string::npos);
+    script.replace(kind, std::strlen("decals.wrap_aa"), "decals.wrap");
+    write_data_file("scripts/decals/lights.esc", script);
+    const vec3_t along = vec3_t(1.0f, 0.0f, -2.0f).normalized();
+    const vec3_t across(-along.z, 0.0f, along.x);
+    decal_params_t params;
+    params.fields[0].real = cartes_2_ypr(along).y;
+    params.fields[3].real = 200.0f;
+    params.fields[4].real = 400.0f;
+    params.fields[5].real = -1.0f;
+    params.fields[6].real = 60.0f;
+    const float x = 500.0f, z = 500.0f;
+    c_item_t* item = decal_cache().place(world_, {x, 1000.0f, z}, {x, -1000.0f, z}, solid_,
+                                         "/scripts/decals/lights.esc", params, 0, 200.0f);
+    ASSERT_NE(item, nullptr);
+    const wrap_instance_t& pool = wrap(item)->instances().back();
+    std::set<float> heights;
+    for (const vec3_t& p : pool.positions) {
+        const vec3_t off(p.x - x, 0.0f, p.z - z);
+        EXPECT_LE(std::fabs(off.dot(across)), 100.0f + 0.01f) << "beside the heading";
+        EXPECT_LE(std::fabs(off.dot(along)), 200.0f + 0.01f) << "past the pool's length";
+        heights.insert(std::round(p.y));
+    }
+    EXPECT_GT(heights.size(), 20u) << "the pool lies on the one plane its ray met, not over the ground";
+    wrap(item)->clear();
+    world_->physics().remove_geom(&hills);
+    world_->physics().insert_geom(&ground_);
 }
 
 TEST_F(decals_test, model_decals_turn_at_random_about_the_axes_named_and_keep_their_kept_ones)
