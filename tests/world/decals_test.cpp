@@ -293,7 +293,7 @@ TEST_F(decals_test, a_decal_turned_by_a_headings_yaw_lies_along_that_heading)
 float rolling(const float x, const float z) { return 120.0f * std::sin(x / 200.0f) + 80.0f * std::sin(z / 150.0f); }
 
 // The sample truck's headlight pool laid over rolling ground, as the truck lays it (its depth following
-// its size, only faces of the ground): it covers the slopes round the point its ray met, and every
+// its size): it covers the slopes round the point its ray met, and every
 // piece of it lies within its rectangle along the heading, none turned off to the side by a face's tilt.
 TEST_F(decals_test, the_headlight_pool_over_rolling_ground_covers_it_along_the_heading)
 {
@@ -313,7 +313,6 @@ TEST_F(decals_test, the_headlight_pool_over_rolling_ground_covers_it_along_the_h
     params.fields[3].real = 200.0f;
     params.fields[4].real = 400.0f;
     params.fields[5].real = -1.0f;
-    params.fields[6].real = 60.0f;
     const float x = 500.0f, z = 500.0f;
     c_item_t* item = decal_cache().place(world_, {x, 1000.0f, z}, {x, -1000.0f, z}, solid_,
                                          "/scripts/decals/lights.esc", params, 0, 200.0f);

@@ -34,9 +34,6 @@ constexpr float pool_length = 2000.0f;
 constexpr float long_cabin_scale = 2.4f;
 // Above this damage the lights are broken.
 constexpr float lights_broken_damage = 0.8f;
-// The steepest face a ground decal lies on: the road and the ground beside it, not a wall or a bank's
-// face that a mark shot straight down would only streak.
-constexpr float ground_face_limit = 60.0f;
 // Visual wheel offsets: the cap, the rest height and the front height under which the body rises.
 constexpr float offset_cap = 85.0f;
 constexpr float offset_rest = 50.0f;
@@ -106,7 +103,7 @@ void car_phys_e::place_decal(const char* script, const vec3_t& centre, const flo
     // face within its reach rather than only those in the plane of the one the ray met.
     request.words[0].real = -1.0f;
     request.words[1].real = cartes_2_ypr(vector_to_world(vec3_t(0.0f, 0.0f, -1.0f))).y;
-    request.words[2].real = ground_face_limit;
+    request.words[2].real = 180.0f;
     request.words[3].integer = 0;
     request.words[4].integer = -1;
     const vec3_t reach(0.0f, vehicle_decal_reach, 0.0f);

@@ -93,9 +93,8 @@ TEST_F(car_phys_draw_test,
     const vec3_t pool = pool_params.scale();
     EXPECT_FLOAT_EQ(pool.y, 2.0f * pool.x);
     // Over uneven ground the pool covers every face of the ground within its reach, not only those in
-    // the plane of the one face its ray met; walls and steep banks stay dark.
+    // the plane of the one face its ray met.
     EXPECT_LE(pool.z, 0.0f) << "the pool's depth follows its size";
-    EXPECT_LT(pool_params.angle_limit(), 90.0f);
     body_state_access::state(*truck).damage = 0.9f;
     truck->pre_draw();
     EXPECT_EQ(decals.of("scripts/decals/lights.esc").size(), 1u) << "broken lights cast no pool";
