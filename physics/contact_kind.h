@@ -20,3 +20,18 @@ enum contact_kind_t : int32_t {
     contact_kind_police = -30,
     contact_kind_world = -200,  // the static world, whose contacts in the response pass knock no traffic car
 };
+
+// Whether a geometry of this kind is a vehicle's body: a traffic car's, a truck's or a trailer's.
+inline bool is_vehicle_kind(const int32_t tag)
+{
+    switch (tag) {
+    case contact_kind_vehicle:
+    case contact_kind_trailer:
+    case contact_kind_parked_trailer:
+    case contact_kind_player:
+    case contact_kind_police:
+        return true;
+    default:
+        return tag >= 0;
+    }
+}

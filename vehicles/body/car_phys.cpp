@@ -11,6 +11,7 @@
 #include "physics/cd_geo_box.h"
 #include "physics/cd_geo_compound.h"
 #include "physics/contact_filters.h"
+#include "physics/contact_kind.h"
 #include "physics/phys_body.h"
 #include "physics/phys_contact.h"
 #include "physics/physproc.h"
@@ -47,6 +48,19 @@ int car_phys_pair(uintptr_t user, const cd_geo_t*, const cd_geo_t* candidate)
                 return phys_pair_ignore;
     }
     return phys_pair_solid;
+}
+
+// A wheel stands on the ground, never on another vehicle: the towed trailer's body passes through what
+// it meets, and a wheel of a trailer swung over a car waiting beside it stood on the car's roof, well
+// above its axle, so that the full spring on one side threw the loaded trailer onto its side.
+int wheel_ground_pair(uintptr_t user, const cd_geo_t* moving, const cd_geo_t* candidate)
+{
+    const cd_geo_t* top = candidate;
+    while (top->parent)
+        top = top->parent;
+    if (top->owner_record && is_vehicle_kind(top->owner_record->tag))
+        return phys_pair_ignore;
+    return car_phys_pair(user, moving, candidate);
 }
 
 car_phys_e::car_phys_e()

@@ -369,3 +369,5 @@ private:
 // Answers a vehicle's wheel rays and sweeps: its own geometries and what its filter refuses are ignored,
 // everything else is solid. `user` is the car_phys_e.
 int car_phys_pair(uintptr_t user, const cd_geo_t* moving, const cd_geo_t* candidate);
+// Answers a vehicle's wheel rays: as `car_phys_pair`, and no other vehicle's body is ground.
+int wheel_ground_pair(uintptr_t user, const cd_geo_t* moving, const cd_geo_t* candidate);

@@ -233,10 +233,13 @@ void car_truck_e::engine_update(float dt, bool met_something)
 
     truck_state_.rpm = static_cast<uint16_t>(
         std::min(static_cast<float>(body_state_.wheel_rpm) * truck_state_.current_ratio * rpm_per_wheel_rpm, 65535.0f));
-    // A truck in gear does not roll back; pushed back by what it ran into it is not rolling back, and
-    // stopped dead it could never steer away from a wall it met at an angle.
+    // A truck in gear does not roll back: moving over the ground against the gear, it is stopped. Only the
+    // motion over the ground counts: a body settling on its springs with its nose tilted moves along its
+    // tilted heading too, and taken for a roll it was stopped dead in every frame it settled, so a truck
+    // on uneven grass crawled or stood with Up held. Pushed back by what it ran into it is not rolling
+    // back, and stopped dead it could never steer away from a wall it met at an angle.
     if (body_state_.gear != -1 && body_state_.wheels_in_contact >= 3 && !met_something &&
-        body_state_.heading.dot(state.linear_velocity) * (body_state_.gear == 0 ? -1.0f : 1.0f) < 0.0f)
+        rolls_against_gear(state.linear_velocity))
         state.linear_velocity = vec3_t();
     if (body_state_.gear == -1)
         truck_state_.rpm = 0;
@@ -355,6 +358,12 @@ vec3_t car_truck_e::engine_braking() const
     const float hold = engine_braking_share * torque(std::min<int>(truck_state_.rpm, rpm_cap)) *
                        truck_make_.drive_factor * truck_state_.current_ratio * drive_scale * fade;
     return body_state_.heading * (along > 0.0f ? -hold : hold);
+}
+
+bool car_truck_e::rolls_against_gear(const vec3_t& velocity) const
+{
+    const float over_ground = body_state_.heading.x * velocity.x + body_state_.heading.z * velocity.z;
+    return over_ground * (body_state_.gear == 0 ? -1.0f : 1.0f) < 0.0f;
 }
 
 // The engine stops driving at its governed 3000 rpm, which the frame's update reads off the wheels once

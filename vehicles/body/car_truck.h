@@ -63,6 +63,8 @@ public:
     vec3_t engine_push() const;
     // The engine's hold on a truck in reverse with the pedal up, against its motion along the heading.
     vec3_t engine_braking() const;
+    // Whether `velocity` carries the truck over the ground against its gear's way along the heading.
+    bool rolls_against_gear(const vec3_t& velocity) const;
     // Fills the torque table from the power (or the full-power flag).
     void fill_torque_table();
     void shift_up(bool with_clutch);

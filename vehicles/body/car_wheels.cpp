@@ -105,7 +105,7 @@ float car_phys_e::cast_wheel(const vec3_t& ray_point, const phys_contact_t** hit
         return no_ground;
     vec3_t from, to;
     wheel_ray(ray_point, &from, &to);
-    const phys_pair_t pair{car_phys_pair, reinterpret_cast<uintptr_t>(this)};
+    const phys_pair_t pair{wheel_ground_pair, reinterpret_cast<uintptr_t>(this)};
     const phys_contact_t* const found = world->ray_cast(from, to, &pair, nullptr, 0, 0);
     if (!found)
         return no_ground;
@@ -123,7 +123,7 @@ void car_phys_e::sense_ground(const phys_contact_t** last_hit)
     for (int i = 0; i < 4; ++i)
         wheel_ray(body_state_.wheels[i].ray_point, &from[i], &to[i]);
     if (physproc_t* const world = physics()) {
-        const phys_pair_t pair{car_phys_pair, reinterpret_cast<uintptr_t>(this)};
+        const phys_pair_t pair{wheel_ground_pair, reinterpret_cast<uintptr_t>(this)};
         world->ray_cast_group(from, to, 4, &pair, 0, ground_hits_, found);
     }
     // What each wheel's ray found, before a steep hit is ruled out.
@@ -196,7 +196,7 @@ const phys_contact_t* car_phys_e::ground_under_steep(const phys_contact_t& steep
         return nullptr;
     vec3_t from, end;
     look_past_steep(steep.position, normal, up, to, past_steep, from, end);
-    const phys_pair_t pair{car_phys_pair, reinterpret_cast<uintptr_t>(this)};
+    const phys_pair_t pair{wheel_ground_pair, reinterpret_cast<uintptr_t>(this)};
     const phys_contact_t* const found = world->ray_cast(from, end, &pair, nullptr, 0, 0);
     if (!found)
         return nullptr;

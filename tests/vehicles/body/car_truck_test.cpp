@@ -158,3 +158,40 @@ TEST_F(car_truck_test, a_repair_larger_than_the_damage_leaves_no_damage_and_ever
 }
 
 }  // namespace
+
+// A truck in gear is stopped when it moves over the ground against its gear (rolling back down a slope,
+// or forwards in reverse), but not while its body settles on its springs with the nose tilted, nor while
+// it slides sideways, nor in neutral.
+TEST_F(car_truck_test, in_gear_only_motion_over_the_ground_against_the_gear_stops_the_truck)
+{
+    struct case_t {
+        const char* what;
+        int32_t gear;
+        vec3_t heading;
+        vec3_t velocity;
+        bool stopped;
+    };
+    const vec3_t nose_up = vec3_t{0.0f, 0.26f, -0.97f}.normalized();
+    const case_t cases[] = {
+        {"settling, nose up", 1, nose_up, {0.0f, -40.0f, 0.0f}, false},
+        {"settling, nose up, in reverse", 0, nose_up, {0.0f, 40.0f, 0.0f}, false},
+        {"rolling back on the level", 1, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 30.0f}, true},
+        {"rolling back down the slope", 1, nose_up, {0.0f, -8.0f, 30.0f}, true},
+        {"rolling forwards in reverse", 0, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -30.0f}, true},
+        {"sliding sideways", 1, {0.0f, 0.0f, -1.0f}, {30.0f, 0.0f, 0.0f}, false},
+        {"rolling back in neutral", -1, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 30.0f}, false},
+    };
+    test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
+    run_seconds(1.0f);
+    truck_state_access::state(*truck).automatic = 0;
+    ASSERT_GE(truck->body_state().wheels_in_contact, 3);
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        body_state_access::state(*truck).gear = c.gear;
+        body_state_access::state(*truck).heading = c.heading;
+        truck->body->current->linear_velocity = c.velocity;
+        truck->engine_update(dt);
+        const vec3_t after = truck->body->current->linear_velocity;
+        EXPECT_EQ(after.length_sq() == 0.0f, c.stopped);
+    }
+}

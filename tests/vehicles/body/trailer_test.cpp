@@ -15,6 +15,8 @@
 #include "common/engine_api.h"
 #include "common/world_view.h"
 #include "../vehicle_fixture.h"
+#include "physics/cd_geo_box.h"
+#include "physics/contact_owner.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/job_label.h"
 #include "vehicles/links/vehicle_links.h"
@@ -227,6 +229,35 @@ TEST_F(trailer_test, a_towed_trailer_shows_the_traffic_its_whole_length_wherever
     const vec3_t rear = trailer->to_world(trailer->trailer_make().kingpin_local +
                                           vec3_t(0.0f, 0.0f, trailer->body_make().length_figure));
     EXPECT_LT(flat_distance(points.back(), rear), frame_travel) << "the last point at its rear, swung with it";
+}
+
+// A towed trailer's body passes through what it meets, so a trailer swung over a car waiting beside the
+// rig has the car under one side. Its wheels stand on the road beneath, not on the car's roof: pulled
+// away at a walk, the trailer stays level and hitched.
+TEST_F(trailer_test, a_towed_trailer_pulled_off_a_car_under_its_side_stays_level_and_hitched)
+{
+    car_trailor_e* trailer = nullptr;
+    towing_truck_e* truck = rig_past_the_grace(trailer, 190000.0f);
+    contact_owner_t waiting_car;
+    waiting_car.tag = 5;
+    cd_geo_box_t car({180.0f, 150.0f, 400.0f}, nullptr, -1, -1);
+    car.owner_record = &waiting_car;
+    const vec3_t wheel = trailer->to_world(trailer->body_state().wheels[3].ray_point);
+    car.set_position({wheel.x + 60.0f, 75.0f, wheel.z});
+    world_->physics().insert_geom(&car);
+    float lowest_up = 1.0f;
+    float fastest = 0.0f;
+    for (int i = 0; i < static_cast<int>(6.0f / dt); ++i) {
+        truck->controls().throttle = forward_speed(*truck) < 100.0f ? 0.5f : 0.0f;
+        run(1);
+        lowest_up = std::min(lowest_up, trailer->vector_to_world({0.0f, 1.0f, 0.0f}).y);
+        fastest = std::max(fastest, forward_speed(*truck));
+    }
+    world_->physics().remove_geom(&car);
+    EXPECT_LT(fastest, 250.0f) << "a walk";
+    EXPECT_GT(190000.0f - trailer->get_position().z, 400.0f) << "the rig pulled away";
+    EXPECT_GT(lowest_up, 0.99f) << "the trailer leant over the car";
+    EXPECT_TRUE(trailer->trailer_state().vehicle_active) << "the trailer was lost";
 }
 
 TEST_F(trailer_test, trailer_damage_is_scaled_by_its_cargo_and_shown_by_the_towing_truck)
