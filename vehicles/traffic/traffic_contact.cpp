@@ -27,8 +27,6 @@ constexpr float shortest_push = 10000.0f;
 constexpr float push_factor = 1.5f;
 // Hitting the economy driver's truck costs the player this much prestige.
 constexpr float ai_truck_prestige = -10.0f;
-// The AI truck's body is put this much below its geometry when hit.
-constexpr float ai_truck_drop = 100.0f;
 // Share of knocked cars that start to smoke (when none smokes yet).
 constexpr float smoke_chance = 0.9f;
 
@@ -150,12 +148,16 @@ void traffic_e::contact_notified(const phys_contact_t& contact)
     const int32_t hit = tag_of(contact.second);
     if (hit >= 0) {
         if (hit == 0 && !slots_.is_knocked(0)) {
-            // The economy driver's truck stays on its route: its body is put back below its geometry.
+            // The economy driver's truck stays on its route: its body is put back where the route puts
+            // its box. The box already stands its lift above the road point, so lowering it by that lift
+            // again would sink it half into the road, low enough for the truck that hit it to climb on
+            // and drive over it.
             cd_geo_t* const geometry = root_of(contact.second);
             if (phys_body_t* const body = geometry->body) {
-                const vec3_t lowered = geometry->pose.position - vec3_t(0.0f, ai_truck_drop, 0.0f);
-                geometry->pose.position = lowered;
-                body->next.position = lowered;
+                const traffic_car_t& truck = slots_.car(0);
+                const vec3_t on_route = truck.route.position + box_offset(0, truck.route.rotation);
+                geometry->pose.position = on_route;
+                body->next.position = on_route;
                 geometry->frame_dirty = 1;
             }
         }

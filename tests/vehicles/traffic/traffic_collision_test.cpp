@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -71,16 +72,21 @@ protected:
         traffic_ring_test_t::TearDown();
     }
 
-    // A cruising car of model 1 on the first road, driving along +X at 8 m/s from `x`.
-    int32_t cruising_car(float x)
+    // A cruising car of model 1 on the first road, driving along +X at `speed` (8 m/s unless given) from
+    // `x`; in slot 0, the economy driver's truck's slot, with `in_truck_slot`.
+    int32_t cruising_car(float x, float speed = 800.0f, bool in_truck_slot = false)
     {
-        const int32_t car = traffic->slots().take();
+        int32_t car = 0;
+        if (in_truck_slot)
+            traffic->slots().take_reserved();
+        else
+            car = traffic->slots().take();
         traffic_car_t& c = traffic->slots().car(car);
         c.model = 1;
         EXPECT_TRUE(ctrl->navigation().enter_edge(c.route, 0, true, 0.0f, 1.0f, x / side, 0.0f));
         traffic->lane_link(c.route, ctrl->edges[0].traffic_road, 1, 1);
         c.state = 1;
-        c.route.speed = c.reference_speed = c.target_speed = 800.0f;
+        c.route.speed = c.reference_speed = c.target_speed = speed;
         return car;
     }
     // Puts the truck, standing, at `position` (its box's lowest point 5 cm above it) and into the world.
@@ -116,6 +122,15 @@ protected:
             reach += std::fabs(turn.rotate(unit).y) * half[axis];
         }
         return body.current->position.y - reach;
+    }
+    // The height of the lowest corner of a car's box, whatever its size.
+    float lowest_corner(int32_t car) const
+    {
+        const cd_geo_box_t& box = *traffic->car_bodies().geometry(car);
+        float lowest = box.corners()[0].y;
+        for (int i = 1; i < cd_geo_box_t::corner_count; ++i)
+            lowest = std::min(lowest, box.corners()[i].y);
+        return box.pose.position.y + lowest;
     }
     float truck_front() const { return truck_position().x + truck_length * 0.5f; }
     phys_body_t* car_body(int32_t car) const { return traffic->car_bodies().body(car); }
@@ -212,6 +227,30 @@ TEST_F(traffic_collision_test, a_car_driven_into_a_standing_truck_leaves_neither
     for (int i = 0; i < 300; ++i)
         frame({});
     EXPECT_NEAR(lowest_point(*car_body(car)), 0.0f, 2.0f) << "the car lies on the ground";
+}
+
+// The economy driver's truck standing in its lane, met head-on by the truck at 15 m/s: knocked where it
+// stands, its box stays on the road (put back where its route stands it, not sunk half into the road,
+// low enough for the truck to climb over it), and the truck stops at it.
+TEST_F(traffic_collision_test, the_ai_truck_met_head_on_stays_standing_on_the_road_and_stops_the_truck)
+{
+    const int32_t car = cruising_car(20000.0f, 0.0f, true);
+    ASSERT_EQ(car, 0);
+    const traffic_car_t& c = traffic->slots().car(car);
+    place_truck({c.route.position.x + 1500.0f, 0.0f, c.route.position.z});
+    frame({});
+    ASSERT_NE(car_body(car), nullptr);
+    const vec3_t stood_at = car_body(car)->current->position;
+    float lowest = lowest_corner(car);
+    for (int i = 0; i < 100 && !c.has(traffic_car_t::status_knocked); ++i)
+        frame({-1500.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(c.has(traffic_car_t::status_knocked)) << "the truck met it";
+    for (int i = 0; i < 50; ++i) {
+        frame({});
+        lowest = std::min(lowest, lowest_corner(car));
+    }
+    EXPECT_GT(lowest, -2.0f) << "its box sank into the road";
+    EXPECT_GT(truck_position().x - truck_length * 0.5f, stood_at.x) << "the truck passed it";
 }
 
 // A car knocked without a push (by another car's light touch) falls the 20 cm its box drives above the
