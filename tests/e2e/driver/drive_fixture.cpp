@@ -503,7 +503,9 @@ void drive_fixture_t::drive(std::vector<route_point_t> route, truck_tracker_t& t
         ASSERT_TRUE(tracker.update()) << leg << ": the truck was not drawn at frame " << i;
         // As a careful driver, slowing behind what goes its way on the lane ahead and waiting behind it;
         // after 10 s of waiting it edges on at a walking pace (a knocked car stays where it is).
-        float clear_speed = driver.speed_clear_of(tracker.pose(), drawn_vehicles());
+        const std::vector<drawn_vehicle_t> vehicles = drawn_vehicles();
+        float clear_speed = driver.speed_clear_of(tracker.pose(), vehicles);
+        driver.keep_right_of(tracker.pose(), vehicles);
         waited = clear_speed <= 0.0f ? waited + dt : 0.0f;
         if (waited > 10.0f)
             clear_speed = std::max(clear_speed, 1.5f);

@@ -132,6 +132,30 @@ float route_driver_t::speed_clear_of(const truck_pose_t& pose, const std::vector
     return settings_.top_speed;
 }
 
+void route_driver_t::keep_right_of(const truck_pose_t& pose, const std::vector<drawn_vehicle_t>& vehicles)
+{
+    // The way looked along, how far from the road's middle line a vehicle counts as on the road, and
+    // how far right of the lane's line the driver then keeps (cm): a cab 2.5 m wide still ends at the
+    // right-hand edge of a lane 3.5 m wide.
+    const float look = 6000.0f;
+    const float on_road = 600.0f;
+    const float aside = 50.0f;
+    keep_right_ = 0.0f;
+    if (settings_.backwards)
+        return;
+    float travelled = 0.0f;
+    for (size_t i = nearest_; i + 1 < route_.size() && travelled < look && keep_right_ == 0.0f; ++i) {
+        travelled += driver_ground_distance(route_[i + 1].lane, route_[i].lane);
+        for (const drawn_vehicle_t& vehicle : vehicles) {
+            if (vehicle.forward.x * pose.forward.x + vehicle.forward.z * pose.forward.z > -0.5f)
+                continue;
+            for (const vec3_t& point : vehicle.points)
+                if (driver_ground_distance(point, route_[i + 1].middle) < on_road)
+                    keep_right_ = aside;
+        }
+    }
+}
+
 void route_driver_t::release_keys()
 {
     for (int key = 0; key < key_count; ++key)
@@ -149,6 +173,11 @@ float route_driver_t::wanted_steering(const truck_pose_t& pose) const
     while (target + 1 < route_.size() && driver_ground_distance(route_[target].lane, rear) < look)
         ++target;
     vec3_t aim = route_[target].lane;
+    if (keep_right_ > 0.0f && route_.size() > 1) {
+        const size_t from = target + 1 < route_.size() ? target : target - 1;
+        const vec3_t along = route_[from + 1].lane - route_[from].lane;
+        aim = aim + vec3_t{-along.z, 0.0f, along.x}.normalized() * keep_right_;
+    }
     // Backing, near the end the aim stays the look-ahead away on the line of the last stretch, so that
     // the wheel does not chase a point right under the axle.
     const float short_by = look - driver_ground_distance(aim, rear);
