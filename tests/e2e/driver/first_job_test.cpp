@@ -141,6 +141,24 @@ protected:
                (route[join].edge == edge || ground_distance(route[join].lane, tracker_->pose().position) < 4000.0f))
             ++join;
         const vec3_t along = (route[join + 1].lane - route[join].lane).normalized();
+        // Where the way back crosses the other lane, the driver first lets its traffic pass: the truck
+        // crosses that lane at a walking pace, so a vehicle coming the other way in the next 200 m (or
+        // standing beside the truck) goes by first.
+        const auto oncoming = [&] {
+            const vec3_t at = tracker_->pose().position;
+            for (const drawn_vehicle_t& vehicle : drawn_vehicles()) {
+                if (vehicle.forward.dot(along) > -0.5f)
+                    continue;
+                for (const vec3_t& point : vehicle.points) {
+                    const float ahead = (point - at).dot(along);
+                    if (ahead > -1000.0f && ahead < 20000.0f)
+                        return true;
+                }
+            }
+            return false;
+        };
+        for (int frame = 0; frame < 1800 && oncoming(); ++frame)
+            ASSERT_TRUE(step());
         manoeuvre(curve_to(tracker_->pose(), route[join].lane, along, route[join].edge), *tracker_, false, 60.0f,
                   [&](const truck_pose_t& pose) { return ground_distance(pose.position, route[join].lane) < 150.0f; });
         if (HasFatalFailure())
