@@ -136,14 +136,27 @@ void route_driver_t::keep_right_of(const truck_pose_t& pose, const std::vector<d
 {
     // The way looked along, how far from the road's middle line a vehicle counts as on the road, and
     // how far right of the lane's line the driver then keeps (cm): a cab 2.5 m wide still ends at the
-    // right-hand edge of a lane 3.5 m wide.
+    // right-hand edge of a lane 3.5 m wide. Only a bend takes late hands wide: on a straight the driver
+    // keeps to the lane's line, for the swing back when the other vehicle has passed would leave the
+    // rig heading across the road (2 degrees off it, a rig let go there drifted over the middle within
+    // 60 m).
     const float look = 6000.0f;
     const float on_road = 600.0f;
     const float aside = 50.0f;
+    const float bend = 10.0f / degrees;
     keep_right_ = 0.0f;
-    if (settings_.backwards)
+    if (settings_.backwards || nearest_ + 1 >= route_.size())
         return;
+    const vec3_t heading = route_[nearest_ + 1].lane - route_[nearest_].lane;
+    bool bends = false;
     float travelled = 0.0f;
+    for (size_t i = nearest_; i + 1 < route_.size() && travelled < look && !bends; ++i) {
+        travelled += driver_ground_distance(route_[i + 1].lane, route_[i].lane);
+        bends = std::fabs(ground_angle(heading, route_[i + 1].lane - route_[i].lane)) > bend;
+    }
+    if (!bends)
+        return;
+    travelled = 0.0f;
     for (size_t i = nearest_; i + 1 < route_.size() && travelled < look && keep_right_ == 0.0f; ++i) {
         travelled += driver_ground_distance(route_[i + 1].lane, route_[i].lane);
         for (const drawn_vehicle_t& vehicle : vehicles) {

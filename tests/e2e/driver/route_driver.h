@@ -57,9 +57,10 @@ public:
     // keeps to its lane and waits for the truck.
     float speed_clear_of(const truck_pose_t& pose, const std::vector<drawn_vehicle_t>& vehicles) const;
     // As a driver meeting traffic coming the other way keeps to the right of its lane: with a vehicle
-    // facing the truck on the road in the next 60 m, the driver aims half a metre right of the lane's
-    // line from the next step on, so that the wide line late hands take through a bend does not bring
-    // the cab over the road's middle into the oncoming lane.
+    // facing the truck on the road in the next 60 m and the road bending there by more than 10 degrees,
+    // the driver aims half a metre right of the lane's line from the next step on, so that the wide
+    // line late hands take through a bend does not bring the cab over the road's middle into the
+    // oncoming lane.
     void keep_right_of(const truck_pose_t& pose, const std::vector<drawn_vehicle_t>& vehicles);
     // True once the truck stands within 25 m of the route's last point (it rolls on a little past it).
     bool arrived() const { return arrived_; }
