@@ -1,5 +1,7 @@
 #include "physics/shared_triangle.h"
 
+#include <algorithm>
+
 #include "engine/reset.h"
 #include "common/engine_api.h"
 #include "physics/polyhedron.h"
@@ -24,6 +26,19 @@ void free_triangle()
 
 // An engine reset forgets the objects that held uses; the triangle goes with them.
 const engine_reset_registrar_t reset_registrar(reset_order_entities + 50, free_triangle);
+
+// Twice a triangle's area over its longest edge squared (the sine of its sharpest angle, give or take)
+// below which its corners lie on one line as far as floats tell: its plane is rounding noise.
+constexpr float sliver_limit = 1e-6f;
+
+// A sliver, or a triangle with corners in one place: no plane that a closest-feature walk can trust.
+// Its two faces' planes and its edges' regions disagree, and a walk between it and a box can go back
+// and forth between an edge and a face without end.
+bool sliver(const vec3_t& a, const vec3_t& b, const vec3_t& c)
+{
+    const float longest = std::max({(b - a).length_sq(), (c - b).length_sq(), (a - c).length_sq()});
+    return !((b - a).cross(c - a).length() > sliver_limit * longest);
+}
 
 }  // namespace
 
@@ -53,7 +68,7 @@ int shared_triangle_uses() { return uses; }
 
 cd_polyhedron_t* shared_triangle_set(const vec3_t& a, const vec3_t& b, const vec3_t& c)
 {
-    if (!triangle)
+    if (!triangle || sliver(a, b, c))
         return nullptr;
     triangle->vertices[0] = a;
     triangle->vertices[1] = b;

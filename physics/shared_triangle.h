@@ -14,5 +14,7 @@ void shared_triangle_acquire();
 void shared_triangle_release();
 // Uses held now.
 int shared_triangle_uses();
-// Writes the three corners into the triangle, prepares it and answers it; null while nobody holds a use.
+// Writes the three corners into the triangle, prepares it and answers it; null while nobody holds a use,
+// and for a sliver whose corners lie on one line (its plane would be rounding noise): the contact then
+// meets no polyhedron, as with a mesh that offers no triangle.
 cd_polyhedron_t* shared_triangle_set(const vec3_t& a, const vec3_t& b, const vec3_t& c);

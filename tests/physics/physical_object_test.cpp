@@ -103,29 +103,54 @@ TEST_F(physical_object_test, dynamic_handler_clears_the_contact_counters_but_run
 TEST_F(physical_object_test, the_last_object_destroyed_frees_the_shared_triangle_and_the_next_makes_it_again)
 {
     const vec3_t corner{1.0f, 0.0f, 0.0f};
+    const vec3_t far_corner{0.0f, 0.0f, 1.0f};
     physics_object_e first, second;
     EXPECT_EQ(shared_triangle_uses(), 0);
-    EXPECT_EQ(shared_triangle_set(vec3_t{}, corner, corner), nullptr);
+    EXPECT_EQ(shared_triangle_set(vec3_t{}, corner, far_corner), nullptr);
     ASSERT_EQ(first.init(0), 0);
     ASSERT_EQ(second.init(0), 0);
     EXPECT_EQ(shared_triangle_uses(), 2);
     EXPECT_EQ(first.destroy(0), 0);
     EXPECT_EQ(shared_triangle_uses(), 1);
-    EXPECT_NE(shared_triangle_set(vec3_t{}, corner, corner), nullptr);
+    EXPECT_NE(shared_triangle_set(vec3_t{}, corner, far_corner), nullptr);
     EXPECT_EQ(second.destroy(0), 0);
     EXPECT_EQ(shared_triangle_uses(), 0);
-    EXPECT_EQ(shared_triangle_set(vec3_t{}, corner, corner), nullptr);
+    EXPECT_EQ(shared_triangle_set(vec3_t{}, corner, far_corner), nullptr);
 
     physics_object_e third;
     ASSERT_EQ(third.init(0), 0);
     EXPECT_EQ(shared_triangle_uses(), 1);
-    const cd_polyhedron_t* const triangle = shared_triangle_set(vec3_t{}, corner, {0.0f, 0.0f, 1.0f});
+    const cd_polyhedron_t* const triangle = shared_triangle_set(vec3_t{}, corner, far_corner);
     ASSERT_NE(triangle, nullptr);
     EXPECT_EQ(triangle->faces().size(), 2u);
     EXPECT_EQ(triangle->edges().size(), 3u);
     // A second phase 0 takes no second use, and the destructor gives back the one it holds.
     ASSERT_EQ(third.init(0), 0);
     EXPECT_EQ(shared_triangle_uses(), 1);
+}
+
+// A mesh's triangle whose corners lie on one line as far as floats tell has no plane: the closest-feature
+// walk between it and a box went back and forth between an edge and a face until it gave up, logging a
+// cycle at every contact. Such a sliver gives no polyhedron; a thin triangle that is still a triangle does.
+TEST_F(physical_object_test, the_shared_triangle_refuses_a_sliver_and_takes_a_thin_triangle)
+{
+    physics_object_e object;
+    ASSERT_EQ(object.init(0), 0);
+    const vec3_t a{-198.178986f, -44.940979f, 183.546234f};
+    const vec3_t b{122.265991f, 18.4994354f, 176.006836f};
+    const vec3_t on_the_line = a + (b - a) * 0.6f;
+    const struct {
+        const char* name;
+        vec3_t c;
+        bool refused;
+    } cases[] = {{"a corner on the line through the other two", on_the_line, true},
+                 {"two corners in one place", b, true},
+                 {"a corner 3 mm off that line", on_the_line + vec3_t(0.0f, 0.3f, 0.0f), false},
+                 {"an ordinary triangle", {0.0f, 100.0f, 0.0f}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shared_triangle_set(a, b, c.c) == nullptr, c.refused);
+    }
 }
 
 TEST_F(physical_object_test, destroy_frees_the_body_and_leaves_a_shared_geometry_without_this_owner)

@@ -12,9 +12,9 @@ void cab_driver_t::draw() const
 {
     if (!driver.model())
         return;
-    // The driver sits nearer the eye than anything of the world, which was drawn with planes far from
-    // it: he is drawn over it.
-    api::gfx_clear1(2, 0);
+    // No depth clear before him: he is drawn through the cab's own close view, which the renderer
+    // already lays over the whole world's view, and a clear here would let what the world draws after
+    // the truck (other vehicles, the tyre marks) be tested against the cab's depth and cover it.
     api::gfx_push();
     const vec3_t wheel = wheel_from_eye;
     api::gfx_translate(&wheel.x);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx_frame.h"
 #include "engine/gfx_record.h"
 #include "engine/log.h"
 #include "engine_testing/engine_test.h"
@@ -80,6 +81,28 @@ float drawn_wheel_turn()
     return std::atan2(ry - ly, rx - lx) * 180.0f / 3.14159265f;
 }
 
+// Whether the last frame cleared the depth while it drew the cab: the interior and its driver, drawn
+// through the cab's own close view. That view is laid over the world's; a depth clear within it left the
+// cab's depth to the vehicles and tyre marks the world draws after the truck, and they covered the
+// dashboard.
+bool depth_cleared_within_the_cab()
+{
+    const std::vector<const gfx_recorded_model_t*> hands = drawn_with("/models/cab_driver/skin.shd");
+    if (hands.empty())
+        return false;
+    int cab_from = hands.front()->place.order;
+    int cab_to = cab_from;
+    for (const gfx_recorded_model_t& model : gfx_record_last().models)
+        if (model.place.view.near_plane == hands.front()->place.view.near_plane) {
+            cab_from = std::min(cab_from, model.place.order);
+            cab_to = std::max(cab_to, model.place.order);
+        }
+    const std::vector<gfx_recorded_clear_t>& clears = gfx_record_last().clears;
+    return std::any_of(clears.begin(), clears.end(), [cab_from, cab_to](const gfx_recorded_clear_t& clear) {
+        return (clear.flags & gfx_clear_depth) != 0 && clear.order > cab_from && clear.order < cab_to;
+    });
+}
+
 TEST_F(animated_models_test, the_driver_in_the_cab_turns_the_wheel_with_the_steering_keys)
 {
     std::string error;
@@ -89,6 +112,7 @@ TEST_F(animated_models_test, the_driver_in_the_cab_turns_the_wheel_with_the_stee
     ASSERT_TRUE(tap("1"));
     ASSERT_TRUE(frames(10));
     EXPECT_NEAR(drawn_wheel_turn(), 0.0f, 0.5f) << "the driver holds the wheel straight";
+    EXPECT_FALSE(depth_cleared_within_the_cab()) << "what the world draws after the cab would cover it";
 
     // The left key held: once the truck's steering has turned past the driver's mark, his hands turn the
     // wheel further every frame, to 70 degrees, and hold it there while the key is held.
