@@ -26,7 +26,10 @@
 class test_truck_e : public car_truck_e, public pager_owner_t {
 public:
     void pager_message(const char* text, int) override { messages.emplace_back(text); }
+    // How the camera sees the truck, as a test sets it (the player's cameras answer it in the game).
+    seen_from_t seen_from() const override { return seen; }
     std::vector<std::string> messages;
+    seen_from_t seen = seen_from_t::outside;
 };
 
 // A model file of one triangle part `part` with the given bones (name and position) under its root,

@@ -10,6 +10,7 @@
 #include "physics/phys_contact.h"
 #include "vehicles/body/vehicle_controls.h"
 #include "vehicles/body/vehicle_flares.h"
+#include "vehicles/body/vehicle_seen_from.h"
 
 class cd_geo_compound_t;
 class physproc_t;
@@ -159,10 +160,10 @@ public:
     float get_speed_mph() const { return metres_per_second() * 0.0006213711f * 3600.0f; }
     uint8_t get_lights() const { return body_state_.controls.lights; }
 
-    // How the camera sees the vehicle, told by whoever places the camera (the player's cameras): from
-    // outside, from outside with the trailer it tows out of sight, from its cabin, or not at all.
-    enum class seen_from_t : uint8_t { outside, trailer_hidden, cabin, hidden };
-    void set_seen_from(seen_from_t seen) { body_state_.seen_from = seen; }
+    // How the camera sees the vehicle, asked as it draws itself and its trailer: whoever places the
+    // camera (the player's truck, from its cameras' mode) answers; any other vehicle is seen from outside.
+    using seen_from_t = vehicle_seen_from_t;
+    virtual seen_from_t seen_from() const { return seen_from_t::outside; }
     // What whoever drives sets for the vehicle (the player's input, the police truck's pursuit, the
     // traffic's trailer lights, a test's driver); the vehicle reads it each step.
     vehicle_controls_t& controls() { return body_state_.controls; }
@@ -220,7 +221,7 @@ public:
     };
 
     // What changes as the vehicle drives: speed and gear, the wheels and what lies under them, the
-    // driver's controls and lights, how the camera sees it, damage and dents.
+    // driver's controls and lights, damage and dents.
     struct body_state_t {
         // Centimetres per second along the heading (written by the truck's engine update).
         float speed_cms = 0.0f;
@@ -236,7 +237,6 @@ public:
         // What the driver sets.
         vehicle_controls_t controls;
         float air_pressure = 0.0f;
-        seen_from_t seen_from = seen_from_t::outside;
 
         // Directions under the front wheels (world).
         vec3_t heading{0.0f, 0.0f, 1.0f};

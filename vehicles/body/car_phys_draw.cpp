@@ -69,12 +69,13 @@ void rotate(const float about_x, const float about_y)
 
 void car_phys_e::pre_draw()
 {
-    if ((body_make_.is_trailer && body_state_.seen_from == seen_from_t::hidden) || drawing_secondary_view() || !body)
+    const seen_from_t seen = seen_from();
+    if ((body_make_.is_trailer && seen == seen_from_t::hidden) || drawing_secondary_view() || !body)
         return;
     const vec3_t where = get_position();
     if (!api::gfx_sphere_visible(&where.x, visible_radius))
         return;
-    if (body_state_.seen_from == seen_from_t::hidden || body_state_.seen_from == seen_from_t::cabin)
+    if (seen == seen_from_t::hidden || seen == seen_from_t::cabin)
         return;
     if (game_detail_level() > 0)
         place_decal(vehicle_shadow_script, where + vec3_t(0.0f, shadow_raise, 0.0f), body_make_.track_figure,

@@ -91,7 +91,7 @@ void car_trailor_e::draw()
     if (links_.towing_truck.add_use()) {
         const auto* const truck = cached_cast<const car_phys_e>(links_.towing_truck.resolve());
         // Seen from its cabin or beside it, or not at all, the towing truck hides its trailer.
-        const bool hidden = truck && truck->body_state().seen_from != seen_from_t::outside;
+        const bool hidden = truck && truck->seen_from() != seen_from_t::outside;
         links_.towing_truck.release();
         if (hidden)
             return;

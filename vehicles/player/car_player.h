@@ -166,6 +166,8 @@ protected:
 private:
     // The entity's overrides: reached through the entity and the physics.
     const char* get_default_name() const override { return "player"; }
+    // The body and its trailer ask how they are seen: the cameras' mode answers.
+    seen_from_t seen_from() const override { return cameras_.seen_from(); }
     // "truck_build", chained before the base's editable values.
     const evalue_def_t* get_evalue_root() const override;
     const level_list_t* get_init_list() const override { return &player_init_list; }

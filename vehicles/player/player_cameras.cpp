@@ -329,7 +329,7 @@ void player_cameras_t::set_mode(uint8_t mode)
                     api::psm_part_set_visible(cabin, found, false);
     }
     trailer_view_flag() = mode != car_player_e::cam_top;
-    show_mode(mode);
+    mode_ = mode;
     if (!truck_.huds().main_open())
         return;
     if (mode != car_player_e::cam_cabin) {
@@ -346,31 +346,27 @@ void player_cameras_t::set_mode(uint8_t mode)
     }
 }
 
-void player_cameras_t::show_mode(const uint8_t mode)
+vehicle_seen_from_t player_cameras_t::seen_from() const
 {
-    mode_ = mode;
-    using seen_from_t = car_phys_e::seen_from_t;
-    switch (mode) {
+    switch (mode_) {
     case car_player_e::cam_cabin:
-        truck_.set_seen_from(seen_from_t::cabin);
-        break;
+        return vehicle_seen_from_t::cabin;
     case car_player_e::cam_hood:
-        truck_.set_seen_from(seen_from_t::hidden);
-        break;
+        return vehicle_seen_from_t::hidden;
     case car_player_e::cam_side:
     case car_player_e::cam_rear_mirror:
-        truck_.set_seen_from(seen_from_t::trailer_hidden);
-        break;
+        return vehicle_seen_from_t::trailer_hidden;
     default:
-        truck_.set_seen_from(seen_from_t::outside);
-        break;
+        return vehicle_seen_from_t::outside;
     }
 }
 
 void player_cameras_t::draw_mirror_view(const uint8_t mirror_mode, world_view_t& world)
 {
+    // For that draw the mirror's mode is the mode: its frame places the camera, and the body and the
+    // trailer ask it how they are seen.
     const uint8_t mode = mode_;
-    show_mode(mirror_mode);
+    mode_ = mirror_mode;
     world.draw_view();
-    show_mode(mode);
+    mode_ = mode;
 }

@@ -4,6 +4,7 @@
 #include "engine/matrix.h"
 #include "engine/quat.h"
 #include "engine/vec.h"
+#include "vehicles/body/vehicle_seen_from.h"
 
 class car_player_e;
 class world_view_t;
@@ -11,8 +12,8 @@ struct axial_t;
 
 // The cameras of the player's truck, which is also the game's camera: the frame of each camera mode,
 // the smoothing of the chase views, the obstruction test that lowers a blocked view into the cabin, the
-// free camera, the look angles, the side mirrors' turn and the switch between modes. The truck's body is
-// told how each mode sees it (from its cabin, not at all, ...), so that it draws itself and its trailer
+// free camera, the look angles, the side mirrors' turn and the switch between modes. They answer how the
+// mode sees the truck (from its cabin, not at all, ...), so that its body draws itself and its trailer
 // without knowing the modes.
 class player_cameras_t {
 public:
@@ -28,9 +29,12 @@ public:
     // The camera mode (car_player_e::camera_mode_t), as the saves keep it.
     uint8_t mode() const { return mode_; }
     // Takes back the mode a save held, without the switch's side effects.
-    void restore_mode(uint8_t mode) { show_mode(mode); }
+    void restore_mode(uint8_t mode) { mode_ = mode; }
     // Draws `world` once more from the mirror's camera `mirror_mode` and comes back to the mode it had.
     void draw_mirror_view(uint8_t mirror_mode, world_view_t& world);
+    // How the mode sees the truck: from outside (the chase, top, fly and traffic views), with its
+    // trailer out of sight (beside it, its rear mirror), from its cabin, or not at all (the hood view).
+    vehicle_seen_from_t seen_from() const;
 
     // Eases the smoothed yaw towards `target` (the chase views); after reset_heading() it takes the
     // target whole.
@@ -57,8 +61,6 @@ public:
     const vec3_t& viewer_position() const { return viewer_position_; }
 
 private:
-    // Keeps `mode` and tells the body how it is seen in it.
-    void show_mode(uint8_t mode);
     // Builds the frame of the current mode once (no obstruction loop).
     void build_frame(axial_t& frame, float dt);
     // Moves the dynamic chase camera's targets.

@@ -107,7 +107,7 @@ TEST_F(car_phys_draw_test,
     set_drawing_secondary_view(true);
     truck->pre_draw();
     set_drawing_secondary_view(false);
-    truck->set_seen_from(car_phys_e::seen_from_t::cabin);
+    truck->seen = car_phys_e::seen_from_t::cabin;
     truck->pre_draw();
     EXPECT_TRUE(decals.placements.empty()) << "nothing from the mirror or the cabin view";
     reset_environment_light_colour();

@@ -255,12 +255,14 @@ TEST_F(player_sample_camera_test, the_cabin_is_drawn_through_its_own_near_view_a
             << "only the interior: " << part.part_name;
 }
 
-// Each camera mode tells the body how it is seen, and a mirror's view is drawn in the mirror's mode
-// for that draw only, the mode and the body's view coming back after it.
-TEST_F(player_camera_test, the_body_is_told_how_each_mode_sees_it_and_a_mirror_view_lends_its_mode_for_one_draw)
+// Each camera mode answers how it sees the body, and a mirror's view is drawn in the mirror's mode for
+// that draw only, the mode and the body's view coming back after it.
+TEST_F(player_camera_test, each_mode_answers_how_it_sees_the_body_and_a_mirror_view_lends_its_mode_for_one_draw)
 {
     using seen_from_t = car_phys_e::seen_from_t;
     car_player_e* truck = player();
+    // The body asks as it draws itself and its trailer.
+    const car_phys_e& body = *truck;
     const struct {
         uint8_t mode;
         seen_from_t seen;
@@ -274,26 +276,28 @@ TEST_F(player_camera_test, the_body_is_told_how_each_mode_sees_it_and_a_mirror_v
     };
     for (const auto& c : cases) {
         truck->cameras().set_mode(c.mode);
-        EXPECT_EQ(truck->body_state().seen_from, c.seen) << "mode " << int(c.mode);
+        EXPECT_EQ(body.seen_from(), c.seen) << "mode " << int(c.mode);
     }
 
     struct recording_view_t : world_view_t {
         car_player_e* truck = nullptr;
+        const car_phys_e* body = nullptr;
         uint8_t mode = 0;
         seen_from_t seen = seen_from_t::outside;
         void draw_view() override
         {
             mode = truck->cameras().mode();
-            seen = truck->body_state().seen_from;
+            seen = body->seen_from();
         }
     } view;
     view.truck = truck;
+    view.body = &body;
     truck->cameras().set_mode(car_player_e::cam_cabin);
     truck->cameras().draw_mirror_view(car_player_e::cam_rear_mirror, view);
     EXPECT_EQ(view.mode, car_player_e::cam_rear_mirror);
     EXPECT_EQ(view.seen, seen_from_t::trailer_hidden);
     EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_cabin);
-    EXPECT_EQ(truck->body_state().seen_from, seen_from_t::cabin);
+    EXPECT_EQ(body.seen_from(), seen_from_t::cabin);
 }
 
 }  // namespace
