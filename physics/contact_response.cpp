@@ -168,6 +168,28 @@ int dynamic_object_e::closest_point(const side_t& own, const side_t& other, cons
     return 1;
 }
 
+void dynamic_object_e::face_front_normal(const side_t& own, const side_t& other, uint32_t item_id,
+                                         vclip_contact_t* points, int count)
+{
+    // A one-sided face (a road's wall) holds only what is in front of it, so whatever meets it from the
+    // front is pushed back out along the face, never along one of its edges. A truck stopped with its
+    // cab's corner a hand's width past the end of such a wall met the wall's upright end edge with its
+    // side: pushed back along the edge, against its own heading, it could never drive on forward,
+    // though nothing stood before it.
+    cd_item_t item;
+    item.id = item_id;
+    item.request = cd_item_t::request_vertices | cd_item_t::request_plane;
+    other.geometry->get_item(item, 1);
+    if (!item.one_sided || !(item.request & cd_item_t::request_plane) || !item.vertex[0])
+        return;
+    const vec3_t corner = mult_point_matrix_fast(other.frame.matrix, *item.vertex[0]);
+    const vec3_t normal = mult_point_matrix_fast(other.frame.matrix, *item.vertex[0] + item.plane.xyz()) - corner;
+    if (!(normal.length_sq() > 0.0f) || normal.dot(own.state->position - corner) <= 0.0f)
+        return;
+    for (int i = 0; i < count; ++i)
+        points[i].normal = normal.normalized();
+}
+
 void dynamic_object_e::respond(const side_t& own, const side_t& other, const phys_contact_t& contact)
 {
     const uint32_t other_item = contact.second_item;
@@ -189,6 +211,7 @@ void dynamic_object_e::respond(const side_t& own, const side_t& other, const phy
         solid_contact = 1;
         return;
     }
+    face_front_normal(own, other, other_item, points, count);
     const contact_owner_t* const record = other.geometry->owner_record;
     const bool passes_on = record && record->tag != contact_kind_resting_box && record->tag != 0;
     for (int i = count - 1; i >= 0; --i) {
