@@ -1,5 +1,7 @@
 // The contact response of dynamic objects: what a body that moved into something does to itself and
 // to the body it met.
+#include <cmath>
+
 #include "common/bridge_parts.h"
 #include "common/game_bridge.h"
 #include "physics/cd_geo.h"
@@ -24,6 +26,8 @@ constexpr float push_factor = 1.5f;
 // A kicked box is pushed this much harder, and lifted by this much per second of frame.
 constexpr float kick_factor = 3.0f;
 constexpr float kick_lift = 300000.0f;
+// A contact normal pushes level when less than this much of it points up or down.
+constexpr float level_push_most_vertical = 0.5f;
 
 // The impulse along `normal` that cancels the approach `speed` of two points whose combined inverse
 // mass along it is `inverse_mass`; zero when nothing can move.
@@ -171,11 +175,14 @@ int dynamic_object_e::closest_point(const side_t& own, const side_t& other, cons
 void dynamic_object_e::face_front_normal(const side_t& own, const side_t& other, uint32_t item_id,
                                          vclip_contact_t* points, int count)
 {
-    // A one-sided face (a road's wall) holds only what is in front of it, so whatever meets it from the
-    // front is pushed back out along the face, never along one of its edges. A truck stopped with its
-    // cab's corner a hand's width past the end of such a wall met the wall's upright end edge with its
-    // side: pushed back along the edge, against its own heading, it could never drive on forward,
-    // though nothing stood before it.
+    // A one-sided face (a road's wall) holds only what is in front of it, so a level push from it is
+    // taken out of the face, never along one of its upright edges (the wall's end, the joint between two
+    // of its steps). A truck stopped with its cab's corner a hand's width past the end of such a wall met
+    // that end with its side: pushed back along the wall, against its own heading, it could never drive
+    // on forward, though nothing stood before it. A push with much of it up or down (a nose riding up
+    // over the diagonal between the wall's triangles or over its top) stays as the edge gives it: the
+    // face's normal leans down with the wall and, put in its place, pressed the nose of a rig scraping
+    // along the wall down instead of letting it ride up, and changed where the rig left the wall.
     cd_item_t item;
     item.id = item_id;
     item.request = cd_item_t::request_vertices | cd_item_t::request_plane;
@@ -186,8 +193,12 @@ void dynamic_object_e::face_front_normal(const side_t& own, const side_t& other,
     const vec3_t normal = mult_point_matrix_fast(other.frame.matrix, *item.vertex[0] + item.plane.xyz()) - corner;
     if (!(normal.length_sq() > 0.0f) || normal.dot(own.state->position - corner) <= 0.0f)
         return;
-    for (int i = 0; i < count; ++i)
-        points[i].normal = normal.normalized();
+    const vec3_t face = normal.normalized();
+    for (int i = 0; i < count; ++i) {
+        vec3_t& push = points[i].normal;
+        if (std::fabs(push.y) < level_push_most_vertical)
+            push = face;
+    }
 }
 
 void dynamic_object_e::respond(const side_t& own, const side_t& other, const phys_contact_t& contact)

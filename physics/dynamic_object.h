@@ -63,7 +63,8 @@ private:
     static side_t other_side(const phys_contact_t& contact);
     // Contact points of the two shapes, each pushing both bodies apart.
     void respond(const side_t& own, const side_t& other, const phys_contact_t& contact);
-    // Points met on a one-sided face from its front take the face's normal as theirs.
+    // Points met on a one-sided face from its front whose normal pushes level take the face's normal as
+    // theirs.
     static void face_front_normal(const side_t& own, const side_t& other, uint32_t item_id, vclip_contact_t* points,
                                   int count);
     // When no contact point was found: the closest points of the two shapes, if within point_tolerance,
