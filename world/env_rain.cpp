@@ -31,9 +31,9 @@ env_rain_e::~env_rain_e() { release(); }
 
 const evalue_def_t* env_rain_e::get_evalue_root() const
 {
-    static const std::array<evalue_def_t, 4> fall = fall_properties("1000 500 2000", "180");
-    static std::array<evalue_def_t, 9> defs{item_count_def, fall[0],         fall[1],        fall[2],           fall[3],
-                                            drop_size_def,  rain_volume_def, rain_sound_def, thunder_sounds_def};
+    static std::array defs =
+        kind_properties(item_count_def, "1000 500 2000", "180",
+                        std::array{drop_size_def, rain_volume_def, rain_sound_def, thunder_sounds_def});
     static const evalue_def_t* const root = decal_property_chain(defs, entity_t::get_evalue_root());
     return root;
 }

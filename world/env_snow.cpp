@@ -28,9 +28,8 @@ constexpr evalue_def_t flakes_count_def =
 
 const evalue_def_t* env_snow_e::get_evalue_root() const
 {
-    static const std::array<evalue_def_t, 4> fall = fall_properties("900 400 900", "60");
-    static std::array<evalue_def_t, 9> defs{flakes_count_def, fall[0],     fall[1],     fall[2],        fall[3],
-                                            jitter_size_def,  scale_x_def, scale_y_def, wind_sounds_def};
+    static std::array defs = kind_properties(flakes_count_def, "900 400 900", "60",
+                                             std::array{jitter_size_def, scale_x_def, scale_y_def, wind_sounds_def});
     static const evalue_def_t* const root = decal_property_chain(defs, entity_t::get_evalue_root());
     return root;
 }

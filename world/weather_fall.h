@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -61,9 +62,19 @@ protected:
     // more of it above the centre than below.
     static vec3_t spawn_point(const vec3_t& range, float rx, float ry, float rz);
 
-    // The properties every fall has, in the order a kind lists them after its count: the shader, the
-    // box, the speed and the direction, the box and the speed with the kind's default texts.
-    static std::array<evalue_def_t, 4> fall_properties(const char* range_default, const char* speed_default);
+    // A kind's properties in the order it lists them: its particle `count`, the properties every fall
+    // has (the shader, the box, the speed and the direction, the box and the speed with the kind's
+    // default texts), then the kind's `own`; for the kind to link into its chain once.
+    template <size_t own_size>
+    static std::array<evalue_def_t, 5 + own_size> kind_properties(const evalue_def_t& count, const char* range_default,
+                                                                  const char* speed_default,
+                                                                  const std::array<evalue_def_t, own_size>& own)
+    {
+        const std::array<evalue_def_t, 4> fall = fall_properties(range_default, speed_default);
+        std::array<evalue_def_t, 5 + own_size> list{count, fall[0], fall[1], fall[2], fall[3]};
+        std::copy(own.begin(), own.end(), list.begin() + 5);
+        return list;
+    }
 
     // Keeps a kind's particle `count` within 0..`most`, warning when it was not.
     void keep_count(int32_t& count, int32_t most, const char* particles) const;
@@ -73,4 +84,7 @@ protected:
     vec3_t fall_;
     std::vector<uint8_t> hidden_;
     c_item_t* shader_ = nullptr;
+
+private:
+    static std::array<evalue_def_t, 4> fall_properties(const char* range_default, const char* speed_default);
 };

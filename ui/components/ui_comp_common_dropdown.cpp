@@ -1,6 +1,5 @@
 #include "ui/components/ui_comp_common_dropdown.h"
 
-#include "ui/components/ui_comp_common_button.h"
 #include "ui/components/ui_computed_chain.h"
 
 namespace {
@@ -14,13 +13,15 @@ const evalue_def_t ui_comp_common_dropdown_t::evd_look = look_def(dropdown_chain
 
 void ui_comp_common_dropdown_t::handler()
 {
-    auto* button = dynamic_cast<ui_comp_common_button_t*>(drop_button);
-    if ((look_status & evalue_changed) && button)
-        button->take_look(look);
+    if (look_status & evalue_changed)
+        if (auto* button = dynamic_cast<ui_comp_common_button_t*>(drop_button))
+            button->take_look(look);
     ui_dropbutton_group_t::handler();
-    if (!evalue_take_changed(this, &evd_look) || !button)
+    if (!evalue_take_changed(this, &evd_look))
         return;
-    button->build_markup(button->value.c_str(), button->value2.c_str());
+    const ui_comp_common_button_t* button = redressed(drop_button);
+    if (!button)
+        return;
     const pml_rect_t before = rect;
     if (!(button->size.flags & ui_template_size_t::no_width))
         rect.right = rect.left + (button->rect.right - button->rect.left);
@@ -32,19 +33,8 @@ void ui_comp_common_dropdown_t::handler()
 
 ui_comp_button_t* ui_comp_common_dropdown_t::create_item_view()
 {
-    ui_comp_common_button_t* button = ui_comp_common_button_t::spawn(look);
-    if (!button)
-        return nullptr;
-    button->button_type = ui_button_check;
+    ui_comp_button_t* button = ui_comp_common_items_t::create_item_view();
+    if (button)
+        button->button_type = ui_button_check;
     return button;
-}
-
-void ui_comp_common_dropdown_t::update_item_view(ui_comp_button_t* button, const char* text)
-{
-    auto* common = dynamic_cast<ui_comp_common_button_t*>(button);
-    if (!common) {
-        ui_dropbutton_group_t::update_item_view(button, text);
-        return;
-    }
-    common->show_text(text);
 }

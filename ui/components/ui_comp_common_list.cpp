@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "ui/components/ui_comp_common_button.h"
 #include "ui/components/ui_computed_chain.h"
 
 namespace {
@@ -41,11 +40,10 @@ void ui_comp_common_list_t::handler()
     ui_comp_list_t::handler();
     if (!evalue_take_changed(this, &evd_look) || rows.empty())
         return;
-    auto* first = dynamic_cast<ui_comp_common_button_t*>(rows.front());
+    // The row template's size, once the row has applied it.
+    const ui_comp_common_button_t* first = redressed(rows.front());
     if (!first)
         return;
-    // The row template's size, once the row has applied it.
-    first->build_markup(first->value.c_str(), first->value2.c_str());
     char text[32];
     if (!(first->size.flags & ui_template_size_t::no_width)) {
         std::snprintf(text, sizeof text, "%f", first->rect.right - first->rect.left);
@@ -57,16 +55,4 @@ void ui_comp_common_list_t::handler()
     }
     evalue_take_changed(this, &evd_item_gap);
     rebuild_views(true);
-}
-
-ui_comp_button_t* ui_comp_common_list_t::create_item_view() { return ui_comp_common_button_t::spawn(look); }
-
-void ui_comp_common_list_t::update_item_view(ui_comp_button_t* row, const char* pml)
-{
-    auto* button = dynamic_cast<ui_comp_common_button_t*>(row);
-    if (!button) {
-        ui_comp_list_t::update_item_view(row, pml);
-        return;
-    }
-    button->show_text(pml);
 }
