@@ -72,9 +72,9 @@ template <typename limits_t, typename holder_t> void describe_limits(limits_t& i
             io.limit(score, -money, money);
     for (auto& job : s.jobs)
         io.limit(job.distance, 0.0, job_distance_limit);
-    io.limit(s.week, 0.0, save_week_limit);
-    io.limit(s.time_left, -1.0, saved_real_limit);
-    io.limit(s.level, 0.0, 3.0);
+    io.limit(s.career.week, 0.0, save_week_limit);
+    io.limit(s.career.time_left, -1.0, saved_real_limit);
+    io.limit(s.career.level, 0.0, 3.0);
     io.limit(s.offer.reminders, 0.0, 3.0);
     io.place(s.player_job.target);
 }
@@ -264,16 +264,8 @@ economy_section_image_t economy_ctrl_e::section_image() const
     s.dealers.assign(book_.fleet().dealers().begin(), book_.fleet().dealers().end());
     s.trucks.assign(book_.fleet().trucks().begin(), book_.fleet().trucks().end());
     s.jobs.assign(book_.job_board().begin(), book_.job_board().end());
-    const economy_career_t& career = book_.career();
-    s.week = career.week;
+    s.career = book_.career();
     s.player_job = jobs_.player_job();
-    s.time_left = career.time_left;
-    s.game_over_reason = career.game_over_reason;
-    s.level = career.level;
-    s.goal_kind = career.goal_kind;
-    s.goal_target = career.goal_target;
-    s.outcome = career.outcome;
-    std::memcpy(s.instructions, career.instructions, sizeof s.instructions);
     s.offer = jobs_.offer();
     return s;
 }
@@ -288,15 +280,8 @@ void economy_ctrl_e::take_section(economy_section_image_t& s)
     fleet_.replace_dealers(std::move(s.dealers));
     fleet_.restore_trucks(std::move(s.trucks));
     job_board_.replace(std::move(s.jobs));
-    economy_career_t career = book_.career();
-    career.week = s.week;
-    career.time_left = s.time_left;
-    career.game_over_reason = s.game_over_reason;
-    career.level = s.level;
-    career.goal_kind = s.goal_kind;
-    career.goal_target = s.goal_target;
-    career.outcome = s.outcome;
-    std::memcpy(career.instructions, s.instructions, sizeof career.instructions);
+    economy_career_t career = s.career;
+    career.cheated = book_.career().cheated;
     book_.restore_career(career);
     jobs_.restore(s.player_job, s.offer);
     // The dealers' stock is not saved: the loaded dealers offer their trucks afresh, as at a game's start.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/economy/economy_career.h"
 #include "game/economy/economy_record_io.h"
 
 // The economy's section of a save game after its magic, and the player's truck's rows after it: the
@@ -21,11 +22,9 @@ struct economy_section_image_t {
     std::vector<dealer_t> dealers;
     std::vector<company_truck_t> trucks;
     std::vector<job_t> jobs;
-    int32_t week = 0;
+    // The career's standing as the book keeps it; its cheat mark goes with the truck's flags instead.
+    economy_career_t career{};
     player_job_t player_job{};
-    float time_left = 0.0f;
-    int32_t game_over_reason = 0, level = 0, goal_kind = 0, goal_target = 0, outcome = 0;
-    char instructions[256] = {};
     special_cargo_offer_t offer{};
 };
 
@@ -44,15 +43,15 @@ template <typename io_t, typename holder_t> void describe_section(io_t& io, hold
     io.records(h.dealers, 0);
     io.records(h.trucks, 0);
     io.records(h.jobs, 1);
-    io.field(h.week);
+    io.field(h.career.week);
     io.field(h.player_job);
-    io.field(h.time_left);
-    io.field(h.game_over_reason);
-    io.field(h.level);
-    io.field(h.goal_kind);
-    io.field(h.goal_target);
-    io.field(h.outcome);
-    io.field(h.instructions);
+    io.field(h.career.time_left);
+    io.field(h.career.game_over_reason);
+    io.field(h.career.level);
+    io.field(h.career.goal_kind);
+    io.field(h.career.goal_target);
+    io.field(h.career.outcome);
+    io.field(h.career.instructions);
     io.field(h.offer.countdown, economy_offer_version, economy_offer_version);
     io.field(h.offer.active, economy_offer_version, economy_offer_version);
     io.field(h.offer.deadline, economy_offer_version, economy_offer_version);

@@ -88,10 +88,6 @@ private:
 // The controller's own records and values under the names of the section, so that the numbers found
 // are the ones its writer takes.
 struct live_section_t {
-    static economy_career_t& career(economy_ctrl_e& e)
-    {
-        return economy_book_access::career(economy_book_access::book(e));
-    }
     explicit live_section_t(economy_ctrl_e& e)
         : companies(economy_book_access::companies(economy_book_access::book(e))),
           drivers(economy_book_access::drivers(economy_book_access::book(e))),
@@ -101,11 +97,9 @@ struct live_section_t {
           traders(economy_book_access::traders(economy_book_access::book(e))),
           dealers(economy_book_access::dealers(economy_book_access::book(e))),
           trucks(economy_book_access::trucks(economy_book_access::book(e))),
-          jobs(economy_book_access::jobs(economy_book_access::book(e))), week(career(e).week),
-          player_job(economy_book_access::player_job(e.jobs())), time_left(career(e).time_left),
-          game_over_reason(career(e).game_over_reason), level(career(e).level), goal_kind(career(e).goal_kind),
-          goal_target(career(e).goal_target), outcome(career(e).outcome), instructions(career(e).instructions),
-          offer(economy_book_access::offer(e.jobs()))
+          jobs(economy_book_access::jobs(economy_book_access::book(e))),
+          career(economy_book_access::career(economy_book_access::book(e))),
+          player_job(economy_book_access::player_job(e.jobs())), offer(economy_book_access::offer(e.jobs()))
     {}
     std::span<company_t, economy_company_count> companies;
     std::span<driver_t> drivers;
@@ -115,11 +109,8 @@ struct live_section_t {
     std::span<dealer_t> dealers;
     std::span<company_truck_t> trucks;
     std::span<job_t> jobs;
-    int32_t& week;
+    economy_career_t& career;
     player_job_t& player_job;
-    float& time_left;
-    int32_t &game_over_reason, &level, &goal_kind, &goal_target, &outcome;
-    char (&instructions)[256];
     special_cargo_offer_t& offer;
 };
 
