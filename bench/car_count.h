@@ -3,6 +3,8 @@
 // of a whole frame say with them which traffic the frames ran.
 #include <cstddef>
 
+#include <benchmark/benchmark.h>
+
 #include "common/bridge_parts.h"
 #include "common/game_bridge.h"
 #include "vehicles/traffic/traffic.h"
@@ -30,3 +32,25 @@ inline car_count_t count_cars()
             ++count.in_sight;
     return count;
 }
+
+// The cars of every timed frame, summed for their means per frame.
+struct car_tally_t {
+    double spawned = 0.0;
+    double in_sight = 0.0;
+
+    // Counts the cars the next frame starts with.
+    void add()
+    {
+        const car_count_t count = count_cars();
+        spawned += static_cast<double>(count.spawned);
+        in_sight += static_cast<double>(count.in_sight);
+    }
+
+    // The counters "cars" and "cars_in_sight": the means over the timed frames.
+    void report(benchmark::State& state) const
+    {
+        const auto frames = static_cast<double>(state.iterations());
+        state.counters["cars"] = frames > 0.0 ? spawned / frames : 0.0;
+        state.counters["cars_in_sight"] = frames > 0.0 ? in_sight / frames : 0.0;
+    }
+};

@@ -361,8 +361,7 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
     }
     const vec3_t start = truck_position();
     const int paints_before = gfx_record_paints();
-    double cars = 0.0;
-    double cars_in_sight = 0.0;
+    car_tally_t tally;
     for (auto _ : state) {
         if (!game.frame()) {
             state.SkipWithError("the game ended");
@@ -372,13 +371,10 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
         if (full_traffic)
             top_up.run(truck_position());
         // The cars the next frame starts with.
-        const car_count_t count = count_cars();
-        cars += static_cast<double>(count.spawned);
-        cars_in_sight += static_cast<double>(count.in_sight);
+        tally.add();
         state.ResumeTiming();
     }
     const vec3_t end = truck_position();
-    const auto frames = static_cast<double>(state.iterations());
     // A painted row whose frames were not all painted timed something else.
     if (shown != shown_t::recorded && gfx_record_paints() - paints_before < state.iterations()) {
         state.SkipWithError("not every timed frame was painted");
@@ -386,8 +382,7 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
     }
     // The counters say the world was the one asked for: the cars spawned each frame, those within the
     // distance a car is drawn at, and how far the truck drove (m) while it was timed.
-    state.counters["cars"] = frames > 0.0 ? cars / frames : 0.0;
-    state.counters["cars_in_sight"] = frames > 0.0 ? cars_in_sight / frames : 0.0;
+    tally.report(state);
     state.counters["truck_m"] = (end - start).length() / 100.0f;
     // The size of the painted frame (the window's mode).
     state.counters["width"] = screen.width;

@@ -149,8 +149,7 @@ void BM_large_world(benchmark::State& state)
     }
     route_driver_t driver(route_driver_t::lead_in(tracker->pose(), route, 1200.0f), settings);
     const vec3_t start = tracker->pose().position;
-    double cars = 0.0;
-    double cars_in_sight = 0.0;
+    car_tally_t tally;
     for (auto _ : state) {
         if (!game.frame()) {
             state.SkipWithError("the game ended");
@@ -161,14 +160,10 @@ void BM_large_world(benchmark::State& state)
             driver.cap_speed(speed_behind_traffic(tracker->pose(), settings.top_speed));
             driver.step(tracker->pose(), dt);
         }
-        const car_count_t count = count_cars();
-        cars += static_cast<double>(count.spawned);
-        cars_in_sight += static_cast<double>(count.in_sight);
+        tally.add();
         state.ResumeTiming();
     }
-    const auto frames = static_cast<double>(state.iterations());
-    state.counters["cars"] = frames > 0.0 ? cars / frames : 0.0;
-    state.counters["cars_in_sight"] = frames > 0.0 ? cars_in_sight / frames : 0.0;
+    tally.report(state);
     driver.release_keys();
     state.counters["regions"] = regions;
     state.counters["load_ms"] = load_ms;

@@ -27,11 +27,13 @@ bool profiling_draws()
     return variable && variable->value()[0] != '0';
 }
 
-// Formats one line of a client process: "[name/cl] " and the text.
-void format_line(char (&line)[4096], const char* name, const char* format, va_list args)
+// Logs one line of a client process through `out`: "[name/cl] " and the text.
+void log_line(decltype(&::message) out, const char* name, const char* format, va_list args)
 {
+    char line[4096];
     const int used = snprintf(line, sizeof line, "[%s/cl] ", name);
     vsnprintf(line + used, sizeof line - static_cast<size_t>(used), format, args);
+    out("%s", line);
 }
 
 }  // namespace
@@ -40,22 +42,18 @@ client_proc_t::client_proc_t() { set_name("client"); }
 
 void client_proc_t::cl_message(const char* format, ...) const
 {
-    char line[4096];
     va_list args;
     va_start(args, format);
-    format_line(line, name(), format, args);
+    log_line(api::message, name(), format, args);
     va_end(args);
-    api::message("%s", line);
 }
 
 void client_proc_t::cl_error(const char* format, ...) const
 {
-    char line[4096];
     va_list args;
     va_start(args, format);
-    format_line(line, name(), format, args);
+    log_line(api::error, name(), format, args);
     va_end(args);
-    api::error("%s", line);
 }
 
 void client_proc_t::entity_insert(entity_t* entity)

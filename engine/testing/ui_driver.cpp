@@ -66,6 +66,18 @@ const entity_reg_t trace_type{
 
 bool send(ui_event_t event) { return ui_dispatch_event(&event); }
 
+// A press (`down`) or release of `buttons` where the pointer stands.
+bool send_buttons(uint32_t buttons, bool down)
+{
+    ui_event_t event;
+    event.type = ui_event_pointer;
+    event.down = down ? 1 : 0;
+    event.buttons = buttons;
+    event.x = ui_pointer_x();
+    event.y = ui_pointer_y();
+    return send(event);
+}
+
 std::string text_of(const std::vector<pml_item_t>& items)
 {
     std::string out;
@@ -103,25 +115,13 @@ bool ui_driver_move(float x, float y)
 bool ui_driver_press(uint32_t buttons)
 {
     held_buttons |= buttons;
-    ui_event_t event;
-    event.type = ui_event_pointer;
-    event.down = 1;
-    event.buttons = buttons;
-    event.x = ui_pointer_x();
-    event.y = ui_pointer_y();
-    return send(event);
+    return send_buttons(buttons, true);
 }
 
 bool ui_driver_release(uint32_t buttons)
 {
     held_buttons &= ~buttons;
-    ui_event_t event;
-    event.type = ui_event_pointer;
-    event.down = 0;
-    event.buttons = buttons;
-    event.x = ui_pointer_x();
-    event.y = ui_pointer_y();
-    return send(event);
+    return send_buttons(buttons, false);
 }
 
 bool ui_driver_click(const ui_view_t* view)

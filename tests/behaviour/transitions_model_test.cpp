@@ -62,6 +62,20 @@ protected:
         ASSERT_TRUE(read_layer(two_feature_layer));
         mark_log();
     }
+
+    // Files a half-and-half blend from "sit" to "stand" of the sitting animation and,
+    // with `complete`, the standing one.
+    static void file_sit_to_stand_blend(psb_transitions_t& transitions, const bool complete)
+    {
+        transitions.begin_simple();
+        transitions.set_from_to("sit", "stand");
+        transitions.begin_blend_action(50, psb_overlay_percent);
+        transitions.add_blend_animation(1, "sit.anim.xml", false, 0, false, 0);
+        if (complete)
+            transitions.add_blend_animation(0, "stand.anim.xml", false, 0, false, 0);
+        transitions.end_blend_action();
+        transitions.end_transition();
+    }
 };
 
 TEST_F(transitions_model_test, simple_transitions_with_names_that_do_not_resolve_are_not_filed)
@@ -145,25 +159,14 @@ TEST_F(transitions_model_test, a_blend_without_its_second_animation_is_never_fil
     generating_t sources(layer_);
     psb_transitions_t transitions(sources);
     transitions.set_feature("stance");
-    transitions.begin_simple();
-    transitions.set_from_to("sit", "stand");
-    transitions.begin_blend_action(50, psb_overlay_percent);
-    transitions.add_blend_animation(1, "sit.anim.xml", false, 0, false, 0);
-    transitions.end_blend_action();
-    transitions.end_transition();
+    file_sit_to_stand_blend(transitions, false);
     EXPECT_EQ(logged(), std::vector<std::string>{"blend block has to contain two subblocks !"});
     ASSERT_EQ(sources.generated.size(), 1u);
     EXPECT_FALSE(sources.generated[0]->valid());
     EXPECT_EQ(transitions.matrices()[0].cells, std::vector<uint32_t>(4, 0));
 
     // The same blend with both animations is filed.
-    transitions.begin_simple();
-    transitions.set_from_to("sit", "stand");
-    transitions.begin_blend_action(50, psb_overlay_percent);
-    transitions.add_blend_animation(1, "sit.anim.xml", false, 0, false, 0);
-    transitions.add_blend_animation(0, "stand.anim.xml", false, 0, false, 0);
-    transitions.end_blend_action();
-    transitions.end_transition();
+    file_sit_to_stand_blend(transitions, true);
     EXPECT_TRUE(sources.generated[1]->valid());
     EXPECT_FLOAT_EQ(sources.generated[1]->base_length(), 1.5f);
     EXPECT_EQ(transitions.matrices()[0].cells[1], 2u);
@@ -174,13 +177,7 @@ TEST_F(transitions_model_test, a_blend_for_which_no_behavior_id_is_left_is_not_f
     one_behavior_t full(layer_);  // makes no generated behaviour, as a layer whose ids are spent
     psb_transitions_t transitions(full);
     transitions.set_feature("stance");
-    transitions.begin_simple();
-    transitions.set_from_to("sit", "stand");
-    transitions.begin_blend_action(50, psb_overlay_percent);
-    transitions.add_blend_animation(1, "sit.anim.xml", false, 0, false, 0);
-    transitions.add_blend_animation(0, "stand.anim.xml", false, 0, false, 0);
-    transitions.end_blend_action();
-    transitions.end_transition();
+    file_sit_to_stand_blend(transitions, true);
     EXPECT_TRUE(transitions.actions().empty());
     EXPECT_EQ(transitions.matrices()[0].cells, std::vector<uint32_t>(4, 0));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "../../frame/sample_game_fixture.h"
 #include "common/game_bridge.h"
@@ -16,6 +17,34 @@
 #include "vehicles/body/steep_face.h"
 
 namespace {
+
+// Neighbouring places a quarter of a metre apart: the verge's slope down to the field changes the
+// height by 2 cm between them, a bank's by 7; a step or a pit by 30 or more.
+constexpr float spacing = 25.0f;
+constexpr float most_change = 12.0f;
+
+// An open road of the map: its edge's index, the edge, its collision section and its curve.
+struct open_road_t {
+    int32_t index;
+    const map_edge_t& edge;
+    const road_section_t& surface;
+    road_curve_t curve;
+};
+
+std::vector<open_road_t> open_roads(game_ctrl_e& ctrl)
+{
+    std::vector<open_road_t> roads;
+    for (int32_t e = 0; e < ctrl.edges.count; ++e) {
+        const map_edge_t& edge = ctrl.edges[e];
+        if (edge.kind != map_edge_road)
+            continue;
+        const road_section_t& surface =
+            ctrl.seg_server->defs().road_defs[static_cast<size_t>(edge.definition)].collision;
+        roads.push_back(
+            {e, edge, surface, road_curve_t(ctrl.nodes[edge.nodes[0]], ctrl.nodes[edge.nodes[1]], edge.length)});
+    }
+    return roads;
+}
 
 // The game on the sample data, started as "kavrenta -map mainland" starts it: its roads' collision and
 // the world's ground in one physics.
@@ -111,20 +140,10 @@ TEST_F(sample_map_verge_test, across_every_open_roads_verge_a_wheel_finds_the_gr
     ASSERT_NO_FATAL_FAILURE(start_sample_map(ctrl, world_physics));
     physproc_t& physics = *world_physics;
 
-    // Neighbouring places a quarter of a metre apart: the verge's slope down to the field changes the
-    // height by 2 cm between them, a bank's by 7; a step or a pit by 30 or more.
-    constexpr float spacing = 25.0f;
-    constexpr float most_change = 12.0f;
     float worst = 0.0f;
     int checked = 0;
     int without_road = 0;
-    for (int32_t e = 0; e < ctrl->edges.count; ++e) {
-        const map_edge_t& edge = ctrl->edges[e];
-        if (edge.kind != map_edge_road)
-            continue;
-        const road_section_t& surface =
-            ctrl->seg_server->defs().road_defs[static_cast<size_t>(edge.definition)].collision;
-        const road_curve_t curve(ctrl->nodes[edge.nodes[0]], ctrl->nodes[edge.nodes[1]], edge.length);
+    for (const auto& [e, edge, surface, curve] : open_roads(*ctrl)) {
         // Every 10 m along the road, clear of its ends, where the verges of the roads or junctions
         // beside it meet its own.
         const int steps = static_cast<int>(edge.length / 1000.0f);
@@ -186,16 +205,8 @@ TEST_F(sample_map_verge_test, along_an_open_roads_verges_into_a_crossing_a_wheel
     game_ctrl_e* ctrl = nullptr;
     physproc_t* physics = nullptr;
     ASSERT_NO_FATAL_FAILURE(start_sample_map(ctrl, physics));
-    constexpr float spacing = 25.0f;
-    constexpr float most_change = 12.0f;
     int ends = 0;
-    for (int32_t e = 0; e < ctrl->edges.count; ++e) {
-        const map_edge_t& edge = ctrl->edges[e];
-        if (edge.kind != map_edge_road)
-            continue;
-        const road_section_t& surface =
-            ctrl->seg_server->defs().road_defs[static_cast<size_t>(edge.definition)].collision;
-        const road_curve_t curve(ctrl->nodes[edge.nodes[0]], ctrl->nodes[edge.nodes[1]], edge.length);
+    for (const auto& [e, edge, surface, curve] : open_roads(*ctrl)) {
         for (int end = 0; end < 2; ++end) {
             const map_node_t& node = ctrl->nodes[edge.nodes[end]];
             const int32_t beyond = node.links[0] == e ? node.links[1] : node.links[0];
