@@ -563,6 +563,7 @@ bool road_coll_seg_t::build_prefab(base_ctrl_e& controller, map_edge_t& edge)
         std::copy(part.indices.begin(), part.indices.begin() + indices, piece.indices);
         piece.index_count = indices;
         std::fill(piece.materials, piece.materials + indices / 3, static_cast<uint32_t>(part.kind));
+        piece.definition_kinds = true;
     }
     if (edge.kind == map_edge_cross && edge.sides[0].strip_width != 0)
         return add_traffic_lights(controller, edge, *prefab, turns, offset);

@@ -49,6 +49,9 @@ struct road_coll_piece_t {
     uint16_t* indices = nullptr;
     // One per triangle.
     uint32_t* materials = nullptr;
+    // Whether the materials are a prefab definition's collision kinds rather than this system's own
+    // (whose walls and railings are one-sided): a prefab's solid kind has the railing's number.
+    bool definition_kinds = false;
     cd_bvnode_t* tree = nullptr;
     void* tree_memory = nullptr;
     cd_bounds_t bounds;

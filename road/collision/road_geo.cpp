@@ -366,8 +366,10 @@ void road_geo_t::get_item(cd_item_t& item, const int redirect)
     // A wall or a railing holds what is on the road's side of it and lets a truck that got past it (round
     // its end at a junction, a station or a yard) drive back onto the road through it: held from both
     // sides, it kept such a truck off the road for good. A railing's model gives only its face towards the
-    // road for collision.
-    item.one_sided = material == road_coll_wall || material == road_coll_railing;
+    // road for collision. A prefab's parts are solid from both sides whatever their kind: its buildings'
+    // boxes face any way their maker wound them, and one wound inwards let a truck into a shed and held
+    // it there for good.
+    item.one_sided = !piece.definition_kinds && (material == road_coll_wall || material == road_coll_railing);
     if (item.request & cd_item_t::request_plane)
         points_compute_equation(*corner[0], *corner[2], *corner[1], 0.0f, item.plane);
     if (item.request & cd_item_t::request_user)

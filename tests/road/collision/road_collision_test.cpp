@@ -18,18 +18,19 @@ namespace {
 
 using road_collision_test = road_geometry_test_t;
 
-// Pulls its body down with the weight of its 100 kg each step.
-class falling_t : public body_callback_t {
+// Pushes its body with the same world force each step.
+class pushed_t : public body_callback_t {
 public:
-    explicit falling_t(phys_body_t& body) : body_(body)
+    pushed_t(phys_body_t& body, const vec3_t& force) : body_(body), force_(force)
     {
         flags = flag_apply_forces;
         body.geometry->owner_callbacks = this;
     }
-    void apply_forces() override { body_.add_force({0, -981.0f * 100.0f, 0}, nullptr); }
+    void apply_forces() override { body_.add_force(force_, nullptr); }
 
 private:
     phys_body_t& body_;
+    vec3_t force_;
 };
 
 // Triangles of `piece` with material `material`.
@@ -221,7 +222,7 @@ TEST_F(road_collision_test, a_truck_sized_box_dropped_on_a_road_comes_to_rest_on
     body.set_geom(&box);
     box.set_position({0, 375, -10000});
     physics.insert_geom(&box);
-    falling_t weight(body);
+    pushed_t weight(body, {0, -981.0f * 100.0f, 0});
     for (int i = 0; i < 150; ++i)
         physics.step(0.02f);
     EXPECT_NEAR(body.current->position.y, 175.0f, 2.0f);
@@ -233,6 +234,50 @@ TEST_F(road_collision_test, a_truck_sized_box_dropped_on_a_road_comes_to_rest_on
 }  // namespace
 
 namespace {
+
+TEST_F(road_collision_test, a_prefab_solid_box_stops_a_truck_at_its_wall)
+{
+    // A dock's shed, its box of solid kind as the sample's prefab writer winds it (each face's plane,
+    // taken from its corners, pointing into the box); a truck-sized box of 100 kg pushed at its west
+    // wall from the yard beside it.
+    const vec3_t low(1600, 0, -1400), high(2500, 640, -300);
+    prefab_t prefab;
+    prefab.nodes.resize(1);
+    prefab_coll_part_t part;
+    part.kind = 2;
+    for (int corner = 0; corner < 8; ++corner)
+        part.positions.emplace_back(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                                    corner & 4 ? high.z : low.z);
+    part.indices = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                    2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+    prefab.coll_parts.push_back(part);
+    seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(prefab);
+    const int32_t at = node({0, 0, 0}, {0, 0, -1});
+    map_edge_t& edge = ctrl.edges[ctrl.add_edge()];
+    edge.kind = map_edge_cross;
+    edge.definition = 0;
+    edge.nodes[0] = at;
+    ctrl.build_item_tree();
+    physproc_t physics;
+    road_geo_t road(ctrl);
+    physics.insert_geom(&road);
+    const vec3_t size(250, 350, 800);
+    cd_geo_box_t box(size, nullptr, -1, -1);
+    phys_body_t body;
+    body.set_mass_box(size, 100.0f);
+    body.id = 1;
+    body.set_geom(&box);
+    box.set_position({1000, 300, -850});
+    physics.insert_geom(&box);
+    pushed_t engine(body, {500.0f * 100.0f, 0, 0});
+    for (int i = 0; i < 150; ++i)
+        physics.step(0.02f);
+    const float front = body.current->position.x + size.x / 2;
+    EXPECT_LE(front, low.x + 1.0f) << "the truck went into the shed";
+    EXPECT_GT(front, low.x - 100.0f) << "the truck never reached the shed";
+    physics.remove_geom(&box);
+    physics.remove_geom(&road);
+}
 
 TEST_F(road_collision_test, triangle_ids_pack_slot_piece_and_first_index_without_overlap)
 {
