@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/log.h"
+#include "gl_draw.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ struct gl_state_t {
     GLuint depth = 0;
     int width = 0;
     int height = 0;
+    // The target keeps its top row first, as a window does, so that showing it in a window of its size
+    // copies its rows as they are (a pass that turned them over and reordered each pixel's channels cost
+    // the software renderer a fifth of the frame). Needs control of the clip origin.
+    bool rows_from_top = false;
 };
 
 gl_state_t context_state;
@@ -166,17 +171,26 @@ bool gl_target_bind(int width, int height)
     if (!gl_context_ready() || width <= 0 || height <= 0)
         return false;
     if (!context_state.framebuffer) {
+        context_state.rows_from_top = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
         glGenFramebuffers(1, &context_state.framebuffer);
-        glGenRenderbuffers(1, &context_state.colour);
+        glGenTextures(1, &context_state.colour);
         glGenRenderbuffers(1, &context_state.depth);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, context_state.framebuffer);
+    if (context_state.rows_from_top)
+        glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    gl_draw_rows_from_top(context_state.rows_from_top ? height : 0);
     if (context_state.width != width || context_state.height != height) {
-        glBindRenderbuffer(GL_RENDERBUFFER, context_state.colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        // Unsized, with blue first in each texel as the window keeps its pixels: the renderer then
+        // stores the colour in the window's own order, so the copy onto the window moves rows as they are.
+        glBindTexture(GL_TEXTURE_2D, context_state.colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, context_state.depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, context_state.colour);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, context_state.colour, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, context_state.depth);
         context_state.width = width;
         context_state.height = height;
@@ -196,9 +210,10 @@ void gl_target_read(int width, int height, std::vector<uint8_t>& rgb)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    // OpenGL's rows run from the bottom; the capture's from the top.
+    // OpenGL's rows run from the bottom unless the target keeps them top first; the capture's from the top.
     for (int y = 0; y < height; ++y) {
-        const uint8_t* from = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        const int from_row = context_state.rows_from_top ? y : height - 1 - y;
+        const uint8_t* from = rgba.data() + static_cast<size_t>(from_row) * row;
         uint8_t* to = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
         for (int x = 0; x < width; ++x) {
             to[x * 3] = from[x * 4];
@@ -226,7 +241,10 @@ void gl_target_show(int width, int height, int to_width, int to_height)
         return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, context_state.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, to_width, to_height, GL_COLOR_BUFFER_BIT,
+    // Any scissor would make the renderer copy pixel by pixel.
+    glDisable(GL_SCISSOR_TEST);
+    const int top = context_state.rows_from_top ? height : 0;
+    glBlitFramebuffer(0, top, width, height - top, 0, 0, to_width, to_height, GL_COLOR_BUFFER_BIT,
                       width == to_width && height == to_height ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, context_state.framebuffer);
 }

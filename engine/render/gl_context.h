@@ -10,7 +10,9 @@
 bool gl_context_ready();
 
 // Binds an off-screen target of `width` x `height` pixels (colour and depth), made or resized as
-// needed; false when there is no context or the target cannot be made.
+// needed; false when there is no context or the target cannot be made. Where the context can move the
+// clip origin, the target keeps its top row first, as a window does; the painter's rectangles are
+// turned to it (gl_draw_rows_from_top).
 bool gl_target_bind(int width, int height);
 
 // Reads the bound target back as top-down rows of RGB bytes.
@@ -20,7 +22,8 @@ void gl_target_read(int width, int height, std::vector<uint8_t>& rgb);
 bool gl_context_adopt_current();
 
 // Copies the off-screen target of `width` x `height` onto the current context's own framebuffer of
-// `to_width` x `to_height`, stretched to fit it.
+// `to_width` x `to_height`, stretched to fit it (row for row where the sizes agree and the target keeps
+// its top row first).
 void gl_target_show(int width, int height, int to_width, int to_height);
 
 // For tests: behave as a machine without EGL (true) or try again (false).

@@ -82,6 +82,19 @@ struct programs_t {
 
 programs_t made;
 
+// The bound target's height while its rows are kept top row first (0 while they run from the bottom, as
+// OpenGL's own): rectangles given from the bottom are turned to it.
+int rows_from_top_height = 0;
+
+// A rectangle (left, bottom, width, height) in the bound target's own rows.
+void to_target_rows(const int* rectangle, int* out)
+{
+    out[0] = rectangle[0];
+    out[1] = rows_from_top_height ? rows_from_top_height - rectangle[1] - rectangle[3] : rectangle[1];
+    out[2] = rectangle[2];
+    out[3] = rectangle[3];
+}
+
 GLuint compile(GLenum kind, const std::initializer_list<const char*> sources)
 {
     const GLuint shader = glCreateShader(kind);
@@ -159,6 +172,8 @@ void make_programs()
 
 void gl_draw_forget_context() { made = programs_t{}; }
 
+void gl_draw_rows_from_top(const int height) { rows_from_top_height = height; }
+
 bool gl_same_state(const gl_batch_state_t& a, const gl_batch_state_t& b)
 {
     return std::memcmp(a.transform, b.transform, sizeof a.transform) == 0 && a.texture == b.texture &&
@@ -197,9 +212,13 @@ bool gl_draw(const gl_batch_state_t& state, const std::vector<gl_vertex_t>& vert
     // left out, the renderer no longer works out each pixel's level.
     if (state.texture)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, state.magnified ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
-    glViewport(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]);
+    int viewport[4];
+    int scissor[4];
+    to_target_rows(state.viewport, viewport);
+    to_target_rows(state.scissor, scissor);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(state.scissor[0], state.scissor[1], state.scissor[2], state.scissor[3]);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     if (state.blended) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -218,8 +237,10 @@ bool gl_draw(const gl_batch_state_t& state, const std::vector<gl_vertex_t>& vert
     return true;
 }
 
-void gl_clear_depth(const int* scissor)
+void gl_clear_depth(const int* rectangle)
 {
+    int scissor[4];
+    to_target_rows(rectangle, scissor);
     glEnable(GL_SCISSOR_TEST);
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     glDepthMask(GL_TRUE);

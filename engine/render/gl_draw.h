@@ -47,6 +47,10 @@ void gl_clear(bool colour, bool depth, const float* rgba);
 // Clears the depth inside the scissor rectangle (left, bottom, width, height in target pixels).
 void gl_clear_depth(const int* scissor);
 
+// Tells the rectangles' reckoning that the bound target of `height` rows keeps its top row first (0:
+// OpenGL's own order, bottom row first). Viewports and scissors are still given from the bottom.
+void gl_draw_rows_from_top(int height);
+
 // Drops the programs and buffers without deleting them: they belonged to a context that is gone (a
 // window closed before another was opened). The next draw makes them in the current context.
 void gl_draw_forget_context();
