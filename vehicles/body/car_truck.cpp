@@ -128,7 +128,7 @@ void car_truck_e::begin_clutch(const bool up)
 {
     if (truck_state_.clutching)
         return;
-    truck_state_.selected_gear = body_state_.gear;
+    truck_state_.shift_from_gear = body_state_.gear;
     truck_state_.clutch_timer = truck_make_.clutch_time;
     body_state_.gear = -1;
     truck_state_.clutching = 1;
@@ -144,13 +144,14 @@ void car_truck_e::shift_up(bool with_clutch)
         begin_clutch(true);
         return;
     }
-    if (truck_state_.selected_gear < gear_limit - 1 && (!truck_state_.automatic || truck_state_.selected_gear >= 0)) {
-        ++truck_state_.selected_gear;
-        truck_state_.current_ratio = truck_make_.ratios[truck_state_.selected_gear];
+    int32_t gear = truck_state_.shift_from_gear;
+    if (gear < gear_limit - 1 && (!truck_state_.automatic || gear >= 0)) {
+        ++gear;
+        truck_state_.current_ratio = truck_make_.ratios[gear];
     } else {
         truck_state_.rpm = 5000;
     }
-    body_state_.gear = truck_state_.selected_gear;
+    body_state_.gear = gear;
     truck_state_.clutching = 0;
     gear_changed();
 }
@@ -172,13 +173,55 @@ void car_truck_e::shift_down(bool with_clutch)
         begin_clutch(false);
         return;
     }
-    if (truck_state_.selected_gear > 0) {
-        --truck_state_.selected_gear;
-        truck_state_.current_ratio = truck_make_.ratios[truck_state_.selected_gear];
+    int32_t gear = truck_state_.shift_from_gear;
+    if (gear > 0) {
+        --gear;
+        truck_state_.current_ratio = truck_make_.ratios[gear];
     }
-    body_state_.gear = truck_state_.selected_gear;
+    body_state_.gear = gear;
     truck_state_.clutching = 0;
     gear_changed();
+}
+
+void car_truck_e::set_cruise(const vehicle_controls_t::cruise_t request)
+{
+    const bool hold = request == vehicle_controls_t::cruise_t::hold;
+    truck_state_.cruise = hold ? 1 : 0;
+    truck_state_.cruise_speed = hold ? metres_per_second() : 0.0f;
+}
+
+void car_truck_e::take_requests()
+{
+    using controls_t = vehicle_controls_t;
+    controls_t& asked = body_state_.controls;
+    if (asked.start_engine && truck_state_.engine_state == engine_off)
+        start_engine();
+    switch (asked.gear_move) {
+    case controls_t::gear_move_t::none:
+        break;
+    case controls_t::gear_move_t::neutral:
+        body_state_.gear = -1;
+        break;
+    case controls_t::gear_move_t::reverse_to_first:
+        shift_from(0, true);
+        break;
+    case controls_t::gear_move_t::first_to_reverse:
+        shift_from(1, false);
+        break;
+    }
+    if (asked.shift_up)
+        shift_up(true);
+    if (asked.shift_down)
+        shift_down(true);
+    if (asked.cruise != controls_t::cruise_t::unchanged)
+        set_cruise(asked.cruise);
+    if (asked.engine_key != controls_t::engine_key_t::unread)
+        engine_key(asked.engine_key == controls_t::engine_key_t::pressed);
+    asked.start_engine = false;
+    asked.gear_move = controls_t::gear_move_t::none;
+    asked.shift_up = asked.shift_down = false;
+    asked.cruise = controls_t::cruise_t::unchanged;
+    asked.engine_key = controls_t::engine_key_t::unread;
 }
 
 void car_truck_e::clutch_update(float dt)
@@ -384,6 +427,7 @@ void car_truck_e::handler()
 {
     // Read before the handler clears it for the next frame's steps.
     const bool met_something = solid_contact != 0;
+    take_requests();
     car_phys_e::handler();
     place_smoke();
     const float dt = frame_seconds();

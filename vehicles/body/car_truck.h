@@ -67,17 +67,6 @@ public:
     bool rolls_against_gear(const vec3_t& velocity) const;
     // Fills the torque table from the power (or the full-power flag).
     void fill_torque_table();
-    void shift_up(bool with_clutch);
-    void shift_down(bool with_clutch);
-    // Neutral at once: the driving input leaves the gear so while the standing truck turns its direction.
-    void to_neutral() { body_state_.gear = -1; }
-    // A change with the clutch one gear up (`up`) or down from `gear`, as the turn of direction ends.
-    void shift_from(int32_t gear, bool up);
-    // The engine key, pressed or not this frame: from off, holding it and letting go starts the
-    // engine; from running, pressing it and letting go stops it.
-    void engine_key(bool pressed);
-    // The engine starts (it runs once finish_engine_change says the start has run its course).
-    void start_engine();
     // A start or stop has run its course (the player's truck: its engine sound faded in or out): the
     // engine runs, or is off.
     void finish_engine_change();
@@ -85,17 +74,6 @@ public:
     void repair(float amount);
     void get_fuel(float& out_tank, float& out_fuel) const;
     void set_fuel(float level) { truck_state_.fuel = level; }
-    // The cruise control holds `speed` (metres per second) with the throttle; cancel_cruise lets go.
-    void hold_cruise(float speed)
-    {
-        truck_state_.cruise = 1;
-        truck_state_.cruise_speed = speed;
-    }
-    void cancel_cruise()
-    {
-        truck_state_.cruise = 0;
-        truck_state_.cruise_speed = 0.0f;
-    }
     // The ground friction table from "/defs/materials/materials.def".
     void load_skid_material();
     // The exhaust, tyre and damage smoke emitters from their entity blocks.
@@ -158,7 +136,9 @@ public:
         float fuel = 100.0f;
         uint16_t rpm = 0;
         float current_ratio = 0.0f;
-        int32_t selected_gear = 0;
+        // The gear the change with the clutch under way left (the engaged gear, the body's, reads -1
+        // meanwhile): the change ends one gear above or below it. A build starts it at first gear.
+        int32_t shift_from_gear = 0;
         float clutch_timer = 0.0f;
         uint8_t clutching = 0;
         uint8_t shifting_up = 0;
@@ -188,6 +168,8 @@ protected:
 
     // The two front wheels and the rear wheels at their chassis places.
     int drawn_wheels(car_drawn_wheel_t* out, int capacity) const override;
+    // Takes the requests of the controls record (vehicle_controls.h) in their order and clears them.
+    void take_requests();
     // The gearbox began or finished a change (the player's truck plays its gear-change sound).
     virtual void gear_changed() {}
     // The engine began to start, or to stop (the player's truck plays their sounds).
@@ -204,6 +186,19 @@ protected:
 private:
     // How far inwards (cm) a repair draws a fully dented bone of the cabin.
     static constexpr float repaired_dent_depth = 60.0f;
+    // A change one gear up or down: with the clutch it begins (see begin_clutch), without it the change
+    // under way ends. Only while the engine runs; up only below the gear count.
+    void shift_up(bool with_clutch);
+    void shift_down(bool with_clutch);
+    // A change with the clutch one gear up (`up`) or down from `gear`, as a turn of direction ends.
+    void shift_from(int32_t gear, bool up);
+    // The engine key, pressed or not this frame: from off, holding it and letting go starts the
+    // engine; from running, pressing it and letting go stops it.
+    void engine_key(bool pressed);
+    // The engine starts (it runs once finish_engine_change says the start has run its course).
+    void start_engine();
+    // The cruise control holds the present speed with the throttle, or lets go.
+    void set_cruise(vehicle_controls_t::cruise_t request);
     // A change with the clutch begins (unless one runs): neutral while the clutch is down, then one
     // gear up or down from the gear it left.
     void begin_clutch(bool up);

@@ -169,7 +169,7 @@ void car_truck_e::read_accessory(const char* accessory)
             truck_make_.ratios[i] = numbers.real(key, 0.0, 100.0, 0.0f);
         }
         body_state_.gear = 1;
-        truck_state_.selected_gear = 1;
+        truck_state_.shift_from_gear = 1;
         truck_state_.current_ratio = truck_make_.ratios[1];
         truck_make_.clutch_time = 0.0f;
         // A path too long is reported and left empty: the truck shifts silently.

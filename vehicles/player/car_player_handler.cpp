@@ -43,6 +43,9 @@ void car_player_e::handler()
         cb_radio_.update(dt);
         if (scenes_.ticket_running()) {
             scenes_.update_ticket(dt);
+            // The truck stands through the ticket, but the gearbox and the engine still take what the
+            // driver asked.
+            take_requests();
             return;
         }
     }

@@ -65,7 +65,7 @@ bool player_input_t::switch_accepted(int number, float threshold)
 
 void player_input_t::cruise_off()
 {
-    truck_.cancel_cruise();
+    truck_.controls().cruise = vehicle_controls_t::cruise_t::cancel;
     if (truck_.huds().main_open())
         truck_.huds().value(truck_hud_cruise_speed, 0.0f);
 }
@@ -77,26 +77,26 @@ bool player_input_t::standing() const
 
 bool player_input_t::shifting_to_forward() const
 {
-    // While the clutch is out the selected gear is still the one being left: the change ends one gear
-    // above or below it. Read as the target, the change from first into reverse counted as a forward
+    // While the clutch is out the gearbox keeps the gear being left: the change ends one gear above or
+    // below it. Read as the target, the change from first into reverse counted as a forward
     // shift, so the standing truck started a second change of direction that was left pending through
     // the whole drive in reverse, and the next forward press threw first gear in while still rolling back.
     const auto& box = truck_.truck_state();
-    return box.clutching && box.selected_gear + (box.shifting_up ? 1 : -1) > 0;
+    return box.clutching && box.shift_from_gear + (box.shifting_up ? 1 : -1) > 0;
 }
 
 void player_input_t::engine_auto_start()
 {
     if (truck_.truck_state().engine_state == car_player_e::engine_off)
-        truck_.start_engine();
+        truck_.controls().start_engine = true;
 }
 
-void player_input_t::finish_direction_change(uint8_t& pending, const int32_t from_gear, const bool up)
+void player_input_t::finish_direction_change(uint8_t& pending, const vehicle_controls_t::gear_move_t move)
 {
     if (direction_timer_ <= 1.0f || !pending)
         return;
     pending = 0;
-    truck_.shift_from(from_gear, up);
+    truck_.controls().gear_move = move;
 }
 
 void player_input_t::pedal_forward(float value)
@@ -111,14 +111,14 @@ void player_input_t::pedal_forward(float value)
             } else {
                 truck_.controls().brake = value;
                 if (truck_.body_state().gear == 0 && standing()) {
-                    truck_.to_neutral();
+                    truck_.controls().gear_move = vehicle_controls_t::gear_move_t::neutral;
                     pending_forward_ = 1;
                     direction_timer_ = 0.0f;
                 }
-                finish_direction_change(pending_reverse_, 0, true);
+                finish_direction_change(pending_reverse_, vehicle_controls_t::gear_move_t::reverse_to_first);
             }
         }
-        finish_direction_change(pending_forward_, 0, true);
+        finish_direction_change(pending_forward_, vehicle_controls_t::gear_move_t::reverse_to_first);
     }
     engine_auto_start();
 }
@@ -136,16 +136,16 @@ void player_input_t::pedal_backward(float value)
             } else {
                 truck_.controls().brake = value;
                 if (standing()) {
-                    truck_.to_neutral();
+                    truck_.controls().gear_move = vehicle_controls_t::gear_move_t::neutral;
                     pending_reverse_ = 1;
                     direction_timer_ = 0.0f;
                 }
             }
             if (truck_.body_state().gear == -1)
                 truck_.controls().brake = value;
-            finish_direction_change(pending_forward_, 1, false);
+            finish_direction_change(pending_forward_, vehicle_controls_t::gear_move_t::first_to_reverse);
         }
-        finish_direction_change(pending_reverse_, 1, false);
+        finish_direction_change(pending_reverse_, vehicle_controls_t::gear_move_t::first_to_reverse);
     }
     engine_auto_start();
 }
@@ -351,19 +351,20 @@ void player_input_t::switch_impulses(float dt)
     }
     // Cruise control keeps the switch timer running: it holds back no other switch.
     if (impulse(impulse_cruise_ctrl) != 0.0f && debounce_ > 0.2f) {
-        truck_.hold_cruise(truck_.metres_per_second());
+        truck_.controls().cruise = vehicle_controls_t::cruise_t::hold;
         if (truck_.huds().main_open())
             truck_.huds().value(truck_hud_cruise_speed, truck_.get_speed_mph());
     }
     if (impulse(impulse_call911) != 0.0f)
         open_call911();
     if (switch_accepted(impulse_gear_up, 0.1f))
-        truck_.shift_up(true);
+        truck_.controls().shift_up = true;
     if (impulse(impulse_gear_down) != 0.0f && debounce_ > 0.1f && truck_.truck_state().rpm < 3000) {
         debounce_ = 0.0f;
-        truck_.shift_down(true);
+        truck_.controls().shift_down = true;
     }
-    truck_.engine_key(impulse(impulse_engine) != 0.0f);
+    truck_.controls().engine_key = impulse(impulse_engine) != 0.0f ? vehicle_controls_t::engine_key_t::pressed
+                                                                   : vehicle_controls_t::engine_key_t::released;
 }
 
 void player_input_t::open_call911()

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "vehicles/body/vehicle_controls.h"
+
 class car_player_e;
 struct inp_trigger_t;
 
@@ -52,9 +54,8 @@ private:
     bool switch_accepted(int number, float threshold);
     void pedal_forward(float value);
     void pedal_backward(float value);
-    // Once a pending change of direction has waited a second: the gearbox goes from `from_gear` one
-    // gear up (or down), with the clutch.
-    void finish_direction_change(uint8_t& pending, int32_t from_gear, bool up);
+    // Once a pending change of direction has waited a second: the truck is asked for `move`.
+    void finish_direction_change(uint8_t& pending, vehicle_controls_t::gear_move_t move);
     void steer_keys(float dt);
     void steer_joystick(float dt);
     void steer_mouse();

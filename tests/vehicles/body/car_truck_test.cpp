@@ -91,6 +91,67 @@ TEST_F(car_truck_test, neutral_gives_no_rpm_and_no_drive_and_reverse_pushes_back
     EXPECT_LT(forward_speed(*truck), -50.0f);
 }
 
+// Whoever drives hands the gearbox, engine and cruise requests over in the controls record; the truck
+// takes each once, at its next frame, and a request it cannot follow is dropped rather than kept.
+TEST_F(car_truck_test, the_truck_takes_the_records_requests_once_at_its_next_frame)
+{
+    using controls_t = vehicle_controls_t;
+    test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});
+    run_seconds(1.0f);
+    truck_state_access::state(*truck).automatic = 0;
+
+    truck->controls().shift_up = true;
+    EXPECT_EQ(truck->body_state().gear, 1) << "nothing changes before the truck's frame";
+    run(1);
+    EXPECT_EQ(truck->truck_state().clutching, 1);
+    EXPECT_EQ(truck->truck_state().shift_from_gear, 1);
+    EXPECT_FALSE(truck->controls().shift_up) << "taken once";
+    run(2);
+    EXPECT_EQ(truck->body_state().gear, 2);
+
+    truck->controls().gear_move = controls_t::gear_move_t::neutral;
+    run(1);
+    EXPECT_EQ(truck->body_state().gear, -1);
+    truck->controls().gear_move = controls_t::gear_move_t::first_to_reverse;
+    run(3);
+    EXPECT_EQ(truck->body_state().gear, 0) << "from first one gear down, with the clutch";
+    EXPECT_FLOAT_EQ(truck->truck_state().current_ratio, truck->truck_make().ratios[0]);
+
+    body_state_access::state(*truck).speed_cms = 500.0f;
+    truck->controls().cruise = controls_t::cruise_t::hold;
+    run(1);
+    EXPECT_EQ(truck->truck_state().cruise, 1);
+    EXPECT_FLOAT_EQ(truck->truck_state().cruise_speed, 5.0f) << "the speed the truck had, in m/s";
+    truck->controls().cruise = controls_t::cruise_t::cancel;
+    run(1);
+    EXPECT_EQ(truck->truck_state().cruise, 0);
+    EXPECT_EQ(truck->truck_state().cruise_speed, 0.0f);
+
+    const struct {
+        controls_t::engine_key_t key;
+        int32_t state;
+    } key_steps[] = {{controls_t::engine_key_t::pressed, car_truck_e::engine_stopped},
+                     {controls_t::engine_key_t::unread, car_truck_e::engine_stopped},
+                     {controls_t::engine_key_t::released, car_truck_e::engine_stopping}};
+    for (const auto& step : key_steps) {
+        truck->controls().engine_key = step.key;
+        run(1);
+        EXPECT_EQ(truck->truck_state().engine_state, step.state);
+    }
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
+    const int32_t gear = truck->body_state().gear;
+    truck->controls().shift_down = true;
+    run(1);
+    EXPECT_EQ(truck->body_state().gear, gear) << "no shift with the engine off";
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
+    run(3);
+    EXPECT_EQ(truck->body_state().gear, gear) << "the refused request was dropped";
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_off;
+    truck->controls().start_engine = true;
+    run(1);
+    EXPECT_EQ(truck->truck_state().engine_state, car_truck_e::engine_starting);
+}
+
 TEST_F(car_truck_test, an_empty_tank_stops_the_engine_once_with_one_message)
 {
     test_truck_e* truck = truck_at({2000.0f, 400.0f, 190000.0f});

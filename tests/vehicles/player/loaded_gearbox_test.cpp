@@ -69,11 +69,11 @@ TEST_F(loaded_gearbox_test, a_rig_with_the_heaviest_sample_cargo_shifts_up_past_
         float reached = -1.0f;
         for (int i = 0; i < static_cast<int>(30.0f * rate) && reached < 0.0f; ++i) {
             frames(1, 1.0 / rate);
-            if (truck->truck_state().selected_gear >= 4 && truck->metres_per_second() > fifty_kmh)
+            if (truck->body_state().gear >= 4 && truck->metres_per_second() > fifty_kmh)
                 reached = static_cast<float>(i + 1) / rate;
         }
-        EXPECT_GT(reached, 0.0f) << "gear " << truck->truck_state().selected_gear << ", "
-                                 << truck->metres_per_second() * 3.6f << " km/h, rpm " << truck->truck_state().rpm;
+        EXPECT_GT(reached, 0.0f) << "gear " << truck->body_state().gear << ", " << truck->metres_per_second() * 3.6f
+                                 << " km/h, rpm " << truck->truck_state().rpm;
         EXPECT_TRUE(truck->coupling().has_trailer());
         TearDown();
         SetUp();

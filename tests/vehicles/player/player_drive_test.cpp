@@ -24,9 +24,9 @@ TEST_F(player_drive_test, the_default_keys_drive_steer_shift_and_change_the_came
     EXPECT_NE(truck->truck_state().engine_state, car_truck_e::engine_off);
     frames(10);
     EXPECT_GT(truck->body_state().controls.steering, 0.0f) << "left turns the wheels left (positive)";
-    const int32_t gear_before = truck->truck_state().selected_gear;
+    const int32_t gear_before = truck->body_state().gear;
     frames(30);
-    EXPECT_GT(truck->truck_state().selected_gear, gear_before);
+    EXPECT_GT(truck->body_state().gear, gear_before);
     frames(30);
     EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_cabin);
 }
@@ -69,7 +69,7 @@ TEST_F(player_drive_test, steering_keys_turn_at_their_rates_and_the_wheel_centre
 TEST_F(player_drive_test, backward_from_first_gear_waits_a_second_standing_then_engages_reverse)
 {
     car_player_e* truck = player();
-    body_state_access::state(*truck).gear = truck_state_access::state(*truck).selected_gear = 1;
+    body_state_access::state(*truck).gear = 1;
     truck_state_access::state(*truck).automatic = 1;
     script("0 impulse 101 1\n");
     frames(2);
@@ -89,7 +89,7 @@ TEST_F(player_drive_test, backward_from_first_gear_waits_a_second_standing_then_
 TEST_F(player_drive_test, into_reverse_and_back_to_first_leaves_no_change_pending)
 {
     car_player_e* truck = player();
-    body_state_access::state(*truck).gear = truck_state_access::state(*truck).selected_gear = 1;
+    body_state_access::state(*truck).gear = 1;
     script("0 impulse 101 1\n");
     for (int frame = 0; frame < 300 && truck->body_state().gear != 0; ++frame)
         frames(1);
@@ -131,7 +131,7 @@ TEST_F(player_drive_test, gear_down_is_refused_from_3000_rpm_and_detach_at_10_m_
 {
     car_player_e* truck = player();
     truck_state_access::state(*truck).automatic = 0;
-    body_state_access::state(*truck).gear = truck_state_access::state(*truck).selected_gear = 3;
+    body_state_access::state(*truck).gear = 3;
     truck->input().set_switch_timer(1.0f);
     truck_state_access::state(*truck).rpm = 3000;
     script("0 impulse 151 1\n0.1 impulse 151 0\n");

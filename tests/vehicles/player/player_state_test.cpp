@@ -251,7 +251,8 @@ TEST_F(player_sample_state_test, the_engine_horn_and_gear_sounds_come_from_the_m
     snd_state_t engine;
     ASSERT_TRUE(snd_record_state(truck->sounds().sound(player_sounds_t::snd_engine), engine));
     EXPECT_TRUE(engine.playing) << "a truck rebuilt with its engine running is heard at once";
-    truck->shift_up(true);
+    truck->controls().shift_up = true;
+    frames(1);
     snd_state_t gear;
     ASSERT_TRUE(snd_record_state(truck->sounds().sound(player_sounds_t::snd_gear_change), gear));
     EXPECT_EQ(gear.plays, 1) << "the clutch goes in with the gear-change sound";
