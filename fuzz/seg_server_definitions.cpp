@@ -26,8 +26,8 @@
 #include "common/engine_api.h"
 #include "common/world_extent.h"
 #include "fuzz_data_root.h"
-#include "road/segments/server/seg_def_file.h"
-#include "road/segments/server/seg_loader.h"
+#include "road/segments/server/seg_server_def_file.h"
+#include "road/segments/server/seg_server_loader.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "editor/dialogs/misc_item_dialog.h"
 
-#include "road/segments/server/seg_instances.h"
+#include "road/segments/server/seg_server_instances.h"
 #include "road/segments/server/seg_server.h"
 #include "editor/dialogs/definition_lists.h"
 #include "editor/edit_ctrl.h"

@@ -1,4 +1,4 @@
-#include "road/segments/server/seg_loader.h"
+#include "road/segments/server/seg_server_loader.h"
 #include "../support/sample_files.h"
 #include "editor_fixture.h"
 #include "../road/seg_server_access.h"

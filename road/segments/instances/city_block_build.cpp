@@ -7,7 +7,7 @@
 #include "engine/geometry.h"
 #include "engine/random.h"
 #include "common/engine_api.h"
-#include "road/segments/server/seg_city_blocks.h"
+#include "road/segments/server/seg_server_city_blocks.h"
 
 namespace {
 

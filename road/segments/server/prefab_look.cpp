@@ -5,7 +5,7 @@
 #include "engine/arg.h"
 #include "common/engine_api.h"
 #include "road/segments/server/prefab.h"
-#include "road/segments/server/seg_def_file.h"
+#include "road/segments/server/seg_server_def_file.h"
 
 namespace {
 

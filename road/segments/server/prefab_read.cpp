@@ -14,8 +14,8 @@
 #include "common/engine_api.h"
 #include "common/loading_screen.h"
 #include "road/segments/server/prefab_file.h"
-#include "road/segments/server/seg_def_file.h"
-#include "road/segments/server/seg_loader.h"
+#include "road/segments/server/seg_server_def_file.h"
+#include "road/segments/server/seg_server_loader.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/vec.h"
-#include "road/segments/server/seg_records.h"
+#include "road/segments/server/seg_server_records.h"
 
 // The lane geometry of a road or city-road definition, as the navigation reads it: the lane counts of
 // the two directions, the offset of the first lane and the lane width (centimetres).

@@ -4,7 +4,7 @@
 
 #include "engine/vec.h"
 #include "road/segments/server/model_collision.h"
-#include "road/segments/server/seg_records.h"
+#include "road/segments/server/seg_server_records.h"
 
 struct psm_t;
 struct snd_sound_t;

@@ -2,7 +2,7 @@
 #include "road/segments/server/seg_server.h"
 
 #include "common/engine_api.h"
-#include "road/segments/server/seg_block.h"
+#include "road/segments/server/seg_server_block.h"
 
 seg_server_t::~seg_server_t() { unload(); }
 

@@ -7,7 +7,7 @@
 #include "engine/vec.h"
 #include "physics/cd_bounds.h"
 #include "road/network/map_edge.h"
-#include "road/segments/server/seg_instances.h"
+#include "road/segments/server/seg_server_instances.h"
 #include "road/segments/slots/segment_mesh.h"
 #include "road/segments/terrain/terrain_profile.h"
 

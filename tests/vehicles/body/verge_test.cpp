@@ -13,7 +13,7 @@
 #include "engine/def_obj.h"
 #include "engine/def_pool.h"
 #include "road/collision/road_coll_seg.h"
-#include "road/segments/server/seg_loader.h"
+#include "road/segments/server/seg_server_loader.h"
 #include "road/collision/road_geo.h"
 #include "../vehicle_fixture.h"
 #include "../truck_state_access.h"

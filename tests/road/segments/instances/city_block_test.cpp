@@ -4,7 +4,7 @@
 #include "physics/contact_owner.h"
 #include "physics/physproc.h"
 #include "road/segments/server/seg_server.h"
-#include "../seg_fixture.h"
+#include "../seg_server_fixture.h"
 #include "../../seg_server_access.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "engine/cache.h"
 #include "road/segments/server/prefab_file.h"
-#include "road/segments/server/seg_loader.h"
+#include "road/segments/server/seg_server_loader.h"
 #include "road/segments/server/seg_server.h"
-#include "../seg_fixture.h"
+#include "../seg_server_fixture.h"
 
 namespace {
 

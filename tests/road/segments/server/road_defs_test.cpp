@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "engine/cache.h"
-#include "road/segments/server/seg_loader.h"
+#include "road/segments/server/seg_server_loader.h"
 #include "road/segments/server/seg_server.h"
-#include "../seg_fixture.h"
+#include "../seg_server_fixture.h"
 
 namespace {
 

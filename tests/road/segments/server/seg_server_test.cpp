@@ -11,8 +11,8 @@
 #include "engine/gfx_render.h"
 #include "engine/random.h"
 #include "road/segments/slots/base_ctrl.h"
-#include "road/segments/server/seg_memory.h"
-#include "../seg_fixture.h"
+#include "road/segments/server/seg_server_memory.h"
+#include "../seg_server_fixture.h"
 #include "../../seg_server_access.h"
 
 namespace {

@@ -392,9 +392,9 @@ TEST_F(segment_test, strip_widths_from_a_map_are_held_to_the_profile_and_bad_pre
 
 namespace {
 
-using seg_scratch_test = road_test_t;
+using seg_server_scratch_test = road_test_t;
 
-TEST_F(seg_scratch_test, grows_in_64_kb_steps_and_is_trimmed_back_to_128_kb)
+TEST_F(seg_server_scratch_test, grows_in_64_kb_steps_and_is_trimmed_back_to_128_kb)
 {
     seg_scratch_t scratch;
     vec3_t* arrays[4];

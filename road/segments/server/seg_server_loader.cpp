@@ -1,6 +1,6 @@
 // How a segment server loads: road_segs.def's counts, the block they size, the counting and reading
 // passes over the files beside it.
-#include "road/segments/server/seg_loader.h"
+#include "road/segments/server/seg_server_loader.h"
 
 #include <climits>
 #include <cstring>
@@ -11,9 +11,9 @@
 #include "engine/ui.h"
 #include "common/engine_api.h"
 #include "common/loading_screen.h"
-#include "road/segments/server/seg_block.h"
-#include "road/segments/server/seg_def_file.h"
-#include "road/segments/server/seg_memory.h"
+#include "road/segments/server/seg_server_block.h"
+#include "road/segments/server/seg_server_def_file.h"
+#include "road/segments/server/seg_server_memory.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {

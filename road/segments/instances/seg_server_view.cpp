@@ -1,5 +1,5 @@
 // The view and camera helpers the segment server's drawing shares.
-#include "road/segments/instances/seg_view.h"
+#include "road/segments/instances/seg_server_view.h"
 
 #include "engine/gfx_render.h"
 #include "engine/gfx_view.h"

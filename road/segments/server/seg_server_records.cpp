@@ -1,4 +1,4 @@
-#include "road/segments/server/seg_records.h"
+#include "road/segments/server/seg_server_records.h"
 
 #include <cstring>
 

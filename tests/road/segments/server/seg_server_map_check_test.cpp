@@ -5,9 +5,9 @@
 
 namespace {
 
-class seg_map_check_test : public road_test_t {};
+class seg_server_map_check_test : public road_test_t {};
 
-TEST_F(seg_map_check_test, a_map_naming_definitions_the_server_lacks_is_reported_record_by_record)
+TEST_F(seg_server_map_check_test, a_map_naming_definitions_the_server_lacks_is_reported_record_by_record)
 {
     seg_server_t server;
     seg_server_access::defs(server).road_defs.resize(1);

@@ -9,8 +9,8 @@
 #include "engine/psm.h"
 #include "engine/snd.h"
 #include "common/engine_api.h"
-#include "road/segments/instances/seg_view.h"
-#include "road/segments/server/seg_free_items.h"
+#include "road/segments/instances/seg_server_view.h"
+#include "road/segments/server/seg_server_free_items.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "engine/gfx_render.h"
 #include "engine/vec.h"
-#include "road/segments/server/seg_defs.h"
-#include "road/segments/server/seg_instances.h"
+#include "road/segments/server/seg_server_defs.h"
+#include "road/segments/server/seg_server_instances.h"
 
 class cd_geo_t;
 struct psm_t;

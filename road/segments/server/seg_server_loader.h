@@ -4,8 +4,8 @@
 
 #include "road/segments/server/prefab.h"
 #include "road/segments/server/road_def.h"
-#include "road/segments/server/seg_def_file.h"
-#include "road/segments/server/seg_defs.h"
+#include "road/segments/server/seg_server_def_file.h"
+#include "road/segments/server/seg_server_defs.h"
 
 class def_obj_t;
 class seg_block_plan_t;

@@ -7,17 +7,17 @@
 #include "engine/psm_record.h"
 #include "common/engine_api.h"
 #include "road/segments/server/seg_server.h"
-#include "../seg_fixture.h"
+#include "../seg_server_fixture.h"
 #include "../../seg_server_access.h"
 
 namespace {
 
-class seg_draw_test : public seg_test_t {
+class seg_server_draw_test : public seg_test_t {
 protected:
     seg_server_t server;
 };
 
-TEST_F(seg_draw_test, flares_fade_with_distance_and_lamps_shine_only_forwards)
+TEST_F(seg_server_draw_test, flares_fade_with_distance_and_lamps_shine_only_forwards)
 {
     // A street light's flare at 20000 units is drawn at (6.25e8 - 4e8) * 2.5e-9 of full brightness.
     EXPECT_TRUE(server.lighting().draw_flare({}, {20000.0f, 0.0f, 0.0f}, nullptr, false));
@@ -49,7 +49,7 @@ public:
     const std::vector<c_item_t*> list{};
 };
 
-class seg_draw_objects_test : public seg_test_t {
+class seg_server_draw_objects_test : public seg_test_t {
 protected:
     void SetUp() override
     {
@@ -80,7 +80,7 @@ part head { positions { 0 0 0 1 0 0 0 1 0 } indices { 0 1 2 } }
     seg_server_t server;
 };
 
-TEST_F(seg_draw_objects_test, lamps_flare_in_their_state_and_the_lights_come_from_the_source_while_set)
+TEST_F(seg_server_draw_objects_test, lamps_flare_in_their_state_and_the_lights_come_from_the_source_while_set)
 {
     ASSERT_EQ(server.defs().tr_lights.size(), 1u);
     ASSERT_EQ(server.defs().tr_lights[0].group_count, 1);
@@ -111,7 +111,7 @@ TEST_F(seg_draw_objects_test, lamps_flare_in_their_state_and_the_lights_come_fro
 
 // A vegetation instance is drawn in its lit colour and only that: the world's light is not applied to it
 // again, while the traffic lights' models take it.
-TEST_F(seg_draw_objects_test, vegetation_is_shaded_once_by_its_lit_colour)
+TEST_F(seg_server_draw_objects_test, vegetation_is_shaded_once_by_its_lit_colour)
 {
     ASSERT_TRUE(server.defs().veg_models.empty());
     seg_server_access::defs(server).veg_models.resize(1);

@@ -9,8 +9,8 @@
 #include "common/engine_api.h"
 #include "common/ui_show_window.h"
 #include "physics/phys_body.h"
-#include "road/segments/instances/seg_mirror_cull.h"
-#include "road/segments/instances/seg_view.h"
+#include "road/segments/instances/seg_server_mirror_cull.h"
+#include "road/segments/instances/seg_server_view.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "road/network/map_array.h"
 #include "road/network/map_freeitem.h"
-#include "road/segments/server/seg_defs.h"
+#include "road/segments/server/seg_server_defs.h"
 
 struct cd_bounds_t;
 struct psm_info_t;

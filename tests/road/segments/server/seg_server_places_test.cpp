@@ -6,14 +6,14 @@
 #include "engine/psm.h"
 #include "common/engine_api.h"
 #include "road/segments/slots/base_ctrl.h"
-#include "road/segments/server/seg_def_file.h"
-#include "road/segments/server/seg_loader.h"
+#include "road/segments/server/seg_server_def_file.h"
+#include "road/segments/server/seg_server_loader.h"
 #include "road/segments/server/seg_server.h"
-#include "../seg_fixture.h"
+#include "../seg_server_fixture.h"
 
 namespace {
 
-using seg_places_test = seg_test_t;
+using seg_server_places_test = seg_test_t;
 
 // A map controller that makes its segment server at phase -10, as the game's and the editor's do.
 class server_ctrl_e : public base_ctrl_e {
@@ -29,7 +29,7 @@ public:
 // The name of trader `id`.
 std::string trader_name(const seg_server_t& server, const int32_t id) { return server.defs().traders[id].name; }
 
-TEST_F(seg_places_test, a_city_spans_its_position_plus_and_minus_its_whole_half_sizes)
+TEST_F(seg_server_places_test, a_city_spans_its_position_plus_and_minus_its_whole_half_sizes)
 {
     write_sample_road_segs();
     write_data_file("defs/cities/varn.def", R"(city {
@@ -65,7 +65,7 @@ TEST_F(seg_places_test, a_city_spans_its_position_plus_and_minus_its_whole_half_
         EXPECT_EQ(server.defs().find_city_at(c.point), c.expected) << c.point.x << ", " << c.point.z;
 }
 
-TEST_F(seg_places_test, a_city_file_without_its_object_gives_a_zero_city_and_folders_are_not_cities)
+TEST_F(seg_server_places_test, a_city_file_without_its_object_gives_a_zero_city_and_folders_are_not_cities)
 {
     write_sample_road_segs();
     write_data_file("defs/cities/empty.def", "town { real_width = 500 }");
@@ -79,7 +79,7 @@ TEST_F(seg_places_test, a_city_file_without_its_object_gives_a_zero_city_and_fol
     EXPECT_EQ(server.defs().find_city_at(vec3_t(0.0f, 0.0f, 0.0f)), 0);
 }
 
-TEST_F(seg_places_test, a_city_place_or_size_outside_the_world_is_reported_with_its_key_and_left_at_zero)
+TEST_F(seg_server_places_test, a_city_place_or_size_outside_the_world_is_reported_with_its_key_and_left_at_zero)
 {
     write_sample_road_segs();
     write_data_file("defs/cities/lost.def", R"(city {
@@ -105,7 +105,7 @@ TEST_F(seg_places_test, a_city_place_or_size_outside_the_world_is_reported_with_
         EXPECT_EQ(engine_log_matching(std::string("/defs/cities/lost.def: ") + key).size(), 1u) << key;
 }
 
-TEST_F(seg_places_test, the_place_names_are_the_cities_names_in_city_order)
+TEST_F(seg_server_places_test, the_place_names_are_the_cities_names_in_city_order)
 {
     write_sample_road_segs();
     const auto city = [](const char* name, const int x) {
@@ -131,7 +131,7 @@ TEST_F(seg_places_test, the_place_names_are_the_cities_names_in_city_order)
     EXPECT_TRUE(server.defs().place_names.empty());
 }
 
-TEST_F(seg_places_test, traders_sit_at_their_ids_skipping_bang_files_folders_and_ids_out_of_range)
+TEST_F(seg_server_places_test, traders_sit_at_their_ids_skipping_bang_files_folders_and_ids_out_of_range)
 {
     write_sample_road_segs();
     write_data_file("defs/traders/alpha.def", "trader { id = 1\n label_shd = /shaders/labels/alpha.shd }");
@@ -152,7 +152,7 @@ TEST_F(seg_places_test, traders_sit_at_their_ids_skipping_bang_files_folders_and
     EXPECT_TRUE(engine_log_has("/defs/traders/lost.def: trader id -1 is not from 0 to 3; the trader is left out"));
 }
 
-TEST_F(seg_places_test, the_last_of_two_traders_with_one_id_keeps_it_and_the_first_label_goes_back)
+TEST_F(seg_server_places_test, the_last_of_two_traders_with_one_id_keeps_it_and_the_first_label_goes_back)
 {
     const seg_counted_shaders_t shaders;
     write_sample_road_segs();
@@ -167,7 +167,7 @@ TEST_F(seg_places_test, the_last_of_two_traders_with_one_id_keeps_it_and_the_fir
     EXPECT_EQ(seg_counted_shaders_t::refs(("/shaders/labels/" + other.substr(0, 3) + ".shd").c_str()), 0);
 }
 
-TEST_F(seg_places_test,
+TEST_F(seg_server_places_test,
        a_trader_read_again_from_a_file_in_memory_takes_its_label_and_reading_without_it_puts_back_its_own)
 {
     const seg_counted_shaders_t shaders;
@@ -189,7 +189,7 @@ TEST_F(seg_places_test,
     EXPECT_EQ(seg_counted_shaders_t::refs("/shaders/labels/alpha.shd"), 1);
 }
 
-TEST_F(seg_places_test, unload_gives_back_every_shader_the_server_took)
+TEST_F(seg_server_places_test, unload_gives_back_every_shader_the_server_took)
 {
     const seg_counted_shaders_t shaders;
     write_sample_road_segs();
@@ -207,7 +207,8 @@ TEST_F(seg_places_test, unload_gives_back_every_shader_the_server_took)
     EXPECT_EQ(seg_counted_shaders_t::refs("/specials/notfound.shd"), 0);
 }
 
-TEST_F(seg_places_test, the_map_controller_loads_its_server_at_phase_0_unloads_it_at_destroy_and_deletes_it_at_10)
+TEST_F(seg_server_places_test,
+       the_map_controller_loads_its_server_at_phase_0_unloads_it_at_destroy_and_deletes_it_at_10)
 {
     write_sample_road_segs();
     server_ctrl_e ctrl;
@@ -229,7 +230,7 @@ TEST_F(seg_places_test, the_map_controller_loads_its_server_at_phase_0_unloads_i
 
 namespace {
 
-TEST_F(seg_places_test, the_sample_game_loads_whole_with_every_start_inside_its_city)
+TEST_F(seg_server_places_test, the_sample_game_loads_whole_with_every_start_inside_its_city)
 {
     const std::filesystem::path sample = std::filesystem::path(KAVRENTA_SOURCE_DIR) / "data/defs";
     std::filesystem::create_directories(data_root_ / "defs");

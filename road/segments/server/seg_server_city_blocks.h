@@ -5,9 +5,9 @@
 
 #include "road/network/map_array.h"
 #include "road/network/map_cityblock.h"
-#include "road/segments/server/seg_collision.h"
-#include "road/segments/server/seg_defs.h"
-#include "road/segments/server/seg_instances.h"
+#include "road/segments/server/seg_server_collision.h"
+#include "road/segments/server/seg_server_defs.h"
+#include "road/segments/server/seg_server_instances.h"
 
 // The buildings of the city blocks the built roads reach: each block built on first use from its look
 // and seed, shared by count, drawn with its ground, and solid in the world's physics while there is one.

@@ -6,7 +6,7 @@
 
 #include "engine/snd.h"
 #include "common/engine_api.h"
-#include "road/segments/server/seg_placements.h"
+#include "road/segments/server/seg_server_placements.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include "engine/quat.h"
 #include "road/segments/server/prefab.h"
 #include "road/segments/server/road_def.h"
-#include "road/segments/server/seg_block_table.h"
+#include "road/segments/server/seg_server_block_table.h"
 #include "road/segments/server/scenery_def.h"
-#include "road/segments/server/seg_fallback_array.h"
-#include "road/segments/server/seg_instances.h"
-#include "road/segments/server/seg_records.h"
+#include "road/segments/server/seg_server_fallback_array.h"
+#include "road/segments/server/seg_server_instances.h"
+#include "road/segments/server/seg_server_records.h"
 
 class road_network_t;
 struct psm_t;

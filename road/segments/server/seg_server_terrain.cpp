@@ -10,7 +10,7 @@
 #include "engine/def_obj.h"
 #include "common/engine_api.h"
 #include "common/loading_screen.h"
-#include "road/segments/server/seg_loader.h"
+#include "road/segments/server/seg_server_loader.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {

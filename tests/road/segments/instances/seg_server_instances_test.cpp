@@ -3,12 +3,12 @@
 
 #include "common/engine_api.h"
 #include "road/segments/server/seg_server.h"
-#include "../seg_fixture.h"
+#include "../seg_server_fixture.h"
 #include "../../seg_server_access.h"
 
 namespace {
 
-class seg_instances_test : public seg_test_t {
+class seg_server_instances_test : public seg_test_t {
 protected:
     void SetUp() override
     {
@@ -29,7 +29,7 @@ protected:
     seg_server_t server;
 };
 
-TEST_F(seg_instances_test, removing_a_lane_arrow_moves_the_last_quad_into_its_place)
+TEST_F(seg_server_instances_test, removing_a_lane_arrow_moves_the_last_quad_into_its_place)
 {
     EXPECT_EQ(server.instances().remove_lane_arrow(0), -1);
     const int32_t a = server.instances().add_lane_arrow(quad(1.0f).data(), 2, 100);
@@ -50,7 +50,7 @@ TEST_F(seg_instances_test, removing_a_lane_arrow_moves_the_last_quad_into_its_pl
     EXPECT_EQ(packet.quad_count, 1);
 }
 
-TEST_F(seg_instances_test, a_full_lane_arrow_table_refuses_the_next_quad)
+TEST_F(seg_server_instances_test, a_full_lane_arrow_table_refuses_the_next_quad)
 {
     for (int32_t i = 0; i < seg_arrow_quad_capacity; ++i)
         ASSERT_GE(server.instances().add_lane_arrow(quad(0.0f).data(), 0, i), 0);
@@ -60,7 +60,7 @@ TEST_F(seg_instances_test, a_full_lane_arrow_table_refuses_the_next_quad)
     EXPECT_EQ(engine_log_matching("the table's 100 quads are taken").size(), 1u);
 }
 
-TEST_F(seg_instances_test, a_three_board_sign_takes_one_left_and_two_right_windows)
+TEST_F(seg_server_instances_test, a_three_board_sign_takes_one_left_and_two_right_windows)
 {
     seg_server_access::defs(server).sign_models.resize(1);
     seg_server_access::defs(server).sign_models[0].board_count = 3;
@@ -90,7 +90,7 @@ TEST_F(seg_instances_test, a_three_board_sign_takes_one_left_and_two_right_windo
     EXPECT_EQ(server.instances().add_mover_instance(0, 0), nullptr);
 }
 
-TEST_F(seg_instances_test, lamp_masks_light_one_word_of_their_pair)
+TEST_F(seg_server_instances_test, lamp_masks_light_one_word_of_their_pair)
 {
     struct mask_case_t {
         uint8_t mask;
@@ -109,7 +109,7 @@ TEST_F(seg_instances_test, lamp_masks_light_one_word_of_their_pair)
     }
 }
 
-TEST_F(seg_instances_test, model_instances_are_lit_from_the_sun_and_relit_when_it_moves)
+TEST_F(seg_server_instances_test, model_instances_are_lit_from_the_sun_and_relit_when_it_moves)
 {
     seg_server_access::defs(server).veg_models.resize(1);
     server.set_lighting({0.0f, 1.0f, 0.0f}, {0.5f, 0.25f, 1.0f}, {0.2f, 0.1f, 0.0f});
@@ -126,7 +126,7 @@ TEST_F(seg_instances_test, model_instances_are_lit_from_the_sun_and_relit_when_i
     EXPECT_TRUE(server.instances().model_instances(0)->is_empty());
 }
 
-TEST_F(seg_instances_test, the_target_marker_keeps_to_the_models_and_colours_there_are)
+TEST_F(seg_server_instances_test, the_target_marker_keeps_to_the_models_and_colours_there_are)
 {
     server.show_target({1.0f, 2.0f, 3.0f}, 5, 3, 7);
     EXPECT_TRUE(server.target().shown);

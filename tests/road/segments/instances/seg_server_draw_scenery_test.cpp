@@ -10,7 +10,7 @@
 #include "road/segments/instances/polygon_clip.h"
 #include "road/network/road_network.h"
 #include "road/segments/server/seg_server.h"
-#include "../seg_fixture.h"
+#include "../seg_server_fixture.h"
 #include "../../seg_server_access.h"
 
 namespace {
@@ -24,7 +24,7 @@ part roof { positions { 0 1 0 1 1 0 0 2 0 } indices { 0 1 2 } }
 
 // A server holding, by hand, a two-part model for buildings, free items and signs, with a day and a
 // night shader for each of its parts.
-class seg_scenery_draw_test : public seg_test_t {
+class seg_server_scenery_draw_test : public seg_test_t {
 protected:
     void SetUp() override
     {
@@ -73,7 +73,7 @@ protected:
     std::vector<seg_shader_t> shaders;
 };
 
-TEST_F(seg_scenery_draw_test, city_blocks_draw_their_ground_and_their_stretched_buildings_by_day_and_night)
+TEST_F(seg_server_scenery_draw_test, city_blocks_draw_their_ground_and_their_stretched_buildings_by_day_and_night)
 {
     road_network_t network;
     map_cityblock_t& block = network.cityblocks[network.add_cityblock()];
@@ -104,7 +104,7 @@ TEST_F(seg_scenery_draw_test, city_blocks_draw_their_ground_and_their_stretched_
     server.city_blocks().release(block);
 }
 
-TEST_F(seg_scenery_draw_test, movers_and_shown_free_items_take_their_looks_shaders)
+TEST_F(seg_server_scenery_draw_test, movers_and_shown_free_items_take_their_looks_shaders)
 {
     quat_t none;
     const uint32_t handle = server.instances().add_mover(0, 0);
@@ -140,7 +140,7 @@ TEST_F(seg_scenery_draw_test, movers_and_shown_free_items_take_their_looks_shade
     EXPECT_EQ(engine_log_matching("doesn't match").size(), 1u);
 }
 
-TEST_F(seg_scenery_draw_test, a_board_is_a_loose_instance_drawn_where_the_box_carrying_it_is)
+TEST_F(seg_server_scenery_draw_test, a_board_is_a_loose_instance_drawn_where_the_box_carrying_it_is)
 {
     sign_model_t sign;
     sign.model = load();
@@ -206,7 +206,7 @@ struct flat_ground_t {
     cd_geo_mesh_t mesh;
 };
 
-TEST_F(seg_scenery_draw_test, street_lights_near_at_night_lay_a_pool_cut_to_the_cube_around_the_light)
+TEST_F(seg_server_scenery_draw_test, street_lights_near_at_night_lay_a_pool_cut_to_the_cube_around_the_light)
 {
     cityblock_lamp_t lamp;
     lamp.model = load();

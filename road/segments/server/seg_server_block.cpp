@@ -1,4 +1,4 @@
-#include "road/segments/server/seg_block.h"
+#include "road/segments/server/seg_server_block.h"
 
 size_t seg_block_plan_t::reserve(const size_t count, const size_t record_size, const size_t align)
 {

@@ -1,4 +1,4 @@
-#include "seg_fixture.h"
+#include "seg_server_fixture.h"
 
 #include <cstring>
 

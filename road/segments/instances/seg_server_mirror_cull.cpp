@@ -1,4 +1,4 @@
-#include "road/segments/instances/seg_mirror_cull.h"
+#include "road/segments/instances/seg_server_mirror_cull.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "road/segments/server/seg_memory.h"
+#include "road/segments/server/seg_server_memory.h"
 
 #include "common/engine_api.h"
 

@@ -4,8 +4,8 @@
 #include "engine/gfx_view.h"
 #include "engine/psm.h"
 #include "common/engine_api.h"
-#include "road/segments/instances/seg_mirror_cull.h"
-#include "road/segments/server/seg_city_blocks.h"
+#include "road/segments/instances/seg_server_mirror_cull.h"
+#include "road/segments/server/seg_server_city_blocks.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "physics/cd_geo_mesh.h"
 #include "physics/contact_owner.h"
 #include "physics/physproc.h"
-#include "road/segments/server/seg_collision.h"
-#include "road/segments/server/seg_city_blocks.h"
+#include "road/segments/server/seg_server_collision.h"
+#include "road/segments/server/seg_server_city_blocks.h"
 #include "road/segments/server/seg_server.h"
 
 namespace {

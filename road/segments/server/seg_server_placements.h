@@ -7,8 +7,8 @@
 #include "engine/vdatalist.h"
 #include "engine/vec.h"
 #include "road/segments/server/loose_instance.h"
-#include "road/segments/server/seg_instances.h"
-#include "road/segments/server/seg_records.h"
+#include "road/segments/server/seg_server_instances.h"
+#include "road/segments/server/seg_server_records.h"
 
 class seg_server_t;
 struct c_item_t;

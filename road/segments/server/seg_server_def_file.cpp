@@ -1,4 +1,4 @@
-#include "road/segments/server/seg_def_file.h"
+#include "road/segments/server/seg_server_def_file.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "physics/cd_geo.h"
 #include "physics/tri_query.h"
 #include "road/segments/instances/polygon_clip.h"
-#include "road/segments/server/seg_lighting.h"
+#include "road/segments/server/seg_server_lighting.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "engine/psm.h"
 #include "common/engine_api.h"
-#include "road/segments/instances/seg_view.h"
-#include "road/segments/server/seg_lighting.h"
+#include "road/segments/instances/seg_server_view.h"
+#include "road/segments/server/seg_server_lighting.h"
 
 namespace {
 

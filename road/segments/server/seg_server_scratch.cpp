@@ -1,4 +1,4 @@
-#include "road/segments/server/seg_scratch.h"
+#include "road/segments/server/seg_server_scratch.h"
 
 #include <cstring>
 
