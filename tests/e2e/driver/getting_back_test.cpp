@@ -186,6 +186,72 @@ TEST_F(getting_back_test, from_the_grass_beside_every_kind_of_road_the_truck_get
     keep_screenshots("getting_back");
 }
 
+// On the way to Halvik the road bends right round 120 m before the yard. A player on the grass outside
+// the bend who holds the wheel straight runs into the wall as the road bends away from the truck's line,
+// and stands there nose-on with Up held; steering back towards the road, the truck gets onto it.
+TEST_F(getting_back_test, from_the_wall_outside_the_bend_before_halvik_the_truck_gets_back_onto_the_road)
+{
+    std::unique_ptr<truck_tracker_t> tracker;
+    std::vector<route_point_t> route;
+    ASSERT_NO_FATAL_FAILURE(start_on_the_way_to("lumen_foods.def", tracker, route));
+
+    // Where the bend begins, the road heading north; the truck leaves the road 30 m before it.
+    const vec3_t bend_begins{211000.0f, 1300.0f, -125000.0f};
+    size_t bend = 0;
+    for (size_t i = 0; i < route.size(); ++i)
+        if (ground_distance(route[i].middle, bend_begins) < ground_distance(route[bend].middle, bend_begins))
+            bend = i;
+    ASSERT_LT(ground_distance(route[bend].middle, bend_begins), 500.0f) << "the way passes the bend";
+    size_t leave = bend;
+    while (leave > 0 && ground_distance(route[leave].middle, route[bend].middle) < 3000.0f)
+        --leave;
+    route_driver_t::settings_t road_speed;
+    road_speed.top_speed = 50.0f / 3.6f;
+    route_driver_t along(route_driver_t::lead_in(tracker->pose(), part_of(route, 0, leave + 1), 1200.0f), road_speed);
+    const size_t last = along.route().size() - 1;
+    ASSERT_GE(steer(along, *tracker, 400.0f,
+                    [last](const route_driver_t& driver) { return driver.nearest_index() + 1 >= last; }),
+              0.0f)
+        << "the truck did not come to the bend along the road";
+
+    // Off to the left onto the grass outside the bend, 10 m from the road's middle, and on straight
+    // ahead as the road bends away, Up held, until the wall holds the truck.
+    const vec3_t ahead = (route[bend + 1].middle - route[bend].middle).normalized();
+    const vec3_t left = vec3_t{ahead.z, 0.0f, -ahead.x};
+    const truck_pose_t outside{route[bend].middle + left * 1000.0f, ahead};
+    std::vector<route_point_t> out = curve_to(tracker->pose(), outside.position, ahead, 0);
+    const std::vector<route_point_t> on = line_between(outside.position, outside.position + ahead * 6000.0f, 0);
+    out.insert(out.end(), on.begin(), on.end());
+    route_driver_t::settings_t slow;
+    slow.top_speed = 6.0f;
+    route_driver_t straight_on(out, slow);
+    int standing = 0;
+    steer(straight_on, *tracker, 60.0f, [&](const route_driver_t& driver) {
+        standing = std::fabs(driver.speed()) < 0.5f ? standing + 1 : 0;
+        return standing > 120;
+    });
+    const vec3_t held_at = tracker->pose().position;
+    ASSERT_GT(standing, 120) << "the wall did not hold the truck, at " << held_at.x << " " << held_at.z;
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+
+    // Back onto the road ahead with the keys alone, Up held.
+    route_driver_t::settings_t pace;
+    pace.top_speed = 8.0f;
+    route_driver_t back(route_driver_t::lead_in(tracker->pose(), part_of(route, bend + 2, 20), 1500.0f), pace);
+    const float took = steer(back, *tracker, back_seconds, [](const route_driver_t& driver) {
+        return driver.off_middle() < driver.nearest().half_width - 100.0f;
+    });
+    const vec3_t now = tracker->pose().position;
+    std::printf("held by the wall outside the bend at %.0f %.0f %.0f, back in %.1f s\n", held_at.x, held_at.y,
+                held_at.z, took);
+    ASSERT_GE(took, 0.0f) << "not back on the road after " << back_seconds << " s, at " << now.x << " " << now.y << " "
+                          << now.z;
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    keep_screenshots("getting_back_outside_the_bend_before_Halvik");
+}
+
 // A place in the field beyond an open road's wall, reached through a gap the walls leave where the road
 // begins on the way from Brenmoor to Tarsk Quarry (`gap`: 0 Brenmoor's east street's end, 1 the service
 // station laid into the road, 2 the junction east of Brenmoor, turned through onto the quarry's road):
@@ -541,6 +607,20 @@ const lost_place_t lost_places[] = {
      0.0f,
      {{-23.0f, 95.25f, -47.0f}},
      {-32.0f, -18.0f, 90.0f, 104.0f},
+     false,
+     60.0,
+     up_held,
+     "tarsk_quarry.def",
+     "lumen_foods.def"},
+    // From the crossing's south-east apron, heading out over its corner towards the grass south of the
+    // left arm, with Up held: the arm's wall began at the crossing's edge and held the truck nose-on there;
+    // on past where it stood.
+    {"the_quarry_crossings_south_east_apron_with_up_held",
+     "Brenmoor",
+     {{0.0f, 40.0f, 0.0f}, {-10.0f, 50.0f, -35.0f}, {-21.5f, 59.5f, -23.0f}},
+     0.0f,
+     {{-25.8f, 69.6f, -23.0f}, {-30.1f, 79.7f, -23.0f}},
+     {-34.0f, -23.0f, 66.0f, 84.0f},
      false,
      60.0,
      up_held,
