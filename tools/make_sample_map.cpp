@@ -436,8 +436,12 @@ void build(road_network_t& network)
     // From the quarry's entry down to the junction, between banks. Its nodes carry the name of the
     // quarry's city rather than of a place beyond the junction: a job's suggested route names the start
     // node of each road it takes, so a route from Halvik or Ostervale to the quarry ends with Brenmoor.
+    // The banks end a little before the crossing's lane: a lane does not take a road's terrain on, so
+    // they fall to the plain verge of the road's last stretch rather than standing on beside the lane.
     const std::vector<int32_t> from_quarry =
-        open_road(map, network, quarry, j_north_road, {{70000.0f, 200.0f, -50000.0f}}, place_brenmoor);
+        open_road(map, network, quarry, j_north_road, {{70000.0f, 200.0f, -50000.0f}, {80000.0f, 300.0f, -28000.0f}},
+                  place_brenmoor);
+    face(network, from_quarry, 1, southwards);
     both_sides(network, from_quarry[1], [](map_edge_side_t& side) { side.profile = profile_bank; });
     // Brenmoor's east road through the service station to the junction, a fence beside its first leg.
     const auto [service_in, service_out] = laid_prefab(map, {26000.0f, 0.0f, 0.0f}, 1, prefab_service);

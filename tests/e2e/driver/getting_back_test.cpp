@@ -254,10 +254,10 @@ TEST_F(getting_back_test, from_the_wall_outside_the_bend_before_halvik_the_truck
 
 // A place in the field beyond an open road's wall, reached through a gap the walls leave where the road
 // begins on the way from Brenmoor to Tarsk Quarry (`gap`: 0 Brenmoor's east street's end, 1 the service
-// station laid into the road, 2 the junction east of Brenmoor, turned through onto the quarry's road):
-// the truck leaves there to one side (1 right, -1 left), drives on beside the road `out` metres from its
-// middle to `along` metres past the gap, and turns back onto the road at `approach` degrees to it, at
-// `speed` m/s.
+// station laid into the road, 2 the end of the lane the junction east of Brenmoor's north arm runs on into, the way
+// turned through it onto the quarry's road): the truck leaves there to one side (1 right, -1 left), drives on beside
+// the road `out` metres from its middle to `along` metres past the gap, and turns back onto the road at `approach`
+// degrees to it, at `speed` m/s.
 struct beyond_the_wall_t {
     const char* name;
     size_t gap;
@@ -266,6 +266,10 @@ struct beyond_the_wall_t {
     float along;
     float approach;
     float speed;
+    // How far before the gap the truck is 8 m out from the road's middle: left at the junction, whose
+    // lane the gap ends, already on the crossing, so that it passes outside the lane's traffic lights,
+    // which stand on its left 10 m before the gap.
+    float leaving = 14.0f;
 };
 
 const beyond_the_wall_t beyond_the_walls[] = {
@@ -273,7 +277,7 @@ const beyond_the_wall_t beyond_the_walls[] = {
     {"far_right_of_the_service_station_square_at_speed", 1, 1.0f, 70.0f, 60.0f, 90.0f, 10.0f},
     {"left_of_the_service_station_at_an_angle_slowly", 1, -1.0f, 25.0f, 40.0f, 45.0f, 3.0f},
     {"right_of_the_junction_at_an_angle_slowly", 2, 1.0f, 25.0f, 40.0f, 45.0f, 3.0f},
-    {"left_of_the_junction_square", 2, -1.0f, 40.0f, 50.0f, 90.0f, 6.0f},
+    {"left_of_the_junction_square", 2, -1.0f, 40.0f, 50.0f, 90.0f, 6.0f, 24.0f},
 };
 
 // A row's name where the test's parameter is printed.
@@ -317,7 +321,7 @@ TEST_P(beyond_the_wall_test, from_the_field_beyond_an_open_roads_wall_the_truck_
     route_driver_t::settings_t slow;
     slow.top_speed = 5.0f;
     route_driver_t out(way(gap_frame, tracker->pose(),
-                           {{s * 8.0f, -14.0f, s * 45.0f},
+                           {{s * 8.0f, -row.leaving, s * 45.0f},
                             {s * 20.0f, 0.0f, s * 30.0f},
                             {s * row.out, row.along - 22.0f, 0.0f},
                             {s * row.out, row.along - 12.0f, 0.0f}}),
@@ -561,7 +565,7 @@ const lost_place_t lost_places[] = {
      on_the_crossing},
     // Down the quarry's road from Brenmoor's start in the quarry yard, over the crossing north of the
     // quarry road and off its south corners, beside the end of its south arm and the roads to Brenmoor
-    // (on the right) and to Halvik (on the left), whose walls begin at the crossing's edges.
+    // (on the right) and to Halvik (on the left), whose walls begin 20 m beyond the crossing's edges.
     {"the_quarry_crossings_south_west_corner",
      "Brenmoor",
      {{0.0f, 40.0f, 0.0f}, {14.0f, 62.0f, 45.0f}, {26.0f, 74.0f, 45.0f}},
@@ -626,15 +630,16 @@ const lost_place_t lost_places[] = {
      up_held,
      "tarsk_quarry.def",
      "lumen_foods.def"},
-    // From the crossing nose-on at 45 degrees into the left arm's wall near its start, beside the arm's
-    // sign, at a window's 15 frames a second; forwards only with Up held, turning off along the arm. A
-    // truck left there with a wheel off the uneven ground did not move with Up held.
+    // From the crossing over the left arm's lane nose-on at 45 degrees into the arm's wall near its start,
+    // 20 m beyond the crossing's edge, at a window's 15 frames a second; forwards only with Up held,
+    // turning off along the arm. A truck left there with a wheel off the uneven ground did not move with
+    // Up held.
     {"the_quarry_crossings_left_arm_wall_forwards_at_15_fps",
      "Brenmoor",
-     {{0.0f, 38.0f, 0.0f}, {-10.0f, 44.0f, -45.0f}, {-34.0f, 68.0f, -45.0f}},
+     {{0.0f, 38.0f, 0.0f}, {-10.0f, 44.0f, -45.0f}, {-36.0f, 56.0f, -70.0f}, {-56.0f, 70.0f, -45.0f}},
      0.0f,
-     {{-50.0f, 58.0f, -90.0f}, {-64.0f, 56.0f, -90.0f}},
-     {-75.0f, -45.0f, 40.0f, 64.0f},
+     {{-66.0f, 58.0f, -90.0f}, {-80.0f, 56.0f, -90.0f}},
+     {-95.0f, -60.0f, 40.0f, 57.0f},
      false,
      15.0,
      up_held,
