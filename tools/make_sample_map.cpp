@@ -438,8 +438,10 @@ void build(road_network_t& network)
     // node of each road it takes, so a route from Halvik or Ostervale to the quarry ends with Brenmoor.
     // The banks end a little before the crossing's lane: a lane does not take a road's terrain on, so
     // they fall to the plain verge of the road's last stretch rather than standing on beside the lane.
+    // That stretch runs straight for 120 m: a rig that came out of the bend only 40 m before the lane was
+    // still turning as it reached it and, driven straight on, ran into the traffic lights beside the lane.
     const std::vector<int32_t> from_quarry =
-        open_road(map, network, quarry, j_north_road, {{70000.0f, 200.0f, -50000.0f}, {80000.0f, 300.0f, -28000.0f}},
+        open_road(map, network, quarry, j_north_road, {{70000.0f, 200.0f, -50000.0f}, {80000.0f, 300.0f, -36000.0f}},
                   place_brenmoor);
     face(network, from_quarry, 1, southwards);
     both_sides(network, from_quarry[1], [](map_edge_side_t& side) { side.profile = profile_bank; });
