@@ -73,6 +73,24 @@ protected:
         return -1.0f;
     }
 
+    // True when a vehicle drawn coming towards the truck is on the road within 200 m ahead of it, or
+    // beside it.
+    static bool coming_the_other_way(const truck_pose_t& pose)
+    {
+        const vec3_t right = pose.forward.cross({0.0f, 1.0f, 0.0f}).normalized();
+        for (const drawn_vehicle_t& vehicle : drawn_vehicles()) {
+            if (vehicle.forward.dot(pose.forward) > -0.5f)
+                continue;
+            for (const vec3_t& point : vehicle.points) {
+                const vec3_t to = point - pose.position;
+                if (to.dot(pose.forward) > -1000.0f && to.dot(pose.forward) < 20000.0f &&
+                    std::fabs(to.dot(right)) < 1200.0f)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // The world point of `mark` and its heading, in the frame of `start`.
     static truck_pose_t placed(const truck_pose_t& start, const mark_t& mark)
     {
@@ -131,8 +149,13 @@ TEST_F(getting_back_test, from_the_grass_beside_every_kind_of_road_the_truck_get
                   0.0f)
             << "place " << place << ": the truck did not come to it along the road";
 
-        // Off to one side at a walking pace, onto the grass beside the road.
+        // Off to one side at a walking pace, onto the grass beside the road. Going off to the left
+        // crosses the other lane at that pace: the driver first lets what comes the other way go by.
         const float side = place % 2 == 0 ? 1.0f : -1.0f;
+        for (int frame = 0; side < 0.0f && frame < 1800 && coming_the_other_way(tracker->pose()); ++frame) {
+            ASSERT_TRUE(game_.frame());
+            ASSERT_TRUE(tracker->update());
+        }
         std::vector<route_point_t> off_road;
         for (size_t k = 1; k <= 12 && leave + k < route.size(); ++k) {
             route_point_t point = route[leave + k];
