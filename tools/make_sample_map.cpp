@@ -73,6 +73,8 @@ constexpr int32_t terrain_verge = 3;
 // The verge brush's rows (tools/make_road_data.py): a stamp at its middle row covers the road from its
 // first row on.
 constexpr int32_t verge_brush_rows = 255;
+// Terrain strip width (cells) beside the quarry road's banked leg.
+constexpr int32_t banked_strip_width = 8;
 
 // Place names of the sample game: its cities in the order of data/defs/cities.
 enum sample_place_t : int32_t { place_brenmoor = 0, place_halvik = 1, place_ostervale = 2 };
@@ -444,7 +446,14 @@ void build(road_network_t& network)
         open_road(map, network, quarry, j_north_road, {{70000.0f, 200.0f, -50000.0f}, {80000.0f, 300.0f, -36000.0f}},
                   place_brenmoor);
     face(network, from_quarry, 1, southwards);
-    both_sides(network, from_quarry[1], [](map_edge_side_t& side) { side.profile = profile_bank; });
+    // The banked leg swings through an S between its bends, and a strip's outer columns lean from the
+    // road's square towards its ends' squares the more the further out they lie: over a strip of four
+    // cells the bank's far slope, leaning most, came half as wide as it should where the leg turns
+    // most, a step for a wheel. A strip twice as wide leans its bank's columns half as much.
+    both_sides(network, from_quarry[1], [](map_edge_side_t& side) {
+        side.profile = profile_bank;
+        side.strip_width = banked_strip_width;
+    });
     // Brenmoor's east road through the service station to the junction, a fence beside its first leg.
     const auto [service_in, service_out] = laid_prefab(map, {26000.0f, 0.0f, 0.0f}, 1, prefab_service);
     open_road(map, network, city_east, service_in, {}, place_halvik);
