@@ -641,6 +641,8 @@ def main():
     write(data_dir, "shaders/terrain/grass.png", ground(64, 64, (74, 128, 58), 12, 14, 99))
     write(data_dir, "shaders/terrain/sand.png", ground(64, 64, (206, 186, 132), 10, 10, 98))
     write(data_dir, "shaders/terrain/rock.png", ground(64, 64, (120, 116, 110), 18, 12, 97))
+    # The mown verge of an open road, paler than the field beyond the road's wall.
+    write(data_dir, "shaders/terrain/verge.png", ground(64, 64, (126, 156, 78), 8, 8, 95))
     write(data_dir, "shaders/trans/asphalt_grass.png", blend(64, 64, (72, 72, 76), (74, 128, 58), 11))
     write(data_dir, "shaders/trans/asphalt_sand.png", blend(64, 64, (72, 72, 76), (206, 186, 132), 12))
     write(data_dir, "shaders/trans/gravel_rock.png", blend(64, 64, (150, 138, 112), (120, 116, 110), 13))

@@ -35,6 +35,8 @@ PLAIN_ASPHALT_U = 0.2
 # "verge" profile of road_segs.def gives them): level with the road to the wall's foot on the third
 # column, down to the world's ground on the fourth.
 VERGE_HEIGHTS = [0.0, 0.0, 0.0] + [-30.0] * 29
+# Rows of the verge's brush: the most a brush file's size byte holds.
+VERGE_BRUSH_ROWS = 255
 
 
 def write(path, data):
@@ -616,6 +618,10 @@ def scenery_models():
                     "The company's headquarters, level %d: its offices are solid." % level))
     # A 3 x 2 stamp: a blend from the side's terrain to the stamp's in the middle row.
     write("brushes/patch.brs", bytes([3, 2, 0, 8, 15, 15, 8, 0]))
+    # The verge: the stamp's terrain whole over two columns, as many rows as a brush holds (255, 2.5 km
+    # of road), so that one stamp a side covers a whole open road; laid over the strip's second and third
+    # columns it ends where the road's wall stands.
+    write("brushes/verge.brs", bytes([VERGE_BRUSH_ROWS, 2] + [15] * (VERGE_BRUSH_ROWS * 2)))
 
 
 def main():

@@ -54,6 +54,11 @@ constexpr float yard_gate_off_road = 1250.0f;
 constexpr float back_gate_lane_length = 4000.0f;
 // The stretch of road out of a back gate that leads nowhere else.
 constexpr float back_gate_road = 4000.0f;
+// How far an open road's arm of a crossing runs on as a lane before the open road takes it over: the
+// crossing's plate is wider than the road's walls stand apart, and a wall that began at the plate's
+// edge stood in the way of a truck leaving its corner over the grass; beginning this far out, more than
+// a truck's length, it leaves that truck to pass its end.
+constexpr float crossing_arm_lane = 2000.0f;
 
 // Definition indices of the sample map's road-side looks.
 constexpr int32_t railing_guard = 0;
@@ -62,10 +67,30 @@ constexpr int32_t profile_verge = 1;
 constexpr int32_t vegetation_trees = 0;
 constexpr int32_t aux_fence = 0;
 constexpr int32_t brush_patch = 0;
+constexpr int32_t brush_verge = 1;
 constexpr int32_t terrain_sand = 1;
+constexpr int32_t terrain_verge = 3;
+// The verge brush's rows (tools/make_road_data.py): a stamp at its middle row covers the road from its
+// first row on.
+constexpr int32_t verge_brush_rows = 255;
+// Terrain strip width (cells) beside the quarry road's banked leg.
+constexpr int32_t banked_strip_width = 8;
 
 // Place names of the sample game: its cities in the order of data/defs/cities.
 enum sample_place_t : int32_t { place_brenmoor = 0, place_halvik = 1, place_ostervale = 2 };
+
+// The stamp group of `edge`: the mown verge on both sides, over the strips' second and third columns up
+// to the wall's foot, so that where the field begins shows where the wall stands; its first two stamps
+// are left free for patches, which take the cells they cover before the verge.
+void verge(road_network_t& network, const int32_t edge)
+{
+    const int32_t first = network.add_stamp_group();
+    for (int32_t i = 0; i < map_stamp_group_size; ++i)
+        network.stamps[first + i] = {-1, -1, 0, 0};
+    network.stamps[first + 2] = {brush_verge, terrain_verge, verge_brush_rows / 2, -2};
+    network.stamps[first + 3] = {brush_verge, terrain_verge, verge_brush_rows / 2, 2};
+    network.edges[edge].stamp = first;
+}
 
 // An open road from node `from` to `to` through the given points, each leg a Road edge, its nodes
 // named after the place it leads to. Answers its edges in order.
@@ -83,9 +108,11 @@ std::vector<int32_t> open_road(map_builder_t& map, road_network_t& network, int3
     network.nodes[to].road_name = place;
     legs.push_back(map.edge(map_edge_road, {from, to}));
     // The verges slope down to the field at their outer edge.
-    for (const int32_t leg : legs)
+    for (const int32_t leg : legs) {
         for (map_edge_side_t& side : network.edges[leg].sides)
             side.profile = profile_verge;
+        verge(network, leg);
+    }
     return legs;
 }
 
@@ -271,6 +298,18 @@ int32_t back_gate_lane(map_builder_t& map, road_network_t& network, const int32_
     return start;
 }
 
+// The lane that crossing arm `arm` runs on into before its open road, along the arm's node direction
+// `outwards` (+1: the road leaves the crossing, -1: it arrives): a lane has no wall. Answers the node
+// the open road begins or ends at.
+int32_t arm_lane(map_builder_t& map, road_network_t& network, const int32_t arm, const float outwards)
+{
+    const vec3_t direction = network.nodes[arm].direction;
+    const int32_t end = map.node(network.nodes[arm].position + direction * (outwards * crossing_arm_lane), direction);
+    map.edge(map_edge_city_road,
+             outwards > 0.0f ? std::initializer_list<int32_t>{arm, end} : std::initializer_list<int32_t>{end, arm});
+    return end;
+}
+
 // Both sides of `edge` take `change`.
 template <typename change_t> void both_sides(road_network_t& network, const int32_t edge, change_t change)
 {
@@ -308,15 +347,13 @@ void fence(road_network_t& network, const std::vector<vec3_t>& points)
     }
 }
 
-// A sandy patch beside both sides of `edge`: its group of four stamps, two of them used.
+// A sandy patch beside both sides of open road `edge`: the first two stamps of its group.
 void sandy_patches(road_network_t& network, const int32_t edge)
 {
-    const int32_t first = network.add_stamp_group();
-    for (int32_t i = 0; i < map_stamp_group_size; ++i)
-        network.stamps[first + i] = {-1, -1, 0, 0};
+    const int32_t first = network.edges[edge].stamp;
+    kv_assert(first >= 0);
     network.stamps[first] = {brush_patch, terrain_sand, 6, -2};
     network.stamps[first + 1] = {brush_patch, terrain_sand, 14, 2};
-    network.edges[edge].stamp = first;
 }
 
 // Where a career starting in a city puts the truck, and where the company based there stands, at its
@@ -395,22 +432,38 @@ void build(road_network_t& network)
     const int32_t j_south = map.node(junction + vec3_t(0.0f, 0.0f, 2000.0f), {0.0f, 0.0f, 1.0f});
     const int32_t junction_cross = map.edge(map_edge_cross, {j_west, j_east, j_south, j_north});
     traffic_lights(network, junction_cross, {true, true, false, true});
+    const int32_t j_east_road = arm_lane(map, network, j_east, 1.0f);
+    const int32_t j_north_road = arm_lane(map, network, j_north, -1.0f);
+    const int32_t j_west_road = arm_lane(map, network, j_west, -1.0f);
     // From the quarry's entry down to the junction, between banks. Its nodes carry the name of the
     // quarry's city rather than of a place beyond the junction: a job's suggested route names the start
     // node of each road it takes, so a route from Halvik or Ostervale to the quarry ends with Brenmoor.
+    // The banks end a little before the crossing's lane: a lane does not take a road's terrain on, so
+    // they fall to the plain verge of the road's last stretch rather than standing on beside the lane.
+    // That stretch runs straight for 120 m: a rig that came out of the bend only 40 m before the lane was
+    // still turning as it reached it and, driven straight on, ran into the traffic lights beside the lane.
     const std::vector<int32_t> from_quarry =
-        open_road(map, network, quarry, j_north, {{70000.0f, 200.0f, -50000.0f}}, place_brenmoor);
-    both_sides(network, from_quarry[1], [](map_edge_side_t& side) { side.profile = profile_bank; });
+        open_road(map, network, quarry, j_north_road, {{70000.0f, 200.0f, -50000.0f}, {80000.0f, 300.0f, -36000.0f}},
+                  place_brenmoor);
+    face(network, from_quarry, 1, southwards);
+    // The banked leg swings through an S between its bends, and a strip's outer columns lean from the
+    // road's square towards its ends' squares the more the further out they lie: over a strip of four
+    // cells the bank's far slope, leaning most, came half as wide as it should where the leg turns
+    // most, a step for a wheel. A strip twice as wide leans its bank's columns half as much.
+    both_sides(network, from_quarry[1], [](map_edge_side_t& side) {
+        side.profile = profile_bank;
+        side.strip_width = banked_strip_width;
+    });
     // Brenmoor's east road through the service station to the junction, a fence beside its first leg.
     const auto [service_in, service_out] = laid_prefab(map, {26000.0f, 0.0f, 0.0f}, 1, prefab_service);
     open_road(map, network, city_east, service_in, {}, place_halvik);
-    open_road(map, network, service_out, j_west, {}, place_halvik);
+    open_road(map, network, service_out, j_west_road, {}, -1);
     fence(network, {{20500.0f, 0.0f, 1500.0f}, {23000.0f, 0.0f, 1500.0f}, {25500.0f, 0.0f, 1500.0f}});
     // On to Halvik past the weigh station, guard rails along the long leg. The station stands far enough
     // from the junction that a loaded truck turning there, on a way that passes no scales, is not taken
     // for one that drove past them.
     const auto [weigh_in, weigh_out] = laid_prefab(map, junction + vec3_t(16000.0f, 0.0f, 0.0f), 1, prefab_weigh);
-    const std::vector<int32_t> past_junction = open_road(map, network, j_east, weigh_in, {}, place_halvik);
+    const std::vector<int32_t> past_junction = open_road(map, network, j_east_road, weigh_in, {}, place_halvik);
     direction_sign(network, past_junction[0], 0.1f, compass_east);
     // The junction's sign names each arm after the place it leads to: west past Brenmoor to
     // Ostervale, north to Tarsk Quarry (Brenmoor's), east to Halvik; the south arm leads nowhere.

@@ -73,6 +73,24 @@ protected:
         return -1.0f;
     }
 
+    // True when a vehicle drawn coming towards the truck is on the road within 200 m ahead of it, or
+    // beside it.
+    static bool coming_the_other_way(const truck_pose_t& pose)
+    {
+        const vec3_t right = pose.forward.cross({0.0f, 1.0f, 0.0f}).normalized();
+        for (const drawn_vehicle_t& vehicle : drawn_vehicles()) {
+            if (vehicle.forward.dot(pose.forward) > -0.5f)
+                continue;
+            for (const vec3_t& point : vehicle.points) {
+                const vec3_t to = point - pose.position;
+                if (to.dot(pose.forward) > -1000.0f && to.dot(pose.forward) < 20000.0f &&
+                    std::fabs(to.dot(right)) < 1200.0f)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // The world point of `mark` and its heading, in the frame of `start`.
     static truck_pose_t placed(const truck_pose_t& start, const mark_t& mark)
     {
@@ -131,8 +149,13 @@ TEST_F(getting_back_test, from_the_grass_beside_every_kind_of_road_the_truck_get
                   0.0f)
             << "place " << place << ": the truck did not come to it along the road";
 
-        // Off to one side at a walking pace, onto the grass beside the road.
+        // Off to one side at a walking pace, onto the grass beside the road. Going off to the left
+        // crosses the other lane at that pace: the driver first lets what comes the other way go by.
         const float side = place % 2 == 0 ? 1.0f : -1.0f;
+        for (int frame = 0; side < 0.0f && frame < 1800 && coming_the_other_way(tracker->pose()); ++frame) {
+            ASSERT_TRUE(game_.frame());
+            ASSERT_TRUE(tracker->update());
+        }
         std::vector<route_point_t> off_road;
         for (size_t k = 1; k <= 12 && leave + k < route.size(); ++k) {
             route_point_t point = route[leave + k];
@@ -186,12 +209,78 @@ TEST_F(getting_back_test, from_the_grass_beside_every_kind_of_road_the_truck_get
     keep_screenshots("getting_back");
 }
 
+// On the way to Halvik the road bends right round 120 m before the yard. A player on the grass outside
+// the bend who holds the wheel straight runs into the wall as the road bends away from the truck's line,
+// and stands there nose-on with Up held; steering back towards the road, the truck gets onto it.
+TEST_F(getting_back_test, from_the_wall_outside_the_bend_before_halvik_the_truck_gets_back_onto_the_road)
+{
+    std::unique_ptr<truck_tracker_t> tracker;
+    std::vector<route_point_t> route;
+    ASSERT_NO_FATAL_FAILURE(start_on_the_way_to("lumen_foods.def", tracker, route));
+
+    // Where the bend begins, the road heading north; the truck leaves the road 30 m before it.
+    const vec3_t bend_begins{211000.0f, 1300.0f, -125000.0f};
+    size_t bend = 0;
+    for (size_t i = 0; i < route.size(); ++i)
+        if (ground_distance(route[i].middle, bend_begins) < ground_distance(route[bend].middle, bend_begins))
+            bend = i;
+    ASSERT_LT(ground_distance(route[bend].middle, bend_begins), 500.0f) << "the way passes the bend";
+    size_t leave = bend;
+    while (leave > 0 && ground_distance(route[leave].middle, route[bend].middle) < 3000.0f)
+        --leave;
+    route_driver_t::settings_t road_speed;
+    road_speed.top_speed = 50.0f / 3.6f;
+    route_driver_t along(route_driver_t::lead_in(tracker->pose(), part_of(route, 0, leave + 1), 1200.0f), road_speed);
+    const size_t last = along.route().size() - 1;
+    ASSERT_GE(steer(along, *tracker, 400.0f,
+                    [last](const route_driver_t& driver) { return driver.nearest_index() + 1 >= last; }),
+              0.0f)
+        << "the truck did not come to the bend along the road";
+
+    // Off to the left onto the grass outside the bend, 10 m from the road's middle, and on straight
+    // ahead as the road bends away, Up held, until the wall holds the truck.
+    const vec3_t ahead = (route[bend + 1].middle - route[bend].middle).normalized();
+    const vec3_t left = vec3_t{ahead.z, 0.0f, -ahead.x};
+    const truck_pose_t outside{route[bend].middle + left * 1000.0f, ahead};
+    std::vector<route_point_t> out = curve_to(tracker->pose(), outside.position, ahead, 0);
+    const std::vector<route_point_t> on = line_between(outside.position, outside.position + ahead * 6000.0f, 0);
+    out.insert(out.end(), on.begin(), on.end());
+    route_driver_t::settings_t slow;
+    slow.top_speed = 6.0f;
+    route_driver_t straight_on(out, slow);
+    int standing = 0;
+    steer(straight_on, *tracker, 60.0f, [&](const route_driver_t& driver) {
+        standing = std::fabs(driver.speed()) < 0.5f ? standing + 1 : 0;
+        return standing > 120;
+    });
+    const vec3_t held_at = tracker->pose().position;
+    ASSERT_GT(standing, 120) << "the wall did not hold the truck, at " << held_at.x << " " << held_at.z;
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+
+    // Back onto the road ahead with the keys alone, Up held.
+    route_driver_t::settings_t pace;
+    pace.top_speed = 8.0f;
+    route_driver_t back(route_driver_t::lead_in(tracker->pose(), part_of(route, bend + 2, 20), 1500.0f), pace);
+    const float took = steer(back, *tracker, back_seconds, [](const route_driver_t& driver) {
+        return driver.off_middle() < driver.nearest().half_width - 100.0f;
+    });
+    const vec3_t now = tracker->pose().position;
+    std::printf("held by the wall outside the bend at %.0f %.0f %.0f, back in %.1f s\n", held_at.x, held_at.y,
+                held_at.z, took);
+    ASSERT_GE(took, 0.0f) << "not back on the road after " << back_seconds << " s, at " << now.x << " " << now.y << " "
+                          << now.z;
+    tap("F10");
+    ASSERT_TRUE(frames(10));
+    keep_screenshots("getting_back_outside_the_bend_before_Halvik");
+}
+
 // A place in the field beyond an open road's wall, reached through a gap the walls leave where the road
 // begins on the way from Brenmoor to Tarsk Quarry (`gap`: 0 Brenmoor's east street's end, 1 the service
-// station laid into the road, 2 the junction east of Brenmoor, turned through onto the quarry's road):
-// the truck leaves there to one side (1 right, -1 left), drives on beside the road `out` metres from its
-// middle to `along` metres past the gap, and turns back onto the road at `approach` degrees to it, at
-// `speed` m/s.
+// station laid into the road, 2 the end of the lane the junction east of Brenmoor's north arm runs on into, the way
+// turned through it onto the quarry's road): the truck leaves there to one side (1 right, -1 left), drives on beside
+// the road `out` metres from its middle to `along` metres past the gap, and turns back onto the road at `approach`
+// degrees to it, at `speed` m/s.
 struct beyond_the_wall_t {
     const char* name;
     size_t gap;
@@ -200,6 +289,10 @@ struct beyond_the_wall_t {
     float along;
     float approach;
     float speed;
+    // How far before the gap the truck is 8 m out from the road's middle: left at the junction, whose
+    // lane the gap ends, already on the crossing, so that it passes outside the lane's traffic lights,
+    // which stand on its left 10 m before the gap.
+    float leaving = 14.0f;
 };
 
 const beyond_the_wall_t beyond_the_walls[] = {
@@ -207,7 +300,7 @@ const beyond_the_wall_t beyond_the_walls[] = {
     {"far_right_of_the_service_station_square_at_speed", 1, 1.0f, 70.0f, 60.0f, 90.0f, 10.0f},
     {"left_of_the_service_station_at_an_angle_slowly", 1, -1.0f, 25.0f, 40.0f, 45.0f, 3.0f},
     {"right_of_the_junction_at_an_angle_slowly", 2, 1.0f, 25.0f, 40.0f, 45.0f, 3.0f},
-    {"left_of_the_junction_square", 2, -1.0f, 40.0f, 50.0f, 90.0f, 6.0f},
+    {"left_of_the_junction_square", 2, -1.0f, 40.0f, 50.0f, 90.0f, 6.0f, 24.0f},
 };
 
 // A row's name where the test's parameter is printed.
@@ -251,7 +344,7 @@ TEST_P(beyond_the_wall_test, from_the_field_beyond_an_open_roads_wall_the_truck_
     route_driver_t::settings_t slow;
     slow.top_speed = 5.0f;
     route_driver_t out(way(gap_frame, tracker->pose(),
-                           {{s * 8.0f, -14.0f, s * 45.0f},
+                           {{s * 8.0f, -row.leaving, s * 45.0f},
                             {s * 20.0f, 0.0f, s * 30.0f},
                             {s * row.out, row.along - 22.0f, 0.0f},
                             {s * row.out, row.along - 12.0f, 0.0f}}),
@@ -495,7 +588,7 @@ const lost_place_t lost_places[] = {
      on_the_crossing},
     // Down the quarry's road from Brenmoor's start in the quarry yard, over the crossing north of the
     // quarry road and off its south corners, beside the end of its south arm and the roads to Brenmoor
-    // (on the right) and to Halvik (on the left), whose walls begin at the crossing's edges.
+    // (on the right) and to Halvik (on the left), whose walls begin 20 m beyond the crossing's edges.
     {"the_quarry_crossings_south_west_corner",
      "Brenmoor",
      {{0.0f, 40.0f, 0.0f}, {14.0f, 62.0f, 45.0f}, {26.0f, 74.0f, 45.0f}},
@@ -546,15 +639,30 @@ const lost_place_t lost_places[] = {
      up_held,
      "tarsk_quarry.def",
      "lumen_foods.def"},
-    // From the crossing nose-on at 45 degrees into the left arm's wall near its start, beside the arm's
-    // sign, at a window's 15 frames a second; forwards only with Up held, turning off along the arm. A
-    // truck left there with a wheel off the uneven ground did not move with Up held.
+    // From the crossing's south-east apron, heading out over its corner towards the grass south of the
+    // left arm, with Up held: the arm's wall began at the crossing's edge and held the truck nose-on there;
+    // on past where it stood.
+    {"the_quarry_crossings_south_east_apron_with_up_held",
+     "Brenmoor",
+     {{0.0f, 40.0f, 0.0f}, {-10.0f, 50.0f, -35.0f}, {-21.5f, 59.5f, -23.0f}},
+     0.0f,
+     {{-25.8f, 69.6f, -23.0f}, {-30.1f, 79.7f, -23.0f}},
+     {-34.0f, -23.0f, 66.0f, 84.0f},
+     false,
+     60.0,
+     up_held,
+     "tarsk_quarry.def",
+     "lumen_foods.def"},
+    // From the crossing over the left arm's lane nose-on at 45 degrees into the arm's wall near its start,
+    // 20 m beyond the crossing's edge, at a window's 15 frames a second; forwards only with Up held,
+    // turning off along the arm. A truck left there with a wheel off the uneven ground did not move with
+    // Up held.
     {"the_quarry_crossings_left_arm_wall_forwards_at_15_fps",
      "Brenmoor",
-     {{0.0f, 38.0f, 0.0f}, {-10.0f, 44.0f, -45.0f}, {-34.0f, 68.0f, -45.0f}},
+     {{0.0f, 38.0f, 0.0f}, {-10.0f, 44.0f, -45.0f}, {-36.0f, 56.0f, -70.0f}, {-56.0f, 70.0f, -45.0f}},
      0.0f,
-     {{-50.0f, 58.0f, -90.0f}, {-64.0f, 56.0f, -90.0f}},
-     {-75.0f, -45.0f, 40.0f, 64.0f},
+     {{-66.0f, 58.0f, -90.0f}, {-80.0f, 56.0f, -90.0f}},
+     {-95.0f, -60.0f, 40.0f, 57.0f},
      false,
      15.0,
      up_held,

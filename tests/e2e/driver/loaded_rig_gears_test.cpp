@@ -50,7 +50,9 @@ TEST_P(loaded_rig_gears_test, with_up_held_the_automatic_shifts_past_second_gear
 {
     std::vector<route_point_t> route;
     ASSERT_NO_FATAL_FAILURE(out_of_the_yard(route));
-    // The driver asks for more than the rig can do and slows only for the bends.
+    // The driver asks for more than the rig can do and slows only for the bends and behind what goes its
+    // way; meeting traffic in a bend it keeps to the right of its lane, as the wide line it takes at road
+    // speed would otherwise bring the rig over the road's middle into what comes the other way.
     route_driver_t::settings_t flat_out;
     flat_out.top_speed = 30.0f;
     flat_out.bend_acceleration = 2.0f;
@@ -60,7 +62,9 @@ TEST_P(loaded_rig_gears_test, with_up_held_the_automatic_shifts_past_second_gear
     float fastest = 0.0f;
     for (int i = 0; i < static_cast<int>(400.0f / dt) && !driver.arrived(); ++i) {
         ASSERT_TRUE(step());
-        driver.cap_speed(driver.speed_clear_of(tracker_->pose(), drawn_vehicles()));
+        const std::vector<drawn_vehicle_t> vehicles = drawn_vehicles();
+        driver.cap_speed(driver.speed_clear_of(tracker_->pose(), vehicles));
+        driver.keep_right_of(tracker_->pose(), vehicles);
         driver.step(tracker_->pose(), dt);
         const char gear = gear_shown();
         if (gear && gear != 'N' && (gears.empty() || gears.back() != gear))

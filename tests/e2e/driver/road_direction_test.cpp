@@ -22,6 +22,9 @@
 namespace {
 
 constexpr const char* ticket_text = "driving against the traffic";
+// The points of a leg on the verge (4 m apart) and its crawl (m/s): the leg takes a minute.
+constexpr size_t verge_points = 40;
+constexpr float verge_crawl = 2.5f;
 
 class road_direction_test : public drive_fixture_t {
 protected:
@@ -43,6 +46,13 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds / dt) && !driver.arrived(); ++i) {
             EXPECT_TRUE(game_.frame());
             EXPECT_TRUE(tracker.update()) << leg << ": the truck was not drawn";
+            // Forwards, as a careful driver: slowing behind what goes its way ahead and keeping to the
+            // right of what comes the other way, through a junction too.
+            if (!backwards) {
+                const std::vector<drawn_vehicle_t> vehicles = drawn_vehicles();
+                driver.cap_speed(driver.speed_clear_of(tracker.pose(), vehicles));
+                driver.keep_right_of(tracker.pose(), vehicles);
+            }
             driver.step(tracker.pose(), dt);
             const std::string drawn = drawn_text();
             if (drawn.find(ticket_text) != std::string::npos) {
@@ -74,12 +84,12 @@ protected:
     }
 
     // The points of `route` from `first` on, moved `across` cm to the right of the road's middle (a
-    // negative distance goes left), as far as the route stays on open roads.
+    // negative distance goes left), as far as the route stays on the open road it is on at `first`.
     std::vector<route_point_t> beside(const std::vector<route_point_t>& route, size_t first, float across) const
     {
         std::vector<route_point_t> line;
         for (size_t i = first; i < route.size(); ++i) {
-            if (roads_.network().edges[route[i].edge].kind != map_edge_road)
+            if (route[i].edge != route[first].edge || roads_.network().edges[route[i].edge].kind != map_edge_road)
                 break;
             route_point_t point = route[i];
             const vec3_t right = (point.lane - point.middle).normalized();
@@ -89,12 +99,27 @@ protected:
         return line;
     }
 
-    // The first index of `route` from `from` on that begins a run of `length` points on open roads.
+    // Follows `route` on its lane from point `from` up to point `to`, over whatever junction lies
+    // between, when `to` lies further on than a change of lane takes. The point the truck reached.
+    size_t on_along_the_lane(const std::vector<route_point_t>& route, const size_t from, const size_t to,
+                             truck_tracker_t& tracker)
+    {
+        if (to <= from + 4)
+            return from;
+        follow(std::vector<route_point_t>(route.begin() + static_cast<std::ptrdiff_t>(from),
+                                          route.begin() + static_cast<std::ptrdiff_t>(to) + 1),
+               tracker, 120.0f, 12.0f, "on along the lane");
+        return to;
+    }
+
+    // The first index of `route` from `from` on that begins a run of `length` points on one open road:
+    // a run over two of them may cross the junction or the lane between them.
     size_t open_road_run(const std::vector<route_point_t>& route, size_t from, size_t length) const
     {
         size_t run = 0;
         for (size_t i = from; i < route.size(); ++i) {
-            run = roads_.network().edges[route[i].edge].kind == map_edge_road ? run + 1 : 0;
+            const bool open = roads_.network().edges[route[i].edge].kind == map_edge_road;
+            run = !open ? 0 : run > 0 && route[i].edge == route[i - 1].edge ? run + 1 : 1;
             if (run == length)
                 return i + 1 - length;
         }
@@ -113,19 +138,25 @@ TEST_F(road_direction_test, the_right_hand_lane_and_its_verge_draw_no_ticket_and
     size_t at = follow(route, *tracker, 60.0f, 12.0f, "the right-hand lane");
     if (HasFailure())
         return;
-    // A minute on the verge, 2 m past the surface's edge, at a crawl; 80 points are 320 m.
-    const size_t verge_start = open_road_run(route, at + 4, 80);
-    ASSERT_LT(verge_start, route.size()) << "the way to Halvik has 320 m of open road ahead";
-    const std::vector<route_point_t> verge = beside(route, verge_start, route[verge_start].half_width + 200.0f);
-    at = verge_start + follow(verge, *tracker, 60.0f, 5.0f, "the verge");
+    // A minute on the verge, 2 m past the surface's edge, at a crawl; 40 points are 160 m of one open
+    // road, the verge and the grass beside the other lane both, so that neither leg leaves its road.
+    const size_t verge_start = open_road_run(route, at + 4, 2 * verge_points + 4);
+    ASSERT_LT(verge_start, route.size()) << "the way to Halvik has 340 m of one open road ahead";
+    at = on_along_the_lane(route, at, verge_start, *tracker);
+    if (HasFailure())
+        return;
+    std::vector<route_point_t> verge = beside(route, verge_start, route[verge_start].half_width + 200.0f);
+    verge.resize(verge_points);
+    at = verge_start + follow(verge, *tracker, 60.0f, verge_crawl, "the verge");
     if (HasFailure())
         return;
     // Over the road onto the grass beside its other lane, on along it the same way: the grass there
     // is no lane to drive against, however the truck heads on it.
-    const size_t far_start = open_road_run(route, at + 4, 80);
-    ASSERT_LT(far_start, route.size()) << "320 m more of open road ahead";
-    const std::vector<route_point_t> far_verge = beside(route, far_start, -(route[far_start].half_width + 200.0f));
-    at = far_start + follow(far_verge, *tracker, 60.0f, 5.0f, "the verge beside the other lane");
+    const size_t far_start = at + 4;
+    std::vector<route_point_t> far_verge = beside(route, far_start, -(route[far_start].half_width + 200.0f));
+    ASSERT_GE(far_verge.size(), verge_points) << "the open road goes on 160 m beside the other lane";
+    far_verge.resize(verge_points);
+    at = far_start + follow(far_verge, *tracker, 60.0f, verge_crawl, "the verge beside the other lane");
     if (HasFailure())
         return;
 
@@ -133,9 +164,7 @@ TEST_F(road_direction_test, the_right_hand_lane_and_its_verge_draw_no_ticket_and
     // traffic: the check's counter needs a dozen failed tests, one a second.
     const size_t left_start = open_road_run(route, at + 4, 60);
     ASSERT_LT(left_start, route.size()) << "240 m of open road ahead";
-    follow(std::vector<route_point_t>(route.begin() + static_cast<std::ptrdiff_t>(at),
-                                      route.begin() + static_cast<std::ptrdiff_t>(left_start) + 1),
-           *tracker, 120.0f, 12.0f, "on to the next open road");
+    at = on_along_the_lane(route, at, left_start, *tracker);
     if (HasFailure())
         return;
     const std::vector<route_point_t> left =

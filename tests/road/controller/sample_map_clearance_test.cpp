@@ -328,4 +328,40 @@ TEST_F(sample_map_clearance_test, no_open_roads_wall_stands_inside_a_yard)
     EXPECT_GT(in_a_yard(-100.0f), 0) << "the yards' areas reach the walls at their entries";
 }
 
+// No open road's wall stands within a truck's length of a crossing's plate, a street or a station laid
+// into a road: a truck that leaves one of them over its edge or its corner, onto the grass beside the
+// road that goes on from it, passes the end of the road's wall rather than meeting it nose-on.
+TEST_F(sample_map_clearance_test, no_open_roads_wall_stands_within_a_trucks_length_of_a_junction_or_a_street)
+{
+    game_ctrl_e* const ctrl = started_sample_map();
+    ASSERT_NE(ctrl, nullptr);
+
+    constexpr float truck_length = 600.0f;
+    carriageways_t paved;
+    for (const triangle_t& t : triangles_where(*ctrl, [](const int32_t kind, const uint32_t material) {
+             return kind != map_edge_road && kind != map_edge_fork && material == road_surface;
+         }))
+        paved.add(t);
+    const std::vector<triangle_t> walls = triangles_where(*ctrl, [](const int32_t kind, const uint32_t material) {
+        return kind == map_edge_road && material == road_coll_wall;
+    });
+    ASSERT_GT(walls.size(), 1000u);
+
+    const auto near = [&](const float reach, const bool report) {
+        int found = 0;
+        for (const triangle_t& t : walls)
+            for (const vec3_t& point : {t.a, t.b, t.c})
+                if (const triangle_t* surface = paved.within(point, reach)) {
+                    if (++found <= 10 && report)
+                        ADD_FAILURE() << "a wall of edge " << t.edge << " at " << point.x << " " << point.y << " "
+                                      << point.z << " stands within " << reach << " cm of the surface of edge "
+                                      << surface->edge << " (kind " << ctrl->edges[surface->edge].kind << ")";
+                    break;
+                }
+        return found;
+    };
+    EXPECT_EQ(near(truck_length, true), 0);
+    EXPECT_GT(near(3 * truck_length, false), 0) << "the walls begin where the streets and stations end";
+}
+
 }  // namespace

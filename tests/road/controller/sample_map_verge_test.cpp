@@ -200,6 +200,8 @@ TEST_F(sample_map_verge_test, across_every_open_roads_verge_a_wheel_finds_the_gr
 // meeting a step. Walked along the verges of every open road's end at a crossing, from 10 m before the
 // crossing's edge to 4 m onto it, the ground a wheel's ray finds changes by a few centimetres at most
 // between neighbouring places a quarter of a metre apart, whatever rises beside the road further back.
+// Where a lane (a short City Road) runs on from the crossing's arm to the open road, the walk ends at the
+// road's end: no bank stands on there beside the lane.
 TEST_F(sample_map_verge_test, along_an_open_roads_verges_into_a_crossing_a_wheel_finds_no_step)
 {
     game_ctrl_e* ctrl = nullptr;
@@ -210,8 +212,22 @@ TEST_F(sample_map_verge_test, along_an_open_roads_verges_into_a_crossing_a_wheel
         for (int end = 0; end < 2; ++end) {
             const map_node_t& node = ctrl->nodes[edge.nodes[end]];
             const int32_t beyond = node.links[0] == e ? node.links[1] : node.links[0];
-            if (!ctrl->edges.valid(beyond) || ctrl->edges[beyond].kind != map_edge_cross)
+            if (!ctrl->edges.valid(beyond))
                 continue;
+            // How far the walk goes on beyond the road's end: onto a crossing, or to the end of the road
+            // before a lane (a town's street, which runs on much further, is no lane).
+            constexpr float longest_lane = 2500.0f;
+            float reach = 400.0f;
+            if (ctrl->edges[beyond].kind == map_edge_city_road && ctrl->edges[beyond].length <= longest_lane) {
+                const map_edge_t& street = ctrl->edges[beyond];
+                const map_node_t& far = ctrl->nodes[street.nodes[street.nodes[0] == edge.nodes[end] ? 1 : 0]];
+                const int32_t next = far.links[0] == beyond ? far.links[1] : far.links[0];
+                if (!ctrl->edges.valid(next) || ctrl->edges[next].kind != map_edge_cross)
+                    continue;
+                reach = 0.0f;
+            } else if (ctrl->edges[beyond].kind != map_edge_cross) {
+                continue;
+            }
             ++ends;
             vec3_t point, tangent, s;
             curve.at(static_cast<float>(end), point, tangent, s);
@@ -221,7 +237,7 @@ TEST_F(sample_map_verge_test, along_an_open_roads_verges_into_a_crossing_a_wheel
                 const float out = road_edge > 0.0f ? 1.0f : -1.0f;
                 for (float across = 100.0f; across <= 800.0f; across += 175.0f) {
                     float previous = 0.0f;
-                    for (float along = -1000.0f; along <= 400.0f; along += spacing) {
+                    for (float along = -1000.0f; along <= reach; along += spacing) {
                         const vec3_t at = point + into * along + s * (road_edge + out * across);
                         float height = 0.0f;
                         ASSERT_TRUE(wheel_ground(*physics, at, point.y, height))
@@ -229,8 +245,8 @@ TEST_F(sample_map_verge_test, along_an_open_roads_verges_into_a_crossing_a_wheel
                         if (along > -1000.0f) {
                             EXPECT_LE(std::fabs(height - previous), most_change)
                                 << "edge " << e << " at " << at.x << " " << at.z << ", " << along / 100.0f
-                                << " m from the crossing's edge, " << across / 100.0f
-                                << " m beside the road: " << previous << " to " << height;
+                                << " m from the road's end, " << across / 100.0f << " m beside the road: " << previous
+                                << " to " << height;
                         }
                         previous = height;
                     }

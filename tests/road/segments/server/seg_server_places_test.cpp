@@ -256,9 +256,9 @@ TEST_F(seg_server_places_test, the_sample_game_loads_whole_with_every_start_insi
         EXPECT_NE(server.defs().traders[i].label.shader, nullptr) << i;
     EXPECT_EQ(server.defs().road_props.size(), 2u);
     // Highways and country roads are paved: their asphalt meets grass and sand through its transitions.
-    EXPECT_EQ(server.defs().terrain_trans_shader(0, 0), 3);
-    EXPECT_EQ(server.defs().terrain_trans_shader(1, 0), 3);
-    EXPECT_EQ(server.defs().terrain_trans_shader(1, 1), 4);
+    EXPECT_EQ(server.defs().terrain_trans_shader(0, 0), 4);
+    EXPECT_EQ(server.defs().terrain_trans_shader(1, 0), 4);
+    EXPECT_EQ(server.defs().terrain_trans_shader(1, 1), 5);
     // The map's road, city road, crossing (three lanes from each arm, lights), loading dock and the
     // prefabs laid into roads (three stations, a stretch, its road works and the dealer's street).
     ASSERT_EQ(server.defs().road_defs.size(), 1u);
@@ -308,7 +308,8 @@ TEST_F(seg_server_places_test, the_sample_game_loads_whole_with_every_start_insi
     EXPECT_GE(server.defs().sign_models[0].arrow_parts[0], 0);
     EXPECT_NE(server.defs().sign_boards[0].shaders[1].shader, nullptr);
     EXPECT_STREQ(server.defs().sign_texts[1].text, "Halvik");
-    ASSERT_EQ(server.defs().brushes.size(), 1u);
+    // The sample's brushes: the second paints the mown verge out to an open road's wall.
+    ASSERT_EQ(server.defs().brushes.size(), 2u);
     EXPECT_EQ(server.defs().brushes[0].width * server.defs().brushes[0].height, 6);
     EXPECT_EQ(server.defs().brushes[0].cells[2], 15);
     EXPECT_EQ(server.defs().sky_shaders.size(), 2u);
