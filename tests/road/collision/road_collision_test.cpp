@@ -33,6 +33,30 @@ private:
     vec3_t force_;
 };
 
+// Where a truck-sized box (2.5 m wide, 3.5 m high, 8 m long) of 100 kg, set at `start` among the
+// controller's road geometry and pushed by `force` for three seconds, comes to be.
+vec3_t truck_box_after_push(base_ctrl_e& controller, const vec3_t& start, const vec3_t& force)
+{
+    physproc_t physics;
+    road_geo_t road(controller);
+    physics.insert_geom(&road);
+    const vec3_t size(250, 350, 800);
+    cd_geo_box_t box(size, nullptr, -1, -1);
+    phys_body_t body;
+    body.set_mass_box(size, 100.0f);
+    body.id = 1;
+    body.set_geom(&box);
+    box.set_position(start);
+    physics.insert_geom(&box);
+    pushed_t pushed(body, force);
+    for (int i = 0; i < 150; ++i)
+        physics.step(0.02f);
+    const vec3_t reached = body.current->position;
+    physics.remove_geom(&box);
+    physics.remove_geom(&road);
+    return reached;
+}
+
 // Triangles of `piece` with material `material`.
 int32_t triangles_of(const road_coll_piece_t& piece, const uint32_t material)
 {
@@ -210,25 +234,10 @@ TEST_F(road_collision_test, a_truck_sized_box_dropped_on_a_road_comes_to_rest_on
 {
     road_edge({0, 0, 0}, {0, 0, -20000});
     ctrl.build_item_tree();
-    physproc_t physics;
-    road_geo_t road(ctrl);
-    physics.insert_geom(&road);
-    // A truck-sized box (2.5 m wide, 3.5 m high, 8 m long) of 100 kg, 2 m above the road.
-    const vec3_t size(250, 350, 800);
-    cd_geo_box_t box(size, nullptr, -1, -1);
-    phys_body_t body;
-    body.set_mass_box(size, 100.0f);
-    body.id = 1;
-    body.set_geom(&box);
-    box.set_position({0, 375, -10000});
-    physics.insert_geom(&box);
-    pushed_t weight(body, {0, -981.0f * 100.0f, 0});
-    for (int i = 0; i < 150; ++i)
-        physics.step(0.02f);
-    EXPECT_NEAR(body.current->position.y, 175.0f, 2.0f);
-    EXPECT_NEAR(body.current->position.z, -10000.0f, 1.0f);
-    physics.remove_geom(&box);
-    physics.remove_geom(&road);
+    // 2 m above the road, under its weight.
+    const vec3_t rest = truck_box_after_push(ctrl, {0, 375, -10000}, {0, -981.0f * 100.0f, 0});
+    EXPECT_NEAR(rest.y, 175.0f, 2.0f);
+    EXPECT_NEAR(rest.z, -10000.0f, 1.0f);
 }
 
 }  // namespace
@@ -258,25 +267,9 @@ TEST_F(road_collision_test, a_prefab_solid_box_stops_a_truck_at_its_wall)
     edge.definition = 0;
     edge.nodes[0] = at;
     ctrl.build_item_tree();
-    physproc_t physics;
-    road_geo_t road(ctrl);
-    physics.insert_geom(&road);
-    const vec3_t size(250, 350, 800);
-    cd_geo_box_t box(size, nullptr, -1, -1);
-    phys_body_t body;
-    body.set_mass_box(size, 100.0f);
-    body.id = 1;
-    body.set_geom(&box);
-    box.set_position({1000, 300, -850});
-    physics.insert_geom(&box);
-    pushed_t engine(body, {500.0f * 100.0f, 0, 0});
-    for (int i = 0; i < 150; ++i)
-        physics.step(0.02f);
-    const float front = body.current->position.x + size.x / 2;
+    const float front = truck_box_after_push(ctrl, {1000, 300, -850}, {500.0f * 100.0f, 0, 0}).x + 250.0f / 2;
     EXPECT_LE(front, low.x + 1.0f) << "the truck went into the shed";
     EXPECT_GT(front, low.x - 100.0f) << "the truck never reached the shed";
-    physics.remove_geom(&box);
-    physics.remove_geom(&road);
 }
 
 TEST_F(road_collision_test, triangle_ids_pack_slot_piece_and_first_index_without_overlap)
