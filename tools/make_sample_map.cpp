@@ -298,15 +298,28 @@ int32_t back_gate_lane(map_builder_t& map, road_network_t& network, const int32_
     return start;
 }
 
-// The lane that crossing arm `arm` runs on into before its open road, along the arm's node direction
-// `outwards` (+1: the road leaves the crossing, -1: it arrives): a lane has no wall. Answers the node
-// the open road begins or ends at.
+// The lane that crossing arm `arm` (or a yard's entry) runs on into before its open road, along the
+// arm's node direction `outwards` (+1: the road leaves the crossing, -1: it arrives): a lane has no
+// wall. Answers the node the open road begins or ends at.
 int32_t arm_lane(map_builder_t& map, road_network_t& network, const int32_t arm, const float outwards)
 {
     const vec3_t direction = network.nodes[arm].direction;
     const int32_t end = map.node(network.nodes[arm].position + direction * (outwards * crossing_arm_lane), direction);
     map.edge(map_edge_city_road,
              outwards > 0.0f ? std::initializer_list<int32_t>{arm, end} : std::initializer_list<int32_t>{end, arm});
+    return end;
+}
+
+// The lane that the road into a dock's yard by its entry `entry` runs on before the open road, along
+// the entry node's direction `outwards` (+1: the road leaves the yard, -1: it arrives), both its nodes
+// named after `place`: the open road's walls end a lane's length from the yard's edge, where a rig that
+// leaves the yard over its corner onto the grass beside the road passes their ends. Answers the node
+// the open road begins or ends at.
+int32_t yard_entry_lane(map_builder_t& map, road_network_t& network, const int32_t entry, const float outwards,
+                        const int32_t place)
+{
+    const int32_t end = arm_lane(map, network, entry, outwards);
+    network.nodes[end].road_name = network.nodes[entry].road_name = place;
     return end;
 }
 
@@ -442,9 +455,13 @@ void build(road_network_t& network)
     // they fall to the plain verge of the road's last stretch rather than standing on beside the lane.
     // That stretch runs straight for 120 m: a rig that came out of the bend only 40 m before the lane was
     // still turning as it reached it and, driven straight on, ran into the traffic lights beside the lane.
+    // The road leaves the yard's lane; its first bend keeps facing away from the yard's entry, so the
+    // banked leg beyond it keeps its line.
+    const vec3_t first_bend(70000.0f, 200.0f, -50000.0f);
+    const int32_t quarry_road = yard_entry_lane(map, network, quarry, 1.0f, -1);
     const std::vector<int32_t> from_quarry =
-        open_road(map, network, quarry, j_north_road, {{70000.0f, 200.0f, -50000.0f}, {80000.0f, 300.0f, -36000.0f}},
-                  place_brenmoor);
+        open_road(map, network, quarry_road, j_north_road, {first_bend, {80000.0f, 300.0f, -36000.0f}}, place_brenmoor);
+    face(network, from_quarry, 0, first_bend - network.nodes[quarry].position);
     face(network, from_quarry, 1, southwards);
     // The banked leg swings through an S between its bends, and a strip's outer columns lean from the
     // road's square towards its ends' squares the more the further out they lie: over a strip of four
@@ -475,7 +492,8 @@ void build(road_network_t& network)
     // Round a bend of 120 m, the road reaches Halvik's yard from the north.
     const int32_t halvik = map.node({235000.0f, 1500.0f, -110000.0f}, southwards);
     const std::vector<int32_t> to_halvik =
-        open_road_with_bend(map, network, weigh_out, halvik, {{160000.0f, 900.0f, -70000.0f}},
+        open_road_with_bend(map, network, weigh_out, yard_entry_lane(map, network, halvik, -1.0f, place_halvik),
+                            {{160000.0f, 900.0f, -70000.0f}},
                             half_turn({223000.0f, 0.0f, -125000.0f}, 12000.0f, 1300.0f, 1500.0f), place_halvik);
     both_sides(network, to_halvik[0], [](map_edge_side_t& side) {
         side.railing = railing_guard;
@@ -489,7 +507,7 @@ void build(road_network_t& network)
     open_road(map, network, city_west, gas_in, {}, place_ostervale);
     const int32_t ostervale = map.node({-165000.0f, 800.0f, 195000.0f}, {0.0f, 0.0f, 1.0f});
     const std::vector<int32_t> to_ostervale =
-        open_road(map, network, gas_out, ostervale,
+        open_road(map, network, gas_out, yard_entry_lane(map, network, ostervale, -1.0f, place_ostervale),
                   {{-70000.0f, 200.0f, 60000.0f}, {-145000.0f, 700.0f, 150000.0f}, {-165000.0f, 780.0f, 175000.0f}},
                   place_ostervale);
     face(network, to_ostervale, 2, southwards);
@@ -541,9 +559,9 @@ void build(road_network_t& network)
         block.texcoords[i][1] = corners[i].z / 1000.0f;
     }
     block.seed = 7;
-    // The quarry yard's gate stands open at its mouth: its bar swung back against the foot of the road's
-    // wall on its right-hand side, solid, so that no truck drives through it, and out of the way of a rig
-    // that leaves the road's edge for the grass beside it.
+    // The quarry yard's gate stands open at its mouth: its bar swung back on its lane's right-hand side,
+    // on the line the road's wall follows beyond the lane, solid, so that no truck drives through it, and
+    // out of the way of a rig that leaves the lane's edge for the grass beside it.
     map_freeitem_t& yard_gate = network.freeitems[network.add_freeitem()];
     yard_gate.position = network.nodes[quarry].position + prefab_turn({yard_gate_off_road, 0.0f, -300.0f}, 2);
     yard_gate.rotation = {0.0f, 90.0f, 0.0f};

@@ -291,7 +291,8 @@ struct beyond_the_wall_t {
     float speed;
     // How far before the gap the truck is 8 m out from the road's middle: left at the junction, whose
     // lane the gap ends, already on the crossing, so that it passes outside the lane's traffic lights,
-    // which stand on its left 10 m before the gap.
+    // which stand on its left 10 m before the gap, and on its right wide of a car that waits at the
+    // lane's stop line, rather than nose-on into it.
     float leaving = 14.0f;
 };
 
@@ -299,7 +300,7 @@ const beyond_the_wall_t beyond_the_walls[] = {
     {"left_of_the_east_streets_end_square_at_speed", 0, -1.0f, 25.0f, 30.0f, 90.0f, 8.0f},
     {"far_right_of_the_service_station_square_at_speed", 1, 1.0f, 70.0f, 60.0f, 90.0f, 10.0f},
     {"left_of_the_service_station_at_an_angle_slowly", 1, -1.0f, 25.0f, 40.0f, 45.0f, 3.0f},
-    {"right_of_the_junction_at_an_angle_slowly", 2, 1.0f, 25.0f, 40.0f, 45.0f, 3.0f},
+    {"right_of_the_junction_at_an_angle_slowly", 2, 1.0f, 25.0f, 40.0f, 45.0f, 3.0f, 24.0f},
     {"left_of_the_junction_square", 2, -1.0f, 40.0f, 50.0f, 90.0f, 6.0f, 24.0f},
 };
 
@@ -518,7 +519,9 @@ const lost_place_t lost_places[] = {
     {"Ostervale_right_of_the_gate", "Ostervale", right_of_the_gate, 0.0f, onto_the_yard_from_the_right, on_the_yard},
     {"Brenmoor_against_the_entry_roads_wall", "Brenmoor", against_the_entry_roads_wall_from_the_start, 0.0f,
      along_the_entry_road_from_the_wall, on_the_entry_road_from_the_start},
-    {"Halvik_against_the_entry_roads_wall", "Halvik", against_the_entry_roads_wall_from_the_start, 0.0f,
+    // Halvik's entry road is straight, so the same way leaves its lane just where the road's wall
+    // begins, 20 m beyond the yard: the truck stands nose-on against the wall's end and backs off it.
+    {"Halvik_against_the_entry_roads_wall", "Halvik", against_the_entry_roads_wall_from_the_start, 6.0f,
      along_the_entry_road_from_the_wall, on_the_entry_road_from_the_start},
     {"Halvik_into_the_entry_roads_right_wall", "Halvik", into_the_entry_roads_right_wall, 0.0f,
      away_from_the_right_wall, on_the_entry_road},
@@ -545,15 +548,16 @@ const lost_place_t lost_places[] = {
      at_an_angle_from_far_into_the_field, on_the_entry_road_from_the_start, false, 60.0, up_held},
     {"Halvik_10_m_into_the_field_at_an_angle_at_15_fps", "Halvik", ten_metres_into_the_field_from_the_start, 0.0f,
      at_an_angle_from_ten_metres_into_the_field, on_the_entry_road_from_the_start, false, 15.0, up_held},
-    // Into the quarry yard's far corners, where the entry road's walls end 2.5 m in from the yard's
-    // sides: the truck stands nose-on against a wall's end, or runs on past the outer side of the wall,
-    // which holds only what is on the road's side of it; it backs into the yard.
+    // Out over the quarry yard's far left corner onto the grass beside the entry road's lane, where the
+    // road's wall once began and held the truck nose-on: nothing stands there now (the wall begins 20 m
+    // beyond the yard), and the truck drives forwards back onto the road.
     {"the_quarry_yards_far_left_corner",
      "Brenmoor",
      {{-7.75f, 14.5f, -20.0f}, {-14.75f, 30.5f, -10.0f}},
-     14.0f,
-     {{0.25f, 8.5f, 90.0f}},
-     amid_the_yard_from_the_start},
+     0.0f,
+     {{-11.0f, 40.0f, 25.0f}, {-3.0f, 52.0f, 25.0f}},
+     on_the_entry_road_from_the_start},
+    // Into the quarry yard's far right corner and on; it backs into the yard.
     {"the_quarry_yards_far_right_corner",
      "Brenmoor",
      {{-3.0f, 30.0f, 0.0f}, {-1.0f, 48.0f, 10.0f}, {3.0f, 64.0f, 15.0f}},

@@ -15,9 +15,9 @@
 
 namespace {
 
-// A place on the quarry's road, which has no guard rails: on the S-curve towards Halvik, where a play
-// tester's rig was held, the rails now hold a rig on the road short of the wall.
-const vec3_t held_at{66000.0f, 150.0f, -61000.0f};
+// The quarry's road has no guard rails: the rig meets its wall two thirds of the way along its first
+// leg, the first open road after the yard's lane (on the S-curve towards Halvik, where a play tester's
+// rig was held, the rails now hold a rig on the road short of the wall).
 // The road's far end, where the way goes on.
 const vec3_t curve_end{80000.0f, 300.0f, -22000.0f};
 
@@ -37,9 +37,15 @@ protected:
         ASSERT_GE(end, 0);
         std::vector<route_point_t> route;
         ASSERT_TRUE(roads_.route(entry, end, 400.0f, route));
-        const size_t place = nearest_route_point(route, 0, held_at);
-        ASSERT_LT(ground_distance(route[place].middle, held_at), 1500.0f)
-            << "the way does not pass the place, nearest " << route[place].middle.x << " " << route[place].middle.z;
+        size_t leg = 0;
+        while (leg < route.size() && roads_.network().edges[route[leg].edge].kind != map_edge_road)
+            ++leg;
+        ASSERT_LT(leg, route.size()) << "the way leaves the yard on no open road";
+        size_t leg_end = leg;
+        while (leg_end + 1 < route.size() && route[leg_end + 1].edge == route[leg].edge)
+            ++leg_end;
+        ASSERT_GT(leg_end, leg + 1) << "the quarry road's first leg is too short to drive at";
+        const size_t place = leg + 2 * (leg_end - leg) / 3;
         const truck_pose_t road{route[place].middle, (route[place + 1].middle - route[place].middle).normalized()};
         size_t stop = place;
         while (stop > 1 && ground_distance(route[stop].middle, route[place].middle) < 4000.0f)

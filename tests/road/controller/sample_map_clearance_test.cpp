@@ -300,8 +300,8 @@ std::vector<yard_t> dock_yards(game_ctrl_e& ctrl)
 }
 
 // No open road's wall stands inside a trader's yard, not even a long step's wall that crosses it
-// between its corners: the roads at its entry and its back gate end at its edge, and a rig that turns
-// in the yard or leaves it over its side meets no wall there.
+// between its corners: the roads at its entry and its back gate run on as its lanes from its edge, and
+// a rig that turns in the yard or leaves it over its side meets no wall there.
 TEST_F(sample_map_clearance_test, no_open_roads_wall_stands_inside_a_yard)
 {
     game_ctrl_e* const ctrl = started_sample_map();
@@ -314,7 +314,7 @@ TEST_F(sample_map_clearance_test, no_open_roads_wall_stands_inside_a_yard)
     });
     ASSERT_GT(walls.size(), 1000u);
 
-    // The entry road's walls begin on the yard's edge: a yard a little larger takes them in.
+    // The entry road's walls begin past its lane beyond the yard's edge: a yard 25 m larger takes them in.
     const auto in_a_yard = [&](const float margin) {
         int found = 0;
         for (const triangle_t& t : walls)
@@ -325,13 +325,14 @@ TEST_F(sample_map_clearance_test, no_open_roads_wall_stands_inside_a_yard)
         return found;
     };
     EXPECT_EQ(in_a_yard(10.0f), 0);
-    EXPECT_GT(in_a_yard(-100.0f), 0) << "the yards' areas reach the walls at their entries";
+    EXPECT_GT(in_a_yard(-2500.0f), 0) << "the yards' areas reach the walls past their entries' lanes";
 }
 
-// No open road's wall stands within a truck's length of a crossing's plate, a street or a station laid
-// into a road: a truck that leaves one of them over its edge or its corner, onto the grass beside the
-// road that goes on from it, passes the end of the road's wall rather than meeting it nose-on.
-TEST_F(sample_map_clearance_test, no_open_roads_wall_stands_within_a_trucks_length_of_a_junction_or_a_street)
+// No open road's wall stands within a truck's length of a crossing's plate, a street, a station laid
+// into a road or a trader's yard: a truck that leaves one of them over its edge or its corner, onto the
+// grass beside the road that goes on from it, passes the end of the road's wall rather than meeting it
+// nose-on.
+TEST_F(sample_map_clearance_test, no_open_roads_wall_stands_within_a_trucks_length_of_a_junction_a_street_or_a_yard)
 {
     game_ctrl_e* const ctrl = started_sample_map();
     ASSERT_NE(ctrl, nullptr);
@@ -339,7 +340,7 @@ TEST_F(sample_map_clearance_test, no_open_roads_wall_stands_within_a_trucks_leng
     constexpr float truck_length = 600.0f;
     carriageways_t paved;
     for (const triangle_t& t : triangles_where(*ctrl, [](const int32_t kind, const uint32_t material) {
-             return kind != map_edge_road && kind != map_edge_fork && material == road_surface;
+             return kind != map_edge_road && material == road_surface;
          }))
         paved.add(t);
     const std::vector<triangle_t> walls = triangles_where(*ctrl, [](const int32_t kind, const uint32_t material) {
@@ -361,7 +362,7 @@ TEST_F(sample_map_clearance_test, no_open_roads_wall_stands_within_a_trucks_leng
         return found;
     };
     EXPECT_EQ(near(truck_length, true), 0);
-    EXPECT_GT(near(3 * truck_length, false), 0) << "the walls begin where the streets and stations end";
+    EXPECT_GT(near(3 * truck_length, false), 0) << "the walls begin where the streets, stations and yards end";
 }
 
 }  // namespace

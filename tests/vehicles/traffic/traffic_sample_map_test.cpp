@@ -99,7 +99,7 @@ TEST_F(traffic_sample_map_test, ten_minutes_of_full_traffic_end_on_a_fixed_hash_
     mix(hash, traffic->ai_truck().record().driver);
     if (auto* const trailer = dynamic_cast<car_trailor_e*>(traffic->ai_truck().record().trailer.resolve()))
         mix(hash, trailer->get_position());
-    EXPECT_EQ(hash, 0xff6df170659f71a3ull) << std::hex << hash << std::dec << ", " << traffic->slots().spawned().size()
+    EXPECT_EQ(hash, 0xb926240914a7d0d6ull) << std::hex << hash << std::dec << ", " << traffic->slots().spawned().size()
                                            << " cars, truck " << truck_frames << " frames";
 }
 
