@@ -7,18 +7,8 @@ and the five flare shaders under data/models/ai/flares/. The traffic's sounds ar
 
 Run from the repository root: python3 tools/make_ai_cars.py
 """
-import os
-
+from data_files import write
 from model_mesh import Mesh, bone, model, num, plain_wheel
-
-DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
-
-
-def write(path, text):
-    full = os.path.join(DATA, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="ascii", newline="\n") as out:
-        out.write(text)
 
 
 def car_body(mesh, half_width, height, half_length, kind, detail):

@@ -8,19 +8,13 @@ model and animations under data/models/<name>/ and its descriptions under data/b
 Run from the repository root: python3 tools/make_behaviour_data.py
 """
 import math
-import os
 import struct
 import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+import data_files
+from data_files import write
+
 XML = '<?xml version="1.0"?>\n<kuvra>\n%s</kuvra>\n'
-
-
-def write(path, text):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="ascii", newline="\n") as out:
-        out.write(text)
 
 
 def solid_picture(path, colour):
@@ -31,15 +25,13 @@ def solid_picture(path, colour):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    full = os.path.join(ROOT, path)
-    with open(full, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 2, 0, 0, 0))
-                  + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    write(path, b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 2, 0, 0, 0))
+          + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
+# The behaviour data's numbers keep three decimals.
 def num(value):
-    text = ("%.3f" % value).rstrip("0").rstrip(".")
-    return "0" if text in ("-0", "") else text
+    return data_files.num(value, 3)
 
 
 def sub(a, b):

@@ -10,25 +10,8 @@ Their pictures come from tools/make_pictures.py.
 Run from the repository root: python3 tools/make_game_flow_models.py
 """
 import math
-import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
-
-
-def write(path, text):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="ascii", newline="\n") as out:
-        out.write(text)
-
-
-def num(value):
-    text = ("%.2f" % value).rstrip("0").rstrip(".")
-    return "0" if text in ("-0", "") else text
-
-
-def numbers(values):
-    return " ".join(num(v) for v in values)
+from data_files import num, numbers, write
 
 
 def part(name, positions, indices, shader=None, uvs=None, normals=None):

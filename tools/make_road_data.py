@@ -10,13 +10,12 @@ works variant and the stretch of street before a truck dealer.
 Run from the repository root: python3 tools/make_road_data.py
 """
 import math
-import os
 import struct
 
+import data_files
+from data_files import write
 from model_mesh import Mesh, model
 from scenery_shapes import DOCK_SHED_SOLID, DOCK_SIGN, dock_buildings, house, office, showroom, station_buildings, tree
-
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
 # Length of one cross-section piece along the road, and the road's half widths (centimetres).
 PIECE = 1000
@@ -39,21 +38,13 @@ VERGE_HEIGHTS = [0.0, 0.0, 0.0] + [-30.0] * 29
 VERGE_BRUSH_ROWS = 255
 
 
-def write(path, data):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    mode = "wb" if isinstance(data, bytes) else "w"
-    with open(full, mode, **({} if mode == "wb" else {"encoding": "ascii", "newline": "\n"})) as out:
-        out.write(data)
-
-
+# The road data's numbers keep four decimals.
 def num(value):
-    text = ("%.4f" % value).rstrip("0").rstrip(".")
-    return "0" if text in ("-0", "") else text
+    return data_files.num(value, 4)
 
 
 def numbers(values):
-    return " ".join(num(v) for v in values)
+    return data_files.numbers(values, 4)
 
 
 def strip(xs, ys=None):

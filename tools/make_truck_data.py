@@ -5,9 +5,7 @@ under data/defs/voices/ with the radio chatter they name.
 
 Run from the repository root: python3 tools/make_truck_data.py
 """
-import os
-
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+from data_files import write
 
 SOUNDS = [
     "environment/am_inrain1", "environment/am_inrain2", "environment/am_rain1", "environment/am_rain2",
@@ -45,13 +43,6 @@ LINES = {
                             "Packed, take another road."],
     "traffic_answ_cop_": ["Police on the road, watch your speed.", "Blue lights ahead.", "Cops checking trucks."],
 }
-
-
-def write(path, text):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="ascii", newline="\n") as out:
-        out.write(text)
 
 
 def main():

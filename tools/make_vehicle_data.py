@@ -12,18 +12,16 @@ import re
 import shutil
 import sys
 
+import data_files
 from model_mesh import Mesh, bone, model, num, plain_wheel, wheel
 from vehicle_shapes import (DRIVER_X, cabin_meshes, chassis_mesh, exhaust_mesh, interior_meshes, lamp_pair, log_load_mesh,
                             roof_fairing, tipper_body_mesh, trailer_base_meshes, van_body_mesh)
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "makes")
+ROOT = os.path.join(data_files.DATA, "makes")
 
 
 def write(path, text):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="ascii", newline="\n") as out:
-        out.write(text)
+    data_files.write(os.path.join("makes", path), text)
 
 
 # The shader of each of a truck wheel's three parts.

@@ -8,6 +8,8 @@ of a car); the others are the same on every palette (see CELLS).
 """
 import math
 
+from data_files import num
+
 # The palette's cells by what they show.
 CELLS = {
     "own": 0, "glass": 1, "black": 2, "chrome": 3, "lamp": 4, "red": 5, "amber": 6, "dark": 7,
@@ -17,11 +19,6 @@ PALETTE_SIZE = 64
 CELL_SIZE = 16
 # How far inside its cell a face's picture stays, in pixels.
 CELL_MARGIN = 4
-
-
-def num(value):
-    text = ("%.2f" % value).rstrip("0").rstrip(".")
-    return "0" if text in ("-0", "") else text
 
 
 def cell_uv(cell, s, t):

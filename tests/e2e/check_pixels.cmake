@@ -1,14 +1,26 @@
-# Included by the e2e case scripts: with PIXELS ("X,Y=RRGGBB;..."), the screenshot `shot` must show
-# more than one colour and those pixels (check_picture.py); `out` is the run's output, which tells when
-# the machine has no off-screen OpenGL (the case is then skipped).
-if(PIXELS)
-  if(out MATCHES "no off-screen OpenGL")
-    message(FATAL_ERROR "skipped: no off-screen OpenGL on this machine, the screenshot is black")
+# Included by the e2e case scripts that judge screenshots by their pixels.
+
+# skip_unpainted(log): a host without off-screen OpenGL (its output `log` says so) takes black
+# screenshots; the case is then skipped rather than failed.
+function(skip_unpainted log)
+  if(log MATCHES "no off-screen OpenGL")
+    message(FATAL_ERROR "skipped: no off-screen OpenGL on this machine, the screenshots are black")
+  endif()
+endfunction()
+
+# check_pixels(picture log ARGS...): the screenshot `picture` must exist and show more than one colour
+# and what ARGS name ("X,Y=RRGGBB", ... as check_picture.py takes them); `log` is the run's output,
+# which says whether the machine could paint at all (the case is skipped when it could not) and is
+# shown when the picture is missing.
+function(check_pixels picture log)
+  skip_unpainted("${log}")
+  if(NOT EXISTS "${picture}")
+    message(FATAL_ERROR "no ${picture}:\n${log}")
   endif()
   find_program(PYTHON3 python3 REQUIRED)
-  execute_process(COMMAND "${PYTHON3}" "${CMAKE_CURRENT_LIST_DIR}/check_picture.py" "${shot}" ${PIXELS}
+  execute_process(COMMAND "${PYTHON3}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check_picture.py" "${picture}" ${ARGN}
                   RESULT_VARIABLE status OUTPUT_VARIABLE checked ERROR_VARIABLE checked)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${shot} does not show what was drawn:\n${checked}")
+    message(FATAL_ERROR "${picture} does not show what was drawn:\n${checked}")
   endif()
-endif()
+endfunction()

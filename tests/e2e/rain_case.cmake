@@ -4,6 +4,7 @@
 # which must show rain streaks over the sky (check_picture.py with CHECKS, arguments separated by "|").
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DSAVE_INPUT=... -DLOAD_INPUT=... -DCHECKS=... -P rain_case.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/check_pixels.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(save "${HOME}/Kavrenta/saves/e2e.sav")
 set(shot "${HOME}/Kavrenta/screenshots/aa_00000.png")
@@ -22,15 +23,5 @@ endif()
 
 run_host("the loading run" --frames 600 --input "${LOAD_INPUT}" --data "${DATA}" --home "${HOME}"
          -default_controls)
-if(out MATCHES "no off-screen OpenGL")
-  message(FATAL_ERROR "skipped: no off-screen OpenGL on this machine, the screenshot is black")
-endif()
-if(NOT EXISTS "${shot}")
-  message(FATAL_ERROR "no ${shot}:\n${out}")
-endif()
 string(REPLACE "|" ";" checks "${CHECKS}")
-execute_process(COMMAND "${PYTHON3}" "${CMAKE_CURRENT_LIST_DIR}/check_picture.py" "${shot}" ${checks}
-                RESULT_VARIABLE status OUTPUT_VARIABLE checked ERROR_VARIABLE checked)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${shot} does not show the rain:\n${checked}")
-endif()
+check_pixels("${shot}" "${out}" ${checks})

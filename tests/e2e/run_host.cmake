@@ -8,3 +8,12 @@ function(run_host what)
   endif()
   set(out "${output}" PARENT_SCOPE)
 endfunction()
+
+# first_run(config): a short first run in the fresh home HOME, which must write its configuration
+# `config` at shutdown (cases then change that file for the runs that follow).
+function(first_run config)
+  run_host("the first run" --frames 2 --data "${DATA}" --home "${HOME}")
+  if(NOT EXISTS "${config}")
+    message(FATAL_ERROR "the first run wrote no ${config}:\n${out}")
+  endif()
+endfunction()

@@ -5,13 +5,10 @@
 # The configuration a first run wrote is cut down to a variable and a binding the user added; the
 # signalled run must write back every variable, that value and that binding.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DSIGNAL=TERM|INT -P signal_case.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 file(REMOVE_RECURSE "${HOME}")
 set(config "${HOME}/Kavrenta/config.cfg")
-execute_process(COMMAND "${KAVRENTA}" --frames 2 --data "${DATA}" --home "${HOME}"
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0 OR NOT EXISTS "${config}")
-  message(FATAL_ERROR "the first run failed (${status}) or wrote no ${config}:\n${out}")
-endif()
+first_run("${config}")
 file(STRINGS "${config}" first_lines REGEX "^set ")
 list(LENGTH first_lines variables)
 file(WRITE "${config}" "set g_fps \"1\"\nbind F5 screenshot\n")

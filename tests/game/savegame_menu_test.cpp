@@ -76,6 +76,20 @@ protected:
         return api::vfs_stat(path, &stat) == 0;
     }
 
+    // Asks the load menu `load` to load the save `name`, no save having been chosen before.
+    static void load_from_menu(c_item_t* load, const char* name)
+    {
+        auto* handler = dynamic_cast<ui_handler_menu_load_t*>(window_handler(load));
+        ASSERT_NE(handler, nullptr);
+        def_obj_t* context = game_context_get();
+        ASSERT_NE(context, nullptr);
+        context->set_value("load_game_name", "");
+        handler->menu_load_game(name);
+    }
+
+    // The save the game context names for loading.
+    static const char* chosen_save() { return game_context_get()->get_value("load_game_name"); }
+
     static std::string box_text() { return ui_driver_get(ui_driver_find(window("dialog", "msgbox"), 110), "value"); }
     static bool box_open() { return (msgbox_get() & ui_handler_msgbox_t::state_open) != 0; }
 };
@@ -131,19 +145,14 @@ TEST_F(savegame_menu_test, a_trailer_whose_clock_or_week_is_no_time_of_a_career_
 TEST_F(savegame_menu_test, loading_refuses_a_version_not_read_and_names_a_good_save_in_the_context)
 {
     c_item_t* load = open("load", 1, "/ui/mload.esc");
-    auto* handler = dynamic_cast<ui_handler_menu_load_t*>(window_handler(load));
-    ASSERT_NE(handler, nullptr);
-    def_obj_t* context = game_context_get();
-    ASSERT_NE(context, nullptr);
-    context->set_value("load_game_name", "");
-    handler->menu_load_game("old");
+    ASSERT_NO_FATAL_FAILURE(load_from_menu(load, "old"));
     EXPECT_TRUE(box_open());
     EXPECT_EQ(box_text(), "@@ui_wrong_save_version@@");
-    EXPECT_STREQ(context->get_value("load_game_name"), "");
+    EXPECT_STREQ(chosen_save(), "");
     ASSERT_TRUE(click(window("dialog", "msgbox"), 20));
     ASSERT_TRUE(saves(load)->select_item(index_of(saves(load), "monday"), true));
     ASSERT_TRUE(click(load, 10));
-    EXPECT_STREQ(context->get_value("load_game_name"), "/saves/monday.sav");
+    EXPECT_STREQ(chosen_save(), "/saves/monday.sav");
 }
 
 TEST_F(savegame_menu_test, a_damaged_save_is_refused_in_the_load_menu_before_a_world_is_built)
@@ -151,16 +160,11 @@ TEST_F(savegame_menu_test, a_damaged_save_is_refused_in_the_load_menu_before_a_w
     const std::string whole = whole_save(2, 0.0f);
     ASSERT_TRUE(write_home("/saves/cut.sav", whole.substr(0, whole.size() / 2) + whole.substr(whole.size() - 24)));
     c_item_t* load = open("load", 1, "/ui/mload.esc");
-    auto* handler = dynamic_cast<ui_handler_menu_load_t*>(window_handler(load));
-    ASSERT_NE(handler, nullptr);
-    def_obj_t* context = game_context_get();
-    ASSERT_NE(context, nullptr);
-    context->set_value("load_game_name", "");
     const game_bridge_t* const before = get_game_bridge();
-    handler->menu_load_game("cut");
+    ASSERT_NO_FATAL_FAILURE(load_from_menu(load, "cut"));
     EXPECT_TRUE(box_open());
     EXPECT_EQ(box_text(), "@@ui_save_damaged@@");
-    EXPECT_STREQ(context->get_value("load_game_name"), "");
+    EXPECT_STREQ(chosen_save(), "");
     EXPECT_EQ(get_game_bridge(), before) << "no world was built for the save";
     EXPECT_TRUE(engine_log_has("savegame /saves/cut.sav is corrupted !"));
 }

@@ -27,8 +27,13 @@ struct built_tree_t {
     ~built_tree_t() { mem_sys_free(block); }
 };
 
-void add_items(cd_bvtree_t& tree, const std::vector<item_spec_t>& specs)
+// Builds the items `specs` into `out` with leaves of one item, the split callback `split` (the default
+// split when null), the node callback `node` and the builder's leaf threshold `threshold`.
+void build(built_tree_t& out, const std::vector<item_spec_t>& specs, const cd_bvsplit_fn split = nullptr,
+           const float threshold = 0.0f, const cd_bvnode_fn node = nullptr)
 {
+    cd_bvtree_t tree(512, 128);
+    tree.set_callbacks(nullptr, threshold, 1, node, nullptr, split);
     for (const item_spec_t& spec : specs) {
         cd_bvitem_t* const item = tree.add_item();
         item->id = spec.id;
@@ -36,9 +41,8 @@ void add_items(cd_bvtree_t& tree, const std::vector<item_spec_t>& specs)
         item->minimum = spec.centre - vec3_t(spec.half, spec.half, spec.half);
         item->maximum = spec.centre + vec3_t(spec.half, spec.half, spec.half);
     }
+    out.root = tree.build(&out.size, &out.block);
 }
-
-void build(cd_bvtree_t& tree, built_tree_t& out) { out.root = tree.build(&out.size, &out.block); }
 
 TEST_F(bv_tree_test, node_sizes_follow_the_pointer_size_of_the_build)
 {
@@ -54,7 +58,7 @@ TEST_F(bv_tree_test, empty_builder_gives_no_root_and_no_block)
     cd_bvtree_t tree(512, 128);
     tree.set_callbacks(nullptr, 0.0f, 1, nullptr, nullptr, nullptr);
     built_tree_t built;
-    build(tree, built);
+    built.root = tree.build(&built.size, &built.block);
     EXPECT_EQ(built.root, nullptr);
     EXPECT_EQ(built.block, nullptr);
     EXPECT_EQ(built.size, 0u);
@@ -73,11 +77,8 @@ TEST_F(bv_tree_test, set_callbacks_repairs_a_negative_threshold_and_a_zero_leaf_
 
 TEST_F(bv_tree_test, equal_centres_split_by_count_into_two_single_leaves)
 {
-    cd_bvtree_t tree(512, 128);
-    tree.set_callbacks(nullptr, 0.0f, 1, nullptr, nullptr, nullptr);
-    add_items(tree, {{7, {1, 2, 3}, 1.0f}, {9, {1, 2, 3}, 1.0f}});
     built_tree_t built;
-    build(tree, built);
+    build(built, {{7, {1, 2, 3}, 1.0f}, {9, {1, 2, 3}, 1.0f}});
     ASSERT_NE(built.root, nullptr);
     ASSERT_FALSE(built.root->leaf());
     EXPECT_EQ(built.size, cd_bvnode_inner_size + 2 * cd_bvnode_leaf_size(1));
@@ -103,12 +104,9 @@ bool recording_split(float& value, int& axis, uint32_t count, const vec3_t& mini
 
 TEST_F(bv_tree_test, equal_variance_on_x_and_z_splits_on_z_at_the_mean)
 {
-    cd_bvtree_t tree(512, 128);
-    tree.set_callbacks(nullptr, 0.0f, 1, nullptr, nullptr, recording_split);
     // Listed second, the (0, 0, 0) item moves to the front: only a split on z (or x) at 5 does that.
-    add_items(tree, {{2, {10, 0, 10}, 0.5f}, {1, {0, 0, 0}, 0.5f}});
     built_tree_t built;
-    build(tree, built);
+    build(built, {{2, {10, 0, 10}, 0.5f}, {1, {0, 0, 0}, 0.5f}}, recording_split);
     ASSERT_NE(built.root, nullptr);
     EXPECT_EQ(recorded_axis, 2);
     EXPECT_EQ(recorded_value, 5.0f);
@@ -122,11 +120,8 @@ bool declining_split(float&, int&, uint32_t, const vec3_t&, const vec3_t&, void*
 
 TEST_F(bv_tree_test, declining_split_callback_keeps_the_group_a_leaf)
 {
-    cd_bvtree_t tree(512, 128);
-    tree.set_callbacks(nullptr, 0.0f, 1, nullptr, nullptr, declining_split);
-    add_items(tree, {{0, {0, 0, 0}, 1.0f}, {1, {50, 0, 0}, 1.0f}});
     built_tree_t built;
-    build(tree, built);
+    build(built, {{0, {0, 0, 0}, 1.0f}, {1, {50, 0, 0}, 1.0f}}, declining_split);
     ASSERT_NE(built.root, nullptr);
     ASSERT_TRUE(built.root->leaf());
     EXPECT_EQ(built.root->count(), 2);
@@ -141,11 +136,8 @@ TEST_F(bv_tree_test, threshold_above_the_whole_box_gives_one_leaf_of_every_item)
     // taken leaf's bounds are left empty for the callback to grow.
     for (const cd_bvnode_fn callback : {cd_bvnode_fn{nullptr}, cd_bvnode_fn{take_leaf_only}}) {
         SCOPED_TRACE(callback ? "taken leaf" : "builder's leaf");
-        cd_bvtree_t tree(512, 128);
-        tree.set_callbacks(nullptr, 1000.0f, 1, callback, nullptr, nullptr);
-        add_items(tree, {{0, {0, 0, 0}, 1.0f}, {1, {50, 0, 0}, 1.0f}, {2, {0, 60, 90}, 1.0f}});
         built_tree_t built;
-        build(tree, built);
+        build(built, {{0, {0, 0, 0}, 1.0f}, {1, {50, 0, 0}, 1.0f}, {2, {0, 60, 90}, 1.0f}}, nullptr, 1000.0f, callback);
         ASSERT_NE(built.root, nullptr);
         ASSERT_TRUE(built.root->leaf());
         EXPECT_EQ(built.root->second, nullptr);
@@ -160,11 +152,8 @@ TEST_F(bv_tree_test, threshold_above_the_whole_box_gives_one_leaf_of_every_item)
 
 TEST_F(bv_tree_test, leaf_bound_is_widened_by_one_and_inner_bound_is_the_exact_union)
 {
-    cd_bvtree_t tree(512, 128);
-    tree.set_callbacks(nullptr, 0.0f, 1, nullptr, nullptr, nullptr);
-    add_items(tree, {{0, {0, 0, 0}, 1.0f}, {1, {20, 4, -6}, 2.0f}});
     built_tree_t built;
-    build(tree, built);
+    build(built, {{0, {0, 0, 0}, 1.0f}, {1, {20, 4, -6}, 2.0f}});
     ASSERT_NE(built.root, nullptr);
     ASSERT_FALSE(built.root->leaf());
     const cd_bvnode_t* leaf = built.root->first->ids()[0] == 0 ? built.root->first : built.root->second;

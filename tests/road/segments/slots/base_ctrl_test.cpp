@@ -15,6 +15,17 @@ class recording_ctrl_e : public base_ctrl_e {
 public:
     void on_mover_moved(map_miscitem_t&, const mover_pose_t& pose) override { placed.push_back(pose.position); }
     std::vector<vec3_t> placed;
+
+    // A new mover of one straight segment, 10 m along x, which it crosses in 2 s.
+    map_miscitem_t& add_mover()
+    {
+        map_miscitem_t& mover = miscitems[add_miscitem()];
+        mover.type = map_misc_mover;
+        mover.points[1] = vec3_t(1000.0f, 0.0f, 0.0f);
+        mover.params[0] = 500000;
+        mover.flags = 1;
+        return mover;
+    }
 };
 
 using base_ctrl_test = road_test_t;
@@ -74,11 +85,7 @@ TEST_F(base_ctrl_test, active_movers_move_each_frame_and_activate_once)
 {
     recording_ctrl_e ctrl;
     ASSERT_EQ(ctrl.init(-10), 0);
-    map_miscitem_t& mover = ctrl.miscitems[ctrl.add_miscitem()];
-    mover.type = map_misc_mover;
-    mover.points[1] = vec3_t(1000.0f, 0.0f, 0.0f);
-    mover.params[0] = 500000;
-    mover.flags = 1;
+    map_miscitem_t& mover = ctrl.add_mover();
     mover.instance = 42;
     ctrl.activate_miscitem(mover);
     ctrl.activate_miscitem(mover);
@@ -102,11 +109,7 @@ TEST_F(base_ctrl_test, a_mover_shows_its_model_where_it_moves_until_it_leaves_th
     ctrl.seg_server = new seg_server_t;
     seg_server_access::defs(*ctrl.seg_server).freeitem_models.resize(1);
     ASSERT_EQ(ctrl.init(-10), 0);
-    map_miscitem_t& mover = ctrl.miscitems[ctrl.add_miscitem()];
-    mover.type = map_misc_mover;
-    mover.points[1] = vec3_t(1000.0f, 0.0f, 0.0f);
-    mover.params[0] = 500000;
-    mover.flags = 1;
+    map_miscitem_t& mover = ctrl.add_mover();
     mover.bounds.set_empty();
     mover.bounds.add_point(0.0f, 0.0f, 0.0f);
     mover.bounds.add_point(1000.0f, 0.0f, 0.0f);
