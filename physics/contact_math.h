@@ -6,6 +6,10 @@
 
 // The small sums every contact response shares.
 
+// Slowest speed (cm/s) at which a vehicle drives into a body it meets: slower, it stood or drove on and
+// the body ran into it (a truck rocks a little on its springs when a car hits its rear).
+constexpr float least_speed_into_body = 25.0f;
+
 // A frame placing a shape at `position`, turned by `orientation`.
 axial_t frame_at(const vec3_t& position, const quat_t& orientation);
 

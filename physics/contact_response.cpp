@@ -1,5 +1,6 @@
 // The contact response of dynamic objects: what a body that moved into something does to itself and
 // to the body it met.
+#include <algorithm>
 #include <cmath>
 
 #include "common/bridge_parts.h"
@@ -123,10 +124,13 @@ void dynamic_object_e::on_contact(const phys_contact_t& contact, bool mover)
             apply_impact(nullptr, nullptr, 0);
             return;
         }
-        if (record->tag == contact_kind_police)
-            show_player_ticket();
     }
-    respond(own, other, contact);
+    const float speed_into = respond(own, other, contact);
+    // Only driving into the police truck is an offence: met while this body stood or drove away, the
+    // police truck ran into it.
+    const contact_owner_t* const record = other.geometry->owner_record;
+    if (record && record->tag == contact_kind_police && speed_into >= least_speed_into_body)
+        show_player_ticket();
 }
 
 void dynamic_object_e::show_player_ticket()
@@ -201,7 +205,7 @@ void dynamic_object_e::face_front_normal(const side_t& own, const side_t& other,
     }
 }
 
-void dynamic_object_e::respond(const side_t& own, const side_t& other, const phys_contact_t& contact)
+float dynamic_object_e::respond(const side_t& own, const side_t& other, const phys_contact_t& contact)
 {
     const uint32_t other_item = contact.second_item;
     vclip_contact_t points[most_points];
@@ -220,11 +224,12 @@ void dynamic_object_e::respond(const side_t& own, const side_t& other, const phy
     if (count == 0) {
         apply_impact(nullptr, nullptr, 0);
         solid_contact = 1;
-        return;
+        return 0.0f;
     }
     face_front_normal(own, other, other_item, points, count);
     const contact_owner_t* const record = other.geometry->owner_record;
     const bool passes_on = record && record->tag != contact_kind_resting_box && record->tag != 0;
+    float speed_into = 0.0f;
     for (int i = count - 1; i >= 0; --i) {
         const vclip_contact_t& point = points[i];
         apply_impact(&point, other.geometry, other_item);
@@ -239,7 +244,8 @@ void dynamic_object_e::respond(const side_t& own, const side_t& other, const phy
         // taken at the arm turned into the body's frame.
         const vec3_t other_velocity =
             other.body ? other.body->point_velocity(vector_to_body(*other.state, other_arm)) : vec3_t();
-        const float speed = normal.dot(own.body->point_velocity(point.point_on_first) - other_velocity);
+        const vec3_t own_velocity = own.body->point_velocity(point.point_on_first);
+        const float speed = normal.dot(own_velocity - other_velocity);
         // A fixed thing (a wall, a post, the ground) never pulls: a point already leaving it takes no
         // impulse, else a truck backing off a wall it stands nose-on against is held to it for good.
         // A face met from either side (the shared triangle) may give the normal either way: leaving is
@@ -249,6 +255,7 @@ void dynamic_object_e::respond(const side_t& own, const side_t& other, const phy
         // leaving and went unstopped, and leaving for pressing and pushed the truck on into it.
         const float towards_own =
             other.two_sided && normal.dot(own.state->position - other_world) < 0.0f ? -1.0f : 1.0f;
+        speed_into = std::max(speed_into, -towards_own * normal.dot(own_velocity));
         if (!other.body && speed * towards_own > 0.0f)
             continue;
         float inverse_mass = inverse_mass_along(*own.body, *own.state, own_arm, normal);
@@ -266,6 +273,7 @@ void dynamic_object_e::respond(const side_t& own, const side_t& other, const phy
         }
     }
     solid_contact = 1;
+    return speed_into;
 }
 
 void dynamic_object_e::kick(const side_t& own, const side_t& other)

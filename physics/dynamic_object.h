@@ -61,8 +61,10 @@ private:
     side_t own_side() const;
     // The geometry that was hit; a mesh's hit triangle stands in the shared triangle.
     static side_t other_side(const phys_contact_t& contact);
-    // Contact points of the two shapes, each pushing both bodies apart.
-    void respond(const side_t& own, const side_t& other, const phys_contact_t& contact);
+    // Contact points of the two shapes, each pushing both bodies apart. Answers how fast this body drove
+    // into the other (cm/s, the fastest of its points along their normals before the push; 0 when it
+    // stood, drove away or found no point).
+    float respond(const side_t& own, const side_t& other, const phys_contact_t& contact);
     // Points met on a one-sided face from its front whose normal pushes level take the face's normal as
     // theirs.
     static void face_front_normal(const side_t& own, const side_t& other, uint32_t item_id, vclip_contact_t* points,
@@ -71,7 +73,7 @@ private:
     // with the normal of the plane the sweep met (`contact`'s item); 0, or 1 written to `out`.
     static int closest_point(const side_t& own, const side_t& other, const phys_contact_t& contact,
                              vclip_contact_t& out);
-    // Running into the police truck: the player's truck is given its ticket (the response goes on).
+    // Driving into the police truck: the player's truck is given its ticket.
     static void show_player_ticket();
     // Pushes a pooled box away from this body without pushing back.
     void kick(const side_t& own, const side_t& other);

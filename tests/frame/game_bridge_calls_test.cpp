@@ -163,24 +163,42 @@ TEST_F(game_bridge_calls_test, pause_shows_its_state_on_the_pager)
 
 namespace {
 
-TEST_F(game_bridge_calls_test, running_into_the_police_truck_asks_the_players_truck_for_the_ticket_of_offence_120)
+// Driving into the police truck is the offence; standing or driving away when the police truck runs
+// into the mover is none.
+TEST_F(game_bridge_calls_test, driving_into_the_police_truck_asks_the_players_truck_for_the_ticket_of_offence_120)
 {
     api::cmd_execute("map xyz");
-    calls.clear();
-    dynamic_object_e mover;
-    mover.geometry = new cd_geo_box_t({100.0f, 100.0f, 100.0f}, nullptr, -1, -1);
-    mover.body = new phys_body_t;
-    mover.body->set_mass_box({100.0f, 100.0f, 100.0f}, 100.0f);
-    mover.link_geom();
-    cd_geo_box_t police({100.0f, 100.0f, 100.0f}, nullptr, -1, -1);
-    police.set_position({99.0f, 0.0f, 0.0f});
-    contact_owner_t police_record{0, -30, 0.0f};
-    police.owner_record = &police_record;
-    phys_contact_t contact;
-    contact.first = mover.geometry;
-    contact.second = &police;
-    mover.on_contact(contact, true);
-    EXPECT_EQ(calls, (std::vector<std::string>{"ticket 120 -1"}));
+    struct case_t {
+        const char* what;
+        vec3_t velocity;
+        std::vector<std::string> calls;
+    } const cases[] = {
+        {"driving into it", {100.0f, 0.0f, 0.0f}, {"ticket 120 -1"}},
+        {"standing, run into", {}, {}},
+        {"rocking on its springs", {10.0f, -20.0f, 0.0f}, {}},
+        {"driving away", {-500.0f, 0.0f, 0.0f}, {}},
+    };
+    for (const case_t& c : cases) {
+        calls.clear();
+        dynamic_object_e mover;
+        mover.geometry = new cd_geo_box_t({100.0f, 100.0f, 100.0f}, nullptr, -1, -1);
+        mover.body = new phys_body_t;
+        mover.body->set_mass_box({100.0f, 100.0f, 100.0f}, 100.0f);
+        mover.link_geom();
+        mover.body->current->linear_velocity = c.velocity;
+        mover.body->integrate(0.0f);
+        cd_geo_box_t police({100.0f, 100.0f, 100.0f}, nullptr, -1, -1);
+        // 1 cm into the mover, off its edges, so that every contact point meets a face.
+        police.set_position({99.0f, 10.0f, 5.0f});
+        contact_owner_t police_record{0, -30, 0.0f};
+        police.owner_record = &police_record;
+        phys_contact_t contact;
+        contact.first = mover.geometry;
+        contact.second = &police;
+        contact.second_item = 0;
+        mover.on_contact(contact, true);
+        EXPECT_EQ(calls, c.calls) << c.what;
+    }
 }
 
 }  // namespace

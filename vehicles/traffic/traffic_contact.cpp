@@ -1,10 +1,13 @@
 // What the traffic does when bodies touch its cars: knocked cars, the player's offence of hitting one,
 // and the impulses of a car body that moved into something.
+#include <algorithm>
+
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "common/game_settings.h"
 #include "physics/cd_geo.h"
 #include "physics/cd_geo_box.h"
+#include "physics/cd_geo_compound.h"
 #include "physics/contact_math.h"
 #include "physics/contact_owner.h"
 #include "physics/phys_body.h"
@@ -94,6 +97,47 @@ float side_inverse_mass(const contact_side_t& side, const vec3_t& arm, const vec
     return side.body ? inverse_mass_along(*side.body, *side.state, arm, normal) : 0.0f;
 }
 
+// The shapes of a geometry: its own, or a compound's parts' (a vehicle's cab and chassis), which lie in
+// the compound's frame. Answers how many, at most `most`.
+int shapes_of(cd_geo_t* geometry, const cd_polyhedron_t** shapes, const int most)
+{
+    if (const cd_polyhedron_t* const own = geometry->get_polyhedron()) {
+        shapes[0] = own;
+        return 1;
+    }
+    int count = 0;
+    if (const auto* const compound = dynamic_cast<const cd_geo_compound_t*>(geometry))
+        for (uint32_t number = 1; number <= compound->part_count() && count < most; ++number)
+            if (cd_geo_t* const part = compound->part_of(number << cd_geo_compound_t::part_shift))
+                if (const cd_polyhedron_t* const shape = part->get_polyhedron())
+                    shapes[count++] = shape;
+    return count;
+}
+
+// How fast the mover of `contact` drives into the car it met: the greatest speed of its body at their
+// touching points along the normal out of the car; 0 for a mover without a body, or when no touching
+// point is found.
+float speed_into_car(const phys_contact_t& contact)
+{
+    const contact_side_t car = hit_side(contact);
+    const contact_side_t mover = moving_side(contact.first);
+    if (!mover.body || !car.polyhedron)
+        return 0.0f;
+    const cd_polyhedron_t* shapes[cd_geo_compound_t::part_limit] = {};
+    const int shape_count = shapes_of(mover.geometry, shapes, cd_geo_compound_t::part_limit);
+    constexpr float point_tolerance = 2.0f;
+    constexpr int most_points = 3;
+    float fastest = 0.0f;
+    for (int shape = 0; shape < shape_count; ++shape) {
+        vclip_contact_t points[most_points];
+        const int count =
+            vclip_test(*shapes[shape], mover.frame, *car.polyhedron, car.frame, point_tolerance, points, most_points);
+        for (int i = 0; i < count; ++i)
+            fastest = std::max(fastest, -points[i].normal.dot(mover.body->point_velocity(points[i].point_on_first)));
+    }
+    return fastest;
+}
+
 }  // namespace
 
 void traffic_e::knock_car(const int32_t car)
@@ -179,7 +223,8 @@ void traffic_e::contact_notified(const phys_contact_t& contact)
         by_player = truck.get() && !truck.get()->links().hitched_trailer.is_null() &&
                     truck.get()->links().hitched_trailer.word() == root_of(contact.first)->owner_word;
     }
-    if (!by_player)
+    // Met while it stood or drove on, the rig was run into: the car hit it, not the player the car.
+    if (!by_player || speed_into_car(contact) < least_speed_into_body)
         return;
     police_.report_offence(traffic_police_t::offence_hit_car, hit);
     if (hit == 0 && mover == contact_kind_player && bridge_ && ai_truck_.charge_player()) {

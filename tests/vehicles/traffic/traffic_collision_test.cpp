@@ -173,6 +173,7 @@ TEST_F(traffic_collision_test, a_truck_driven_into_a_car_that_moved_since_its_bo
     const traffic_car_t& c = traffic->slots().car(car);
     EXPECT_TRUE(c.has(traffic_car_t::status_knocked)) << "the truck met the car";
     EXPECT_LT(farthest_front, car_body(car)->current->position.x) << "the truck's front never reached the car's middle";
+    EXPECT_EQ(traffic->police().offences().hits(), 1) << "the player drove into the car";
 }
 
 // Knocked, the car is a free body: the truck driving on pushes it along, and once the truck stops the
@@ -217,6 +218,7 @@ TEST_F(traffic_collision_test, a_car_driven_into_a_standing_truck_leaves_neither
     for (int i = 0; i < 150 && !c.has(traffic_car_t::status_knocked); ++i)
         frame({});
     ASSERT_TRUE(c.has(traffic_car_t::status_knocked)) << "the car drove into the truck";
+    EXPECT_EQ(traffic->police().offences().hits(), 0) << "the car ran into the standing truck";
     const float truck_rear = truck_position().x - truck_length * 0.5f;
     EXPECT_LT(car_body(car)->current->position.x + 200.0f, truck_rear + 2.0f) << "the car stopped at the truck";
 
@@ -224,6 +226,7 @@ TEST_F(traffic_collision_test, a_car_driven_into_a_standing_truck_leaves_neither
     for (int i = 0; i < 50; ++i)
         frame({500.0f, 0.0f, 0.0f});
     EXPECT_GT(truck_position().x - stood_at.x, 400.0f) << "the truck backs away";
+    EXPECT_EQ(traffic->police().offences().hits(), 0) << "the truck drove off from the car that hit it";
     for (int i = 0; i < 300; ++i)
         frame({});
     EXPECT_NEAR(lowest_point(*car_body(car)), 0.0f, 2.0f) << "the car lies on the ground";
@@ -255,6 +258,21 @@ TEST_F(traffic_collision_test, the_ai_truck_met_head_on_stays_standing_on_the_ro
 
 // A car knocked without a push (by another car's light touch) falls the 20 cm its box drives above the
 // road, rather than hanging there until it freezes.
+// A truck driving on along the lane at 3 m/s, caught up and run into from behind by a car at 8 m/s: the
+// car hit the truck, not the player the car.
+TEST_F(traffic_collision_test, a_truck_driving_on_when_a_faster_car_runs_into_its_rear_hit_nothing)
+{
+    const int32_t car = cruising_car(20000.0f);
+    const traffic_car_t& c = traffic->slots().car(car);
+    place_truck({21500.0f, 0.0f, c.route.position.z});
+    for (int i = 0; i < 400 && !c.has(traffic_car_t::status_knocked); ++i)
+        frame({300.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(c.has(traffic_car_t::status_knocked)) << "the car caught up with the truck";
+    for (int i = 0; i < 100; ++i)
+        frame({300.0f, 0.0f, 0.0f});
+    EXPECT_EQ(traffic->police().offences().hits(), 0);
+}
+
 TEST_F(traffic_collision_test, a_car_knocked_without_a_push_falls_to_the_ground)
 {
     const int32_t car = cruising_car(20000.0f);

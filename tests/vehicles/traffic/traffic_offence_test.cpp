@@ -9,6 +9,7 @@
 #include "common/game_settings.h"
 #include "engine/log.h"
 #include "physics/cd_geo_box.h"
+#include "physics/cd_geo_compound.h"
 #include "physics/contact_owner.h"
 #include "physics/phys_body.h"
 #include "physics/phys_contact.h"
@@ -110,19 +111,26 @@ protected:
         return slot;
     }
 
-    // The body tagged `mover` moved into car `hit`: the traffic, as the hit body's owner, is told.
-    void hit(int32_t car_index, int32_t mover = -20)
+    // The body tagged `mover`, driving at `velocity`, met car `car_index` half a centimetre ahead of it
+    // along x: the traffic, as the hit body's owner, is told.
+    void hit(int32_t car_index, int32_t mover = -20, const vec3_t& velocity = {1000.0f, 0.0f, 0.0f})
     {
         tagged_box_t moving(mover);
-        hit_by(moving.box, car_index);
+        hit_by(moving.box, car_index, velocity);
     }
-    void hit_by(cd_geo_t& moving, int32_t car_index)
+    void hit_by(cd_geo_t& moving, int32_t car_index, const vec3_t& velocity = {1000.0f, 0.0f, 0.0f})
     {
-        tagged_box_t struck(car_index, {150.0f, 0.0f, 0.0f});
+        phys_body_t body;
+        body.set_mass_box({100.0f, 100.0f, 100.0f}, 10000.0f);
+        body.set_geom(&moving);
+        body.current->linear_velocity = velocity;
+        body.next = *body.current;
+        tagged_box_t struck(car_index, {100.5f, 0.0f, 0.0f});
         phys_contact_t contact;
         contact.first = &moving;
         contact.second = &struck.box;
         traffic->on_contact(contact, false);
+        body.clear_geom();
     }
 
     std::unique_ptr<traffic_e> traffic;
@@ -189,6 +197,56 @@ TEST_F(traffic_offence_test, only_the_player_and_the_trailer_it_tows_commit_the_
     EXPECT_EQ(traffic->police().offences().hits(), 1) << "the player's own trailer counts";
 }
 
+// Only a rig that drives into a car hits it: a car that runs into the rig standing, driving on ahead of
+// it or beside it, hits the rig.
+TEST_F(traffic_offence_test, a_car_counts_as_hit_only_when_the_player_drove_into_it)
+{
+    struct case_t {
+        const char* what;
+        vec3_t velocity;
+        int32_t hits;
+    } const cases[] = {
+        {"driving into the car ahead", {1000.0f, 0.0f, 0.0f}, 1},
+        {"creeping into it", {50.0f, 0.0f, 0.0f}, 1},
+        {"driving into it at an angle", {800.0f, 0.0f, 600.0f}, 1},
+        {"standing, run into", {}, 0},
+        {"rocking on its springs, run into", {10.0f, -20.0f, 0.0f}, 0},
+        {"driving away from the car that ran into its rear", {-1500.0f, 0.0f, 0.0f}, 0},
+        {"driving on while the car runs into its side", {0.0f, 0.0f, 1500.0f}, 0},
+    };
+    // A rig's body is a compound of two boxes with no shape of its own: the front one meets the car.
+    contact_owner_t rig_owner;
+    rig_owner.tag = -20;
+    cd_geo_compound_t rig(2);
+    rig.owner_record = &rig_owner;
+    rig.build_begin();
+    axial_t behind;
+    behind.translate({-100.0f, 0.0f, 0.0f});
+    rig.build_object(new cd_geo_box_t({100.0f, 100.0f, 100.0f}, nullptr, -1, -1));
+    rig.build_object(new cd_geo_box_t({100.0f, 100.0f, 100.0f}, &behind, -1, -1));
+    rig.build_end();
+    rig.pose.update_matrices();
+    for (const case_t& c : cases) {
+        for (const bool compound : {false, true}) {
+            traffic->police().offences().forget_hits();
+            const int32_t struck = car();
+            if (compound) {
+                hit_by(rig, struck, c.velocity);
+            } else {
+                hit(struck, -20, c.velocity);
+            }
+            EXPECT_EQ(traffic->police().offences().hits(), c.hits) << c.what << (compound ? ", a rig" : "");
+            EXPECT_TRUE(traffic->slots().is_knocked(struck)) << c.what << ": the car is knocked all the same";
+        }
+    }
+    EXPECT_EQ(traffic->police().offences().pending(), -1);
+    EXPECT_TRUE(player->tickets.empty());
+
+    const int32_t police = car(0);
+    hit(police, -20, {-1500.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(player->tickets.empty()) << "the police car ran into the rig";
+}
+
 TEST_F(traffic_offence_test, hitting_the_economy_drivers_truck_costs_prestige_and_counts_as_a_hit)
 {
     prestige_economy_e economy;
@@ -196,6 +254,8 @@ TEST_F(traffic_offence_test, hitting_the_economy_drivers_truck_costs_prestige_an
     traffic->slots().car(0).model = 3;
     hit(0, -2);
     EXPECT_FLOAT_EQ(economy.prestige, 0.0f) << "another vehicle";
+    hit(0, -20, {});
+    EXPECT_FLOAT_EQ(economy.prestige, 0.0f) << "the truck ran into the standing rig";
     hit(0);
     EXPECT_FLOAT_EQ(economy.prestige, -10.0f);
     // The truck knocked loose lies against the player's, touching it step after step: one collision.
