@@ -27,6 +27,11 @@ decal_frame_t projection_frame(const vec3_t& direction, float rotation_degrees)
     return {x * c + y * s, y * c - x * s, d};
 }
 
+vec3_t normal_facing_shot(const vec3_t& normal, const vec3_t& shot)
+{
+    return normal.dot(shot) > 0.0f ? -normal : normal;
+}
+
 bool axis_plane_side(const decal_corner_t& corner, int axis, float limit, float sign)
 {
     return sign * (coordinate(corner, axis) - limit) <= 0.0f;

@@ -22,6 +22,10 @@ struct decal_frame_t {
 // the sense of a yaw (cartes_2_ypr): the frame of the up axis turned by a heading's yaw has its y axis
 // along that heading's line. A direction of zero length gives the frame of (0, 1, 0).
 decal_frame_t projection_frame(const vec3_t& direction, float rotation_degrees);
+// A face's unit normal turned to the side a decal is shot at along `shot`. Geometry winds its faces
+// either way (a road's faces give normals that look down): a frame built from the far side's normal is
+// mirrored, so a yaw would turn the decal the other way and lay a car's pool across its heading.
+vec3_t normal_facing_shot(const vec3_t& normal, const vec3_t& shot);
 
 // Which side of the plane `axis` = `limit` a corner lies on: true when inside (the sign says which
 // side counts as inside: +1 keeps values at most `limit`, -1 keeps values at least `limit`).

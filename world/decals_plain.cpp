@@ -72,7 +72,8 @@ bool decals_plain_e::place(const decal_hit_t& hit, const decal_params_t* params,
 
     const vec3_t local_hit = hit.point - hit.geometry->pose.position;
     const decal_frame_t frame =
-        projection_frame({hit_plane.x, hit_plane.y, hit_plane.z}, (params ? params->rotation() : 0.0f) + angle);
+        projection_frame(normal_facing_shot({hit_plane.x, hit_plane.y, hit_plane.z}, hit.direction),
+                         (params ? params->rotation() : 0.0f) + angle);
     query_.begin(hit.geometry, hit.point - vec3_t{extent, extent, extent}, hit.point + vec3_t{extent, extent, extent});
     wrap_instance_t& instance = new_instance();
     cd_item_t item;

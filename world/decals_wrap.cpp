@@ -278,7 +278,9 @@ bool decals_wrap_e::place(const decal_hit_t& hit, const decal_params_t* params, 
         if (item.kind != cd_item_t::kind_triangle || item.vertex_count != 3 || !item.drawn ||
             (params && params->excludes(item.id)))
             continue;
-        const vec3_t normal = vec3_t{item.plane.x, item.plane.y, item.plane.z}.normalized();
+        // The limit and the frame take the side of the face the decal is shot at, whichever way it is wound.
+        const vec3_t normal =
+            normal_facing_shot(vec3_t{item.plane.x, item.plane.y, item.plane.z}.normalized(), hit.direction);
         if (min_cos > -1.0f && normal.dot(wanted) < min_cos)
             continue;
         const float distance = normal.dot(local_hit - *item.vertex[0]);

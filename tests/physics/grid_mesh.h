@@ -66,7 +66,8 @@ public:
             item.vertex_count = 3;
         }
         if (item.request & cd_item_t::request_plane)
-            points_compute_equation(points_[t[0]], points_[t[1]], points_[t[2]], 0.0f, item.plane);
+            points_compute_equation(points_[t[0]], points_[t[faces_down ? 2 : 1]], points_[t[faces_down ? 1 : 2]], 0.0f,
+                                    item.plane);
         if (item.request & cd_item_t::request_bounds) {
             item.bounds.set_empty();
             for (int k = 0; k < 3; ++k)
@@ -86,6 +87,8 @@ public:
     int trees_out = 0;
     // The material word of every triangle (a vehicle's ground kind: 4 a road), -1 for none.
     int32_t ground_kind = -1;
+    // Whether the triangles' planes look down, as a road's faces do, rather than up.
+    bool faces_down = false;
 
 private:
     std::vector<vec3_t> points_;

@@ -258,35 +258,45 @@ TEST_F(decals_test, a_plain_decal_spread_over_a_box_finds_the_triangle_under_the
     EXPECT_GE(plain->instances().front().positions.size(), 3u);
 }
 
-// A decal turned by a heading's yaw lies along that heading whichever way it faces, wrapped (the tyre
-// tracks, the headlight pool) or plain (the shadow): a long thin strip keeps within its width of the
-// heading's line and reaches out along it.
+// A decal turned by a heading's yaw lies along that heading whichever way it faces, wrapped in one frame
+// (the tyre tracks, the truck's headlight pool) or in each face's own (the traffic's light pools) or plain
+// (the shadow), and whichever way the ground's faces are wound (a road's look down): a long thin strip
+// keeps within its width of the heading's line and reaches out along it. A face wound downwards still
+// counts as level ground for the angle limit.
 TEST_F(decals_test, a_decal_turned_by_a_headings_yaw_lies_along_that_heading)
 {
     write_data_file("scripts/decals/strip.esc", "entity decals.wrap { x_scale = 20; y_scale = 300; wrap_type = 0; }\n");
+    write_data_file("scripts/decals/faced.esc", "entity decals.wrap { x_scale = 20; y_scale = 300; }\n");
     write_data_file("scripts/decals/flat.esc", "entity decals.plain { x_scale = 20; y_scale = 300; }\n");
     const vec3_t centre(500.0f, 0.0f, 500.0f);
-    for (const char* script : {"/scripts/decals/strip.esc", "/scripts/decals/flat.esc"})
-        for (const vec3_t& heading : {vec3_t(0.0f, 0.0f, -1.0f), vec3_t(-1.0f, 0.0f, -1.0f), vec3_t(1.0f, 0.0f, 0.0f),
-                                      vec3_t(1.0f, 0.0f, 2.0f), vec3_t(-3.0f, 0.0f, 1.0f)}) {
-            const vec3_t along = heading.normalized();
-            const vec3_t across(-along.z, 0.0f, along.x);
-            SCOPED_TRACE(std::string(script) + " heading " + std::to_string(along.x) + " " + std::to_string(along.z));
-            decal_params_t params;
-            params.fields[0].real = cartes_2_ypr(along).y;
-            c_item_t* item =
-                decal_cache().place(world_, centre + vec3_t(0.0f, 100.0f, 0.0f), centre - vec3_t(0.0f, 100.0f, 0.0f),
-                                    solid_, script, params, 0, 150.0f);
-            ASSERT_NE(item, nullptr);
-            const wrap_instance_t& strip = wrap(item)->instances().back();
-            ASSERT_GE(strip.positions.size(), 3u);
-            float reach = 0.0f;
-            for (const vec3_t& p : strip.positions) {
-                EXPECT_LE(std::fabs((p - centre).dot(across)), 10.0f + 0.01f) << "off the heading's line";
-                reach = std::max(reach, std::fabs((p - centre).dot(along)));
+    for (const bool faces_down : {false, true})
+        for (const char* script :
+             {"/scripts/decals/strip.esc", "/scripts/decals/faced.esc", "/scripts/decals/flat.esc"})
+            for (const vec3_t& heading :
+                 {vec3_t(0.0f, 0.0f, -1.0f), vec3_t(-1.0f, 0.0f, -1.0f), vec3_t(1.0f, 0.0f, 0.0f),
+                  vec3_t(1.0f, 0.0f, 2.0f), vec3_t(-3.0f, 0.0f, 1.0f)}) {
+                ground_.faces_down = faces_down;
+                const vec3_t along = heading.normalized();
+                const vec3_t across(-along.z, 0.0f, along.x);
+                SCOPED_TRACE(std::string(script) + (faces_down ? " on faces looking down" : "") + " heading " +
+                             std::to_string(along.x) + " " + std::to_string(along.z));
+                decal_params_t params;
+                params.fields[0].real = cartes_2_ypr(along).y;
+                params.fields[6].real = 60.0f;
+                c_item_t* item =
+                    decal_cache().place(world_, centre + vec3_t(0.0f, 100.0f, 0.0f),
+                                        centre - vec3_t(0.0f, 100.0f, 0.0f), solid_, script, params, 0, 150.0f);
+                ASSERT_NE(item, nullptr);
+                const wrap_instance_t& strip = wrap(item)->instances().back();
+                ASSERT_GE(strip.positions.size(), 3u);
+                float reach = 0.0f;
+                for (const vec3_t& p : strip.positions) {
+                    EXPECT_LE(std::fabs((p - centre).dot(across)), 10.0f + 0.01f) << "off the heading's line";
+                    reach = std::max(reach, std::fabs((p - centre).dot(along)));
+                }
+                EXPECT_NEAR(reach, 150.0f, 0.01f) << "the strip reaches along the heading";
             }
-            EXPECT_NEAR(reach, 150.0f, 0.01f) << "the strip reaches along the heading";
-        }
+    ground_.faces_down = false;
 }
 
 // Rolling ground: slopes of up to about 30 degrees, across and along the heading.

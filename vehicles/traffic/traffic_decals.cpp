@@ -49,14 +49,16 @@ uint32_t traffic_drawing_t::decal_colour(const float viewer_distance)
 }
 
 void traffic_drawing_t::place_car_decal(const char* script, const vec3_t& centre, const vec3_t& heading,
-                                        const float length, const float width, const uint32_t colour)
+                                        const float across, const float along, const uint32_t colour)
 {
     auto* const world = cached_cast<world_services_t>(traffic_.process());
     if (!world)
         return;
     decal_request_t request{};
-    request.sizes[0] = length;
-    request.sizes[1] = width;
+    // A decal's first size lies across the heading its yaw gives and its second along it, as the
+    // player's truck and the tyre tracks give theirs.
+    request.sizes[0] = across;
+    request.sizes[1] = along;
     request.words[0].real = 1.0f;
     request.words[1].real = cartes_2_ypr(heading).y;
     request.words[2].real = 180.0f;
@@ -75,7 +77,7 @@ void traffic_drawing_t::draw_shadows()
         if ((c.route_flags & traffic_car_t::route_off_lanes) || c.draw_level < decal_draw_level || !def)
             continue;
         place_car_decal(vehicle_shadow_script, traffic_.car_point(car),
-                        traffic_.car_rotation(car).rotate({0.0f, 0.0f, -1.0f}), def->length, def->width,
+                        traffic_.car_rotation(car).rotate({0.0f, 0.0f, -1.0f}), def->width, def->length,
                         decal_colour(c.viewer_distance));
     }
 }

@@ -66,8 +66,9 @@ private:
     bool edge_shown(int32_t edge) const;
     void draw_shadows();
     void draw_light_decals();
-    // Places one decal of `script` centred at `centre`, projected from 500 above to 500 below.
-    void place_car_decal(const char* script, const vec3_t& centre, const vec3_t& heading, float length, float width,
+    // Places one decal of `script` centred at `centre`, projected from 500 above to 500 below, turned to
+    // `heading`: `across` is its size across the heading and `along` its size along it.
+    void place_car_decal(const char* script, const vec3_t& centre, const vec3_t& heading, float across, float along,
                          uint32_t colour);
 
     traffic_e& traffic_;

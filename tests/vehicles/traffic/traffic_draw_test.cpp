@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../decal_recorder.h"
+#include "../../support/sample_files.h"
 #include "traffic_ring_fixture.h"
 #include "../vehicle_fixture.h"
 #include "common/game_settings.h"
@@ -13,7 +14,10 @@
 #include "engine/psm_record.h"
 #include "engine/random.h"
 #include "engine/snd_record.h"
+#include "frame/world_process.h"
+#include "frame/world_types.h"
 #include "vehicles/traffic/traffic.h"
+#include "world/decal_cache.h"
 
 namespace {
 
@@ -337,8 +341,8 @@ TEST_F(traffic_draw_test, near_cars_place_shadows_and_at_night_light_pools_unles
     const auto shadow = decals.of("/scripts/decals/shadow.esc")[0];
     EXPECT_EQ(shadow.start, vec3_t(0.0f, 500.0f, -3000.0f));
     EXPECT_EQ(shadow.end, vec3_t(0.0f, -500.0f, -3000.0f));
-    EXPECT_FLOAT_EQ(shadow.params.scale().x, traffic->catalogue().entries()[0].length);
-    EXPECT_FLOAT_EQ(shadow.params.scale().y, traffic->catalogue().entries()[0].width);
+    EXPECT_FLOAT_EQ(shadow.params.scale().x, traffic->catalogue().entries()[0].width) << "across the car";
+    EXPECT_FLOAT_EQ(shadow.params.scale().y, traffic->catalogue().entries()[0].length) << "along the car";
     EXPECT_EQ(decals.placements.size(), 2u) << "no light pools by day";
 
     decals.placements.clear();
@@ -359,6 +363,86 @@ TEST_F(traffic_draw_test, near_cars_place_shadows_and_at_night_light_pools_unles
     set_game_detail_level(0);
     traffic->pre_draw();
     EXPECT_TRUE(decals.placements.empty());
+}
+
+// The points the decal of `script` hands the renderer when it draws.
+std::vector<vec3_t> drawn_points(world_process_t* world, const std::string& script)
+{
+    c_item_t* const item = decal_cache().find(std::to_string(world->world_serial()) + "|" + script);
+    if (!item)
+        return {};
+    const size_t first = gfx_record_current().data.size();
+    static_cast<entity_t*>(item->object)->draw();
+    std::vector<vec3_t> points;
+    const auto& data = gfx_record_current().data;
+    for (size_t d = first; d < data.size(); ++d) {
+        const gfx_recorded_geometry_t& g = data[d].geometry;
+        for (int v = 0; v < g.vertex_count(); ++v) {
+            const auto k = static_cast<size_t>(v) * 3u;
+            points.emplace_back(g.positions[k] + data[d].position[0], g.positions[k + 1] + data[d].position[1],
+                                g.positions[k + 2] + data[d].position[2]);
+        }
+    }
+    return points;
+}
+
+// Cars heading north, east and 45 degrees between at night on a road (its faces look down, as the road's
+// collision faces do): the renderer is given each car's headlight pool as the sample's block sizes it
+// (5 m across, 9 m along) lying ahead of the car along its heading, and its shadow under it with the
+// car's length along the heading.
+TEST_F(traffic_draw_test, a_cars_light_pool_and_shadow_are_drawn_along_its_heading_whichever_way_it_faces)
+{
+    register_module_type("decals.wrap_aa");
+    if (!entity_find_type("decals.plain"))
+        register_world_types();
+    ASSERT_TRUE(entity_find_type("decals.wrap_aa") && entity_find_type("decals.plain"));
+    decal_cache_install();
+    for (const char* script : {"scripts/decals/lights_ai.esc", "scripts/decals/shadow.esc"})
+        write_data_file(script, sample_file(script));
+    ground_.faces_down = true;
+    traffic->frame().set_dark(true);
+    const ai_car_def_t& def = traffic->catalogue().entries()[0];
+    struct car_case_t {
+        const char* name;
+        vec3_t heading;
+        vec3_t position;
+    };
+    const car_case_t cases[] = {{"north", {0.0f, 0.0f, -1.0f}, {1500.0f, 0.0f, 5500.0f}},
+                                {"east", {1.0f, 0.0f, 0.0f}, {1500.0f, 0.0f, 20500.0f}},
+                                {"north-east", vec3_t(1.0f, 0.0f, -1.0f).normalized(), {1500.0f, 0.0f, 40500.0f}}};
+    for (const car_case_t& test : cases) {
+        const int32_t c = car_at(test.position);
+        car(c).route.rotation.set_cartes(test.heading);
+        car(c).draw_level = 3;
+        car(c).lights = 1;
+    }
+    traffic->pre_draw();
+    const std::vector<vec3_t> pools = drawn_points(world_, "/scripts/decals/lights_ai.esc");
+    const std::vector<vec3_t> shadows = drawn_points(world_, "/scripts/decals/shadow.esc");
+    for (const car_case_t& test : cases) {
+        SCOPED_TRACE(test.name);
+        const vec3_t along = test.heading;
+        const vec3_t across(-along.z, 0.0f, along.x);
+        // The half sizes a decal of `points` near `centre` reaches across and along the heading.
+        const auto reach = [&](const std::vector<vec3_t>& points, const vec3_t& centre) {
+            float half_across = 0.0f, half_along = 0.0f;
+            for (const vec3_t& p : points)
+                if ((p - centre).length() < 1000.0f) {
+                    half_across = std::max(half_across, std::fabs((p - centre).dot(across)));
+                    half_along = std::max(half_along, std::fabs((p - centre).dot(along)));
+                }
+            return std::pair{half_across, half_along};
+        };
+        const vec3_t pool_centre = test.position + along * (0.5f * def.length + 500.0f);
+        const auto [pool_across, pool_along] = reach(pools, pool_centre);
+        EXPECT_NEAR(pool_across, 250.0f, 0.5f) << "the pool's half width across the heading";
+        EXPECT_NEAR(pool_along, 450.0f, 0.5f) << "the pool's half length along the heading";
+        const auto [shadow_across, shadow_along] = reach(shadows, test.position);
+        EXPECT_NEAR(shadow_across, 0.5f * def.width, 0.5f) << "the shadow's half width across the heading";
+        EXPECT_NEAR(shadow_along, 0.5f * def.length, 0.5f) << "the shadow's half length along the heading";
+    }
+    decal_cache().clear_all();
+    ground_.faces_down = false;
 }
 
 }  // namespace
