@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include "engine/geometry.h"
 #include "common/engine_api.h"
@@ -19,10 +21,25 @@ constexpr float parallel_planes_dot = 0.9998f;
 constexpr float plane_push_off = 1.001f;
 // Sliding along an edge keeps this far off both planes, along the mean of their normals.
 constexpr float edge_push_off = 0.001f;
+// A slide keeps at least this many float steps of its position's largest coordinate off what it slides
+// along. Far from the origin a coordinate resolves only some thousandths of a centimetre (78000 cm to
+// 0.008 cm), more than the push-offs above may give: rounded away, the next sweep started touching the
+// wall and was refused every step, and a truck pressed against it stood there for good. The gap is a
+// floor, not an addition: a slide whose push-off already keeps it moves no farther off, so a body pressed
+// against a wall is never pushed off it by more than the rounding.
+constexpr float rounding_steps_kept_off = 2.0f;
 // The stair step's forward sweep goes this many centimetres beyond the motion left.
 constexpr float stair_overshoot = 1.0f;
 // The trace indents two spaces per nesting level, at most this many.
 constexpr int widest_indentation = 64;
+
+// The least gap a slide from `position` keeps off what it slides along, so that the rounding of the
+// slide's poses cannot bring it back into touch.
+float rounding_gap(const vec3_t& position)
+{
+    const float largest = std::max({std::fabs(position.x), std::fabs(position.y), std::fabs(position.z)});
+    return rounding_steps_kept_off * FLT_EPSILON * largest;
+}
 
 // Two spaces of indentation per trace level, at most widest_indentation.
 const char* indentation(int depth)
@@ -294,16 +311,18 @@ private:
         sweep_start_ = {followed.position, reached_.orientation};
         target_.orientation = reached_.orientation;
         vec3_t motion = followed.remaining;
+        const float least_gap = rounding_gap(followed.position);
         if (followed.kind == phys_constraint_t::plane) {
             const vec3_t& normal = followed.first_normal;
             // A slope too steep to stand on is never climbed.
             if (normal.y > 0.0f && normal.y < body_.move.floor_min_up)
                 motion.y = std::min(motion.y, 0.0f);
             motion = motion - normal * (plane_push_off * motion.dot(normal));
+            motion = motion + normal * std::max(0.0f, least_gap - motion.dot(normal));
         } else {
             const vec3_t along = followed.first_normal.cross(followed.second_normal);
             motion = project_vector2vector(along, motion) +
-                     (followed.first_normal + followed.second_normal).normalized() * edge_push_off;
+                     (followed.first_normal + followed.second_normal).normalized() * std::max(edge_push_off, least_gap);
         }
         target_.position = followed.position + motion;
         next_.linear_velocity = followed.linear;

@@ -92,7 +92,9 @@ protected:
     }
 
     // Up held for 20 s against the wall (with the key `away` too, when given): the rig leaves the wall
-    // and drives on over `metres`, its trailer still hitched.
+    // and gets farther than `metres` from where it stood, its trailer still hitched. The farthest it got
+    // counts, not where it ends: with the wheel held turned away the rig drives a full circle in those
+    // 20 s and comes back near the wall, wherever it went.
     void hold_up_at_the_wall(const char* away, const float metres)
     {
         ASSERT_NO_FATAL_FAILURE(drive_into_the_wall(GetParam()));
@@ -101,14 +103,18 @@ protected:
         hold_key("up", true);
         if (away)
             hold_key(away, true);
-        ASSERT_TRUE(frames(static_cast<int>(20.0 / game_.frame_seconds())));
+        vec3_t farthest = from;
+        for (int i = 0; i < static_cast<int>(20.0 / game_.frame_seconds()); ++i) {
+            ASSERT_TRUE(step());
+            if (ground_distance(tracker_->pose().position, from) > ground_distance(farthest, from))
+                farthest = tracker_->pose().position;
+        }
         hold_key("up", false);
         if (away)
             hold_key(away, false);
         ASSERT_TRUE(frames(2) && tracker_->update());
-        const vec3_t now = tracker_->pose().position;
-        EXPECT_GT(ground_distance(now, from), metres * 100.0f)
-            << "the rig stayed at the wall, at " << now.x << " " << now.z;
+        EXPECT_GT(ground_distance(farthest, from), metres * 100.0f)
+            << "the rig stayed at the wall, at most as far as " << farthest.x << " " << farthest.z;
         EXPECT_TRUE(towing()) << "the trailer came off at the wall";
         tap("F10");
         ASSERT_TRUE(frames(2));
