@@ -132,7 +132,8 @@ void trailer_turn_test::turn_round(turn_round_t& out)
 // A rig turned round on the road with the wheel held left at a walking pace keeps its trailer, which
 // follows at the angle a truck at full lock draws; stopped at the verge's edge and backed with the wheel
 // held the other way, the trailer swings further round until it stands past a right angle to the truck:
-// only then is it lost, the game's jack-knife. It stands level on its legs where it was lost.
+// only then is it lost, the game's jack-knife. It stands level on its legs where it was lost, and holds
+// the truck it lies across from backing on through it.
 TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into_a_jackknife)
 {
     tow_onto_the_road(GetParam(), 150.0f);
@@ -164,6 +165,23 @@ TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into
     tap("F10");
     ASSERT_TRUE(frames(10));
     keep_screenshots(std::string("turn_round_") + std::to_string(static_cast<int>(GetParam())) + "fps");
+
+    // Backed on for 3 s, the truck is held where the trailer lies across its back, not driven on through
+    // the trailer's nose; and T there says to line up with the trailer, not that there is nothing to hitch.
+    const vec3_t held = tracker_->pose().position;
+    hold_key("down", true);
+    for (int i = 0; i < static_cast<int>(3.0 / game_.frame_seconds()); ++i)
+        ASSERT_TRUE(step());
+    hold_key("down", false);
+    EXPECT_LT(ground_distance(tracker_->pose().position, held), 50.0f) << "the truck backed through its lost trailer";
+    tap("t");
+    bool line_up = false;
+    for (int i = 0; i < 10 && !line_up; ++i) {
+        ASSERT_TRUE(game_.frame());
+        line_up = screen_text().find("line the truck up") != std::string::npos;
+    }
+    EXPECT_TRUE(line_up) << screen_text();
+    EXPECT_EQ(screen_text().find("Nothing to hitch"), std::string::npos);
 }
 
 // A rig backed straight down the road with Down held for three seconds, at the walk reverse gives: the
