@@ -36,6 +36,7 @@ protected:
             along += ground_distance(route[keep].lane, route[keep + 1].lane);
             ++keep;
         }
+        road_ = route;
         route.resize(keep + 1);
         route_driver_t::settings_t road_speed;
         road_speed.top_speed = 12.0f;
@@ -62,6 +63,9 @@ protected:
     // left until the truck stops (at the verge's edge), then backing with the wheel held right, as a
     // player backs to turn round in three moves, until the trailer is lost or the truck stands.
     void turn_round(turn_round_t& out);
+
+    // The road from the quarry's gate to the weigh station, as tow_onto_the_road drove out along it.
+    std::vector<route_point_t> road_;
 };
 
 // The angle (degrees) between the truck's heading and the trailer's along the ground.
@@ -69,6 +73,21 @@ float articulation(const truck_pose_t& truck, const drawn_trailer_t& trailer)
 {
     const vec3_t t = vec3_t{truck.forward.x, 0.0f, truck.forward.z}.normalized();
     return std::acos(std::clamp(t.dot(trailer.forward), -1.0f, 1.0f)) * 57.29578f;
+}
+
+// The place `out` cm from the middle of `road` towards its lanes' side (negative: the other side),
+// `metres` along it from its point nearest `from` (negative: back towards its start), facing along it.
+truck_pose_t beside_road(const std::vector<route_point_t>& road, const vec3_t& from, const float metres,
+                         const float out)
+{
+    size_t at = nearest_route_point(road, 0, from);
+    for (float along = 0.0f; along < std::fabs(metres) * 100.0f && (metres < 0.0f ? at > 0 : at + 2 < road.size());) {
+        const size_t next = metres < 0.0f ? at - 1 : at + 1;
+        along += ground_distance(road[at].lane, road[next].lane);
+        at = next;
+    }
+    const vec3_t to_lanes = (road[at].lane - road[at].middle).normalized();
+    return {road[at].middle + to_lanes * out, (road[at + 1].lane - road[at].lane).normalized()};
 }
 
 // The heading's turn from `from` to `to` (radians), the short way round.
@@ -240,11 +259,22 @@ TEST_F(trailer_turn_test, the_cars_that_come_along_the_road_stop_short_of_a_trai
     ASSERT_NE(nearest_trailer(trailers, tracker_->pose().position), nullptr);
     const drawn_trailer_t lost = *nearest_trailer(trailers, tracker_->pose().position);
 
-    // Let go, the bobtail stops at the trailer's nose; the traffic runs near the player, so the driver
-    // backs it away down the road for 25 s, where the cars come along past the trailer.
-    hold_key("down", true);
-    ASSERT_TRUE(frames(static_cast<int>(25.0 / game_.frame_seconds())));
-    hold_key("down", false);
+    // Let go, the bobtail stands under the trailer's nose on the verge, turned back towards the quarry,
+    // the trailer's body reaching from its back across the road. The traffic comes from within a few
+    // hundred metres of the player, so the driver takes the truck beyond the trailer towards the station:
+    // out forwards along the verge past the trailer's rear, over to the far verge, and backed down it.
+    const truck_pose_t under = tracker_->pose();
+    const truck_pose_t past_rear = beside_road(road_, lost.kingpin, -25.0f, -750.0f);
+    const truck_pose_t far_verge = beside_road(road_, lost.kingpin, -60.0f, 800.0f);
+    const truck_pose_t down_the_road = beside_road(road_, lost.kingpin, 80.0f, 800.0f);
+    std::vector<route_point_t> out = curve_to(under, past_rear.position, past_rear.forward * -1.0f, -1);
+    const std::vector<route_point_t> over =
+        curve_to({past_rear.position, past_rear.forward * -1.0f}, far_verge.position, far_verge.forward * -1.0f, -1);
+    out.insert(out.end(), over.begin(), over.end());
+    manoeuvre(out, *tracker_, false, 90.0f, nullptr);
+    ASSERT_FALSE(HasFatalFailure()) << "the truck did not drive out from under its lost trailer";
+    manoeuvre(line_between(tracker_->pose().position, down_the_road.position, -1), *tracker_, true, 300.0f, nullptr);
+    ASSERT_FALSE(HasFatalFailure()) << "the truck did not back down the far verge beyond the trailer";
 
     const vec3_t side{-lost.forward.z, 0.0f, lost.forward.x};
     int came = 0;
