@@ -4,12 +4,32 @@
 #include "physics/cd_filter.h"
 #include "physics/cd_geo.h"
 #include "physics/contact_owner.h"
+#include "physics/phys_body.h"
+#include "physics/phys_state.h"
 
 namespace {
 
 bool has_owner(const cd_geo_t* geometry) { return geometry && geometry->owner_record; }
 
 int32_t kind_of(const cd_geo_t* geometry) { return geometry->owner_record->tag; }
+
+// Whether `moving` belongs to the one owner `trailer` lets through and is not moving against the
+// trailer's way out: backed the other way it would drive on into the trailer's body, and the trailer
+// holds it where it is.
+bool let_through(const cd_geo_t* moving, const contact_owner_t& trailer)
+{
+    if (trailer.lets_through_word == 0 || !moving || moving->owner_word != trailer.lets_through_word)
+        return false;
+    const cd_geo_t* const whole = moving->parent ? moving->parent : moving;
+    const phys_body_t* const body = whole->body;
+    if (!body || !body->current)
+        return true;
+    // The step's move once integrated, before that the way the body goes.
+    const vec3_t motion = (body->state_flags & phys_body_t::state_integrated)
+                              ? body->next.position - body->current->position
+                              : body->current->linear_velocity;
+    return motion.dot(trailer.way_out) >= 0.0f;
+}
 
 }  // namespace
 
@@ -23,8 +43,7 @@ int filter_contact_pair(uintptr_t, const cd_geo_t* moving, const cd_geo_t* candi
             return phys_pair_solid;
         if (kind_of(candidate) == contact_kind_trailer)
             return phys_pair_ignore;
-        const uint32_t lets_through = candidate->owner_record->lets_through_word;
-        if (lets_through != 0 && moving && moving->owner_word == lets_through)
+        if (let_through(moving, *candidate->owner_record))
             return phys_pair_ignore;
         if (kind_of(candidate) == contact_kind_kicked_box)
             return phys_pair_touch;

@@ -9,7 +9,7 @@
 // contact kind (physics/contact_kind.h). Answers are those of phys_pair_answer_t.
 
 // The player's truck against the world: towed trailers are ignored, kicked boxes are touched, the rest
-// (a parked trailer too, but for the truck it lets through) is solid; a moving trailer's body meets
+// (a parked trailer too, but for the truck it lets drive out) is solid; a moving trailer's body meets
 // nothing.
 int filter_contact_pair(uintptr_t user, const cd_geo_t* moving, const cd_geo_t* candidate);
 // Kicked boxes are ignored; any other owner is solid when the `cd_filter_t` at `user` lets its entity

@@ -8,6 +8,7 @@
 #include "physics/cd_filter.h"
 #include "physics/cd_geo_box.h"
 #include "physics/contact_owner.h"
+#include "physics/phys_body.h"
 
 namespace {
 
@@ -76,6 +77,30 @@ TEST_F(contact_filters_test, a_parked_trailer_lets_through_only_the_truck_it_nam
     trailer.owner_record = &trailer_record;
     EXPECT_EQ(filter_contact_pair(0, &truck, &trailer), phys_pair_ignore);
     EXPECT_EQ(filter_contact_pair(0, &other_truck, &trailer), phys_pair_solid);
+
+    // Only along its way out: standing or driving out it passes, backed the other way it is held, as it
+    // is by the step's integrated move once that is made.
+    trailer_record.way_out = {0.0f, 0.0f, -1.0f};
+    phys_body_t body;
+    body.set_geom(&truck);
+    const struct {
+        vec3_t velocity;
+        int answer;
+    } moves[] = {{{0.0f, 0.0f, 0.0f}, phys_pair_ignore},
+                 {{30.0f, 0.0f, -200.0f}, phys_pair_ignore},
+                 {{200.0f, 0.0f, 0.0f}, phys_pair_ignore},
+                 {{0.0f, 0.0f, 150.0f}, phys_pair_solid},
+                 {{-200.0f, 0.0f, 5.0f}, phys_pair_solid}};
+    for (const auto& move : moves) {
+        body.current->linear_velocity = move.velocity;
+        EXPECT_EQ(filter_contact_pair(0, &truck, &trailer), move.answer) << move.velocity.z;
+    }
+    body.current->linear_velocity = {0.0f, 0.0f, -200.0f};
+    body.next.position = body.current->position + vec3_t{0.0f, 0.0f, 4.0f};
+    body.state_flags |= phys_body_t::state_integrated;
+    EXPECT_EQ(filter_contact_pair(0, &truck, &trailer), phys_pair_solid) << "the integrated move backs";
+    body.clear_geom();
+
     trailer_record.lets_through_word = 0;
     EXPECT_EQ(filter_contact_pair(0, &truck, &trailer), phys_pair_solid);
 }

@@ -189,7 +189,21 @@ void car_trailor_e::detach()
     if (psm_t* const base = body_make_.models[2].model)
         api::psm_part_set_visible(base, trailer_make_.feet_part, true);
     rebuild_body(0);
-    contact_owner.lets_through_word = overlaps(truck) ? truck.word() : 0;
+    let_out(truck);
+}
+
+void car_trailor_e::let_out(const entity_handle_t truck)
+{
+    contact_owner.lets_through_word = 0;
+    if (!overlaps(truck) || !truck.add_use())
+        return;
+    // The trailer lies over the truck's back, behind its cab: the truck drives out forwards.
+    if (const auto* const tower = cached_cast<car_phys_e>(truck.resolve())) {
+        const vec3_t ahead = tower->vector_to_world({0.0f, 0.0f, -1.0f});
+        contact_owner.way_out = vec3_t{ahead.x, 0.0f, ahead.z}.normalized();
+        contact_owner.lets_through_word = truck.word();
+    }
+    truck.release();
 }
 
 bool car_trailor_e::overlaps(const entity_handle_t truck)

@@ -158,6 +158,8 @@ private:
     void read_base(const def_obj_t& keys, const char* make, const char* accessory, int variant);
     // Rebuilds the body in `mode` keeping its place and turn.
     void rebuild_body(int mode);
+    // Lets the truck `truck` drive out forwards when the trailer let go lies over it, or lets none through.
+    void let_out(entity_handle_t truck);
     // True when the body, where it stands, touches or overlaps the body of the vehicle `truck`.
     bool overlaps(entity_handle_t truck);
     // Takes the trailer's entity block out of the world (the next frame).

@@ -43,10 +43,15 @@ void player_coupling_t::attach_trailer()
         pager.pager_message("@@ui_stealing_trailer@@", 0);
         return;
     }
-    // A rig a save left hitched is hitched again at whatever angle it stood.
-    if ((trailer->get_kingpin_world() - truck_.get_position()).length() > 180.0f ||
-        (!reattach_ && !lined_up(truck_, *trailer))) {
+    if ((trailer->get_kingpin_world() - truck_.get_position()).length() > 180.0f) {
         truck_.drop_offer();
+        return;
+    }
+    // A rig a save left hitched is hitched again at whatever angle it stood. A trailer at hand but turned
+    // across the truck (one lost in a jack-knife) stays on offer, and the player is told to line up with
+    // it rather than that there is nothing to hitch.
+    if (!reattach_ && !lined_up(truck_, *trailer)) {
+        pager.pager_message("@@ui_hitch_line_up@@", 0);
         return;
     }
     truck_.sounds().play(player_sounds_t::snd_attach);

@@ -36,6 +36,7 @@ protected:
             along += ground_distance(route[keep].lane, route[keep + 1].lane);
             ++keep;
         }
+        road_ = route;
         route.resize(keep + 1);
         route_driver_t::settings_t road_speed;
         road_speed.top_speed = 12.0f;
@@ -62,6 +63,9 @@ protected:
     // left until the truck stops (at the verge's edge), then backing with the wheel held right, as a
     // player backs to turn round in three moves, until the trailer is lost or the truck stands.
     void turn_round(turn_round_t& out);
+
+    // The road from the quarry's gate to the weigh station, as tow_onto_the_road drove out along it.
+    std::vector<route_point_t> road_;
 };
 
 // The angle (degrees) between the truck's heading and the trailer's along the ground.
@@ -69,6 +73,21 @@ float articulation(const truck_pose_t& truck, const drawn_trailer_t& trailer)
 {
     const vec3_t t = vec3_t{truck.forward.x, 0.0f, truck.forward.z}.normalized();
     return std::acos(std::clamp(t.dot(trailer.forward), -1.0f, 1.0f)) * 57.29578f;
+}
+
+// The place `out` cm from the middle of `road` towards its lanes' side (negative: the other side),
+// `metres` along it from its point nearest `from` (negative: back towards its start), facing along it.
+truck_pose_t beside_road(const std::vector<route_point_t>& road, const vec3_t& from, const float metres,
+                         const float out)
+{
+    size_t at = nearest_route_point(road, 0, from);
+    for (float along = 0.0f; along < std::fabs(metres) * 100.0f && (metres < 0.0f ? at > 0 : at + 2 < road.size());) {
+        const size_t next = metres < 0.0f ? at - 1 : at + 1;
+        along += ground_distance(road[at].lane, road[next].lane);
+        at = next;
+    }
+    const vec3_t to_lanes = (road[at].lane - road[at].middle).normalized();
+    return {road[at].middle + to_lanes * out, (road[at + 1].lane - road[at].lane).normalized()};
 }
 
 // The heading's turn from `from` to `to` (radians), the short way round.
@@ -132,7 +151,8 @@ void trailer_turn_test::turn_round(turn_round_t& out)
 // A rig turned round on the road with the wheel held left at a walking pace keeps its trailer, which
 // follows at the angle a truck at full lock draws; stopped at the verge's edge and backed with the wheel
 // held the other way, the trailer swings further round until it stands past a right angle to the truck:
-// only then is it lost, the game's jack-knife. It stands level on its legs where it was lost.
+// only then is it lost, the game's jack-knife. It stands level on its legs where it was lost, and holds
+// the truck it lies across from backing on through it.
 TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into_a_jackknife)
 {
     tow_onto_the_road(GetParam(), 150.0f);
@@ -164,6 +184,23 @@ TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into
     tap("F10");
     ASSERT_TRUE(frames(10));
     keep_screenshots(std::string("turn_round_") + std::to_string(static_cast<int>(GetParam())) + "fps");
+
+    // Backed on for 3 s, the truck is held where the trailer lies across its back, not driven on through
+    // the trailer's nose; and T there says to line up with the trailer, not that there is nothing to hitch.
+    const vec3_t held = tracker_->pose().position;
+    hold_key("down", true);
+    for (int i = 0; i < static_cast<int>(3.0 / game_.frame_seconds()); ++i)
+        ASSERT_TRUE(step());
+    hold_key("down", false);
+    EXPECT_LT(ground_distance(tracker_->pose().position, held), 50.0f) << "the truck backed through its lost trailer";
+    tap("t");
+    bool line_up = false;
+    for (int i = 0; i < 10 && !line_up; ++i) {
+        ASSERT_TRUE(game_.frame());
+        line_up = screen_text().find("line the truck up") != std::string::npos;
+    }
+    EXPECT_TRUE(line_up) << screen_text();
+    EXPECT_EQ(screen_text().find("Nothing to hitch"), std::string::npos);
 }
 
 // A rig backed straight down the road with Down held for three seconds, at the walk reverse gives: the
@@ -222,11 +259,22 @@ TEST_F(trailer_turn_test, the_cars_that_come_along_the_road_stop_short_of_a_trai
     ASSERT_NE(nearest_trailer(trailers, tracker_->pose().position), nullptr);
     const drawn_trailer_t lost = *nearest_trailer(trailers, tracker_->pose().position);
 
-    // Let go, the bobtail stops at the trailer's nose; the traffic runs near the player, so the driver
-    // backs it away down the road for 25 s, where the cars come along past the trailer.
-    hold_key("down", true);
-    ASSERT_TRUE(frames(static_cast<int>(25.0 / game_.frame_seconds())));
-    hold_key("down", false);
+    // Let go, the bobtail stands under the trailer's nose on the verge, turned back towards the quarry,
+    // the trailer's body reaching from its back across the road. The traffic comes from within a few
+    // hundred metres of the player, so the driver takes the truck beyond the trailer towards the station:
+    // out forwards along the verge past the trailer's rear, over to the far verge, and backed down it.
+    const truck_pose_t under = tracker_->pose();
+    const truck_pose_t past_rear = beside_road(road_, lost.kingpin, -25.0f, -750.0f);
+    const truck_pose_t far_verge = beside_road(road_, lost.kingpin, -60.0f, 800.0f);
+    const truck_pose_t down_the_road = beside_road(road_, lost.kingpin, 80.0f, 800.0f);
+    std::vector<route_point_t> out = curve_to(under, past_rear.position, past_rear.forward * -1.0f, -1);
+    const std::vector<route_point_t> over =
+        curve_to({past_rear.position, past_rear.forward * -1.0f}, far_verge.position, far_verge.forward * -1.0f, -1);
+    out.insert(out.end(), over.begin(), over.end());
+    manoeuvre(out, *tracker_, false, 90.0f, nullptr);
+    ASSERT_FALSE(HasFatalFailure()) << "the truck did not drive out from under its lost trailer";
+    manoeuvre(line_between(tracker_->pose().position, down_the_road.position, -1), *tracker_, true, 300.0f, nullptr);
+    ASSERT_FALSE(HasFatalFailure()) << "the truck did not back down the far verge beyond the trailer";
 
     const vec3_t side{-lost.forward.z, 0.0f, lost.forward.x};
     int came = 0;
