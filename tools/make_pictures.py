@@ -548,6 +548,30 @@ def arrow(size, ground, colour, direction):
     return picture
 
 
+def board_arrow(size, colour, direction):
+    """A direction board's arrow: a broad head as tall as most of the plate and a thick shaft, filling
+    the plate from side to side, so that which way it points still reads from afar, where the plate
+    is a few pixels wide; pointing left, right or straight on (up)."""
+    picture = Picture(size, size)
+    mid = (size - 1) / 2
+    base = size // 2  # where the head meets the shaft, counted from the tail
+    for along in range(1, size - 1):
+        if along < base:
+            half = size * 5 / 32  # the shaft
+        else:
+            half = (size * 14 / 32) * (size - 1 - along) / (size - 1 - base)  # the head, narrowing to the tip
+        for across in range(size):
+            if abs(across - mid) > half:
+                continue
+            if direction == "right":
+                picture.set(along, across, colour)
+            elif direction == "left":
+                picture.set(size - 1 - along, across, colour)
+            else:
+                picture.set(across, size - 1 - along, colour)
+    return picture
+
+
 def tread(width, height, colour, lug):
     """A tyre track: translucent dark lugs across the track repeating along it (v), clear between them,
     so the road shows through the mark."""
@@ -762,7 +786,7 @@ def main():
     # Direction boards, their road backgrounds and the traders' labels. A board is light inside a blue
     # border, so that its names in black and its dark arrows read from afar.
     for direction in ("left", "right", "straight"):
-        write(data_dir, "shaders/signs/arrow_%s.png" % direction, arrow(32, (0, 0, 0, 0), (20, 20, 20, 255), direction))
+        write(data_dir, "shaders/signs/arrow_%s.png" % direction, board_arrow(32, (20, 20, 20, 255), direction))
     # The lane arrows painted on city roads: left, straight, straight or right, right.
     for name, directions in (("l", ("left",)), ("s", ("straight",)), ("sr", ("straight", "right")), ("r", ("right",))):
         picture = Picture(32, 32)
