@@ -209,6 +209,11 @@ void car_truck_e::take_requests()
         shift_from(1, false);
         break;
     }
+    // A gear the driver takes by hand is held as long as one the automatic box took: with the timer
+    // left running since the box's last shift up, a shift up by hand at low revs was taken back the
+    // frame after it engaged, so the key seemed to do nothing.
+    if (asked.shift_up || asked.shift_down)
+        truck_state_.shift_timer = 0.0f;
     if (asked.shift_up)
         shift_up(true);
     if (asked.shift_down)
