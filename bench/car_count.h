@@ -54,3 +54,21 @@ struct car_tally_t {
         state.counters["cars_in_sight"] = frames > 0.0 ? in_sight / frames : 0.0;
     }
 };
+
+// Times one game frame of `game` an iteration of `state`; after each, untimed, runs `between` and counts
+// the cars the next frame starts with. False, with the row skipped, when the game ends.
+template <class session_t, class between_t>
+bool time_frames(benchmark::State& state, session_t& game, car_tally_t& tally, between_t&& between)
+{
+    for (auto _ : state) {
+        if (!game.frame()) {
+            state.SkipWithError("the game ended");
+            return false;
+        }
+        state.PauseTiming();
+        between();
+        tally.add();
+        state.ResumeTiming();
+    }
+    return true;
+}

@@ -362,18 +362,12 @@ void BM_frame(benchmark::State& state, const char* map, const bool full_traffic,
     const vec3_t start = truck_position();
     const int paints_before = gfx_record_paints();
     car_tally_t tally;
-    for (auto _ : state) {
-        if (!game.frame()) {
-            state.SkipWithError("the game ended");
-            return;
-        }
-        state.PauseTiming();
+    const bool ran = time_frames(state, game, tally, [&] {
         if (full_traffic)
             top_up.run(truck_position());
-        // The cars the next frame starts with.
-        tally.add();
-        state.ResumeTiming();
-    }
+    });
+    if (!ran)
+        return;
     const vec3_t end = truck_position();
     // A painted row whose frames were not all painted timed something else.
     if (shown != shown_t::recorded && gfx_record_paints() - paints_before < state.iterations()) {

@@ -150,19 +150,14 @@ void BM_large_world(benchmark::State& state)
     route_driver_t driver(route_driver_t::lead_in(tracker->pose(), route, 1200.0f), settings);
     const vec3_t start = tracker->pose().position;
     car_tally_t tally;
-    for (auto _ : state) {
-        if (!game.frame()) {
-            state.SkipWithError("the game ended");
-            return;
-        }
-        state.PauseTiming();
+    const bool ran = time_frames(state, game, tally, [&] {
         if (tracker->update()) {
             driver.cap_speed(speed_behind_traffic(tracker->pose(), settings.top_speed));
             driver.step(tracker->pose(), dt);
         }
-        tally.add();
-        state.ResumeTiming();
-    }
+    });
+    if (!ran)
+        return;
     tally.report(state);
     driver.release_keys();
     state.counters["regions"] = regions;

@@ -17,6 +17,7 @@
 #include "common/engine_api.h"
 #include "common/game_context.h"
 #include "fuzz_data_root.h"
+#include "fuzz_engine.h"
 #include "game/economy/economy_ctrl.h"
 #include "game/economy/economy_def_files.h"
 
@@ -74,8 +75,8 @@ void check_numbers(const economy_ctrl_e& economy)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bound = bind_engine_for_tests();
-    if (!bound || size == 0)
+    fuzz_bind_engine();
+    if (size == 0)
         return 0;
     economy_def_files_t files = sample().files;
     def_file_t scenario = sample().scenario;

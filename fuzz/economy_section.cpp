@@ -7,12 +7,13 @@
 #include "engine/log.h"
 #include "common/engine_api.h"
 #include "economy_section_input.h"
+#include "fuzz_engine.h"
 #include "game/economy/economy_ctrl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bound = bind_engine_for_tests();
-    if (!bound || size == 0)
+    fuzz_bind_engine();
+    if (size == 0)
         return 0;
     economy_ctrl_e economy;
     fuzz_read_economy_section(data, size, economy, false);

@@ -11,12 +11,13 @@
 #include "common/engine_api.h"
 #include "common/format.h"
 #include "fuzz_data_root.h"
+#include "fuzz_engine.h"
 #include "game/highscores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bound = bind_engine_for_tests();
-    if (!bound || size == 0)
+    fuzz_bind_engine();
+    if (size == 0)
         return 0;
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] & 1)

@@ -11,6 +11,7 @@
 #include "engine/cache.h"
 #include "engine/log.h"
 #include "engine/vfs.h"
+#include "fuzz_engine.h"
 #include "common/engine_api.h"
 #include "road/segments/server/seg_server.h"
 
@@ -56,10 +57,8 @@ void check_tables(const seg_server_t& server)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bound = bind_engine_for_tests();
+    fuzz_bind_engine();
     static const std::filesystem::path file = mount_root();
-    if (!bound)
-        __builtin_trap();
     FILE* const out = std::fopen(file.c_str(), "wb");
     if (!out)
         __builtin_trap();

@@ -26,6 +26,7 @@
 #include "common/engine_api.h"
 #include "common/world_extent.h"
 #include "fuzz_data_root.h"
+#include "fuzz_engine.h"
 #include "road/segments/server/seg_server_def_file.h"
 #include "road/segments/server/seg_server_loader.h"
 #include "road/segments/server/seg_server.h"
@@ -98,8 +99,8 @@ void check_cities(const seg_server_t& server)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bound = bind_engine_for_tests();
-    if (!bound || size == 0)
+    fuzz_bind_engine();
+    if (size == 0)
         return 0;
     sample_t& loaded = sample();
     const size_t choice = data[0] % choice_count;

@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/vfs.h"
+#include "fuzz_engine.h"
 #include "common/engine_api.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/body/car_truck.h"
@@ -66,8 +67,9 @@ bool mount()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = bind_engine_for_tests() && mount();
-    if (!ready)
+    fuzz_bind_engine();
+    static const bool mounted = mount();
+    if (!mounted)
         __builtin_trap();
     const char* const text = reinterpret_cast<const char*>(data);
     const void* const nul = std::memchr(data, 0, size);

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/gfx_frame.h"
 #include "engine/gfx_record.h"
@@ -75,6 +77,16 @@ dialog_control_t* control_of(HWND window)
             if (control.get() == window)
                 return control.get();
     return nullptr;
+}
+
+// Turns switch `flag` of control `window` to `on`, answering how it stood before; nothing when `window`
+// is no control.
+std::optional<bool> set_switch(HWND window, bool dialog_control_t::*flag, bool on)
+{
+    dialog_control_t* control = control_of(window);
+    if (!control)
+        return std::nullopt;
+    return std::exchange(control->*flag, on);
 }
 
 dialog_control_t* item_of(HWND dialog_handle, int id)
@@ -474,22 +486,13 @@ ENGINE_API LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM
 
 ENGINE_API BOOL EnableWindow(HWND window, BOOL enable)
 {
-    dialog_control_t* control = control_of(window);
-    if (!control)
-        return FALSE;
-    const BOOL was_disabled = control->enabled ? FALSE : TRUE;
-    control->enabled = enable != FALSE;
-    return was_disabled;
+    const std::optional<bool> was_enabled = set_switch(window, &dialog_control_t::enabled, enable != FALSE);
+    return was_enabled && !*was_enabled ? TRUE : FALSE;
 }
 
 ENGINE_API BOOL ShowWindow(HWND window, int command)
 {
-    dialog_control_t* control = control_of(window);
-    if (!control)
-        return FALSE;
-    const BOOL was_visible = control->visible ? TRUE : FALSE;
-    control->visible = command != SW_HIDE;
-    return was_visible;
+    return set_switch(window, &dialog_control_t::visible, command != SW_HIDE).value_or(false) ? TRUE : FALSE;
 }
 
 ENGINE_API BOOL SetWindowTextA(HWND window, LPCSTR text)

@@ -9,10 +9,7 @@
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P menu_pages_case.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/expect_shown.cmake")
-file(REMOVE_RECURSE "${HOME}")
-set(drawn "${HOME}/drawn.txt")
-run_host("the run" --frames 1620 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-         --drawn-text "${drawn}" -default_controls)
+run_drawn(1620)
 if(out MATCHES "cannot read [^\n]*|<pml_buffer_t> [^\n]*")
   message(FATAL_ERROR "the run read a missing file or refused a text: ${CMAKE_MATCH_0}")
 endif()

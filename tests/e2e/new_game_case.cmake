@@ -7,10 +7,7 @@
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P new_game_case.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/expect_shown.cmake")
-file(REMOVE_RECURSE "${HOME}")
-set(drawn "${HOME}/drawn.txt")
-run_host("the run" --frames 760 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-         --drawn-text "${drawn}" -default_controls)
+run_drawn(760)
 include("${CMAKE_CURRENT_LIST_DIR}/check_screenshot.cmake")
 # The form shows the colour chosen, the third row, in the green of every list's chosen row round its
 # swatch, and no other row so (the first row, whose swatch is the green colour, shows the list's grey

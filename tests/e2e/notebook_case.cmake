@@ -7,10 +7,7 @@
 # the markers they choose.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P notebook_case.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
-file(REMOVE_RECURSE "${HOME}")
-set(drawn "${HOME}/drawn.txt")
-run_host("the run" --frames 1440 --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-         --drawn-text "${drawn}" -default_controls)
+run_drawn(1440)
 if(out MATCHES "cannot insert window|cannot be spawned|unknown command")
   message(FATAL_ERROR "a window or an entity could not be made:\n${out}")
 endif()

@@ -3,14 +3,11 @@
 # lines per screenshot (texts, models); fails unless there are `shots` screenshots.
 include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 function(photographed_run frames shots out_lines)
-  file(REMOVE_RECURSE "${HOME}")
-  set(drawn "${HOME}/drawn.txt")
   set(start -map mainland)
   if(MAIN_MENU)
     set(start)
   endif()
-  run_host("the run" --frames ${frames} --input "${INPUT}" --data "${DATA}" --home "${HOME}"
-           --drawn-text "${drawn}" ${start} -default_controls)
+  run_drawn(${frames} ${start})
   file(STRINGS "${drawn}" lines)
   list(LENGTH lines count)
   math(EXPR expected "${shots} * 2")

@@ -17,3 +17,15 @@ function(first_run config)
     message(FATAL_ERROR "the first run wrote no ${config}:\n${out}")
   endif()
 endfunction()
+
+# run_drawn(frames ARGS...): a run of `frames` frames with the input script INPUT in a fresh HOME, the
+# default keys bound, that writes what each screenshot's frame drew (--drawn-text) to the file it names
+# `drawn`; ARGS go to the host besides. Leaves `out` as run_host does.
+function(run_drawn frames)
+  file(REMOVE_RECURSE "${HOME}")
+  set(drawn "${HOME}/drawn.txt")
+  run_host("the run" --frames ${frames} --input "${INPUT}" --data "${DATA}" --home "${HOME}"
+           --drawn-text "${drawn}" ${ARGN} -default_controls)
+  set(out "${out}" PARENT_SCOPE)
+  set(drawn "${drawn}" PARENT_SCOPE)
+endfunction()
