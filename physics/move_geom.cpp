@@ -6,6 +6,7 @@
 #include "common/engine_api.h"
 #include "physics/body_callback.h"
 #include "physics/cd_geo.h"
+#include "physics/contact_separation.h"
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
 
@@ -58,6 +59,19 @@ vec3_t contact_normal(const phys_contact_t& contact)
     item.request = cd_item_t::request_plane;
     contact.second->get_item(item, 1);
     return translate_plane(item.plane, contact.second->pose.position).xyz();
+}
+
+// The directions a contact holds the body back along: the ways its boxes leave the triangle met by the
+// least travel, or that triangle's plane for a body that is not boxes. The plane alone held a truck
+// whose nose met the upright end of a wall: its normal lies across the truck's heading, so a slide along
+// it drove the nose on into the end, and a motion turned away from the wall made no constraint at all.
+int contact_normals(const phys_contact_t& contact, vec3_t (&out)[most_separations])
+{
+    const int count = contact_separations(contact, out, most_separations);
+    if (count > 0)
+        return count;
+    out[0] = contact_normal(contact);
+    return 1;
 }
 
 // True when two normals are equal within same_normal_tolerance in every component.
@@ -268,15 +282,19 @@ private:
     {
         constraints_.remove_all();
         for (auto* node = contacts_.last(); node && node->value().constraint; node = node->prev()) {
-            const vec3_t normal = contact_normal(node->value());
-            if (remaining.dot(normal) > 0.0f)
-                continue;
-            bool known = false;
-            for (const phys_constraint_t& held : constraints_)
-                known |= same_normal(held.first_normal, normal);
-            if (!known)
-                constraints_.append({normal, vec3_t(), phys_constraint_t::plane, reached_.position, remaining,
-                                     next_.linear_velocity, next_.angular_velocity});
+            vec3_t normals[most_separations];
+            const int count = contact_normals(node->value(), normals);
+            for (int i = 0; i < count; ++i) {
+                const vec3_t& normal = normals[i];
+                if (remaining.dot(normal) > 0.0f)
+                    continue;
+                bool known = false;
+                for (const phys_constraint_t& held : constraints_)
+                    known |= same_normal(held.first_normal, normal);
+                if (!known)
+                    constraints_.append({normal, vec3_t(), phys_constraint_t::plane, reached_.position, remaining,
+                                         next_.linear_velocity, next_.angular_velocity});
+            }
         }
     }
 
@@ -290,10 +308,12 @@ private:
             const vec3_t followed = constraints_.first()->value().first_normal;
             for (auto* node = contacts_.last();
                  node && node->value().constraint && node->value().second_item != cd_item_none; node = node->prev()) {
-                const vec3_t met = contact_normal(node->value());
-                if (remaining.dot(met) <= 0.0f && std::fabs(followed.dot(met)) <= parallel_planes_dot)
-                    constraints_.append({followed, met, phys_constraint_t::edge, reached_.position, remaining,
-                                         next_.linear_velocity, next_.angular_velocity});
+                vec3_t met[most_separations];
+                const int count = contact_normals(node->value(), met);
+                for (int i = 0; i < count; ++i)
+                    if (remaining.dot(met[i]) <= 0.0f && std::fabs(followed.dot(met[i])) <= parallel_planes_dot)
+                        constraints_.append({followed, met[i], phys_constraint_t::edge, reached_.position, remaining,
+                                             next_.linear_velocity, next_.angular_velocity});
             }
         }
         constraints_.remove_first();

@@ -1,8 +1,10 @@
 // A truck-sized body beside a one-sided wall, as the road's walls stand on its skirt: met from its front
-// the wall pushes it back out along its face, whichever of the face's features lies nearest.
+// the wall pushes it back out along its face, whichever of the face's features lies nearest; nose-on
+// against its upright end the truck slides off that end along its own front.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "engine/axial.h"
@@ -157,6 +159,42 @@ TEST_F(wall_end_test, a_wall_met_from_its_front_stops_a_truck_and_one_met_from_b
             physics_->step(step_seconds);
         EXPECT_LT(truck->body->current->position.z + 350.0f, 0.0f) << "the wall held the truck from behind";
     }
+}
+
+// A truck nose-on against a wall's upright end, the end 60 cm right of its nose's middle and its nose's
+// right corner past the wall's line where the wall has not begun, driven forward at 3 m/s with the wheel
+// turned 20 degrees away from the wall and turning on that way: its nose slides off the end along its own
+// front and it drives away, upright wall or leaning, square to it or turned in at 20 or 45 degrees. Slid
+// along the wall's plane instead, which lies across its heading, it stood at the end for good.
+TEST_F(wall_end_test, a_truck_nose_on_against_the_end_of_a_wall_drives_off_it_with_the_wheel_turned_away)
+{
+    constexpr float radians = 0.017453292f;
+    constexpr float speed = 300.0f;
+    constexpr float turned_away = -20.0f * radians;
+    constexpr int steps = 300;
+    for (const float lean : {0.0f, 100.0f})
+        for (const float degrees : {0.0f, 20.0f, 45.0f}) {
+            SCOPED_TRACE(testing::Message() << "lean " << lean << " cm, turned in " << degrees << " degrees");
+            // The wall runs from its end at the origin along -z, its front facing -x where the road is.
+            build_wall({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -3000.0f}, {-lean, 500.0f, 0.0f}, {-lean, 500.0f, -3000.0f});
+            const float in = degrees * radians;
+            const quat_t turn(0.0f, std::sin(-0.5f * in), 0.0f, std::cos(-0.5f * in));
+            const vec3_t forward = turn.rotate({0.0f, 0.0f, -1.0f});
+            const vec3_t right = turn.rotate({1.0f, 0.0f, 0.0f});
+            // The chassis's front face half a centimetre short of the end, 60 cm above the wall's foot.
+            const vec3_t centre = vec3_t(0.0f, 60.0f, 0.0f) - forward * 350.5f - right * 60.0f;
+            driven_truck_e* const truck = place_truck(centre, turn, 0.0f);
+            const vec3_t heading(std::sin(in + turned_away), 0.0f, -std::cos(in + turned_away));
+            for (int i = 0; i < steps; ++i) {
+                truck->body->current->linear_velocity = heading * speed;
+                truck->body->current->angular_velocity = {0.0f, 0.3f, 0.0f};
+                physics_->step(step_seconds);
+            }
+            const vec3_t moved = truck->body->current->position - centre;
+            EXPECT_GT(std::hypot(moved.x, moved.z), 0.5f * speed * step_seconds * steps)
+                << "the wall's end held the truck, " << moved.x << " " << moved.z << " from where it stood";
+            clear_scene();
+        }
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 // truck is driven off the yards' edges onto the lower ground beside them, past the corners of Brenmoor's
 // crossing and of the crossing north of the quarry road, into the quarry yard's far corners and against
 // the leaning walls of the yards' entry roads, and back onto the yard or the road within 30 s with the
-// keys alone (backing off first where it stands nose-on against a wall's end); from the dark field 10 m
-// and 28 m beyond a verge, square and at an angle, at the 15 frames a second of a window drawn in
-// software too. Through the gaps the open roads' walls leave (a street's end, a station or a junction
+// keys alone (backing off first where the way back lies behind it, forwards off a wall's end); from the
+// dark field 10 m and 28 m beyond a verge, square and at an angle, at the 15 frames a second of a window
+// drawn in software too. Through the gaps the open roads' walls leave (a street's end, a station or a junction
 // laid into the road, a yard beside its entry road) the truck goes out into the field beyond a wall and
 // comes back onto the road through it, square at speed or at an angle slowly.
 #include <gtest/gtest.h>
@@ -520,8 +520,9 @@ const lost_place_t lost_places[] = {
     {"Brenmoor_against_the_entry_roads_wall", "Brenmoor", against_the_entry_roads_wall_from_the_start, 0.0f,
      along_the_entry_road_from_the_wall, on_the_entry_road_from_the_start},
     // Halvik's entry road is straight, so the same way leaves its lane just where the road's wall
-    // begins, 20 m beyond the yard: the truck stands nose-on against the wall's end and backs off it.
-    {"Halvik_against_the_entry_roads_wall", "Halvik", against_the_entry_roads_wall_from_the_start, 6.0f,
+    // begins, 20 m beyond the yard: the truck stands nose-on against the wall's end and drives forwards
+    // off it, the wheel turned back towards the road. It once stood there for good with Up held.
+    {"Halvik_against_the_entry_roads_wall", "Halvik", against_the_entry_roads_wall_from_the_start, 0.0f,
      along_the_entry_road_from_the_wall, on_the_entry_road_from_the_start},
     {"Halvik_into_the_entry_roads_right_wall", "Halvik", into_the_entry_roads_right_wall, 0.0f,
      away_from_the_right_wall, on_the_entry_road},
