@@ -618,17 +618,19 @@ def read_font_metrics(path):
     return metrics
 
 
-def write(data_dir, relative, picture, shader=True, clamped_v=False):
+def write(data_dir, relative, picture, shader=True, clamped_v=False, additive=False):
     """Writes the picture and, with `shader`, the shader beside it naming its size; `clamped_v` has the
     shader draw the picture once from top to bottom instead of repeating it, so its top and bottom rows
-    do not blend into each other where it ends."""
+    do not blend into each other where it ends; `additive` has it add its colour to what lies behind it
+    (a glow, whose black adds nothing)."""
     path = os.path.join(data_dir, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as out:
         out.write(picture.png())
     if shader:
         with open(path[:-4] + ".shd", "w") as out:
-            out.write("texture %d %d\n" % (picture.width, picture.height) + ("clamp_v\n" if clamped_v else ""))
+            out.write("texture %d %d\n" % (picture.width, picture.height) + ("clamp_v\n" if clamped_v else "") +
+                      ("additive\n" if additive else ""))
 
 
 def main():
@@ -702,7 +704,8 @@ def main():
                                                           (0, 0, 0, 0)), clamped_v=True)
     write(data_dir, "shaders/skies/scll.png", clouds(64, (255, 255, 255, 200), 5))
     write(data_dir, "shaders/skies/sclh.png", clouds(64, (240, 244, 250, 140), 6))
-    write(data_dir, "shaders/skies/sun.png", disc(64, (255, 244, 200, 255), 0.5))
+    # The sun is a glow over the sky: its colour fades to black at dusk and dawn, which must add nothing.
+    write(data_dir, "shaders/skies/sun.png", disc(64, (255, 244, 200, 255), 0.5), additive=True)
 
     # The vehicle makes' surfaces, by the name of the shader the make generator wrote. A paint's own cell
     # is as grey as the body's: the truck's paint colour tints it, so the cab shows the colour its record

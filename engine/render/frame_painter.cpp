@@ -420,6 +420,19 @@ const gl_picture_t& shader_picture(const std::string_view shader_path)
     return picture_texture(picture_path_of(path), shader && shader->clamped_v);
 }
 
+// A shader that says "additive" (a glow: the sun) adds what it draws to what lies behind it, so that
+// where its colour is black it changes nothing.
+void blend_as_shader(gl_batch_state_t& state, const std::string_view shader_path)
+{
+    if (shader_path.empty())
+        return;
+    const gfx_shader_t* const shader = gfx_shader_precache(std::string(shader_path).c_str());
+    if (shader && shader->additive) {
+        state.blended = 1;
+        state.additive = 1;
+    }
+}
+
 // Lights a batch by one directional light.
 void light_state(gl_batch_state_t& state, const r_light_t& light)
 {
@@ -436,6 +449,7 @@ void paint_proto(painter_t& painter, const gfx_recorded_proto_t& proto)
 {
     const render_matrix_t frame = render_matrix_t::from(proto.frame);
     gl_batch_state_t state = painter.world(proto.place, render_matrix_t::identity(), shader_picture(proto.shader_path));
+    blend_as_shader(state, proto.shader_path);
     if (proto.lit_by_light)
         light_state(state, proto.light);
     const float none[3] = {0, 0, 0};
@@ -452,6 +466,7 @@ void paint_data(painter_t& painter, const gfx_recorded_data_t& data)
     const gl_picture_t& picture = shader_picture(data.shader_path);
     const bool with_world = (data.flags & gfx_data_world) != 0 && !data.place.in_ui;
     gl_batch_state_t state = with_world ? painter.world(data.place, world, picture) : painter.overlay(world, picture);
+    blend_as_shader(state, data.shader_path);
     state.depth_write = 0;
     const std::vector<gl_vertex_t> vertices = geometry_vertices(data.geometry, data.primitive, data.position, nullptr);
     painter.add(state, vertices.data(), vertices.size());
@@ -483,6 +498,7 @@ void paint_model(painter_t& painter, const gfx_recorded_model_t& model)
     const gl_picture_t& picture =
         model.geometry.texcoords.empty() ? picture_white() : shader_picture(model.shader_path);
     gl_batch_state_t state = painter.world(model.place, render_matrix_t::identity(), picture);
+    blend_as_shader(state, model.shader_path);
     if (model.lit_by_light)
         light_state(state, model.light);
     const float none[3] = {0, 0, 0};
@@ -504,7 +520,9 @@ void paint_sprites(painter_t& painter, const gfx_recorded_sprites_t& record)
         gfx_recorded_place_t place = record.place;
         const render_matrix_t identity = render_matrix_t::identity();
         std::copy(identity.m, identity.m + 16, place.camera);
-        return painter.world(place, identity, shader_picture(record.shader_path));
+        gl_batch_state_t sprites = painter.world(place, identity, shader_picture(record.shader_path));
+        blend_as_shader(sprites, record.shader_path);
+        return sprites;
     }();
     std::vector<gl_vertex_t> vertices;
     for (const gfx_sprite_t& sprite : record.sprites) {

@@ -178,7 +178,7 @@ bool gl_same_state(const gl_batch_state_t& a, const gl_batch_state_t& b)
 {
     return std::memcmp(a.transform, b.transform, sizeof a.transform) == 0 && a.texture == b.texture &&
            a.lines == b.lines && a.depth_test == b.depth_test && a.depth_write == b.depth_write && a.lit == b.lit &&
-           a.blended == b.blended && a.at_far_end == b.at_far_end &&
+           a.blended == b.blended && a.additive == b.additive && a.at_far_end == b.at_far_end &&
            std::memcmp(a.ambient, b.ambient, sizeof a.ambient) == 0 &&
            std::memcmp(a.diffuse, b.diffuse, sizeof a.diffuse) == 0 &&
            std::memcmp(a.light_direction, b.light_direction, sizeof a.light_direction) == 0 &&
@@ -221,7 +221,10 @@ bool gl_draw(const gl_batch_state_t& state, const std::vector<gl_vertex_t>& vert
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     if (state.blended) {
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (state.additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
         glDisable(GL_BLEND);
     }

@@ -24,6 +24,7 @@ struct gl_batch_state_t {
     int depth_write = 1;           // with depth_test: 1 also writes it
     int lit = 0;                   // 1 applies the light below
     int blended = 1;               // 1 blends by alpha; 0 for a batch whose every texel and vertex is opaque
+    int additive = 0;              // with blended: 1 adds the colour times its alpha to what is there (a glow)
     float ambient[3] = {0, 0, 0};
     float diffuse[3] = {0, 0, 0};
     float light_direction[3] = {0, 1, 0};  // towards the light, unit

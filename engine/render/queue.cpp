@@ -104,6 +104,7 @@ const gfx_shader_t* make_shader(const std::string& path)
         slot->height = 256;
         slot->has_texture = false;
         slot->clamped_v = false;
+        slot->additive = false;
         slot->has_paint = false;
         // A missing file is no fault (most shaders name no size); a bad one is reported by the reader.
         std::string text;
@@ -117,6 +118,7 @@ const gfx_shader_t* make_shader(const std::string& path)
                 slot->height = file.height;
             }
             slot->clamped_v = file.clamped_v;
+            slot->additive = file.additive;
             slot->has_paint = file.has_paint_rect;
             for (int k = 0; k < 4 && file.has_paint_rect; ++k)
                 slot->paint_uv[k] =

@@ -57,18 +57,23 @@ const bool shader_kind_registered = [] {
 
 bool shader_resource_parse(std::string_view text, const std::string& source, shader_resource_t& out)
 {
-    // At most one "texture WIDTH HEIGHT" line, one "clamp_v" and one "paint_rect"; nothing else.
+    // At most one "texture WIDTH HEIGHT" line, one "clamp_v", one "additive" and one "paint_rect"; nothing
+    // else.
     out = shader_resource_t{};
     scanner_t scanner(text, source);
     token_t token;
     int paint_line = 0;
     while (scanner.next(token)) {
-        if (token.kind == token_kind_t::word && token.text == "clamp_v") {
-            if (out.clamped_v) {
-                scanner.fail(token.line, "clamp_v given twice");
+        bool* const flag = token.kind != token_kind_t::word ? nullptr
+                           : token.text == "clamp_v"        ? &out.clamped_v
+                           : token.text == "additive"       ? &out.additive
+                                                            : nullptr;
+        if (flag) {
+            if (*flag) {
+                scanner.fail(token.line, "%s given twice", token.text.c_str());
                 return false;
             }
-            out.clamped_v = true;
+            *flag = true;
             continue;
         }
         if (token.kind == token_kind_t::word && token.text == "paint_rect") {

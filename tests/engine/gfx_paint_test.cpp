@@ -648,6 +648,49 @@ TEST_F(gfx_paint_test, the_clear_corners_of_a_sprite_hide_nothing_drawn_behind_i
     EXPECT_GT(white, 100) << "the flake itself is drawn";
 }
 
+// A glow drawn through an additive shader (the sun over the sky) adds its colour to what lies behind
+// it: faded to black at dawn and dusk it leaves the sky as it was instead of covering it with a dark
+// disc, and a grey glow brightens the sky by its grey. Through a plain shader the same black covers it.
+TEST_F(gfx_paint_test, an_additive_shader_adds_its_colour_so_its_black_adds_nothing)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    write_data_file("shaders/glow.shd", "additive\n");
+    write_data_file("shaders/plain.shd", "");
+    const uint32_t sky = 0x204060u;
+    const struct {
+        const char* shader;
+        uint32_t colour;
+        uint32_t colour_drawn;  // what the glow's pixels show
+    } cases[] = {
+        {"/shaders/glow.shd", 0xff000000u, sky},
+        {"/shaders/glow.shd", 0xff404040u, 0x6080a0u},
+        {"/shaders/plain.shd", 0xff000000u, 0x000000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shader + std::string(" ") + std::to_string(c.colour));
+        captured = golden_picture_t{};
+        begin_view_frame(0xff204060);
+        const float at[3] = {0.0f, 150.0f, -2500.0f};
+        gfx_sprite_t glow{{at[0], at[1], at[2]}, c.colour, 1.0f, 0.0f, {0, 0}, {1, 1}, nullptr};
+        gfx_sprite(gfx_shader_precache(c.shader), at, 400.0f, 1, &glow, 1.0f, 1.0f, 0, -1.0f);
+        end_view_frame();
+        ASSERT_EQ(captured.width, 640);
+        int in_colour = 0;
+        int changed = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                in_colour += pixel(x, y) == c.colour_drawn;
+                changed += pixel(x, y) != sky;
+            }
+        if (c.colour_drawn == sky)
+            EXPECT_EQ(changed, 0) << "the black glow leaves the sky as it was";
+        else
+            EXPECT_GT(in_colour, 100) << "the glow covers a patch of the view in its colour";
+        EXPECT_EQ(pixel(5, 5), sky) << "the sky beside it is the clear colour";
+    }
+}
+
 TEST_F(gfx_paint_test, without_egl_the_capture_is_the_clear_colour_and_says_so_once)
 {
     gfx_record_forbid_painting(true);

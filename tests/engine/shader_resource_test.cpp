@@ -31,6 +31,7 @@ TEST_F(shader_resource_test, a_shader_file_gives_its_texture_size_through_the_ca
 {
     write_data_file("shaders/frame.shd", "// a frame corner\ntexture 32 0x10\n");
     write_data_file("shaders/wall.shd", "texture 64 64\nclamp_v\n");
+    write_data_file("shaders/glow.shd", "additive texture 64 64\n");
     write_data_file("shaders/paint.shd", "paint_rect 0 0 16 8\ntexture 64 32\n");
     write_data_file("shaders/plain.shd", "");
     const gfx_shader_t frame = cached_shader("/shaders/frame.shd");
@@ -42,6 +43,10 @@ TEST_F(shader_resource_test, a_shader_file_gives_its_texture_size_through_the_ca
     EXPECT_TRUE(wall.has_texture);
     EXPECT_TRUE(wall.clamped_v);
     EXPECT_FALSE(wall.has_paint);
+    EXPECT_FALSE(wall.additive);
+    const gfx_shader_t glow = cached_shader("/shaders/glow.shd");
+    EXPECT_TRUE(glow.additive);
+    EXPECT_EQ(glow.width, 64);
     const gfx_shader_t paint = cached_shader("/shaders/paint.shd");
     EXPECT_TRUE(paint.has_paint);
     EXPECT_FLOAT_EQ(paint.paint_uv[2], 0.25f);
@@ -50,6 +55,7 @@ TEST_F(shader_resource_test, a_shader_file_gives_its_texture_size_through_the_ca
         const gfx_shader_t shader = cached_shader(path);
         EXPECT_FALSE(shader.has_texture) << path;
         EXPECT_FALSE(shader.clamped_v) << path;
+        EXPECT_FALSE(shader.additive) << path;
         EXPECT_EQ(shader.width, 256) << path;
     }
 }
@@ -66,6 +72,7 @@ TEST_F(shader_resource_test, a_bad_shader_file_is_reported_once_and_keeps_the_de
         {"texture 8 8.5", "the texture height \"8.5\" is no whole number"},
         {"texture 8 8 texture 4 4", "texture given twice"},
         {"texture 8 8 clamp_v clamp_v", "clamp_v given twice"},
+        {"additive texture 8 8 additive", "additive given twice"},
         {"texture 8 8 paint_rect 0 0 4 4 paint_rect 0 0 4 4", "paint_rect given twice"},
         {"texture 8 8 paint_rect 0 0 9 4", "the paint_rect is no rectangle inside the texture"},
         {"texture 8 8 paint_rect 4 0 2 4", "the paint_rect is no rectangle inside the texture"},

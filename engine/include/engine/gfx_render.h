@@ -17,6 +17,7 @@ struct gfx_shader_t {
     int32_t height;
     bool has_texture;  // the shader file named a texture size
     bool clamped_v;    // the shader file said "clamp_v": its picture's v does not repeat
+    bool additive;     // the shader file said "additive": what it draws adds to what lies behind it
     // With has_paint: the texture coordinates (u0, v0, u1, v1) of its "paint_rect", the only faces a
     // model's draw colour tints.
     bool has_paint;

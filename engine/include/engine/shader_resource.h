@@ -8,7 +8,8 @@
 // bottom rows must not blend into each other as a repeating picture's do; and at most one line
 // "paint_rect LEFT TOP RIGHT BOTTOM", the pixels of the texture that show a vehicle's paint: a model's
 // draw colour tints only the faces textured from there, the others keep their own colours (a black
-// truck's windows and lamps stay glass and lamps). The
+// truck's windows and lamps stay glass and lamps); and at most one word "additive" for a glow (the sun)
+// whose colour is added to what lies behind it, so that its black adds nothing. The
 // renderer reads them for its shader records (`gfx_shader_t`), which is also the object of a shader's
 // resource-cache item (`mm_precache("/shaders/x.shd")`); see docs/formats.md, "Graphics".
 
@@ -18,6 +19,7 @@ struct shader_resource_t {
     int32_t width = 0;         // the texture's size in pixels, 0 without a texture
     int32_t height = 0;
     bool clamped_v = false;  // the picture's v is clamped to its edges, not repeated
+    bool additive = false;   // drawn by adding its colour (times its alpha) to what lies behind it
     bool has_paint_rect = false;
     int32_t paint_rect[4] = {0, 0, 0, 0};  // left, top, right, bottom in pixels of the texture
 };
