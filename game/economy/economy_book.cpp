@@ -1,8 +1,5 @@
 #include "game/economy/economy_book.h"
 
-#include <cstdio>
-
-#include "engine/check.h"
 #include "common/loading_screen.h"
 #include "game/economy/economy_defs.h"
 
@@ -24,7 +21,7 @@ void economy_book_t::load_definitions(const economy_def_files_t& files, const ga
     loading_screen_progress(1, 7);
     drivers_.replace(load_driver_defs(files.drivers, cities, cargos_, cargos_.specials()));
     loading_screen_progress(2, 7);
-    traders_.replace(load_trader_defs(files.traders, cities, cargos_, cargos_.specials()));
+    trade_map_.replace_traders(load_trader_defs(files.traders, cities, cargos_, cargos_.specials()));
     cities_.replace(std::move(cities));
     loading_screen_progress(3, 7);
     fleet_.replace_dealers(load_dealer_defs(files.dealers));
@@ -49,55 +46,17 @@ void economy_book_t::assign_truck(const int32_t company, const int32_t slot, con
 
 void economy_book_t::clear()
 {
-    docks_.clear();
+    trade_map_.clear();
     cargos_.clear();
     cities_.clear();
     drivers_.clear();
-    traders_.clear();
     job_board_.clear();
     fleet_.clear();
-    routes_.clear();
-}
-
-bool economy_book_t::count_down_time(const float seconds)
-{
-    career_.time_left -= seconds;
-    if (career_.time_left > 0.0f)
-        return true;
-    career_.time_left = -1.0f;
-    return false;
-}
-
-void economy_book_t::set_terms(const float time_left, const int32_t goal_kind, const int32_t goal_target,
-                               const char* const instructions)
-{
-    career_.time_left = time_left;
-    career_.goal_kind = goal_kind;
-    career_.goal_target = goal_target;
-    std::snprintf(career_.instructions, sizeof career_.instructions, "%s", instructions ? instructions : "");
-}
-
-void economy_book_t::start_at_level(const int32_t level)
-{
-    career_.level = level;
-    if (career_.time_left > 0.0f)
-        career_.time_left *= static_cast<float>(2 - level) * 0.1f + 1.0f;
-}
-
-bool economy_book_t::end_career(const int32_t outcome, const int32_t reason)
-{
-    kv_assert(outcome == 1 || outcome == -1);
-    if (career_.outcome != 0)
-        return false;
-    if (reason != game_over_none)
-        career_.game_over_reason = reason;
-    career_.outcome = outcome;
-    return true;
 }
 
 int32_t economy_book_t::trader_city(const int32_t trader) const
 {
-    return traders_.has(trader) ? traders_[static_cast<size_t>(trader)].city : -1;
+    return traders().has(trader) ? traders()[static_cast<size_t>(trader)].city : -1;
 }
 
 int32_t economy_book_t::job_source_city(const int32_t job) const
@@ -115,15 +74,15 @@ bool economy_book_t::job_route_distance(const int32_t job, route_view_t& out, bo
     if (job < 0 || job > job_board_.count())
         return false;
     const job_t& record = job_board_[static_cast<size_t>(job)];
-    if (!traders_.has(record.source) || !traders_.has(record.destination))
+    if (!traders().has(record.source) || !traders().has(record.destination))
         return false;
-    const int32_t s = traders_[static_cast<size_t>(record.source)].dock;
-    const int32_t d = traders_[static_cast<size_t>(record.destination)].dock;
+    const int32_t s = traders()[static_cast<size_t>(record.source)].dock;
+    const int32_t d = traders()[static_cast<size_t>(record.destination)].dock;
     if (s < 0 || d < 0)
         return false;
     out_forward = s < d;
-    return out_forward ? routes_.get(static_cast<uint16_t>(s), static_cast<uint16_t>(d), out)
-                       : routes_.get(static_cast<uint16_t>(d), static_cast<uint16_t>(s), out);
+    return out_forward ? routes().get(static_cast<uint16_t>(s), static_cast<uint16_t>(d), out)
+                       : routes().get(static_cast<uint16_t>(d), static_cast<uint16_t>(s), out);
 }
 
 int32_t economy_book_t::job_pay(const int32_t job, const int32_t company, const int32_t truck, const float damage,

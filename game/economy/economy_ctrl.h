@@ -164,17 +164,19 @@ private:
     economy_world_t* bridge_world_ = nullptr;
     economy_world_t* world_ = nullptr;
     bool registered_ = false;
-    // The companies', the drivers', the fleet's, the cities', the cargos' and the jobs' records, read
-    // through the book and changed by the parts handed them here.
+    // The companies', the drivers', the fleet's, the cities', the cargos', the jobs' and the trade map's
+    // records and the career's standing, read through the book and changed by the parts handed them here.
     economy_companies_t companies_;
     economy_drivers_t drivers_;
     economy_fleet_t fleet_;
     economy_cities_t cities_;
     economy_cargos_t cargos_;
     economy_job_board_t job_board_;
-    economy_book_t book_{companies_, drivers_, fleet_, cities_, cargos_, job_board_};
-    economy_money_t money_{*this, book_, companies_, drivers_, fleet_, cities_, cargos_, job_board_, world_};
-    economy_jobs_t jobs_{*this, book_, cargos_, job_board_, world_};
+    economy_trade_map_t trade_map_;
+    economy_standing_t standing_;
+    economy_book_t book_{companies_, drivers_, fleet_, cities_, cargos_, job_board_, trade_map_, standing_};
+    economy_money_t money_{*this, book_, companies_, drivers_, fleet_, cities_, cargos_, job_board_, standing_, world_};
+    economy_jobs_t jobs_{*this, book_, cargos_, job_board_, trade_map_, world_};
     economy_computer_drivers_t computer_drivers_{*this, book_, companies_, drivers_, fleet_, world_};
     truck_shop_t truck_shop_{book_, companies_, drivers_, fleet_, money_};
 };

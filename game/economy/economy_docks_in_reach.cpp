@@ -49,9 +49,9 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
     if (owner->first_job < 0) {
         if (e.jobs().offer().active && dock.slot_count > 0 && dock.slot_states[0] == slot_idle) {
             if (spare.cargo != -1 && spare.source == trader)
-                book_.ready_dock_slot(index, 0, book_.job_board().spare());
+                trade_map_.ready_dock_slot(index, 0, book_.job_board().spare());
             else
-                book_.open_dock_slot(index, 0);
+                trade_map_.open_dock_slot(index, 0);
         }
         return;
     }
@@ -59,10 +59,10 @@ void economy_docks_in_reach_t::activate(const int32_t dock_id, const int32_t tra
         if (dock.slot_states[i] != slot_idle)
             continue;
         const int32_t j = owner->first_job + i;
-        book_.open_dock_slot(index, i);
+        trade_map_.open_dock_slot(index, i);
         if (j >= book_.job_board().count() || book_.job_board()[static_cast<size_t>(j)].source != trader)
             break;
-        auto ready = [&](const int32_t job) { book_.ready_dock_slot(index, i, job); };
+        auto ready = [&](const int32_t job) { trade_map_.ready_dock_slot(index, i, job); };
         if (i == 0) {
             if (book_.career().goal_kind == goal_delivered && owner->city == book_.companies()[0].headquarters &&
                 owner->city != -1)
@@ -99,7 +99,7 @@ void economy_docks_in_reach_t::deactivate(const int32_t dock_id, const int32_t t
     for (int32_t i = 0; i < dock.slot_count; ++i) {
         if (dock.slot_states[i] == slot_trailer_standing && dock.slot_trailers[i])
             world().release_trailer(dock.slot_trailers[i]);
-        book_.idle_dock_slot(owner->dock, i);
+        trade_map_.idle_dock_slot(owner->dock, i);
         if (dock.slot_jobs[i] == book_.job_board().spare() && !(spare.flags & job_flag_taken) &&
             !e.jobs().offer().active)
             job_board_.empty_spare();
@@ -137,12 +137,12 @@ void economy_docks_in_reach_t::place_near_trailers()
             const int32_t j = dock.slot_jobs[i];
             trailer_order_t order{};
             if (!e.jobs().job_trailer_order(j, dock.slot_positions[i], dock.slot_orientations[i], order)) {
-                book_.fail_dock_slot(index, i);
+                trade_map_.fail_dock_slot(index, i);
                 continue;
             }
             order.dock = index;
             order.slot = i;
-            book_.stand_trailer_at_dock_slot(index, i, world().place_trailer(order));
+            trade_map_.stand_trailer_at_dock_slot(index, i, world().place_trailer(order));
         }
     }
 }
@@ -153,5 +153,5 @@ void economy_docks_in_reach_t::promote_slots()
         return;
     cursor_ = (cursor_ + 1) % static_cast<int32_t>(book_.docks().size());
     kv_assert(cursor_ >= 0);
-    book_.ready_open_dock_slots(cursor_);
+    trade_map_.ready_open_dock_slots(cursor_);
 }

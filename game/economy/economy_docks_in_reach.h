@@ -7,6 +7,7 @@
 class economy_book_t;
 class economy_ctrl_e;
 class economy_job_board_t;
+class economy_trade_map_t;
 class economy_world_t;
 
 // The loading docks in the player's reach: the game controller brings a dock's trader into reach and
@@ -15,12 +16,12 @@ class economy_world_t;
 // them, and one dock a frame, in turn, readies the jobs of its open slots.
 class economy_docks_in_reach_t {
 public:
-    // `book` is the controller's book of records, `job_board` the part it changes (a job's overweight load
-    // drawn, the spare emptied as its dock leaves reach); `world` names the controller's pointer to the
-    // world it asks.
+    // `book` is the controller's book of records, `job_board` and `trade_map` the parts it changes (a
+    // job's overweight load drawn, the spare emptied as its dock leaves reach; the docks' slots opened,
+    // readied and given their trailers); `world` names the controller's pointer to the world it asks.
     economy_docks_in_reach_t(economy_ctrl_e& economy, economy_book_t& book, economy_job_board_t& job_board,
-                             economy_world_t* const& world)
-        : economy_(economy), book_(book), job_board_(job_board), world_(world)
+                             economy_trade_map_t& trade_map, economy_world_t* const& world)
+        : economy_(economy), book_(book), job_board_(job_board), trade_map_(trade_map), world_(world)
     {}
     economy_docks_in_reach_t(const economy_docks_in_reach_t&) = delete;
     economy_docks_in_reach_t& operator=(const economy_docks_in_reach_t&) = delete;
@@ -48,6 +49,7 @@ private:
     economy_ctrl_e& economy_;
     economy_book_t& book_;
     economy_job_board_t& job_board_;
+    economy_trade_map_t& trade_map_;
     economy_world_t* const& world_;
     std::vector<int32_t> active_;
     int32_t cursor_ = 0;

@@ -47,9 +47,10 @@ float job_distance(const economy_book_t& book, const int32_t job)
 }  // namespace
 
 economy_jobs_t::economy_jobs_t(economy_ctrl_e& economy, economy_book_t& book, economy_cargos_t& cargos,
-                               economy_job_board_t& job_board, economy_world_t* const& world)
-    : book_(book), cargos_(cargos), job_board_(job_board), world_(world),
-      docks_in_reach_(economy, book, job_board, world)
+                               economy_job_board_t& job_board, economy_trade_map_t& trade_map,
+                               economy_world_t* const& world)
+    : book_(book), cargos_(cargos), job_board_(job_board), trade_map_(trade_map), world_(world),
+      docks_in_reach_(economy, book, job_board, trade_map, world)
 {
     offer_.countdown = (sys_rand() - 0.5f) * 360.0f + 500.0f;
 }
@@ -75,9 +76,9 @@ int32_t economy_jobs_t::load_ai_data(const char* map_path)
     std::string why;
     if (read_file(routes.path, bytes) && !routes.parse(bytes.data(), bytes.size(), why))
         api::error("Bad route table %s: %s", routes.path.c_str(), why.c_str());
-    book().set_routes(std::move(routes));
+    trade_map_.set_routes(std::move(routes));
 
-    book().take_docks({});
+    trade_map_.take_docks({});
     if (!read_file(aid_path, bytes)) {
         api::error("Cannot open %s map file", aid_path.c_str());
         return -1;
@@ -89,7 +90,7 @@ int32_t economy_jobs_t::load_ai_data(const char* map_path)
     }
     std::stable_sort(docks.begin(), docks.end(), [](const dock_t& a, const dock_t& b) { return a.id < b.id; });
     // The docks are linked to their traders after sorting, so that a trader's dock index names its record.
-    book().take_docks(std::move(docks));
+    trade_map_.take_docks(std::move(docks));
     api::message("AI data %s successfuly loaded....", aid_path.c_str());
     return 1;
 }
@@ -163,7 +164,7 @@ void economy_jobs_t::generate_jobs()
     for (size_t j = 0; j < count; ++j)
         job_board_.set_distance(static_cast<int32_t>(j), job_distance(book(), static_cast<int32_t>(j)));
     job_board_.sort_by_source();
-    book().link_traders_to_first_jobs();
+    trade_map_.link_traders_to_first_jobs(job_board_);
 }
 
 bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t destination_city)
@@ -191,7 +192,7 @@ bool economy_jobs_t::generate_job(const int32_t source_trader, const int32_t des
 
 void economy_jobs_t::dock_slot_release(const int32_t dock, const int32_t slot)
 {
-    book().take_trailer_from_dock_slot(dock, slot);
+    trade_map_.take_trailer_from_dock_slot(dock, slot, job_board_.spare());
 }
 
 void economy_jobs_t::set_player_job(const int32_t job, const vec3_t* target)

@@ -12,6 +12,7 @@ class economy_book_t;
 class economy_cargos_t;
 class economy_ctrl_e;
 class economy_job_board_t;
+class economy_trade_map_t;
 class economy_world_t;
 struct trailer_order_t;
 
@@ -20,11 +21,12 @@ struct trailer_order_t;
 // timed special cargo offer on the spare job.
 class economy_jobs_t {
 public:
-    // `book` is the controller's book of records, `cargos` and `job_board` the parts it changes (a cargo
-    // offered, a special one put on the spare; the jobs made, taken, released and offered at the docks);
-    // `world` names the controller's pointer to the world it asks.
+    // `book` is the controller's book of records, `cargos`, `job_board` and `trade_map` the parts it
+    // changes (a cargo offered, a special one put on the spare; the jobs made, taken, released and
+    // offered at the docks; the map's docks and routes read, the docks' slots); `world` names the
+    // controller's pointer to the world it asks.
     economy_jobs_t(economy_ctrl_e& economy, economy_book_t& book, economy_cargos_t& cargos,
-                   economy_job_board_t& job_board, economy_world_t* const& world);
+                   economy_job_board_t& job_board, economy_trade_map_t& trade_map, economy_world_t* const& world);
     economy_jobs_t(const economy_jobs_t&) = delete;
     economy_jobs_t& operator=(const economy_jobs_t&) = delete;
 
@@ -80,6 +82,7 @@ private:
     economy_book_t& book_;
     economy_cargos_t& cargos_;
     economy_job_board_t& job_board_;
+    economy_trade_map_t& trade_map_;
     economy_world_t* const& world_;
     special_cargo_offer_t offer_{};
     player_job_t player_job_{-1, {}};

@@ -247,7 +247,7 @@ void economy_money_t::deliver_player_job(const int32_t job, const float damage)
 void economy_money_t::weekly_report()
 {
     world().pager("@@ui_week_report@@", 1);
-    book().advance_week();
+    standing_.advance_week();
     last_clock_display_ = 0;
     time_limit_tick_ = 0.0f;
     for (int c = 0; c < economy_company_count; ++c) {
@@ -287,7 +287,7 @@ void economy_money_t::weekly_report()
 void economy_money_t::update_clock(const float t)
 {
     if (book().career().time_left > 0.0f && t - time_limit_tick_ > 60.0f) {
-        const bool time_left = book().count_down_time(t - time_limit_tick_);
+        const bool time_left = standing_.count_down_time(t - time_limit_tick_);
         time_limit_tick_ = t;
         if (time_left) {
             char text[64];
@@ -319,7 +319,7 @@ void economy_money_t::show_game_over(const bool show_notebook) { end_game(1, gam
 
 void economy_money_t::end_game(const int32_t outcome, const int32_t reason, const bool show_notebook)
 {
-    if (book().end_career(outcome, reason))
+    if (standing_.end_career(outcome, reason))
         world().show_game_over_window(show_notebook);
 }
 
@@ -346,7 +346,7 @@ void economy_money_t::cheat(const int n)
     default:
         return;
     }
-    book().mark_cheated();
+    standing_.mark_cheated();
 }
 
 economy_book_t& economy_money_t::book() { return book_; }

@@ -7,6 +7,7 @@ class economy_ctrl_e;
 class economy_book_t;
 class economy_cargos_t;
 class economy_cities_t;
+class economy_standing_t;
 class economy_companies_t;
 class economy_drivers_t;
 class economy_fleet_t;
@@ -18,13 +19,15 @@ struct def_file_t;
 // the week's settlement, the scenario's goals and time limit, the clock, game over and the cheats.
 class economy_money_t {
 public:
-    // `book` is the controller's book of records, `companies`, `drivers`, `fleet`, `cities`, `cargos` and
-    // `job_board` the parts it changes; `world` names the controller's pointer to the world it asks.
+    // `book` is the controller's book of records, `companies`, `drivers`, `fleet`, `cities`, `cargos`,
+    // `job_board` and `standing` the parts it changes; `world` names the controller's pointer to the
+    // world it asks.
     economy_money_t(economy_ctrl_e& economy, economy_book_t& book, economy_companies_t& companies,
                     economy_drivers_t& drivers, economy_fleet_t& fleet, economy_cities_t& cities,
-                    economy_cargos_t& cargos, economy_job_board_t& job_board, economy_world_t* const& world)
+                    economy_cargos_t& cargos, economy_job_board_t& job_board, economy_standing_t& standing,
+                    economy_world_t* const& world)
         : economy_(economy), book_(book), companies_(companies), drivers_(drivers), fleet_(fleet), cities_(cities),
-          cargos_(cargos), job_board_(job_board), world_(world)
+          cargos_(cargos), job_board_(job_board), standing_(standing), world_(world)
     {}
     economy_money_t(const economy_money_t&) = delete;
     economy_money_t& operator=(const economy_money_t&) = delete;
@@ -84,6 +87,7 @@ private:
     economy_cities_t& cities_;
     economy_cargos_t& cargos_;
     economy_job_board_t& job_board_;
+    economy_standing_t& standing_;
     economy_world_t* const& world_;
     float time_limit_tick_ = 0.0f;
     float instruction_delay_ = 0.0f;

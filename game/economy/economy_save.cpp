@@ -276,13 +276,13 @@ void economy_ctrl_e::take_section(economy_section_image_t& s)
     drivers_.replace(std::move(s.drivers));
     cities_.replace(std::move(s.cities));
     cargos_.replace(std::move(s.cargos), std::move(s.special_cargos));
-    book_.restore_traders(std::move(s.traders));
+    trade_map_.replace_traders(std::move(s.traders));
     fleet_.replace_dealers(std::move(s.dealers));
     fleet_.restore_trucks(std::move(s.trucks));
     job_board_.replace(std::move(s.jobs));
     economy_career_t career = s.career;
     career.cheated = book_.career().cheated;
-    book_.restore_career(career);
+    standing_.restore(career);
     jobs_.restore(s.player_job, s.offer);
     // The dealers' stock is not saved: the loaded dealers offer their trucks afresh, as at a game's start.
     fleet_.build_dealer_stock(book_.drivers(), bridge_);
@@ -391,7 +391,7 @@ int32_t economy_ctrl_e::load(const int file, const int32_t version)
     truck.has_trailer = (flags & flag_trailer) != 0;
     economy_career_t career = book_.career();
     career.cheated = (flags & flag_cheated) ? 1 : 0;
-    book_.restore_career(career);
+    standing_.restore(career);
     computer_drivers_.company_ai().set_level(book_.career().level);
     const int32_t own = book_.companies()[0].trucks[0];
     world_->restore_truck_state(truck, own >= 0 ? book_.fleet().trucks()[static_cast<size_t>(own)].colour : 0);

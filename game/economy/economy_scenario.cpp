@@ -99,7 +99,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
             goal_kind = goal_delivered;
             goal_target = colon ? find_city(book().cities(), colon + 1) : -1;
         }
-        book().set_terms(limit >= 0.0f ? limit : -1.0f, goal_kind, goal_target, def->get_value("instructions"));
+        standing_.set_terms(limit >= 0.0f ? limit : -1.0f, goal_kind, goal_target, def->get_value("instructions"));
         companies_.name_player(context_text("player_name"), context_int("comp_color"));
         instruction_delay_ = 4.5f;
         companies_.set_headquarters(0, -1);
@@ -140,7 +140,7 @@ void economy_money_t::load_scenario(const def_file_t* scenario)
         }
         set_up_opponents();
     }
-    book().start_at_level(context_int("level"));
+    standing_.start_at_level(context_int("level"));
     economy_.computer_drivers().company_ai().set_level(book().career().level);
     cargos_.cut_incomes(book().career().level);
     // The graphics options' view distance setting is 20000 until the options keep their own.

@@ -222,7 +222,7 @@ TEST_F(hud_test, the_suggested_route_names_the_roads_between_the_docks_in_the_jo
     const std::vector<uint8_t> rte = two_dock_routes({0, 1, 2, 3, 4, 5, 6, 7, 99});
     route_table_t table;
     ASSERT_TRUE(table.parse(rte.data(), rte.size(), error)) << error;
-    economy_book_access::book(economy).set_routes(std::move(table));
+    economy_book_access::trade_map(economy).set_routes(std::move(table));
 
     c_item_t* window = ui_winsert("game2", "jobhud", 0, "/ui/gjobhud.esc", true);
     ASSERT_NE(window, nullptr);

@@ -142,8 +142,8 @@ TEST_F(notebook_host_test, an_opponents_win_opens_the_competition_page_and_the_p
     game_bridge_t* const bridge = get_game_bridge();
     economy_bridge_world_t world(*economy, bridge);
     economy->set_world(&world);
-    economy_book_access::career(records()).goal_kind = goal_money;
-    economy_book_access::career(records()).goal_target = 200000;
+    economy_book_access::career(*economy).goal_kind = goal_money;
+    economy_book_access::career(*economy).goal_target = 200000;
     economy_book_access::companies(records())[2].money = 199999;
     economy->accounts().update_clock(0.0f);
     EXPECT_FALSE(shown(notebook_item)) << "one dollar short is no win";
@@ -164,8 +164,8 @@ TEST_F(notebook_host_test, an_opponents_win_opens_the_competition_page_and_the_p
     EXPECT_EQ(window("dialog", "game_over"), nullptr);
 
     ui_whide(notebook_item);
-    economy_book_access::career(records()).outcome = 0;
-    economy_book_access::career(records()).game_over_reason = game_over_none;
+    economy_book_access::career(*economy).outcome = 0;
+    economy_book_access::career(*economy).game_over_reason = game_over_none;
     economy->accounts().update_clock(0.0f);
     EXPECT_EQ(economy->book().career().outcome, 1);
     EXPECT_TRUE(shown(window("dialog", "game_over")));

@@ -139,7 +139,7 @@ TEST_F(notebook_pages_test, the_competition_page_sets_the_companies_side_by_side
     economy_book_access::companies(records())[0].prestige = 100.0f;
     economy_book_access::companies(records())[2].prestige = 50.0f;
     economy_book_access::companies(records())[0].deliveries = 7;
-    economy_book_access::career(records()).level = 2;
+    economy_book_access::career(*economy).level = 2;
     show(3);
     EXPECT_EQ(value("competition", 10), "Longhaul ") << "the name cut to nine characters";
     EXPECT_EQ(value("competition", 4), "@@ui_week@@ #1") << "week 0 is the first";
@@ -155,8 +155,8 @@ TEST_F(notebook_pages_test, the_competition_page_sets_the_companies_side_by_side
     EXPECT_FALSE(component("competition", 1)->visible) << "no result while the contest runs";
 
     // Opponent 2 reached the money goal.
-    economy_book_access::career(records()).outcome = -1;
-    economy_book_access::career(records()).game_over_reason = 3;
+    economy_book_access::career(*economy).outcome = -1;
+    economy_book_access::career(*economy).game_over_reason = 3;
     ui_whide(notebook_item);
     open_notebook();
     EXPECT_TRUE(component("competition", 1)->visible);

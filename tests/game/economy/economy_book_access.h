@@ -14,7 +14,9 @@
 struct economy_book_access {
     // The controller's book, writable, for the tests that stand its records up.
     static economy_book_t& book(economy_ctrl_e& economy) { return economy.book_; }
-    static economy_career_t& career(economy_book_t& book) { return book.career_; }
+    static economy_career_t& career(economy_ctrl_e& economy) { return economy.standing_.career_; }
+    // The trade map, for the tests that give it a route table through its operations.
+    static economy_trade_map_t& trade_map(economy_ctrl_e& economy) { return economy.trade_map_; }
     static std::span<cargo_t> cargos(economy_book_t& book) { return book.cargos_.cargos_; }
     static std::span<cargo_t> special_cargos(economy_book_t& book) { return book.cargos_.specials_; }
     // The cargos (ending with their spare) and the special cargos replaced whole, as a save restores them.
@@ -39,8 +41,8 @@ struct economy_book_access {
     static std::vector<driver_t>& drivers(economy_book_t& book) { return book.drivers_.drivers_; }
     // The cities, the traders and the docks, whole, for the tests that stand up a map of their own.
     static economy_record_list_t<city_t>& cities(economy_book_t& book) { return book.cities_.cities_; }
-    static economy_record_list_t<trader_t>& traders(economy_book_t& book) { return book.traders_; }
-    static economy_record_list_t<dock_t>& docks(economy_book_t& book) { return book.docks_; }
+    static economy_record_list_t<trader_t>& traders(economy_book_t& book) { return book.trade_map_.traders_; }
+    static economy_record_list_t<dock_t>& docks(economy_book_t& book) { return book.trade_map_.docks_; }
     // The special offer and the player's job, for the tests that set their fields.
     static special_cargo_offer_t& offer(economy_jobs_t& jobs) { return jobs.offer_; }
     static player_job_t& player_job(economy_jobs_t& jobs) { return jobs.player_job_; }

@@ -330,7 +330,7 @@ TEST_F(economy_rules_test, a_driver_walks_his_route_in_its_direction_and_stops_a
     std::string error;
     route_table_t table;
     ASSERT_TRUE(table.parse(rte.data(), rte.size(), error)) << error;
-    records(economy).set_routes(std::move(table));
+    economy_book_access::trade_map(economy).set_routes(std::move(table));
     economy_book_access::traders(records(economy))[0].dock = 0;
     economy_book_access::traders(records(economy))[1].dock = 1;
     economy_book_access::replace_jobs(
@@ -470,7 +470,7 @@ TEST_F(economy_rules_test, the_main_hud_shows_time_left_money_and_a_day_time_at_
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy_book_access::career(records(economy)).time_left = 90061.0f;
+    economy_book_access::career(economy).time_left = 90061.0f;
     economy_book_access::companies(records(economy))[0].money = 1234;
     economy.open_main_hud(1);
     EXPECT_EQ(world.hud_windows, 1);

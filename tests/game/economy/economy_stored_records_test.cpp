@@ -97,8 +97,7 @@ struct live_section_t {
           traders(economy_book_access::traders(economy_book_access::book(e))),
           dealers(economy_book_access::dealers(economy_book_access::book(e))),
           trucks(economy_book_access::trucks(economy_book_access::book(e))),
-          jobs(economy_book_access::jobs(economy_book_access::book(e))),
-          career(economy_book_access::career(economy_book_access::book(e))),
+          jobs(economy_book_access::jobs(economy_book_access::book(e))), career(economy_book_access::career(e)),
           player_job(economy_book_access::player_job(e.jobs())), offer(economy_book_access::offer(e.jobs()))
     {}
     std::span<company_t, economy_company_count> companies;

@@ -358,8 +358,8 @@ TEST_F(economy_test, game_over_is_set_once_and_cheats_mark_the_game)
 {
     economy_ctrl_e economy;
     economy.set_world(&world);
-    economy_book_access::career(records(economy)).goal_kind = goal_money;
-    economy_book_access::career(records(economy)).goal_target = 5000;
+    economy_book_access::career(economy).goal_kind = goal_money;
+    economy_book_access::career(economy).goal_target = 5000;
     economy_book_access::companies(records(economy))[2].money = 6000;
     economy.accounts().update_clock(30000.0f);
     EXPECT_EQ(economy.book().career().game_over_reason, 3);
@@ -397,9 +397,9 @@ TEST_F(economy_test, pending_instructions_hold_the_economy_until_they_are_shown)
     economy_ctrl_e economy;
     load(economy);
     economy.accounts().delay_instructions(1.0f);
-    std::snprintf(economy_book_access::career(records(economy)).instructions,
-                  sizeof records(economy).career().instructions, "go north");
-    economy_book_access::career(records(economy)).cheated = 1;
+    std::snprintf(economy_book_access::career(economy).instructions, sizeof records(economy).career().instructions,
+                  "go north");
+    economy_book_access::career(economy).cheated = 1;
     world.dt = 0.6f;
     world.clock = 10.0f;
     economy.open_main_hud(1);
@@ -423,7 +423,7 @@ TEST_F(economy_test, the_section_reads_back_and_version_13_keeps_the_fresh_offer
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    economy_book_access::career(records(economy)).week = 3;
+    economy_book_access::career(economy).week = 3;
     economy_book_access::offer(economy.jobs()).countdown = 123.0f;
     std::snprintf(economy_book_access::offer(economy.jobs()).text, sizeof economy.jobs().offer().text, "offer");
     mbio_t out;
@@ -466,7 +466,7 @@ TEST_F(economy_test, a_save_file_ends_with_the_trailer_of_week_and_clock_and_rea
     economy_ctrl_e economy;
     load(economy);
     economy.jobs().generate_jobs();
-    economy_book_access::career(records(economy)).week = 7;
+    economy_book_access::career(economy).week = 7;
     economy_book_access::companies(records(economy))[1].last_step_time = 12345.0;
     world.clock = 90061.0f;
     std::filesystem::create_directories(home_ / "saves");
@@ -620,7 +620,7 @@ TEST_F(economy_test, a_seeded_career_of_ten_weeks_ends_on_a_fixed_hash)
     std::string error;
     route_table_t table;
     ASSERT_TRUE(table.parse(routes.data(), routes.size(), error)) << error;
-    records(economy).set_routes(std::move(table));
+    economy_book_access::trade_map(economy).set_routes(std::move(table));
     for (int32_t t = 0; t < 3; ++t)
         economy_book_access::traders(records(economy))[static_cast<size_t>(t)].dock = t;
     economy.jobs().generate_jobs();
