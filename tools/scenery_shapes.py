@@ -77,11 +77,12 @@ def solid_to_parapet(low, high, parapet):
 
 
 def house(width, height):
-    """A town house (its z extent its width along the street, its front at x = 0 and 8 m deep towards +x):
-    the walls and the pitched roof."""
+    """A town house (its front at x = 0 and 8 m deep towards +x; along the street it reaches from its
+    origin towards -z, the way the block's side turn carries a model's -z along the side, so that the
+    house stands on the stretch the block gives it): the walls and the pitched roof."""
     walls, roof = Mesh(), Mesh()
-    facade_walls(walls, (0, 0, 0), (800, height, width))
-    gable_roof(roof, walls, (0, 0, 0), (800, height, width), 260)
+    facade_walls(walls, (0, 0, -width), (800, height, 0))
+    gable_roof(roof, walls, (0, 0, -width), (800, height, 0), 260)
     return walls, roof
 
 
