@@ -22,11 +22,13 @@ GROUND_TOLERANCE = 0.5
 
 
 def read_model(path):
-    """The bones (model-space places) and parts (name -> (bone or None, vertices)) of a text model."""
+    """The bones (model-space places) and parts (name -> (bone or None, vertices)) of a text model; the
+    vertices of a part on a turned bone are turned with it into the model's axes (still about the bone's
+    place)."""
     with open(path, encoding="ascii") as source:
         text = re.sub(r"//[^\n]*|/\*.*?\*/", " ", source.read(), flags=re.S)
     words = text.replace("{", " { ").replace("}", " } ").split()
-    bones, parts, k = {}, {}, 2
+    bones, turns, parts, k = {}, {}, {}, 2
     while k < len(words):
         kind, name = words[k], words[k + 1].strip('"')
         k += 3
@@ -48,9 +50,14 @@ def read_model(path):
             parent = bones.get(fields.get("parent"), (0.0, 0.0, 0.0))
             matrix = fields.get("matrix", [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0])
             bones[name] = (parent[0] + matrix[3], parent[1] + matrix[7], parent[2] + matrix[11])
+            turns[name] = (matrix[0:3], matrix[4:7], matrix[8:11])
         else:
             p = fields.get("positions", [])
             parts[name] = (fields.get("bone"), [tuple(p[i:i + 3]) for i in range(0, len(p), 3)])
+    for name, (bone, vertices) in parts.items():
+        if bone in turns:
+            rows = turns[bone]
+            parts[name] = (bone, [tuple(sum(r[i] * v[i] for i in range(3)) for r in rows) for v in vertices])
     return bones, parts
 
 

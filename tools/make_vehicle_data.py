@@ -13,7 +13,7 @@ import shutil
 import sys
 
 import data_files
-from model_mesh import Mesh, bone, model, num, plain_wheel, wheel
+from model_mesh import UNTURNED, Mesh, bone, model, num, plain_wheel, wheel
 from vehicle_shapes import (DRIVER_X, cabin_meshes, chassis_mesh, exhaust_mesh, interior_meshes, lamp_pair, log_load_mesh,
                             roof_fairing, tipper_body_mesh, trailer_base_meshes, van_body_mesh)
 
@@ -23,6 +23,17 @@ ROOT = os.path.join(data_files.DATA, "makes")
 def write(path, text):
     data_files.write(os.path.join("makes", path), text)
 
+
+# The game turns the cab's needles, its steering wheel and its wipers about their bones' x axes (the
+# needles and wipers by minus their angle): a dial's or the wheel's bone has its x axis toward the
+# driver, so that a needle turns clockwise as he sees it and the wheel the way the truck steers; a
+# wiper's points away from him, so that it sweeps up from where it rests along the dashboard. The
+# rows of each turn (a bone's x axis is their first column).
+TOWARD_DRIVER = ((0, 0, -1), (0, 1, 0), (1, 0, 0))
+AWAY_FROM_DRIVER = ((0, 0, 1), (0, 1, 0), (-1, 0, 0))
+INTERIOR_BONE_AXES = {"sw": TOWARD_DRIVER, "h_rpm": TOWARD_DRIVER, "h_mph": TOWARD_DRIVER, "cc": TOWARD_DRIVER,
+                      "h_brake": TOWARD_DRIVER, "h_fuel": TOWARD_DRIVER, "wiper0": AWAY_FROM_DRIVER,
+                      "wiper1": AWAY_FROM_DRIVER}
 
 # The shader of each of a truck wheel's three parts.
 WHEEL_SHADERS = '"chrome.shd:chrome.shd:chrome.shd"'
@@ -115,9 +126,10 @@ def truck_make(name, wheelbase, track, cabin, power):
                       "dash_lights"]
     meshes, places = interior_meshes(half_track, interior_parts)
     moving = {"sw": "sw", "h_rpm": "h_rpm", "h_mph": "h_mph", "wip0": "wiper0", "wip1": "wiper1"}
+    axes = {b: INTERIOR_BONE_AXES.get(b, UNTURNED) for b in places}
     write(acc + "interior/interior.psm",
-          model([bone(b, at) for b, at in places.items()],
-                [(meshes[p].moved(tuple(-v for v in places[moving[p]])) if p in moving else meshes[p])
+          model([bone(b, at, axes=axes[b]) for b, at in places.items()],
+                [(meshes[p].in_frame(places[moving[p]], axes[moving[p]]) if p in moving else meshes[p])
                  .part(p, bone=moving.get(p)) for p in interior_parts]))
     write(acc + "interior/!desc.def",
           "accessory {\n    type = interior\n    model = interior.psm\n    shader = \"%s\"\n"

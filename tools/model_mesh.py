@@ -167,6 +167,15 @@ class Mesh:
         self.positions = [tuple(p[k] + offset[k] for k in range(3)) for p in self.positions]
         return self
 
+    def in_frame(self, at, axes):
+        """The mesh given in the frame of a bone at `at` whose axes are `axes` (the rows of its turn, as
+        `bone` takes them): a part on a turned bone lies in the bone's own axes."""
+        def local(v):
+            return tuple(sum(axes[i][k] * v[i] for i in range(3)) for k in range(3))
+        self.positions = [local(tuple(p[k] - at[k] for k in range(3))) for p in self.positions]
+        self.normals = [local(n) for n in self.normals]
+        return self
+
     def part(self, name, shader=None, bone=None, directions=None):
         """The part's text in a model; a part on `bone` must lie in that bone's frame (see moved)."""
         text = "part %s {\n" % name
@@ -215,13 +224,18 @@ def plain_wheel(mesh, radius, half_width, sides):
         mesh.polygon([(x, y, z) for y, z in rim], "chrome", (0, 0, 0))
 
 
-def bone(name, at, parent="root"):
-    """A bone placed at `at` in its parent's frame; parent None makes a bone without one."""
-    x, y, z = at
+# The turn of a bone whose axes are its parent's.
+UNTURNED = ((1, 0, 0), (0, 1, 0), (0, 0, 1))
+
+
+def bone(name, at, parent="root", axes=UNTURNED):
+    """A bone placed at `at` in its parent's frame and turned by `axes` (the rows of its turn: the
+    bone's own x axis is their first column); parent None makes a bone without one."""
+    rows = [" ".join(num(v) for v in row) + " " + num(at[k]) for k, row in enumerate(axes)]
     text = "bone %s {\n" % name
     if parent:
         text += "    parent %s\n" % parent
-    return text + "    matrix 1 0 0 %s   0 1 0 %s   0 0 1 %s   0 0 0 1\n}\n" % (num(x), num(y), num(z))
+    return text + "    matrix %s   %s   %s   0 0 0 1\n}\n" % tuple(rows)
 
 
 def model(bones, parts, comment=None):

@@ -84,6 +84,16 @@ void car_trailor_e::write_job_label()
         label->show_job(job_.job_index);
 }
 
+car_phys_e::seen_from_t car_trailor_e::player_seen_from()
+{
+    if (!trailer_state_.player_link.add_use())
+        return seen_from_t::outside;
+    const auto* const player = cached_cast<const car_phys_e>(trailer_state_.player_link.resolve());
+    const seen_from_t seen = player ? player->seen_from() : seen_from_t::outside;
+    trailer_state_.player_link.release();
+    return seen;
+}
+
 void car_trailor_e::draw()
 {
     if (!body || trailer_state_.destroy_requested)
@@ -111,11 +121,13 @@ void car_trailor_e::draw()
     if (colour == 0)
         return;
     // Nearer than its full-size distance the label sinks towards the trailer as it shrinks, so that on
-    // the screen it keeps standing over the trailer instead of rising into the HUD's top row.
+    // the screen it keeps standing over the trailer instead of rising into the HUD's top row. Seen from
+    // the cab it keeps its height: sunk, it came down to the ground ahead of the trailer's nose, which
+    // from the driver's seat lies along the dashboard's edge, and the label stood on the dashboard.
     const vec3_t foot = get_orientation().rotate(vec3_t(label_offset.x, 0.0f, label_offset.z));
     const vec3_t lift = get_orientation().rotate(vec3_t(0.0f, label_offset.y, 0.0f));
     const float scale = job_label_scale(where + foot - eye, lift);
-    const vec3_t anchor = where + foot + lift * scale;
+    const vec3_t anchor = where + foot + lift * (player_seen_from() == seen_from_t::cabin ? 1.0f : scale);
     const vec3_t x_axis = label_x_axis * scale;
     const vec3_t y_axis = label_y_axis * scale;
     if (!trailer_state_.job_label_shown) {

@@ -549,6 +549,45 @@ TEST_F(trailer_test, a_job_label_nearer_the_camera_than_30_m_shrinks_so_that_it_
     }
 }
 
+// A player's truck that is only a point of view.
+class viewing_player_e : public car_phys_e {
+public:
+    seen_from_t seen_from() const override { return seen; }
+    seen_from_t seen = seen_from_t::outside;
+};
+
+TEST_F(trailer_test, seen_from_the_cab_a_near_job_label_keeps_its_height_over_the_trailer)
+{
+    register_module_types("ui.");
+    ui_init();
+    car_trailor_e* const trailer = add(std::make_unique<car_trailor_e>());
+    body_links_access::links(*trailer).economy_link = economy_->handle();
+    viewing_player_e* const player = add(std::make_unique<viewing_player_e>());
+    trailer->link_player(player->handle());
+    quat_t facing;
+    ASSERT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, {0.0f, 300.0f, -1500.0f}, facing, 3, 4, 7,
+                                     {0.0f, 0.0f, 0.0f}, 0));
+    run_seconds(3.0f);
+    trailer->place_at({0.0f, 300.0f, -1500.0f}, facing);
+    // The camera at the origin, the trailer's middle 15 m ahead: outside the cab the label sinks to
+    // 0.888 of its lift as it shrinks; from the cab it stands 7 m up, over the windscreen rather than
+    // on the ground ahead of the trailer's nose, where the driver saw it lie on the dashboard.
+    const struct {
+        vehicle_seen_from_t seen;
+        float lift;
+    } cases[] = {{vehicle_seen_from_t::outside, 0.888f}, {vehicle_seen_from_t::cabin, 1.0f}};
+    for (const auto& c : cases) {
+        player->seen = c.seen;
+        api::gfx_camera_reset();
+        ui_draw3d_clear();
+        trailer->draw();
+        ASSERT_EQ(ui_draw3d_record().size(), 1u);
+        const ui_draw3d_t& label = ui_draw3d_record()[0];
+        EXPECT_NEAR(label.origin.y, 300.0f + 700.0f * c.lift, 15.0f) << static_cast<int>(c.seen);
+        EXPECT_NEAR(label.y_axis.length(), 1000.0f * 0.888f, 20.0f) << "it shrinks all the same";
+    }
+}
+
 TEST(job_label, the_label_is_opaque_to_70_m_fades_out_to_90_m_and_is_not_drawn_beyond)
 {
     EXPECT_EQ(job_label_colour(0.0f), 0xFFFFFFFFu);
