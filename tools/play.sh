@@ -7,9 +7,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/install-deps.sh"
 cd "$root"
-cmake --preset release >/dev/null
-# The host, the module and the model library (the engine library comes with them): no tests or benchmarks.
-cmake --build --preset release --target kavrenta game psm
+# A release build of its own, configured without the tests and benchmarks: their set-up (the test
+# library, the benchmark libraries, the Python interpreter) is no part of a new player's wait.
+cmake --preset play >/dev/null
+# The host, the module and the model library (the engine library comes with them).
+cmake --build --preset play --target kavrenta game psm
 if (($# == 0)); then
   if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
     set -- --video sdl
@@ -19,7 +21,7 @@ if (($# == 0)); then
 fi
 # The default keys are bound, so that a new player drives at once (README.md lists them).
 if [[ " $* " != *" -default_controls "* ]]; then set -- "$@" -default_controls; fi
-command=("$root/build/release/bin/kavrenta" --data "$root/data" "$@")
+command=("$root/build/play/bin/kavrenta" --data "$root/data" "$@")
 echo "play: ${command[*]}"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
