@@ -289,10 +289,13 @@ TEST_F(ui_comp_area_map_test, the_map_is_drawn_from_above_with_the_arrow_at_the_
         if (drawn.item.id > 0 && drawn.item.id < 256)
             shown += static_cast<char>(drawn.item.id);
     EXPECT_NE(shown.find("Brenmoor"), std::string::npos) << "spelt as its definition spells it: " << shown;
-    // The arrow covers the pins at the truck but not the names: the truck's own city stays readable.
+    // The arrow covers the city's pin at the truck but not the names (the truck's own city stays
+    // readable) nor the delivery pin, which is drawn last.
     for (const pml_drawn_t& drawn : pml_drawn()) {
         const bool letter = drawn.item.id > 0 && drawn.item.id < 256;
-        EXPECT_EQ(drawn.order > arrows[0].place.order, letter) << (letter ? "a letter" : drawn.item.shader.c_str());
+        const bool target = drawn.item.shader == "/shaders/ui/map/unload_point.shd";
+        EXPECT_EQ(drawn.order > arrows[0].place.order, letter || target)
+            << (letter ? "a letter" : drawn.item.shader.c_str());
     }
 
     // Without the city bit the names go but the pins stay.
@@ -300,7 +303,8 @@ TEST_F(ui_comp_area_map_test, the_map_is_drawn_from_above_with_the_arrow_at_the_
     pml_draw_clear();
     map_->draw_map(&ctrl_, &economy_, &economy_, {0.0f, 0.0f, 0.0f}, quat_t());
     EXPECT_EQ(map_->label_texts().count(), 0u);
-    EXPECT_EQ(map_->icon_items().count(), 2u);
+    EXPECT_EQ(map_->icon_items().count(), 1u);
+    EXPECT_EQ(map_->target_pin().count(), 1u);
 
     // A window that looks from lower down shrinks the arrow by its share.
     map_->arrow_scale = 0.25f;
@@ -310,6 +314,38 @@ TEST_F(ui_comp_area_map_test, the_map_is_drawn_from_above_with_the_arrow_at_the_
     ASSERT_EQ(scaled.size(), 1u);
     EXPECT_EQ(scaled[0].geometry.positions[0], -6000.0f);
     EXPECT_EQ(scaled[0].geometry.positions[2], -7500.0f);
+}
+
+// A receiver's yard just up and right of its city's middle lies where the city's name is written over
+// the country: the delivery pin is drawn over the name's letters, never hidden under them.
+TEST_F(ui_comp_area_map_test, the_delivery_pin_is_drawn_over_a_city_name_written_across_it)
+{
+    city_area_t city{-5000.0f, 5000.0f, 5000.0f, -5000.0f, 0.0f, {}, 0.0f};
+    seg_server_access::defs(*ctrl_.seg_server).cities = &city;
+    seg_server_access::defs(*ctrl_.seg_server).city_count = 1;
+    map_->set_map_view(1, 0, 890000.0f);
+    economy_.has_job = true;
+    // 16 reference units right of the middle and 18 up, at 890000 units above the map.
+    economy_.target = {26000.0f, 0.0f, -29200.0f};
+    pml_draw_clear();
+    map_->draw_map(&ctrl_, &economy_, &economy_, {0.0f, 0.0f, 0.0f}, quat_t());
+
+    const pml_drawn_t* pin = nullptr;
+    for (const pml_drawn_t& drawn : pml_drawn())
+        if (drawn.item.shader == "/shaders/ui/map/unload_point.shd")
+            pin = &drawn;
+    ASSERT_NE(pin, nullptr);
+    int covered = 0;
+    for (const pml_drawn_t& drawn : pml_drawn()) {
+        const pml_rect_t& box = drawn.item.box;
+        const bool letter = drawn.item.id > ' ' && drawn.item.id < 256;
+        if (!letter || box.right <= pin->item.box.left || box.left >= pin->item.box.right ||
+            box.top <= pin->item.box.bottom || box.bottom >= pin->item.box.top)
+            continue;
+        ++covered;
+        EXPECT_LT(drawn.order, pin->order) << "the letter " << static_cast<char>(drawn.item.id) << " hides the pin";
+    }
+    EXPECT_GT(covered, 0) << "the name does not cross the pin: the case is not shown";
 }
 
 // A city just inside the map's left edge: its pin would stand half outside the map and is not drawn,
