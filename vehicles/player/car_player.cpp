@@ -427,7 +427,7 @@ int32_t car_player_e::trailer_job() const
     return trailer ? trailer->job().job_index : -1;
 }
 
-void car_player_e::show_ticket(int32_t offence, int32_t amount) { scenes_.open_ticket(offence, amount, true); }
+void car_player_e::show_ticket(int32_t offence, int32_t amount) { scenes_.open_ticket(offence, amount); }
 
 void car_player_e::show_driver_panel(bool show, int32_t driver)
 {

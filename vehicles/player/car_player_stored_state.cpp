@@ -110,11 +110,12 @@ int car_player_e::load_state(int file, int version)
         instruments_.set_wiper_mode(record.wiper_mode);
     if (!in.ok())
         return static_cast<int>(stream.position());
-    // The fine of a pending offence was charged when it was given: the ticket comes back unpaid. A
-    // stored reason the police do not give opens no ticket.
+    // A pending offence is one the police was after when the game was saved: no ticket was given for it
+    // yet, so none was paid, and the ticket it brings back charges the fine. A stored reason the police
+    // do not give opens no ticket.
     const int32_t offence = record.offence;
     if (player_scenes_t::ticket_reason_known(offence))
-        scenes_.open_ticket(offence, -1, false);
+        scenes_.open_ticket(offence, -1);
     else if (offence != -1)
         api::warning("<car_player_e> the save holds an offence of unknown reason %d; no ticket is shown", offence);
     history_.reset();

@@ -14,9 +14,10 @@ public:
     player_scenes_t(const player_scenes_t&) = delete;
     player_scenes_t& operator=(const player_scenes_t&) = delete;
 
-    // The police stop the truck for `offence`; `amount` -1 charges the standard fine; `charge` false
-    // brings back a ticket whose fine was already paid (a load). Nothing while a ticket is shown.
-    void open_ticket(int32_t offence, int32_t amount, bool charge);
+    // The police stop the truck for `offence` and charge its fine: `amount` for a weigh station's
+    // offence (180) that names one, else the standard fine ($1,000); `amount` -1 names none. Nothing
+    // while a ticket is shown.
+    void open_ticket(int32_t offence, int32_t amount);
     // One frame of the ticket scene: the truck held; after 8 s the police leave and the camera returns.
     void update_ticket(float dt);
     bool ticket_running() const { return ticket_scene_ != 0; }
@@ -26,6 +27,8 @@ public:
     void advance_offence_clock(float dt) { offence_timer_ += dt; }
     // Whether `code` is a ticket's reason (110 to 180 in steps of 10).
     static bool ticket_reason_known(int32_t code) { return code >= 110 && code <= 180 && code % 10 == 0; }
+    // The fine of every ticket but a weigh station's that names its own, in dollars.
+    static constexpr int32_t standard_fine = 1000;
 
     void start_intro();
     // One frame of the intro: the truck held, the loading screen's progress; after 3.2 s the drive starts.

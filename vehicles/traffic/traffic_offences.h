@@ -1,4 +1,5 @@
 #pragma once
+#include <bitset>
 #include <cstdint>
 
 // The player's offences as the traffic counts them: the one the police is after, and the different
@@ -15,18 +16,30 @@ public:
     // The pending offence is settled or dropped.
     void settle() { pending_ = -1; }
 
-    // Traffic car `car` was hit: the same car hit again counts once; true when it is the third different
-    // car, which brings the police.
+    // Traffic car `car` (a slot, 0 to 127) was hit: a car already hit counts no more; true when it is the
+    // third different car, which brings the police. Every car hit is remembered, not only the last: a
+    // truck shoving one car into another touches the two in turn, step after step, and that one collision
+    // would otherwise count as three cars and bring the police.
     bool count_hit(int32_t car)
     {
-        if (car == last_car_hit_)
+        if (car < 0 || car >= car_slots || cars_hit_.test(static_cast<size_t>(car)))
             return false;
-        last_car_hit_ = car;
+        cars_hit_.set(static_cast<size_t>(car));
         return ++hits_ >= hits_for_police;
     }
     // The cars hit so far are forgotten (a ticket was given, the police came, or the traffic was reset).
-    void forget_hits() { hits_ = 0; }
+    void forget_hits()
+    {
+        hits_ = 0;
+        cars_hit_.reset();
+    }
     int32_t hits() const { return hits_; }
+    // Car `car` left the traffic: its slot's next car is another car (it still counts as hit).
+    void forget_car(int32_t car)
+    {
+        if (car >= 0 && car < car_slots)
+            cars_hit_.reset(static_cast<size_t>(car));
+    }
 
     // One frame of `dt` seconds: once the clock has run past 300 s the cars hit are forgotten and it
     // starts again.
@@ -36,15 +49,16 @@ public:
             clock_ += dt;
             return;
         }
-        hits_ = 0;
+        forget_hits();
         clock_ = 0.0f;
     }
 
 private:
     static constexpr float memory_seconds = 300.0f;
+    static constexpr int32_t car_slots = 128;
 
     int32_t pending_ = -1;
-    int32_t last_car_hit_ = -1;
+    std::bitset<car_slots> cars_hit_;
     int32_t hits_ = 0;
     float clock_ = 0.0f;
 };

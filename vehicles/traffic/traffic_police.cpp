@@ -96,9 +96,13 @@ void traffic_police_t::call_police(const int32_t code, const int32_t value)
     if (!bridge)
         return;
     if (bridge->has_police()) {
+        // An offence the police truck does not take up (a post that did not see it, or a truck already
+        // on a pursuit of its own) is dropped: left pending, it would hold back every later offence,
+        // and a police car of the traffic passing the player minutes later would fine it, with no
+        // police in sight.
         const held_part_t<car_police_e> police(bridge->police());
-        if (police.get())
-            police.get()->note_offence(code, value);
+        if (!police.get() || !police.get()->note_offence(code, value))
+            offences_.settle();
         return;
     }
     if (car_police_e* const police = bring_police())

@@ -54,6 +54,7 @@ void traffic_e::release_car(const int32_t car, const bool free_body)
         ai_truck_.leave();
     if (free_body)
         driving_.give_back_semaphore(record);
+    police_.offences().forget_car(car);
     slots_.give_back(car);
 }
 

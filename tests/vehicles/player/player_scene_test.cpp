@@ -3,7 +3,13 @@
 #include <cmath>
 
 #include "player_fixture.h"
+#include "../../support/sample_files.h"
+#include "../../support/sample_game.h"
 #include "common/game_settings.h"
+#include "common/local_def.h"
+#include "common/ui_find_component.h"
+#include "engine/ui.h"
+#include "ui/components/ui_comp_common_text.h"
 #include "physics/phys_body.h"
 #include "physics/vclip.h"
 #include "road/controller/game_ctrl.h"
@@ -59,6 +65,56 @@ TEST_F(player_scene_test, a_ticket_charges_once_stops_the_frame_work_and_ends_af
     EXPECT_EQ(traffic_->resets, 1);
     static_cast<ticket_owner_t*>(truck)->show_ticket(180, 2500);
     EXPECT_EQ(economy_->charges.back(), -2500) << "a weighing fine charges its own amount";
+}
+
+// Every fine the game gives, through the ticket that charges it: the line the sample's ticket window
+// shows for its offence (that line alone) and the money taken. Only a weigh station's offence names a
+// fine of its own; the police pass the car they stopped the player for with the others, and a police
+// car of the traffic passes none.
+TEST_F(player_scene_test, every_ticket_shows_the_line_of_its_offence_alone_and_charges_its_fine)
+{
+    register_module_types("ui.");
+    ui_init();
+    for (const char* file : {"ui/gticket.esc", "scripts/local.def"})
+        write_data_file(file, sample_file(file));
+    ASSERT_NE(load_local_def(), nullptr);
+    struct case_t {
+        const char* trigger;
+        int32_t offence, amount, charge;
+        const char* line;
+    } const cases[] = {
+        {"three different cars hit, or the police hit", 120, -1, -1000, "Ticket: you hit another car."},
+        {"caught by the police for hitting car 9", 120, 9, -1000, "Ticket: you hit another car."},
+        {"above 65 mph within 100 m of a police post", 130, -1, -1000, "Ticket: speeding."},
+        {"against the traffic for more than 10 s", 150, -1, -1000, "Ticket: driving against the traffic."},
+        {"no headlights after 23:00, above 20 m/s", 160, -1, -1000, "Ticket: no headlights at night."},
+        {"a weigh station passed by, its fine", 180, 2500, -2500, "Ticket: you passed the weigh station."},
+        {"a weigh station passed by, fined by a police car", 180, -1, -1000, "Ticket: you passed the weigh station."},
+    };
+    car_player_e* truck = player();
+    for (const case_t& c : cases) {
+        static_cast<ticket_owner_t*>(truck)->show_ticket(c.offence, c.amount);
+        ASSERT_FALSE(economy_->charges.empty()) << c.trigger;
+        EXPECT_EQ(economy_->charges.back(), c.charge) << c.trigger;
+        c_item_t* const window = ui_wget("gpolice1", "ticket_hud");
+        ASSERT_NE(window, nullptr) << c.trigger;
+        for (int32_t code = 110; code <= 180; code += 10) {
+            auto* const text = dynamic_cast<ui_comp_common_text_t*>(ui_window_component(window, code));
+            ASSERT_NE(text, nullptr) << code;
+            EXPECT_EQ(text->visible, code == c.offence) << c.trigger << ": line " << code;
+            const std::string value = text->value.c_str();
+            if (code != c.offence)
+                continue;
+            ASSERT_GT(value.size(), 4u) << "a \"@@key@@\" line";
+            EXPECT_STREQ(translate(value.substr(2, value.size() - 4).c_str()), c.line) << c.trigger;
+        }
+        frames(410);
+        ASSERT_FALSE(truck->scenes().ticket_shown()) << c.trigger << ": the scene ends after 8 s";
+        // With no game bridge to hand the window back to, it is taken away here.
+        ui_wremove(window);
+    }
+    EXPECT_EQ(economy_->charges.size(), std::size(cases)) << "one charge a ticket";
+    release_local_def();
 }
 
 TEST_F(player_scene_test, a_truck_turning_when_its_ticket_shows_is_held_on_its_heading_through_the_scene)

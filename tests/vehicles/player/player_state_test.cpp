@@ -125,14 +125,16 @@ TEST_F(player_state_test, a_camera_mode_outside_the_playable_modes_comes_back_as
     EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_fly);
 }
 
-TEST_F(player_state_test, a_pending_offence_brings_the_ticket_back_without_charging_the_fine_again)
+// A pending offence is one the police was still after when the game was saved: its ticket was never
+// given, so the ticket it brings back charges the fine.
+TEST_F(player_state_test, a_pending_offence_brings_the_ticket_back_and_charges_its_fine)
 {
     car_player_e* truck = player();
     write_words(words(150, car_player_e::cam_chase));
     load(*truck, 14);
     EXPECT_TRUE(static_cast<police_player_t*>(truck)->recovery_active());
     EXPECT_EQ(truck->cameras().mode(), car_player_e::cam_police);
-    EXPECT_TRUE(economy_->charges.empty()) << "the fine was paid when the ticket was given";
+    EXPECT_EQ(economy_->charges, std::vector<int32_t>{-1000});
 }
 
 TEST_F(player_state_test, an_offence_of_no_known_reason_and_dents_that_are_no_number_bring_nothing_back)

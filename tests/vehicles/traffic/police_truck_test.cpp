@@ -264,6 +264,50 @@ TEST_F(police_truck_test, a_post_that_must_see_ignores_an_offence_behind_it_and_
     EXPECT_FALSE(bridge->has_police());
 }
 
+// The traffic's offences reach a post: one it does not see is dropped, not left pending, so that the
+// next offence is reported and no police car of the traffic fines it later; one it took up but never
+// pursued leaves with the post.
+TEST_F(police_truck_test, an_offence_a_post_does_not_pursue_is_not_left_pending_in_the_traffic)
+{
+    player->at = {0.0f, 0.0f, 5000.0f};  // behind: the truck faces -z
+    police->set_pose({}, quat_t(), true);
+    traffic->report_offence(150, 0);
+    EXPECT_FALSE(police->pursuit_pending);
+    EXPECT_EQ(traffic->police().offences().pending(), -1) << "not seen, dropped";
+
+    player->at = {0.0f, 0.0f, -5000.0f};
+    traffic->report_offence(150, 0);
+    EXPECT_TRUE(police->pursuit_pending);
+    EXPECT_EQ(traffic->police().offences().pending(), 150);
+    const int ends = player->police_ends;
+    player->at = {0.0f, 0.0f, -5300.0f};  // beyond 1.1 x the post's starting distance, before any pursuit
+    police->handler();
+    EXPECT_TRUE(police->removed);
+    EXPECT_EQ(traffic->police().offences().pending(), -1) << "dropped with the post";
+    EXPECT_EQ(player->police_ends, ends + 1);
+    EXPECT_TRUE(player->pages.empty()) << "no pursuit was begun";
+    EXPECT_TRUE(player->tickets.empty());
+}
+
+TEST_F(police_truck_test, a_post_that_pursues_a_weigh_station_offence_fines_the_weigh_stations_fine)
+{
+    player->at = {0.0f, 0.0f, -20000.0f};
+    police->set_pose({}, quat_t(), false);
+    player->at = {0.0f, 0.0f, -2000.0f};
+    traffic->report_offence(180, 1500);
+    ASSERT_TRUE(police->pursuit_pending);
+    police->handler();
+    player->at = {0.0f, 0.0f, -2600.0f};
+    police->handler();
+    police->handler();
+    ASSERT_TRUE(police->pursuit_on);
+    EXPECT_EQ(player->pages, std::vector<std::string>{"@@ui_begin_pursuit@@"});
+    player->at = {0.0f, 0.0f, -2400.0f};
+    police->handler();
+    EXPECT_EQ(player->tickets, (std::vector<std::pair<int32_t, int32_t>>{{180, 1500}}));
+    EXPECT_EQ(traffic->police().offences().pending(), -1);
+}
+
 TEST_F(police_truck_test, a_police_truck_that_is_not_in_the_bridge_says_so_and_leaves_the_slot_alone)
 {
     car_police_e second;

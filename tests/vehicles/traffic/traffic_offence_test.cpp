@@ -148,7 +148,13 @@ TEST_F(traffic_offence_test, three_different_cars_hit_by_the_player_call_the_pol
     EXPECT_EQ(traffic->police().offences().pending(), -1);
     EXPECT_TRUE(traffic->slots().is_knocked(first));
 
-    hit(second);
+    // Shoved into the first car, the second one touches the truck too: the two are met in turn, step
+    // after step, and still count as two cars.
+    for (int step = 0; step < 5; ++step) {
+        hit(second);
+        hit(first);
+    }
+    EXPECT_EQ(traffic->police().offences().hits(), 2);
     EXPECT_EQ(traffic->police().offences().pending(), -1);
     hit(third);
     EXPECT_EQ(traffic->police().offences().pending(), 120) << "the third different car brings the police";
@@ -159,6 +165,16 @@ TEST_F(traffic_offence_test, three_different_cars_hit_by_the_player_call_the_pol
     for (const int32_t later : {fourth, fifth, sixth})
         hit(later);
     EXPECT_EQ(traffic->police().offences().hits(), 0) << "no offence counts while one is pending";
+
+    // A car hit that leaves the traffic gives its slot to another car, which counts when it is hit.
+    traffic->police().cancel_offence();
+    const int32_t gone = car();
+    hit(gone);
+    traffic->release_car(gone, true);
+    const int32_t next = car();
+    ASSERT_EQ(next, gone) << "the slot is handed out again";
+    hit(next);
+    EXPECT_EQ(traffic->police().offences().hits(), 2);
 }
 
 TEST_F(traffic_offence_test, without_the_police_truck_the_third_car_gives_the_ticket_at_once)
