@@ -15,7 +15,7 @@ import struct
 import data_files
 from data_files import write
 from model_mesh import Mesh, model
-from scenery_shapes import DOCK_SHED_SOLID, DOCK_SIGN, dock_buildings, house, office, showroom, station_buildings, tree
+from scenery_shapes import DOCK_SIGN, dock_buildings, house, office, showroom, station_buildings, tree
 
 # Length of one cross-section piece along the road, and the road's half widths (centimetres).
 PIECE = 1000
@@ -478,13 +478,19 @@ DOCK_GATE_REACH = 500
 DOCK_LOT_TURN_Z = -500
 
 
-def loading_dock():
+# The dock prefabs by their shed's place (tools/scenery_shapes.py DOCK_SHEDS), in prefabs.def's fork
+# order, with what each is for.
+DOCK_PREFABS = (("dock_fork", "beside", "a yard at the end of a road, its back gate joining a road beyond"),
+                ("dock_fork_gate", "beyond", "a yard its road comes to by its back gate, its shed off the far corner"))
+
+
+def loading_dock(name, shed_place, comment):
     # The road arrives at node 0; the dock's yard lies between nodes 1 and 2. The west arm (node 1) takes
     # no traffic; the east one (node 2) is the back gate.
     prefab = prefab_writer()
     prefab.lot("yard", "road2", DOCK_HALF_X, DOCK_HALF_Z, DOCK_LOT_TURN_Z)
-    walls, roof, sign = dock_buildings()
-    prefab.building("shed", "misc0", walls, [DOCK_SHED_SOLID])
+    walls, roof, sign, shed_solid = dock_buildings(shed_place)
+    prefab.building("shed", "misc0", walls, [shed_solid])
     prefab.building("shed_roof", "misc1", roof)
     sign_x, sign_z = DOCK_SIGN
     prefab.building("sign", "misc2", sign, [((sign_x - 20, 0, sign_z - 20), (sign_x + 20, 700, sign_z + 20))])
@@ -494,10 +500,10 @@ def loading_dock():
     prefab.curve("in", (-175, 0, -DOCK_HALF_Z), (-175, 0, -DOCK_HALF_Z + DOCK_GATE_REACH))
     prefab.curve("back_in", (DOCK_ARM_X + 175, 0, DOCK_HALF_Z), (DOCK_ARM_X + 175, 0, DOCK_HALF_Z - DOCK_GATE_REACH))
     prefab.dock([0, 0, 0, 0, 0, 0, 0])
-    write("prefabs/dock_fork.pmd", prefab.bytes())
-    write("prefabs/dock_fork.def",
-          "// A trader's loading dock: a yard at the end of a road, its back gate joining a road beyond.\n"
-          "dock_fork {\n"
+    write("prefabs/%s.pmd" % name, prefab.bytes())
+    write("prefabs/%s.def" % name,
+          "// A trader's loading dock: %s.\n" % comment +
+          "%s {\n" % name +
           "    curve_count = 2\n"
           "    curve { name = in type = stop truck_dock = yes }\n"
           "    curve { name = back_in type = stop }\n"
@@ -621,7 +627,8 @@ def main():
     traffic_light_model()
     side_models()
     crossing()
-    loading_dock()
+    for name, shed_place, comment in DOCK_PREFABS:
+        loading_dock(name, shed_place, comment)
     roadside_prefabs()
 
 

@@ -39,8 +39,8 @@ constexpr float dock_half_width = 1500.0f;
 // trailer slot and facing the way that trailer faces, this far from the yard's entry, a few metres
 // ahead of the trailer's kingpin: holding reverse backs the truck straight under it.
 constexpr float start_in_yard = 2450.0f;
-// Where the company based in a city stands from its trader's dock entry: east of the yard, south of
-// the dock's shed, so that a rig leaving the yard by its entry passes neither.
+// Where the company based in a city stands from its trader's dock entry: beside the far half of the
+// yard on its back gate's side, so that a rig leaving the yard by its entry passes it.
 constexpr float headquarters_east = 3700.0f;
 constexpr float headquarters_south = 3600.0f;
 // Where the shelter beside Ostervale's dock stands from the dock's entry: its 44 m roof south-west of
@@ -259,12 +259,21 @@ void headquarters(map_builder_t& map, const int32_t place, const vec3_t& positio
     item.model_words[0] = 1;
 }
 
+// The dock prefabs of prefabs.def's forks, by where their shed stands (tools/scenery_shapes.py).
+enum dock_fork_t : int32_t { dock_shed_beside = 0, dock_shed_beyond = 1 };
+
+// How a dock's road comes to its yard: by the entry, or by the back gate.
+enum dock_way_in_t { by_entry, by_back_gate };
+
 // A loading dock of trader `trader` on a Fork at entry node `at`, turned by `turns` quarter turns (0 or
 // 2): the dock's yard lies beyond the entry (south of it unturned), between its two other arms, as the
-// dock prefab has them. The roads at its arms run north and south, so every node faces south. Answers
-// the back gate, the arm the traffic through the yard's side uses (the south-east one unturned).
+// dock prefab has them. The roads at its arms run north and south, so every node faces south. Its
+// shed stands beside the yard on the back gate's side, unless its road comes by the back gate: that
+// side then faces the road, and a rig that leaves it for the yard over the grass met the shed nose-on,
+// so the shed stands off the yard's far corner on the other side. Answers the back gate, the arm the
+// traffic through the yard's side uses (the south-east one unturned).
 int32_t loading_dock(map_builder_t& map, road_network_t& network, const int32_t at, const int32_t trader,
-                     const int turns)
+                     const int turns, const dock_way_in_t way_in)
 {
     const vec3_t base = network.nodes[at].position;
     const vec3_t south(0.0f, 0.0f, 1.0f);
@@ -272,7 +281,8 @@ int32_t loading_dock(map_builder_t& map, road_network_t& network, const int32_t 
         map.node(base + prefab_turn({-dock_arm_x, 0.0f, dock_arm_z}, static_cast<uint32_t>(turns)), south);
     const int32_t right =
         map.node(base + prefab_turn({dock_arm_x, 0.0f, dock_arm_z}, static_cast<uint32_t>(turns)), south);
-    const int32_t fork = map.edge(map_edge_fork, {at, left, right}, 0, turns);
+    const int32_t fork =
+        map.edge(map_edge_fork, {at, left, right}, way_in == by_back_gate ? dock_shed_beyond : dock_shed_beside, turns);
     network.edges[fork].sides[0].vegetation = trader;
     return right;
 }
@@ -429,7 +439,7 @@ void build(road_network_t& network)
     // for, and the road from Brenmoor comes in by its back gate from the north, round a bend of 120 m.
     const vec3_t southwards(0.0f, 0.0f, 1.0f);
     const int32_t quarry = map.node({60000.0f, 100.0f, -75000.0f}, southwards);
-    const int32_t quarry_gate = loading_dock(map, network, quarry, 2, 2);
+    const int32_t quarry_gate = loading_dock(map, network, quarry, 2, 2, by_back_gate);
     const int32_t quarry_lane = back_gate_lane(map, network, quarry_gate);
     const std::vector<int32_t> to_quarry =
         open_road_with_bend(map, network, works_out, quarry_lane, {{15000.0f, 0.0f, -55000.0f}},
@@ -499,7 +509,7 @@ void build(road_network_t& network)
         side.railing = railing_guard;
         side.railing_shader = 0;
     });
-    const int32_t halvik_gate = loading_dock(map, network, halvik, 1, 0);
+    const int32_t halvik_gate = loading_dock(map, network, halvik, 1, 0, by_entry);
     back_gate_stub(map, network, halvik_gate, place_halvik);
 
     // West to Ostervale through the gas station, past a sandy patch and trees.
@@ -514,7 +524,7 @@ void build(road_network_t& network)
     direction_sign(network, to_ostervale[0], 0.1f, compass_west);
     sandy_patches(network, to_ostervale[0]);
     both_sides(network, to_ostervale[1], [](map_edge_side_t& side) { side.vegetation = vegetation_trees; });
-    const int32_t ostervale_gate = loading_dock(map, network, ostervale, 0, 0);
+    const int32_t ostervale_gate = loading_dock(map, network, ostervale, 0, 0, by_entry);
     back_gate_stub(map, network, ostervale_gate, place_ostervale);
 
     // A dry area over the Halvik dock's yard and a mover.

@@ -134,26 +134,35 @@ def station_buildings(bay_x, sign_row):
     return walls, roof, canopy, sign_pylon(bay_x - 1600, -1200, sign_row), solid_to_parapet(low, high, KIOSK_PARAPET)
 
 
-# The dock's shed, lowest and highest corner: beside the yard (which reaches 1500 either side of the
-# dock's middle), east of it, clear of the rigs that turn in and of the chase camera behind them.
-DOCK_SHED = ((1600, 0, -1400), (2500, 600, -300))
-# The parapet round the shed's flat roof, and the box a body meets there.
+# The dock's shed, lowest and highest corner, in the dock prefab's frame (the yard reaches 1500 either
+# side of its middle line x = 0 and 2500 either side of its middle, the entry at -z, the back gate at
+# +x on the far edge), where the map lays it:
+# - "beside": beside the yard's entry half on the back gate's side, for a dock its road comes to by the
+#   entry (the back gate leads nowhere): clear of the rigs that turn in, of the chase camera behind
+#   them and of the grass on the yard's other side, over which a rig leaves beside the waiting trailers;
+# - "beyond": off the far corner on the other side, for a dock its road comes to by the back gate: the
+#   shed beside the gate's side would stand between that road and the yard, where a rig that comes over
+#   the grass meets it nose-on.
+DOCK_SHEDS = {"beside": ((1600, 0, -1400), (2500, 600, -300)), "beyond": ((-2500, 0, 2600), (-1600, 600, 3700))}
+# The canopy over each shed's loading door, on its face towards the yard.
+DOCK_SHED_CANOPIES = {"beside": ((1580, 380, -1200), (1600, 400, -500)),
+                      "beyond": ((-2400, 380, 2580), (-1700, 400, 2600))}
+# The parapet round the shed's flat roof.
 DOCK_SHED_PARAPET = 40
-DOCK_SHED_SOLID = solid_to_parapet(*DOCK_SHED, DOCK_SHED_PARAPET)
-# Where the dock's sign stands (x, z): beside the way in, just outside the yard's west edge, away from the
-# shed and clear of every rig in the yard.
+# Where the dock's sign stands (x, z): beside the way in, just outside the yard's edge on the side
+# away from the back gate, clear of every rig in the yard.
 DOCK_SIGN = (-1800, -2200)
 
 
-def dock_buildings():
-    """A dock's shed beside its yard with a loading door towards it, under a flat roof, and the dock's
-    sign by the way in."""
+def dock_buildings(place):
+    """A dock's shed at `place` ("beside" or "beyond", DOCK_SHEDS) with a loading door towards the yard,
+    under a flat roof, and the dock's sign by the way in; with the box a body meets at the shed."""
     walls, roof = Mesh(), Mesh()
-    low, high = DOCK_SHED
+    low, high = DOCK_SHEDS[place]
     facade_walls(walls, low, high, 2)
     flat_roof(roof, low, high, DOCK_SHED_PARAPET)
-    roof.box((low[0] - 20, 380, -1200), (low[0], 400, -500), "own")
-    return walls, roof, sign_pylon(DOCK_SIGN[0], DOCK_SIGN[1], 3)
+    roof.box(*DOCK_SHED_CANOPIES[place], "own")
+    return walls, roof, sign_pylon(DOCK_SIGN[0], DOCK_SIGN[1], 3), solid_to_parapet(low, high, DOCK_SHED_PARAPET)
 
 
 def showroom():
