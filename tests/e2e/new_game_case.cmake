@@ -2,18 +2,19 @@
 # form and the game's first moments are each photographed (F10), and the host writes down what each of
 # those frames drew (--drawn-text). The texts must be translated, without template place marks or raw
 # text keys, the form must show the choices by their names, pictures and swatches (the chosen colour's
-# row in green), and the game must show the HUD's figures and draw the scenario's truck in the chosen colour
-# beside the headquarters, whose roof carries the company colour.
+# row in green, its swatch ringed), and the game must show the HUD's figures and draw the scenario's
+# truck in the chosen colour beside the headquarters, whose roof carries the company colour.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P new_game_case.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/run_host.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/expect_shown.cmake")
 run_drawn(760)
 include("${CMAKE_CURRENT_LIST_DIR}/check_screenshot.cmake")
 # The form shows the colour chosen, the third row, in the green of every list's chosen row round its
-# swatch, and no other row so (the first row, whose swatch is the green colour, shows the list's grey
-# beside its swatch).
+# swatch, the swatch ringed in white round black, and no other row so (the first row, whose swatch is
+# the green colour, shows the list's grey beside its swatch and no ring).
 check_screenshot("${HOME}/Kavrenta/screenshots/aa_00000.png" "${out}")
-check_screenshot("${HOME}/Kavrenta/screenshots/aa_00001.png" "${out}" 515,254=1d7f2d 515,219=495161)
+check_screenshot("${HOME}/Kavrenta/screenshots/aa_00001.png" "${out}" 515,254=1d7f2d 529,254=ffffff 531,254=000000
+                 515,219=495161 529,219!=ffffff 531,219!=000000)
 check_screenshot("${HOME}/Kavrenta/screenshots/aa_00002.png" "${out}")
 
 file(STRINGS "${drawn}" lines)
