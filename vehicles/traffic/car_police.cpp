@@ -395,8 +395,9 @@ void car_police_e::handler()
                 nearest_distance = d;
             }
         }
-        // The value noted with the offence goes on to the ticket: a weigh station's fine is that fine.
-        begin_pursuit(offence_code, nearest, true, offence_car);
+        // A post's pursuit gives the flat fine, whatever the offence noted with it (a weigh station's own
+        // fine is charged when the traffic's pursuit or the scales give the ticket).
+        begin_pursuit(offence_code, nearest, true, -1);
     }
     if (pursuit_on) {
         if (siren_sound) {

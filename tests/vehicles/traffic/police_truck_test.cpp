@@ -289,7 +289,7 @@ TEST_F(police_truck_test, an_offence_a_post_does_not_pursue_is_not_left_pending_
     EXPECT_TRUE(player->tickets.empty());
 }
 
-TEST_F(police_truck_test, a_post_that_pursues_a_weigh_station_offence_fines_the_weigh_stations_fine)
+TEST_F(police_truck_test, a_post_that_pursues_a_weigh_station_offence_gives_the_flat_fine)
 {
     player->at = {0.0f, 0.0f, -20000.0f};
     police->set_pose({}, quat_t(), false);
@@ -304,7 +304,7 @@ TEST_F(police_truck_test, a_post_that_pursues_a_weigh_station_offence_fines_the_
     EXPECT_EQ(player->pages, std::vector<std::string>{"@@ui_begin_pursuit@@"});
     player->at = {0.0f, 0.0f, -2400.0f};
     police->handler();
-    EXPECT_EQ(player->tickets, (std::vector<std::pair<int32_t, int32_t>>{{180, 1500}}));
+    EXPECT_EQ(player->tickets, (std::vector<std::pair<int32_t, int32_t>>{{180, -1}}));
     EXPECT_EQ(traffic->police().offences().pending(), -1);
 }
 
