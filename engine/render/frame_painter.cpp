@@ -9,6 +9,8 @@
 #include "engine/pml_draw.h"
 #include "engine/pml_font.h"
 #include "engine/ui_draw3d.h"
+#include "back_faces.h"
+#include "closed_surface.h"
 #include "gl_context.h"
 #include "gl_draw.h"
 #include "picture_cache.h"
@@ -505,6 +507,12 @@ void paint_model(painter_t& painter, const gfx_recorded_model_t& model)
     std::vector<gl_vertex_t> vertices = geometry_vertices(model.geometry, gfx_triangle_list, none, &world);
     if (!model.geometry.texcoords.empty())
         keep_unpainted_colours(model.shader_path, vertices);
+    // Through an opaque closed body only the faces towards the eye show.
+    const bool opaque = !state.blended && std::all_of(vertices.begin(), vertices.end(),
+                                                      [](const gl_vertex_t& v) { return v.colour[3] >= 1.0f; });
+    const std::vector<bool>* closed = opaque ? closed_surface_triangles(model.geometry) : nullptr;
+    if (closed)
+        vertices.resize(back_faces_left_out(model.place, model.world, *closed, vertices.data(), vertices.size()));
     painter.add(state, vertices.data(), vertices.size());
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -545,6 +546,89 @@ TEST_F(gfx_paint_test, a_model_part_with_every_corner_off_the_view_on_different_
         ASSERT_EQ(captured.width, 640);
         EXPECT_EQ(pixel(320, 240), positions == huge_wall ? 0x00ff00u : 0u)
             << (positions == huge_wall ? "near" : "far");
+    }
+}
+
+// Boxes held in place as a loaded model holds its arrays, each closed and facing out: eight corners and
+// twelve triangles, counter-clockwise seen from outside.
+struct held_boxes_t {
+    std::vector<float> positions;
+    std::vector<uint16_t> indices;
+
+    // Leaves out the +z side (the near one to a camera looking down -z) when `open`.
+    void add(const float* low, const float* high, const bool open = false)
+    {
+        const auto first = static_cast<uint16_t>(positions.size() / 3);
+        for (int corner = 0; corner < 8; ++corner)
+            for (int axis = 0; axis < 3; ++axis)
+                positions.push_back((corner >> (2 - axis)) & 1 ? high[axis] : low[axis]);
+        const uint16_t sides[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                      {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+        for (int side = 0; side < (open ? 5 : 6); ++side)
+            for (const int k : {0, 1, 2, 0, 2, 3})
+                indices.push_back(static_cast<uint16_t>(first + sides[side][k]));
+    }
+
+    void record(const std::shared_ptr<const held_boxes_t>& self, const uint32_t colour) const
+    {
+        gfx_model_part_t part;
+        part.positions = positions.data();
+        part.vertex_count = static_cast<int>(positions.size() / 3);
+        part.indices = indices.data();
+        part.index_count = static_cast<int>(indices.size());
+        part.call.colour = colour;
+        part.arrays_owner = self;
+        gfx_record_model(part);
+    }
+};
+
+// Only the faces of a closed body turned towards the eye are painted; the picture stays what the whole
+// body paints: from outside (also through a mirroring world matrix), from inside it, with the near plane
+// cutting into it, and where a piece of the part is open.
+TEST_F(gfx_paint_test, a_closed_body_shows_the_same_with_its_far_faces_left_out)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    // A green box 5 m to 7 m ahead and a red one inside it; the camera stands at z = 400, 2 m up.
+    const float outer_low[3] = {-300, -300, -300};
+    const float outer_high[3] = {300, 500, -100};
+    const float inner_low[3] = {-100, 0, -250};
+    const float inner_high[3] = {100, 200, -150};
+    const float around_low[3] = {-1000, -1000, -1000};
+    const float around_high[3] = {1000, 1000, 1000};
+    const float touching_low[3] = {-300, -300, -300};
+    const float touching_high[3] = {300, 500, 395};
+    struct case_t {
+        const char* name;
+        bool inner;
+        const float* low;
+        const float* high;
+        bool open;
+        float mirror;
+    };
+    const case_t cases[] = {
+        {"from outside", true, outer_low, outer_high, false, 1.0f},
+        {"through a mirroring world matrix", true, outer_low, outer_high, false, -1.0f},
+        {"from inside", false, around_low, around_high, false, 1.0f},
+        {"its near side within the near plane", false, touching_low, touching_high, false, 1.0f},
+        {"open at its near side", false, outer_low, outer_high, true, 1.0f},
+    };
+    const auto inner = std::make_shared<held_boxes_t>();
+    inner->add(inner_low, inner_high);
+    for (const case_t& c : cases) {
+        const auto outer = std::make_shared<held_boxes_t>();
+        outer->add(c.low, c.high, c.open);
+        begin_view_frame(0xff000000);
+        gfx_push();
+        const float mirror[3] = {c.mirror, 1.0f, 1.0f};
+        gfx_scale(mirror);
+        outer->record(outer, 0xff00ff00u);
+        if (c.inner)
+            inner->record(inner, 0xffff0000u);
+        gfx_pop();
+        end_view_frame();
+        ASSERT_EQ(captured.width, 640);
+        EXPECT_EQ(pixel(320, 240), 0x00ff00u) << c.name << ": " << std::hex << pixel(320, 240);
     }
 }
 
