@@ -202,9 +202,10 @@ void direction_sign(road_network_t& network, const int32_t edge, const float pos
     network.edges[edge].sign = index;
 }
 
-// What a crossing's direction sign shows of one arm: the place the arm leads to (-1 none, a blank board),
-// the sign text of a city further on (-1 none) and its compass direction, kept in the arm's node; the
-// arm's node, in the Cross's node order (west, east, south, north).
+// What a crossing's direction sign shows of one arm: the place the arm leads to (-1 none), the sign
+// text of a city further on or of where the arm ends (-1 none; with no place either, a blank board)
+// and its compass direction, kept in the arm's node; the arm's node, in the Cross's node order (west,
+// east, south, north).
 struct cross_arm_t {
     int32_t node;
     int32_t place;
@@ -213,7 +214,8 @@ struct cross_arm_t {
 };
 
 // Sign texts of data/defs/seg_server/signs.def, shown as a board's symbol.
-constexpr int32_t sign_text_halvik = 1, sign_text_ostervale = 2;
+constexpr int32_t sign_text_halvik = 1, sign_text_ostervale = 2, sign_text_tarsk_quarry = 3,
+                  sign_text_brenmoor_trucks = 4;
 
 // Arrows of a direction board (0 none).
 constexpr uint32_t arrow_left = 1, arrow_right = 2, arrow_straight = 3;
@@ -245,7 +247,7 @@ void crossing_signs(road_network_t& network, const int32_t edge, const cross_arm
         const int32_t ways[3] = {straight[i], right[i], left[i]};
         const uint32_t arrows[3] = {arrow_straight, arrow_right, arrow_left};
         for (int b = 0; b < 3; ++b)
-            if (arms[ways[b]].place != -1)
+            if (arms[ways[b]].place != -1 || arms[ways[b]].further != -1)
                 sign.board_flags |= arrows[b] << (4 * b);
     }
 }
@@ -423,14 +425,14 @@ void build(road_network_t& network)
         network.nodes[node].road_name = place_brenmoor;
     // The crossing's signs name the west and east streets after Brenmoor, as a job's suggested route
     // does (it names the start node of each road it takes), with the city each leads on to as the
-    // board's symbol; every job's route to Tarsk Quarry leaves east, so the north street, which reaches
-    // the quarry only by its back gate, gets a blank board, as does the south street, which ends at the
-    // truck dealer.
+    // board's symbol. Every job's route to Tarsk Quarry leaves east, so the north street, which reaches
+    // the quarry only by its back gate, and the south street, which ends at the truck dealer, take no
+    // place name that a route to Brenmoor would follow: their boards name only where they lead.
     crossing_signs(network, cross,
                    {{west, place_brenmoor, sign_text_ostervale, compass_west},
                     {east, place_brenmoor, sign_text_halvik, compass_east},
-                    {south, -1, -1, compass_south},
-                    {north, -1, -1, compass_north}});
+                    {south, -1, sign_text_brenmoor_trucks, compass_south},
+                    {north, -1, sign_text_tarsk_quarry, compass_north}});
 
     // North to Tarsk Quarry: through a stretch that road works take over, past trees, to the dock.
     const auto [works_in, works_out] = laid_prefab(map, {0.0f, 0.0f, -22000.0f}, 2, prefab_straight);

@@ -1,20 +1,25 @@
 // The sample game's HUD windows as a player sees them together: the panels that show at the same time
 // stand clear of one another, so that none is drawn over another's text, and the CB card has a picture
-// of every driver who may call.
+// of every driver who may call. And the menus' name lines, as the player types into them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "../support/sample_files.h"
 #include "../support/sample_game.h"
 #include "engine/gfx_record.h"
+#include "engine/pml_draw.h"
 #include "engine/reset.h"
 #include "engine/ui.h"
 #include "engine/ui_view.h"
 #include "common/ui_find_component.h"
+#include "engine_testing/engine_test.h"
 #include "game/economy/economy_defs.h"
 #include "ui/components/ui_comp_gauge.h"
 #include "ui/components/ui_comp_mirror.h"
+#include "ui/components/ui_editline.h"
 #include "vehicles/player/car_player.h"
 
 namespace {
@@ -194,6 +199,33 @@ TEST_F(sample_hud_layout_test, every_drivers_portrait_on_the_cb_card_is_a_pictur
         ++drivers;
     }
     EXPECT_GT(drivers, 0);
+}
+
+// A name line draws its text in the middle of its height, as the lists' rows and the buttons beside
+// it do: the driver's and the save's names once stood against the line's top edge.
+TEST_F(sample_hud_layout_test, a_name_line_draws_its_text_in_the_middle_of_its_height)
+{
+    ui_view_t* const save = window_of("save", "/ui/msave.esc");
+    ASSERT_NE(save, nullptr);
+    c_item_t* const component = ui_find_component(save, 40, false);
+    auto* const line = component ? dynamic_cast<ui_editline_t*>(static_cast<ui_view_t*>(component->object)) : nullptr;
+    ASSERT_NE(line, nullptr);
+    line->set_text("Player", false);
+    pml_draw_clear();
+    engine_run_frames(1, 0.02);
+    ui_process();
+    float top = -1e9f, bottom = 1e9f;
+    int letters = 0;
+    for (const pml_drawn_t& drawn : pml_drawn())
+        if (std::isalpha(drawn.item.id) && drawn.item.box.left >= line->rect.left &&
+            drawn.item.box.right <= line->rect.right && drawn.item.box.top <= line->rect.top + 1.0f &&
+            drawn.item.box.bottom >= line->rect.bottom - 1.0f) {
+            top = std::max(top, drawn.item.box.top);
+            bottom = std::min(bottom, drawn.item.box.bottom);
+            ++letters;
+        }
+    ASSERT_EQ(letters, 6) << "the name's letters are drawn inside the line";
+    EXPECT_NEAR((top + bottom) * 0.5f, (line->rect.top + line->rect.bottom) * 0.5f, 1.0f);
 }
 
 }  // namespace

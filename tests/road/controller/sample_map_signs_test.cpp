@@ -270,4 +270,52 @@ TEST_F(sample_map_signs_test, each_board_of_a_crossing_sign_shows_its_name_on_it
     EXPECT_GT(named_boards, 0);
 }
 
+// Every board of a crossing's signs names where its way leads (a place, or a symbol where a street ends
+// at a quarry or a dealer) and points there; only the boards of an arm that leads nowhere stay blank,
+// without an arrow. Brenmoor's crossing once showed two boards with nothing but "South" and "North".
+TEST_F(sample_map_signs_test, every_board_of_a_crossing_sign_names_where_its_way_leads)
+{
+    cdl_set({"kavrenta", "-map", "mainland"});
+    ASSERT_NE(game_process_t::create_and_start()->world(), nullptr);
+    auto* const ctrl = dynamic_cast<game_ctrl_e*>(get_game_bridge()->base_ctrl().resolve());
+    ASSERT_NE(ctrl, nullptr);
+    const auto blank = [](const std::string& text) {
+        return text.substr(text.find('|') + 1).find_first_not_of(' ') == std::string::npos;
+    };
+    int crossings = 0;
+    for (int32_t e = 0; e < ctrl->edges.count; ++e) {
+        const map_edge_t& cross = ctrl->edges[e];
+        if (cross.kind != map_edge_cross)
+            continue;
+        ++crossings;
+        // An arm leads on when another edge starts or ends at its node.
+        int dead_arms = 0;
+        for (const int32_t node : cross.nodes) {
+            bool leads_on = false;
+            for (int32_t other = 0; other < ctrl->edges.count && !leads_on; ++other)
+                if (other != e)
+                    for (const int32_t at : ctrl->edges[other].nodes)
+                        leads_on = leads_on || (at >= 0 && at == node);
+            dead_arms += leads_on ? 0 : 1;
+        }
+        segment_t slot;
+        ASSERT_TRUE(slot.build(*ctrl, ctrl->edges[e], false));
+        int blank_boards = 0;
+        for (const board_instance_node_t* placed : slot.placed_items()) {
+            const board_instance_t& sign = placed->value();
+            for (int32_t b = 0; b < board_instance_boards; ++b) {
+                const bool named = !blank(board_view(sign, b, view_text)) ||
+                                   !blank(board_view(sign, b, view_first_symbol)) ||
+                                   !blank(board_view(sign, b, view_second_symbol));
+                EXPECT_EQ(named, sign.arrows[b] != -1) << "edge " << e << " board " << b;
+                blank_boards += named ? 0 : 1;
+            }
+        }
+        // Each sign has a board for each of the three other arms: a dead arm leaves one on three signs.
+        EXPECT_EQ(blank_boards, 3 * dead_arms) << "edge " << e;
+        slot.release(*ctrl);
+    }
+    EXPECT_EQ(crossings, 2);
+}
+
 }  // namespace
