@@ -29,7 +29,7 @@ check_screenshot("${HOME}/Kavrenta/screenshots/aa_00005.png" "${out}" 320,195=78
 # The truck's arrow at Brenmoor keeps the size it has over the whole country although the small map is
 # seen from lower down: its red at the truck, the road beside it (under a blown-up arrow) still shows.
 check_screenshot("${HOME}/Kavrenta/screenshots/aa_00004.png" "${out}" 522,57=fafaf5 516,107=963caa 516,132=28a03c
-                 516,157=285ac8 516,182=c88c1e 303,199=f62b22 302,190=575f70)
+                 516,157=285ac8 516,182=c88c1e 305,198=f62b22 302,190=575f70)
 
 file(STRINGS "${drawn}" lines)
 list(LENGTH lines count)

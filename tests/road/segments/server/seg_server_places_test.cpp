@@ -288,9 +288,12 @@ TEST_F(seg_server_places_test, the_sample_game_loads_whole_with_every_start_insi
     EXPECT_EQ(server.defs().aux_models.size(), 1u);
     EXPECT_EQ(server.defs().veg_looks.size(), 1u);
     EXPECT_EQ(server.defs().profiles.size(), 2u);
-    ASSERT_EQ(server.defs().prefab_table[seg_forks].size(), 1u);
-    EXPECT_EQ(server.defs().prefab_table[seg_forks][0].curves.size(), 2u);
-    EXPECT_EQ(server.defs().prefab_table[seg_forks][0].docks.size(), 1u);
+    // The dock, with its shed beside the yard or beyond it.
+    ASSERT_EQ(server.defs().prefab_table[seg_forks].size(), 2u);
+    for (const prefab_t& dock : server.defs().prefab_table[seg_forks]) {
+        EXPECT_EQ(dock.curves.size(), 2u) << dock.name;
+        EXPECT_EQ(dock.docks.size(), 1u) << dock.name;
+    }
     ASSERT_EQ(server.defs().tr_lights.size(), 1u);
     EXPECT_EQ(server.defs().tr_lights[0].group_count, 1);
     for (const std::string& line : engine_log_matching("/prefabs/"))
