@@ -20,6 +20,7 @@
 #include "vehicles/traffic/traffic_driving.h"
 #include "vehicles/traffic/traffic_frame.h"
 #include "vehicles/traffic/traffic_lanes.h"
+#include "vehicles/traffic/traffic_offences.h"
 #include "vehicles/traffic/traffic_police.h"
 #include "vehicles/traffic/traffic_road.h"
 #include "vehicles/traffic/traffic_slots.h"
@@ -48,6 +49,7 @@ public:
     // The most cars the traffic runs at once.
     static constexpr int32_t car_capacity = 128;
     static_assert(car_capacity == traffic_car_bodies_t::slot_count);
+    static_assert(car_capacity == traffic_offences_t::car_slots);
     static_assert(trailer_obstacles_t::points_per_vehicle == 5);
     // Squared viewer distances: streaming of models (60 m) and removal (500 m), and two cars closer
     // than 2 m overlap.

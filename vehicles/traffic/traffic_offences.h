@@ -53,9 +53,11 @@ public:
         clock_ = 0.0f;
     }
 
+    // The traffic's car slots, each remembered as hit or not.
+    static constexpr int32_t car_slots = 128;
+
 private:
     static constexpr float memory_seconds = 300.0f;
-    static constexpr int32_t car_slots = 128;
 
     int32_t pending_ = -1;
     std::bitset<car_slots> cars_hit_;
