@@ -22,6 +22,7 @@
 #include "common/loading_screen.h"
 #include "frame/traffic_info.h"
 #include "common/input_actions.h"
+#include "common/sound_tags.h"
 #include "common/view_params.h"
 #include "frame/world_process.h"
 
@@ -509,22 +510,20 @@ void game_process_t::command_pause()
     if (!world_)
         return;
     if (!world_->paused()) {
-        api::snd_disable_tag(10);
+        api::snd_disable_tag(game_sound_tag);
         world_->pause(true, false);
         pager_message("@@ui_game_paused@@");
     } else {
         pager_message("@@ui_game_unpaused@@");
         world_->pause(false, false);
-        api::snd_enable_tag(10, 0);
+        api::snd_enable_tag(game_sound_tag, 0);
     }
 }
 
 void game_process_t::command_menu()
 {
     drop_world();
-    api::snd_disable_tag(10);
-    api::snd_set_current_tag(20);
-    api::snd_enable_tag(20, 0);
+    sound_to_menus();
     make_world()->spawn_menu();
     // The menu covers the whole screen: a console left open under it would show only as a faint log
     // through the menu's panels, and the console key's first press would seem to do nothing.

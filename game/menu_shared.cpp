@@ -7,6 +7,7 @@
 #include "engine/ui.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
+#include "common/sound_tags.h"
 #include "common/ui_find_component.h"
 #include "game/save_list.h"
 #include "ui/components/ui_comp_list.h"
@@ -78,7 +79,7 @@ void menu_music_start() { menu_music_play(menu_music_path); }
 void menu_music_play(const char* path)
 {
     menu_music_stop();
-    menu_music = api::snd_new(path, 14, 20);
+    menu_music = api::snd_new(path, 14, menu_sound_tag);
     if (menu_music)
         api::snd_play(menu_music);
 }

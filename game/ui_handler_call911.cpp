@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/sound_tags.h"
 #include "common/ui_key_let_go.h"
 #include "engine/cache.h"
 #include "engine/ui.h"
@@ -20,8 +21,8 @@
 void ui_handler_call911_t::on_wshow()
 {
     game_keys_unbind();
-    api::snd_disable_tag(10);
-    api::snd_enable_tag(20, 0);
+    api::snd_disable_tag(game_sound_tag);
+    api::snd_enable_tag(menu_sound_tag, 0);
     ui_pshow(0);
     ui_handler_game_base_t::on_wshow();
     paused_world = 0;
@@ -42,9 +43,7 @@ void ui_handler_call911_t::on_wshow()
 void ui_handler_call911_t::on_whide()
 {
     ui_handler_game_base_t::on_whide();
-    api::snd_disable_tag(20);
-    api::snd_set_current_tag(10);
-    api::snd_enable_tag(10, 0);
+    sound_to_game();
     ui_pshow(-1);
     if (paused_world)
         current_world_pause(false, false);

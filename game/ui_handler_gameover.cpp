@@ -9,6 +9,7 @@
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "common/game_context.h"
+#include "common/sound_tags.h"
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
 #include "game/economy/economy_defs.h"
@@ -58,8 +59,8 @@ void ui_handler_gameover_t::on_wshow()
     if (game_bridge_t* bridge = get_game_bridge())
         bridge->set_mode_game_over();
     game_keys_unbind();
-    api::snd_disable_tag(10);
-    api::snd_enable_tag(20, 0);
+    api::snd_disable_tag(game_sound_tag);
+    api::snd_enable_tag(menu_sound_tag, 0);
     ui_pshow(0);
     ui_handler_game_base_t::on_wshow();
     if (!current_world_paused())

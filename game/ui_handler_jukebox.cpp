@@ -11,6 +11,7 @@
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "common/impulses.h"
+#include "common/sound_tags.h"
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
 #include "game/game_keys.h"
@@ -45,7 +46,7 @@ snd_sound_t* ui_handler_jukebox_t::playing(const game_ctrl_e* ctrl) { return ctr
 void ui_handler_jukebox_t::on_wshow()
 {
     game_keys_unbind();
-    api::snd_enable_tag(20, 0);
+    api::snd_enable_tag(menu_sound_tag, 0);
     ui_pshow(0);
     ui_handler_game_base_t::on_wshow();
     if (get_game_bridge() && !current_world_paused()) {
@@ -63,7 +64,7 @@ void ui_handler_jukebox_t::on_whide()
 {
     game_keys_bind();
     ui_handler_game_base_t::on_whide();
-    api::snd_disable_tag(20);
+    api::snd_disable_tag(menu_sound_tag);
     ui_pshow(-1);
     if (paused_by_jukebox)
         current_world_pause(false, false);

@@ -5,6 +5,7 @@
 #include "engine/ui_action.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
+#include "common/sound_tags.h"
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
 #include "game/game_keys.h"
@@ -14,10 +15,6 @@
 #include "game/ui_handler_msgbox.h"
 
 namespace {
-
-// Sound tags of the game and of the menus.
-constexpr int game_sound_tag = 10;
-constexpr int menu_sound_tag = 20;
 
 bool in_preview()
 {
@@ -46,9 +43,7 @@ void ui_handler_menu_game_t::on_wshow()
     menu_background_overlay(true);
     ui_handler_game_base_t::on_wshow();
     game_keys_bind();
-    api::snd_disable_tag(game_sound_tag);
-    api::snd_set_current_tag(menu_sound_tag);
-    api::snd_enable_tag(menu_sound_tag, 0);
+    sound_to_menus();
     current_world_allow_pause(false);
     if (ui_view_t* exit = ui_window_component(window, exit_id))
         exit->show(in_preview());
@@ -58,9 +53,7 @@ void ui_handler_menu_game_t::on_whide()
 {
     const bool closing = show_flag == 0;
     if (closing) {
-        api::snd_disable_tag(menu_sound_tag);
-        api::snd_set_current_tag(game_sound_tag);
-        api::snd_enable_tag(game_sound_tag, 0);
+        sound_to_game();
         if (c_item_t* background = menu_background_window())
             ui_whide(background);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/sound_tags.h"
 #include "common/ui_key_let_go.h"
 #include "engine/cache.h"
 #include "engine/def_obj.h"
@@ -93,9 +94,7 @@ void ui_handler_menu_newgame_t::on_wshow()
 void ui_handler_menu_newgame_t::on_whide()
 {
     if (!leaving) {
-        api::snd_disable_tag(20);
-        api::snd_set_current_tag(10);
-        api::snd_enable_tag(10, 0);
+        sound_to_game();
         if (c_item_t* background = menu_background_window())
             ui_whide(background);
         current_world_pause(false, false);

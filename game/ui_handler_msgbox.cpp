@@ -7,6 +7,7 @@
 #include "engine/ui_event.h"
 #include "common/c_item_ops.h"
 #include "common/engine_api.h"
+#include "common/sound_tags.h"
 #include "common/world_pause.h"
 #include "game/game_keys.h"
 #include "common/ui_find_component.h"
@@ -78,9 +79,7 @@ bool close_shown(c_item_t* window)
 
 void ui_handler_msgbox_t::on_wshow()
 {
-    api::snd_disable_tag(10);
-    api::snd_set_current_tag(20);
-    api::snd_enable_tag(20, 0);
+    sound_to_menus();
     ui_pshow(0);
     ui_handler_game_base_t::on_wshow();
     if (pause_flag) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/sound_tags.h"
 #include "common/ui_key_let_go.h"
 #include "engine/cache.h"
 #include "engine/def_obj.h"
@@ -76,7 +77,7 @@ void ui_handler_showroom_t::on_wshow()
             static_cast<ui_view_t*>(menu_background_window() ? menu_background_window()->object : nullptr))
         background->show(false);
     ui_handler_game_base_t::on_wshow();
-    music = api::snd_new(music_path, 14, 20);
+    music = api::snd_new(music_path, 14, menu_sound_tag);
     if (music)
         api::snd_play(music);
     click_muted = 1;

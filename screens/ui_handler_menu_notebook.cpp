@@ -6,6 +6,7 @@
 #include "engine/ui_action.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
+#include "common/sound_tags.h"
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
 #include "game/economy/economy_ctrl.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-// Sound tags of the game and of the menus.
-constexpr int game_sound_tag = 10;
-constexpr int menu_sound_tag = 20;
 // Scan code of Escape.
 constexpr uint16_t notebook_escape_key = 1;
 // Id of the caption of the pointer's window, blanked when the notebook closes.
@@ -51,9 +49,7 @@ void ui_handler_menu_notebook_t::on_wcreate()
 void ui_handler_menu_notebook_t::on_wshow()
 {
     game_keys_unbind();
-    api::snd_disable_tag(game_sound_tag);
-    api::snd_set_current_tag(menu_sound_tag);
-    api::snd_enable_tag(menu_sound_tag, 0);
+    sound_to_menus();
     ui_pshow(0);
     ui_handler_game_base_t::on_wshow();
     if (current_page >= 0) {
@@ -88,8 +84,7 @@ void ui_handler_menu_notebook_t::on_whide()
             evalue_set(static_cast<ui_view_t*>(caption->object), "text", 0, " ");
     }
     ui_handler_t::on_whide();
-    api::snd_disable_tag(menu_sound_tag);
-    api::snd_set_current_tag(game_sound_tag);
+    sound_to_game(false);
     ui_pshow(-1);
     if (current_page >= 0 && pages[current_page])
         ui_whide(pages[current_page]);

@@ -9,6 +9,7 @@
 #include "engine/geometry.h"
 #include "engine/gfx_view.h"
 #include "common/engine_api.h"
+#include "common/sound_tags.h"
 #include "common/world_view.h"
 #include "world/decal_generic.h"
 
@@ -42,14 +43,14 @@ void env_rain_e::build()
 {
     shader_ = api::mm_precache(shader_name);
     if (rain_sound[0]) {
-        sound_ = api::snd_new(rain_sound, 4, 10);
+        sound_ = api::snd_new(rain_sound, 4, game_sound_tag);
         if (sound_)
             api::snd_volume(sound_, 0.0f);
     }
     const auto* names = static_cast<const char(*)[64]>(thunder_sounds.data);
     for (int i = 0; i < thunder_sounds.count; ++i)
         if (names[i][0])
-            if (snd_sound_t* thunder = api::snd_new(names[i], 0, 10)) {
+            if (snd_sound_t* thunder = api::snd_new(names[i], 0, game_sound_tag)) {
                 api::snd_volume(thunder, 1.0f);
                 thunder_.push_back(thunder);
             }

@@ -14,6 +14,7 @@
 #include "common/def_count.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
+#include "common/sound_tags.h"
 #include "common/view_params.h"
 #include "common/world_services.h"
 #include "world/owning_process.h"
@@ -193,7 +194,7 @@ void environment_e::precache_thunder()
     for (int i = 1; i <= 2; ++i) {
         char path[64];
         std::snprintf(path, sizeof path, "%s/am_thunder0%d.ogg", "/sounds/environment", i);
-        thunder_[i - 1] = api::snd_new(path, 0, 10);
+        thunder_[i - 1] = api::snd_new(path, 0, game_sound_tag);
     }
 }
 

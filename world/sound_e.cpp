@@ -8,6 +8,7 @@
 #include "engine/text.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
+#include "common/sound_tags.h"
 #include "world/decal_generic.h"
 #include "world/plain_sound.h"
 
@@ -35,12 +36,12 @@ constexpr evalue_def_t max_dist_def =
 constexpr evalue_def_t active_def = evalue_member("active", evalue_bool, sizeof(bool), evalue_bind<&sound_e::active>,
                                                   nullptr, "false", evalue_bind_status<&sound_e::active_status>);
 
-// The sound tag of the world a placed sound is in: the menu world's sounds are the menus' (20), any
-// other world's the game's (10), so they fall silent with their world (a paused game disables 10).
+// The sound tag of the world a placed sound is in: the menu world's sounds are the menus', any other
+// world's the game's, so they fall silent with their world (a paused game disables the game's tag).
 int world_sound_tag()
 {
     const game_bridge_t* bridge = get_game_bridge();
-    return bridge && bridge->mode() == game_mode_menu ? 20 : 10;
+    return bridge && bridge->mode() == game_mode_menu ? menu_sound_tag : game_sound_tag;
 }
 
 }  // namespace

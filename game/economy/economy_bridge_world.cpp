@@ -12,6 +12,7 @@
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "common/notebook_host.h"
+#include "common/sound_tags.h"
 #include "common/ui_find_component.h"
 #include "common/ui_show_window.h"
 #include "game/economy/economy_ctrl.h"
@@ -174,7 +175,7 @@ void economy_bridge_world_t::cash_sound()
 {
     // Made once and replayed, so deliveries do not pile up sounds; given back with the world.
     if (!cash_)
-        cash_ = api::snd_new("/sounds/ui/cash.ogg", 0x20, 10);
+        cash_ = api::snd_new("/sounds/ui/cash.ogg", 0x20, game_sound_tag);
     if (cash_)
         api::snd_play(cash_);
 }

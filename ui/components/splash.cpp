@@ -8,14 +8,12 @@
 #include "engine/ui.h"
 #include "common/c_item_ops.h"
 #include "common/engine_api.h"
+#include "common/sound_tags.h"
 #include "common/ui_find_component.h"
 #include "ui/components/ui_comp_progress.h"
 
 namespace {
 
-// Sound tags: the game's sounds, and the sounds allowed while loading.
-constexpr int sound_tag_game = 10;
-constexpr int sound_tag_loading = 20;
 // Ids of the loading screen's text and progress bar.
 constexpr int text_id = 100;
 constexpr int progress_id = 110;
@@ -115,9 +113,7 @@ splash_screen_t splash_screen;
 
 void splash_show(const int total_steps)
 {
-    api::snd_disable_tag(sound_tag_game);
-    api::snd_set_current_tag(sound_tag_loading);
-    api::snd_enable_tag(sound_tag_loading, 0);
+    sound_to_menus();
     // A caller that does not know its stages passes 0: the bar then fills at the first one.
     splash.total_steps = std::max(total_steps, 1);
     splash.step_factor = 1.0f / static_cast<float>(splash.total_steps);
@@ -137,9 +133,7 @@ void splash_show(const int total_steps)
 
 void splash_hide()
 {
-    api::snd_disable_tag(sound_tag_loading);
-    api::snd_set_current_tag(sound_tag_game);
-    api::snd_enable_tag(sound_tag_game, 0);
+    sound_to_game();
     c_item_t* window = live_window();
     if (!window)
         return;

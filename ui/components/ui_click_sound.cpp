@@ -2,11 +2,9 @@
 
 #include "engine/reset.h"
 #include "common/engine_api.h"
+#include "common/sound_tags.h"
 
 namespace {
-
-// The sounds' tag of the menus.
-constexpr int menu_sound_tag = 20;
 
 snd_sound_t* click_sound = nullptr;
 int click_users = 0;

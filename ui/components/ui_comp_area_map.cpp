@@ -13,9 +13,6 @@
 #include "ui/components/ui_quad_draw.h"
 #include "vehicles/body/car_phys.h"
 
-const level_list_t ui_comp_area_map_t::area_map_init_list(&entity_t::init_list, {0});
-const level_list_t ui_comp_area_map_t::area_map_destroy_list(&entity_t::destroy_list, {0});
-
 namespace {
 
 // The view's projection.
@@ -66,33 +63,26 @@ ui_comp_area_map_t::ui_comp_area_map_t()
     : icon_items_(icon_bytes), label_texts_(label_bytes), target_pin_(target_pin_bytes)
 {}
 
-int ui_comp_area_map_t::init(const int phase)
+void ui_comp_area_map_t::set_up_drawing()
 {
-    const int result = ui_view_t::init(phase);
-    if (result == 0 && phase == 0) {
-        road_shader_ = ui_shader_load("/shaders/ui/map/road.shd");
-        city_road_shader_ = ui_shader_load("/shaders/ui/map/road_city.shd");
-        arrow_shader_ = ui_shader_load("/shaders/ui/map/arrow_gps.shd");
-        const pml_rect_t pixels = uiref2view();
-        view_width_ = pixels.right - pixels.left;
-        view_height_ = pixels.top - pixels.bottom;
-    }
-    return result;
+    road_shader_ = ui_shader_load("/shaders/ui/map/road.shd");
+    city_road_shader_ = ui_shader_load("/shaders/ui/map/road_city.shd");
+    arrow_shader_ = ui_shader_load("/shaders/ui/map/arrow_gps.shd");
+    const pml_rect_t pixels = uiref2view();
+    view_width_ = pixels.right - pixels.left;
+    view_height_ = pixels.top - pixels.bottom;
 }
 
-int ui_comp_area_map_t::destroy(const int phase)
+void ui_comp_area_map_t::release_drawing()
 {
-    if (phase == 0) {
-        ui_shader_release(road_shader_);
-        ui_shader_release(city_road_shader_);
-        ui_shader_release(arrow_shader_);
-        icon_items_.reset();
-        label_texts_.reset();
-        target_pin_.reset();
-        chunks_.clear();
-        markers_.clear();
-    }
-    return ui_view_t::destroy(phase);
+    ui_shader_release(road_shader_);
+    ui_shader_release(city_road_shader_);
+    ui_shader_release(arrow_shader_);
+    icon_items_.reset();
+    label_texts_.reset();
+    target_pin_.reset();
+    chunks_.clear();
+    markers_.clear();
 }
 
 void ui_comp_area_map_t::set_label_filter(const uint32_t mask, const uint32_t colour)

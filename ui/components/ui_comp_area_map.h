@@ -4,11 +4,11 @@
 
 #include "engine/entity.h"
 #include "engine/pml.h"
-#include "engine/ui_view.h"
 #include "engine/quat.h"
 #include "engine/vec.h"
 #include "physics/cd_bounds.h"
 #include "road/links/ctrl_parts.h"
+#include "ui/components/ui_flat_view.h"
 
 struct c_item_t;
 class base_ctrl_e;
@@ -64,19 +64,11 @@ struct area_map_chunk_t {
 // from the map controller's edges inside a region, with markers for stations, dealers, traders, hazards
 // and road names, city names with their pins, the pin of the player's delivery point and a GPS arrow at
 // the player's truck. The game map window follows the truck with it; the notebook shows the whole map.
-class ui_comp_area_map_t : public ui_view_t, public ctrl_map_view_t {
+class ui_comp_area_map_t : public ui_flat_view_t, public ctrl_map_view_t {
 public:
-    static const level_list_t area_map_init_list;
-    static const level_list_t area_map_destroy_list;
-
     ui_comp_area_map_t();
 
     const char* get_default_name() const override { return "ui.comp.area_map"; }
-    const level_list_t* get_init_list() const override { return &area_map_init_list; }
-    const level_list_t* get_destroy_list() const override { return &area_map_destroy_list; }
-    // Phase 0: the shaders and the view's size; destroy gives the shaders back and empties the map.
-    int init(int phase) override;
-    int destroy(int phase) override;
     // Roads, then icons, then the GPS arrow, then the labels, then the delivery pin, while the view is visible:
     // draw_map with the world's base controller, economy and player's truck.
     void draw() override;
@@ -113,6 +105,10 @@ public:
     float arrow_scale = 1.0f;
 
 private:
+    // Phase 0 of init: the shaders and the view's size; phase 0 of destroy gives the shaders back and
+    // empties the map.
+    void set_up_drawing() override;
+    void release_drawing() override;
     void add_road(base_ctrl_e& ctrl, int32_t edge_index, const area_map_economy_t* economy);
     // The markers of an edge's prefab service points (outside the city view).
     void add_service_markers(const prefab_t& prefab, const map_edge_t& edge, const vec3_t& first,

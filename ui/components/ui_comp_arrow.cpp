@@ -5,9 +5,6 @@
 
 #include "ui/components/ui_quad_draw.h"
 
-const level_list_t ui_comp_arrow_t::arrow_init_list(&entity_t::init_list, {0});
-const level_list_t ui_comp_arrow_t::arrow_destroy_list(&entity_t::destroy_list, {0});
-
 namespace {
 
 // A point of the arrow's plane.
@@ -37,25 +34,18 @@ constexpr float marker_half_side = 8.0f;
 
 }  // namespace
 
-int ui_comp_arrow_t::init(const int phase)
+void ui_comp_arrow_t::set_up_drawing()
 {
-    const int result = ui_view_t::init(phase);
-    if (result == 0 && phase == 0) {
-        shaft_shader = ui_shader_load("/shaders/ui/white.shd");
-        head_shader = ui_shader_load("/shaders/ui/arrow.shd");
-        marker_shader = ui_shader_load("/shaders/ui/white.shd");
-    }
-    return result;
+    shaft_shader = ui_shader_load("/shaders/ui/white.shd");
+    head_shader = ui_shader_load("/shaders/ui/arrow.shd");
+    marker_shader = ui_shader_load("/shaders/ui/white.shd");
 }
 
-int ui_comp_arrow_t::destroy(const int phase)
+void ui_comp_arrow_t::release_drawing()
 {
-    if (phase == 0) {
-        ui_shader_release(shaft_shader);
-        ui_shader_release(head_shader);
-        ui_shader_release(marker_shader);
-    }
-    return ui_view_t::destroy(phase);
+    ui_shader_release(shaft_shader);
+    ui_shader_release(head_shader);
+    ui_shader_release(marker_shader);
 }
 
 void ui_comp_arrow_t::set_state(const uint32_t new_state)

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/ui_view.h"
+#include "ui/components/ui_flat_view.h"
 
 struct c_item_t;
 
@@ -9,17 +9,9 @@ struct c_item_t;
 // textured head ending at the end point and, in state 3, a black square part-way along. The routes
 // page spawns arrows for freight orders, tags each with its order and asks which one is under the
 // pointer.
-class ui_comp_arrow_t : public ui_view_t {
+class ui_comp_arrow_t : public ui_flat_view_t {
 public:
-    // Phase 0 of init (loads the shaders) and of destroy (gives them back).
-    static const level_list_t arrow_init_list;
-    static const level_list_t arrow_destroy_list;
-
     const char* get_default_name() const override { return "ui.comp.arrow"; }
-    const level_list_t* get_init_list() const override { return &arrow_init_list; }
-    const level_list_t* get_destroy_list() const override { return &arrow_destroy_list; }
-    int init(int phase) override;
-    int destroy(int phase) override;
     // Submits the shaft and the head, and the marker in state 3, while the view is visible.
     void draw() override;
 
@@ -48,6 +40,11 @@ public:
     c_item_t* marker_shader = nullptr;
     uint32_t state = 1;
     int32_t tag = -1;  // the caller's value given to `set_points`
+
+private:
+    // Phase 0 of init loads the three shaders; phase 0 of destroy gives them back.
+    void set_up_drawing() override;
+    void release_drawing() override;
 };
 
 // The state whose arrow is drawn thinner, with a marker.

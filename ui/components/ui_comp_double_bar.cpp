@@ -15,9 +15,6 @@ const evalue_def_t ui_comp_double_bar_t::evd_normal_color =
     evalue_member("normal_color", evalue_hex, sizeof(uint32_t), evalue_bind<&ui_comp_double_bar_t::normal_color>,
                   &evd_better_color, "0xFFFFFFFF", evalue_bind_status<&ui_comp_double_bar_t::color_status>);
 
-const level_list_t ui_comp_double_bar_t::double_bar_init_list(&entity_t::init_list, {0});
-const level_list_t ui_comp_double_bar_t::double_bar_destroy_list(&entity_t::destroy_list, {0});
-
 namespace {
 
 // A fraction of the bar: at most 1, and nothing left of the bar's start.
@@ -25,20 +22,7 @@ float bar_fraction(const float value) { return value >= 1.0f ? 1.0f : (value > 0
 
 }  // namespace
 
-int ui_comp_double_bar_t::init(const int phase)
-{
-    const int result = ui_view_t::init(phase);
-    if (result == 0 && phase == 0)
-        show_first_values();
-    return result;
-}
-
-int ui_comp_double_bar_t::destroy(const int phase)
-{
-    if (phase == 0)
-        ui_shader_release(shader);
-    return ui_view_t::destroy(phase);
-}
+void ui_comp_double_bar_t::release_drawing() { ui_shader_release(shader); }
 
 void ui_comp_double_bar_t::handler()
 {

@@ -1,30 +1,23 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/ui_view.h"
+#include "ui/components/ui_flat_view.h"
 
 struct c_item_t;
 
 // A bar comparing two fractions of its width ("ui.comp.double_bar"): the first quad, in the normal
 // colour, runs to the smaller value; the second, from there to the larger, shows in the better colour
 // when the compared value is the larger and in the worse colour when it is the smaller.
-class ui_comp_double_bar_t : public ui_view_t {
+class ui_comp_double_bar_t : public ui_flat_view_t {
 public:
     // "normal_color", "better_color" and "worse_color" (0xAABBGGRR words, one shared change mark);
     // chained to the view's own properties.
     static const evalue_def_t evd_normal_color;
     static const evalue_def_t evd_better_color;
     static const evalue_def_t evd_worse_color;
-    // Phase 0 of init (loads the shader, shows the first values) and of destroy (gives it back).
-    static const level_list_t double_bar_init_list;
-    static const level_list_t double_bar_destroy_list;
 
     const evalue_def_t* get_evalue_root() const override { return &evd_normal_color; }
     const char* get_default_name() const override { return "ui.comp.double_bar"; }
-    const level_list_t* get_init_list() const override { return &double_bar_init_list; }
-    const level_list_t* get_destroy_list() const override { return &double_bar_destroy_list; }
-    int init(int phase) override;
-    int destroy(int phase) override;
     // Per frame: changed colours recolour the quads and show the first values again.
     void handler() override;
     // Submits the quads while the view is visible.
@@ -51,6 +44,10 @@ public:
     c_item_t* shader = nullptr;  // "/shaders/ui/white.shd"
 
 private:
+    // Phase 0 of init: shows the first values.
+    void set_up_drawing() override { show_first_values(); }
+    // Phase 0 of destroy: gives the shader back.
+    void release_drawing() override;
     // Loads the shader and shows the first values when the window is known.
     void show_first_values();
     // Places quad `quad` (0 or 1) from fraction `from` to `to` of the width.

@@ -26,9 +26,6 @@ const evalue_def_t ui_comp_gauge_t::evd_max =
 const evalue_def_t ui_comp_gauge_t::evd_min =
     evalue_member("min", evalue_real, sizeof(float), evalue_bind<&ui_comp_gauge_t::min_angle>, &evd_max, "-90");
 
-const level_list_t ui_comp_gauge_t::gauge_init_list(&entity_t::init_list, {0});
-const level_list_t ui_comp_gauge_t::gauge_destroy_list(&entity_t::destroy_list, {0});
-
 namespace {
 
 // An angle limited to one turn, 0 .. 360 degrees.
@@ -36,20 +33,7 @@ float one_turn(const float angle) { return angle < 0.0f ? 0.0f : (angle > 360.0f
 
 }  // namespace
 
-int ui_comp_gauge_t::init(const int phase)
-{
-    const int result = ui_view_t::init(phase);
-    if (result == 0 && phase == 0)
-        load_shader();
-    return result;
-}
-
-int ui_comp_gauge_t::destroy(const int phase)
-{
-    if (phase == 0)
-        ui_shader_release(shader);
-    return ui_view_t::destroy(phase);
-}
+void ui_comp_gauge_t::release_drawing() { ui_shader_release(shader); }
 
 void ui_comp_gauge_t::load_shader()
 {

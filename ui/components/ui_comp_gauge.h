@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/ui_view.h"
+#include "ui/components/ui_flat_view.h"
 
 struct c_item_t;
 
@@ -9,7 +9,7 @@ struct c_item_t;
 // ("ui.comp.gauge"): value 0 shows at "min" degrees, value "range" at "max", clockwise positive.
 // With "smooth_move" the needle turns towards the value at a limited speed. HUD screens place gauges
 // in their scripts and move them with `set_value`.
-class ui_comp_gauge_t : public ui_view_t {
+class ui_comp_gauge_t : public ui_flat_view_t {
 public:
     // "min", "max", "value", "range", "shader", "xref_pos", "yref_pos", "smooth_move"; chained to the
     // view's own properties. Only "shader" has a change mark.
@@ -21,16 +21,9 @@ public:
     static const evalue_def_t evd_xref_pos;
     static const evalue_def_t evd_yref_pos;
     static const evalue_def_t evd_smooth_move;
-    // Phase 0 of init (loads the picture) and of destroy (gives it back).
-    static const level_list_t gauge_init_list;
-    static const level_list_t gauge_destroy_list;
 
     const evalue_def_t* get_evalue_root() const override { return &evd_min; }
     const char* get_default_name() const override { return "ui.comp.gauge"; }
-    const level_list_t* get_init_list() const override { return &gauge_init_list; }
-    const level_list_t* get_destroy_list() const override { return &gauge_destroy_list; }
-    int init(int phase) override;
-    int destroy(int phase) override;
     // Per frame: a changed "shader" loads the picture again.
     void handler() override;
     // Turns the needle for this frame and submits it, while the view is visible and has a picture.
@@ -68,6 +61,10 @@ public:
     uint32_t colours[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
 
 private:
+    // Phase 0 of init: loads the picture.
+    void set_up_drawing() override { load_shader(); }
+    // Phase 0 of destroy: gives the picture back.
+    void release_drawing() override;
     // Gives the old picture back and loads "shader" when it is not empty.
     void load_shader();
     // Moves `current_angle` towards the target for this frame.

@@ -11,6 +11,7 @@
 #include "engine/cache.h"
 #include "engine/ui.h"
 #include "common/engine_api.h"
+#include "ui/components/ui_button_forms.h"
 #include "ui/components/ui_comp_button.h"
 #include "ui/components/ui_slider_base.h"
 
@@ -177,23 +178,7 @@ ui_comp_button_t* ui_comp_list_t::create_item_view()
 
 void ui_comp_list_t::update_item_view(ui_comp_button_t* row, const char* pml)
 {
-    const std::pair<const evalue_def_t*, const dstring_t*> markups[] = {
-        {&ui_comp_button_t::evd_n_pml, &n_pml},
-        {&ui_comp_button_t::evd_s_pml, &s_pml},
-        {&ui_comp_button_t::evd_p_pml, &p_pml},
-        {&ui_comp_button_t::evd_d_pml, &d_pml},
-    };
-    char text[row_markup_size];
-    for (const auto& [def, form] : markups) {
-        // The form is the script's: its one "%s" takes the markup, anything else is copied as written.
-        const char* at = std::strstr(form->c_str(), "%s");
-        if (at)
-            std::snprintf(text, sizeof text, "%.*s%s%s", static_cast<int>(at - form->c_str()), form->c_str(), pml,
-                          at + 2);
-        else
-            std::snprintf(text, sizeof text, "%s", form->c_str());
-        def->set(row, def, 0, text);
-    }
+    ui_button_set_forms(*row, {n_pml, s_pml, p_pml, d_pml}, pml, row_markup_size);
 }
 
 void ui_comp_list_t::clear()

@@ -3,23 +3,7 @@
 #include "engine/ui_window.h"
 #include "ui/components/ui_quad_draw.h"
 
-const level_list_t ui_comp_progress_t::progress_init_list(&entity_t::init_list, {0});
-const level_list_t ui_comp_progress_t::progress_destroy_list(&entity_t::destroy_list, {0});
-
-int ui_comp_progress_t::init(const int phase)
-{
-    const int result = ui_view_t::init(phase);
-    if (result == 0 && phase == 0)
-        show_first_value();
-    return result;
-}
-
-int ui_comp_progress_t::destroy(const int phase)
-{
-    if (phase == 0)
-        ui_shader_release(shader);
-    return ui_view_t::destroy(phase);
-}
+void ui_comp_progress_t::release_drawing() { ui_shader_release(shader); }
 
 void ui_comp_progress_t::changed(const unsigned mask)
 {

@@ -1,23 +1,15 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/ui_view.h"
+#include "ui/components/ui_flat_view.h"
 
 struct c_item_t;
 
 // A bar filled from the left of its rectangle to a fraction ("ui.comp.progress"), drawn as one white,
 // mostly transparent quad. The loading screen moves it with `set_progress`.
-class ui_comp_progress_t : public ui_view_t {
+class ui_comp_progress_t : public ui_flat_view_t {
 public:
-    // Phase 0 of init (loads the shader, shows the first value) and of destroy (gives the shader back).
-    static const level_list_t progress_init_list;
-    static const level_list_t progress_destroy_list;
-
     const char* get_default_name() const override { return "ui.comp.progress"; }
-    const level_list_t* get_init_list() const override { return &progress_init_list; }
-    const level_list_t* get_destroy_list() const override { return &progress_destroy_list; }
-    int init(int phase) override;
-    int destroy(int phase) override;
     // Submits the quad while the view is visible.
     void draw() override;
     // A moved rectangle or a set property shows the first value again (0, or 0.5 in a preview window).
@@ -31,6 +23,10 @@ public:
     c_item_t* shader = nullptr;                                              // "/shaders/ui/white.shd"
 
 private:
+    // Phase 0 of init: shows the first value.
+    void set_up_drawing() override { show_first_value(); }
+    // Phase 0 of destroy: gives the shader back.
+    void release_drawing() override;
     // Loads the shader and shows the first value when the window is known.
     void show_first_value();
 };

@@ -7,23 +7,13 @@
 const evalue_def_t ui_comp_stars_t::evd_value =
     evalue_member("value", evalue_real, sizeof(float), evalue_bind<&ui_comp_stars_t::value>, &ui_view_t::evd_id, "0");
 
-const level_list_t ui_comp_stars_t::stars_init_list(&entity_t::init_list, {0});
-const level_list_t ui_comp_stars_t::stars_destroy_list(&entity_t::destroy_list, {0});
-
-int ui_comp_stars_t::init(const int phase)
+void ui_comp_stars_t::set_up_drawing()
 {
-    const int result = ui_view_t::init(phase);
-    if (result == 0 && phase == 0 && !shader)
+    if (!shader)
         shader = ui_shader_load(ui_star_picture);
-    return result;
 }
 
-int ui_comp_stars_t::destroy(const int phase)
-{
-    if (phase == 0)
-        ui_shader_release(shader);
-    return ui_view_t::destroy(phase);
-}
+void ui_comp_stars_t::release_drawing() { ui_shader_release(shader); }
 
 float ui_comp_stars_t::lit_stars() const
 {

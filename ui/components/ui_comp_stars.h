@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/ui_view.h"
+#include "ui/components/ui_flat_view.h"
 
 struct c_item_t;
 
@@ -9,20 +9,13 @@ struct c_item_t;
 // "value" (a part of a star for a fraction) and dim beyond. The company screens write a prestige or a
 // driver's rating into "value" as the number of stars; the stars are square, as high as the view (or a
 // fifth of its width when that is less), from its left edge and centred between its top and bottom.
-class ui_comp_stars_t : public ui_view_t {
+class ui_comp_stars_t : public ui_flat_view_t {
 public:
     // "value": the stars lit, 0 to 5 (beyond counts as the nearest end); chained to the view's own.
     static const evalue_def_t evd_value;
-    // Phase 0 of init (loads the star picture) and of destroy (gives it back).
-    static const level_list_t stars_init_list;
-    static const level_list_t stars_destroy_list;
 
     const evalue_def_t* get_evalue_root() const override { return &evd_value; }
     const char* get_default_name() const override { return "ui.comp.stars"; }
-    const level_list_t* get_init_list() const override { return &stars_init_list; }
-    const level_list_t* get_destroy_list() const override { return &stars_destroy_list; }
-    int init(int phase) override;
-    int destroy(int phase) override;
     // Submits the dim row and, over it, the lit part, while the view is visible.
     void draw() override;
 
@@ -41,6 +34,9 @@ public:
     c_item_t* shader = nullptr;  // `ui_star_picture`
 
 private:
+    // Phase 0 of init: loads the star picture (once); phase 0 of destroy gives it back.
+    void set_up_drawing() override;
+    void release_drawing() override;
     // Places one strip `stars` stars long from x `left`, with its texture coordinates.
     void place_strip(float left, float bottom, float size, float stars, float (&vertices)[4][3],
                      float (&texcoords)[8]) const;

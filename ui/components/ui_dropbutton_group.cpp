@@ -1,13 +1,11 @@
 #include "ui/components/ui_dropbutton_group.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <utility>
 
 #include "engine/cache.h"
 #include "engine/ui.h"
 #include "engine/ui_window.h"
+#include "ui/components/ui_button_forms.h"
 #include "ui/components/ui_comp_button.h"
 
 namespace {
@@ -32,16 +30,6 @@ ui_view_t* view_under(ui_group_t* group, const float x, const float y)
             return child;
     }
     return nullptr;
-}
-
-// `form` with its one "%s" replaced by `text`, into `out`.
-void format_markup(char* out, const size_t size, const char* form, const char* text)
-{
-    const char* at = std::strstr(form, "%s");
-    if (at)
-        std::snprintf(out, size, "%.*s%s%s", static_cast<int>(at - form), form, text, at + 2);
-    else
-        std::snprintf(out, size, "%s", form);
 }
 
 }  // namespace
@@ -81,17 +69,7 @@ ui_comp_button_t* ui_dropbutton_group_t::create_item_view()
 
 void ui_dropbutton_group_t::update_item_view(ui_comp_button_t* button, const char* text)
 {
-    const std::pair<const evalue_def_t*, const dstring_t*> markups[] = {
-        {&ui_comp_button_t::evd_d_pml, &d_pml},
-        {&ui_comp_button_t::evd_p_pml, &p_pml},
-        {&ui_comp_button_t::evd_s_pml, &s_pml},
-        {&ui_comp_button_t::evd_n_pml, &n_pml},
-    };
-    char markup[markup_size];
-    for (const auto& [def, form] : markups) {
-        format_markup(markup, sizeof markup, form->c_str(), text);
-        def->set(button, def, 0, markup);
-    }
+    ui_button_set_forms(*button, {n_pml, s_pml, p_pml, d_pml}, text, markup_size);
     button->changed(ui_change_property);
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/ui_window.h"
+#include "common/type_create.h"
 #include "../ui_fixture.h"
 
 namespace {
@@ -17,18 +18,7 @@ public:
     const char* get_default_name() const override { return "ui.comp.test.frame"; }
 };
 
-entity_t* create_test_frame(void* memory) { return memory ? new (memory) test_frame_t() : new test_frame_t(); }
-
-void destroy_test_frame(entity_t* object, bool in_place)
-{
-    if (in_place)
-        object->~entity_t();
-    else
-        delete object;
-}
-
-const entity_reg_t test_frame_type{"ui.comp.test.frame", 0, {0, 0, 0}, sizeof(test_frame_t), create_test_frame,
-                                   destroy_test_frame};
+constexpr entity_reg_t test_frame_type = registered_type<test_frame_t>("ui.comp.test.frame", 0, destroy_registered);
 
 // Pictures: a corner 16 x 8 (each corner 8 x 4), a vertical line 6 wide (3 a side), a horizontal line
 // 10 high (5 a side), an inside 4 x 4 and a shader without a texture.

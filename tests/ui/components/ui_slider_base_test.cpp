@@ -8,6 +8,7 @@
 
 #include "engine/pml_draw.h"
 #include "engine/ui_window.h"
+#include "common/type_create.h"
 #include "../ui_fixture.h"
 
 namespace {
@@ -18,18 +19,7 @@ public:
     const char* get_default_name() const override { return "ui.comp.test.slider"; }
 };
 
-entity_t* create_test_slider(void* memory) { return memory ? new (memory) test_slider_t() : new test_slider_t(); }
-
-void destroy_test_slider(entity_t* object, bool in_place)
-{
-    if (in_place)
-        object->~entity_t();
-    else
-        delete object;
-}
-
-const entity_reg_t test_slider_type{"ui.comp.test.slider", 0, {0, 0, 0}, sizeof(test_slider_t), create_test_slider,
-                                    destroy_test_slider};
+constexpr entity_reg_t test_slider_type = registered_type<test_slider_t>("ui.comp.test.slider", 0, destroy_registered);
 
 // A horizontal slider 7 (220 wide: a 20-wide knob travels 200 pixels, two per unit of 0..100) and a
 // vertical slider 8 of the same size turned upright. Each knob is a 20 x 20 image.
