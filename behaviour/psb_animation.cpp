@@ -50,9 +50,5 @@ bool psb_animation_t::read(const char* name)
         api::error("<psb> cannot find psb_animation file (%s)", name);
         return false;
     }
-    psb_animation_actions_t* const enclosing = psb_current_animation;
-    psb_current_animation = this;
-    const bool parsed = psb_animation_parse_text(text.data(), text.size());
-    psb_current_animation = enclosing;
-    return parsed;
+    return psb_parse_with(psb_current_animation, this, psb_animation_parse_text, text);
 }

@@ -114,10 +114,7 @@ bool psb_info_t::read(const char* name)
         api::error("cannot find psb_info file (%s)", name);
         return false;
     }
-    psb_info_actions_t* const enclosing = psb_current_info;
-    psb_current_info = this;
-    const bool parsed = psb_info_parse_text(text.data(), text.size());
-    psb_current_info = enclosing;
+    const bool parsed = psb_parse_with(psb_current_info, this, psb_info_parse_text, text);
     if (!parsed && model_) {
         layers_.clear();
         api::psm_info_release(model_);

@@ -16,6 +16,20 @@ uintptr_t registry_value(const vptrhash_t<uintptr_t>& registry, const char* name
     return registry.find(name, strlen(name));
 }
 
+// The registry value of `name`, a `what` (process, attribute, feature); 0, with an error, when the name
+// is too long or not registered.
+uintptr_t registered_value(const vptrhash_t<uintptr_t>& registry, const char* name, const char* what)
+{
+    if (strlen(name) > psb_name_limit) {
+        api::error("<psb> %s name too long (%s) !", what, name);
+        return 0;
+    }
+    const uintptr_t value = registry_value(registry, name);
+    if (!value)
+        api::error("<psb> invalid %s name (%s) !", what, name);
+    return value;
+}
+
 }  // namespace
 
 void psb_layer_t::set_name(const char* name) { name_ = name; }
@@ -144,15 +158,9 @@ bool psb_layer_t::set_transitions_file(const char* name)
 
 bool psb_layer_t::find_feature(const char* feature, const psb_feature_t** out_feature) const
 {
-    if (strlen(feature) > psb_name_limit) {
-        api::error("feature name too long (%s) !", feature);
+    const uintptr_t id = registered_value(features_, feature, "feature");
+    if (!id)
         return false;
-    }
-    const uintptr_t id = registry_value(features_, feature);
-    if (!id) {
-        api::error("<psb> invalid feature name (%s) !", feature);
-        return false;
-    }
     *out_feature = feature_list_[id - 1].get();
     return true;
 }
@@ -168,15 +176,9 @@ bool psb_layer_t::find_feature_index(const char* feature, uint8_t* out_index) co
 
 bool psb_layer_t::find_state(const char* feature, const char* state, uint8_t* out_index) const
 {
-    if (strlen(feature) > psb_name_limit) {
-        api::error("<psb> feature name too long (%s) !", feature);
+    const uintptr_t id = registered_value(features_, feature, "feature");
+    if (!id)
         return false;
-    }
-    const uintptr_t id = registry_value(features_, feature);
-    if (!id) {
-        api::error("<psb> invalid feature name (%s) !", feature);
-        return false;
-    }
     if (strlen(state) > psb_name_limit) {
         api::error("feature (%s) state name too long (%s) !", feature, state);
         return false;
@@ -192,30 +194,18 @@ bool psb_layer_t::find_state(const char* feature, const char* state, uint8_t* ou
 
 bool psb_layer_t::find_process(const char* process, uint32_t* out_index) const
 {
-    if (strlen(process) > psb_name_limit) {
-        api::error("<psb> process name too long (%s) !", process);
+    const uintptr_t id = registered_value(processes_, process, "process");
+    if (!id)
         return false;
-    }
-    const uintptr_t id = registry_value(processes_, process);
-    if (!id) {
-        api::error("<psb> invalid process name (%s) !", process);
-        return false;
-    }
     *out_index = static_cast<uint32_t>(id - 1);
     return true;
 }
 
 bool psb_layer_t::find_attribute(const char* attribute, uint32_t* out_value) const
 {
-    if (strlen(attribute) > psb_name_limit) {
-        api::error("<psb> attribute name too long (%s) !", attribute);
+    const uintptr_t value = registered_value(attributes_, attribute, "attribute");
+    if (!value)
         return false;
-    }
-    const uintptr_t value = registry_value(attributes_, attribute);
-    if (!value) {
-        api::error("<psb> invalid attribute name (%s) !", attribute);
-        return false;
-    }
     *out_value = static_cast<uint32_t>(value - 1);
     return true;
 }

@@ -54,10 +54,7 @@ void psb_layer_entry_t::read_behaviors(const std::string& name)
         psb_behaviors_push_buffer(text.data(), text.size());
         return;
     }
-    psb_behaviors_actions_t* const enclosing = psb_current_behaviors;
-    psb_current_behaviors = this;
-    psb_behaviors_parse_text(text.data(), text.size());
-    psb_current_behaviors = enclosing;
+    psb_parse_with(psb_current_behaviors, this, psb_behaviors_parse_text, text);
 }
 
 void psb_layer_entry_t::include_group(const char* file)

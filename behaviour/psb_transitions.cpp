@@ -353,9 +353,5 @@ bool psb_transitions_t::read(const char* name)
         api::error("<psb> cannot find psb_transitions file (%s)", name);
         return false;
     }
-    psb_transitions_actions_t* const enclosing = psb_current_transitions;
-    psb_current_transitions = this;
-    const bool parsed = psb_transitions_parse_text(text.data(), text.size());
-    psb_current_transitions = enclosing;
-    return parsed;
+    return psb_parse_with(psb_current_transitions, this, psb_transitions_parse_text, text);
 }

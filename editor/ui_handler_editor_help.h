@@ -6,8 +6,6 @@
 class ui_handler_editor_help_t : public ui_handler_game_base_t {
 public:
     const char* get_default_name() const override { return "ui.handler.editor.help"; }
-    // The registered type name.
-    virtual const char* get_type_name() const { return "ui.handler.editor.help"; }
     // Esc (key code 1) or a press of component 100 removes the window.
     bool handle(ui_view_t* view, int code, void* param) override;
 };

@@ -27,8 +27,6 @@ enum editor_hud_id_t : int32_t {
 class ui_handler_editor_hud_t : public ui_handler_game_base_t {
 public:
     const char* get_default_name() const override { return "ui.handler.editor.hud"; }
-    // The registered type name.
-    virtual const char* get_type_name() const { return "ui.handler.editor.hud"; }
     // The base's, then the registration in the bridge and the two lists.
     void on_wcreate() override;
     // The buttons, the lists and the pointer area; always false.

@@ -18,7 +18,6 @@ public:
     static constexpr const char* file_name = "bugs.txt";
 
     const char* get_default_name() const override { return "ui.handler.system.bugreport"; }
-    virtual const char* get_type_name() const { return "ui.handler.system.bugreport"; }
 
     void on_wshow() override;
     void on_whide() override;

@@ -13,7 +13,6 @@ public:
     static constexpr int message_id = 100;
 
     const char* get_default_name() const override { return "ui.handler.call911"; }
-    virtual const char* get_type_name() const { return "ui.handler.call911"; }
 
     // The menu's sounds and keys, the pause, and the price.
     void on_wshow() override;

@@ -21,7 +21,6 @@ public:
     static constexpr int32_t reason_won = 6;
 
     const char* get_default_name() const override { return "ui.handler.gameover"; }
-    virtual const char* get_type_name() const { return "ui.handler.gameover"; }
 
     // The high scores, game-over mode, the menu's sounds and keys, the pause and the outcome's texts.
     void on_wshow() override;

@@ -19,7 +19,6 @@ public:
     static constexpr size_t text_size = 128;
 
     const char* get_default_name() const override { return "ui.handler.hud.job"; }
-    virtual const char* get_type_name() const { return "ui.handler.hud.job"; }
 
     // Shows job `job` of the economy (the job count names the special offer's job); nothing without an
     // economy or such a job.

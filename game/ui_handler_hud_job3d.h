@@ -8,5 +8,4 @@ class ui_handler_hud_job3d_t : public ui_handler_hud_job_t, public job_label_t {
 public:
     void show_job(int32_t job) override { ui_handler_hud_job_t::show_job(job); }
     const char* get_default_name() const override { return "ui.handler.hud.job3d"; }
-    const char* get_type_name() const override { return "ui.handler.hud.job3d"; }
 };

@@ -23,7 +23,6 @@ public:
     static constexpr int list_id = 50;
 
     const char* get_default_name() const override { return "ui.handler.jukebox"; }
-    virtual const char* get_type_name() const { return "ui.handler.jukebox"; }
 
     // Pauses a running game, takes the keys away and lists the tracks; notes the jukebox key.
     void on_wshow() override;

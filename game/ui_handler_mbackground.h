@@ -13,7 +13,6 @@ public:
     static constexpr const char* version_text = "1.10";
 
     const char* get_default_name() const override { return "ui.handler.mbackground"; }
-    virtual const char* get_type_name() const { return "ui.handler.mbackground"; }
 
     // Starts the menu music and writes the version text.
     void on_wshow() override;

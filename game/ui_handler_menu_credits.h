@@ -14,7 +14,6 @@ public:
     static constexpr float fading_speed = 25.0f;
 
     const char* get_default_name() const override { return "ui.handler.menu.credits"; }
-    virtual const char* get_type_name() const { return "ui.handler.menu.credits"; }
 
     // Keeps a reference to the scrolling text.
     void on_wcreate() override;

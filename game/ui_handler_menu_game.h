@@ -21,7 +21,6 @@ public:
     static constexpr int exit_id = 666;
 
     const char* get_default_name() const override { return "ui.handler.menu.game"; }
-    virtual const char* get_type_name() const { return "ui.handler.menu.game"; }
 
     void on_wcreate() override;
     // Opening afresh shows the background; the game's sounds fall silent and the pause state is held.

@@ -6,7 +6,6 @@
 class ui_handler_menu_load_t : public savegame_menu_t {
 public:
     const char* get_default_name() const override { return "ui.handler.menu.load"; }
-    virtual const char* get_type_name() const { return "ui.handler.menu.load"; }
 
     // Load, delete and back, Escape, and an activated save.
     bool handle(ui_view_t* view, int code, void* param) override;

@@ -16,7 +16,6 @@ public:
     static constexpr int second_web_page_id = 110;
 
     const char* get_default_name() const override { return "ui.handler.menu.main"; }
-    virtual const char* get_type_name() const { return "ui.handler.menu.main"; }
 
     // Shows the background (unless coming back from another menu window) with its overlay.
     void on_wshow() override;

@@ -26,7 +26,6 @@ public:
     static constexpr const char* default_scenario = "free_mode.def";
 
     const char* get_default_name() const override { return "ui.handler.menu.newgame"; }
-    virtual const char* get_type_name() const { return "ui.handler.menu.newgame"; }
 
     // The first choices.
     void on_wcreate() override;

@@ -7,7 +7,6 @@
 class ui_handler_menu_save_t : public savegame_menu_t {
 public:
     const char* get_default_name() const override { return "ui.handler.menu.save"; }
-    virtual const char* get_type_name() const { return "ui.handler.menu.save"; }
 
     // No question waits when the menu shows, and the name line has the keys.
     void on_wshow() override;

@@ -26,7 +26,6 @@ public:
     static constexpr int third_button_id = 30;
 
     const char* get_default_name() const override { return "ui.handler.msgbox"; }
-    virtual const char* get_type_name() const { return "ui.handler.msgbox"; }
 
     // Menu sounds, the pointer, the pause when asked; the box is open.
     void on_wshow() override;

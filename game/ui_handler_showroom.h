@@ -25,7 +25,6 @@ public:
     static constexpr const char* music_path = "/music/Thousand Miles of Wonders.ogg";
 
     const char* get_default_name() const override { return "ui.handler.showroom"; }
-    virtual const char* get_type_name() const { return "ui.handler.showroom"; }
 
     // Hides the menu background, starts the music and lists the trucks.
     void on_wshow() override;

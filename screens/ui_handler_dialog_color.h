@@ -20,7 +20,6 @@ public:
     static constexpr int cancel_id = 21;
 
     const char* get_default_name() const override { return "ui.handler.dialog.color"; }
-    virtual const char* get_type_name() const { return "ui.handler.dialog.color"; }
 
     // Per frame: a colour the player picked since the last frame is previewed.
     void handler() override;

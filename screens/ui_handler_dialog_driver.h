@@ -22,7 +22,6 @@ public:
     static constexpr int close_id = 21;
 
     const char* get_default_name() const override { return "ui.handler.dialog.driver"; }
-    virtual const char* get_type_name() const { return "ui.handler.dialog.driver"; }
 
     // Confirm, Close, Enter and Esc.
     bool handle(ui_view_t* view, int code, void* param) override;

@@ -25,7 +25,6 @@ public:
     static constexpr const char* music_path = "/music/Morning Sun.ogg";
 
     const char* get_default_name() const override { return "ui.handler.menu.notebook"; }
-    virtual const char* get_type_name() const { return "ui.handler.menu.notebook"; }
 
     // Finds or inserts the five page windows through the bridge; no page and no slot is chosen yet.
     void on_wcreate() override;

@@ -32,7 +32,6 @@ public:
     static constexpr int fleet_panel_part = 59;
 
     const char* get_default_name() const override { return "ui.handler.screen.competition"; }
-    virtual const char* get_type_name() const { return "ui.handler.screen.competition"; }
 
     // The opponents' fleet panels start hidden.
     void on_wcreate() override;

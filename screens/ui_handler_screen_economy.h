@@ -30,7 +30,6 @@ public:
     static constexpr int32_t repay_reserve = 11000;
 
     const char* get_default_name() const override { return "ui.handler.screen.economy"; }
-    virtual const char* get_type_name() const { return "ui.handler.screen.economy"; }
 
     // Fills the page.
     void on_wshow() override;

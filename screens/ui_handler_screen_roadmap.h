@@ -23,7 +23,6 @@ public:
     static constexpr uint32_t city_name_colour = 0xff40ff40u;
 
     const char* get_default_name() const override { return "ui.handler.screen.roadmap"; }
-    virtual const char* get_type_name() const { return "ui.handler.screen.roadmap"; }
 
     // Every label kind shows at first.
     void on_wcreate() override;

@@ -54,7 +54,6 @@ public:
     ~ui_handler_screen_routes_t() override;
 
     const char* get_default_name() const override { return "ui.handler.screen.routes"; }
-    virtual const char* get_type_name() const { return "ui.handler.screen.routes"; }
 
     void on_wcreate() override;
     void on_wdestroy() override;

@@ -57,7 +57,6 @@ public:
     };
 
     const char* get_default_name() const override { return "ui.handler.screen.trucks"; }
-    virtual const char* get_type_name() const { return "ui.handler.screen.trucks"; }
 
     // Fields reset; then the base's.
     void on_wcreate() override;

@@ -15,7 +15,6 @@ public:
     static constexpr int revert_id = 21;
 
     const char* get_default_name() const override { return "ui.handler.dialog.gfxtest"; }
-    virtual const char* get_type_name() const { return "ui.handler.dialog.gfxtest"; }
 
     // Per frame: counts down and shows the seconds left; reverts once when none are left.
     void handler() override;

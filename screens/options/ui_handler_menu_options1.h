@@ -49,7 +49,6 @@ public:
     };
 
     const char* get_default_name() const override { return "ui.handler.menu.options1"; }
-    virtual const char* get_type_name() const { return "ui.handler.menu.options1"; }
 
     // Puts both mode records at 640 x 480, 16 bits, and fills the fixed lists.
     void on_wcreate() override;

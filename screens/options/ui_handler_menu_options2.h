@@ -44,7 +44,6 @@ public:
     static constexpr int32_t mouse_device = -2;
 
     const char* get_default_name() const override { return "ui.handler.menu.options2"; }
-    virtual const char* get_type_name() const { return "ui.handler.menu.options2"; }
 
     // Per frame: the help line, then, once the capture prompt has hidden itself, applies its answer and
     // closes it.

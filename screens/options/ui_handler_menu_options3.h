@@ -26,7 +26,6 @@ public:
     };
 
     const char* get_default_name() const override { return "ui.handler.menu.options3"; }
-    virtual const char* get_type_name() const { return "ui.handler.menu.options3"; }
 
     // Fills the two drop-downs once.
     void on_wcreate() override;

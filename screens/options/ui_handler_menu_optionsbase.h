@@ -18,7 +18,6 @@ public:
     static constexpr const char* config_path = "/config.cfg";
 
     const char* get_default_name() const override { return "ui.handler.menu.optionsbase"; }
-    virtual const char* get_type_name() const { return "ui.handler.menu.optionsbase"; }
 
     // Finds or inserts the three page windows through the bridge; no tab is current yet.
     void on_wcreate() override;

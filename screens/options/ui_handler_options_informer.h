@@ -16,7 +16,6 @@ public:
     static constexpr int32_t no_axis = 16;
 
     const char* get_default_name() const override { return "ui.handler.options.informer"; }
-    virtual const char* get_type_name() const { return "ui.handler.options.informer"; }
 
     // Axis mode, per frame: takes the baseline once the input moves, then captures the first axis moved
     // by more than half its range.

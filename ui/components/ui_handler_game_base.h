@@ -9,7 +9,7 @@ class ui_view_t;
 // The common base of the game's window handlers: fades from one window to the next, shows the help
 // text of the component under the pointer on the window's quick-help line (component 999), and plays
 // the shared click sound on presses and list selections. It is never created by itself; every derived
-// handler adds `get_type_name` answering its registered type name.
+// handler is registered under its default name, which `get_type_name` answers.
 class ui_handler_game_base_t : public ui_handler_t {
 public:
     // Opacity units per second of a fade: a whole fade (255 units) takes half a second.
@@ -21,6 +21,9 @@ public:
 
     ui_handler_game_base_t() = default;
     ~ui_handler_game_base_t() override;
+
+    // The registered type name: the default name the handler is registered under.
+    virtual const char* get_type_name() const { return get_default_name(); }
 
     // Per frame: writes a pending help text to the quick-help line, once.
     void handler() override;

@@ -23,7 +23,6 @@ namespace {
 class test_game_handler_t : public ui_handler_game_base_t {
 public:
     const char* get_default_name() const override { return "ui.handler.test.game"; }
-    virtual const char* get_type_name() const { return "ui.handler.test.game"; }
 };
 
 // A quick-help line: a text "value" whose setting raises its change mark.
