@@ -23,6 +23,24 @@ uint32_t next_world_serial = 0;
 
 const engine_reset_registrar_t reset_serials(reset_order_processes + 1, [] { next_world_serial = 0; });
 
+// Makes `slot` hold a use of `entity` (none for a null entity or one that takes no further use), after
+// giving back the use it held.
+void hold_entity(entity_handle_t& slot, entity_t* entity)
+{
+    if (!slot.is_null())
+        slot.release();
+    slot = entity && entity->handle().add_use() ? entity->handle() : entity_handle_t{};
+}
+
+// Gives back the use `slot` holds when it holds `entity`; any other entity stays held.
+void let_go_entity(entity_handle_t& slot, entity_t* entity)
+{
+    if (slot.is_null() || slot.resolve() != entity)
+        return;
+    slot.release();
+    slot = entity_handle_t{};
+}
+
 }  // namespace
 
 world_process_t::world_process_t()
@@ -281,35 +299,13 @@ void world_process_t::teardown()
     bridge_ = nullptr;
 }
 
-void world_process_t::set_background(entity_t* entity)
-{
-    if (!background_.is_null())
-        background_.release();
-    background_ = entity && entity->handle().add_use() ? entity->handle() : entity_handle_t{};
-}
+void world_process_t::set_background(entity_t* entity) { hold_entity(background_, entity); }
 
-void world_process_t::clear_background(entity_t* entity)
-{
-    if (background_.is_null() || background_.resolve() != entity)
-        return;
-    background_.release();
-    background_ = entity_handle_t{};
-}
+void world_process_t::clear_background(entity_t* entity) { let_go_entity(background_, entity); }
 
-void world_process_t::set_sky(entity_t* entity)
-{
-    if (!sky_.is_null())
-        sky_.release();
-    sky_ = entity && entity->handle().add_use() ? entity->handle() : entity_handle_t{};
-}
+void world_process_t::set_sky(entity_t* entity) { hold_entity(sky_, entity); }
 
-void world_process_t::clear_sky(entity_t* entity)
-{
-    if (sky_.is_null() || sky_.resolve() != entity)
-        return;
-    sky_.release();
-    sky_ = entity_handle_t{};
-}
+void world_process_t::clear_sky(entity_t* entity) { let_go_entity(sky_, entity); }
 
 bool world_process_t::check_map_name(const char* name)
 {

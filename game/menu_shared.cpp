@@ -45,6 +45,14 @@ void menu_open(ui_handler_game_base_t& from, const char* group, const char* name
     from.switch_window(target, 0);
 }
 
+const menu_page_t* menu_button_page(const std::span<const menu_button_t> buttons, const int id)
+{
+    for (const menu_button_t& button : buttons)
+        if (button.id == id)
+            return &button.page;
+    return nullptr;
+}
+
 void menu_back(ui_handler_game_base_t& from)
 {
     const game_bridge_t* bridge = get_game_bridge();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 class ui_comp_list_t;
 class ui_handler_game_base_t;
@@ -14,6 +15,24 @@ c_item_t* menu_window(const char* group, const char* name, unsigned number, cons
 // Leaves `from`'s window for that menu window (marking `from` as leaving for another menu); without
 // the window, `from`'s window is only hidden.
 void menu_open(ui_handler_game_base_t& from, const char* group, const char* name, unsigned number, const char* script);
+// A menu window a button opens: its group, name, number and script, as `menu_window` takes them.
+struct menu_page_t {
+    const char* group;
+    const char* name;
+    unsigned number;
+    const char* script;
+};
+// The windows more than one menu opens (the main, the in-game and the game-over menu).
+constexpr menu_page_t menu_newgame_page{"menu", "newgame", 0, "/ui/mnewgame.esc"};
+constexpr menu_page_t menu_load_page{"menu", "load", 1, "/ui/mload.esc"};
+constexpr menu_page_t menu_options_page{"optionsmenu", "optionsbase", 0, "/ui/options/moptionsbase.esc"};
+// A menu button and the window it opens.
+struct menu_button_t {
+    int id;
+    menu_page_t page;
+};
+// The window of the button with `id` among `buttons`; null when none opens one.
+const menu_page_t* menu_button_page(std::span<const menu_button_t> buttons, int id);
 // Leaves `from`'s window for the menu of the current world: the main menu in the menu world, the
 // in-game menu in a game or a preview, none otherwise.
 void menu_back(ui_handler_game_base_t& from);

@@ -98,13 +98,11 @@ bool ui_handler_gameover_t::handle(ui_view_t* view, const int code, void* param)
         api::cmd_execute("quit");
         return true;
     }
-    c_item_t* target = nullptr;
-    if (view->id == new_game_id)
-        target = menu_window("menu", "newgame", 0, "/ui/mnewgame.esc");
-    else if (view->id == load_id)
-        target = menu_window("menu", "load", 1, "/ui/mload.esc");
-    else
+    const menu_page_t* const page =
+        view->id == new_game_id ? &menu_newgame_page : (view->id == load_id ? &menu_load_page : nullptr);
+    if (!page)
         return false;
+    c_item_t* const target = menu_window(page->group, page->name, page->number, page->script);
     leaving = 1;
     switch_window(target, 0x20000000);
     return true;

@@ -16,6 +16,14 @@
 
 namespace {
 
+// The windows the in-game menu's buttons open over the background.
+constexpr menu_button_t game_menu_buttons[] = {
+    {ui_handler_menu_game_t::new_game_id, menu_newgame_page},
+    {ui_handler_menu_game_t::load_id, menu_load_page},
+    {ui_handler_menu_game_t::save_id, {"menu", "save", 1, "/ui/msave.esc"}},
+    {ui_handler_menu_game_t::options_id, menu_options_page},
+};
+
 bool in_preview()
 {
     const game_bridge_t* bridge = get_game_bridge();
@@ -83,27 +91,12 @@ bool ui_handler_menu_game_t::handle(ui_view_t* view, const int code, void* param
     ui_handler_game_base_t::handle(view, code, param);
     if (code != ui_action_pressed || !view)
         return false;
+    if (const menu_page_t* page = menu_button_page(game_menu_buttons, view->id)) {
+        game_keys_unbind();
+        menu_open_page(*this, *page);
+        return true;
+    }
     switch (view->id) {
-    case new_game_id:
-        game_keys_unbind();
-        menu_open(*this, "menu", "newgame", 0, "/ui/mnewgame.esc");
-        menu_background_overlay(false);
-        return true;
-    case load_id:
-        game_keys_unbind();
-        menu_open(*this, "menu", "load", 1, "/ui/mload.esc");
-        menu_background_overlay(false);
-        return true;
-    case save_id:
-        game_keys_unbind();
-        menu_open(*this, "menu", "save", 1, "/ui/msave.esc");
-        menu_background_overlay(false);
-        return true;
-    case options_id:
-        game_keys_unbind();
-        menu_open(*this, "optionsmenu", "optionsbase", 0, "/ui/options/moptionsbase.esc");
-        menu_background_overlay(false);
-        return true;
     case resume_id:
         api::cmd_execute("game_menu");
         return true;

@@ -15,6 +15,14 @@ constexpr const char* web_pages[] = {"https://kavrenta.example/", "https://kavre
 // The show command "maximised" of the shell.
 constexpr int show_maximised = 3;
 
+// The windows the main menu's buttons open over the background.
+constexpr menu_button_t main_menu_buttons[] = {
+    {ui_handler_menu_main_t::new_game_id, menu_newgame_page},
+    {ui_handler_menu_main_t::load_id, menu_load_page},
+    {ui_handler_menu_main_t::options_id, menu_options_page},
+    {ui_handler_menu_main_t::credits_id, {"menu", "credits", 2, "/ui/mcredits.esc"}},
+};
+
 }  // namespace
 
 c_item_t* menu_background_window() { return menu_window("menu_bgr", "background", 48, "/ui/mbackground.esc"); }
@@ -23,6 +31,12 @@ void menu_background_overlay(const bool on)
 {
     if (auto* background = dynamic_cast<ui_handler_mbackground_t*>(window_handler(menu_background_window())))
         background->set_overlay_visible(on);
+}
+
+void menu_open_page(ui_handler_game_base_t& from, const menu_page_t& page)
+{
+    menu_open(from, page.group, page.name, page.number, page.script);
+    menu_background_overlay(false);
 }
 
 void menu_open_web_page(const bool second)
@@ -53,23 +67,11 @@ bool ui_handler_menu_main_t::handle(ui_view_t* view, const int code, void* param
     ui_handler_game_base_t::handle(view, code, param);
     if (code != ui_action_pressed || !view)
         return false;
+    if (const menu_page_t* page = menu_button_page(main_menu_buttons, view->id)) {
+        menu_open_page(*this, *page);
+        return true;
+    }
     switch (view->id) {
-    case new_game_id:
-        menu_open(*this, "menu", "newgame", 0, "/ui/mnewgame.esc");
-        menu_background_overlay(false);
-        return true;
-    case load_id:
-        menu_open(*this, "menu", "load", 1, "/ui/mload.esc");
-        menu_background_overlay(false);
-        return true;
-    case options_id:
-        menu_open(*this, "optionsmenu", "optionsbase", 0, "/ui/options/moptionsbase.esc");
-        menu_background_overlay(false);
-        return true;
-    case credits_id:
-        menu_open(*this, "menu", "credits", 2, "/ui/mcredits.esc");
-        menu_background_overlay(false);
-        return true;
     case quit_id:
         api::cmd_execute("quit");
         return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/menu_shared.h"
 #include "ui/components/ui_handler_game_base.h"
 
 // The main menu of the menu world ("ui.handler.menu.main"): new game, load, options, credits, quit,
@@ -31,5 +32,8 @@ c_item_t* menu_background_window();
 // menu hides it, since each has a title of its own in that place, which the name would run into (the
 // load and save pages') or show through (the panels').
 void menu_background_overlay(bool on);
+
+// Leaves `from`'s window for `page` and hides the background's overlay.
+void menu_open_page(ui_handler_game_base_t& from, const menu_page_t& page);
 // The maker's web pages the menus open.
 void menu_open_web_page(bool second);
