@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/engine_api.h"
@@ -7,6 +6,7 @@
 #include "editor/edit_network_shapes.h"
 #include "editor/node_removal.h"
 #include "editor/node_split.h"
+#include "editor/record_removal.h"
 
 namespace {
 
@@ -160,9 +160,7 @@ void edit_aux_network_t::remove_aux_edge(const int32_t edge_index)
             if (link > edge_index)
                 --link;
     }
-    std::memmove(static_cast<void*>(&ctrl_.aux_edges[edge_index]), &ctrl_.aux_edges[edge_index + 1],
-                 sizeof(map_aux_edge_t) * (ctrl_.aux_edges.count - edge_index - 1));
-    --ctrl_.aux_edges.count;
+    remove_records(ctrl_.aux_edges, edge_index);
     for (int32_t s = 0; s < ctrl_.aux_segment_slot_count; ++s)
         if (aux_segment_t* slot = ctrl_.aux_segment_slot(s); slot && slot->aux_edge > edge_index)
             --slot->aux_edge;

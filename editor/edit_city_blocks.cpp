@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "editor/edit_ctrl.h"
+#include "editor/record_removal.h"
 
 void edit_city_blocks_t::remove_city_block(const int32_t edge, const int32_t side)
 {
@@ -27,9 +28,7 @@ void edit_city_blocks_t::remove_city_block(const int32_t edge, const int32_t sid
             for (map_edge_side_t& other_side : other.sides)
                 if (other_side.profile == block)
                     other_side.profile = -1;
-    std::memmove(static_cast<void*>(&ctrl_.cityblocks[block]), &ctrl_.cityblocks[block + 1],
-                 sizeof(map_cityblock_t) * static_cast<size_t>(ctrl_.cityblocks.count - block - 1));
-    --ctrl_.cityblocks.count;
+    remove_records(ctrl_.cityblocks, block);
     std::memset(static_cast<void*>(&ctrl_.cityblocks.data[ctrl_.cityblocks.count]), 0, sizeof(map_cityblock_t));
     // Every number above the removed block moves down with its record: in the roads and in the slots.
     for (map_edge_t& other : ctrl_.edges)

@@ -1,8 +1,8 @@
-#include <cstring>
 #include <vector>
 
 #include "editor/edit_ctrl.h"
 #include "editor/edit_network_shapes.h"
+#include "editor/record_removal.h"
 
 void edit_road_edges_t::remove_edge(const int32_t edge_index)
 {
@@ -11,10 +11,7 @@ void edit_road_edges_t::remove_edge(const int32_t edge_index)
     ctrl_.sign_runs().remove_edge_signs(edge_index);
     const int32_t first_stamp = ctrl_.edges[edge_index].stamp;
     if (ctrl_.stamps.valid(first_stamp) && first_stamp + edit_stamp_group_size <= ctrl_.stamps.count) {
-        const int32_t after = ctrl_.stamps.count - first_stamp - edit_stamp_group_size;
-        std::memmove(static_cast<void*>(&ctrl_.stamps[first_stamp]), &ctrl_.stamps[first_stamp + edit_stamp_group_size],
-                     sizeof(map_stamp_t) * after);
-        ctrl_.stamps.count -= edit_stamp_group_size;
+        remove_records(ctrl_.stamps, first_stamp, edit_stamp_group_size);
         for (map_edge_t& edge : ctrl_.edges)
             if (edge.stamp > first_stamp)
                 edge.stamp -= edit_stamp_group_size;
@@ -50,9 +47,7 @@ void edit_road_edges_t::remove_edge(const int32_t edge_index)
             if (link > edge_index)
                 --link;
     }
-    std::memmove(static_cast<void*>(&ctrl_.edges[edge_index]), &ctrl_.edges[edge_index + 1],
-                 sizeof(map_edge_t) * (ctrl_.edges.count - edge_index - 1));
-    --ctrl_.edges.count;
+    remove_records(ctrl_.edges, edge_index);
     for (int32_t s = 0; s < ctrl_.segment_slot_count; ++s)
         if (segment_t* slot = ctrl_.segment_slot(s); slot && slot->edge_index > edge_index)
             --slot->edge_index;

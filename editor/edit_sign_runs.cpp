@@ -2,6 +2,7 @@
 
 #include "common/engine_api.h"
 #include "editor/edit_ctrl.h"
+#include "editor/record_removal.h"
 
 namespace {
 
@@ -77,9 +78,7 @@ void edit_sign_runs_t::remove_signs(const int32_t edge, const int32_t index)
             if (board->value().sign == index)
                 board->value().sign = -1;
     shift_placed_signs(index + 1, -1);
-    std::memmove(static_cast<void*>(&ctrl_.signs[index]), &ctrl_.signs[index + 1],
-                 sizeof(map_sign_t) * (ctrl_.signs.count - index - 1));
-    --ctrl_.signs.count;
+    remove_records(ctrl_.signs, index);
     map_edge_t& record = ctrl_.edges[edge];
     if (!ctrl_.signs.valid(record.sign) || ctrl_.signs[record.sign].edge != edge)
         record.sign = -1;
@@ -107,8 +106,6 @@ void edit_sign_runs_t::remove_edge_signs(const int32_t edge)
             if (board->value().sign >= first && board->value().sign < end)
                 board->value().sign = -1;
     shift_placed_signs(end, -removed);
-    std::memmove(static_cast<void*>(&ctrl_.signs[first]), &ctrl_.signs[end],
-                 sizeof(map_sign_t) * (ctrl_.signs.count - end));
-    ctrl_.signs.count -= removed;
+    remove_records(ctrl_.signs, first, removed);
     check_sign_runs();
 }

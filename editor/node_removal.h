@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <cstring>
+
+#include "editor/record_removal.h"
 
 // An index into a list from which the record `removed` was taken out: the removed record's index becomes
 // -1 and the later ones move down by one.
@@ -17,8 +18,7 @@ inline void lower_index_past(int32_t& index, const int32_t removed)
 template <typename nodes_t, typename edges_t>
 void remove_node_record(nodes_t& nodes, edges_t& edges, const int32_t node)
 {
-    std::memmove(static_cast<void*>(&nodes[node]), &nodes[node + 1], sizeof(nodes[node]) * (nodes.count - node - 1));
-    --nodes.count;
+    remove_records(nodes, node);
     for (auto& edge : edges)
         for (int32_t& n : edge.nodes)
             lower_index_past(n, node);

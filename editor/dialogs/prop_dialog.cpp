@@ -26,6 +26,51 @@ INT_PTR procedure_level1(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 // Length of the texts the dialogs read back.
 constexpr int text_buffer = 128;
 
+// The messages of a control whose rows carry data, a drop-down or a list box, which work alike.
+struct row_messages_t {
+    UINT add;
+    UINT set_data;
+    UINT get_data;
+    UINT get_selection;
+    UINT select;
+    UINT count;
+    LRESULT error;
+};
+constexpr row_messages_t combo_rows{CB_ADDSTRING, CB_SETITEMDATA, CB_GETITEMDATA, CB_GETCURSEL,
+                                    CB_SETCURSEL, CB_GETCOUNT,    CB_ERR};
+constexpr row_messages_t list_rows{LB_ADDSTRING, LB_SETITEMDATA, LB_GETITEMDATA, LB_GETCURSEL,
+                                   LB_SETCURSEL, LB_GETCOUNT,    LB_ERR};
+
+// Adds a row showing `text` with `data`.
+void add_row(HWND control, const row_messages_t& rows, const char* text, const int32_t data)
+{
+    const LRESULT row = SendMessageA(control, rows.add, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(control, rows.set_data, static_cast<WPARAM>(row), data);
+}
+
+// The data of the chosen row into `out`, and answered; -1 (`out` unchanged) with no control or no
+// row chosen.
+int32_t selected_row_data(HWND control, const row_messages_t& rows, int32_t& out)
+{
+    const LRESULT row = SendMessageA(control, rows.get_selection, 0, 0);
+    if (!control || row == rows.error)
+        return -1;
+    out = static_cast<int32_t>(SendMessageA(control, rows.get_data, static_cast<WPARAM>(row), 0));
+    return out;
+}
+
+// Chooses the first row with `data`; false when no row has it.
+bool select_row_by_data(HWND control, const row_messages_t& rows, const int32_t data)
+{
+    const LRESULT count = SendMessageA(control, rows.count, 0, 0);
+    for (LRESULT row = 0; row < count; ++row)
+        if (SendMessageA(control, rows.get_data, static_cast<WPARAM>(row), 0) == data) {
+            SendMessageA(control, rows.select, static_cast<WPARAM>(row), 0);
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 prop_dialog_t* prop_dialog_running(const int level)
@@ -136,16 +181,12 @@ void prop_dialog_t::list_reset(const int id) { SendMessageA(GetDlgItem(window_, 
 
 void prop_dialog_t::combo_add(const int id, const char* text, const int32_t data)
 {
-    HWND control = GetDlgItem(window_, id);
-    const LRESULT row = SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    SendMessageA(control, CB_SETITEMDATA, static_cast<WPARAM>(row), data);
+    add_row(GetDlgItem(window_, id), combo_rows, text, data);
 }
 
 void prop_dialog_t::list_add(const int id, const char* text, const int32_t data)
 {
-    HWND control = GetDlgItem(window_, id);
-    const LRESULT row = SendMessageA(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    SendMessageA(control, LB_SETITEMDATA, static_cast<WPARAM>(row), data);
+    add_row(GetDlgItem(window_, id), list_rows, text, data);
 }
 
 void prop_dialog_t::combo_fill(const int id, const std::vector<std::string>& names, const int32_t first_data)
@@ -162,34 +203,17 @@ void prop_dialog_t::combo_fill_selecting(const int id, const std::vector<std::st
 
 int32_t prop_dialog_t::combo_get_selected(const int id, int32_t& out)
 {
-    HWND control = GetDlgItem(window_, id);
-    const LRESULT row = SendMessageA(control, CB_GETCURSEL, 0, 0);
-    if (!control || row == CB_ERR)
-        return -1;
-    out = static_cast<int32_t>(SendMessageA(control, CB_GETITEMDATA, static_cast<WPARAM>(row), 0));
-    return out;
+    return selected_row_data(GetDlgItem(window_, id), combo_rows, out);
 }
 
 int32_t prop_dialog_t::list_get_selected(const int id, int32_t& out)
 {
-    HWND control = GetDlgItem(window_, id);
-    const LRESULT row = SendMessageA(control, LB_GETCURSEL, 0, 0);
-    if (!control || row == LB_ERR)
-        return -1;
-    out = static_cast<int32_t>(SendMessageA(control, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
-    return out;
+    return selected_row_data(GetDlgItem(window_, id), list_rows, out);
 }
 
 bool prop_dialog_t::combo_select_by_data(const int id, const int32_t data)
 {
-    HWND control = GetDlgItem(window_, id);
-    const LRESULT count = SendMessageA(control, CB_GETCOUNT, 0, 0);
-    for (LRESULT row = 0; row < count; ++row)
-        if (SendMessageA(control, CB_GETITEMDATA, static_cast<WPARAM>(row), 0) == data) {
-            SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-            return true;
-        }
-    return false;
+    return select_row_by_data(GetDlgItem(window_, id), combo_rows, data);
 }
 
 void prop_dialog_t::combo_select_none(const int id)
@@ -199,14 +223,7 @@ void prop_dialog_t::combo_select_none(const int id)
 
 bool prop_dialog_t::list_select_by_data(const int id, const int32_t data)
 {
-    HWND control = GetDlgItem(window_, id);
-    const LRESULT count = SendMessageA(control, LB_GETCOUNT, 0, 0);
-    for (LRESULT row = 0; row < count; ++row)
-        if (SendMessageA(control, LB_GETITEMDATA, static_cast<WPARAM>(row), 0) == data) {
-            SendMessageA(control, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
-            return true;
-        }
-    return false;
+    return select_row_by_data(GetDlgItem(window_, id), list_rows, data);
 }
 
 void prop_dialog_t::set_check(const int id, const bool on)
