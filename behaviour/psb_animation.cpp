@@ -46,9 +46,6 @@ bool psb_animation_t::add_feature_state(const char* feature, const char* begin, 
 bool psb_animation_t::read(const char* name)
 {
     std::string text;
-    if (!psb_read_file_text(name, text)) {
-        api::error("<psb> cannot find psb_animation file (%s)", name);
-        return false;
-    }
-    return psb_parse_with(psb_current_animation, this, psb_animation_parse_text, text);
+    return psb_read_description(name, "psb_animation", text) &&
+           psb_parse_with(psb_current_animation, this, psb_animation_parse_text, text);
 }

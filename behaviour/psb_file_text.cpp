@@ -19,3 +19,11 @@ bool psb_read_file_text(const char* name, std::string& out_text)
     api::vfs_close(file);
     return read;
 }
+
+bool psb_read_description(const char* name, const char* kind, std::string& out_text)
+{
+    if (psb_read_file_text(name, out_text))
+        return true;
+    api::error("<psb> cannot find %s file (%s)", kind, name);
+    return false;
+}

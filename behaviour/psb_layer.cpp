@@ -16,6 +16,22 @@ uintptr_t registry_value(const vptrhash_t<uintptr_t>& registry, const char* name
     return registry.find(name, strlen(name));
 }
 
+// True when `name` (`length` bytes) may be registered in `registry` as a new `what` (process,
+// attribute): not too long and not there yet; otherwise false, with an error.
+bool new_registered_name(const vptrhash_t<uintptr_t>& registry, const char* name, const size_t length, const char* what)
+{
+    const auto text = [&] { return std::string(name, length); };
+    if (length > psb_name_limit) {
+        api::error("<psb> %s name too long (%s)", what, text().c_str());
+        return false;
+    }
+    if (registry.find(name, length)) {
+        api::error("<psb> duplicate %s name (%s)", what, text().c_str());
+        return false;
+    }
+    return true;
+}
+
 // The registry value of `name`, a `what` (process, attribute, feature); 0, with an error, when the name
 // is too long or not registered.
 uintptr_t registered_value(const vptrhash_t<uintptr_t>& registry, const char* name, const char* what)
@@ -36,15 +52,8 @@ void psb_layer_t::set_name(const char* name) { name_ = name; }
 
 bool psb_layer_t::add_process(const char* name, size_t length)
 {
-    const auto text = [&] { return std::string(name, length); };
-    if (length > psb_name_limit) {
-        api::error("<psb> process name too long (%s)", text().c_str());
+    if (!new_registered_name(processes_, name, length, "process"))
         return false;
-    }
-    if (processes_.find(name, length)) {
-        api::error("<psb> duplicate process name (%s)", text().c_str());
-        return false;
-    }
     ++process_count_;
     processes_.put(name, length, process_count_);
     return true;
@@ -52,17 +61,10 @@ bool psb_layer_t::add_process(const char* name, size_t length)
 
 bool psb_layer_t::add_attribute(const char* name, size_t length, uint32_t type)
 {
-    const auto text = [&] { return std::string(name, length); };
-    if (length > psb_name_limit) {
-        api::error("<psb> attribute name too long (%s)", text().c_str());
+    if (!new_registered_name(attributes_, name, length, "attribute"))
         return false;
-    }
-    if (attributes_.find(name, length)) {
-        api::error("<psb> duplicate attribute name (%s)", text().c_str());
-        return false;
-    }
     if (attribute_count_ > 0xffff) {
-        api::error("<psb> too many attributes (%s)", text().c_str());
+        api::error("<psb> too many attributes (%s)", std::string(name, length).c_str());
         return false;
     }
     attributes_.put(name, length, ((uintptr_t{type} << 16) | attribute_count_) + 1);

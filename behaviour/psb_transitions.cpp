@@ -349,9 +349,6 @@ void psb_transitions_t::insert_combination(std::vector<psb_feature_state_t> feat
 bool psb_transitions_t::read(const char* name)
 {
     std::string text;
-    if (!psb_read_file_text(name, text)) {
-        api::error("<psb> cannot find psb_transitions file (%s)", name);
-        return false;
-    }
-    return psb_parse_with(psb_current_transitions, this, psb_transitions_parse_text, text);
+    return psb_read_description(name, "psb_transitions", text) &&
+           psb_parse_with(psb_current_transitions, this, psb_transitions_parse_text, text);
 }
