@@ -23,6 +23,7 @@
 #include "physics/cd_geo.h"
 #include "physics/tri_query.h"
 #include "physics/tri_tests.h"
+#include "bullet_grid_mesh.h"
 #include "thread_clock.h"
 
 namespace {
@@ -34,34 +35,14 @@ constexpr int query_count = 1000;
 float ground_height(float x, float z) { return 150.0f * std::sin(x * 0.0021f) * std::cos(z * 0.0017f); }
 
 // The grid mesh as a collision geometry of ours: triangles in a tree built with our builder.
-class grid_geo_t : public cd_geo_t {
+class grid_geo_t : public cd_geo_t, public grid_triangles_t {
 public:
     // A grid of `cells` x `cells` cells, two triangles each.
-    explicit grid_geo_t(const int cells)
+    explicit grid_geo_t(const int cells) : grid_triangles_t(cells, cells, cell_size, ground_height)
     {
-        for (int z = 0; z <= cells; ++z)
-            for (int x = 0; x <= cells; ++x) {
-                const float px = x * cell_size, pz = z * cell_size;
-                points.emplace_back(px, ground_height(px, pz), pz);
-            }
-        for (int z = 0; z < cells; ++z)
-            for (int x = 0; x < cells; ++x) {
-                const int i = z * (cells + 1) + x;
-                triangles.push_back({i, i + cells + 1, i + 1});
-                triangles.push_back({i + 1, i + cells + 1, i + cells + 2});
-            }
         cd_bvtree_t builder(512, 128);
         builder.set_callbacks(this, 0.0f, 2, nullptr, nullptr, nullptr);
-        for (size_t t = 0; t < triangles.size(); ++t) {
-            const vec3_t& a = points[triangles[t][0]];
-            const vec3_t& b = points[triangles[t][1]];
-            const vec3_t& c = points[triangles[t][2]];
-            cd_bvitem_t* const item = builder.add_item();
-            item->id = static_cast<uint32_t>(t);
-            item->centre = (a + b + c) / 3.0f;
-            item->minimum = {std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z})};
-            item->maximum = {std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})};
-        }
+        add_items(builder);
         size_t size = 0;
         root_ = builder.build(&size, &block_);
         pack_.build(root_);
@@ -98,9 +79,6 @@ public:
     const cd_bvnode_t* get_bounds() override { return root_; }
     const cd_sphere_t* get_sphere() override { return &sphere_; }
 
-    std::vector<vec3_t> points;
-    std::vector<std::array<int, 3>> triangles;
-
 private:
     cd_bvnode_t* root_ = nullptr;
     void* block_ = nullptr;
@@ -113,18 +91,7 @@ private:
 struct bullet_grid_t {
     explicit bullet_grid_t(const grid_geo_t& grid)
     {
-        static_assert(sizeof(vec3_t) == 3 * sizeof(float), "vertices are three packed floats");
-        static_assert(sizeof(std::array<int, 3>) == 3 * sizeof(int), "triangles are three packed ints");
-        btIndexedMesh part;
-        part.m_numTriangles = static_cast<int>(grid.triangles.size());
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(grid.triangles.data());
-        part.m_triangleIndexStride = sizeof(std::array<int, 3>);
-        part.m_indexType = PHY_INTEGER;
-        part.m_numVertices = static_cast<int>(grid.points.size());
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(grid.points.data());
-        part.m_vertexStride = sizeof(vec3_t);
-        part.m_vertexType = PHY_FLOAT;
-        mesh.addIndexedMesh(part, PHY_INTEGER);
+        mesh.addIndexedMesh(bullet_grid_mesh(grid), PHY_INTEGER);
         shape = new btBvhTriangleMeshShape(&mesh, true, true);
     }
     ~bullet_grid_t() { delete shape; }

@@ -122,11 +122,7 @@ private:
         edge.length = (b - a).length();
         edge.noise_row = index * 64;
         edge.sign = edge.stamp = edge.semaphore = -1;
-        const float reach = 500.0f + 400.0f * strip_width + 2000.0f;
-        const float low[3] = {std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::min(a.z, b.z) - reach};
-        const float high[3] = {std::max(a.x, b.x) + reach, std::max(a.y, b.y) + reach, std::max(a.z, b.z) + reach};
-        edge.bounds.set_empty();
-        edge.bounds.add_box(low, high);
+        edge.bounds = cd_bounds_make_box(a, b, 500.0f + 400.0f * strip_width + 2000.0f);
         ctrl_.nodes[from].links[1] = index;
         ctrl_.nodes[to].links[0] = index;
     }
@@ -243,12 +239,7 @@ cd_bounds_t next_camera_box(base_ctrl_e& ctrl, float& travelled, int32_t& edge)
     const map_edge_t& on = ctrl.edges[edge];
     const vec3_t a = ctrl.nodes[on.nodes[0]].position, b = ctrl.nodes[on.nodes[1]].position;
     const vec3_t camera = a + (b - a) * (travelled / edge_length);
-    const float low[3] = {camera.x - camera_reach, camera.y - camera_reach, camera.z - camera_reach};
-    const float high[3] = {camera.x + camera_reach, camera.y + camera_reach, camera.z + camera_reach};
-    cd_bounds_t box;
-    box.set_empty();
-    box.add_box(low, high);
-    return box;
+    return cd_bounds_make_box(camera, camera, camera_reach);
 }
 
 // The whole frame: the walk with its slot builds, then the draw into the headless recorder (which

@@ -27,6 +27,7 @@
 #include "physics/tri_tests.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/body/car_truck.h"
+#include "bullet_grid_mesh.h"
 #include "thread_clock.h"
 #include "../tests/vehicles/truck_state_access.h"
 #include "../tests/vehicles/body_state_access.h"
@@ -58,27 +59,10 @@ constexpr float cruise_speed = 29.0f, engine_force = 9000.0f;
 // A rig that passes this z is put back this far, so the vehicles never leave the road.
 constexpr float wrap_below = 2000.0f, wrap_by = 24000.0f;
 
-// The road's corners and triangles (centimetres), shared by both sides.
-struct road_mesh_t {
-    road_mesh_t()
-    {
-        for (int z = 0; z <= cells_z; ++z)
-            for (int x = 0; x <= cells_x; ++x)
-                points.emplace_back(x * cell_size, 0.0f, z * cell_size);
-        for (int z = 0; z < cells_z; ++z)
-            for (int x = 0; x < cells_x; ++x) {
-                const int i = z * (cells_x + 1) + x;
-                triangles.push_back({i, i + cells_x + 1, i + 1});
-                triangles.push_back({i + 1, i + cells_x + 1, i + cells_x + 2});
-            }
-    }
-    std::vector<vec3_t> points;
-    std::vector<std::array<int, 3>> triangles;
-};
-
-const road_mesh_t& road()
+// The road's corners and triangles (centimetres), flat, shared by both sides.
+const grid_triangles_t& road()
 {
-    static const road_mesh_t mesh;
+    static const grid_triangles_t mesh(cells_x, cells_z, cell_size);
     return mesh;
 }
 
@@ -154,19 +138,9 @@ class road_geo_t : public cd_geo_t {
 public:
     road_geo_t()
     {
-        const road_mesh_t& mesh = mesh_;
         cd_bvtree_t builder(512, 128);
         builder.set_callbacks(this, 0.0f, 2, nullptr, nullptr, nullptr);
-        for (size_t t = 0; t < mesh.triangles.size(); ++t) {
-            const vec3_t& a = mesh.points[mesh.triangles[t][0]];
-            const vec3_t& b = mesh.points[mesh.triangles[t][1]];
-            const vec3_t& c = mesh.points[mesh.triangles[t][2]];
-            cd_bvitem_t* const item = builder.add_item();
-            item->id = static_cast<uint32_t>(t);
-            item->centre = (a + b + c) / 3.0f;
-            item->minimum = {std::min({a.x, b.x, c.x}), 0.0f, std::min({a.z, b.z, c.z})};
-            item->maximum = {std::max({a.x, b.x, c.x}), 0.0f, std::max({a.z, b.z, c.z})};
-        }
+        mesh_.add_items(builder);
         size_t size = 0;
         root_ = builder.build(&size, &block_);
         if (root_) {
@@ -183,7 +157,7 @@ public:
     void release_tree(uint32_t) override {}
     void get_item(cd_item_t& item, int) override
     {
-        const road_mesh_t& mesh = mesh_;
+        const grid_triangles_t& mesh = mesh_;
         item.kind = cd_item_t::kind_triangle;
         // The ids are those the tree was built with, one for each triangle.
         const std::array<int, 3>& t = mesh.triangles[item.id];
@@ -211,7 +185,7 @@ public:
     const cd_sphere_t* get_sphere() override { return &sphere_; }
 
 private:
-    const road_mesh_t& mesh_ = road();
+    const grid_triangles_t& mesh_ = road();
     cd_bvnode_t* root_ = nullptr;
     void* block_ = nullptr;
     cd_sphere_t sphere_;
@@ -333,15 +307,7 @@ public:
     explicit bullet_rigs_t(int count)
     {
         world_.setGravity(btVector3(0, -9.81f * 1.6f, 0));
-        const road_mesh_t& mesh = road();
-        btIndexedMesh part;
-        part.m_numTriangles = static_cast<int>(mesh.triangles.size());
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh.triangles.data());
-        part.m_triangleIndexStride = sizeof(mesh.triangles[0]);
-        part.m_numVertices = static_cast<int>(mesh.points.size());
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh.points.data());
-        part.m_vertexStride = sizeof(mesh.points[0]);
-        road_mesh_.addIndexedMesh(part, PHY_INTEGER);
+        road_mesh_.addIndexedMesh(bullet_grid_mesh(road()), PHY_INTEGER);
         road_mesh_.setScaling(btVector3(metres, metres, metres));
         road_shape_ = std::make_unique<btBvhTriangleMeshShape>(&road_mesh_, true, true);
         road_body_ = std::make_unique<btRigidBody>(0.0f, nullptr, road_shape_.get());

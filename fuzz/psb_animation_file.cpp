@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "behaviour/grammar/psb_animation_scan.h"
-#include "fuzz_engine.h"
+#include "fuzz_grammar.h"
 
 namespace {
 
@@ -20,11 +20,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_bind_engine();
     checking_animation_t animation;
-    psb_current_animation = &animation;
-    psb_animation_parse_text(reinterpret_cast<const char*>(data), size);
-    psb_current_animation = nullptr;
-    log_clear_capture();
+    fuzz_grammar_run(psb_current_animation, animation, psb_animation_parse_text, data, size);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "behaviour/psb_layer_load.h"
 #include "behaviour/psb_runner_build.h"
 #include "fuzz_engine.h"
+#include "fuzz_grammar.h"
 
 namespace {
 
@@ -45,10 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz_bind_engine();
     static psb_layer_t* const layer = [] {
         auto* made = new psb_layer_t();
-        psb_current_layer = made;
-        if (!psb_layer_parse_text(layer_file, strlen(layer_file)))
+        if (!fuzz_grammar_run(psb_current_layer, *made, psb_layer_parse_text, layer_file, strlen(layer_file)))
             __builtin_trap();
-        psb_current_layer = nullptr;
         return made;
     }();
     named_sources_t sources;

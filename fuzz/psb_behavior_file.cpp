@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "behaviour/grammar/psb_behavior_scan.h"
-#include "fuzz_engine.h"
+#include "fuzz_grammar.h"
 
 namespace {
 
@@ -51,11 +51,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_bind_engine();
     checking_behavior_t behavior;
-    psb_current_behavior = &behavior;
-    psb_behavior_parse_text(reinterpret_cast<const char*>(data), size);
-    psb_current_behavior = nullptr;
-    log_clear_capture();
+    fuzz_grammar_run(psb_current_behavior, behavior, psb_behavior_parse_text, data, size);
     return 0;
 }

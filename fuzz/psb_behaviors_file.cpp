@@ -3,7 +3,7 @@
 #include <string>
 
 #include "behaviour/grammar/psb_behaviors_scan.h"
-#include "fuzz_engine.h"
+#include "fuzz_grammar.h"
 
 namespace {
 
@@ -22,14 +22,10 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_bind_engine();
     const std::string text(reinterpret_cast<const char*>(data), size);
     nesting_behaviors_t list(text);
-    psb_current_behaviors = &list;
-    psb_behaviors_parse_text(text.data(), text.size());
-    psb_current_behaviors = nullptr;
+    fuzz_grammar_run(psb_current_behaviors, list, psb_behaviors_parse_text, text.data(), text.size());
     if (psb_behaviors_level() != 0)
         __builtin_trap();
-    log_clear_capture();
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "behaviour/grammar/psb_info_scan.h"
-#include "fuzz_engine.h"
+#include "fuzz_grammar.h"
 
 namespace {
 
@@ -25,11 +25,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_bind_engine();
     checking_info_t info;
-    psb_current_info = &info;
-    psb_info_parse_text(reinterpret_cast<const char*>(data), size);
-    psb_current_info = nullptr;
-    log_clear_capture();
+    fuzz_grammar_run(psb_current_info, info, psb_info_parse_text, data, size);
     return 0;
 }

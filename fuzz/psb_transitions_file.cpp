@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "behaviour/grammar/psb_transitions_scan.h"
-#include "fuzz_engine.h"
+#include "fuzz_grammar.h"
 
 namespace {
 
@@ -41,11 +41,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_bind_engine();
     checking_transitions_t transitions;
-    psb_current_transitions = &transitions;
-    psb_transitions_parse_text(reinterpret_cast<const char*>(data), size);
-    psb_current_transitions = nullptr;
-    log_clear_capture();
+    fuzz_grammar_run(psb_current_transitions, transitions, psb_transitions_parse_text, data, size);
     return 0;
 }

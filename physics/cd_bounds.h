@@ -129,3 +129,14 @@ inline cd_bounds_t cd_bounds_make_empty()
     bounds.set_empty();
     return bounds;
 }
+
+// The five-axis bound of the axis-aligned box spanned by corners `a` and `b` (either way round), grown
+// by `margin` on x, y and z.
+inline cd_bounds_t cd_bounds_make_box(const vec3_t& a, const vec3_t& b, const float margin = 0.0f)
+{
+    const float low[3] = {std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::min(a.z, b.z) - margin};
+    const float high[3] = {std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin, std::max(a.z, b.z) + margin};
+    cd_bounds_t bounds = cd_bounds_make_empty();
+    bounds.add_box(low, high);
+    return bounds;
+}

@@ -110,11 +110,7 @@ void cd_tri_query_t::set_bound()
 {
     const vec3_t& a = segment_start_;
     const vec3_t& b = segment_end_;
-    const float margin = mode_ == mode_segment ? segment_box_margin(a, b) : 0.0f;
-    const float low[3] = {std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::min(a.z, b.z) - margin};
-    const float high[3] = {std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin, std::max(a.z, b.z) + margin};
-    bound_.set_empty();
-    bound_.add_box(low, high);
+    bound_ = cd_bounds_make_box(a, b, mode_ == mode_segment ? segment_box_margin(a, b) : 0.0f);
 }
 
 void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)

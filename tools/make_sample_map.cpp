@@ -574,33 +574,23 @@ void build(road_network_t& network)
     // The quarry yard's gate stands open at its mouth: its bar swung back on its lane's right-hand side,
     // on the line the road's wall follows beyond the lane, solid, so that no truck drives through it, and
     // out of the way of a rig that leaves the lane's edge for the grass beside it.
-    map_freeitem_t& yard_gate = network.freeitems[network.add_freeitem()];
-    yard_gate.position = network.nodes[quarry].position + prefab_turn({yard_gate_off_road, 0.0f, -300.0f}, 2);
+    map_freeitem_t& yard_gate =
+        map.freeitem(network.nodes[quarry].position + prefab_turn({yard_gate_off_road, 0.0f, -300.0f}, 2), 400.0f);
     yard_gate.rotation = {0.0f, 90.0f, 0.0f};
     yard_gate.flags = 1;
-    yard_gate.bounds.set_empty();
-    yard_gate.bounds.add_point(yard_gate.position.x, yard_gate.position.y, yard_gate.position.z);
-    yard_gate.bounds.widen(400.0f);
     // A shelter beside Ostervale's dock yard, south-west of it: the free item whose model keeps the ground
     // under it dry. It stands off the yard, so that the chase camera of a rig in the yard is never over
     // or in its roof.
-    map_freeitem_t& shelter = network.freeitems[network.add_freeitem()];
+    map_freeitem_t& shelter = map.freeitem(
+        network.nodes[ostervale].position + vec3_t(-shelter_west_of_dock, 0.0f, shelter_south_of_entry), 2500.0f);
     shelter.model = 1;
     shelter.look = 1;
-    shelter.position = network.nodes[ostervale].position + vec3_t(-shelter_west_of_dock, 0.0f, shelter_south_of_entry);
-    shelter.bounds.set_empty();
-    shelter.bounds.add_point(shelter.position.x, shelter.position.y, shelter.position.z);
-    shelter.bounds.widen(2500.0f);
     // The truck dealer's showroom beside the end of the south street, its front towards the street; solid,
     // so that no truck drives through it.
-    map_freeitem_t& showroom = network.freeitems[network.add_freeitem()];
+    map_freeitem_t& showroom = map.freeitem({1900.0f, 0.0f, 11000.0f}, 1200.0f);
     showroom.model = 2;
     showroom.look = 2;
     showroom.flags = 1;
-    showroom.position = {1900.0f, 0.0f, 11000.0f};
-    showroom.bounds.set_empty();
-    showroom.bounds.add_point(showroom.position.x, showroom.position.y, showroom.position.z);
-    showroom.bounds.widen(1200.0f);
 
     // A free game starts on the south street's northbound lane, 30 m before the crossing, facing north
     // along it (the start place faces north) with the street, the crossing and its lights ahead.

@@ -100,10 +100,26 @@ public:
         item.type = type;
         for (vec3_t& point : item.points)
             point = position;
-        item.bounds.set_empty();
-        item.bounds.add_point(position.x, position.y, position.z);
-        item.bounds.widen(reach);
+        item.bounds = bounds_around(position, reach);
         return item;
+    }
+
+    // A free item at `position`, with bounds around it (model 0, look 0 and no flags until set).
+    map_freeitem_t& freeitem(const vec3_t& position, const float reach)
+    {
+        map_freeitem_t& item = network_.freeitems[network_.add_freeitem()];
+        item.position = position;
+        item.bounds = bounds_around(position, reach);
+        return item;
+    }
+
+    // The bounds of `position` widened by `reach`.
+    static cd_bounds_t bounds_around(const vec3_t& position, const float reach)
+    {
+        cd_bounds_t bounds = cd_bounds_make_empty();
+        bounds.add_point(position.x, position.y, position.z);
+        bounds.widen(reach);
+        return bounds;
     }
 
     static vec3_t normalised(const vec3_t& v)

@@ -100,7 +100,7 @@ TEST_F(bv_pack_test, walks_find_exactly_the_linked_walks_leaves_in_their_order)
             default:
                 break;
             }
-            const cd_bounds_t bound = box_bounds(a, b);
+            const cd_bounds_t bound = cd_bounds_make_box(a, b);
             const cd_segment_slabs_t slabs(a, b - a);
             std::vector<const cd_bvnode_t*> expected;
             std::vector<uint32_t> walked;
@@ -132,10 +132,10 @@ TEST_F(bv_pack_test, a_lone_leaf_is_judged_like_any_other)
     ASSERT_TRUE(pack.build(tree.root));
     std::vector<uint32_t> pending;
     std::vector<uint32_t> walked;
-    pack.walk_box(box_bounds({-500, -500, -500}, {500, 500, 500}), pending, walked);
+    pack.walk_box(cd_bounds_make_box({-500, -500, -500}, {500, 500, 500}), pending, walked);
     EXPECT_EQ(found_nodes(pack, walked), std::vector<const cd_bvnode_t*>{tree.root});
     walked.clear();
-    pack.walk_box(box_bounds({900, 900, 900}, {1000, 1000, 1000}), pending, walked);
+    pack.walk_box(cd_bounds_make_box({900, 900, 900}, {1000, 1000, 1000}), pending, walked);
     EXPECT_TRUE(walked.empty());
 }
 

@@ -205,7 +205,7 @@ TEST_F(cd_geo_compound_test, a_box_and_a_mesh_answer_each_for_itself_and_name_th
             cd_bounds_t bounds = cd_bounds_make_empty();
             for (const vec3_t& c : t.corner)
                 bounds.add_point(c.x, c.y, c.z);
-            if (bounds.overlaps_by_axis(box_bounds(probe.a, probe.b)))
+            if (bounds.overlaps_by_axis(cd_bounds_make_box(probe.a, probe.b)))
                 in_box.insert(t.id);
             float fraction = 0.0f;
             if (cd_triangle_segment_test(t.corner[0], t.corner[1], t.corner[2], probe.a, probe.b - probe.a, &fraction))

@@ -79,7 +79,7 @@ TEST_F(cd_geo_mesh_test, box_and_segment_queries_equal_brute_force_over_every_tr
             const vec3_t end = q % 2
                                    ? through * 2.0f - start
                                    : vec3_t(probes.next() * 2000.0f, probes.next() * 2000.0f, probes.next() * 2000.0f);
-            const cd_bounds_t box = box_bounds(a, b);
+            const cd_bounds_t box = cd_bounds_make_box(a, b);
             std::set<uint32_t> in_box, on_segment;
             for (uint32_t m = 0; m < 2; ++m) {
                 const triangle_soup_t& soup = fixture.soups[m];
@@ -106,7 +106,7 @@ TEST_F(cd_geo_mesh_test, box_and_segment_queries_equal_brute_force_over_every_tr
 // alone in its leaf as it is, any other only when the bound the geometry gives for it overlaps the box.
 std::vector<uint32_t> plain_box_ids(cd_geo_t& geometry, const vec3_t& a, const vec3_t& b)
 {
-    const cd_bounds_t box = box_bounds(a, b);
+    const cd_bounds_t box = cd_bounds_make_box(a, b);
     uint32_t handle = 0;
     const cd_bvnode_t* const root = geometry.get_tree(&handle);
     geometry.release_tree(handle);
@@ -210,7 +210,7 @@ TEST_F(cd_geo_mesh_test, boxes_touching_node_bounds_exactly_find_what_a_plain_wa
                         SCOPED_TRACE(::testing::Message()
                                      << "leaf size " << leaf_size << ", axis " << axis << (above ? " above" : " below")
                                      << (apart ? ", one float apart" : ", touching"));
-                        const cd_bounds_t box = box_bounds(a, b);
+                        const cd_bounds_t box = cd_bounds_make_box(a, b);
                         std::vector<const cd_bvnode_t*> expected;
                         reference_leaves(
                             root, [&](const cd_bounds_t& bounds) { return bounds.overlaps(box); }, expected);
@@ -439,7 +439,7 @@ TEST_F(cd_geo_mesh_test, a_rotated_copy_answers_in_its_own_frame_and_never_accum
         const vec3_t a = centre - vec3_t(30, 30, 30), b = centre + vec3_t(30, 30, 30);
         std::set<uint32_t> expected;
         for (uint32_t u = 0; u < turned.triangle_count(); ++u)
-            if (turned.bounds(u).overlaps_by_axis(box_bounds(a, b)))
+            if (turned.bounds(u).overlaps_by_axis(cd_bounds_make_box(a, b)))
                 expected.insert(mesh_id(0, u));
         EXPECT_EQ(box_query_ids(mesh, a, b), expected) << t;
         EXPECT_TRUE(expected.count(mesh_id(0, t)));

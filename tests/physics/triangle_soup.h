@@ -52,21 +52,11 @@ private:
     uint32_t state_ = 0;
 };
 
-// The five-axis bound of the axis-aligned box spanned by two corners.
-inline cd_bounds_t box_bounds(const vec3_t& a, const vec3_t& b)
-{
-    const float low[3] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-    const float high[3] = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-    cd_bounds_t bounds = cd_bounds_make_empty();
-    bounds.add_box(low, high);
-    return bounds;
-}
-
 // Ids a box query hands out whose own bound overlaps the box (a one-item leaf hands its item out
 // unjudged, so the caller's bound test is repeated here).
 inline std::set<uint32_t> box_query_ids(cd_geo_t& geometry, const vec3_t& a, const vec3_t& b)
 {
-    const cd_bounds_t box = box_bounds(a, b);
+    const cd_bounds_t box = cd_bounds_make_box(a, b);
     std::set<uint32_t> ids;
     cd_tri_query_t query;
     query.begin(&geometry, a, b);

@@ -78,13 +78,7 @@ inline int32_t edge(base_ctrl_e& ctrl, const vec3_t& from, const vec3_t& to, con
     edge.centre_word = -1;
     edge.length = (to - from).length();
     edge.sign = edge.stamp = edge.semaphore = -1;
-    edge.bounds.set_empty();
-    const float reach = half_width + 400.0f * 8;
-    const float low[3] = {std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
-                          std::min(from.z, to.z) - reach};
-    const float high[3] = {std::max(from.x, to.x) + reach, std::max(from.y, to.y) + reach,
-                           std::max(from.z, to.z) + reach};
-    edge.bounds.add_box(low, high);
+    edge.bounds = cd_bounds_make_box(from, to, half_width + 400.0f * 8);
     ctrl.nodes[start].links[1] = index;
     ctrl.nodes[end].links[0] = index;
     return index;

@@ -83,16 +83,30 @@ protected:
         return flat_road::edge(ctrl, from, to, first_width, second_width);
     }
 
-    // A five-axis box around `centre` reaching `reach` on every side.
-    static cd_bounds_t box_at(const vec3_t& centre, float reach)
+    // An edge of prefab `kind` (a Cross, a Fork, a Prefab) placing the table's first definition, its
+    // first node `at`; the reference is good until the next edge is added.
+    map_edge_t& prefab_edge(const int32_t kind, const int32_t at)
     {
-        const float low[3] = {centre.x - reach, centre.y - reach, centre.z - reach};
-        const float high[3] = {centre.x + reach, centre.y + reach, centre.z + reach};
-        cd_bounds_t box;
-        box.set_empty();
-        box.add_box(low, high);
-        return box;
+        map_edge_t& edge = ctrl.edges[ctrl.add_edge()];
+        edge.kind = kind;
+        edge.definition = 0;
+        edge.nodes[0] = at;
+        return edge;
     }
+
+    // A prefab render part of one triangle over `corners` (indices 0 1 2), facing up, texture corner 0.
+    static prefab_part_t triangle_part(const std::vector<vec3_t>& corners)
+    {
+        prefab_part_t part;
+        part.positions = corners;
+        part.normals.assign(3, vec3_t(0, 1, 0));
+        part.uvs.assign(6, 0.0f);
+        part.indices = {0, 1, 2};
+        return part;
+    }
+
+    // A five-axis box around `centre` reaching `reach` on every side.
+    static cd_bounds_t box_at(const vec3_t& centre, float reach) { return cd_bounds_make_box(centre, centre, reach); }
 
     counting_ctrl_e ctrl;
 };

@@ -8,13 +8,11 @@
 #include "common/bridge_parts.h"
 #include "common/cached_cast.h"
 #include "common/cvar_value.h"
-#include "common/decal_request.h"
 #include "common/engine_api.h"
 #include "common/game_settings.h"
 #include "common/world_services.h"
 #include "common/world_view.h"
 #include "engine/entity_proc.h"
-#include "engine/geometry.h"
 #include "engine/psm.h"
 #include "physics/cd_geo_box.h"
 #include "vehicles/body/car_phys.h"
@@ -96,19 +94,11 @@ void car_phys_e::place_decal(const char* script, const vec3_t& centre, const flo
     auto* const world = cached_cast<world_services_t>(process());
     if (!world)
         return;
-    decal_request_t request{};
-    // The decal's first size lies across the heading and its second along it.
-    request.sizes[0] = width;
-    request.sizes[1] = length;
-    // The depth follows the larger size, so that a mark cut out of the ground's triangles covers every
-    // face within its reach rather than only those in the plane of the one the ray met.
-    request.words[0].real = -1.0f;
-    request.words[1].real = cartes_2_ypr(vector_to_world(vec3_t(0.0f, 0.0f, -1.0f))).y;
-    request.words[2].real = 180.0f;
-    request.words[3].integer = 0;
-    request.words[4].integer = -1;
-    const vec3_t reach(0.0f, vehicle_decal_reach, 0.0f);
-    world->place_decal(true, centre + reach, centre - reach, script, request);
+    place_vehicle_decal(*world, {.script = script,
+                                 .centre = centre,
+                                 .heading = vector_to_world(vec3_t(0.0f, 0.0f, -1.0f)),
+                                 .across = width,
+                                 .along = length});
 }
 
 void car_phys_e::draw()

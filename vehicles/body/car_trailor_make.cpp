@@ -13,42 +13,19 @@
 
 namespace {
 
-// A text key, "" when absent.
-const char* trailer_text_of(const def_obj_t& object, const char* key)
-{
-    const char* const value = object.get_value(key);
-    return value ? value : "";
-}
-
-// The two folders a trailer's file is looked for in: the accessory's own (which must hold it), then
-// the make's shared folder (taken unchecked).
-struct trailer_folders_t {
-    char accessory[128];
-    char shared[128];
-    const char* list[2];
-
-    trailer_folders_t(const char* make, const char* name)
-    {
-        make_path(accessory, sizeof accessory, "/makes/trailer/%s/acc/%s", make, name);
-        make_path(shared, sizeof shared, "/makes/trailer/%s/acc/shared", make);
-        list[0] = accessory;
-        list[1] = shared;
-    }
-};
-
-// Loads a model found in the accessory's folder or the shared one, with its shader list; null with
-// `failure` reported.
-psm_t* trailer_model_load(const trailer_folders_t& folders, const char* model, const char* shaders, const char* failure)
+// Loads a model found in the accessory's folder or else the make's shared one (taken unchecked), with
+// its shader list; null with `failure` reported.
+psm_t* trailer_model_load(const make_folders_t& folders, const char* model, const char* shaders, const char* failure)
 {
     char path[256];
-    if (!make_find_file(path, sizeof path, folders.list, 2, model, true))
+    if (!make_find_file(path, sizeof path, folders.list, folders.count, model, true))
         return nullptr;
     psm_t* const loaded = make_model_alloc(path);
     if (!loaded) {
         api::error(failure, path);
         return nullptr;
     }
-    make_set_shaders(loaded, shaders, folders.list, 2, true);
+    make_set_shaders(loaded, shaders, folders.list, folders.count, true);
     return loaded;
 }
 
@@ -93,12 +70,12 @@ void car_trailor_e::read_accessory(const char* make, const char* accessory, int 
         return;
     const def_obj_t& keys = *desc.keys();
     const def_numbers_t numbers(keys, desc.path());
-    const char* const type = trailer_text_of(keys, "type");
-    const trailer_folders_t folders(make, name);
+    const char* const type = make_text_of(keys, "type");
+    const make_folders_t folders("trailer", make, name, false);
 
     if (std::strcmp(type, "rear_wheel") == 0) {
-        psm_t* const wheel = trailer_model_load(folders, trailer_text_of(keys, "model"),
-                                                trailer_text_of(keys, "shader"), "Unable to load rear wheel model %s");
+        psm_t* const wheel = trailer_model_load(folders, make_text_of(keys, "model"), make_text_of(keys, "shader"),
+                                                "Unable to load rear wheel model %s");
         if (!wheel)
             return;
         if (trailer_make_.rear_wheel_model)
@@ -117,18 +94,19 @@ void car_trailor_e::read_accessory(const char* make, const char* accessory, int 
                    model_slot_count - first_extra_slot, name);
         return;
     }
-    const char* const model = trailer_text_of(keys, "model");
+    const char* const model = make_text_of(keys, "model");
     if (model[0]) {
         psm_t* const loaded =
-            trailer_model_load(folders, model, trailer_text_of(keys, "shader"), "Unable to load accessory model %s");
+            trailer_model_load(folders, model, make_text_of(keys, "shader"), "Unable to load accessory model %s");
         if (loaded) {
             body_make_.models[trailer_make_.next_slot].model = loaded;
             body_make_.models[trailer_make_.next_slot].offset = numbers.place("offset", {});
         }
     }
-    if (std::strncmp(type, "lights", 6) == 0 && trailer_text_of(keys, "flare_offset")[0]) {
-        body_make_.models[trailer_make_.next_slot].light_bits = vehicle_light_bit(trailer_text_of(keys, "subtype"));
-        read_vehicle_flares(numbers, load_vehicle_flare_shader(folders.list, 2, trailer_text_of(keys, "flare_shader")),
+    if (std::strncmp(type, "lights", 6) == 0 && make_text_of(keys, "flare_offset")[0]) {
+        body_make_.models[trailer_make_.next_slot].light_bits = vehicle_light_bit(make_text_of(keys, "subtype"));
+        read_vehicle_flares(numbers,
+                            load_vehicle_flare_shader(folders.list, folders.count, make_text_of(keys, "flare_shader")),
                             body_make_.models[trailer_make_.next_slot].flares);
     }
     std::memcpy(trailer_make_.accessory_names[trailer_make_.next_slot], name, sizeof name);
@@ -139,10 +117,10 @@ void car_trailor_e::read_accessory(const char* make, const char* accessory, int 
 
 void car_trailor_e::read_base(const def_obj_t& keys, const char* make, const char* accessory, int variant)
 {
-    const trailer_folders_t folders(make, accessory);
+    const make_folders_t folders("trailer", make, accessory, false);
     char shader_key[24];
     std::snprintf(shader_key, sizeof shader_key, "shader%d", variant);
-    psm_t* const base = trailer_model_load(folders, trailer_text_of(keys, "model"), trailer_text_of(keys, shader_key),
+    psm_t* const base = trailer_model_load(folders, make_text_of(keys, "model"), make_text_of(keys, shader_key),
                                            "Unable to load base truck model %s");
     if (!base)
         return;

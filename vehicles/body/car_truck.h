@@ -6,7 +6,7 @@
 
 class car_smoke_e;
 class def_numbers_t;
-struct truck_folders_t;
+struct make_folders_t;
 
 // The truck on top of the vehicle physics: engine with a torque table, gearbox with clutch and
 // automatic shifting, drive force, air drag and rolling resistance, fuel, cruise control, repair and
@@ -208,9 +208,9 @@ private:
     // Reads one accessory into the truck.
     void read_accessory(const char* accessory);
     // The chassis: wheel places, the figures and the size, the body box.
-    void read_base(const def_numbers_t& keys, const truck_folders_t& folders);
+    void read_base(const def_numbers_t& keys, const make_folders_t& folders);
     // A model-carrying accessory of `type` (pipes, cabin, interior, lights or a plain model).
-    void read_model_accessory(const def_numbers_t& keys, const truck_folders_t& folders, const char* type);
+    void read_model_accessory(const def_numbers_t& keys, const make_folders_t& folders, const char* type);
     // The cabin's deform bones, measures and damage-smoke point.
     void read_cabin(psm_t* cabin, int slot);
     // Ties the slots that follow a deform bone to the cabin: they sit at the cabin's offset plus their

@@ -20,34 +20,10 @@ constexpr const char* interior_parts[] = {"brake", "cc",    "fabric", "fuel", "g
                                           "h_mph", "h_rpm", "hcp",    "main", "mirrors1", "mph",     "nose",
                                           "plast", "rj",    "rpm",    "sw",   "wip0",     "wip1"};
 
-// A text key, "" when absent.
-const char* text_of(const def_obj_t& object, const char* key)
-{
-    const char* const value = object.get_value(key);
-    return value ? value : "";
-}
-
 }  // namespace
 
-// The three folders a truck's file is looked for in, in order.
-struct truck_folders_t {
-    char accessory[256];
-    char shared[256];
-    char make_shared[64] = "/makes/truck/shared";
-    const char* list[3];
-
-    truck_folders_t(const char* make, const char* name)
-    {
-        make_path(accessory, sizeof accessory, "/makes/truck/%s/acc/%s", make, name);
-        make_path(shared, sizeof shared, "/makes/truck/%s/acc/shared", make);
-        list[0] = accessory;
-        list[1] = shared;
-        list[2] = make_shared;
-    }
-};
-
 // Loads a model of an accessory from its own folder with its shader list; null with a message.
-static psm_t* truck_model_load(const truck_folders_t& folders, const char* model, const char* shaders)
+static psm_t* truck_model_load(const make_folders_t& folders, const char* model, const char* shaders)
 {
     char path[512];
     if (!make_path(path, sizeof path, "%s/%s", folders.accessory, model))
@@ -57,7 +33,7 @@ static psm_t* truck_model_load(const truck_folders_t& folders, const char* model
         api::error("Unable to load model %s", path);
         return nullptr;
     }
-    make_set_shaders(loaded, shaders, folders.list, 3, false);
+    make_set_shaders(loaded, shaders, folders.list, folders.count, false);
     return loaded;
 }
 
@@ -128,15 +104,15 @@ void car_truck_e::read_accessory(const char* accessory)
         return;
     const def_obj_t& keys = *desc.keys();
     const def_numbers_t numbers(keys, desc.path());
-    const truck_folders_t folders(truck_make_.make_name, accessory);
-    const char* const type = text_of(keys, "type");
+    const make_folders_t folders("truck", truck_make_.make_name, accessory, true);
+    const char* const type = make_text_of(keys, "type");
     if (std::strcmp(type, "interior") == 0) {
         // The dials' shaders live in this accessory's own folder, whatever it is named.
         std::snprintf(truck_make_.interior_name, sizeof truck_make_.interior_name, "%s", accessory);
         std::snprintf(truck_make_.interior_shaders[0], sizeof truck_make_.interior_shaders[0], "%s",
-                      text_of(keys, "light_shader"));
+                      make_text_of(keys, "light_shader"));
         std::snprintf(truck_make_.interior_shaders[1], sizeof truck_make_.interior_shaders[1], "%s",
-                      text_of(keys, "no_light_shader"));
+                      make_text_of(keys, "no_light_shader"));
     }
     truck_make_.power = std::min(truck_make_.power + numbers.real("power", 0.0, 100.0, 0.0f), 100.0f);
 
@@ -146,10 +122,10 @@ void car_truck_e::read_accessory(const char* accessory)
             char model_key[24], shader_key[24];
             std::snprintf(model_key, sizeof model_key, "%s_model", which);
             std::snprintf(shader_key, sizeof shader_key, "%s_shader", which);
-            const char* const model = text_of(keys, model_key);
+            const char* const model = make_text_of(keys, model_key);
             if (!model[0] || body_make_.model_count >= model_slot_count)
                 continue;
-            psm_t* const wheel = truck_model_load(folders, model, text_of(keys, shader_key));
+            psm_t* const wheel = truck_model_load(folders, model, make_text_of(keys, shader_key));
             if (!wheel)
                 continue;
             const bool high = game_detail_level() >= 1;
@@ -173,7 +149,7 @@ void car_truck_e::read_accessory(const char* accessory)
         truck_state_.current_ratio = truck_make_.ratios[1];
         truck_make_.clutch_time = 0.0f;
         // A path too long is reported and left empty: the truck shifts silently.
-        if (const char* const sound = text_of(keys, "trans_snd"); sound[0])
+        if (const char* const sound = make_text_of(keys, "trans_snd"); sound[0])
             make_path(truck_make_.make_sounds[make_gear_change], sizeof truck_make_.make_sounds[make_gear_change],
                       "%s/%s", folders.accessory, sound);
     } else if (std::strcmp(type, "brakes") == 0) {
@@ -181,9 +157,9 @@ void car_truck_e::read_accessory(const char* accessory)
         truck_state_.brake_air_use = numbers.real("pressure", 0.0, 1000.0, 0.0f);
     } else if (std::strcmp(type, "paint") == 0) {
         make_path(truck_make_.paint_shader, sizeof truck_make_.paint_shader, "%s/%s", folders.accessory,
-                  text_of(keys, "shader"));
+                  make_text_of(keys, "shader"));
         make_path(truck_make_.paint_shader_interior, sizeof truck_make_.paint_shader_interior, "%s/%s",
-                  folders.accessory, text_of(keys, "shader_int"));
+                  folders.accessory, make_text_of(keys, "shader_int"));
         truck_make_.painted = 1;
     } else if (std::strcmp(type, "base") == 0) {
         read_base(numbers, folders);
@@ -222,10 +198,10 @@ void car_truck_e::follow_cabin_bones()
     }
 }
 
-void car_truck_e::read_base(const def_numbers_t& numbers, const truck_folders_t& folders)
+void car_truck_e::read_base(const def_numbers_t& numbers, const make_folders_t& folders)
 {
     const def_obj_t& keys = numbers.object();
-    psm_t* const base = truck_model_load(folders, text_of(keys, "model"), text_of(keys, "shader"));
+    psm_t* const base = truck_model_load(folders, make_text_of(keys, "model"), make_text_of(keys, "shader"));
     if (!base)
         return;
     free_slot(body_make_.models[1]);
@@ -285,14 +261,14 @@ void car_truck_e::read_base(const def_numbers_t& numbers, const truck_folders_t&
     }
 }
 
-void car_truck_e::read_model_accessory(const def_numbers_t& numbers, const truck_folders_t& folders, const char* type)
+void car_truck_e::read_model_accessory(const def_numbers_t& numbers, const make_folders_t& folders, const char* type)
 {
     const def_obj_t& keys = numbers.object();
-    const char* const model = text_of(keys, "model");
+    const char* const model = make_text_of(keys, "model");
     int slot = -1;
     if (model[0]) {
         const vec3_t offset = numbers.place("offset", {});
-        if (psm_t* const loaded = truck_model_load(folders, model, text_of(keys, "shader")))
+        if (psm_t* const loaded = truck_model_load(folders, model, make_text_of(keys, "shader")))
             slot = take_model_slot(loaded, offset);
         if (slot >= 0)
             body_make_.models[slot].follow_deform = numbers.whole("bone_offset", -1, deform_bone_limit - 1, -1);
@@ -316,13 +292,13 @@ void car_truck_e::read_model_accessory(const def_numbers_t& numbers, const truck
         static constexpr const char* sound_keys[] = {"engine_snd", "engine_start_snd", "engine_stop_snd", "horn_snd"};
         static_assert(std::size(sound_keys) == make_horn + 1, "one key for each of the cabin's sounds");
         for (int i = make_engine; i <= make_horn; ++i) {
-            if (const char* const file = text_of(keys, sound_keys[i]); file[0])
+            if (const char* const file = make_text_of(keys, sound_keys[i]); file[0])
                 make_path(truck_make_.make_sounds[i], sizeof truck_make_.make_sounds[i], "%s/%s", folders.accessory,
                           file);
         }
     } else if (std::strcmp(type, "interior") == 0) {
         truck_make_.interior_slot = slot;
-        if (!text_of(keys, "light_shader")[0] || !text_of(keys, "no_light_shader")[0])
+        if (!make_text_of(keys, "light_shader")[0] || !make_text_of(keys, "no_light_shader")[0])
             api::error("No light and nolight shaders defined for interior!!");
         truck_make_.interior_offset = numbers.place("offset", truck_make_.interior_offset);
         static constexpr struct {
@@ -341,15 +317,16 @@ void car_truck_e::read_model_accessory(const def_numbers_t& numbers, const truck
                     api::error("%s", check.missing);
                     break;
                 }
-    } else if (std::strncmp(type, "lights", 6) == 0 && text_of(keys, "flare_offset")[0]) {
-        body_make_.models[slot].light_bits = vehicle_light_bit(text_of(keys, "subtype"));
+    } else if (std::strncmp(type, "lights", 6) == 0 && make_text_of(keys, "flare_offset")[0]) {
+        body_make_.models[slot].light_bits = vehicle_light_bit(make_text_of(keys, "subtype"));
         // Up to two interior part names; a longer name names no part and is left out.
         char first[32] = "", second[32] = "";
-        if (std::sscanf(text_of(keys, "interior_p"), " %31[^ ,]%*[ ,]%31[^ ,]", first, second) >= 1) {
+        if (std::sscanf(make_text_of(keys, "interior_p"), " %31[^ ,]%*[ ,]%31[^ ,]", first, second) >= 1) {
             std::memcpy(body_make_.models[slot].interior_part_names[0], first, sizeof first);
             std::memcpy(body_make_.models[slot].interior_part_names[1], second, sizeof second);
         }
-        read_vehicle_flares(numbers, load_vehicle_flare_shader(folders.list, 3, text_of(keys, "flare_shader")),
+        read_vehicle_flares(numbers,
+                            load_vehicle_flare_shader(folders.list, folders.count, make_text_of(keys, "flare_shader")),
                             body_make_.models[slot].flares);
     }
 }

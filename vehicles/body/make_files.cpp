@@ -61,6 +61,22 @@ make_def_t::~make_def_t()
         api::ci_dec_refs(item_);
 }
 
+const char* make_text_of(const def_obj_t& object, const char* key)
+{
+    const char* const value = object.get_value(key);
+    return value ? value : "";
+}
+
+make_folders_t::make_folders_t(const char* kind, const char* make, const char* name, const bool with_kind_shared)
+{
+    make_path(accessory, sizeof accessory, "/makes/%s/%s/acc/%s", kind, make, name);
+    make_path(shared, sizeof shared, "/makes/%s/%s/acc/shared", kind, make);
+    if (with_kind_shared) {
+        make_path(kind_shared, sizeof kind_shared, "/makes/%s/shared", kind);
+        count = 3;
+    }
+}
+
 accessory_desc_t::accessory_desc_t(const char* kind, const char* make, const char* accessory)
 {
     if (!make_path(path_, sizeof path_, "/makes/%s/%s/acc/%s/!desc.def", kind, make, accessory))

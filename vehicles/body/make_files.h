@@ -36,6 +36,27 @@ private:
     c_item_t* item_ = nullptr;
 };
 
+// A text key of `object`, "" when absent.
+const char* make_text_of(const def_obj_t& object, const char* key);
+
+// The folders the files of accessory `name` of a make are looked for in, in order: the accessory's own
+// ("/makes/<kind>/<make>/acc/<name>"), the make's shared one ("/makes/<kind>/<make>/acc/shared") and,
+// where the kind keeps one, the kind's shared folder ("/makes/<kind>/shared").
+struct make_folders_t {
+    // A path that does not fit is reported and left empty.
+    make_folders_t(const char* kind, const char* make, const char* name, bool with_kind_shared);
+    // The list points into this object's own paths.
+    make_folders_t(const make_folders_t&) = delete;
+    make_folders_t& operator=(const make_folders_t&) = delete;
+
+    char accessory[256] = {};
+    char shared[256] = {};
+    char kind_shared[64] = {};
+    const char* list[3] = {accessory, shared, kind_shared};
+    // How many of `list` are looked in.
+    int count = 2;
+};
+
 // The description of one accessory of a make, "/makes/<kind>/<make>/acc/<accessory>/!desc.def" (its
 // object "accessory"), held for as long as this lives.
 class accessory_desc_t {

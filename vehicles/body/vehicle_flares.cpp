@@ -17,12 +17,6 @@ namespace {
 // Size of a light's sprite before its scale.
 constexpr float flare_size = 10.0f;
 
-const char* flare_text_of(const def_obj_t& keys, const char* key)
-{
-    const char* const value = keys.get_value(key);
-    return value ? value : "";
-}
-
 }  // namespace
 
 uint8_t vehicle_light_bit(const char* subtype)
@@ -54,7 +48,7 @@ void read_vehicle_flares(const def_numbers_t& numbers, c_item_t* shader, std::ve
     const std::vector<vec3_t> directions = numbers.places("flare_direction");
     if (offsets.empty() && shader)
         api::ci_dec_refs(shader);
-    const uint8_t kind = vehicle_light_bit(flare_text_of(keys, "subtype"));
+    const uint8_t kind = vehicle_light_bit(make_text_of(keys, "subtype"));
     const float scale = numbers.real("flare_scale", 0.0, 1000.0, 1.0f);
     for (size_t i = 0; i < offsets.size(); ++i) {
         vehicle_flare_t flare;

@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "common/cached_cast.h"
-#include "common/decal_request.h"
 #include "common/world_services.h"
 #include "engine/entity_proc.h"
-#include "engine/geometry.h"
 #include "physics/phys_body.h"
 #include "vehicles/player/car_player.h"
 #include "vehicles/body/vehicle_decals.h"
@@ -69,17 +67,13 @@ void player_tyre_tracks_t::update(const bool hard_ground)
             hard_ground ? skid_value_ > skid_threshold : wheel.ground_kind != car_phys_e::ground_kind_road;
         if (!laid)
             continue;
-        const vec3_t middle = last + run * 0.5f;
-        decal_request_t strip{};
-        strip.sizes[0] = strip_width;
-        strip.sizes[1] = length;
-        strip.words[0].real = -1.0f;
-        strip.words[1].real = cartes_2_ypr(run).y;
-        strip.words[2].real = strip_angle_limit;
-        strip.words[3].integer = 0;
-        strip.words[4].integer = -1;
-        const vec3_t reach(0.0f, vehicle_decal_reach, 0.0f);
-        world->place_decal(false, middle + reach, middle - reach, hard_ground ? skid_script : rut_script, strip);
+        place_vehicle_decal(*world, {.script = hard_ground ? skid_script : rut_script,
+                                     .centre = last + run * 0.5f,
+                                     .heading = run,
+                                     .across = strip_width,
+                                     .along = length,
+                                     .angle_limit = strip_angle_limit,
+                                     .remember = false});
     }
     marks_placed_ = 1;
 }

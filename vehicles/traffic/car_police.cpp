@@ -33,12 +33,6 @@ constexpr float siren_beam_spacing = 50.0f;
 constexpr int police_sound_tag = 10;
 constexpr float degrees_per_radian = 57.295776f;
 
-float police_square_distance(const vec3_t& a, const vec3_t& b)
-{
-    const vec3_t d = a - b;
-    return d.dot(d);
-}
-
 }  // namespace
 
 const level_list_t car_police_e::police_init_list(&car_phys_e::object_init_list, {12});
@@ -107,7 +101,7 @@ bool car_police_e::player_distance(float& out_distance, vec3_t* out_position) co
     if (!truck.get())
         return false;
     const vec3_t at = truck.get()->truck_position();
-    out_distance = police_square_distance(at, where());
+    out_distance = (at - where()).length_sq();
     if (out_position)
         *out_position = at;
     return true;
@@ -143,7 +137,7 @@ void car_police_e::set_pose(const vec3_t& position, const quat_t& rotation, cons
     give_up_distance = 0.0f;
     const held_part_t<ctrl_truck_t> truck(player);
     if (truck.get())
-        give_up_distance = police_square_distance(truck.get()->truck_position(), position);
+        give_up_distance = (truck.get()->truck_position() - position).length_sq();
     must_see = must_see_offence;
     contact_owner.tag = contact_kind_police;
 }
@@ -205,7 +199,7 @@ int32_t car_police_e::entry_clear_of_player(const int32_t first) const
         quat_t turn;
         if (!history_entry(entry, at, turn))
             return first;
-        const float d = police_square_distance(at, player_at);
+        const float d = (at - player_at).length_sq();
         if (k == 0 && d >= catch_distance)
             return first;
         if (d >= farthest_distance) {
@@ -257,7 +251,7 @@ void car_police_e::pursue()
     // Positive steering turns left, towards a target on the side where forward x target points up.
     body_state_.controls.steering =
         std::clamp(ahead.cross(to_target).y >= 0.0f ? angle : -angle, -steering_limit, steering_limit);
-    if (!direct_chase && police_square_distance(target, get_position()) < entry_reach) {
+    if (!direct_chase && (target - get_position()).length_sq() < entry_reach) {
         const held_part_t<police_player_t> truck(player);
         if (truck.get() && truck.get()->get_history_index() == history_index) {
             direct_chase = true;
@@ -389,7 +383,7 @@ void car_police_e::handler()
             quat_t turn;
             if (!history_entry(i, at, turn))
                 break;
-            const float d = police_square_distance(at, get_position());
+            const float d = (at - get_position()).length_sq();
             if (nearest_distance < 0.0f || d < nearest_distance) {
                 nearest = i;
                 nearest_distance = d;

@@ -20,13 +20,6 @@ constexpr float happy_hour_share = 0.3f;
 // A spawn whose choice needed this many tries or more gets no car.
 constexpr int32_t choice_tries = 10;
 
-// A text key, "" when absent.
-const char* text_of(const def_obj_t& object, const char* key)
-{
-    const char* const value = object.get_value(key);
-    return value ? value : "";
-}
-
 // The whole part of a random draw over `count` entries, never `count` itself.
 int32_t random_index(const size_t count)
 {
@@ -132,7 +125,7 @@ void traffic_catalogue_t::load()
     for (int i = 0;; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "car%d", i);
-        const char* const name = text_of(*file.object, key);
+        const char* const name = make_text_of(*file.object, key);
         if (!name[0])
             break;
         if (cars_.size() >= capacity_) {
@@ -158,14 +151,14 @@ bool traffic_catalogue_t::load_car_def(const char* name)
     char path_of_def[256];
     std::memcpy(path_of_def, path, sizeof path_of_def);
     ai_car_def_t car;
-    if (make_path(path, sizeof path, "%s/%s/%s", ai_models_folder, name, text_of(keys, "model")))
+    if (make_path(path, sizeof path, "%s/%s/%s", ai_models_folder, name, make_text_of(keys, "model")))
         car.model = ai_model_load(path);
-    if (make_path(path, sizeof path, "%s/%s", ai_models_folder, text_of(keys, "wheel")))
+    if (make_path(path, sizeof path, "%s/%s", ai_models_folder, make_text_of(keys, "wheel")))
         car.wheel = ai_model_load(path);
-    if (car.model && make_path(path, sizeof path, "%s/%s/%s", ai_models_folder, name, text_of(keys, "shader")))
+    if (car.model && make_path(path, sizeof path, "%s/%s/%s", ai_models_folder, name, make_text_of(keys, "shader")))
         for (int part = 0; part < 3; ++part)
             ai_shader_set(car.model, part, path);
-    if (car.wheel && make_path(path, sizeof path, "%s/%s", ai_models_folder, text_of(keys, "wheel_shader")))
+    if (car.wheel && make_path(path, sizeof path, "%s/%s", ai_models_folder, make_text_of(keys, "wheel_shader")))
         ai_shader_set(car.wheel, 0, path);
     const def_numbers_t numbers(keys, path_of_def);
     car.sound_class = static_cast<uint8_t>(numbers.whole("snd", 0, 2, 0));

@@ -3,12 +3,10 @@
 #include <algorithm>
 
 #include "common/cached_cast.h"
-#include "common/decal_request.h"
 #include "common/game_settings.h"
 #include "common/world_services.h"
 #include "common/world_view.h"
 #include "engine/entity_proc.h"
-#include "engine/geometry.h"
 #include "vehicles/traffic/traffic.h"
 #include "vehicles/traffic/traffic_drawing.h"
 #include "vehicles/body/vehicle_decals.h"
@@ -54,19 +52,13 @@ void traffic_drawing_t::place_car_decal(const char* script, const vec3_t& centre
     auto* const world = cached_cast<world_services_t>(traffic_.process());
     if (!world)
         return;
-    decal_request_t request{};
-    // A decal's first size lies across the heading its yaw gives and its second along it, as the
-    // player's truck and the tyre tracks give theirs.
-    request.sizes[0] = across;
-    request.sizes[1] = along;
-    request.words[0].real = 1.0f;
-    request.words[1].real = cartes_2_ypr(heading).y;
-    request.words[2].real = 180.0f;
-    request.words[3].integer = 0;
-    request.words[4].integer = -1;
-    request.colour = colour;
-    const vec3_t reach(0.0f, vehicle_decal_reach, 0.0f);
-    world->place_decal(true, centre + reach, centre - reach, script, request);
+    place_vehicle_decal(*world, {.script = script,
+                                 .centre = centre,
+                                 .heading = heading,
+                                 .across = across,
+                                 .along = along,
+                                 .depth = 1.0f,
+                                 .colour = colour});
 }
 
 void traffic_drawing_t::draw_shadows()

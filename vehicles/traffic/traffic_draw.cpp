@@ -74,12 +74,6 @@ float move_towards(const float value, const float target, const float up, const 
     return std::max(value - down, target);
 }
 
-float square_distance(const vec3_t& a, const vec3_t& b)
-{
-    const vec3_t d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
 const void* shader_object(const c_item_t* shader) { return shader ? shader->object : nullptr; }
 
 }  // namespace
@@ -155,7 +149,7 @@ void traffic_drawing_t::draw_car(const int32_t car, const bool boxes, const bool
     }
     if (boxes)
         draw_collision_box(car);
-    const float distance = square_distance(traffic_.frame().viewer(), where);
+    const float distance = (traffic_.frame().viewer() - where).length_sq();
     if (main_view) {
         c.previous_viewer_distance = c.viewer_distance;
         c.viewer_distance = distance;

@@ -44,12 +44,6 @@ constexpr double slow_leader_seconds = 2.0;
 constexpr float obstacle_range = 1e6f;
 constexpr float obstacle_cone = 0.93f;
 
-float driving_square_distance(const vec3_t& a, const vec3_t& b)
-{
-    const vec3_t d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
 // The x-z part of `v`, normalised when it has a length.
 vec3_t flat_direction(const vec3_t& v)
 {
@@ -62,7 +56,7 @@ vec3_t flat_direction(const vec3_t& v)
 
 bool traffic_driving_t::point_clear(const vec3_t& point, const vec3_t& position, const vec3_t& heading)
 {
-    last_obstacle_distance_ = driving_square_distance(point, position);
+    last_obstacle_distance_ = (point - position).length_sq();
     if (last_obstacle_distance_ >= obstacle_range)
         return true;
     const vec3_t u = flat_direction(point - position);
@@ -165,7 +159,7 @@ void traffic_driving_t::release_far_semaphore(const int32_t car)
         return;
     vec3_t where;
     semaphore_state(c.held_semaphore, &where, nullptr);
-    if (driving_square_distance(where, c.route.position) > stop_gap) {
+    if ((where - c.route.position).length_sq() > stop_gap) {
         last_reservation_ = reserve_semaphore(c.held_semaphore, semaphore_free);
         c.held_semaphore = -1;
     }
@@ -182,7 +176,7 @@ void traffic_driving_t::drive_cruise(const int32_t car)
 {
     traffic_car_t& c = traffic_.slots().car(car);
     if (c.leader != -1) {
-        if (driving_square_distance(traffic_.slots().car(c.leader).route.position, c.route.position) < ahead_range) {
+        if ((traffic_.slots().car(c.leader).route.position - c.route.position).length_sq() < ahead_range) {
             c.slow_leader_stamp = static_cast<int32_t>(traffic_.frame().clock());
             c.state = 2;
             return;
@@ -197,7 +191,7 @@ void traffic_driving_t::drive_cruise(const int32_t car)
     release_far_semaphore(car);
     vec3_t where;
     const int32_t reservation = semaphore_state(c.next_semaphore, &where, nullptr);
-    c.next_semaphore_distance = c.next_semaphore >= 0 ? driving_square_distance(where, c.route.position) : ahead_range;
+    c.next_semaphore_distance = c.next_semaphore >= 0 ? (where - c.route.position).length_sq() : ahead_range;
     if (c.next_semaphore_distance < ahead_range) {
         c.state = 3;
         return;
@@ -221,7 +215,7 @@ void traffic_driving_t::drive_follow(const int32_t car)
     const traffic_car_t& leader = traffic_.slots().car(c.leader);
     if (leader.has(traffic_car_t::status_queued))
         c.status |= traffic_car_t::status_queued;
-    const float d = driving_square_distance(leader.route.position, c.route.position);
+    const float d = (leader.route.position - c.route.position).length_sq();
     if (d > ahead_range) {
         c.state = 1;
         return;
@@ -287,12 +281,12 @@ void traffic_driving_t::drive_approach(const int32_t car)
     vec3_t where;
     int32_t light = 0;
     const int32_t reservation = semaphore_state(c.next_semaphore, &where, &light);
-    const float d = driving_square_distance(where, c.route.position);
+    const float d = (where - c.route.position).length_sq();
     if (reservation == semaphore_free && light == light_open && c.leader == -1) {
         if (c.held_semaphore != -1) {
             vec3_t held_at;
             semaphore_state(c.held_semaphore, &held_at, nullptr);
-            if (d < driving_square_distance(held_at, c.route.position)) {
+            if (d < (held_at - c.route.position).length_sq()) {
                 take_semaphore(car);
                 return;
             }
@@ -322,8 +316,7 @@ void traffic_driving_t::drive_approach(const int32_t car)
         }
         const bool holder_valid = reservation >= 0 && reservation < traffic_.slots().capacity();
         const traffic_car_t* const holder = holder_valid ? &traffic_.slots().car(reservation) : nullptr;
-        if (holder && driving_square_distance(holder->route.position, c.route.position) > stop_gap &&
-            !(c.route_flags & 32)) {
+        if (holder && (holder->route.position - c.route.position).length_sq() > stop_gap && !(c.route_flags & 32)) {
             c.target_speed = holder->target_speed >= creep_speed ? holder->target_speed : creep_speed;
         } else {
             c.route.speed = 0.0f;
@@ -384,7 +377,7 @@ void traffic_driving_t::drive_semaphore_wait(const int32_t car)
     c.status |= traffic_car_t::status_queued;
     vec3_t where;
     semaphore_state(c.held_semaphore, &where, nullptr);
-    const float d = driving_square_distance(where, c.route.position);
+    const float d = (where - c.route.position).length_sq();
     if (d < car_stop)
         c.target_speed = 0.0f;
     else if (d < creep_range)

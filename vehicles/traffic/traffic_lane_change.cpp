@@ -14,12 +14,6 @@ constexpr float lane_room = 1.44e8f;
 // A faster overtaking pace than the player's truck.
 constexpr float overtake_pace = 1.3f;
 
-float lane_square_distance(const vec3_t& a, const vec3_t& b)
-{
-    const vec3_t d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
 }  // namespace
 
 bool traffic_lanes_t::lane_has_room(const int32_t car, const int32_t lane) const
@@ -31,7 +25,7 @@ bool traffic_lanes_t::lane_has_room(const int32_t car, const int32_t lane) const
             controller.get()->edges[c.route.edge].kind >= map_edge_fork)
             return false;
     }
-    if (lane_square_distance(traffic_.frame().player_point(0), c.route.position) < player_room)
+    if ((traffic_.frame().player_point(0) - c.route.position).length_sq() < player_room)
         return false;
     if (c.road_slot < 0 || c.road_slot >= static_cast<int32_t>(roads_.size()) || lane < 0 ||
         lane >= traffic_road_t::lanes)
@@ -40,7 +34,7 @@ bool traffic_lanes_t::lane_has_room(const int32_t car, const int32_t lane) const
     int32_t visits = 0;
     for (int32_t other = roads_[static_cast<size_t>(c.road_slot)].first_car[c.direction][lane];
          other != -1 && visits < traffic_e::car_capacity; other = slots_.car(other).follower, ++visits) {
-        const float d = lane_square_distance(slots_.car(other).route.position, c.route.position);
+        const float d = (slots_.car(other).route.position - c.route.position).length_sq();
         if (d < lane_room)
             return false;
         if (previous >= 0.0f && d > previous)

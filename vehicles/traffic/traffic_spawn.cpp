@@ -38,12 +38,6 @@ int32_t random_below(size_t count)
     return std::min(static_cast<int32_t>(api::sys_rand() * static_cast<float>(count)), static_cast<int32_t>(count) - 1);
 }
 
-float spawn_square_distance(const vec3_t& a, const vec3_t& b)
-{
-    const vec3_t d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
 }  // namespace
 
 bool traffic_spawner_t::spawn_car()
@@ -102,14 +96,14 @@ bool traffic_spawner_t::spawn_point_ok(const vec3_t& position, const int32_t lan
     const float density = game_traffic_density();
     if (density < 0.01f)
         return false;
-    const float d2 = spawn_square_distance(position, traffic_.frame().viewer());
+    const float d2 = (position - traffic_.frame().viewer()).length_sq();
     if (d2 >= spawn_far || d2 < (start_burst_ ? spawn_near_burst : spawn_near))
         return false;
     const float limit = ((1.0f - density) * 200.0f + spacing) * spacing_scale;
     for (const int32_t other : traffic_.slots().spawned()) {
         const traffic_car_t& o = traffic_.slots().car(other);
         if (std::lround(o.route.lane) == lane && o.direction == direction &&
-            spawn_square_distance(o.route.position, position) <= limit)
+            (o.route.position - position).length_sq() <= limit)
             return false;
     }
     return true;

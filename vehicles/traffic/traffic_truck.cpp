@@ -44,18 +44,6 @@ constexpr float ride_margin = 62.0f;
 // Off the lanes, the truck leaves the traffic past this share of an edge it did not enter on.
 constexpr float off_lanes_leave_share = 0.6f;
 
-const char* truck_text_of(const def_obj_t& object, const char* key)
-{
-    const char* const value = object.get_value(key);
-    return value ? value : "";
-}
-
-float truck_square_distance(const vec3_t& a, const vec3_t& b)
-{
-    const vec3_t d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
 // A name of a build order: copied when it ends within its field, else reported and left empty.
 bool order_name(char (&out)[ai_truck_t::accessory_name_size], const char* field)
 {
@@ -104,7 +92,7 @@ void traffic_ai_truck_t::spawn(const int32_t edge, const int32_t driver, const c
                                          &truck_.route, 0.0f);
     }
     // Out of the player's sight, but not where the traffic would let it go again at once.
-    const float viewer_square = truck_square_distance(c.route.position, traffic_.frame().viewer());
+    const float viewer_square = (c.route.position - traffic_.frame().viewer()).length_sq();
     if (c.route.edge != edge || viewer_square <= hidden_distance ||
         viewer_square > traffic_e::ai_truck_removal_distance)
         return;
@@ -285,22 +273,16 @@ psm_t* traffic_ai_truck_t::load_model(const char* make, const char* accessory, c
         api::error("Unable to load model %s", path);
         return nullptr;
     }
-    char own[256], shared[256];
-    make_path(own, sizeof own, "/makes/truck/%s/acc/%s", make, accessory);
-    make_path(shared, sizeof shared, "/makes/truck/%s/acc/shared", make);
-    const char* const folders[] = {own, shared};
-    make_set_shaders(model, shader_list, folders, 2, true);
+    const make_folders_t folders("truck", make, accessory, false);
+    make_set_shaders(model, shader_list, folders.list, folders.count, true);
     car_phys_e::light_model(model, traffic_.controller());
     return model;
 }
 
 c_item_t* traffic_ai_truck_t::load_flare(const char* make, const char* accessory, const char* name)
 {
-    char own[256], shared[256];
-    make_path(own, sizeof own, "/makes/truck/%s/acc/%s", make, accessory);
-    make_path(shared, sizeof shared, "/makes/truck/%s/acc/shared", make);
-    const char* const folders[] = {own, shared};
-    return load_vehicle_flare_shader(folders, 2, name);
+    const make_folders_t folders("truck", make, accessory, false);
+    return load_vehicle_flare_shader(folders.list, folders.count, name);
 }
 
 void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* accessory)
@@ -310,7 +292,7 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         return;
     const def_obj_t& keys = *desc.keys();
     const def_numbers_t numbers(keys, desc.path());
-    const char* const type = truck_text_of(keys, "type");
+    const char* const type = make_text_of(keys, "type");
     for (const char* ignored : {"interior", "engine", "transmission", "brakes"})
         if (std::strcmp(type, ignored) == 0)
             return;
@@ -326,8 +308,8 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         const bool low_hidden = game_detail_level() == 2;
         for (psm_t* ai_truck_t::*wheel : {&ai_truck_t::front_wheel_model, &ai_truck_t::rear_wheel_model}) {
             const bool front = wheel == &ai_truck_t::front_wheel_model;
-            psm_t* const model = load_model(make, accessory, truck_text_of(keys, front ? "front_model" : "rear_model"),
-                                            truck_text_of(keys, front ? "front_shader" : "rear_shader"));
+            psm_t* const model = load_model(make, accessory, make_text_of(keys, front ? "front_model" : "rear_model"),
+                                            make_text_of(keys, front ? "front_shader" : "rear_shader"));
             if (!model)
                 continue;
             make_show_part(model, "low", !low_hidden);
@@ -338,7 +320,7 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
             truck_.*wheel = model;
         }
     } else if (std::strcmp(type, "base") == 0) {
-        psm_t* const base = load_model(make, accessory, truck_text_of(keys, "model"), truck_text_of(keys, "shader"));
+        psm_t* const base = load_model(make, accessory, make_text_of(keys, "model"), make_text_of(keys, "shader"));
         part = &truck_.parts[1];
         if (part->model)
             api::psm_free(part->model);
@@ -367,10 +349,10 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         if (!has1)
             api::error("base bb1 bone not found");
         truck_.body_offset = (std::fabs(truck_.bounds_min.z) - std::fabs(truck_.bounds_max.z)) * 0.5f;
-    } else if (truck_text_of(keys, "model")[0]) {
+    } else if (make_text_of(keys, "model")[0]) {
         part = &truck_.parts[static_cast<size_t>(slot)];
         *part = ai_truck_part_t{};
-        part->model = load_model(make, accessory, truck_text_of(keys, "model"), truck_text_of(keys, "shader"));
+        part->model = load_model(make, accessory, make_text_of(keys, "model"), make_text_of(keys, "shader"));
         part->offset = numbers.place("offset", {});
     }
 
@@ -379,7 +361,7 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         const int paint_part = cabin ? api::psm_part_find(cabin, "cabin") : -1;
         char shader[256];
         if (paint_part >= 0 && make_path(shader, sizeof shader, "/makes/truck/%s/acc/%s/%s", make, accessory,
-                                         truck_text_of(keys, "shader")))
+                                         make_text_of(keys, "shader")))
             api::psm_set_shader(cabin, paint_part, shader);
     }
     if (std::strcmp(type, "cabin") == 0 && part) {
@@ -388,8 +370,8 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         if (truck_.horn)
             api::snd_delete(truck_.horn);
         truck_.horn = nullptr;
-        if (truck_text_of(keys, "horn_snd")[0] &&
-            make_path(horn, sizeof horn, "/makes/truck/%s/acc/%s/%s", make, accessory, truck_text_of(keys, "horn_snd")))
+        if (make_text_of(keys, "horn_snd")[0] &&
+            make_path(horn, sizeof horn, "/makes/truck/%s/acc/%s/%s", make, accessory, make_text_of(keys, "horn_snd")))
             truck_.horn = api::snd_new(horn, truck_horn_kind, horn_tag);
         for (int i = 0; i < ai_truck_t::deform_point_capacity; ++i) {
             char bone[24];
@@ -406,8 +388,8 @@ void traffic_ai_truck_t::read_truck_accessory(const char* make, const char* acce
         else
             api::error("AI truck accessory %s follows deform bone %d, which the cabin does not have", accessory, bone);
     }
-    if (std::strncmp(type, "lights", 6) == 0 && part && truck_text_of(keys, "flare_offset")[0])
-        read_vehicle_flares(numbers, load_flare(make, accessory, truck_text_of(keys, "flare_shader")), part->flares);
+    if (std::strncmp(type, "lights", 6) == 0 && part && make_text_of(keys, "flare_offset")[0])
+        read_vehicle_flares(numbers, load_flare(make, accessory, make_text_of(keys, "flare_shader")), part->flares);
     // The next accessory's model takes the next slot (the base keeps slot 1).
     if (part == &truck_.parts[static_cast<size_t>(slot)])
         ++truck_.part_count;

@@ -24,12 +24,6 @@ constexpr float knocked_rest_seconds = 6.0f;
 constexpr float resting_speed_square = 2500.0f;
 constexpr float traffic_gravity = 981.0f;
 
-float update_square_distance(const vec3_t& a, const vec3_t& b)
-{
-    const vec3_t d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
 // `v` scaled to `length` when its square exceeds `limit`.
 vec3_t tamed(const vec3_t& v, float limit, float length)
 {
@@ -136,15 +130,14 @@ bool traffic_e::step_car(const int32_t car)
         body->current->angular_velocity = tamed(body->current->angular_velocity, wild_angular_square, tamed_angular);
     }
     // The drawing keeps the viewer distances the motor pitch is read from.
-    const float d2 = update_square_distance(c.route.position, frame_.viewer());
+    const float d2 = (c.route.position - frame_.viewer()).length_sq();
 
     const std::vector<int32_t>& spawned = slots_.spawned();
     if (!spawned.empty()) {
         const auto pick =
             std::min(static_cast<size_t>(api::sys_rand() * static_cast<float>(spawned.size())), spawned.size() - 1);
         const int32_t other = spawned[pick];
-        if (other != car &&
-            update_square_distance(slots_.car(other).route.position, c.route.position) < overlap_distance) {
+        if (other != car && (slots_.car(other).route.position - c.route.position).length_sq() < overlap_distance) {
             message("Removing car");
             remove_car(car);
             return false;
@@ -216,8 +209,7 @@ bool traffic_e::step_car(const int32_t car)
 
     snd_sound_t* const truck_horn = ai_truck_.record().horn;
     if (car == 0 && !(c.horn_bits & 1) && truck_horn &&
-        update_square_distance(c.route.position, frame_.player_point(1)) < ai_truck_horn_distance &&
-        api::sys_rand() > 0.95f) {
+        (c.route.position - frame_.player_point(1)).length_sq() < ai_truck_horn_distance && api::sys_rand() > 0.95f) {
         api::snd_play(truck_horn);
         c.horn_bits |= 1;
     }

@@ -140,12 +140,7 @@ TEST_F(road_collision_test, prefab_and_city_road_collision_keep_their_materials_
     part.indices = {0, 1, 9};  // an index past the part's vertices
     prefab.coll_parts.push_back(part);
     seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(prefab);
-    const int32_t at = node({1000, 5, 1000}, {0, 0, -1});
-    const int32_t index = ctrl.add_edge();
-    map_edge_t& edge = ctrl.edges[index];
-    edge.kind = map_edge_cross;
-    edge.definition = 0;
-    edge.nodes[0] = at;
+    map_edge_t& edge = prefab_edge(map_edge_cross, node({1000, 5, 1000}, {0, 0, -1}));
     edge.flags = 1;
     road_coll_seg_t slot;
     EXPECT_FALSE(slot.build_edge(ctrl, edge));
@@ -261,11 +256,7 @@ TEST_F(road_collision_test, a_prefab_solid_box_stops_a_truck_at_its_wall)
                     2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
     prefab.coll_parts.push_back(part);
     seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_crosses].push_back(prefab);
-    const int32_t at = node({0, 0, 0}, {0, 0, -1});
-    map_edge_t& edge = ctrl.edges[ctrl.add_edge()];
-    edge.kind = map_edge_cross;
-    edge.definition = 0;
-    edge.nodes[0] = at;
+    prefab_edge(map_edge_cross, node({0, 0, 0}, {0, 0, -1}));
     ctrl.build_item_tree();
     const float front = truck_box_after_push(ctrl, {1000, 300, -850}, {500.0f * 100.0f, 0, 0}).x + 250.0f / 2;
     EXPECT_LE(front, low.x + 1.0f) << "the truck went into the shed";
@@ -325,12 +316,7 @@ TEST_F(road_collision_test, a_lit_cross_gets_its_traffic_lights_as_one_more_piec
     lights.collision.positions = {{0, 0, 0}, {0, 500, 0}, {50, 0, 0}};
     lights.collision.indices = {0, 1, 2};
     seg_server_access::defs(*ctrl.seg_server).tr_lights.push_back(lights);
-    const int32_t at = node({2000, 0, 2000}, {0, 0, -1});
-    const int32_t index = ctrl.add_edge();
-    map_edge_t& edge = ctrl.edges[index];
-    edge.kind = map_edge_cross;
-    edge.definition = 0;
-    edge.nodes[0] = at;
+    map_edge_t& edge = prefab_edge(map_edge_cross, node({2000, 0, 2000}, {0, 0, -1}));
     edge.sides[0].railing = -1;        // node slot 0: no light
     edge.sides[0].railing_shader = 0;  // node slot 1: light model 0
     road_coll_seg_t slot;

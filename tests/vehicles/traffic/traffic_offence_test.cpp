@@ -19,6 +19,7 @@
 #include "vehicles/links/traffic_player.h"
 #include "vehicles/links/vehicle_links.h"
 #include "../body_links_access.h"
+#include "test_car_def.h"
 
 namespace {
 
@@ -87,12 +88,8 @@ protected:
         bridge->set_avatar(player->handle());
         traffic->set_bridge(bridge.get());
         traffic->load_resources();
-        ai_car_def_t car;
-        car.length = 400.0f;
-        car.width = 180.0f;
-        car.half_height = 70.0f;
         for (int i = 0; i < 2; ++i)
-            traffic->catalogue().add(car);
+            traffic->catalogue().add(test_car_def());
     }
     void TearDown() override
     {

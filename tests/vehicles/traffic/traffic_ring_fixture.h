@@ -10,6 +10,7 @@
 #include "road/segments/server/seg_server.h"
 #include "vehicles/traffic/traffic.h"
 #include "vehicles/links/traffic_player.h"
+#include "test_car_def.h"
 
 // The player's truck as the traffic reads it: standing at `viewer`.
 class ring_player_e : public entity_t, public traffic_player_t {
@@ -54,10 +55,7 @@ protected:
         traffic->set_bridge(bridge.get());
         traffic->set_player_points(player->viewer, player->viewer, player->viewer);
         traffic->load_resources();
-        ai_car_def_t car;
-        car.length = 400.0f;
-        car.width = 180.0f;
-        car.half_height = 70.0f;
+        ai_car_def_t car = test_car_def();
         car.speed = 40;
         car.day_probability = car.night_probability = car.city_probability = car.country_probability = 1.0f;
         for (int i = 0; i < 2; ++i)

@@ -7,6 +7,7 @@
 #include "common/game_bridge.h"
 #include "engine/log.h"
 #include "vehicles/traffic/traffic.h"
+#include "test_car_def.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ protected:
         traffic = std::make_unique<traffic_e>();
         traffic->load_resources();
         // One police car (model 0) of 4 m by 1.8 m.
-        ai_car_def_t car;
-        car.length = 400.0f;
-        car.width = 180.0f;
-        car.half_height = 70.0f;
+        ai_car_def_t car = test_car_def();
         car.speed = 40;
         traffic->catalogue().add(car);
     }

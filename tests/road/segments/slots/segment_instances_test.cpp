@@ -46,12 +46,7 @@ protected:
             prefab.nodes.emplace_back();
             prefab.nodes.back().position = arm;
         }
-        prefab_part_t part;
-        part.positions = {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}};
-        part.normals.assign(3, vec3_t(0, 1, 0));
-        part.uvs.assign(6, 0.0f);
-        part.indices = {0, 1, 2};
-        prefab.parts.push_back(part);
+        prefab.parts.push_back(triangle_part({{0, 0, 0}, {100, 0, 0}, {0, 0, 100}}));
         prefab_sign_t sign;
         sign.model_id = 0;
         sign.position = vec3_t(300, 0, 300);

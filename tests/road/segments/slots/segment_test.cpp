@@ -127,22 +127,14 @@ TEST_F(segment_test, a_prefab_turned_twice_is_mirrored_about_its_anchor_node)
     prefab.nodes.resize(2);
     prefab.nodes[0].position = vec3_t(0, 0, 0);
     prefab.nodes[1].position = vec3_t(1000, 50, 0);
-    prefab_part_t part;
-    part.positions = {{1000, 50, 0}, {1500, 80, 300}, {1000, 50, 600}};
-    part.normals.assign(3, vec3_t(0, 1, 0));
-    part.uvs.assign(6, 0.0f);
-    part.indices = {0, 1, 2};
+    prefab_part_t part = triangle_part({{1000, 50, 0}, {1500, 80, 300}, {1000, 50, 600}});
     part.radius = 500.0f;
     prefab.parts.push_back(part);
     seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_prefabs].push_back(prefab);
     const int32_t anchor = node({5000, 10, 5000}, {0, 0, -1});
     const int32_t other = node({6000, 10, 5000}, {0, 0, -1});
-    const int32_t index = ctrl.add_edge();
-    map_edge_t& edge = ctrl.edges[index];
-    edge.kind = map_edge_prefab;
-    edge.definition = 0;
+    map_edge_t& edge = prefab_edge(map_edge_prefab, anchor);
     edge.road_type = -1;
-    edge.nodes[0] = anchor;
     edge.nodes[1] = other;
     edge.nodes[2] = edge.nodes[3] = -1;
     edge.centre_word = 1;  // prefab node 1 sits on the edge's start node
@@ -167,11 +159,7 @@ TEST_F(segment_test, prefab_parts_are_lit_by_the_lights_or_coloured_by_the_envir
     prefab_t prefab;
     prefab.nodes.resize(1);
     for (const int32_t slot : {0, 1}) {
-        prefab_part_t part;
-        part.positions = {{0, 0, 0}, {500, 0, 300}, {0, 0, 600}};
-        part.normals.assign(3, vec3_t(0, 1, 0));
-        part.uvs.assign(6, 0.0f);
-        part.indices = {0, 1, 2};
+        prefab_part_t part = triangle_part({{0, 0, 0}, {500, 0, 300}, {0, 0, 600}});
         part.shader_slot = slot;
         prefab.parts.push_back(part);
     }
@@ -182,12 +170,8 @@ TEST_F(segment_test, prefab_parts_are_lit_by_the_lights_or_coloured_by_the_envir
     look.slots[0] = 0;
     look.slots[1] = 1;
     seg_server_access::defs(*ctrl.seg_server).prefab_looks.push_back(look);
-    const int32_t index = ctrl.add_edge();
-    map_edge_t& edge = ctrl.edges[index];
-    edge.kind = map_edge_prefab;
-    edge.definition = 0;
+    map_edge_t& edge = prefab_edge(map_edge_prefab, node({0, 0, 0}, {0, 0, -1}));
     edge.road_type = 0;
-    edge.nodes[0] = node({0, 0, 0}, {0, 0, -1});
     edge.nodes[1] = edge.nodes[2] = edge.nodes[3] = -1;
     edge.centre_word = 0;
     edge.sign = -1;
@@ -364,20 +348,14 @@ TEST_F(segment_test, strip_widths_from_a_map_are_held_to_the_profile_and_bad_pre
 
     // A prefab part whose index names no vertex, and one whose look slot is unset (fallback shader).
     prefab_t prefab;
-    prefab_part_t part;
-    part.positions = {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}};
-    part.normals.assign(3, vec3_t(0, 1, 0));
-    part.uvs.assign(6, 0.0f);
+    prefab_part_t part = triangle_part({{0, 0, 0}, {100, 0, 0}, {0, 0, 100}});
     part.indices = {0, 1, 3};
     prefab.parts.push_back(part);
     seg_server_access::defs(*ctrl.seg_server).prefab_table[seg_forks].push_back(prefab);
     const int32_t at = node({0, 0, 0}, {0, 0, -1});
-    const int32_t fork = ctrl.add_edge();
-    map_edge_t& edge = ctrl.edges[fork];
-    edge.kind = map_edge_fork;
-    edge.definition = 0;
+    map_edge_t& edge = prefab_edge(map_edge_fork, at);
     edge.road_type = 7;  // no such look
-    edge.nodes[0] = edge.nodes[1] = at;
+    edge.nodes[1] = at;
     edge.sides[0].vegetation = -1;
     edge.sign = -1;
     EXPECT_FALSE(slot.build(ctrl, edge, false));
