@@ -160,6 +160,11 @@ bool psb_layer_t::set_transitions_file(const char* name)
 
 bool psb_layer_t::find_feature(const char* feature, const psb_feature_t** out_feature) const
 {
+    // This lookup's own words for a long name, without the prefix: logs read by people and tools know them.
+    if (strlen(feature) > psb_name_limit) {
+        api::error("feature name too long (%s) !", feature);
+        return false;
+    }
     const uintptr_t id = registered_value(features_, feature, "feature");
     if (!id)
         return false;
