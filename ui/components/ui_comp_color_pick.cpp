@@ -89,19 +89,31 @@ void ui_comp_color_pick_t::hsv_to_rgb(const float h, const float s, const float 
     const float f = h - static_cast<float>(i);
     const float m = v * (1.0f - s);
     const float k = (i & 1) ? v * (1.0f - s * f) : v * (1.0f - s * (1.0f - f));
-    if (i < 0 || i > 6) {
+    switch (i) {
+    case 0:
+    case 6:
+        red = v, green = k, blue = m;
+        break;
+    case 1:
+        red = k, green = v, blue = m;
+        break;
+    case 2:
+        red = m, green = v, blue = k;
+        break;
+    case 3:
+        red = m, green = k, blue = v;
+        break;
+    case 4:
+        red = k, green = m, blue = v;
+        break;
+    case 5:
+        red = v, green = m, blue = k;
+        break;
+    default:
         // Outside the hexcone: grey rather than colours left unset.
         red = green = blue = v;
-        return;
+        break;
     }
-    // Each sixth of the hue circle takes red, green and blue from the full value, the ramp and the floor
-    // in its own order; the seventh is the first again, where a hue of exactly 6 lands.
-    const float levels[3] = {v, k, m};
-    constexpr int order[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
-    const int* const sixth = order[i % 6];
-    red = levels[sixth[0]];
-    green = levels[sixth[1]];
-    blue = levels[sixth[2]];
 }
 
 void ui_comp_color_pick_t::rgb_to_hsv(const float red, const float green, const float blue, float& h, float& s,

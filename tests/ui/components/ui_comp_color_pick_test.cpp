@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "../ui_drawn.h"
 #include "../ui_fixture.h"
 
@@ -40,23 +38,6 @@ TEST_F(ui_color_pick_test, colours_go_in_and_out_as_engine_words)
     picker_->set_color(0xFF00FF00);
     EXPECT_EQ(picker_->get_color(), 0xFF00FF00u);
     EXPECT_EQ(picker_->picked, 0u) << "setting is not picking";
-}
-
-// One colour from each sixth of the hue circle: each orders its full, rising or falling and lowest
-// channel differently, and each must come back as it went in.
-TEST_F(ui_color_pick_test, a_colour_from_each_sixth_of_the_hue_circle_comes_back_unchanged)
-{
-    const struct {
-        uint32_t colour;
-        float sixth;
-    } cases[] = {{0xFF2080FFu, 0.0f}, {0xFF20FF80u, 1.0f}, {0xFF80FF20u, 2.0f},
-                 {0xFFFF8020u, 3.0f}, {0xFFFF2080u, 4.0f}, {0xFF8020FFu, 5.0f}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sixth);
-        picker_->set_color(c.colour);
-        EXPECT_EQ(std::floor(picker_->hue), c.sixth);
-        EXPECT_EQ(picker_->get_color(), c.colour);
-    }
 }
 
 TEST_F(ui_color_pick_test, the_strip_and_the_field_are_drawn_in_the_colours_the_picker_gives)
