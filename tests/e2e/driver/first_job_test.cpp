@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct first_job_case_t {
     const char* city;
     const char* trader_file;
 };
+
+// The case as the test lists name it (without it a listing shows the struct's raw bytes).
+void PrintTo(const first_job_case_t& entry, std::ostream* out) { *out << entry.city; }
 
 const first_job_case_t cities[] = {
     {"Brenmoor", "tarsk_quarry.def"}, {"Halvik", "lumen_foods.def"}, {"Ostervale", "greywell_timber.def"}};

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "drive_fixture.h"
@@ -23,6 +24,12 @@ struct wall_approach_t {
     float degrees;
     double frame_rate;
 };
+
+// The case as the test lists name it (without it a listing shows the struct's raw bytes).
+void PrintTo(const wall_approach_t& approach, std::ostream* out)
+{
+    *out << approach.degrees << " degrees at " << approach.frame_rate << " frames a second";
+}
 
 class wall_slide_test : public drive_fixture_t, public ::testing::WithParamInterface<wall_approach_t> {
 protected:
