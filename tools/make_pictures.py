@@ -255,6 +255,16 @@ def blend(width, height, left, right, seed):
     return picture
 
 
+def mown_edge(field, verge, share):
+    """A terrain cell whose first `share` across (u from 0) is `verge` and the rest `field`: the two
+    pictures of one size, each pixel taken from one of them whole."""
+    picture = Picture(field.width, field.height)
+    edge = round(share * field.width)
+    for index, pixel in enumerate(field.pixels):
+        picture.pixels[index] = list(verge.pixels[index] if index % field.width < edge else pixel)
+    return picture
+
+
 def disc(size, colour, edge):
     """A round spot fading to clear over its outer `edge` fraction (the sun, lamps, flares)."""
     picture = Picture(size, size)
@@ -664,11 +674,13 @@ def main():
     write(data_dir, "shaders/road/gravel.png", ground(64, 64, (150, 138, 112), 22, 10, 4242))
     write(data_dir, "shaders/road/pavement.png", slabs(64, 64, (170, 168, 160), (120, 118, 112, 255), 16))
     write(data_dir, "shaders/road/concrete.png", slabs(64, 64, (176, 174, 166), (132, 130, 124, 255), 32))
-    write(data_dir, "shaders/terrain/grass.png", ground(64, 64, (74, 128, 58), 12, 14, 99))
+    grass = ground(64, 64, (74, 128, 58), 12, 14, 99)
+    write(data_dir, "shaders/terrain/grass.png", grass)
     write(data_dir, "shaders/terrain/sand.png", ground(64, 64, (206, 186, 132), 10, 10, 98))
     write(data_dir, "shaders/terrain/rock.png", ground(64, 64, (120, 116, 110), 18, 12, 97))
     # The mown verge of an open road, paler than the field beyond the road's wall.
-    write(data_dir, "shaders/terrain/verge.png", ground(64, 64, (126, 156, 78), 8, 8, 95))
+    verge = ground(64, 64, (126, 156, 78), 8, 8, 95)
+    write(data_dir, "shaders/terrain/verge.png", verge)
     write(data_dir, "shaders/trans/asphalt_grass.png", blend(64, 64, (72, 72, 76), (74, 128, 58), 11))
     write(data_dir, "shaders/trans/asphalt_sand.png", blend(64, 64, (72, 72, 76), (206, 186, 132), 12))
     write(data_dir, "shaders/trans/gravel_rock.png", blend(64, 64, (150, 138, 112), (120, 116, 110), 13))
@@ -680,6 +692,10 @@ def main():
             t = step / 15
             colour = tuple(round(x + (y - x) * t) for x, y in zip(terrains[a], terrains[b]))
             write(data_dir, "shaders/blend/%s_%s_%d.png" % (a, b, step), grain(16, 16, colour, 8, 90 + step))
+    # From the field to the verge the mown edge is sharp: step k has the verge mown over the first k
+    # fifteenths of the cell from its side towards the road, the field standing beyond.
+    for step in range(1, 15):
+        write(data_dir, "shaders/blend/grass_verge_%d.png" % step, mown_edge(grass, verge, step / 15))
 
     # Decals: a shadow and tyre tracks darken what they lie on, a headlight beam brightens it; each is
     # translucent, so the road shows through it. The beam is strong enough to show the road ahead at

@@ -36,6 +36,9 @@ PLAIN_ASPHALT_U = 0.2
 VERGE_HEIGHTS = [0.0, 0.0, 0.0] + [-30.0] * 29
 # Rows of the verge's brush: the most a brush file's size byte holds.
 VERGE_BRUSH_ROWS = 255
+# The blend step from the field to the verge over the verge's outer cell: the verge covers that many
+# fifteenths of the cell from the road's side (the "grass_verge" blend pictures, tools/make_pictures.py).
+VERGE_END_STEP = 10
 
 
 # The road data's numbers keep four decimals.
@@ -615,10 +618,12 @@ def scenery_models():
                     "The company's headquarters, level %d: its offices are solid." % level))
     # A 3 x 2 stamp: a blend from the side's terrain to the stamp's in the middle row.
     write("brushes/patch.brs", bytes([3, 2, 0, 8, 15, 15, 8, 0]))
-    # The verge: the stamp's terrain whole over two columns, as many rows as a brush holds (255, 2.5 km
-    # of road), so that one stamp a side covers a whole open road; laid over the strip's second and third
-    # columns it ends where the road's wall stands.
-    write("brushes/verge.brs", bytes([VERGE_BRUSH_ROWS, 2] + [15] * (VERGE_BRUSH_ROWS * 2)))
+    # The verge: the stamp's terrain whole over the strip's second column and over the first two thirds
+    # of its third, as many rows as a brush holds (255, 2.5 km of road), so that one stamp a side covers
+    # a whole open road. The road's wall stands at the third column's outer edge and leans in over the
+    # verge, a cab's height 70 cm; the mown verge ends 1.3 m short of its foot, so that a truck whose
+    # wheels keep to it keeps its cab clear of the wall.
+    write("brushes/verge.brs", bytes([VERGE_BRUSH_ROWS, 2] + [15, VERGE_END_STEP] * VERGE_BRUSH_ROWS))
 
 
 def main():

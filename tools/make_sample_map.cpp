@@ -79,9 +79,10 @@ constexpr int32_t banked_strip_width = 8;
 // Place names of the sample game: its cities in the order of data/defs/cities.
 enum sample_place_t : int32_t { place_brenmoor = 0, place_halvik = 1, place_ostervale = 2 };
 
-// The stamp group of `edge`: the mown verge on both sides, over the strips' second and third columns up
-// to the wall's foot, so that where the field begins shows where the wall stands; its first two stamps
-// are left free for patches, which take the cells they cover before the verge.
+// The stamp group of `edge`: the mown verge on both sides, over the strips' second and third columns
+// (the brush mows the third only on its side towards the road, so that the field begins short of the
+// wall, inside its face at a cab's height); its first two stamps are left free for patches, which take
+// the cells they cover before the verge.
 void verge(road_network_t& network, const int32_t edge)
 {
     const int32_t first = network.add_stamp_group();

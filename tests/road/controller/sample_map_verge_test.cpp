@@ -3,17 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "../../frame/sample_game_fixture.h"
+#include "common/engine_api.h"
 #include "common/game_bridge.h"
 #include "engine/command_line.h"
+#include "engine/gfx_render.h"
+#include "engine_testing/png_decode.h"
 #include "frame/game_process.h"
 #include "frame/world_process.h"
 #include "road/controller/game_ctrl.h"
 #include "physics/cd_geo.h"
+#include "road/segments/slots/segment_shaders.h"
 #include "road/segments/slots/segment_terrain.h"
+#include "vehicles/body/make_files.h"
 #include "vehicles/body/steep_face.h"
 
 namespace {
@@ -44,6 +51,179 @@ std::vector<open_road_t> open_roads(game_ctrl_e& ctrl)
             {e, edge, surface, road_curve_t(ctrl.nodes[edge.nodes[0]], ctrl.nodes[edge.nodes[1]], edge.length)});
     }
     return roads;
+}
+
+// How a cab of the sample trucks meets a wall: the highest point of the tallest cab over the ground
+// under its wheels, and how far the widest cab stands out beyond the outer faces of its front tyres (0
+// when it stands within them).
+struct cab_reach_t {
+    float height = 0.0f;
+    float overhang = 0.0f;
+};
+
+// The extents of every part of the model at `path` as its bones pose it: lowest and highest y, and the
+// largest |x|. False when the model does not load.
+bool model_extents(const std::string& path, float& lowest, float& highest, float& widest)
+{
+    psm_t* const model = make_model_alloc(path.c_str());
+    if (!model)
+        return false;
+    lowest = 1e9f;
+    highest = -1e9f;
+    widest = 0.0f;
+    for (int part = 0; part < api::psm_get_num_parts_item(model); ++part) {
+        int count = 0;
+        const vec3_t* const positions = api::psm_update_gdata(model, part, &count);
+        for (int i = 0; positions && i < count; ++i) {
+            lowest = std::min(lowest, positions[i].y);
+            highest = std::max(highest, positions[i].y);
+            widest = std::max(widest, std::fabs(positions[i].x));
+        }
+    }
+    api::psm_free(model);
+    return highest >= lowest;
+}
+
+// The cab reach over every truck make of the sample data, from its cabin, its base's front wheel bone
+// and its wheel model.
+cab_reach_t sample_cab_reach()
+{
+    cab_reach_t reach;
+    int makes = 0;
+    for (const auto& folder :
+         std::filesystem::directory_iterator(std::string(KAVRENTA_SOURCE_DIR) + "/data/makes/truck")) {
+        if (!std::filesystem::exists(folder.path() / "description.def"))
+            continue;
+        const std::string acc = "/makes/truck/" + folder.path().filename().string() + "/acc/";
+        float cab_low = 0.0f, cab_top = 0.0f, cab_side = 0.0f, tyre_low = 0.0f, tyre_top = 0.0f, tyre_side = 0.0f;
+        vec3_t wheel;
+        psm_t* const base = make_model_alloc((acc + "base/chassis.psm").c_str());
+        const bool has_wheel = base && make_bone_position(base, "wheel0", wheel);
+        api::psm_free(base);
+        EXPECT_TRUE(has_wheel) << acc;
+        EXPECT_TRUE(model_extents(acc + "cabin/cabin.psm", cab_low, cab_top, cab_side)) << acc;
+        EXPECT_TRUE(model_extents(acc + "wheels/wheel.psm", tyre_low, tyre_top, tyre_side)) << acc;
+        const float ground = wheel.y + tyre_low;
+        reach.height = std::max(reach.height, cab_top - ground);
+        reach.overhang = std::max(reach.overhang, cab_side - (std::fabs(wheel.x) + tyre_side));
+        ++makes;
+    }
+    EXPECT_GE(makes, 2);
+    return reach;
+}
+
+// The picture a segment-server terrain shader draws, decoded; false when it has none.
+bool shader_picture(const seg_server_t& server, const int32_t index, int& width, int& height, std::vector<uint8_t>& rgb)
+{
+    const gfx_shader_t* const shader = segment_terrain_shader(server, index);
+    if (!shader)
+        return false;
+    std::string path = shader->path;
+    path.replace(path.size() - 4, 4, ".png");
+    return png_decode_rgb_file(std::string(KAVRENTA_SOURCE_DIR) + "/data" + path, width, height, rgb);
+}
+
+// The mean colour of each column (u) of a picture.
+std::vector<vec3_t> column_means(const int width, const int height, const std::vector<uint8_t>& rgb)
+{
+    std::vector<vec3_t> means(static_cast<size_t>(width), vec3_t{});
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* const p =
+                &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+            means[static_cast<size_t>(x)] += vec3_t(p[0], p[1], p[2]) * (1.0f / static_cast<float>(height));
+        }
+    return means;
+}
+
+// The mean colour of a whole terrain shader's picture.
+vec3_t picture_mean(const seg_server_t& server, const int32_t index)
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    EXPECT_TRUE(shader_picture(server, index, width, height, rgb)) << "terrain shader " << index;
+    vec3_t mean{};
+    for (const vec3_t& column : column_means(width, height, rgb))
+        mean += column * (1.0f / static_cast<float>(std::max(width, 1)));
+    return mean;
+}
+
+// How far across a terrain cell drawn by shader `index` the verge reaches from the cell's side towards
+// the road (0 to 1): the share of the picture's columns, counted from that side, whose colour lies
+// nearer the verge's than the field's.
+float verge_share(const seg_server_t& server, const int32_t index, const vec3_t& verge, const vec3_t& field)
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    if (!shader_picture(server, index, width, height, rgb))
+        return 0.0f;
+    const std::vector<vec3_t> means = column_means(width, height, rgb);
+    int mown = 0;
+    while (mown < width && (means[static_cast<size_t>(mown)] - verge).length_sq() <
+                               (means[static_cast<size_t>(mown)] - field).length_sq())
+        ++mown;
+    return static_cast<float>(mown) / static_cast<float>(width);
+}
+
+// Where the drawn verge of one side of a road ends: inside the strip's cell from column `column` to
+// `column` + 1, `share` of the way across it.
+struct verge_end_t {
+    int32_t column = 0;
+    float share = 0.0f;
+};
+
+// The drawn verge's end on `side` of `edge`, at the middle row of its "verge" stamps, which cover the
+// whole edge: the last cell that shows any verge, and how far across it the verge reaches; column 0
+// when the side shows no verge.
+verge_end_t drawn_verge_end(game_ctrl_e& ctrl, const map_edge_t& edge, const int side)
+{
+    const seg_server_t& server = *ctrl.seg_server;
+    const int32_t field = segment_side_terrain(server, edge, side);
+    verge_end_t end;
+    if (edge.stamp < 0)
+        return end;
+    for (int32_t i = 0; i < map_stamp_group_size; ++i) {
+        const map_stamp_t& stamp = ctrl.stamps[edge.stamp + i];
+        if (stamp.brush < 0 || (stamp.column < 0 ? 0 : 1) != side)
+            continue;
+        const brush_t& brush = server.defs().brushes[static_cast<size_t>(stamp.brush)];
+        // The verge's own brush: a patch's lies on a few rows only.
+        if (std::string(brush.name) != "verge")
+            continue;
+        const vec3_t verge = picture_mean(server, stamp.shader);
+        const vec3_t field_colour = picture_mean(server, field);
+        const int32_t first_cell = std::abs(stamp.column) - brush.height / 2;
+        for (int32_t c = 0; c < brush.height; ++c) {
+            const int32_t step = brush.cells[(brush.width / 2) * brush.height + c];
+            const int32_t shader = server.defs().terrain_blend_shader(field, stamp.shader, step);
+            const float share = verge_share(server, shader, verge, field_colour);
+            if (share > 0.0f && first_cell + c + share > static_cast<float>(end.column) + end.share)
+                end = {first_cell + c, share};
+        }
+    }
+    return end;
+}
+
+// Where column `column` of the terrain strip on `side` of `road` lies at `t`, at the curve's height:
+// the strips' columns, and the skirts' under the wall, turn from the side vector towards the strip's
+// outer curve, the more the further out they lie.
+vec3_t strip_column(const open_road_t& road, const int side, const float t, const int32_t column)
+{
+    const float offset = side == 1 ? -road.surface.left_xy[0] : -road.surface.right_xy[0];
+    const int32_t width = segment_strip_width(road.edge, side);
+    const float reach = offset + (side == 1 ? 400.0f : -400.0f) * static_cast<float>(width);
+    vec3_t ends[2], tangent, s;
+    for (int end = 0; end < 2; ++end) {
+        road.curve.at(static_cast<float>(end), ends[end], tangent, s);
+        ends[end] += s * reach;
+    }
+    vec3_t point, outer;
+    road.curve.at(t, point, tangent, s);
+    smooth_curve(ends[0], road.curve.start_tangent, ends[1], road.curve.end_tangent, t, outer, nullptr);
+    const vec3_t outward = (outer - point).normalized() * (side == 1 ? 1.0f : -1.0f);
+    // A side without a strip keeps its columns straight out from the road.
+    const float turn = width > 0 ? static_cast<float>(column - 1) / static_cast<float>(width) : 0.0f;
+    return point + (s + (outward - s) * turn) * segment_column_offset(side, offset, column);
 }
 
 // The game on the sample data, started as "kavrenta -map mainland" starts it: its roads' collision and
@@ -255,6 +435,78 @@ TEST_F(sample_map_verge_test, along_an_open_roads_verges_into_a_crossing_a_wheel
         }
     }
     EXPECT_GE(ends, 3) << "the open roads' ends at the junction east of Brenmoor";
+}
+
+// A truck that keeps its wheels on the drawn verge must not meet the road's wall with its cab: the wall
+// stands at the verge's outer edge and leans in over it, 20 cm for every metre up, so the mown verge ends
+// short of the wall's foot by what the wall leans at the tallest cab's height, and by a margin for the
+// cab's collision box, which stands out beyond the tyres the drawn cab keeps within. On every open road
+// of the sample map, every 10 m on both sides, a ray from the verge's drawn end at the cab's height
+// meets the wall's face no nearer than that. Each kind of road verge is walked.
+TEST_F(sample_map_verge_test, a_cab_over_wheels_on_the_drawn_verge_stays_clear_of_the_roads_wall)
+{
+    // A cab's box is 1.5 tracks wide, standing out a quarter of a track (up to 53 cm) beyond its
+    // wheels' middles, 38 cm beyond their tyres' outer faces; this rounds that up.
+    constexpr float box_beyond_tyres = 40.0f;
+    game_ctrl_e* ctrl = nullptr;
+    physproc_t* world_physics = nullptr;
+    ASSERT_NO_FATAL_FAILURE(start_sample_map(ctrl, world_physics));
+    physproc_t& physics = *world_physics;
+    const cab_reach_t cab = sample_cab_reach();
+    EXPECT_GT(cab.height, 300.0f) << "a cab over its wheels";
+    const float clearance = std::max(cab.overhang, 0.0f) + box_beyond_tyres;
+
+    struct kind_t {
+        const char* name;
+        int32_t profile;
+        int checked;
+        float least;
+    };
+    kind_t kinds[] = {{"bank", 0, 0, 1e9f}, {"plain verge", 1, 0, 1e9f}};
+    for (const auto& [e, edge, surface, curve] : open_roads(*ctrl)) {
+        const int steps = static_cast<int>(edge.length / 1000.0f);
+        for (int side = 0; side < 2; ++side) {
+            kind_t* const kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                              [&](const kind_t& k) { return k.profile == edge.sides[side].profile; });
+            ASSERT_NE(kind, std::end(kinds)) << "edge " << e << " side " << side << ": a verge kind the table lacks";
+            const verge_end_t end = drawn_verge_end(*ctrl, edge, side);
+            ASSERT_GT(end.column, 0) << "edge " << e << " side " << side << " shows no verge";
+            const open_road_t road{e, edge, surface, curve};
+            for (int i = 2; i + 2 < steps; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(steps);
+                const vec3_t inner = strip_column(road, side, t, end.column);
+                const vec3_t outer = strip_column(road, side, t, end.column + 1);
+                const vec3_t at = inner + (outer - inner) * end.share;
+                if (beyond_bounds(edge, at, 900.0f))
+                    continue;
+                float ground = 0.0f;
+                ASSERT_TRUE(wheel_ground(physics, at, at.y, ground))
+                    << "edge " << e << ": no ground at the verge's end";
+                // Straight out across the strip, level.
+                vec3_t across = outer - inner;
+                across.y = 0.0f;
+                const vec3_t from(at.x, ground + cab.height, at.z);
+                const phys_contact_t* const hit =
+                    physics.ray_cast(from, from + across.normalized() * 400.0f, nullptr, nullptr, 0, 0);
+                if (!hit) {
+                    ADD_FAILURE() << "edge " << e << " side " << side << " at " << at.x << " " << at.z
+                                  << ": no wall within 4 m of the verge's end at a cab's height";
+                    continue;
+                }
+                const float distance = std::sqrt((hit->position - from).length_sq());
+                EXPECT_GE(distance, clearance) << "edge " << e << " side " << side << " at " << at.x << " " << at.z;
+                kind->least = std::min(kind->least, distance);
+                ++kind->checked;
+            }
+        }
+    }
+    std::printf("the tallest cab %.0f cm, standing out %.0f cm beyond its tyres\n", static_cast<double>(cab.height),
+                static_cast<double>(cab.overhang));
+    for (const kind_t& kind : kinds) {
+        std::printf("%s: %d places, the wall at least %.0f cm beyond the verge's end at the cab's height\n", kind.name,
+                    kind.checked, static_cast<double>(kind.least));
+        EXPECT_GT(kind.checked, 10) << kind.name;
+    }
 }
 
 }  // namespace

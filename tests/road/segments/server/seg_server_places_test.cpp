@@ -247,7 +247,8 @@ TEST_F(seg_server_places_test, the_sample_game_loads_whole_with_every_start_insi
     EXPECT_TRUE(engine_log_matching("road_segs.def").empty());
     for (const std::string& line : engine_log_matching("/defs/"))
         ADD_FAILURE() << line;
-    EXPECT_EQ(server.defs().blend_shader_count, 28);
+    // Grass to sand, sand to rock and the field to the verge, 14 steps each.
+    EXPECT_EQ(server.defs().blend_shader_count, 42);
     ASSERT_EQ(server.defs().city_count, 3);
     for (int32_t i = 0; i < server.defs().city_count; ++i)
         EXPECT_EQ(server.defs().find_city_at(server.defs().cities[i].start_position), i);
