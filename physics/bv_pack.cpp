@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -176,7 +177,6 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
     // Kept apart from the vector, whose size the walk's stores could otherwise oblige it to read again.
     size_t capacity = pending.size();
     size_t top = 0;
-    stack[top++] = 0;
     const node_t* const nodes = nodes_.data();
     const uint32_t* const ids = ids_.data();
     const size_t count = nodes_.size();
@@ -199,31 +199,44 @@ void cd_bvpack_t::walk(const test_t& test, std::vector<uint32_t>& pending, std::
             stack[top++] = child;
         }
     };
-    while (top > 0) {
-        const uint32_t ref = stack[--top];
+    // The child the walk takes next is kept in hand rather than pushed and popped at once: a ray's walk
+    // is mostly a chain down the tree, each node's read waiting on the one above it.
+    uint32_t ref = 0;
+    for (;;) {
         if (ref & leaf_mark) {
+            // The caller reads its ids soon: a leaf taken in hand was not asked for on a push.
+            __builtin_prefetch(&ids[ref & ~leaf_mark]);
             out.push_back(ref & ~leaf_mark);
-            continue;
+        } else {
+            if (top + 2 * width > capacity) {
+                pending.resize(capacity * 2);
+                stack = pending.data();
+                capacity = pending.size();
+            }
+            const node_t& node = nodes[ref];
+            // The node after this one is its first inner child, which the walk most often enters next:
+            // asking for it before this node's test lets the two reads overlap instead of each waiting for
+            // the last.
+            if (read_ahead && ref + 1 < count)
+                prefetch_node(nodes[ref + 1]);
+            const uint32_t mask = test(node) & ((1u << node.count) - 1u);
+            // An inner node waiting right under this one is tested with it, so that the two nodes' reads
+            // overlap instead of the walk waiting on each in turn. Its children go under this one's:
+            // everything under this node is still found first.
+            if (top > 0 && !(stack[top - 1] & leaf_mark)) {
+                const node_t& next = nodes[stack[--top]];
+                push(next, test(next) & ((1u << next.count) - 1u));
+            }
+            if (mask) {
+                // Every taken child but the first waits on the stack; the first is taken now.
+                push(node, mask & (mask - 1u));
+                ref = node.child[__builtin_ctz(mask)];
+                continue;
+            }
         }
-        if (top + 2 * width > capacity) {
-            pending.resize(capacity * 2);
-            stack = pending.data();
-            capacity = pending.size();
-        }
-        const node_t& node = nodes[ref];
-        // The node after this one is its first inner child, which the walk most often enters next: asking
-        // for it before this node's test lets the two reads overlap instead of each waiting for the last.
-        if (read_ahead && ref + 1 < count)
-            prefetch_node(nodes[ref + 1]);
-        const uint32_t mask = test(node) & ((1u << node.count) - 1u);
-        // An inner node waiting right under this one is tested with it, so that the two nodes' reads overlap
-        // instead of the walk waiting on each in turn. Its children go under this one's: everything under
-        // this node is still found first.
-        if (top > 0 && !(stack[top - 1] & leaf_mark)) {
-            const node_t& next = nodes[stack[--top]];
-            push(next, test(next) & ((1u << next.count) - 1u));
-        }
-        push(node, mask);
+        if (top == 0)
+            break;
+        ref = stack[--top];
     }
 }
 
@@ -267,26 +280,33 @@ void cd_bvpack_t::walk_segment(const cd_segment_slabs_t& slabs, std::vector<uint
         inverse[axis] = _mm_set1_ps(slabs.inverse[axis]);
         still[axis] = slabs.still[axis];
     }
-    const auto test = [&](const node_t& node) {
-        // No bound of the copy is empty (see ordered_bound), so the check the one-bound test makes for that
-        // would never fire here.
-        __m128 outside = _mm_setzero_ps();
-        __m128 enter = _mm_setzero_ps(), leave = _mm_set1_ps(1.0f);
-        for (int axis = 0; axis < cd_bound_axes; ++axis) {
-            const __m128 node_low = _mm_load_ps(node.low[axis]), node_high = _mm_load_ps(node.high[axis]);
-            if (still[axis]) {
-                outside = _mm_or_ps(
-                    outside, _mm_or_ps(_mm_cmplt_ps(origin[axis], node_low), _mm_cmpgt_ps(origin[axis], node_high)));
-                continue;
+    // Most rays move along every axis: their walk is made without asking each axis whether it is still.
+    const auto test_for = [&origin, &inverse, &still](auto may_be_still) {
+        return [&origin, &inverse, &still](const node_t& node) {
+            // No bound of the copy is empty (see ordered_bound), so the check the one-bound test makes for
+            // that would never fire here.
+            __m128 outside = _mm_setzero_ps();
+            __m128 enter = _mm_setzero_ps(), leave = _mm_set1_ps(1.0f);
+            for (int axis = 0; axis < cd_bound_axes; ++axis) {
+                const __m128 node_low = _mm_load_ps(node.low[axis]), node_high = _mm_load_ps(node.high[axis]);
+                if (decltype(may_be_still)::value && still[axis]) {
+                    outside = _mm_or_ps(outside, _mm_or_ps(_mm_cmplt_ps(origin[axis], node_low),
+                                                           _mm_cmpgt_ps(origin[axis], node_high)));
+                    continue;
+                }
+                const __m128 t0 = _mm_mul_ps(_mm_sub_ps(node_low, origin[axis]), inverse[axis]);
+                const __m128 t1 = _mm_mul_ps(_mm_sub_ps(node_high, origin[axis]), inverse[axis]);
+                enter = _mm_max_ps(enter, _mm_min_ps(t1, t0));
+                leave = _mm_min_ps(leave, _mm_max_ps(t1, t0));
             }
-            const __m128 t0 = _mm_mul_ps(_mm_sub_ps(node_low, origin[axis]), inverse[axis]);
-            const __m128 t1 = _mm_mul_ps(_mm_sub_ps(node_high, origin[axis]), inverse[axis]);
-            enter = _mm_max_ps(enter, _mm_min_ps(t1, t0));
-            leave = _mm_min_ps(leave, _mm_max_ps(t1, t0));
-        }
-        outside = _mm_or_ps(outside, _mm_cmpgt_ps(enter, leave));
-        return static_cast<uint32_t>(_mm_movemask_ps(outside) ^ 0xF);
+            outside = _mm_or_ps(outside, _mm_cmpgt_ps(enter, leave));
+            return static_cast<uint32_t>(_mm_movemask_ps(outside) ^ 0xF);
+        };
     };
+    if (std::none_of(still, still + cd_bound_axes, [](const bool axis_still) { return axis_still; }))
+        walk<false>(test_for(std::false_type{}), pending, out);
+    else
+        walk<false>(test_for(std::true_type{}), pending, out);
 #else
     const auto test = [&](const node_t& node) {
         uint32_t mask = 0;
@@ -294,6 +314,6 @@ void cd_bvpack_t::walk_segment(const cd_segment_slabs_t& slabs, std::vector<uint
             mask |= static_cast<uint32_t>(slabs.crosses(child_bounds(node, k))) << k;
         return mask;
     };
-#endif
     walk<false>(test, pending, out);
+#endif
 }

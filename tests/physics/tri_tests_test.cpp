@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
+
+#include "physics/cd_segment_slabs.h"
 
 namespace {
 
@@ -162,6 +166,45 @@ TEST(segment_bounds_test, slabs_with_zero_and_tiny_direction_components)
     for (const slab_case_t& c : cases)
         EXPECT_EQ(cd_segment_bounds_test(bounds, c.start, c.vector), c.hit) << c.name;
     EXPECT_FALSE(cd_segment_bounds_test(cd_bounds_make_empty(), {0, 0, 0}, {1, 1, 1}));
+}
+
+// Each axis of a segment's slabs holds the plain rule's inverse, bit for bit, and is still exactly where
+// that inverse is not finite or the direction is zero; the four axes tested at once carry the same flag
+// as a lane mask.
+TEST(segment_bounds_test, slabs_invert_every_axis_as_the_plain_rule_does)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    // Zeros, a denormal whose inverse is finite and one whose inverse overflows, a small normal value,
+    // ordinary values, infinities and a NaN.
+    const float components[] = {
+        0.0f,     -0.0f,     std::ldexp(1.0f, -127), -std::ldexp(1.0f, -128), 1.2e-38f, -2.5f, 3.0e38f,
+        infinity, -infinity, std::nanf("")};
+    const auto plain_inverse = [](float direction, bool* still) {
+        const float inverted = direction != 0.0f ? 1.0f / direction : 0.0f;
+        *still = !std::isfinite(inverted) || direction == 0.0f;
+        return *still ? 0.0f : inverted;
+    };
+    const auto bits = [](float value) {
+        uint32_t word = 0;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    for (const float x : components) {
+        for (const float z : components) {
+            const vec3_t vector(x, z, z);
+            const cd_segment_slabs_t slabs({1.0f, 2.0f, 3.0f}, vector);
+            const float direction[cd_bound_axes] = {x, z, z, (x + z) / 2.0f, (x - z) / 2.0f};
+            for (int axis = 0; axis < cd_bound_axes; ++axis) {
+                bool still = false;
+                const float inverse = plain_inverse(direction[axis], &still);
+                EXPECT_EQ(bits(slabs.inverse[axis]), bits(inverse)) << x << " " << z << " axis " << axis;
+                EXPECT_EQ(slabs.still[axis], still) << x << " " << z << " axis " << axis;
+                if (axis < 4) {
+                    EXPECT_EQ(bits(slabs.still_mask[axis]), still ? 0xFFFFFFFFu : 0u) << x << " " << z;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
