@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -154,12 +152,6 @@ void expect_same(const saved_field_t& expected, const saved_field_t& got)
         EXPECT_EQ(got.text, expected.text) << got.name;
     else
         EXPECT_EQ(got.number, expected.number) << got.name;
-}
-
-std::string file_bytes(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 class save_continues_test : public drive_fixture_t {

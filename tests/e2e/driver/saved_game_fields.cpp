@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <span>
 #include <tuple>
 #include <type_traits>
@@ -379,4 +381,10 @@ std::string saved_field_pattern(const std::string& name)
         }
     }
     return out;
+}
+
+std::string file_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

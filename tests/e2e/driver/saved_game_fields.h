@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct saved_field_t {
     size_t offset = 0;
     size_t size = 0;
 };
+
+// The bytes of the file at `path` (a save game); empty when it cannot be read.
+std::string file_bytes(const std::filesystem::path& path);
 
 // Every field of a save game of the version the game writes, in file order, each read by the game's own
 // description of its section where there is one; false with `error` set when the bytes do not hold a

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,13 +176,6 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
     ASSERT_TRUE(loaded->update());
     EXPECT_LT(std::hypot(loaded->pose().position.x - on_road.x, loaded->pose().position.z - on_road.z), 500.0f);
     EXPECT_TRUE(engine_log_matching("save section refused").empty()) << log_tail();
-}
-
-// The bytes of the file at `path`.
-std::string file_bytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Moves the player's truck of the save at `path` to `depth` below the origin, where it stood in x and z.
