@@ -17,6 +17,7 @@
 #include "engine/command_line.h"
 #include "engine/geometry.h"
 #include "engine/pml_draw.h"
+#include "engine/psm_record.h"
 #include "engine/ui.h"
 #include "engine/ui_draw3d.h"
 #include "engine/ui_window.h"
@@ -271,8 +272,9 @@ TEST_F(sample_map_signs_test, each_board_of_a_crossing_sign_shows_its_name_on_it
 }
 
 // Every board of a crossing's signs names where its way leads (a place, or a symbol where a street ends
-// at a quarry or a dealer) and points there; only the boards of an arm that leads nowhere stay blank,
-// without an arrow. Brenmoor's crossing once showed two boards with nothing but "South" and "North".
+// at a quarry or a dealer) and points there, its arrow part drawn with that arrow's picture; only the
+// boards of an arm that leads nowhere stay blank, without an arrow. Brenmoor's crossing once showed two
+// boards with nothing but "South" and "North".
 TEST_F(sample_map_signs_test, every_board_of_a_crossing_sign_names_where_its_way_leads)
 {
     cdl_set({"kavrenta", "-map", "mainland"});
@@ -300,15 +302,30 @@ TEST_F(sample_map_signs_test, every_board_of_a_crossing_sign_names_where_its_way
         }
         segment_t slot;
         ASSERT_TRUE(slot.build(*ctrl, ctrl->edges[e], false));
+        psm_clear_draw_records();
+        ctrl->seg_server->draw_objects(false);
+        const std::vector<psm_draw_record_t> records = psm_draw_records();
+        const seg_defs_t& defs = ctrl->seg_server->defs();
         int blank_boards = 0;
         for (const board_instance_node_t* placed : slot.placed_items()) {
             const board_instance_t& sign = placed->value();
+            const psm_t* const model =
+                defs.sign_models[static_cast<size_t>(defs.sign_boards[static_cast<size_t>(sign.definition)].model)]
+                    .model;
             for (int32_t b = 0; b < board_instance_boards; ++b) {
                 const bool named = !blank(board_view(sign, b, view_text)) ||
                                    !blank(board_view(sign, b, view_first_symbol)) ||
                                    !blank(board_view(sign, b, view_second_symbol));
                 EXPECT_EQ(named, sign.arrows[b] != -1) << "edge " << e << " board " << b;
                 blank_boards += named ? 0 : 1;
+                if (sign.arrows[b] < 0 || sign.arrows[b] > arrow_straight)
+                    continue;
+                const std::string part = "arrow" + std::to_string(b);
+                const void* const picture = defs.board_arrows[sign.arrows[b]].shader;
+                const bool drawn = std::any_of(records.begin(), records.end(), [&](const psm_draw_record_t& record) {
+                    return picture && record.model == model && record.part_name == part && record.shader == picture;
+                });
+                EXPECT_TRUE(drawn) << "edge " << e << " board " << b << ": its arrow was not drawn";
             }
         }
         // Each sign has a board for each of the three other arms: a dead arm leaves one on three signs.
