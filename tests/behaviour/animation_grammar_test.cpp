@@ -24,15 +24,6 @@ public:
     std::vector<std::string> calls;
 };
 
-// One case: the animation element, whether the file is accepted, the actions and the messages.
-struct animation_case_t {
-    const char* title;
-    std::string element;
-    bool accepted;
-    std::vector<std::string> calls;
-    std::vector<std::string> messages;
-};
-
 using animation_grammar_test = behaviour_test_t;
 
 TEST_F(animation_grammar_test, files_draw_exactly_their_actions_and_messages)
@@ -40,7 +31,7 @@ TEST_F(animation_grammar_test, files_draw_exactly_their_actions_and_messages)
     const std::string features =
         "<features><feature name=\"stance\" from=\"stand\" to=\"walk\"/><feature name=\"arms\" in=\"down\"/>"
         "</features>";
-    const std::vector<animation_case_t> cases = {
+    const std::vector<grammar_actions_case_t> cases = {
         {"file then version",
          "<animation file=\"walk.anim\" version=\"1.0\">" + features + "</animation>",
          true,
@@ -114,14 +105,13 @@ TEST_F(animation_grammar_test, files_draw_exactly_their_actions_and_messages)
          {"animation a", "wings up up"},
          {"\\r[psb_animation_parse] invalid feature or state"}},
     };
-    for (const animation_case_t& c : cases) {
+    for (const grammar_actions_case_t& c : cases) {
         reset_engine();
         recording_animation_t animation;
-        psb_current_animation = &animation;
-        const std::string text = kuvra(c.element + "\n");
-        EXPECT_EQ(psb_animation_parse_text(text.data(), text.size()), c.accepted) << c.title;
-        psb_current_animation = nullptr;
-        EXPECT_EQ(animation.calls, c.calls) << c.title;
+        EXPECT_EQ(parse_with(psb_current_animation, animation, psb_animation_parse_text, kuvra(c.text + "\n")),
+                  c.accepted)
+            << c.title;
+        EXPECT_EQ(animation.calls, c.actions) << c.title;
         EXPECT_EQ(logged(), c.messages) << c.title;
     }
 }
@@ -146,11 +136,9 @@ TEST_F(animation_grammar_test, quoted_values_fall_into_their_classes)
     for (const auto& [value, token] : cases) {
         reset_engine();
         recording_animation_t animation;
-        psb_current_animation = &animation;
         const std::string text = kuvra("<animation file=\"a\" version=\"1.0\"><features><feature name=\"f\" in=\"" +
                                        value + "\"/></features></animation>\n");
-        EXPECT_EQ(psb_animation_parse_text(text.data(), text.size()), token.empty()) << value;
-        psb_current_animation = nullptr;
+        EXPECT_EQ(parse_with(psb_current_animation, animation, psb_animation_parse_text, text), token.empty()) << value;
         if (!token.empty()) {
             EXPECT_EQ(logged().at(0).find("unexpected " + token + ","), 38u) << value;
         }

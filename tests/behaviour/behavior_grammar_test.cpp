@@ -86,21 +86,10 @@ protected:
     bool parse(const std::string& text)
     {
         behavior_ = recording_behavior_t{};
-        psb_current_behavior = &behavior_;
-        const bool accepted = psb_behavior_parse_text(text.data(), text.size());
-        psb_current_behavior = nullptr;
-        return accepted;
+        return parse_with(psb_current_behavior, behavior_, psb_behavior_parse_text, text);
     }
 
     recording_behavior_t behavior_;
-};
-
-// One case: the file, whether it is accepted, and every message it draws.
-struct behavior_case_t {
-    const char* title;
-    std::string text;
-    bool accepted;
-    std::vector<std::string> messages;
 };
 
 // "(3:c)" for a column c of the code counted from the code's start (1 = its first character).
@@ -110,7 +99,7 @@ TEST_F(behavior_grammar_test, files_draw_exactly_their_messages)
 {
     const std::string anim = "<animation file=\"walk.anim\"/>";
     const std::string parse_prefix = "\\r[psb_behavior_parse] ";
-    const std::vector<behavior_case_t> cases = {
+    const std::vector<grammar_case_t> cases = {
         {"a minimal behaviour", behavior_file("<base>" + anim + "</base>"), true, {}},
         {"version before process",
          kuvra("<behavior version=\"1.0\" process=\"legs\"><features></features><code><base>" + anim +
@@ -264,7 +253,7 @@ TEST_F(behavior_grammar_test, files_draw_exactly_their_messages)
               std::to_string(code_column + 25),
           parse_prefix + "invalid behavior file"}},
     };
-    for (const behavior_case_t& c : cases) {
+    for (const grammar_case_t& c : cases) {
         reset_engine();
         EXPECT_EQ(parse(c.text), c.accepted) << c.title;
         EXPECT_EQ(logged(), c.messages) << c.title;

@@ -34,9 +34,7 @@ protected:
     // Parses `text` as a top-level list; the level is 0 again afterwards in every case.
     bool parse(const std::string& text)
     {
-        psb_current_behaviors = &list_;
-        const bool accepted = psb_behaviors_parse_text(text.data(), text.size());
-        psb_current_behaviors = nullptr;
+        const bool accepted = parse_with(psb_current_behaviors, list_, psb_behaviors_parse_text, text);
         EXPECT_EQ(psb_behaviors_level(), 0);
         return accepted;
     }
@@ -46,14 +44,7 @@ protected:
 
 TEST_F(behaviors_grammar_test, versions_and_elements_draw_exactly_their_messages)
 {
-    struct list_case_t {
-        const char* title;
-        std::string text;
-        bool accepted;
-        std::vector<std::string> loaded;
-        std::vector<std::string> messages;
-    };
-    const std::vector<list_case_t> cases = {
+    const std::vector<grammar_actions_case_t> cases = {
         {"an empty list", behavior_list(""), true, {}, {}},
         {"two behaviours",
          behavior_list("<behavior file=\"a.xml\"/><behavior file=\"b.xml\"/>"),
@@ -86,11 +77,11 @@ TEST_F(behaviors_grammar_test, versions_and_elements_draw_exactly_their_messages
          {"\\r[psb_behaviors_parse]  parse error, unexpected TK_STRING_STRING, expecting TK_STRING_FLOAT at line 1 "
           "column 16"}},
     };
-    for (const list_case_t& c : cases) {
+    for (const grammar_actions_case_t& c : cases) {
         reset_engine();
         list_.loaded.clear();
         EXPECT_EQ(parse(c.text), c.accepted) << c.title;
-        EXPECT_EQ(list_.loaded, c.loaded) << c.title;
+        EXPECT_EQ(list_.loaded, c.actions) << c.title;
         EXPECT_EQ(logged(), c.messages) << c.title;
     }
 }

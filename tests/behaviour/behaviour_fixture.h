@@ -14,6 +14,34 @@
 #include "engine_testing/engine_test.h"
 #include "common/engine_api.h"
 
+// One case of a grammar's table: the text read, whether it is accepted, and every message it draws.
+struct grammar_case_t {
+    const char* title;
+    std::string text;
+    bool accepted;
+    std::vector<std::string> messages;
+};
+
+// The same with what the grammar told its reader, in order.
+struct grammar_actions_case_t {
+    const char* title;
+    std::string text;
+    bool accepted;
+    std::vector<std::string> actions;
+    std::vector<std::string> messages;
+};
+
+// Parses `text` with a grammar's `parse_text` while its current reader `current` is `reader`, and with
+// none afterwards; whether the text was accepted.
+template <typename current_t, typename reader_t>
+bool parse_with(current_t*& current, reader_t& reader, bool (*parse_text)(const char*, size_t), const std::string& text)
+{
+    current = &reader;
+    const bool accepted = parse_text(text.data(), text.size());
+    current = nullptr;
+    return accepted;
+}
+
 // A reset engine with the module's engine pointers bound and a temporary data root, for the behaviour
 // layer's description files.
 class behaviour_test_t : public engine_test_t {
@@ -62,10 +90,7 @@ protected:
     // Reads the layer description `text` into `layer_`; false when it does not read.
     bool read_layer(const std::string& text)
     {
-        psb_current_layer = &layer_;
-        const bool read = psb_layer_parse_text(text.data(), text.size());
-        psb_current_layer = nullptr;
-        return read;
+        return parse_with(psb_current_layer, layer_, psb_layer_parse_text, text);
     }
 
     psb_layer_t layer_;

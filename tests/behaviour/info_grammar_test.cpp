@@ -28,15 +28,6 @@ public:
     std::vector<std::string> calls;
 };
 
-// One case: the info element, whether the file is accepted, the actions and the messages.
-struct info_case_t {
-    const char* title;
-    std::string element;
-    bool accepted;
-    std::vector<std::string> calls;
-    std::vector<std::string> messages;
-};
-
 const std::string model = "<model file=\"walker.psm\"/>";
 const std::string looks = "<looks><look name=\"plain\"><shader file=\"a.shd\"/></look></looks>";
 
@@ -52,7 +43,7 @@ TEST_F(info_grammar_test, files_draw_exactly_their_actions_and_messages)
 {
     const std::string layer = "<layer file=\"body.layer.xml\"/>";
     const std::vector<std::string> plain = {"model walker.psm", "layer body.layer.xml", "look plain", "shader a.shd"};
-    const std::vector<info_case_t> cases = {
+    const std::vector<grammar_actions_case_t> cases = {
         {"version then name", info_element(model + layer + looks), true, plain, {}},
         {"name then version", info_element(model + layer + looks, "name=\"w\" version=\"1.0\""), true, plain, {}},
         {"no name",
@@ -133,14 +124,11 @@ TEST_F(info_grammar_test, files_draw_exactly_their_actions_and_messages)
           "column 6",
           "\\r[psb_info_parse] invalid psb info file"}},
     };
-    for (const info_case_t& c : cases) {
+    for (const grammar_actions_case_t& c : cases) {
         reset_engine();
         recording_info_t info;
-        psb_current_info = &info;
-        const std::string text = kuvra(c.element + "\n");
-        EXPECT_EQ(psb_info_parse_text(text.data(), text.size()), c.accepted) << c.title;
-        psb_current_info = nullptr;
-        EXPECT_EQ(info.calls, c.calls) << c.title;
+        EXPECT_EQ(parse_with(psb_current_info, info, psb_info_parse_text, kuvra(c.text + "\n")), c.accepted) << c.title;
+        EXPECT_EQ(info.calls, c.actions) << c.title;
         EXPECT_EQ(logged(), c.messages) << c.title;
     }
 }

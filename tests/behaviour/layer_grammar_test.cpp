@@ -24,23 +24,12 @@ const std::string features =
 const std::string loads = "<load_behaviors file=\"body.behaviors.xml\"/>\n";
 const std::string valid_sections = processes + attributes + features + loads;
 
-// One parse case: the file text, whether it is accepted, and every message it draws, in order.
-struct parse_case_t {
-    const char* title;
-    std::string text;
-    bool accepted;
-    std::vector<std::string> messages;
-};
-
 }  // namespace
 
 // Parses `text` into `layer`, answering whether it was accepted.
 bool parse_layer(const std::string& text, psb_layer_t& layer)
 {
-    psb_current_layer = &layer;
-    const bool accepted = psb_layer_parse_text(text.data(), text.size());
-    psb_current_layer = nullptr;
-    return accepted;
+    return parse_with(psb_current_layer, layer, psb_layer_parse_text, text);
 }
 
 namespace {
@@ -50,7 +39,7 @@ using layer_grammar_test = behaviour_test_t;
 TEST_F(layer_grammar_test, files_draw_exactly_their_messages)
 {
     const std::string v = "version=\"1.0\" name=\"body\"";
-    const std::vector<parse_case_t> cases = {
+    const std::vector<grammar_case_t> cases = {
         {"a valid layer", kuvra(layer_element(valid_sections)), true, {}},
         {"name before version", kuvra(layer_element(valid_sections, "name=\"body\" version=\"1.0\"")), true, {}},
         {"a quoted string instead of a declaration is echoed",
@@ -188,7 +177,7 @@ TEST_F(layer_grammar_test, files_draw_exactly_their_messages)
          true,
          {}},
     };
-    for (const parse_case_t& c : cases) {
+    for (const grammar_case_t& c : cases) {
         reset_engine();
         psb_layer_t layer;
         EXPECT_EQ(parse_layer(c.text, layer), c.accepted) << c.title;
@@ -261,7 +250,7 @@ TEST_F(layer_grammar_test, names_of_63_characters_pass_and_64_stop_the_parse)
     const std::string n64(64, 'n');
     const std::string state_section =
         "<features><group><feature name=\"f\"><state>" + n64 + "</state></feature></group></features>\n";
-    const std::vector<parse_case_t> cases = {
+    const std::vector<grammar_case_t> cases = {
         {"63 everywhere",
          kuvra(layer_element("<processes><process name=\"" + n63 + "\"/></processes>\n<attributes><attribute name=\"" +
                                  n63 + "\"/></attributes>\n<features><group><feature name=\"" + n63 + "\"><state>" +
@@ -294,7 +283,7 @@ TEST_F(layer_grammar_test, names_of_63_characters_pass_and_64_stop_the_parse)
          true,
          {"behaviors filename too long ! (" + n64 + ")"}},
     };
-    for (const parse_case_t& c : cases) {
+    for (const grammar_case_t& c : cases) {
         reset_engine();
         psb_layer_t layer;
         EXPECT_EQ(parse_layer(c.text, layer), c.accepted) << c.title;

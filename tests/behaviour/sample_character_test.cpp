@@ -126,46 +126,36 @@ protected:
 TEST_F(sample_character_test, every_description_file_reads_without_a_message)
 {
     listed_info_t info;
-    psb_current_info = &info;
-    std::string text = sample_text(character + "driver.info.xml");
-    EXPECT_TRUE(psb_info_parse_text(text.data(), text.size()));
-    psb_current_info = nullptr;
+    EXPECT_TRUE(parse_with(psb_current_info, info, psb_info_parse_text, sample_text(character + "driver.info.xml")));
     EXPECT_EQ(info.names,
               (std::vector<std::string>{"/models/driver/driver.psm", "body.layer.xml", "work",
                                         "/shaders/driver/jacket.shd", "/shaders/driver/jacket.shd",
                                         "/shaders/driver/face.shd", "rain", "/shaders/driver/raincoat.shd", "2"}));
 
     listed_behaviors_t list;
-    psb_current_behaviors = &list;
-    text = sample_text(character + "body.behaviors.xml");
-    EXPECT_TRUE(psb_behaviors_parse_text(text.data(), text.size()));
-    psb_current_behaviors = nullptr;
+    EXPECT_TRUE(parse_with(psb_current_behaviors, list, psb_behaviors_parse_text,
+                           sample_text(character + "body.behaviors.xml")));
     EXPECT_EQ(list.files, (std::vector<std::string>{"idle.behavior.xml", "wave.behavior.xml"}));
 
     for (const std::string& file : list.files) {
         accepted_behavior_t behavior;
-        psb_current_behavior = &behavior;
-        text = sample_text(character + file);
-        EXPECT_TRUE(psb_behavior_parse_text(text.data(), text.size())) << file;
-        psb_current_behavior = nullptr;
+        EXPECT_TRUE(parse_with(psb_current_behavior, behavior, psb_behavior_parse_text, sample_text(character + file)))
+            << file;
         EXPECT_GT(behavior.blocks, 0) << file;
     }
 
     counted_transitions_t transitions;
-    psb_current_transitions = &transitions;
-    text = sample_text(character + "body.transitions.xml");
-    EXPECT_TRUE(psb_transitions_parse_text(text.data(), text.size()));
-    psb_current_transitions = nullptr;
+    EXPECT_TRUE(parse_with(psb_current_transitions, transitions, psb_transitions_parse_text,
+                           sample_text(character + "body.transitions.xml")));
     EXPECT_GT(transitions.calls, 0);
 
     psm_info_t* const model = api::psm_alloc_info("/models/driver/driver.psm");
     ASSERT_NE(model, nullptr);
     for (const char* file : {"idle.anim.xml", "wave.anim.xml", "walk.anim.xml"}) {
         named_animation_t animation;
-        psb_current_animation = &animation;
-        text = sample_text(character + file);
-        EXPECT_TRUE(psb_animation_parse_text(text.data(), text.size())) << file;
-        psb_current_animation = nullptr;
+        EXPECT_TRUE(
+            parse_with(psb_current_animation, animation, psb_animation_parse_text, sample_text(character + file)))
+            << file;
         EXPECT_GE(api::psm_anim_add_file(model, animation.file_.c_str(), nullptr), 0) << animation.file_;
     }
     api::psm_info_release(model);

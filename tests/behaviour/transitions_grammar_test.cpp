@@ -59,10 +59,7 @@ protected:
     bool parse(const std::string& text)
     {
         table_ = recording_transitions_t{};
-        psb_current_transitions = &table_;
-        const bool accepted = psb_transitions_parse_text(text.data(), text.size());
-        psb_current_transitions = nullptr;
-        return accepted;
+        return parse_with(psb_current_transitions, table_, psb_transitions_parse_text, text);
     }
 
     recording_transitions_t table_;
@@ -97,14 +94,8 @@ TEST_F(transitions_grammar_test, the_table_receives_every_call_in_file_order)
 
 TEST_F(transitions_grammar_test, files_draw_exactly_their_messages)
 {
-    struct transitions_case_t {
-        const char* title;
-        std::string text;
-        bool accepted;
-        std::vector<std::string> messages;
-    };
     const std::string invalid = "\\r[psb_transitions_parse] invalid data file";
-    const std::vector<transitions_case_t> cases = {
+    const std::vector<grammar_case_t> cases = {
         {"empty sections", transitions_file(""), true, {}},
         {"version 2.0",
          kuvra("<transitions version=\"2.0\"><simple></simple><compound></compound></transitions>"),
@@ -169,7 +160,7 @@ TEST_F(transitions_grammar_test, files_draw_exactly_their_messages)
           "3 column 73",
           invalid}},
     };
-    for (const transitions_case_t& c : cases) {
+    for (const grammar_case_t& c : cases) {
         reset_engine();
         EXPECT_EQ(parse(c.text), c.accepted) << c.title;
         EXPECT_EQ(logged(), c.messages) << c.title;

@@ -11,19 +11,15 @@ screenshot). Every step waits for what the game drew or logged, never for a leng
 
 Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 """
-import argparse
 import glob
 import os
 import re
 import shutil
-import subprocess
 import sys
 import time
 
-from window_case import (STEP_SECONDS, close_and_wait, fail, fresh_home, game_log,
-                         missing_tool, png_rgb, run, stop_game_and_server, windowed_game_env, x_server)
-
-SKIP = 77
+from window_case import (STEP_SECONDS, close_and_wait, fail, fresh_home, png_rgb, run, start_case,
+                         stop_game_and_server, windowed_game, x_server)
 
 
 def definitions(pattern, key):
@@ -126,10 +122,9 @@ def game_in_a_window(kavrenta, data, work):
     drawn_path = os.path.join(work, "drawn.txt")
     server = x_server()
     env = dict(os.environ, DISPLAY=server.display)
-    game = subprocess.Popen([kavrenta, "--video", "sdl", "--drawn-text", drawn_path, "--data", data, "--home", home,
-                             "-default_controls"], env=windowed_game_env(server.display), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, text=True)
-    return home, drawn_path, server, env, game, game_log(game.stderr)
+    game, log = windowed_game([kavrenta, "--video", "sdl", "--drawn-text", drawn_path, "--data", data, "--home", home,
+                               "-default_controls"], server)
+    return home, drawn_path, server, env, game, log
 
 
 def the_window(env):
@@ -182,25 +177,8 @@ def keep_shots(shots, kept):
             shutil.copy(path, os.path.join(shots, name))
 
 
-def case_arguments(description):
-    """The command line of a window case: KAVRENTA DATA WORK_DIR [SHOTS_DIR]."""
-    parser = argparse.ArgumentParser(description=description)
-    for name in ("kavrenta", "data", "work"):
-        parser.add_argument(name)
-    parser.add_argument("shots", nargs="?", help="where the screenshots looked at are kept")
-    return parser.parse_args()
-
-
-def tools_missing(case):
-    """True (and said) when the X server, xdotool or ImageMagick a window case needs is missing."""
-    return missing_tool(case, ("Xvfb", "xdotool", "import", "convert"))
-
-
 def main():
-    arguments = case_arguments("A new career's first frame and map in a real window.")
-    kavrenta, data, work, shots = arguments.kavrenta, arguments.data, arguments.work, arguments.shots
-    if tools_missing("window career case"):
-        return SKIP
+    kavrenta, data, work, shots = start_case("window career case")
     label = job_label_pattern(data)
     home, drawn_path, server, env, game, log = game_in_a_window(kavrenta, data, work)
     kept = {}

@@ -12,6 +12,7 @@ must end to the left of where Right took it.
 
 Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 """
+import argparse
 import ctypes
 import os
 import re
@@ -23,6 +24,8 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 SKIP = 77
+# What a window case needs: an X server, xdotool and ImageMagick.
+WINDOW_TOOLS = ("Xvfb", "xdotool", "import", "convert")
 STEP_SECONDS = 90  # the longest wait for one step of the game (a debug build on a software renderer)
 
 
@@ -287,6 +290,31 @@ def missing_tool(case, tools):
     return False
 
 
+def start_case(case, extra=(), shots=True, tools=WINDOW_TOOLS):
+    """The command line of a window case: KAVRENTA DATA WORK_DIR, then the case's `extra` arguments and,
+    where it keeps `shots`, [SHOTS_DIR] (None when not given); the work folder is emptied. The case ends
+    as skipped when one of `tools` is missing."""
+    names = ["kavrenta", "data", "work", *extra]
+    parser = argparse.ArgumentParser(description=case)
+    for name in names:
+        parser.add_argument(name)
+    if shots:
+        parser.add_argument("shots", nargs="?", help="where the screenshots looked at are kept")
+        names.append("shots")
+    arguments = parser.parse_args()
+    if missing_tool(case, tools):
+        sys.exit(SKIP)
+    shutil.rmtree(arguments.work, ignore_errors=True)
+    return [getattr(arguments, name) for name in names]
+
+
+def windowed_game(command, server):
+    """Starts `command` (the host and its arguments) in a window on `server`: the game and its log."""
+    game = subprocess.Popen(command, env=windowed_game_env(server.display), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    return game, game_log(game.stderr)
+
+
 def drive_off(key, hold):
     """Starts the engine ("e"), shifts into first gear ("a") and holds Up: the truck is rolling after a second."""
     key("e")
@@ -342,13 +370,7 @@ def replay(kavrenta, data, home, config, script, frames):
 
 
 def main():
-    if len(sys.argv) < 4:
-        fail("usage: window_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
-    kavrenta, data, work = sys.argv[1:4]
-    shots = sys.argv[4] if len(sys.argv) > 4 else None
-    if missing_tool("window case", ("Xvfb", "xdotool", "import", "convert")):
-        return SKIP
-    shutil.rmtree(work, ignore_errors=True)
+    kavrenta, data, work, shots = start_case("window case")
     home = os.path.join(work, "window_home")
     config = 'set r_mode "1024x768x32x0"\n'
     fresh_home(home, config)

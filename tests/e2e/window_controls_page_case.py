@@ -14,9 +14,8 @@ Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 import sys
 
 from window_career_case import closed_and_ended, drawn_frames, game_in_a_window, keep_shots, the_window
-from window_case import fail, missing_tool, png_rgb, run, stop_game_and_server
+from window_case import fail, png_rgb, run, start_case, stop_game_and_server
 
-SKIP = 77
 # Places in the 1024 x 768 window (pixels, y down): the main menu's Options, the options' Controls tab,
 # the action list's rows, its scroll bar's top and bottom ends, and the two sensitivity sliders' tracks.
 OPTIONS_BUTTON = (512, 384)
@@ -50,12 +49,7 @@ def brightness(picture, centre):
 
 
 def main():
-    if len(sys.argv) < 4:
-        fail("usage: window_controls_page_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
-    kavrenta, data, work = sys.argv[1:4]
-    shots = sys.argv[4] if len(sys.argv) > 4 else None
-    if missing_tool("window controls page case", ("Xvfb", "xdotool", "import", "convert")):
-        return SKIP
+    kavrenta, data, work, shots = start_case("window controls page case")
     home, drawn_path, server, env, game, log = game_in_a_window(kavrenta, data, work)
     kept = {}
     try:

@@ -9,15 +9,13 @@ and one on "Open" load the map. The dialog opened again, the window destroyed fr
 Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 """
 import os
-import shutil
 import subprocess
 import sys
 import time
 
-from window_case import (STEP_SECONDS, ended_as_quit, fail, fresh_home, game_log, missing_tool, run,
+from window_case import (STEP_SECONDS, ended_as_quit, fail, fresh_home, game_log, run, start_case,
                          stop_game_and_server, window_rgb, windowed_game_env, x_server)
 
-SKIP = 77
 # Where the file dialog lies in the 1024 x 768 window: its caption bar, its list's first row, "Open".
 CAPTION = (400, 232)
 CAPTION_RGB = (0, 0, 128)
@@ -79,12 +77,7 @@ def edit_in_the_window(kavrenta, data, work, ending, end):
         stop_game_and_server(game, server)
 
 def main():
-    if len(sys.argv) < 4:
-        fail("usage: window_dialog_case.py KAVRENTA DATA WORK_DIR")
-    kavrenta, data, work = sys.argv[1:4]
-    if missing_tool("window dialog case", ("Xvfb", "xdotool", "import", "convert")):
-        return SKIP
-    shutil.rmtree(work, ignore_errors=True)
+    kavrenta, data, work = start_case("window dialog case", shots=False)
     for ending, end in ENDINGS:
         edit_in_the_window(kavrenta, data, work, ending, end)
     print("window dialog case: the file dialog shown and answered in the window; the game ended under it")

@@ -9,33 +9,22 @@ Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 """
 import os
 import shutil
-import subprocess
 import sys
 import time
 
-from window_case import (STEP_SECONDS, close_as_a_window_manager_does, ended_as_quit, fail, fresh_home, game_log,
-                         missing_tool, run, stop_game_and_server, window_rgb, windowed_game_env, x_server)
+from window_case import (STEP_SECONDS, close_as_a_window_manager_does, ended_as_quit, fail, fresh_home, run,
+                         start_case, stop_game_and_server, window_rgb, windowed_game, x_server)
 
-SKIP = 77
 CONFIG = 'set r_mode "1280x1024x32x0"\nset r_fullscreen "1"\n'
 
 
 def main():
-    if len(sys.argv) < 4:
-        fail("usage: window_full_screen_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
-    kavrenta, data, work = sys.argv[1:4]
-    shots = sys.argv[4] if len(sys.argv) > 4 else None
-    if missing_tool("window full screen case", ("Xvfb", "xdotool", "import", "convert")):
-        return SKIP
-    shutil.rmtree(work, ignore_errors=True)
+    kavrenta, data, work, shots = start_case("window full screen case")
     home = os.path.join(work, "home")
     fresh_home(home, CONFIG)
     server = x_server("1280x1024x24")
     env = dict(os.environ, DISPLAY=server.display)
-    game = subprocess.Popen([kavrenta, "--video", "sdl", "--data", data, "--home", home],
-                            env=windowed_game_env(server.display), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            text=True)
-    log = game_log(game.stderr)
+    game, log = windowed_game([kavrenta, "--video", "sdl", "--data", data, "--home", home], server)
     screen = os.path.join(work, "full_screen.png")
     try:
         window = run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Kavrenta$"], env).split()[0].decode()

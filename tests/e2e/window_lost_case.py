@@ -10,14 +10,12 @@ released twice in the log, and the settings written back to the home.
 Exits 77 (skipped) when Xvfb or xdotool is missing.
 """
 import os
-import shutil
 import subprocess
 import sys
 
-from window_case import (ended_as_quit, fail, fresh_home, game_log, missing_tool, run, stop_game_and_server,
+from window_case import (ended_as_quit, fail, fresh_home, game_log, run, start_case, stop_game_and_server,
                          windowed_game_env, x_server)
 
-SKIP = 77
 
 # How the window is lost, what the game says about it, and the end its last line names.
 CASES = [
@@ -52,12 +50,7 @@ def lose_the_window(kavrenta, data, work, how, message, end):
         stop_game_and_server(game, server)
 
 def main():
-    if len(sys.argv) < 4:
-        fail("usage: window_lost_case.py KAVRENTA DATA WORK_DIR")
-    kavrenta, data, work = sys.argv[1:4]
-    if missing_tool("window lost case", ("Xvfb", "xdotool")):
-        return SKIP
-    shutil.rmtree(work, ignore_errors=True)
+    kavrenta, data, work = start_case("window lost case", shots=False, tools=("Xvfb", "xdotool"))
     for how, message, end in CASES:
         lose_the_window(kavrenta, data, work, how, message, end)
     print("window lost case: the game ended as on quit when the window and when the display were lost")

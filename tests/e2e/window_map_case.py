@@ -16,12 +16,10 @@ import os
 import re
 import sys
 
-from window_career_case import (case_arguments, clicks_in, closed_and_ended, definitions, drawn_frames,
-                                game_in_a_window, keep_shots, new_career, the_window, tools_missing,
-                                trader_board_colour)
-from window_case import fail, png_rgb, run, stop_game_and_server
+from window_career_case import (clicks_in, closed_and_ended, definitions, drawn_frames, game_in_a_window, keep_shots,
+                                new_career, the_window, trader_board_colour)
+from window_case import fail, png_rgb, run, start_case, stop_game_and_server
 
-SKIP = 77
 # The map window's road map on the 1024 x 768 screen: the truck's arrow stands at its middle.
 MAP_MIDDLE = (512, 394)
 # The GPS arrow's fill (tools/make_map_pictures.py) and the box around the middle it is looked for in.
@@ -192,15 +190,13 @@ def headquarters_city(data, log):
 
 
 def main():
-    arguments = case_arguments("The map key's trader board and GPS arrow in every city.")
-    if tools_missing("window map case"):
-        return SKIP
-    cities = definitions(os.path.join(arguments.data, "defs", "cities", "*.def"), "name")
+    kavrenta, data, work, shots = start_case("window map case")
+    cities = definitions(os.path.join(data, "defs", "cities", "*.def"), "name")
     kept = {}
     seen = []
     for row in range(len(cities)):
-        seen.append(career_in(arguments.kavrenta, arguments.data, os.path.join(arguments.work, str(row)), row, kept))
-    keep_shots(arguments.shots, kept)
+        seen.append(career_in(kavrenta, data, os.path.join(work, str(row)), row, kept))
+    keep_shots(shots, kept)
     if len({city for _, city, _, _ in seen}) != len(cities):
         fail("the new game window's rows started careers in %s, not in every city" % [c for _, c, _, _ in seen])
     for truck, city, first, second in seen:

@@ -22,11 +22,10 @@ import sys
 import time
 from concurrent.futures import ThreadPoolExecutor
 
-from window_case import (STEP_SECONDS, close_and_wait, drive_off, ended_at, fail, fresh_home, game_log,
-                         missing_tool, png_rgb, run, save_as_e2e, share_alike, stop_game_and_server, window_rgb,
-                         windowed_game_env, x_server)
+from window_case import (STEP_SECONDS, close_and_wait, drive_off, ended_at, fail, fresh_home, png_rgb, run,
+                         save_as_e2e, share_alike, start_case, stop_game_and_server, window_rgb, windowed_game,
+                         x_server)
 
-SKIP = 77
 # The frame the game lays its screens out in, and the window's size here.
 REFERENCE = (1024, 768)
 SHOWN = (1280, 1024)
@@ -71,24 +70,16 @@ def times_of(session, action_pattern):
 
 
 def main():
-    if len(sys.argv) < 6:
-        fail("usage: window_mouse_case.py KAVRENTA DATA WORK_DIR DEPTH SIDE [SHOTS_DIR]")
-    kavrenta, data, work, depth, side = sys.argv[1:6]
-    shots = sys.argv[6] if len(sys.argv) > 6 else None
-    if missing_tool("window mouse case", ("Xvfb", "xdotool", "import", "convert")):
-        return SKIP
+    kavrenta, data, work, depth, side, shots = start_case("window mouse case", ("depth", "side"))
     sign = -1 if side == "left" else 1
-    shutil.rmtree(work, ignore_errors=True)
     home = os.path.join(work, "window_home")
     fresh_home(home, CONFIG)
     session = os.path.join(work, "session.inp")
 
     server = x_server("%dx%dx%s" % (SHOWN[0], SHOWN[1], depth))
     env = dict(os.environ, DISPLAY=server.display)
-    game = subprocess.Popen([kavrenta, "--video", "sdl", "--record", session, "--data", data, "--home", home,
-                             "-default_controls"], env=windowed_game_env(server.display), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, text=True)
-    log = game_log(game.stderr)
+    game, log = windowed_game([kavrenta, "--video", "sdl", "--record", session, "--data", data, "--home", home,
+                               "-default_controls"], server)
     try:
         window = run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Kavrenta$"], env).split()[0].decode()
         geometry = run(["xdotool", "getwindowgeometry", window], env).decode()

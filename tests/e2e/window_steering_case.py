@@ -20,10 +20,9 @@ import sys
 import time
 from concurrent.futures import ThreadPoolExecutor
 
-from window_case import (STEP_SECONDS, close_and_wait, drive_off, ended_at, fail, fresh_home, game_log,
-                         missing_tool, run, stop_game_and_server, windowed_game_env, x_server)
+from window_case import (STEP_SECONDS, close_and_wait, drive_off, ended_at, fail, fresh_home, run, start_case,
+                         stop_game_and_server, windowed_game, x_server)
 
-SKIP = 77
 RATE = 15
 TAP_SECONDS = 1.0 / 60.0
 BURSTS = 4
@@ -89,24 +88,15 @@ def replay(kavrenta, data, home, script, rate):
 
 
 def main():
-    if len(sys.argv) < 4:
-        fail("usage: window_steering_case.py KAVRENTA DATA WORK_DIR [SHOTS_DIR]")
-    kavrenta, data, work = sys.argv[1:4]
-    shots = sys.argv[4] if len(sys.argv) > 4 else None
-    if missing_tool("window steering case", ("Xvfb", "xdotool", "import", "convert")):
-        return SKIP
-    shutil.rmtree(work, ignore_errors=True)
+    kavrenta, data, work, shots = start_case("window steering case")
     home = os.path.join(work, "window_home")
     fresh_home(home, CONFIG)
     session = os.path.join(work, "session.inp")
 
     server = x_server()
     env = dict(os.environ, DISPLAY=server.display)
-    game = subprocess.Popen([kavrenta, "--video", "sdl", "--dt", repr(1.0 / RATE), "--record", session, "--data",
-                             data, "--home", home, "-map", "mainland", "-default_controls"],
-                            env=windowed_game_env(server.display), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            text=True)
-    log = game_log(game.stderr)
+    game, log = windowed_game([kavrenta, "--video", "sdl", "--dt", repr(1.0 / RATE), "--record", session, "--data",
+                               data, "--home", home, "-map", "mainland", "-default_controls"], server)
     try:
         window = run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Kavrenta$"], env).split()[0].decode()
 

@@ -1,13 +1,12 @@
 #pragma once
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/entity.h"
 #include "engine/entity_proc.h"
 #include "engine/entity_reg.h"
-#include "engine/mem.h"
 #include "engine_testing/engine_test.h"
+#include "engine_testing/test_entity_type.h"
 
 // Entity types the entity tests register, and the journal their operations write to.
 
@@ -16,23 +15,6 @@ inline std::vector<std::string>& probe_journal()
 {
     static std::vector<std::string> journal;
     return journal;
-}
-
-// Create and destroy functions of the kind a module writes for a registration record.
-template <typename entity_class> entity_t* probe_create(void* memory)
-{
-    if (!memory)
-        memory = mem_sys_alloc(sizeof(entity_class));
-    return memory ? new (memory) entity_class : nullptr;
-}
-
-inline void probe_destroy(entity_t* object, bool in_place)
-{
-    if (!object)
-        return;
-    object->~entity_t();
-    if (!in_place)
-        mem_sys_free(object);
 }
 
 // An entity that writes every phase and handler call to the journal; its phases come from `lists`.
@@ -94,11 +76,11 @@ using early_probe_e = probe_e<&probe_early_init, &probe_destroy_levels>;
 using late_probe_e = probe_e<&probe_late_init, &entity_t::destroy_list>;
 
 inline const entity_reg_t early_probe_reg{
-    "test.early", 1, {0, 0, 0}, sizeof(early_probe_e), probe_create<early_probe_e>, probe_destroy};
-inline const entity_reg_t quitter_reg{"test.quitter", 0, {0, 0, 0}, sizeof(quitter_e), probe_create<quitter_e>,
-                                      probe_destroy};
-inline const entity_reg_t late_probe_reg{"test.late",  0, {0, 0, 0}, sizeof(late_probe_e), probe_create<late_probe_e>,
-                                         probe_destroy};
+    "test.early", 1, {0, 0, 0}, sizeof(early_probe_e), test_entity_create<early_probe_e>, test_entity_destroy};
+inline const entity_reg_t quitter_reg{
+    "test.quitter", 0, {0, 0, 0}, sizeof(quitter_e), test_entity_create<quitter_e>, test_entity_destroy};
+inline const entity_reg_t late_probe_reg{
+    "test.late", 0, {0, 0, 0}, sizeof(late_probe_e), test_entity_create<late_probe_e>, test_entity_destroy};
 
 // Base fixture of the entity tests: a reset engine with both probe types registered and one entity
 // process listed to clone blocks into; the journal starts empty.

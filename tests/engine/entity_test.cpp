@@ -149,7 +149,7 @@ TEST_F(entity_test, registration_refuses_duplicates_and_incomplete_records_and_c
 {
     EXPECT_FALSE(entity_register(&late_probe_reg));
     EXPECT_TRUE(engine_log_has("<entity_register> type \"test.late\" already registered"));
-    const entity_reg_t incomplete{"test.none", 0, {0, 0, 0}, 8, nullptr, probe_destroy};
+    const entity_reg_t incomplete{"test.none", 0, {0, 0, 0}, 8, nullptr, test_entity_destroy};
     EXPECT_FALSE(entity_register(&incomplete));
     EXPECT_EQ(entity_create("test.unknown"), nullptr);
     EXPECT_TRUE(engine_log_has("<entity_create> unknown entity type \"test.unknown\""));

@@ -1,5 +1,4 @@
 #pragma once
-#include <new>
 #include <string>
 #include <vector>
 
@@ -7,28 +6,14 @@
 #include "engine/command_line.h"
 #include "engine/entity_reg.h"
 #include "engine/log.h"
-#include "engine/mem.h"
 #include "engine_testing/engine_test.h"
+#include "engine_testing/test_entity_type.h"
 #include "common/engine_api.h"
 #include "common/object_e.h"
 #include "frame/game_process.h"
 
 // A placeable object the frame tests put in their blocks.
 class test_object_e : public object_e {};
-
-inline entity_t* test_object_create(void* memory)
-{
-    if (!memory)
-        memory = mem_sys_alloc(sizeof(test_object_e));
-    return memory ? new (memory) test_object_e : nullptr;
-}
-
-inline void test_object_destroy(entity_t* object, bool in_place)
-{
-    object->~entity_t();
-    if (!in_place)
-        mem_sys_free(object);
-}
 
 // Starts the game process as "kavrenta" with `arguments` on its command line starts it; null when it
 // does not start.
@@ -59,8 +44,8 @@ protected:
     void SetUp() override
     {
         frame_test_t::SetUp();
-        static const entity_reg_t record{"test.object",      1, {0, 0, 0}, sizeof(test_object_e), test_object_create,
-                                         test_object_destroy};
+        static const entity_reg_t record{
+            "test.object", 1, {0, 0, 0}, sizeof(test_object_e), test_entity_create<test_object_e>, test_entity_destroy};
         if (!entity_find_type("test.object"))
             entity_register(&record);
         const char* block = "entity test.object { name = \"root\"; }\n";

@@ -12,6 +12,7 @@
 #include "engine_testing/engine_test.h"
 #include "engine_testing/png_decode.h"
 #include "common/engine_api.h"
+#include "../engine/gfx_screen_fixture.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ protected:
     {
         engine_test_t::SetUp();
         bind_engine_for_tests();
-        gfx_init_devices();
-        gfx_mode_t mode{};
-        mode.width = 800;
-        mode.height = 600;
-        mode.bits = 32;
-        ASSERT_TRUE(gfx_mode_init(gfx_device_get(0), &mode));
+        ASSERT_NO_FATAL_FAILURE(open_screen(800, 600));
     }
 
     // Runs the console command and one frame cleared to `colour`, serving the capture.

@@ -27,13 +27,6 @@ public:
     }
 };
 
-entity_t* bridge_reader_create(void* memory)
-{
-    if (!memory)
-        memory = mem_sys_alloc(sizeof(bridge_reader_e));
-    return memory ? new (memory) bridge_reader_e : nullptr;
-}
-
 class world_process_test : public world_test_t {
 protected:
     world_process_t* make_world()
@@ -75,8 +68,9 @@ TEST_F(world_process_test, game_world_steps_physics_in_fixed_slices)
 
 TEST_F(world_process_test, the_bridge_outlives_the_entities_the_world_destroys)
 {
-    static const entity_reg_t record{"test.bridge_reader", 1, {0, 0, 0}, sizeof(bridge_reader_e), bridge_reader_create,
-                                     test_object_destroy};
+    static const entity_reg_t record{
+        "test.bridge_reader", 1, {0, 0, 0}, sizeof(bridge_reader_e), test_entity_create<bridge_reader_e>,
+        test_entity_destroy};
     if (!entity_find_type("test.bridge_reader"))
         entity_register(&record);
     write_data_file("scripts/game/game.esc", "entity test.bridge_reader { name = \"root\"; }\n");

@@ -34,6 +34,16 @@ protected:
         return item;
     }
 
+    // Builds the window of `body` into `window` and finds its component `id`, a `component_t`, into
+    // `component`; fails the test when there is no such component.
+    template <typename component_t>
+    void make_component_window(c_item_t*& window, component_t*& component, const std::string& body, const int id)
+    {
+        window = make_window(body);
+        component = dynamic_cast<component_t*>(ui_driver_find(window, id));
+        ASSERT_NE(component, nullptr);
+    }
+
     // One frame of `seconds`: the engine's frame, then the UI's frame pass.
     static void frame(double seconds = 0.02)
     {

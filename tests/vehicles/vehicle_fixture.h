@@ -62,8 +62,9 @@ protected:
             ASSERT_TRUE(use_sample_data());
         }
         // The trucks make their smoke emitters by type name.
-        static const entity_reg_t smoke_record{"particle.car_smoke", 1, {0, 0, 0}, sizeof(car_smoke_e), smoke_create,
-                                               smoke_destroy};
+        static const entity_reg_t smoke_record{
+            "particle.car_smoke", 1, {0, 0, 0}, sizeof(car_smoke_e), test_entity_create<car_smoke_e>,
+            test_entity_destroy};
         if (!entity_find_type("particle.car_smoke"))
             entity_register(&smoke_record);
         world_ = new world_process_t;
@@ -84,19 +85,6 @@ protected:
         world_->teardown();
         world_->unlock();
         world_test_t::TearDown();
-    }
-
-    static entity_t* smoke_create(void* memory)
-    {
-        if (!memory)
-            memory = mem_sys_alloc(sizeof(car_smoke_e));
-        return memory ? new (memory) car_smoke_e : nullptr;
-    }
-    static void smoke_destroy(entity_t* object, bool in_place)
-    {
-        object->~entity_t();
-        if (!in_place)
-            mem_sys_free(object);
     }
 
     // True for a world on the sample game's data (its makes, definitions and scripts) instead of the

@@ -77,9 +77,7 @@ protected:
     void SetUp() override
     {
         ui_test_t::SetUp();
-        window_ = make_window("    entity ui.comp.area_map { id = 1000; rect = 0 1024 768 0; }\n");
-        map_ = dynamic_cast<ui_comp_area_map_t*>(ui_driver_find(window_, 1000));
-        ASSERT_NE(map_, nullptr);
+        make_component_window(window_, map_, "    entity ui.comp.area_map { id = 1000; rect = 0 1024 768 0; }\n", 1000);
         ctrl_.seg_server = new seg_server_t;
         seg_server_access::defs(*ctrl_.seg_server).place_names.resize(2);
         std::strcpy(seg_server_access::defs(*ctrl_.seg_server).place_names[0].name, "I5");

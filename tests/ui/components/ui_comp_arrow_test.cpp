@@ -16,9 +16,7 @@ protected:
     void SetUp() override
     {
         ui_test_t::SetUp();
-        window_ = make_window("    entity ui.comp.arrow { id = 3; rect = 0 1024 768 0; }\n");
-        arrow_ = dynamic_cast<ui_comp_arrow_t*>(ui_driver_find(window_, 3));
-        ASSERT_NE(arrow_, nullptr);
+        make_component_window(window_, arrow_, "    entity ui.comp.arrow { id = 3; rect = 0 1024 768 0; }\n", 3);
     }
 
     static corner_t corner(const float (&vertices)[4][3], const int i) { return {vertices[i][0], vertices[i][1]}; }

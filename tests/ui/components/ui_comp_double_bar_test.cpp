@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         ui_test_t::SetUp();
-        window_ = make_window("    entity ui.comp.double_bar { id = 27; rect = 0 100 20 10; }\n");
-        bar_ = dynamic_cast<ui_comp_double_bar_t*>(ui_driver_find(window_, 27));
-        ASSERT_NE(bar_, nullptr);
+        make_component_window(window_, bar_, "    entity ui.comp.double_bar { id = 27; rect = 0 100 20 10; }\n", 27);
     }
 
     // The one record the bar drew in a new frame.

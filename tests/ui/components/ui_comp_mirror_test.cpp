@@ -19,10 +19,10 @@ protected:
     void SetUp() override
     {
         ui_test_t::SetUp();
-        window_ = make_window("    entity ui.comp.mirror { id = 120; rect = 10 10 200 60; }\n"
-                              "    entity ui.comp.mirror { id = 121; rect = 10 10 200 60; mirror_type = trucker; }\n");
-        mirror_ = dynamic_cast<ui_comp_mirror_t*>(ui_driver_find(window_, 120));
-        ASSERT_NE(mirror_, nullptr);
+        make_component_window(window_, mirror_,
+                              "    entity ui.comp.mirror { id = 120; rect = 10 10 200 60; }\n"
+                              "    entity ui.comp.mirror { id = 121; rect = 10 10 200 60; mirror_type = trucker; }\n",
+                              120);
     }
 
     c_item_t* window_ = nullptr;

@@ -15,9 +15,7 @@ protected:
     void SetUp() override
     {
         ui_test_t::SetUp();
-        window_ = make_window("    entity ui.comp.progress { id = 110; rect = 100 300 60 40; }\n");
-        bar_ = dynamic_cast<ui_comp_progress_t*>(ui_driver_find(window_, 110));
-        ASSERT_NE(bar_, nullptr);
+        make_component_window(window_, bar_, "    entity ui.comp.progress { id = 110; rect = 100 300 60 40; }\n", 110);
     }
 
     // The right edge of the filled part.

@@ -20,9 +20,7 @@ protected:
     {
         ui_test_t::SetUp();
         write_data_file("ui/pics/star.shd", "texture 32 32\n");
-        window_ = make_window("    entity ui.comp.stars { id = 63; rect = 100 300 230 200; }\n");
-        stars_ = dynamic_cast<ui_comp_stars_t*>(ui_driver_find(window_, 63));
-        ASSERT_NE(stars_, nullptr);
+        make_component_window(window_, stars_, "    entity ui.comp.stars { id = 63; rect = 100 300 230 200; }\n", 63);
     }
 
     // The records the view drew with its star picture in a new frame: the dim row, then the lit part.

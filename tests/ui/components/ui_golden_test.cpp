@@ -8,6 +8,7 @@
 #include "engine/matrix.h"
 #include "engine_testing/golden_image.h"
 #include "../../engine/captured_picture.h"
+#include "../../engine/gfx_screen_fixture.h"
 #include "../../support/sample_files.h"
 #include "ui/components/ui_comp_progress.h"
 #include "../ui_fixture.h"
@@ -29,12 +30,7 @@ protected:
              {"fonts/default.font", "fonts/default.png", "ui/pics/console.shd", "ui/pics/console.png",
               "ui/pics/panel.shd", "ui/pics/panel.png", "ui/pics/button.shd", "ui/pics/button.png"})
             ASSERT_NO_FATAL_FAILURE(copy_data(file));
-        gfx_init_devices();
-        gfx_mode_t mode{};
-        mode.width = 640;
-        mode.height = 480;
-        mode.bits = 32;
-        ASSERT_TRUE(gfx_mode_init(gfx_device_get(0), &mode));
+        ASSERT_NO_FATAL_FAILURE(open_screen(640, 480));
     }
 
     // One frame with a window of the button picture drawn on the world quad at `origin`, spanned by

@@ -7,6 +7,7 @@
 
 #include "../../frame/frame_fixture.h"
 #include "../vehicle_fixture.h"
+#include "traffic_in_bridge.h"
 #include "common/bridge_parts.h"
 #include "common/engine_api.h"
 #include "common/game_bridge.h"
@@ -62,19 +63,14 @@ public:
 
 // A police truck with its body (outside any physics world), registered in a bridge with the traffic
 // and the player's truck.
-class police_truck_test : public frame_test_t {
+class police_truck_test : public frame_test_t, protected traffic_in_bridge_t<pursued_player_e> {
 protected:
     void SetUp() override
     {
         frame_test_t::SetUp();
-        traffic = std::make_unique<traffic_e>();
-        player = std::make_unique<pursued_player_e>();
+        make_traffic_in_bridge();
         police = std::make_unique<car_police_e>();
-        bridge = std::make_unique<game_bridge_t>(nullptr, game_mode_game);
-        bridge->register_traffic(traffic->handle());
-        bridge->set_avatar(player->handle());
         bridge->register_police(police->handle());
-        traffic->set_bridge(bridge.get());
         police->bridge = bridge.get();
         police->player = player->handle();
         police->create_body(0);
@@ -84,17 +80,12 @@ protected:
     }
     void TearDown() override
     {
-        bridge.reset();
+        release_traffic_in_bridge();
         police.reset();
-        traffic.reset();
-        player.reset();
         frame_test_t::TearDown();
     }
 
-    std::unique_ptr<traffic_e> traffic;
-    std::unique_ptr<pursued_player_e> player;
     std::unique_ptr<car_police_e> police;
-    std::unique_ptr<game_bridge_t> bridge;
 };
 
 TEST_F(police_truck_test, a_pursuit_chases_the_player_within_3536_and_stops_it_with_a_ticket_within_2500)

@@ -20,6 +20,7 @@
 #include "vehicles/links/vehicle_links.h"
 #include "../body_links_access.h"
 #include "test_car_def.h"
+#include "traffic_in_bridge.h"
 
 namespace {
 
@@ -76,17 +77,12 @@ struct tagged_box_t {
 
 // A traffic with a police car model (0) and a plain one (1), in a bridge whose player's truck records
 // what the traffic tells it; cars are put straight into slots.
-class traffic_offence_test : public frame_test_t {
+class traffic_offence_test : public frame_test_t, protected traffic_in_bridge_t<offence_player_e> {
 protected:
     void SetUp() override
     {
         frame_test_t::SetUp();
-        traffic = std::make_unique<traffic_e>();
-        player = std::make_unique<offence_player_e>();
-        bridge = std::make_unique<game_bridge_t>(nullptr, game_mode_game);
-        bridge->register_traffic(traffic->handle());
-        bridge->set_avatar(player->handle());
-        traffic->set_bridge(bridge.get());
+        make_traffic_in_bridge();
         traffic->load_resources();
         for (int i = 0; i < 2; ++i)
             traffic->catalogue().add(test_car_def());
@@ -94,9 +90,7 @@ protected:
     void TearDown() override
     {
         set_game_detail_level(1);
-        bridge.reset();
-        traffic.reset();
-        player.reset();
+        release_traffic_in_bridge();
         frame_test_t::TearDown();
     }
 
@@ -129,10 +123,6 @@ protected:
         traffic->on_contact(contact, false);
         body.clear_geom();
     }
-
-    std::unique_ptr<traffic_e> traffic;
-    std::unique_ptr<offence_player_e> player;
-    std::unique_ptr<game_bridge_t> bridge;
 };
 
 TEST_F(traffic_offence_test, three_different_cars_hit_by_the_player_call_the_police_and_one_car_hit_again_counts_once)

@@ -11,6 +11,7 @@
 #include "vehicles/traffic/traffic.h"
 #include "vehicles/links/traffic_player.h"
 #include "test_car_def.h"
+#include "traffic_in_bridge.h"
 
 // The player's truck as the traffic reads it: standing at `viewer`.
 class ring_player_e : public entity_t, public traffic_player_t {
@@ -26,21 +27,17 @@ public:
 
 // A ring of four straight two-lane roads around a square of 600 m, the player in its middle, a game
 // controller on it and a traffic with one car model whose roads the controller has built.
-class traffic_ring_test_t : public road_test_t {
+class traffic_ring_test_t : public road_test_t, protected traffic_in_bridge_t<ring_player_e> {
 protected:
     static constexpr float side = 60000.0f;
 
     void SetUp() override
     {
         road_test_t::SetUp();
-        // Made after the engine's reset, so that their handles are valid.
+        // Made after the engine's reset, so that its handle is valid.
         ctrl = std::make_unique<game_ctrl_e>();
-        traffic = std::make_unique<traffic_e>();
-        player = std::make_unique<ring_player_e>();
-        bridge = std::make_unique<game_bridge_t>(nullptr, game_mode_game);
+        make_traffic_in_bridge();
         bridge->register_base_ctrl(ctrl->handle());
-        bridge->register_traffic(traffic->handle());
-        bridge->set_avatar(player->handle());
         player->viewer = {side * 0.5f, 0.0f, side * 0.5f};
         ctrl->bridge = bridge.get();
         ctrl->seg_server = new seg_server_t;
@@ -52,7 +49,6 @@ protected:
         for (int32_t i = 0; i < 4; ++i)
             linked_edge(*ctrl, map_edge_road, {i, (i + 1) % 4, -1, -1});
 
-        traffic->set_bridge(bridge.get());
         traffic->set_player_points(player->viewer, player->viewer, player->viewer);
         traffic->load_resources();
         ai_car_def_t car = test_car_def();
@@ -67,15 +63,10 @@ protected:
     {
         traffic->destroy(0);
         ctrl->destroy(0);
-        bridge.reset();
-        traffic.reset();
+        release_traffic_in_bridge();
         ctrl.reset();
-        player.reset();
         road_test_t::TearDown();
     }
 
-    std::unique_ptr<game_bridge_t> bridge;
     std::unique_ptr<game_ctrl_e> ctrl;
-    std::unique_ptr<traffic_e> traffic;
-    std::unique_ptr<ring_player_e> player;
 };

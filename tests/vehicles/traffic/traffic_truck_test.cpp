@@ -358,22 +358,11 @@ protected:
     {
         vehicle_test_t::SetUp();
         // The traffic makes its trailers from their entity block, by type name.
-        static const entity_reg_t trailer_record{"actors.trailer", 1,           {0, 0, 0}, sizeof(car_trailor_e),
-                                                 make_trailer,     free_trailer};
+        static const entity_reg_t trailer_record{
+            "actors.trailer",   1, {0, 0, 0}, sizeof(car_trailor_e), test_entity_create<car_trailor_e>,
+            test_entity_destroy};
         if (!entity_find_type("actors.trailer"))
             entity_register(&trailer_record);
-    }
-    static entity_t* make_trailer(void* memory)
-    {
-        if (!memory)
-            memory = mem_sys_alloc(sizeof(car_trailor_e));
-        return memory ? new (memory) car_trailor_e : nullptr;
-    }
-    static void free_trailer(entity_t* object, bool in_place)
-    {
-        object->~entity_t();
-        if (!in_place)
-            mem_sys_free(object);
     }
 };
 
