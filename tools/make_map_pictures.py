@@ -16,17 +16,23 @@ from make_pictures import ROOT, Picture, disc, panel, write  # noqa: E402
 
 def gps_arrow(size, colour, edge):
     """A slim arrow head pointing up, outlined in `edge`: twice as long as its back is wide on the map, so
-    that its tip is told from its back at a glance, which a triangle as wide as the picture is not."""
+    that its tip is told from its back at a glance, which a triangle as wide as the picture is not. Its
+    back is notched, as a route finder's arrow is: a plain slim triangle was read backwards by new
+    players, who took its broad back for the way it went."""
     picture = Picture(size, size)
     middle = (size - 1) / 2.0
     back_half = middle * 0.6
+    # The notch reaches a quarter of the way up the middle line from the back.
+    notch = (size - 1) * 0.25
     for y in range(size):
         half = y * back_half / (size - 1)
         for x in range(size):
             off = abs(x - middle)
-            if off <= half - 1.0 and y < size - 2:
+            # The notch's edges run from the middle line at its top to the back's corners.
+            notch_y = (size - 1) - notch * (1.0 - off / back_half) if off < back_half else size
+            if off <= half - 1.0 and y < size - 2 and y < notch_y - 1.0:
                 picture.set(x, y, colour)
-            elif off <= half + 0.5:
+            elif off <= half + 0.5 and y <= notch_y + 0.5:
                 picture.set(x, y, edge)
     return picture
 

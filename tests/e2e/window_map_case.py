@@ -56,16 +56,25 @@ def centre(points):
 
 
 def arrow_heading(picture):
-    """The way the arrow points on the screen (x right, y down), a unit vector: from the middle of its
-    pixels to its tip, the pixel farthest from that middle."""
+    """The way the arrow points on the screen (x right, y down), a unit vector: along the long axis of its
+    pixels, towards the end that holds fewer of them (an arrow head is narrow at its tip and broad at its
+    notched back, so its farthest pixel from the middle may be a corner of the back)."""
     points = pixels_in(picture, ARROW_COLOUR, ARROW_REACH, 10)
     if len(points) < 20:
         return None
-    middle = centre(points)
-    tip = max(points, key=lambda p: (p[0] - middle[0]) ** 2 + (p[1] - middle[1]) ** 2)
-    dx, dy = tip[0] - middle[0], tip[1] - middle[1]
-    length = math.hypot(dx, dy)
-    return (dx / length, dy / length) if length > 0 else None
+    mx, my = centre(points)
+    sxx = sum((x - mx) ** 2 for x, _ in points)
+    syy = sum((y - my) ** 2 for _, y in points)
+    sxy = sum((x - mx) * (y - my) for x, y in points)
+    angle = 0.5 * math.atan2(2.0 * sxy, sxx - syy)
+    axis = (math.cos(angle), math.sin(angle))
+    along = [(x - mx) * axis[0] + (y - my) * axis[1] for x, y in points]
+    half_way = (max(along) + min(along)) / 2.0
+    ahead = sum(1 for a in along if a > half_way)
+    behind = len(along) - ahead
+    if ahead == behind:
+        return None
+    return axis if ahead < behind else (-axis[0], -axis[1])
 
 
 def angle_between(a, b):
