@@ -255,8 +255,10 @@ std::string inp_script_line(const inp_event_t& event, const double time)
         return line + formatted("wheel %d", event.y);
     case inp_event_kind_t::joystick:
         line += "joystick " + quote_word(event.name);
-        for (const std::string& axis : event.axis_names)
-            line += " " + quote_word(axis);
+        for (const std::string& axis : event.axis_names) {
+            line += ' ';
+            line += quote_word(axis);
+        }
         return line;
     case inp_event_kind_t::frame_time:
         return line + formatted("frame_time %.17g", event.seconds);
