@@ -1,7 +1,6 @@
 #include "physics/bv_pack.h"
 
 #include <algorithm>
-#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -13,17 +12,6 @@
 #include "engine/mem.h"
 
 namespace {
-
-// True when no value of the bound is NaN and no minimum lies above its maximum: the vector and the scalar
-// tests then agree on every bound, and a segment walk need not look for empty bounds.
-bool ordered_bound(const cd_bounds_t& bounds)
-{
-    for (int axis = 0; axis < cd_bound_axes; ++axis)
-        if (std::isnan(bounds.minimum[axis]) || std::isnan(bounds.maximum[axis]) ||
-            bounds.minimum[axis] > bounds.maximum[axis])
-            return false;
-    return true;
-}
 
 // A walk reads a large mesh's copy at random over megabytes, where the address translations of small
 // pages cost as much as the reads: an array of a large page or more is moved onto fresh memory that asks
@@ -49,24 +37,6 @@ void cd_bvpack_t::clear()
     leaf_starts_.clear();
     leaves_.clear();
     root_ = nullptr;
-}
-
-int cd_bvpack_t::children_of(const cd_bvnode_t* node, const cd_bvnode_t* out[width])
-{
-    if (node->leaf()) {
-        out[0] = node;
-        return 1;
-    }
-    int count = 0;
-    for (const cd_bvnode_t* child : {node->first, node->second}) {
-        if (child->leaf()) {
-            out[count++] = child;
-        } else {
-            out[count++] = child->first;
-            out[count++] = child->second;
-        }
-    }
-    return count;
 }
 
 cd_bounds_t cd_bvpack_t::child_bounds(const node_t& node, int child)
@@ -109,7 +79,7 @@ bool cd_bvpack_t::build(const cd_bvnode_t* root)
     while (!pending.empty()) {
         const cd_bvnode_t* const node = pending.back();
         pending.pop_back();
-        if (!ordered_bound(node->bounds))
+        if (!node->bounds.ordered())
             return false;
         if (!node->leaf()) {
             pending.push_back(node->first);
@@ -133,7 +103,7 @@ bool cd_bvpack_t::build(const cd_bvnode_t* root)
             nodes_[slot / width].child[slot % width] = index;
         nodes_.emplace_back();
         const cd_bvnode_t* children[width];
-        const int count = children_of(source, children);
+        const int count = cd_bvnode_grandchildren(source, children);
         node_t& node = nodes_.back();
         node.count = static_cast<uint32_t>(count);
         for (int k = 0; k < width; ++k) {
@@ -283,7 +253,7 @@ void cd_bvpack_t::walk_segment(const cd_segment_slabs_t& slabs, std::vector<uint
     // Most rays move along every axis: their walk is made without asking each axis whether it is still.
     const auto test_for = [&origin, &inverse, &still](auto may_be_still) {
         return [&origin, &inverse, &still](const node_t& node) {
-            // No bound of the copy is empty (see ordered_bound), so the check the one-bound test makes for
+            // No bound of the copy is empty (see cd_bounds_t::ordered), so the check the one-bound test makes for
             // that would never fire here.
             __m128 outside = _mm_setzero_ps();
             __m128 enter = _mm_setzero_ps(), leave = _mm_set1_ps(1.0f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/check.h"
 #include "engine/log.h"
@@ -31,6 +32,24 @@ void set_empty_box(vec3_t& minimum, vec3_t& maximum)
 }
 
 }  // namespace
+
+int cd_bvnode_grandchildren(const cd_bvnode_t* node, const cd_bvnode_t* out[4])
+{
+    if (node->leaf()) {
+        out[0] = node;
+        return 1;
+    }
+    int count = 0;
+    for (const cd_bvnode_t* child : {node->first, node->second}) {
+        if (child->leaf()) {
+            out[count++] = child;
+        } else {
+            out[count++] = child->first;
+            out[count++] = child->second;
+        }
+    }
+    return count;
+}
 
 bool cd_bvtree_split_variance(float& value, int& axis, uint32_t count, const vec3_t&, const vec3_t&, void*,
                               cd_bvtree_t& tree)

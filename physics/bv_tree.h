@@ -63,6 +63,11 @@ constexpr size_t cd_bvnode_leaf_size(size_t count)
     return (bytes + alignof(cd_bvnode_t) - 1) / alignof(cd_bvnode_t) * alignof(cd_bvnode_t);
 }
 
+// Lists in `out` the nodes two levels under `node` in first-child order, a child that is a leaf standing
+// for itself, or `node` alone when it is a leaf; answers how many (1 to 4). The four-wide copies of a
+// tree hold these as one node's children.
+int cd_bvnode_grandchildren(const cd_bvnode_t* node, const cd_bvnode_t* out[4]);
+
 // One item handed to the builder: the id stored in the leaf, the centre used to split, and its box.
 struct cd_bvitem_t {
     uint32_t id;

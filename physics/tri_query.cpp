@@ -66,8 +66,10 @@ void cd_tri_query_t::start(cd_geo_t* geometry, const vec3_t& corner_a, const vec
     segment_vector_ = b - a;
     cd_bvnode_t* const root = geometry->get_tree_in_box(&handle_, a, b);
     tree_held_ = true;
-    if (root)
-        gather(root, geometry->get_pack(root));
+    if (!root)
+        return;
+    const cd_bvpack_t* const pack = geometry->get_pack(root);
+    gather(root, pack, pack ? nullptr : geometry->get_compact(root));
 }
 
 template <typename enters_t, typename keeps_t>
@@ -113,8 +115,10 @@ void cd_tri_query_t::set_bound()
     bound_ = cd_bounds_make_box(a, b, mode_ == mode_segment ? segment_box_margin(a, b) : 0.0f);
 }
 
-void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
+void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack, const cd_bvcompact_t* compact)
 {
+    if (compact && compact->root() != root)
+        compact = nullptr;
     if (pack && pack->root() != root)
         pack = nullptr;
     pack_ = pack;
@@ -131,6 +135,8 @@ void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
     if (mode_ != mode_segment) {
         if (pack)
             pack->walk_box(bound, pack_pending_, pack_leaves_);
+        else if (compact)
+            compact->walk(bound, overlaps, pack_pending_, leaves_);
         else
             walk(root, overlaps, overlaps);
         return;
@@ -145,10 +151,12 @@ void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
     // inner node the segment misses has no such leaf: the slab test may be left to the leaves, which find
     // the same ones. It is worth its cost on the way down only where the segment's box is wide enough to
     // overlap many bounds the segment misses.
-    if (runs_along_one_axis(segment_vector_))
-        walk(root, overlaps, crosses);
-    else
+    if (!runs_along_one_axis(segment_vector_))
         walk(root, crosses, crosses);
+    else if (compact)
+        compact->walk(bound, crosses, pack_pending_, leaves_);
+    else
+        walk(root, overlaps, crosses);
 }
 
 std::vector<const cd_bvnode_t*> cd_tri_query_t::leaves() const

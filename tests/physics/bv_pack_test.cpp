@@ -6,39 +6,14 @@
 #include <limits>
 #include <vector>
 
-#include "engine/mem.h"
 #include "engine_testing/engine_test.h"
+#include "soup_tree.h"
 #include "tree_walks.h"
 #include "triangle_soup.h"
 
 namespace {
 
 using bv_pack_test = engine_test_t;
-
-// A tree over a soup's triangles, freed with the fixture.
-struct soup_tree_t {
-    soup_tree_t(const triangle_soup_t& soup, float threshold, uint16_t leaf_size, cd_bvsplit_fn split)
-    {
-        cd_bvtree_t builder(512, 128);
-        builder.set_callbacks(nullptr, threshold, leaf_size, nullptr, nullptr, split);
-        for (uint32_t t = 0; t < soup.triangle_count(); ++t) {
-            cd_bvitem_t* const item = builder.add_item();
-            item->id = t;
-            const cd_bounds_t bounds = soup.bounds(t);
-            item->minimum = {bounds.minimum[0], bounds.minimum[1], bounds.minimum[2]};
-            item->maximum = {bounds.maximum[0], bounds.maximum[1], bounds.maximum[2]};
-            item->centre = (item->minimum + item->maximum) * 0.5f;
-        }
-        size_t size = 0;
-        root = builder.build(&size, &block);
-    }
-    ~soup_tree_t() { mem_sys_free(block); }
-    soup_tree_t(const soup_tree_t&) = delete;
-    soup_tree_t& operator=(const soup_tree_t&) = delete;
-
-    cd_bvnode_t* root = nullptr;
-    void* block = nullptr;
-};
 
 // The tree's nodes of the leaves a walk found; each must carry the ids its node holds.
 std::vector<const cd_bvnode_t*> found_nodes(const cd_bvpack_t& pack, const std::vector<uint32_t>& found)
