@@ -1,6 +1,9 @@
 #include "physics/bv_compact.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <new>
 #include <utility>
 
 namespace {
@@ -16,9 +19,8 @@ int16_t high_lane(int step) { return static_cast<int16_t>(high_bias - step); }
 
 void cd_bvcompact_t::clear()
 {
-    nodes_.clear();
+    lines_.clear();
     root_ = nullptr;
-    leaf_base_ = nullptr;
 }
 
 // Both roundings go through one product of the same two numbers, which never falls as the value rises:
@@ -70,12 +72,22 @@ void cd_bvcompact_t::set_lane(node_t& node, int k, const cd_bvnode_t* child) con
         node.rows[quarter / 2][(quarter % 2) * width + k] = by_quarter[quarter];
 }
 
-uint32_t cd_bvcompact_t::leaf_ref(const cd_bvnode_t* leaf) const
+bool cd_bvcompact_t::add_leaf(const cd_bvnode_t* leaf, uint32_t* ref)
 {
-    const uint64_t distance = static_cast<uint64_t>(reinterpret_cast<const char*>(leaf) - leaf_base_);
-    if (distance % alignof(cd_bvnode_t) || distance / alignof(cd_bvnode_t) >= leaf_mark)
-        return 0;
-    return leaf_mark | static_cast<uint32_t>(distance / alignof(cd_bvnode_t));
+    const size_t first = lines_.size();
+    const size_t bytes = offsetof(leaf_t, ids) + sizeof(uint32_t) * leaf->count();
+    const size_t count = (bytes + sizeof(line_t) - 1) / sizeof(line_t);
+    if (first + count >= leaf_mark)
+        return false;
+    lines_.resize(first + count);
+    leaf_t* const copy = new (&lines_[first]) leaf_t;
+    copy->bounds = leaf->bounds;
+    copy->node = leaf;
+    copy->count = leaf->count();
+    std::copy(leaf->ids(), leaf->ids() + leaf->count(),
+              reinterpret_cast<uint32_t*>(lines_[first].bytes + offsetof(leaf_t, ids)));
+    *ref = leaf_mark | static_cast<uint32_t>(first);
+    return true;
 }
 
 bool cd_bvcompact_t::build(const cd_bvnode_t* root)
@@ -84,48 +96,42 @@ bool cd_bvcompact_t::build(const cd_bvnode_t* root)
     if (!root)
         return false;
     // The walk skips every other level and rounds the rest, so a bound anywhere in the tree must be fit to
-    // copy; the leaves are named by their distance from the lowest.
+    // copy.
     std::vector<const cd_bvnode_t*> pending{root};
-    const char* lowest = nullptr;
     while (!pending.empty()) {
         const cd_bvnode_t* const node = pending.back();
         pending.pop_back();
         if (!node->bounds.ordered())
             return false;
-        if (node->leaf()) {
-            const char* const at = reinterpret_cast<const char*>(node);
-            if (!lowest || at < lowest)
-                lowest = at;
-        } else {
+        if (!node->leaf()) {
             pending.push_back(node->first);
             pending.push_back(node->second);
         }
     }
-    leaf_base_ = lowest;
     for (int axis = 0; axis < 3; ++axis) {
         origin_[axis] = root->bounds.minimum[axis];
         const float extent = root->bounds.maximum[axis] - origin_[axis];
         const float scale = extent > 0.0f ? static_cast<float>(grid_top) / extent : 0.0f;
         scale_[axis] = std::isfinite(scale) ? scale : 0.0f;
     }
-    // Nodes are laid out in the order a walk meets them, each node's first inner child right after it. Each
-    // entry is a tree node still to copy and the child slot (node index times width plus lane; none for the
-    // root) that will name its copy; a node for a leaf root holds that leaf as its one child.
+    // Lines are laid out in the order a walk meets them: each node, then its leaves, then its first inner
+    // child. Each entry is a tree node still to copy and the child slot (line times width plus lane; none
+    // for the root) that will name its copy; a node for a leaf root holds that leaf as its one child.
     std::vector<std::pair<const cd_bvnode_t*, uint64_t>> queue{{root, ~uint64_t{0}}};
     while (!queue.empty()) {
         const auto [source, slot] = queue.back();
         queue.pop_back();
-        if (nodes_.size() >= leaf_mark) {
+        if (lines_.size() >= leaf_mark) {
             clear();
             return false;
         }
-        const uint32_t index = static_cast<uint32_t>(nodes_.size());
+        const uint32_t index = static_cast<uint32_t>(lines_.size());
         if (slot != ~uint64_t{0})
-            nodes_[slot / width].child[slot % width] = index;
-        nodes_.emplace_back();
+            reinterpret_cast<node_t*>(&lines_[slot / width])->child[slot % width] = index;
+        lines_.emplace_back();
         const cd_bvnode_t* children[width];
         const int count = cd_bvnode_grandchildren(source, children);
-        node_t& node = nodes_.back();
+        node_t node;
         for (int k = 0; k < width; ++k) {
             if (k >= count) {
                 // An unused lane's minima lie above every threshold of theirs: it meets nothing.
@@ -135,14 +141,12 @@ bool cd_bvcompact_t::build(const cd_bvnode_t* root)
                 continue;
             }
             set_lane(node, k, children[k]);
-            if (children[k]->leaf()) {
-                node.child[k] = leaf_ref(children[k]);
-                if (!node.child[k]) {
-                    clear();
-                    return false;
-                }
+            if (children[k]->leaf() && !add_leaf(children[k], &node.child[k])) {
+                clear();
+                return false;
             }
         }
+        new (&lines_[index]) node_t(node);
         // The last inner child goes first onto the queue, so the first is copied next.
         for (int k = count - 1; k >= 0; --k)
             if (!children[k]->leaf())

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,42 +14,58 @@
 // the copy stands for an inner node of the tree and holds, in one cache line, the boxes of that node's
 // grandchildren (or of a child that is a leaf) on x, y and z in sixteen bits each, measured on a grid
 // over the root's box and rounded outward. A walk reads half as many nodes as one through the linked
-// nodes, each a single line, and the whole copy is a fraction of the tree's size, so that far more of
-// it stays in the caches.
+// nodes, each a single line. The leaves under a node follow it, each with its exact bound and its ids
+// in a line of its own (or more for a large leaf): a walk asks for a node's next line as it reads the
+// node, so that a wheel's ray waits for the node and the leaf under it at once instead of one by one.
 //
 // A walk finds exactly the leaves a walk of the linked nodes finds, in the same order: every leaf it
-// reaches is judged on its own exact bound in the tree, and a box that holds a bound meets every query
-// that bound meets, so the copy enters every node the linked walk enters (and perhaps a few more, whose
-// leaves its exact test turns away). This needs each inner node's bound to hold its children's, as the
-// builder and the refit make them. Whoever changes the tree's bounds or shape builds the copy again.
+// reaches is judged on its own exact bound (copied bit for bit), and a box that holds a bound meets
+// every query that bound meets, so the copy enters every node the linked walk enters (and perhaps a few
+// more, whose leaves its exact test turns away). This needs each inner node's bound to hold its
+// children's, as the builder and the refit make them. Whoever changes the tree's bounds or shape builds
+// the copy again.
 class cd_bvcompact_t {
 public:
     // Copies the tree under `root`. False, and an empty copy, for no tree, a bound that is not a number
-    // or empty (a minimum above its maximum), or a tree too large to name its nodes; the linked walk then
+    // or empty (a minimum above its maximum), or a tree too large to name its lines; the linked walk then
     // serves it.
     bool build(const cd_bvnode_t* root);
     void clear();
-    bool empty() const { return nodes_.empty(); }
+    bool empty() const { return lines_.empty(); }
     // The tree the copy was made of.
     const cd_bvnode_t* root() const { return root_; }
     // Bytes the copy holds.
-    size_t bytes() const { return nodes_.size() * sizeof(node_t); }
+    size_t bytes() const { return lines_.size() * sizeof(line_t); }
 
     // Appends to `out`, in first-child order, every leaf of the tree whose ancestors' bounds meet `box` and
-    // whose own bound `keeps` accepts; `keeps` must accept no bound that misses `box`. `pending` is the
-    // walk's stack, kept by the caller between walks.
+    // whose own bound `keeps` accepts, each as its place in the copy (see leaf_count and leaf_ids); `keeps`
+    // must accept no bound that misses `box`. `pending` is the walk's stack, kept by the caller between
+    // walks.
     template <typename keeps_t>
     void walk(const cd_bounds_t& box, const keeps_t& keeps, std::vector<uint32_t>& pending,
-              std::vector<const cd_bvnode_t*>& out) const;
+              std::vector<uint32_t>& out) const;
+
+    // A found leaf's item ids, as the tree's leaf holds them.
+    uint32_t leaf_count(uint32_t leaf) const { return leaf_at(leaf).count; }
+    const uint32_t* leaf_ids(uint32_t leaf) const
+    {
+        return reinterpret_cast<const uint32_t*>(lines_[leaf & ~leaf_mark].bytes + offsetof(leaf_t, ids));
+    }
+    // The tree's node of a found leaf.
+    const cd_bvnode_t* leaf_node(uint32_t leaf) const { return leaf_at(leaf).node; }
 
 private:
-    // Children per node, and the mark of a child that is a leaf (the rest is its place after leaf_base_,
-    // in units of a node's alignment).
+    // Children per node, and the mark of a child that is a leaf (the rest is its line).
     static constexpr int width = 4;
     static constexpr uint32_t leaf_mark = 0x80000000u;
 
     // The grid's steps run from 0 to grid_top; grid_top + 1 marks an unused lane, which meets no query.
     static constexpr int grid_top = 65534;
+
+    // The copy is a run of cache lines, each a node or the start of a leaf.
+    struct alignas(64) line_t {
+        unsigned char bytes[64];
+    };
 
     // Each row holds eight lanes of sixteen bits, each a value a query's threshold must reach: the four
     // children's minima less 32768 (x and y in the first row, z in the second), then 32767 less their
@@ -56,7 +73,16 @@ private:
     // above the query's threshold for that lane.
     struct alignas(64) node_t {
         int16_t rows[3][8];
-        uint32_t child[width];  // a node's index, or a leaf's place with leaf_mark
+        uint32_t child[width];  // a node's line, or a leaf's with leaf_mark
+    };
+
+    // A leaf: its exact bound, the tree's node and the ids, which run on into the lines after it (so they
+    // are reached through the line's bytes, not the array).
+    struct alignas(64) leaf_t {
+        cd_bounds_t bounds;
+        const cd_bvnode_t* node;
+        uint32_t count;
+        uint32_t ids[3];
     };
 
     // The query's thresholds, lane for lane with a node's rows.
@@ -73,17 +99,14 @@ private:
     static uint32_t apart_bits(const node_t& node, const thresholds_t& thresholds);
     // Fills lane `k` of `node` with `child`'s box.
     void set_lane(node_t& node, int k, const cd_bvnode_t* child) const;
-    // The reference naming a leaf, or 0 (not a leaf's) when it lies out of reach of leaf_base_.
-    uint32_t leaf_ref(const cd_bvnode_t* leaf) const;
-    const cd_bvnode_t* leaf_of(uint32_t ref) const
-    {
-        return reinterpret_cast<const cd_bvnode_t*>(leaf_base_ + uint64_t{ref & ~leaf_mark} * alignof(cd_bvnode_t));
-    }
+    // Appends a leaf's lines; false when the copy cannot name them.
+    bool add_leaf(const cd_bvnode_t* leaf, uint32_t* ref);
 
-    std::vector<node_t> nodes_;
+    const node_t& node_at(uint32_t line) const { return *reinterpret_cast<const node_t*>(&lines_[line]); }
+    const leaf_t& leaf_at(uint32_t ref) const { return *reinterpret_cast<const leaf_t*>(&lines_[ref & ~leaf_mark]); }
+
+    std::vector<line_t> lines_;
     const cd_bvnode_t* root_ = nullptr;
-    // The lowest leaf's address; every leaf is named by its distance from it.
-    const char* leaf_base_ = nullptr;
     // The grid: the root box's minima and the steps per unit on x, y and z (0 on an axis it is flat along).
     float origin_[3] = {};
     float scale_[3] = {};
@@ -115,9 +138,9 @@ inline uint32_t cd_bvcompact_t::apart_bits(const node_t& node, const thresholds_
 
 template <typename keeps_t>
 void cd_bvcompact_t::walk(const cd_bounds_t& box, const keeps_t& keeps, std::vector<uint32_t>& pending,
-                          std::vector<const cd_bvnode_t*>& out) const
+                          std::vector<uint32_t>& out) const
 {
-    if (nodes_.empty())
+    if (lines_.empty())
         return;
     const thresholds_t thresholds = thresholds_of(box);
     if (pending.size() < 64)
@@ -126,41 +149,39 @@ void cd_bvcompact_t::walk(const cd_bounds_t& box, const keeps_t& keeps, std::vec
     // Kept apart from the vector, whose size the walk's stores could otherwise oblige it to read again.
     size_t capacity = pending.size();
     size_t top = 0;
-    const node_t* const nodes = nodes_.data();
-    const size_t count = nodes_.size();
+    const line_t* const lines = lines_.data();
+    const size_t count = lines_.size();
     // The child the walk takes next is kept in hand rather than pushed and popped at once: a ray's walk
     // is mostly a chain down the tree, each node's read waiting on the one above it.
     uint32_t ref = 0;
     for (;;) {
         if (ref & leaf_mark) {
-            const cd_bvnode_t* const leaf = leaf_of(ref);
-            if (keeps(leaf->bounds))
-                out.push_back(leaf);
+            if (keeps(leaf_at(ref).bounds))
+                out.push_back(ref);
         } else {
             if (top + width > capacity) {
                 pending.resize(capacity * 2);
                 stack = pending.data();
                 capacity = pending.size();
             }
-            const node_t& node = nodes[ref];
-            // The node after this one is its first inner child, which the walk most often enters next.
+            // The line after a node holds its first leaf or its first inner child, one of which the walk
+            // most often reads next: asked for now, it comes in while the node itself is awaited.
             if (ref + 1 < count)
-                __builtin_prefetch(&nodes[ref + 1]);
+                __builtin_prefetch(&lines[ref + 1]);
+            const node_t& node = node_at(ref);
             uint32_t meets = ~apart_bits(node, thresholds) & 0x55u;
             if (meets) {
                 const uint32_t first = node.child[__builtin_ctz(meets) / 2];
                 meets &= meets - 1u;
                 // Every other child met waits on the stack, the last pushed first so that the first comes
-                // off first; what it leads to is asked for now, so that its read overlaps the walk (a leaf's
-                // bound and ids may straddle two lines).
+                // off first; its line and the next are asked for now, so that their reads overlap the walk.
                 while (meets) {
                     const int bit = 31 - __builtin_clz(meets);
                     meets &= ~(1u << bit);
                     const uint32_t child = node.child[bit / 2];
-                    const char* const line = child & leaf_mark ? reinterpret_cast<const char*>(leaf_of(child))
-                                                               : reinterpret_cast<const char*>(&nodes[child]);
+                    const line_t* const line = &lines[child & ~leaf_mark];
                     __builtin_prefetch(line);
-                    __builtin_prefetch(line + 63);
+                    __builtin_prefetch(line + 1);
                     stack[top++] = child;
                 }
                 ref = first;

@@ -51,6 +51,8 @@ private:
     // Collects the leaves whose bounds meet the query's box (in mode 4: whose bounds the segment crosses),
     // through a copy of the tree when the geometry keeps one.
     void gather(const cd_bvnode_t* root, const cd_bvpack_t* pack, const cd_bvcompact_t* compact);
+    // Walks a geometry's small copy of its tree, entering by the query's box and keeping by `keeps`.
+    template <typename keeps_t> void walk_compact(const cd_bvcompact_t* compact, const keeps_t& keeps);
     // Sets the query's box from its corners; a segment's is widened past the rounding of its slab test, so
     // that it holds every bound that test passes.
     void set_bound();
@@ -70,9 +72,11 @@ private:
     uint16_t mode_ = mode_idle;
     bool tree_held_ = false;
     uint32_t handle_ = 0;
-    // The leaves found: the tree's nodes, or their places in the geometry's copy when it was walked.
+    // The leaves found: the tree's nodes, or their places in the geometry's copy (pack_ or compact_) when
+    // one was walked.
     std::vector<const cd_bvnode_t*> leaves_;
     const cd_bvpack_t* pack_ = nullptr;
+    const cd_bvcompact_t* compact_ = nullptr;
     std::vector<uint32_t> pack_leaves_;
     // Children waiting while the walk descends; kept between queries so a walk seldom allocates.
     std::vector<const cd_bvnode_t*> pending_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_testing/engine_test.h"
+#include "copy_leaves.h"
 #include "grid_mesh.h"
 #include "physics/cd_segment_slabs.h"
 #include "soup_tree.h"
@@ -37,13 +38,14 @@ size_t expect_same_leaves(const cd_bvcompact_t& compact, const cd_bvnode_t* root
     const auto overlaps = [&box](const cd_bounds_t& bounds) { return bounds.overlaps(box); };
     const cd_segment_slabs_t slabs(a, b - a);
     const auto crosses = [&](const cd_bounds_t& bounds) { return overlaps(bounds) && slabs.crosses(bounds); };
-    std::vector<const cd_bvnode_t*> walked;
+    std::vector<uint32_t> walked;
     compact.walk(box, overlaps, pending, walked);
     const std::vector<const cd_bvnode_t*> expected = linked_leaves(root, box, overlaps);
-    EXPECT_EQ(walked, expected) << "box from " << a.x << ", " << a.y << ", " << a.z;
+    EXPECT_EQ(found_nodes(compact, walked), expected) << "box from " << a.x << ", " << a.y << ", " << a.z;
     walked.clear();
     compact.walk(box, crosses, pending, walked);
-    EXPECT_EQ(walked, linked_leaves(root, box, crosses)) << "segment from " << a.x << ", " << a.y << ", " << a.z;
+    EXPECT_EQ(found_nodes(compact, walked), linked_leaves(root, box, crosses))
+        << "segment from " << a.x << ", " << a.y << ", " << a.z;
     return expected.size();
 }
 

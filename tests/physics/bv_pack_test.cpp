@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine_testing/engine_test.h"
+#include "copy_leaves.h"
 #include "soup_tree.h"
 #include "tree_walks.h"
 #include "triangle_soup.h"
@@ -14,19 +15,6 @@
 namespace {
 
 using bv_pack_test = engine_test_t;
-
-// The tree's nodes of the leaves a walk found; each must carry the ids its node holds.
-std::vector<const cd_bvnode_t*> found_nodes(const cd_bvpack_t& pack, const std::vector<uint32_t>& found)
-{
-    std::vector<const cd_bvnode_t*> nodes;
-    for (const uint32_t leaf : found) {
-        const cd_bvnode_t* const node = pack.leaf_node(leaf);
-        const std::vector<uint32_t> kept(pack.leaf_ids(leaf), pack.leaf_ids(leaf) + pack.leaf_count(leaf));
-        EXPECT_EQ(kept, std::vector<uint32_t>(node->ids(), node->ids() + node->count()));
-        nodes.push_back(node);
-    }
-    return nodes;
-}
 
 TEST_F(bv_pack_test, walks_find_exactly_the_linked_walks_leaves_in_their_order)
 {
