@@ -32,7 +32,8 @@ int cd_bvcompact_t::grid_floor(int axis, float value) const
         return 0;
     if (!(steps < static_cast<float>(grid_top)))
         return grid_top;
-    return static_cast<int>(std::floor(steps));
+    // Within the grid a positive value's truncation is its floor.
+    return static_cast<int>(steps);
 }
 
 int cd_bvcompact_t::grid_ceil(int axis, float value) const
@@ -42,34 +43,32 @@ int cd_bvcompact_t::grid_ceil(int axis, float value) const
         return grid_top;
     if (!(steps > 0.0f))
         return 0;
-    return static_cast<int>(std::ceil(steps));
+    const int below = static_cast<int>(steps);
+    return below + (static_cast<float>(below) < steps);
 }
 
 cd_bvcompact_t::thresholds_t cd_bvcompact_t::thresholds_of(const cd_bounds_t& box) const
 {
     // A query whose corners are not numbers rounds to the whole grid, as the linked walk's comparisons
     // with them let every bound through.
-    const int16_t low[3] = {low_lane(grid_ceil(0, box.maximum[0])), low_lane(grid_ceil(1, box.maximum[1])),
-                            low_lane(grid_ceil(2, box.maximum[2]))};
-    const int16_t high[3] = {high_lane(grid_floor(0, box.minimum[0])), high_lane(grid_floor(1, box.minimum[1])),
-                             high_lane(grid_floor(2, box.minimum[2]))};
-    const int16_t by_quarter[6] = {low[0], low[1], low[2], high[0], high[1], high[2]};
+    const int16_t by_row[row_count] = {
+        low_lane(grid_ceil(0, box.maximum[0])),   low_lane(grid_ceil(1, box.maximum[1])),
+        low_lane(grid_ceil(2, box.maximum[2])),   high_lane(grid_floor(0, box.minimum[0])),
+        high_lane(grid_floor(1, box.minimum[1])), high_lane(grid_floor(2, box.minimum[2]))};
     thresholds_t thresholds;
-    for (int quarter = 0; quarter < 6; ++quarter)
-        for (int k = 0; k < width; ++k)
-            thresholds.rows[quarter / 2][(quarter % 2) * width + k] = by_quarter[quarter];
+    std::copy(by_row, by_row + row_count, thresholds.rows);
     return thresholds;
 }
 
 void cd_bvcompact_t::set_lane(node_t& node, int k, const cd_bvnode_t* child) const
 {
     const cd_bounds_t& bounds = child->bounds;
-    const int16_t by_quarter[6] = {
+    const int16_t by_row[row_count] = {
         low_lane(grid_floor(0, bounds.minimum[0])), low_lane(grid_floor(1, bounds.minimum[1])),
         low_lane(grid_floor(2, bounds.minimum[2])), high_lane(grid_ceil(0, bounds.maximum[0])),
         high_lane(grid_ceil(1, bounds.maximum[1])), high_lane(grid_ceil(2, bounds.maximum[2]))};
-    for (int quarter = 0; quarter < 6; ++quarter)
-        node.rows[quarter / 2][(quarter % 2) * width + k] = by_quarter[quarter];
+    for (int row = 0; row < row_count; ++row)
+        node.rows[row][k] = by_row[row];
 }
 
 bool cd_bvcompact_t::add_leaf(const cd_bvnode_t* leaf, uint32_t* ref)
@@ -95,19 +94,9 @@ bool cd_bvcompact_t::build(const cd_bvnode_t* root)
     clear();
     if (!root)
         return false;
-    // The walk skips every other level and rounds the rest, so a bound anywhere in the tree must be fit to
-    // copy.
-    std::vector<const cd_bvnode_t*> pending{root};
-    while (!pending.empty()) {
-        const cd_bvnode_t* const node = pending.back();
-        pending.pop_back();
-        if (!node->bounds.ordered())
-            return false;
-        if (!node->leaf()) {
-            pending.push_back(node->first);
-            pending.push_back(node->second);
-        }
-    }
+    // The walk skips levels and rounds the rest, so a bound anywhere in the tree must be fit to copy.
+    if (!cd_bvnode_ordered_tree(root))
+        return false;
     for (int axis = 0; axis < 3; ++axis) {
         origin_[axis] = root->bounds.minimum[axis];
         const float extent = root->bounds.maximum[axis] - origin_[axis];
@@ -115,42 +104,34 @@ bool cd_bvcompact_t::build(const cd_bvnode_t* root)
         scale_[axis] = std::isfinite(scale) ? scale : 0.0f;
     }
     // Lines are laid out in the order a walk meets them: each node, then its leaves, then its first inner
-    // child. Each entry is a tree node still to copy and the child slot (line times width plus lane; none
-    // for the root) that will name its copy; a node for a leaf root holds that leaf as its one child.
-    std::vector<std::pair<const cd_bvnode_t*, uint64_t>> queue{{root, ~uint64_t{0}}};
-    while (!queue.empty()) {
-        const auto [source, slot] = queue.back();
-        queue.pop_back();
-        if (lines_.size() >= leaf_mark) {
-            clear();
+    // child.
+    const auto place = [this](const cd_bvnode_t* const* children, int count, uint32_t* index) {
+        if (lines_.size() + node_lines >= leaf_mark)
             return false;
-        }
-        const uint32_t index = static_cast<uint32_t>(lines_.size());
-        if (slot != ~uint64_t{0})
-            reinterpret_cast<node_t*>(&lines_[slot / width])->child[slot % width] = index;
-        lines_.emplace_back();
-        const cd_bvnode_t* children[width];
-        const int count = cd_bvnode_grandchildren(source, children);
+        *index = static_cast<uint32_t>(lines_.size());
+        lines_.resize(lines_.size() + node_lines);
         node_t node;
         for (int k = 0; k < width; ++k) {
             if (k >= count) {
                 // An unused lane's minima lie above every threshold of theirs: it meets nothing.
-                for (int quarter = 0; quarter < 6; ++quarter)
-                    node.rows[quarter / 2][(quarter % 2) * width + k] = low_lane(grid_top + 1);
+                for (int row = 0; row < row_count; ++row)
+                    node.rows[row][k] = low_lane(grid_top + 1);
                 node.child[k] = 0;
                 continue;
             }
             set_lane(node, k, children[k]);
-            if (children[k]->leaf() && !add_leaf(children[k], &node.child[k])) {
-                clear();
+            if (children[k]->leaf() && !add_leaf(children[k], &node.child[k]))
                 return false;
-            }
         }
-        new (&lines_[index]) node_t(node);
-        // The last inner child goes first onto the queue, so the first is copied next.
-        for (int k = count - 1; k >= 0; --k)
-            if (!children[k]->leaf())
-                queue.emplace_back(children[k], uint64_t{index} * width + static_cast<uint64_t>(k));
+        new (&lines_[*index]) node_t(node);
+        return true;
+    };
+    const auto link = [this](uint64_t slot, uint32_t index) {
+        reinterpret_cast<node_t*>(&lines_[slot / width])->child[slot % width] = index;
+    };
+    if (!cd_bvnode_copy_wide(root, levels, place, link)) {
+        clear();
+        return false;
     }
     root_ = root;
     return true;

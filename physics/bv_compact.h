@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,13 +11,13 @@
 #include "physics/bv_tree.h"
 #include "physics/cd_bounds.h"
 
-// A small four-wide copy of a finished binary tree for walks that enter nodes by a box: every node of
-// the copy stands for an inner node of the tree and holds, in one cache line, the boxes of that node's
-// grandchildren (or of a child that is a leaf) on x, y and z in sixteen bits each, measured on a grid
-// over the root's box and rounded outward. A walk reads half as many nodes as one through the linked
-// nodes, each a single line. The leaves under a node follow it, each with its exact bound and its ids
-// in a line of its own (or more for a large leaf): a walk asks for a node's next line as it reads the
-// node, so that a wheel's ray waits for the node and the leaf under it at once instead of one by one.
+// A small eight-wide copy of a finished binary tree for walks that enter nodes by a box: every node of
+// the copy stands for an inner node of the tree and holds, in two cache lines, the boxes of the nodes
+// three levels under it (or of a leaf met sooner) on x, y and z in sixteen bits each, measured on a grid
+// over the root's box and rounded outward. A walk reads a third as many nodes as one through the linked
+// nodes, each two neighbouring lines asked for together. The leaves under a node follow it, each with its exact bound
+// and its ids in a line of its own (or more for a large leaf): a walk asks for a node's next line as it reads the node,
+// so that a wheel's ray waits for the node and the leaf under it at once instead of one by one.
 //
 // A walk finds exactly the leaves a walk of the linked nodes finds, in the same order: every leaf it
 // reaches is judged on its own exact bound (copied bit for bit), and a box that holds a bound meets
@@ -55,8 +56,11 @@ public:
     const cd_bvnode_t* leaf_node(uint32_t leaf) const { return leaf_at(leaf).node; }
 
 private:
-    // Children per node, and the mark of a child that is a leaf (the rest is its line).
-    static constexpr int width = 4;
+    // Levels of the tree a node spans, children per node, lines per node, and the mark of a child that is
+    // a leaf (the rest is its line).
+    static constexpr int levels = 3;
+    static constexpr int width = 1 << levels;
+    static constexpr uint32_t node_lines = 2;
     static constexpr uint32_t leaf_mark = 0x80000000u;
 
     // The grid's steps run from 0 to grid_top; grid_top + 1 marks an unused lane, which meets no query.
@@ -67,14 +71,15 @@ private:
         unsigned char bytes[64];
     };
 
-    // Each row holds eight lanes of sixteen bits, each a value a query's threshold must reach: the four
-    // children's minima less 32768 (x and y in the first row, z in the second), then 32767 less their
-    // maxima (x in the second row, y and z in the third). A child meets a query when no lane of it lies
-    // above the query's threshold for that lane.
+    // Each row holds a lane of sixteen bits for each child: the children's minima on x, y and z less
+    // 32768, then 32767 less their maxima on x, y and z. A child meets a query when no lane of it lies
+    // above the query's threshold for its row.
+    static constexpr int row_count = 6;
     struct alignas(64) node_t {
-        int16_t rows[3][8];
-        uint32_t child[width];  // a node's line, or a leaf's with leaf_mark
+        int16_t rows[row_count][width];
+        uint32_t child[width];  // a node's first line, or a leaf's with leaf_mark
     };
+    static_assert(sizeof(node_t) == node_lines * sizeof(line_t));
 
     // A leaf: its exact bound, the tree's node and the ids, which run on into the lines after it (so they
     // are reached through the line's bytes, not the array).
@@ -85,9 +90,9 @@ private:
         uint32_t ids[3];
     };
 
-    // The query's thresholds, lane for lane with a node's rows.
+    // The query's thresholds, one a row.
     struct thresholds_t {
-        int16_t rows[3][8];
+        int16_t rows[row_count];
     };
 
     // Grid steps of a value on one axis, rounded down or up, within 0 to grid_top.
@@ -115,21 +120,18 @@ private:
 inline uint32_t cd_bvcompact_t::apart_bits(const node_t& node, const thresholds_t& thresholds)
 {
 #if defined(__SSE2__)
+    static_assert(width == 8, "one register holds a row");
     __m128i apart = _mm_setzero_si128();
-    for (int row = 0; row < 3; ++row)
-        apart = _mm_or_si128(apart,
-                             _mm_cmpgt_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(node.rows[row])),
-                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds.rows[row]))));
-    // A child's six lanes lie at k and k + 4 of the rows: folding the upper half onto the lower gathers them.
-    apart = _mm_or_si128(apart, _mm_srli_si128(apart, 8));
-    return static_cast<uint32_t>(_mm_movemask_epi8(apart)) & 0xFFu;
+    for (int row = 0; row < row_count; ++row)
+        apart = _mm_or_si128(apart, _mm_cmpgt_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(node.rows[row])),
+                                                    _mm_set1_epi16(thresholds.rows[row])));
+    return static_cast<uint32_t>(_mm_movemask_epi8(apart));
 #else
     uint32_t bits = 0;
     for (int k = 0; k < width; ++k) {
         bool apart = false;
-        for (int row = 0; row < 3; ++row)
-            for (int half = 0; half < 2; ++half)
-                apart |= node.rows[row][half * width + k] > thresholds.rows[row][half * width + k];
+        for (int row = 0; row < row_count; ++row)
+            apart |= node.rows[row][k] > thresholds.rows[row];
         bits |= static_cast<uint32_t>(apart) << (2 * k);
     }
     return bits;
@@ -164,17 +166,19 @@ void cd_bvcompact_t::walk(const cd_bounds_t& box, const keeps_t& keeps, std::vec
                 stack = pending.data();
                 capacity = pending.size();
             }
-            // The line after a node holds its first leaf or its first inner child, one of which the walk
-            // most often reads next: asked for now, it comes in while the node itself is awaited.
-            if (ref + 1 < count)
-                __builtin_prefetch(&lines[ref + 1]);
+            // A node's second line, and the lines after it, which hold its leaves (one line each, mostly) or
+            // its first inner child, one of which the walk most often reads next: asked for now, they come
+            // in while the node's first line is awaited, instead of each after it.
+            const size_t ahead_end = std::min(count, size_t{ref} + node_lines + width);
+            for (size_t line = ref + 1; line < ahead_end; ++line)
+                __builtin_prefetch(&lines[line]);
             const node_t& node = node_at(ref);
-            uint32_t meets = ~apart_bits(node, thresholds) & 0x55u;
+            uint32_t meets = ~apart_bits(node, thresholds) & 0x5555u;
             if (meets) {
                 const uint32_t first = node.child[__builtin_ctz(meets) / 2];
                 meets &= meets - 1u;
                 // Every other child met waits on the stack, the last pushed first so that the first comes
-                // off first; its line and the next are asked for now, so that their reads overlap the walk.
+                // off first; its lines are asked for now, so that their reads overlap the walk.
                 while (meets) {
                     const int bit = 31 - __builtin_clz(meets);
                     meets &= ~(1u << bit);
@@ -182,6 +186,7 @@ void cd_bvcompact_t::walk(const cd_bounds_t& box, const keeps_t& keeps, std::vec
                     const line_t* const line = &lines[child & ~leaf_mark];
                     __builtin_prefetch(line);
                     __builtin_prefetch(line + 1);
+                    __builtin_prefetch(line + 2);
                     stack[top++] = child;
                 }
                 ref = first;

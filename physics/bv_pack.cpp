@@ -74,37 +74,14 @@ bool cd_bvpack_t::build(const cd_bvnode_t* root)
     clear();
     if (!root)
         return false;
-    // The walk skips every other level, so a bound anywhere in the tree must be fit to copy.
-    std::vector<const cd_bvnode_t*> pending{root};
-    while (!pending.empty()) {
-        const cd_bvnode_t* const node = pending.back();
-        pending.pop_back();
-        if (!node->bounds.ordered())
+    // The walk skips every other level, so a bound anywhere in the tree must be fit to copy. Nodes are laid
+    // out in the order a walk meets them, each node's first inner child right after it and its leaves' ids
+    // after those of the leaves met before: a walk then mostly reads forward.
+    const auto place = [this](const cd_bvnode_t* const* children, int count, uint32_t* index) {
+        if (nodes_.size() >= leaf_mark)
             return false;
-        if (!node->leaf()) {
-            pending.push_back(node->first);
-            pending.push_back(node->second);
-        }
-    }
-    // Nodes are laid out in the order a walk meets them, each node's first inner child right after it and
-    // its leaves' ids after those of the leaves met before: a walk then mostly reads forward. Each entry
-    // is a tree node still to copy and the child slot (node index times width plus lane; none for the
-    // root) that will name its copy; a node for a leaf root holds that leaf as its one child.
-    std::vector<std::pair<const cd_bvnode_t*, uint64_t>> queue{{root, ~uint64_t{0}}};
-    while (!queue.empty()) {
-        const auto [source, slot] = queue.back();
-        queue.pop_back();
-        if (nodes_.size() >= leaf_mark) {
-            clear();
-            return false;
-        }
-        const uint32_t index = static_cast<uint32_t>(nodes_.size());
-        if (slot != ~uint64_t{0})
-            nodes_[slot / width].child[slot % width] = index;
-        nodes_.emplace_back();
-        const cd_bvnode_t* children[width];
-        const int count = cd_bvnode_grandchildren(source, children);
-        node_t& node = nodes_.back();
+        *index = static_cast<uint32_t>(nodes_.size());
+        node_t& node = nodes_.emplace_back();
         node.count = static_cast<uint32_t>(count);
         for (int k = 0; k < width; ++k) {
             // Unused lanes copy the first child; the walk masks them out.
@@ -113,15 +90,15 @@ bool cd_bvpack_t::build(const cd_bvnode_t* root)
                 node.low[axis][k] = child->bounds.minimum[axis];
                 node.high[axis][k] = child->bounds.maximum[axis];
             }
-            if (k < count && child->leaf() && !add_leaf(child, &node.child[k])) {
-                clear();
+            if (k < count && child->leaf() && !add_leaf(child, &node.child[k]))
                 return false;
-            }
         }
-        // The last inner child goes first onto the queue, so the first is copied next.
-        for (int k = count - 1; k >= 0; --k)
-            if (!children[k]->leaf())
-                queue.emplace_back(children[k], uint64_t{index} * width + static_cast<uint64_t>(k));
+        return true;
+    };
+    const auto link = [this](uint64_t slot, uint32_t index) { nodes_[slot / width].child[slot % width] = index; };
+    if (!cd_bvnode_ordered_tree(root) || !cd_bvnode_copy_wide(root, 2, place, link)) {
+        clear();
+        return false;
     }
     settle_on_large_pages(nodes_);
     settle_on_large_pages(ids_);

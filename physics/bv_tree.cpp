@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 
 #include "engine/check.h"
 #include "engine/log.h"
@@ -33,22 +32,30 @@ void set_empty_box(vec3_t& minimum, vec3_t& maximum)
 
 }  // namespace
 
-int cd_bvnode_grandchildren(const cd_bvnode_t* node, const cd_bvnode_t* out[4])
+int cd_bvnode_descendants(const cd_bvnode_t* node, int levels, const cd_bvnode_t** out)
 {
-    if (node->leaf()) {
+    if (node->leaf() || levels == 0) {
         out[0] = node;
         return 1;
     }
-    int count = 0;
-    for (const cd_bvnode_t* child : {node->first, node->second}) {
-        if (child->leaf()) {
-            out[count++] = child;
-        } else {
-            out[count++] = child->first;
-            out[count++] = child->second;
+    const int count = cd_bvnode_descendants(node->first, levels - 1, out);
+    return count + cd_bvnode_descendants(node->second, levels - 1, out + count);
+}
+
+bool cd_bvnode_ordered_tree(const cd_bvnode_t* root)
+{
+    std::vector<const cd_bvnode_t*> pending{root};
+    while (!pending.empty()) {
+        const cd_bvnode_t* const node = pending.back();
+        pending.pop_back();
+        if (!node->bounds.ordered())
+            return false;
+        if (!node->leaf()) {
+            pending.push_back(node->first);
+            pending.push_back(node->second);
         }
     }
-    return count;
+    return true;
 }
 
 bool cd_bvtree_split_variance(float& value, int& axis, uint32_t count, const vec3_t&, const vec3_t&, void*,

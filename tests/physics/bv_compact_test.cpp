@@ -51,24 +51,9 @@ size_t expect_same_leaves(const cd_bvcompact_t& compact, const cd_bvnode_t* root
 
 TEST_F(bv_compact_test, walks_find_exactly_the_linked_walks_leaves_in_their_order)
 {
-    const triangle_soup_t soup(400, 3000.0f, 17);
-    const triangle_soup_t row_soup(300, 6000.0f, 4);
-    struct tree_case_t {
-        const triangle_soup_t* soup;
-        float extent;
-        float threshold;
-        uint16_t leaf_size;
-        cd_bvsplit_fn split;
-    };
-    // Leaves of one item and of several, groups kept whole by the threshold, and a tree as deep as it is
-    // wide (past the walk's first stack).
-    const tree_case_t cases[] = {{&soup, 3000.0f, 0.0f, 1, nullptr},
-                                 {&soup, 3000.0f, 0.0f, 2, nullptr},
-                                 {&soup, 3000.0f, 400.0f, 5, nullptr},
-                                 {&row_soup, 6000.0f, 0.0f, 1, peel_lowest}};
     triangle_soup_t probes(1, 1.0f, 23);
     std::vector<uint32_t> pending;
-    for (const tree_case_t& c : cases) {
+    for (const soup_tree_case_t& c : soup_tree_cases()) {
         SCOPED_TRACE(::testing::Message() << "leaf size " << c.leaf_size << " threshold " << c.threshold);
         soup_tree_t tree(*c.soup, c.threshold, c.leaf_size, c.split);
         cd_bvcompact_t compact;
