@@ -71,11 +71,16 @@ void cd_bvcompact_t::set_lane(node_t& node, int k, const cd_bvnode_t* child) con
         node.rows[row][k] = by_row[row];
 }
 
+size_t cd_bvcompact_t::leaf_lines(const cd_bvnode_t* leaf)
+{
+    const size_t bytes = offsetof(leaf_t, ids) + sizeof(uint32_t) * leaf->count();
+    return (bytes + sizeof(line_t) - 1) / sizeof(line_t);
+}
+
 bool cd_bvcompact_t::add_leaf(const cd_bvnode_t* leaf, uint32_t* ref)
 {
     const size_t first = lines_.size();
-    const size_t bytes = offsetof(leaf_t, ids) + sizeof(uint32_t) * leaf->count();
-    const size_t count = (bytes + sizeof(line_t) - 1) / sizeof(line_t);
+    const size_t count = leaf_lines(leaf);
     if (first + count >= leaf_mark)
         return false;
     lines_.resize(first + count);
@@ -103,6 +108,17 @@ bool cd_bvcompact_t::build(const cd_bvnode_t* root)
         const float scale = extent > 0.0f ? static_cast<float>(grid_top) / extent : 0.0f;
         scale_[axis] = std::isfinite(scale) ? scale : 0.0f;
     }
+    // The lines are counted first, so that the copy takes its room once rather than growing into twice it.
+    size_t total = 0;
+    const auto count_lines = [&total](const cd_bvnode_t* const* children, int count, uint32_t* index) {
+        *index = 0;
+        total += node_lines;
+        for (int k = 0; k < count; ++k)
+            total += children[k]->leaf() ? leaf_lines(children[k]) : 0;
+        return true;
+    };
+    cd_bvnode_copy_wide(root, levels, count_lines, [](uint64_t, uint32_t) {});
+    lines_.reserve(total);
     // Lines are laid out in the order a walk meets them: each node, then its leaves, then its first inner
     // child.
     const auto place = [this](const cd_bvnode_t* const* children, int count, uint32_t* index) {

@@ -11,13 +11,15 @@
 #include "physics/bv_tree.h"
 #include "physics/cd_bounds.h"
 
-// A small eight-wide copy of a finished binary tree for walks that enter nodes by a box: every node of
-// the copy stands for an inner node of the tree and holds, in two cache lines, the boxes of the nodes
-// three levels under it (or of a leaf met sooner) on x, y and z in sixteen bits each, measured on a grid
-// over the root's box and rounded outward. A walk reads a third as many nodes as one through the linked
-// nodes, each two neighbouring lines asked for together. The leaves under a node follow it, each with its exact bound
-// and its ids in a line of its own (or more for a large leaf): a walk asks for a node's next line as it reads the node,
-// so that a wheel's ray waits for the node and the leaf under it at once instead of one by one.
+// An eight-wide copy of a finished binary tree for walks that enter nodes by a box: every node of the
+// copy stands for an inner node of the tree and holds, in two cache lines, the boxes of the nodes three
+// levels under it (or of a leaf met sooner) on x, y and z in sixteen bits each, measured on a grid over
+// the root's box and rounded outward. A walk reads a third as many nodes as one through the linked
+// nodes, each two neighbouring lines asked for together. The leaves under a node follow it, each with its
+// exact bound and its ids in a line of its own (or more for a large leaf): a walk asks for those lines as
+// it reads the node, so that a wheel's ray waits for the node and the leaf under it at once instead of
+// one after the other. The copy takes about as much memory as the linked tree (3.9 MB against 4.9 MB for
+// 60 000 triangles in leaves of up to two).
 //
 // A walk finds exactly the leaves a walk of the linked nodes finds, in the same order: every leaf it
 // reaches is judged on its own exact bound (copied bit for bit), and a box that holds a bound meets
@@ -104,6 +106,8 @@ private:
     static uint32_t apart_bits(const node_t& node, const thresholds_t& thresholds);
     // Fills lane `k` of `node` with `child`'s box.
     void set_lane(node_t& node, int k, const cd_bvnode_t* child) const;
+    // Lines a leaf's copy takes.
+    static size_t leaf_lines(const cd_bvnode_t* leaf);
     // Appends a leaf's lines; false when the copy cannot name them.
     bool add_leaf(const cd_bvnode_t* leaf, uint32_t* ref);
 

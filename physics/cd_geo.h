@@ -46,7 +46,7 @@ public:
     // A compact copy of the tree under `root` (as get_tree_in_box or get_tree gave it) kept for walks, or
     // null; by default none.
     virtual const cd_bvpack_t* get_pack(const cd_bvnode_t* root);
-    // A small copy of the tree under `root` kept for the walks that enter nodes by a box (see
+    // A compact copy of the tree under `root` kept for the walks that enter nodes by a box (see
     // cd_bvcompact_t), or null; by default none. Asked only where get_pack gives none.
     virtual const cd_bvcompact_t* get_compact(const cd_bvnode_t* root);
     // Gives back a tree obtained from get_tree_in_box or get_tree.

@@ -51,7 +51,7 @@ private:
     // Collects the leaves whose bounds meet the query's box (in mode 4: whose bounds the segment crosses),
     // through a copy of the tree when the geometry keeps one.
     void gather(const cd_bvnode_t* root, const cd_bvpack_t* pack, const cd_bvcompact_t* compact);
-    // Walks a geometry's small copy of its tree, entering by the query's box and keeping by `keeps`.
+    // Walks a geometry's compact copy of its tree, entering by the query's box and keeping by `keeps`.
     template <typename keeps_t> void walk_compact(const cd_bvcompact_t* compact, const keeps_t& keeps);
     // Sets the query's box from its corners; a segment's is widened past the rounding of its slab test, so
     // that it holds every bound that test passes.

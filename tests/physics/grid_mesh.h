@@ -79,7 +79,7 @@ public:
     int32_t ground_kind = -1;
     // Whether the triangles' planes look down, as a road's faces do, rather than up.
     bool faces_down = false;
-    // Whether queries are offered the small copy of the tree to walk.
+    // Whether queries are offered the compact copy of the tree to walk.
     bool offers_compact = false;
 
 private:

@@ -102,7 +102,7 @@ TEST_F(tri_query_test, walks_list_leaves_in_first_child_order)
         root, [&](const cd_bounds_t& bounds) { return bounds.overlaps(box); }, expected);
     EXPECT_GT(expected.size(), 20u);
     EXPECT_EQ(query.leaves(), expected);
-    // The same box through the small copy of the tree.
+    // The same box through the compact copy of the tree.
     mesh.offers_compact = true;
     query.begin(&mesh, low, high);
     EXPECT_EQ(query.leaves(), expected);
@@ -139,7 +139,7 @@ TEST_F(tri_query_test, segments_nearly_along_one_axis_find_the_leaves_of_a_walk_
         {{130, -100, 110}, {130, -1.000001f, 110}},  // up, ending a hair under the bounds (1 cm below the plane)
     };
     cd_tri_query_t query;
-    // Walked through the linked nodes, and through the small copy of the tree.
+    // Walked through the linked nodes, and through the compact copy of the tree.
     for (const bool compact : {false, true}) {
         mesh.offers_compact = compact;
         for (const auto& c : cases) {
