@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "engine/check.h"
+
 namespace {
 
 // The offsets that put a grid step into a lane: minima are kept less 32768, maxima as 32767 less them,
@@ -77,21 +79,17 @@ size_t cd_bvcompact_t::leaf_lines(const cd_bvnode_t* leaf)
     return (bytes + sizeof(line_t) - 1) / sizeof(line_t);
 }
 
-bool cd_bvcompact_t::add_leaf(const cd_bvnode_t* leaf, uint32_t* ref)
+uint32_t cd_bvcompact_t::add_leaf(const cd_bvnode_t* leaf)
 {
     const size_t first = lines_.size();
-    const size_t count = leaf_lines(leaf);
-    if (first + count >= leaf_mark)
-        return false;
-    lines_.resize(first + count);
+    lines_.resize(first + leaf_lines(leaf));
     leaf_t* const copy = new (&lines_[first]) leaf_t;
     copy->bounds = leaf->bounds;
     copy->node = leaf;
     copy->count = leaf->count();
     std::copy(leaf->ids(), leaf->ids() + leaf->count(),
               reinterpret_cast<uint32_t*>(lines_[first].bytes + offsetof(leaf_t, ids)));
-    *ref = leaf_mark | static_cast<uint32_t>(first);
-    return true;
+    return leaf_mark | static_cast<uint32_t>(first);
 }
 
 bool cd_bvcompact_t::build(const cd_bvnode_t* root)
@@ -118,12 +116,13 @@ bool cd_bvcompact_t::build(const cd_bvnode_t* root)
         return true;
     };
     cd_bvnode_copy_wide(root, levels, count_lines, [](uint64_t, uint32_t) {});
+    // Every line must be named by a reference below the leaf mark.
+    if (total >= leaf_mark)
+        return false;
     lines_.reserve(total);
     // Lines are laid out in the order a walk meets them: each node, then its leaves, then its first inner
     // child.
     const auto place = [this](const cd_bvnode_t* const* children, int count, uint32_t* index) {
-        if (lines_.size() + node_lines >= leaf_mark)
-            return false;
         *index = static_cast<uint32_t>(lines_.size());
         lines_.resize(lines_.size() + node_lines);
         node_t node;
@@ -136,8 +135,8 @@ bool cd_bvcompact_t::build(const cd_bvnode_t* root)
                 continue;
             }
             set_lane(node, k, children[k]);
-            if (children[k]->leaf() && !add_leaf(children[k], &node.child[k]))
-                return false;
+            if (children[k]->leaf())
+                node.child[k] = add_leaf(children[k]);
         }
         new (&lines_[*index]) node_t(node);
         return true;
@@ -145,10 +144,8 @@ bool cd_bvcompact_t::build(const cd_bvnode_t* root)
     const auto link = [this](uint64_t slot, uint32_t index) {
         reinterpret_cast<node_t*>(&lines_[slot / width])->child[slot % width] = index;
     };
-    if (!cd_bvnode_copy_wide(root, levels, place, link)) {
-        clear();
-        return false;
-    }
+    cd_bvnode_copy_wide(root, levels, place, link);
+    kv_assert(lines_.size() == total);
     root_ = root;
     return true;
 }

@@ -30,8 +30,8 @@
 class cd_bvcompact_t {
 public:
     // Copies the tree under `root`. False, and an empty copy, for no tree, a bound that is not a number
-    // or empty (a minimum above its maximum), or a tree too large to name its lines; the linked walk then
-    // serves it.
+    // or empty (a minimum above its maximum), or a tree too large for its lines to be named in 31 bits;
+    // the linked walk then serves it.
     bool build(const cd_bvnode_t* root);
     void clear();
     bool empty() const { return lines_.empty(); }
@@ -91,6 +91,7 @@ private:
         uint32_t count;
         uint32_t ids[3];
     };
+    static_assert(sizeof(leaf_t) == sizeof(line_t));
 
     // The query's thresholds, one a row.
     struct thresholds_t {
@@ -108,8 +109,8 @@ private:
     void set_lane(node_t& node, int k, const cd_bvnode_t* child) const;
     // Lines a leaf's copy takes.
     static size_t leaf_lines(const cd_bvnode_t* leaf);
-    // Appends a leaf's lines; false when the copy cannot name them.
-    bool add_leaf(const cd_bvnode_t* leaf, uint32_t* ref);
+    // Appends a leaf's lines; answers its reference.
+    uint32_t add_leaf(const cd_bvnode_t* leaf);
 
     const node_t& node_at(uint32_t line) const { return *reinterpret_cast<const node_t*>(&lines_[line]); }
     const leaf_t& leaf_at(uint32_t ref) const { return *reinterpret_cast<const leaf_t*>(&lines_[ref & ~leaf_mark]); }
