@@ -21,6 +21,7 @@
 #include "physics/contact_filters.h"
 #include "common/engine_api.h"
 #include "physics/scene_proc.h"
+#include "physics/bv_compact.h"
 #include "physics/bv_tree.h"
 #include "physics/cd_geo.h"
 #include "physics/phys_body.h"
@@ -146,6 +147,7 @@ public:
         if (root_) {
             cd_bvnode_t bounds;
             derive_bounds(*root_, bounds, sphere_);
+            compact_.build(root_);
         }
     }
     ~road_geo_t() override { mem_sys_free(block_); }
@@ -155,6 +157,10 @@ public:
         return root_;
     }
     void release_tree(uint32_t) override {}
+    const cd_bvcompact_t* get_compact(const cd_bvnode_t* root) override
+    {
+        return root == compact_.root() ? &compact_ : nullptr;
+    }
     void get_item(cd_item_t& item, int) override
     {
         const grid_triangles_t& mesh = mesh_;
@@ -188,6 +194,7 @@ private:
     const grid_triangles_t& mesh_ = road();
     cd_bvnode_t* root_ = nullptr;
     void* block_ = nullptr;
+    cd_bvcompact_t compact_;
     cd_sphere_t sphere_;
 };
 

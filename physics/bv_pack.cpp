@@ -1,7 +1,6 @@
 #include "physics/bv_pack.h"
 
 #include <algorithm>
-#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -13,17 +12,6 @@
 #include "engine/mem.h"
 
 namespace {
-
-// True when no value of the bound is NaN and no minimum lies above its maximum: the vector and the scalar
-// tests then agree on every bound, and a segment walk need not look for empty bounds.
-bool ordered_bound(const cd_bounds_t& bounds)
-{
-    for (int axis = 0; axis < cd_bound_axes; ++axis)
-        if (std::isnan(bounds.minimum[axis]) || std::isnan(bounds.maximum[axis]) ||
-            bounds.minimum[axis] > bounds.maximum[axis])
-            return false;
-    return true;
-}
 
 // A walk reads a large mesh's copy at random over megabytes, where the address translations of small
 // pages cost as much as the reads: an array of a large page or more is moved onto fresh memory that asks
@@ -49,24 +37,6 @@ void cd_bvpack_t::clear()
     leaf_starts_.clear();
     leaves_.clear();
     root_ = nullptr;
-}
-
-int cd_bvpack_t::children_of(const cd_bvnode_t* node, const cd_bvnode_t* out[width])
-{
-    if (node->leaf()) {
-        out[0] = node;
-        return 1;
-    }
-    int count = 0;
-    for (const cd_bvnode_t* child : {node->first, node->second}) {
-        if (child->leaf()) {
-            out[count++] = child;
-        } else {
-            out[count++] = child->first;
-            out[count++] = child->second;
-        }
-    }
-    return count;
 }
 
 cd_bounds_t cd_bvpack_t::child_bounds(const node_t& node, int child)
@@ -104,37 +74,14 @@ bool cd_bvpack_t::build(const cd_bvnode_t* root)
     clear();
     if (!root)
         return false;
-    // The walk skips every other level, so a bound anywhere in the tree must be fit to copy.
-    std::vector<const cd_bvnode_t*> pending{root};
-    while (!pending.empty()) {
-        const cd_bvnode_t* const node = pending.back();
-        pending.pop_back();
-        if (!ordered_bound(node->bounds))
+    // The walk skips every other level, so a bound anywhere in the tree must be fit to copy. Nodes are laid
+    // out in the order a walk meets them, each node's first inner child right after it and its leaves' ids
+    // after those of the leaves met before: a walk then mostly reads forward.
+    const auto place = [this](const cd_bvnode_t* const* children, int count, uint32_t* index) {
+        if (nodes_.size() >= leaf_mark)
             return false;
-        if (!node->leaf()) {
-            pending.push_back(node->first);
-            pending.push_back(node->second);
-        }
-    }
-    // Nodes are laid out in the order a walk meets them, each node's first inner child right after it and
-    // its leaves' ids after those of the leaves met before: a walk then mostly reads forward. Each entry
-    // is a tree node still to copy and the child slot (node index times width plus lane; none for the
-    // root) that will name its copy; a node for a leaf root holds that leaf as its one child.
-    std::vector<std::pair<const cd_bvnode_t*, uint64_t>> queue{{root, ~uint64_t{0}}};
-    while (!queue.empty()) {
-        const auto [source, slot] = queue.back();
-        queue.pop_back();
-        if (nodes_.size() >= leaf_mark) {
-            clear();
-            return false;
-        }
-        const uint32_t index = static_cast<uint32_t>(nodes_.size());
-        if (slot != ~uint64_t{0})
-            nodes_[slot / width].child[slot % width] = index;
-        nodes_.emplace_back();
-        const cd_bvnode_t* children[width];
-        const int count = children_of(source, children);
-        node_t& node = nodes_.back();
+        *index = static_cast<uint32_t>(nodes_.size());
+        node_t& node = nodes_.emplace_back();
         node.count = static_cast<uint32_t>(count);
         for (int k = 0; k < width; ++k) {
             // Unused lanes copy the first child; the walk masks them out.
@@ -143,15 +90,15 @@ bool cd_bvpack_t::build(const cd_bvnode_t* root)
                 node.low[axis][k] = child->bounds.minimum[axis];
                 node.high[axis][k] = child->bounds.maximum[axis];
             }
-            if (k < count && child->leaf() && !add_leaf(child, &node.child[k])) {
-                clear();
+            if (k < count && child->leaf() && !add_leaf(child, &node.child[k]))
                 return false;
-            }
         }
-        // The last inner child goes first onto the queue, so the first is copied next.
-        for (int k = count - 1; k >= 0; --k)
-            if (!children[k]->leaf())
-                queue.emplace_back(children[k], uint64_t{index} * width + static_cast<uint64_t>(k));
+        return true;
+    };
+    const auto link = [this](uint64_t slot, uint32_t index) { nodes_[slot / width].child[slot % width] = index; };
+    if (!cd_bvnode_ordered_tree(root) || !cd_bvnode_copy_wide(root, 2, place, link)) {
+        clear();
+        return false;
     }
     settle_on_large_pages(nodes_);
     settle_on_large_pages(ids_);
@@ -283,7 +230,7 @@ void cd_bvpack_t::walk_segment(const cd_segment_slabs_t& slabs, std::vector<uint
     // Most rays move along every axis: their walk is made without asking each axis whether it is still.
     const auto test_for = [&origin, &inverse, &still](auto may_be_still) {
         return [&origin, &inverse, &still](const node_t& node) {
-            // No bound of the copy is empty (see ordered_bound), so the check the one-bound test makes for
+            // No bound of the copy is empty (see cd_bounds_t::ordered), so the check the one-bound test makes for
             // that would never fire here.
             __m128 outside = _mm_setzero_ps();
             __m128 enter = _mm_setzero_ps(), leave = _mm_set1_ps(1.0f);

@@ -58,8 +58,6 @@ private:
         uint32_t count;         // children in use, from the first
     };
 
-    // Lists in `out` the tree's nodes that stand for the children of the copy's node for `node`.
-    static int children_of(const cd_bvnode_t* node, const cd_bvnode_t* out[width]);
     // The four children's bounds as one bound each.
     static cd_bounds_t child_bounds(const node_t& node, int child);
     // Appends a leaf's count and ids to ids_; false when the copy cannot name its place.

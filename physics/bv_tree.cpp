@@ -32,6 +32,32 @@ void set_empty_box(vec3_t& minimum, vec3_t& maximum)
 
 }  // namespace
 
+int cd_bvnode_descendants(const cd_bvnode_t* node, int levels, const cd_bvnode_t** out)
+{
+    if (node->leaf() || levels == 0) {
+        out[0] = node;
+        return 1;
+    }
+    const int count = cd_bvnode_descendants(node->first, levels - 1, out);
+    return count + cd_bvnode_descendants(node->second, levels - 1, out + count);
+}
+
+bool cd_bvnode_ordered_tree(const cd_bvnode_t* root)
+{
+    std::vector<const cd_bvnode_t*> pending{root};
+    while (!pending.empty()) {
+        const cd_bvnode_t* const node = pending.back();
+        pending.pop_back();
+        if (!node->bounds.ordered())
+            return false;
+        if (!node->leaf()) {
+            pending.push_back(node->first);
+            pending.push_back(node->second);
+        }
+    }
+    return true;
+}
+
 bool cd_bvtree_split_variance(float& value, int& axis, uint32_t count, const vec3_t&, const vec3_t&, void*,
                               cd_bvtree_t& tree)
 {

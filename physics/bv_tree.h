@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/vec.h"
@@ -61,6 +62,45 @@ constexpr size_t cd_bvnode_leaf_size(size_t count)
 {
     const size_t bytes = cd_bvnode_ids_offset + 4 * count;
     return (bytes + alignof(cd_bvnode_t) - 1) / alignof(cd_bvnode_t) * alignof(cd_bvnode_t);
+}
+
+// Lists in `out` the nodes `levels` levels under `node` in first-child order, a leaf met on the way
+// standing for itself (and `node` alone when it is a leaf); answers how many, at most 2^levels. The wide
+// copies of a tree hold these as one node's children.
+int cd_bvnode_descendants(const cd_bvnode_t* node, int levels, const cd_bvnode_t** out);
+
+// True when no bound in the tree under `root` is NaN or empty (cd_bounds_t::ordered): what the wide
+// copies, which skip levels, need of every bound.
+bool cd_bvnode_ordered_tree(const cd_bvnode_t* root);
+
+// Lays out a wide copy of the tree under `root` in the order a walk meets it: each node of the copy holds
+// as children the descendants `levels` levels under a node of the tree, and its first inner child follows
+// it. `place(children, count, &index)` appends the copy's node for those children (with whatever it keeps
+// beside the node) and names it by `index`; `link(slot, index)` puts that name in lane slot % 2^levels of
+// the node named slot / 2^levels. A leaf root gets a node of its own with the leaf its one child. False as
+// soon as place is.
+template <typename place_t, typename link_t>
+bool cd_bvnode_copy_wide(const cd_bvnode_t* root, int levels, const place_t& place, const link_t& link)
+{
+    const uint64_t width = uint64_t{1} << levels;
+    std::vector<const cd_bvnode_t*> children(width);
+    // Each entry is a tree node still to copy and the slot that will name its copy (none for the root);
+    // the last inner child goes first onto the stack, so that the first is copied next.
+    std::vector<std::pair<const cd_bvnode_t*, uint64_t>> pending{{root, ~uint64_t{0}}};
+    while (!pending.empty()) {
+        const auto [source, slot] = pending.back();
+        pending.pop_back();
+        const int count = cd_bvnode_descendants(source, levels, children.data());
+        uint32_t index = 0;
+        if (!place(children.data(), count, &index))
+            return false;
+        if (slot != ~uint64_t{0})
+            link(slot, index);
+        for (int k = count - 1; k >= 0; --k)
+            if (!children[k]->leaf())
+                pending.emplace_back(children[k], uint64_t{index} * width + static_cast<uint64_t>(k));
+    }
+    return true;
 }
 
 // One item handed to the builder: the id stored in the leaf, the centre used to split, and its box.

@@ -71,6 +71,8 @@ struct cd_bounds_t {
     }
     // Moves every minimum down and every maximum up by `margin`.
     void widen(float margin);
+    // True when no value is NaN and no minimum lies above its maximum.
+    bool ordered() const;
     // Shifts the bound by (x, y, z): the diagonals move by the matching combinations.
     void translate(float x, float y, float z);
     // True when on every axis neither minimum lies above the other's maximum (closed intervals). Every

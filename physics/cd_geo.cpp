@@ -22,6 +22,8 @@ cd_bvnode_t* cd_geo_t::get_tree_in_box(uint32_t* handle, const vec3_t&, const ve
 
 const cd_bvpack_t* cd_geo_t::get_pack(const cd_bvnode_t*) { return nullptr; }
 
+const cd_bvcompact_t* cd_geo_t::get_compact(const cd_bvnode_t*) { return nullptr; }
+
 cd_polyhedron_t* cd_geo_t::get_polyhedron() { return nullptr; }
 
 int cd_geo_t::segment_test(const vec3_t& start, const vec3_t& vector, uint32_t id, float* fraction, uint32_t)

@@ -10,6 +10,7 @@
 #include "physics/phys_state.h"
 
 class body_callback_t;
+class cd_bvcompact_t;
 class cd_bvpack_t;
 class cd_polyhedron_t;
 struct contact_owner_t;
@@ -45,6 +46,9 @@ public:
     // A compact copy of the tree under `root` (as get_tree_in_box or get_tree gave it) kept for walks, or
     // null; by default none.
     virtual const cd_bvpack_t* get_pack(const cd_bvnode_t* root);
+    // A compact copy of the tree under `root` kept for the walks that enter nodes by a box (see
+    // cd_bvcompact_t), or null; by default none. Asked only where get_pack gives none.
+    virtual const cd_bvcompact_t* get_compact(const cd_bvnode_t* root);
     // Gives back a tree obtained from get_tree_in_box or get_tree.
     virtual void release_tree(uint32_t handle) = 0;
     // The geometry's convex polyhedron, or null.

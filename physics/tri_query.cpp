@@ -66,8 +66,10 @@ void cd_tri_query_t::start(cd_geo_t* geometry, const vec3_t& corner_a, const vec
     segment_vector_ = b - a;
     cd_bvnode_t* const root = geometry->get_tree_in_box(&handle_, a, b);
     tree_held_ = true;
-    if (root)
-        gather(root, geometry->get_pack(root));
+    if (!root)
+        return;
+    const cd_bvpack_t* const pack = geometry->get_pack(root);
+    gather(root, pack, pack ? nullptr : geometry->get_compact(root));
 }
 
 template <typename enters_t, typename keeps_t>
@@ -106,6 +108,12 @@ void cd_tri_query_t::walk(const cd_bvnode_t* root, const enters_t& enters, const
     std::reverse(leaves_.begin() + static_cast<std::ptrdiff_t>(found_before), leaves_.end());
 }
 
+template <typename keeps_t> void cd_tri_query_t::walk_compact(const cd_bvcompact_t* compact, const keeps_t& keeps)
+{
+    compact_ = compact;
+    compact->walk(bound_, keeps, pack_pending_, pack_leaves_);
+}
+
 void cd_tri_query_t::set_bound()
 {
     const vec3_t& a = segment_start_;
@@ -113,10 +121,12 @@ void cd_tri_query_t::set_bound()
     bound_ = cd_bounds_make_box(a, b, mode_ == mode_segment ? segment_box_margin(a, b) : 0.0f);
 }
 
-void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
+void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack, const cd_bvcompact_t* compact)
 {
     if (pack && pack->root() != root)
         pack = nullptr;
+    if (pack || (compact && compact->root() != root))
+        compact = nullptr;
     pack_ = pack;
     // Made where they are read, and only for a segment walk: a box query would waste their divisions.
     if (mode_ == mode_segment && pack) {
@@ -131,6 +141,8 @@ void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
     if (mode_ != mode_segment) {
         if (pack)
             pack->walk_box(bound, pack_pending_, pack_leaves_);
+        else if (compact)
+            walk_compact(compact, overlaps);
         else
             walk(root, overlaps, overlaps);
         return;
@@ -145,20 +157,22 @@ void cd_tri_query_t::gather(const cd_bvnode_t* root, const cd_bvpack_t* pack)
     // inner node the segment misses has no such leaf: the slab test may be left to the leaves, which find
     // the same ones. It is worth its cost on the way down only where the segment's box is wide enough to
     // overlap many bounds the segment misses.
-    if (runs_along_one_axis(segment_vector_))
-        walk(root, overlaps, crosses);
-    else
+    if (!runs_along_one_axis(segment_vector_))
         walk(root, crosses, crosses);
+    else if (compact)
+        walk_compact(compact, crosses);
+    else
+        walk(root, overlaps, crosses);
 }
 
 std::vector<const cd_bvnode_t*> cd_tri_query_t::leaves() const
 {
-    if (!pack_)
+    if (!pack_ && !compact_)
         return leaves_;
     std::vector<const cd_bvnode_t*> nodes;
     nodes.reserve(pack_leaves_.size());
     for (const uint32_t leaf : pack_leaves_)
-        nodes.push_back(pack_->leaf_node(leaf));
+        nodes.push_back(pack_ ? pack_->leaf_node(leaf) : compact_->leaf_node(leaf));
     return nodes;
 }
 
@@ -173,6 +187,13 @@ bool cd_tri_query_t::next_leaf()
         // The leaf after this one is read next; the walk found its place long ago.
         if (current_ < pack_leaves_.size())
             __builtin_prefetch(pack_->leaf_ids(pack_leaves_[current_]));
+    } else if (compact_) {
+        // The walk has just read each found leaf's line to judge its bound.
+        if (current_ == pack_leaves_.size())
+            return false;
+        const uint32_t leaf = pack_leaves_[current_++];
+        run_count_ = compact_->leaf_count(leaf);
+        run_next_ = compact_->leaf_ids(leaf);
     } else {
         if (current_ == leaves_.size())
             return false;
@@ -276,6 +297,7 @@ void cd_tri_query_t::clear()
     mode_ = mode_idle;
     leaves_.clear();
     pack_ = nullptr;
+    compact_ = nullptr;
     pack_leaves_.clear();
     current_ = 0;
     run_next_ = run_end_ = nullptr;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/vec.h"
+#include "physics/bv_compact.h"
 #include "physics/bv_pack.h"
 #include "physics/bv_tree.h"
 #include "physics/cd_item.h"
@@ -48,8 +49,10 @@ private:
     // Walks the geometry's tree into the leaf list.
     void start(cd_geo_t* geometry, const vec3_t& corner_a, const vec3_t& corner_b, uint16_t mode);
     // Collects the leaves whose bounds meet the query's box (in mode 4: whose bounds the segment crosses),
-    // through the compact copy of the tree when the geometry keeps one.
-    void gather(const cd_bvnode_t* root, const cd_bvpack_t* pack);
+    // through a copy of the tree when the geometry keeps one.
+    void gather(const cd_bvnode_t* root, const cd_bvpack_t* pack, const cd_bvcompact_t* compact);
+    // Walks a geometry's compact copy of its tree, entering by the query's box and keeping by `keeps`.
+    template <typename keeps_t> void walk_compact(const cd_bvcompact_t* compact, const keeps_t& keeps);
     // Sets the query's box from its corners; a segment's is widened past the rounding of its slab test, so
     // that it holds every bound that test passes.
     void set_bound();
@@ -69,13 +72,15 @@ private:
     uint16_t mode_ = mode_idle;
     bool tree_held_ = false;
     uint32_t handle_ = 0;
-    // The leaves found: the tree's nodes, or their places in the geometry's copy when it was walked.
+    // The leaves found: the tree's nodes, or their places in the geometry's copy (pack_ or compact_) when
+    // one was walked.
     std::vector<const cd_bvnode_t*> leaves_;
     const cd_bvpack_t* pack_ = nullptr;
+    const cd_bvcompact_t* compact_ = nullptr;
     std::vector<uint32_t> pack_leaves_;
     // Children waiting while the walk descends; kept between queries so a walk seldom allocates.
     std::vector<const cd_bvnode_t*> pending_;
-    // The same for walks of a geometry's compact copy of its tree.
+    // The same for walks of a geometry's copies of its tree.
     std::vector<uint32_t> pack_pending_;
     // The next found leaf to read, and the ids of the one being handed out.
     size_t current_ = 0;

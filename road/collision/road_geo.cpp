@@ -100,6 +100,14 @@ cd_bvnode_t* road_geo_t::get_tree_in_box(uint32_t* handle, const vec3_t& corner_
     return answer ? answer->tree : nullptr;
 }
 
+const cd_bvcompact_t* road_geo_t::get_compact(const cd_bvnode_t* root)
+{
+    for (const std::unique_ptr<road_query_t>& cached : queries_)
+        if (cached && root && cached->compact.root() == root)
+            return &cached->compact;
+    return nullptr;
+}
+
 cd_bvnode_t* road_geo_t::get_tree(uint32_t* handle)
 {
     if (handle)
@@ -172,6 +180,7 @@ uint32_t road_geo_t::build_subsegs(const cd_bounds_t& query_box)
         return 0;
     }
     tree_bytes_ += made->tree_size;
+    made->compact.build(made->tree);
     return handle;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "physics/bv_compact.h"
 #include "physics/bv_tree.h"
 #include "physics/cd_geo.h"
 #include "road/collision/road_coll_seg.h"
@@ -17,11 +18,13 @@ constexpr float road_geo_query_margin = 1000.0f;
 // Ticks a query may stay unused before it is freed.
 constexpr uint64_t road_geo_idle_ticks = 1000000;
 
-// One cached query: the slots it holds, the tree over their pieces near its box, and its use.
+// One cached query: the slots it holds, the tree over their pieces near its box (and its compact copy for
+// the wheels' rays and the boxes' queries to walk), and its use.
 struct road_query_t {
     std::vector<road_coll_seg_t*> segs;
     uint64_t stamp = 0;
     cd_bvnode_t* tree = nullptr;
+    cd_bvcompact_t compact;
     void* tree_block = nullptr;
     uint16_t use_count = 0;
     cd_bounds_t box;
@@ -41,6 +44,8 @@ public:
     cd_bvnode_t* get_tree_in_box(uint32_t* handle, const vec3_t& corner_a, const vec3_t& corner_b) override;
     // The road has no fixed tree.
     cd_bvnode_t* get_tree(uint32_t* handle) override;
+    // The compact copy of a cached query's tree.
+    const cd_bvcompact_t* get_compact(const cd_bvnode_t* root) override;
     void release_tree(uint32_t handle) override;
     void get_item(cd_item_t& item, int redirect) override;
     // The triangle an id names, read from its piece without an item record (every wheel's ray meets

@@ -6,8 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "engine/mem.h"
 #include "engine_testing/engine_test.h"
+#include "copy_leaves.h"
+#include "soup_tree.h"
 #include "tree_walks.h"
 #include "triangle_soup.h"
 
@@ -15,63 +16,10 @@ namespace {
 
 using bv_pack_test = engine_test_t;
 
-// A tree over a soup's triangles, freed with the fixture.
-struct soup_tree_t {
-    soup_tree_t(const triangle_soup_t& soup, float threshold, uint16_t leaf_size, cd_bvsplit_fn split)
-    {
-        cd_bvtree_t builder(512, 128);
-        builder.set_callbacks(nullptr, threshold, leaf_size, nullptr, nullptr, split);
-        for (uint32_t t = 0; t < soup.triangle_count(); ++t) {
-            cd_bvitem_t* const item = builder.add_item();
-            item->id = t;
-            const cd_bounds_t bounds = soup.bounds(t);
-            item->minimum = {bounds.minimum[0], bounds.minimum[1], bounds.minimum[2]};
-            item->maximum = {bounds.maximum[0], bounds.maximum[1], bounds.maximum[2]};
-            item->centre = (item->minimum + item->maximum) * 0.5f;
-        }
-        size_t size = 0;
-        root = builder.build(&size, &block);
-    }
-    ~soup_tree_t() { mem_sys_free(block); }
-    soup_tree_t(const soup_tree_t&) = delete;
-    soup_tree_t& operator=(const soup_tree_t&) = delete;
-
-    cd_bvnode_t* root = nullptr;
-    void* block = nullptr;
-};
-
-// The tree's nodes of the leaves a walk found; each must carry the ids its node holds.
-std::vector<const cd_bvnode_t*> found_nodes(const cd_bvpack_t& pack, const std::vector<uint32_t>& found)
-{
-    std::vector<const cd_bvnode_t*> nodes;
-    for (const uint32_t leaf : found) {
-        const cd_bvnode_t* const node = pack.leaf_node(leaf);
-        const std::vector<uint32_t> kept(pack.leaf_ids(leaf), pack.leaf_ids(leaf) + pack.leaf_count(leaf));
-        EXPECT_EQ(kept, std::vector<uint32_t>(node->ids(), node->ids() + node->count()));
-        nodes.push_back(node);
-    }
-    return nodes;
-}
-
 TEST_F(bv_pack_test, walks_find_exactly_the_linked_walks_leaves_in_their_order)
 {
-    const triangle_soup_t soup(400, 3000.0f, 17);
-    const triangle_soup_t row_soup(300, 6000.0f, 4);
-    struct tree_case_t {
-        const triangle_soup_t* soup;
-        float extent;
-        float threshold;
-        uint16_t leaf_size;
-        cd_bvsplit_fn split;
-    };
-    // Leaves of one item and of several, groups kept whole by the threshold, and a tree as deep as it is
-    // wide (past the walk's first stack).
-    const tree_case_t cases[] = {{&soup, 3000.0f, 0.0f, 1, nullptr},
-                                 {&soup, 3000.0f, 0.0f, 2, nullptr},
-                                 {&soup, 3000.0f, 400.0f, 5, nullptr},
-                                 {&row_soup, 6000.0f, 0.0f, 1, peel_lowest}};
     triangle_soup_t probes(1, 1.0f, 23);
-    for (const tree_case_t& c : cases) {
+    for (const soup_tree_case_t& c : soup_tree_cases()) {
         SCOPED_TRACE(::testing::Message() << "leaf size " << c.leaf_size << " threshold " << c.threshold);
         soup_tree_t tree(*c.soup, c.threshold, c.leaf_size, c.split);
         cd_bvpack_t pack;

@@ -5,6 +5,7 @@
 
 #include "engine/geometry.h"
 #include "engine/mem.h"
+#include "physics/bv_compact.h"
 #include "physics/bv_tree.h"
 #include "physics/cd_geo.h"
 #include "physics/tri_tests.h"
@@ -28,6 +29,7 @@ public:
         if (root_) {
             cd_bvnode_t bounds;
             derive_bounds(*root_, bounds, sphere_);
+            compact_.build(root_);
         }
     }
     ~grid_mesh_t() override { mem_sys_free(block_); }
@@ -39,6 +41,10 @@ public:
         return root_;
     }
     void release_tree(uint32_t) override { --trees_out; }
+    const cd_bvcompact_t* get_compact(const cd_bvnode_t* root) override
+    {
+        return offers_compact && root == compact_.root() ? &compact_ : nullptr;
+    }
     void get_item(cd_item_t& item, int) override
     {
         item.kind = cd_item_t::kind_triangle;
@@ -73,10 +79,13 @@ public:
     int32_t ground_kind = -1;
     // Whether the triangles' planes look down, as a road's faces do, rather than up.
     bool faces_down = false;
+    // Whether queries are offered the compact copy of the tree to walk.
+    bool offers_compact = false;
 
 private:
     const grid_triangles_t grid_;
     cd_bvnode_t* root_ = nullptr;
     void* block_ = nullptr;
+    cd_bvcompact_t compact_;
     cd_sphere_t sphere_;
 };

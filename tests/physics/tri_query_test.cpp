@@ -102,6 +102,11 @@ TEST_F(tri_query_test, walks_list_leaves_in_first_child_order)
         root, [&](const cd_bounds_t& bounds) { return bounds.overlaps(box); }, expected);
     EXPECT_GT(expected.size(), 20u);
     EXPECT_EQ(query.leaves(), expected);
+    // The same box through the compact copy of the tree.
+    mesh.offers_compact = true;
+    query.begin(&mesh, low, high);
+    EXPECT_EQ(query.leaves(), expected);
+    mesh.offers_compact = false;
 
     const vec3_t start(-30, 0.5f, 1150), end(1500, -0.5f, 20);
     query.begin_segment(&mesh, start, end, 0);
@@ -134,13 +139,19 @@ TEST_F(tri_query_test, segments_nearly_along_one_axis_find_the_leaves_of_a_walk_
         {{130, -100, 110}, {130, -1.000001f, 110}},  // up, ending a hair under the bounds (1 cm below the plane)
     };
     cd_tri_query_t query;
-    for (const auto& c : cases) {
-        query.begin_segment(&mesh, c.start, c.end, 0);
-        std::vector<const cd_bvnode_t*> expected;
-        reference_leaves(
-            root, [&](const cd_bounds_t& bounds) { return cd_segment_bounds_test(bounds, c.start, c.end - c.start); },
-            expected);
-        EXPECT_EQ(query.leaves(), expected) << "from " << c.start.x << ", " << c.start.y << ", " << c.start.z;
+    // Walked through the linked nodes, and through the compact copy of the tree.
+    for (const bool compact : {false, true}) {
+        mesh.offers_compact = compact;
+        for (const auto& c : cases) {
+            query.begin_segment(&mesh, c.start, c.end, 0);
+            std::vector<const cd_bvnode_t*> expected;
+            reference_leaves(
+                root,
+                [&](const cd_bounds_t& bounds) { return cd_segment_bounds_test(bounds, c.start, c.end - c.start); },
+                expected);
+            EXPECT_EQ(query.leaves(), expected)
+                << "from " << c.start.x << ", " << c.start.y << ", " << c.start.z << (compact ? " (copy)" : "");
+        }
     }
 }
 
