@@ -142,6 +142,18 @@ ENGINE_API void gfx_swap_clear(uint32_t flags, uint32_t colour)
     frame_state.swap_clear = {flags, colour, 0};
 }
 
+// True when a frame may go into the window now. The software renderer takes the window's size from the
+// display at the first draw after a swap; of a window destroyed from outside it takes whatever sizes its
+// memory held and draws into a framebuffer of those sizes. The size is taken first by a draw that writes
+// nothing, and the display's refusal, which the window hears at once, keeps the frame out of it.
+bool window_takes_frames(const gfx_window_t& window)
+{
+    if (window.gone())
+        return false;
+    gl_target_window_take_size();
+    return !window.gone();
+}
+
 // Copies what the painter drew last onto the window's framebuffer (stretched to it) and swaps it in.
 void show_painted(gfx_window_t& window, const int width, const int height)
 {
@@ -156,6 +168,8 @@ void show_painted(gfx_window_t& window, const int width, const int height)
 // already), copied onto the window's framebuffer and swapped in.
 void present_in_window(gfx_window_t& window)
 {
+    if (!window_takes_frames(window))
+        return;
     int width = 0;
     int height = 0;
     render_screen_size(width, height);
@@ -167,7 +181,7 @@ void present_in_window(gfx_window_t& window)
 bool gfx_show_over_shown_frame(const size_t overlay_from)
 {
     gfx_window_t* const window = render_window();
-    if (!window || frame_state.frames == 0)
+    if (!window || frame_state.frames == 0 || !window_takes_frames(*window))
         return false;
     int width = 0;
     int height = 0;

@@ -235,6 +235,20 @@ bool gl_context_adopt_current()
     return context_state.ready;
 }
 
+void gl_target_window_take_size()
+{
+    if (!context_state.ready)
+        return;
+    // A clear that writes no channel and no depth still brings the window's buffers up to date.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+}
+
 void gl_target_show(int width, int height, int to_width, int to_height)
 {
     if (!context_state.ready || !context_state.framebuffer || to_width <= 0 || to_height <= 0)

@@ -21,6 +21,11 @@ void gl_target_read(int width, int height, std::vector<uint8_t>& rgb);
 // Takes the context current on this thread (a window's) as the painter's; false when it is no OpenGL 3.3.
 bool gl_context_adopt_current();
 
+// Has the renderer take the adopted window's size from the display now, drawing nothing: it does so at
+// the first draw into the window after a swap, and a window the display refuses to measure (destroyed
+// from outside) is heard of as the display answers, before anything is drawn into it.
+void gl_target_window_take_size();
+
 // Copies the off-screen target of `width` x `height` onto the current context's own framebuffer of
 // `to_width` x `to_height`, stretched to fit it (row for row where the sizes agree and the target keeps
 // its top row first).

@@ -44,6 +44,7 @@ std::unique_ptr<sdl_session_t> sdl_session_t::start(const bool forced, std::stri
         return nullptr;
     }
     session->watch_.watch(session->window_.handle());
+    session->window_.watched_by(session->watch_);
     if (!gfx_paint_with_current_context()) {
         problem = "the window's OpenGL is older than 3.3 core";
         session.reset();

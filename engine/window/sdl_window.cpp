@@ -160,6 +160,8 @@ void sdl_window_t::swap()
         SDL_GL_SwapWindow(window_);
 }
 
+bool sdl_window_t::gone() const { return watch_ && watch_->loss() != x11_window_watch_t::loss_t::none; }
+
 void sdl_window_t::close()
 {
     if (context_)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gfx_window.h"
+#include "x11_window_watch.h"
 
 // The game's window on SDL2: titled "Kavrenta", sized by the mode the game sets (full screen when the
 // mode asks), resizable by the player (the frame is stretched to it). It holds the OpenGL 3.3 core
@@ -20,6 +21,7 @@ public:
     bool show(const gfx_mode_t& mode) override;
     void drawable_size(int& width, int& height) const override;
     void swap() override;
+    bool gone() const override;
     void close() override;
     // Forgets the window and its context without a word to the display, whose connection broke: SDL would
     // otherwise wait on that connection for ever for the answers to their destruction.
@@ -27,6 +29,8 @@ public:
 
     // Makes the hidden window and its context, current on this thread; false with `problem` set.
     bool open(std::string& problem);
+    // The watch that hears of the window's loss; it outlives the window.
+    void watched_by(const x11_window_watch_t& watch) { watch_ = &watch; }
 
     // SDL's window, null while it is closed.
     SDL_Window* handle() const { return window_; }
@@ -43,6 +47,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    const x11_window_watch_t* watch_ = nullptr;
     int frame_width_ = 0;
     int frame_height_ = 0;
 };

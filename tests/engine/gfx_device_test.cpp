@@ -168,6 +168,7 @@ public:
         height = shown.empty() ? 0 : shown.back().height;
     }
     void swap() override {}
+    bool gone() const override { return false; }
     void close() override { ++closes; }
 
     std::vector<gfx_mode_t> shown;

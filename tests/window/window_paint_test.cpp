@@ -1,9 +1,13 @@
 // A window opened after another one closed in the same process paints as the first did: the painter's
-// programs and textures belonged to the first window's context and are made again in the new one.
+// programs and textures belonged to the first window's context and are made again in the new one. A
+// window destroyed from outside is drawn into no more, even before the game's next poll hears of it.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../engine/captured_picture.h"
 #include "engine/gfx.h"
@@ -15,13 +19,63 @@ namespace {
 
 class window_paint_test : public engine_test_t {};
 
-// Captures one frame of the window's first mode: the overlay covered by a green quad.
-void capture_a_green_frame()
+// Shows the window at its device's first mode.
+void show_the_first_mode()
 {
     gfx_init_devices();
     gfx_mode_t mode{};
     ASSERT_TRUE(gfx_mode_get(gfx_device_get(0), 0, &mode));
     ASSERT_TRUE(gfx_mode_init(gfx_device_get(0), &mode));
+}
+
+// Records and shows a frame cleared to grey.
+void show_a_grey_frame()
+{
+    gfx_begin_frame();
+    gfx_clear1(0xffffffff, 0xff808080);
+    gfx_end_frame();
+    gfx_swapbuffers();
+}
+
+// The X window the painter draws into; false where it is no X window.
+bool x_window_of_the_painter(SDL_SysWMinfo& info)
+{
+    SDL_VERSION(&info.version);
+    SDL_Window* const window = SDL_GL_GetCurrentWindow();
+    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+// Reads the events of the window's showing, so that none is left about the window once it is gone.
+// SDL answers a late one with a request that ends the process.
+void settle_the_window(sdl_session_t& session)
+{
+    SDL_SysWMinfo info;
+    if (x_window_of_the_painter(info))
+        XSync(info.info.x11.display, False);
+    std::vector<inp_event_t> events;
+    ASSERT_EQ(session.poll(events), sdl_session_t::state_t::open);
+}
+
+// Destroys the window the painter draws into from an X connection of its own, as another program
+// would, and waits until the X server has done so; false where the window is no X window.
+bool destroy_the_window_from_outside()
+{
+    SDL_SysWMinfo info;
+    if (!x_window_of_the_painter(info))
+        return false;
+    Display* const other = XOpenDisplay(nullptr);
+    if (!other)
+        return false;
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+    return true;
+}
+
+// Captures one frame of the window's first mode: the overlay covered by a green quad.
+void capture_a_green_frame()
+{
+    ASSERT_NO_FATAL_FAILURE(show_the_first_mode());
     const float corners[4][3] = {{0, 0, 0}, {1024, 0, 0}, {1024, 768, 0}, {0, 768, 0}};
     const uint32_t green[4] = {0xff00ff00, 0xff00ff00, 0xff00ff00, 0xff00ff00};
     gfx_data_t quad;
@@ -53,6 +107,31 @@ TEST_F(window_paint_test, a_window_opened_after_another_closed_paints_as_the_fir
         ASSERT_GT(captured.width, 0) << window;
         EXPECT_EQ(pixel(captured.width / 2, captured.height / 2), 0x00ff00u) << window << " window";
     }
+}
+
+// The software renderer takes a destroyed window's size from whatever its memory held and would draw
+// into a framebuffer of those sizes: the frames after the window is gone, before the game's poll hears
+// of it, are not drawn.
+TEST_F(window_paint_test, a_window_destroyed_from_outside_is_not_drawn_into_before_the_game_hears_of_it)
+{
+    std::string problem;
+    const std::unique_ptr<sdl_session_t> session = sdl_session_t::start(true, problem);
+    if (!session)
+        GTEST_SKIP() << "no window here: " << problem;
+    ASSERT_NO_FATAL_FAILURE(show_the_first_mode());
+    show_a_grey_frame();
+    ASSERT_NO_FATAL_FAILURE(settle_the_window(*session));
+    const int paints = gfx_record_paints();
+    ASSERT_GT(paints, 0);
+    if (!destroy_the_window_from_outside())
+        GTEST_SKIP() << "the window is no X window";
+    for (int frame = 0; frame < 3; ++frame)
+        show_a_grey_frame();
+    EXPECT_EQ(gfx_record_paints(), paints);
+    std::vector<inp_event_t> events;
+    EXPECT_EQ(session->poll(events), sdl_session_t::state_t::window_lost);
+    gfx_mode_shutdown(gfx_device_get(0));
+    gfx_shutdown_devices();
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ public:
     virtual void drawable_size(int& width, int& height) const = 0;
     // Shows what was drawn into the window's framebuffer (waits for the display's refresh where it can).
     virtual void swap() = 0;
+    // True once the display has said the window is gone (destroyed from outside the game, or the display
+    // itself): nothing may be drawn into it any more.
+    virtual bool gone() const = 0;
     // Closes the window (the devices shut down).
     virtual void close() = 0;
 };
