@@ -17,6 +17,7 @@
 #include "engine/picture_file.h"
 #include "render_matrix.h"
 #include "texel_scale.h"
+#include "view_area.h"
 #include "view_cull.h"
 
 namespace {
@@ -101,6 +102,26 @@ public:
         depth_clear_ = true;
     }
 
+    // Clears the depth wherever it is looked at again before the next clear of it: inside `reach`
+    // (what the frame draws next with the depth) and under what waits for the next opaque run. Elsewhere
+    // the depth the clear would write is never read, and a clear of the whole target costs the renderer
+    // a pass over every pixel's depth (the mirror's world clears it in the middle of the frame).
+    void clear_depth_within(const view_area_t& reach)
+    {
+        view_area_t area = reach;
+        for (const held_batch_t& batch : under_run_)
+            area = view_area_joined(area, view_area_drawn(batch.state.scissor, batch.state.viewport));
+        const view_area_t whole = {0, 0, width_, height_};
+        area = view_area_drawn(area.data(), whole.data());
+        if (area == whole) {
+            const float unused[4] = {0, 0, 0, 1};
+            gl_clear(false, true, unused);
+        } else if (!view_area_empty(area)) {
+            gl_clear_depth(area.data());
+        }
+        depth_cleared();
+    }
+
     void flush()
     {
         state_.magnified =
@@ -140,21 +161,7 @@ public:
         state.depth_test = 1;
         state.depth_planes[0] = place.view.near_plane;
         state.depth_planes[1] = place.view.far_plane;
-        const float* r = place.view.rect;
-        if (r[2] > r[0] && r[3] > r[1]) {
-            const int viewport[4] = {static_cast<int>(r[0]), height_ - static_cast<int>(r[3]),
-                                     static_cast<int>(r[2] - r[0]), static_cast<int>(r[3] - r[1])};
-            std::copy(viewport, viewport + 4, state.viewport);
-            std::copy(viewport, viewport + 4, state.scissor);
-        } else {
-            whole_target(state);
-        }
-        const float* c = place.view.clip;
-        if (c[2] > c[0] && c[3] > c[1]) {
-            const int scissor[4] = {static_cast<int>(c[0]), height_ - static_cast<int>(c[3]),
-                                    static_cast<int>(c[2] - c[0]), static_cast<int>(c[3] - c[1])};
-            std::copy(scissor, scissor + 4, state.scissor);
-        }
+        view_area_of_place(place, width_, height_, state.viewport, state.scissor);
         return state;
     }
 
@@ -168,20 +175,6 @@ private:
     bool in_front_of_view(const gl_batch_state_t& state) const
     {
         return depth_planes_known_ && state.depth_planes[0] * 2.0f <= depth_planes_[0];
-    }
-
-    // Where a batch can draw: its scissor within its viewport, where the clip volume ends (a mirror's
-    // view keeps the whole screen's clip rectangle, and clearing the depth there would wipe the whole
-    // screen's depth for a rectangle of a twentieth of it).
-    static std::array<int, 4> drawn_area(const gl_batch_state_t& state)
-    {
-        const int* const s = state.scissor;
-        const int* const v = state.viewport;
-        const int left = std::max(s[0], v[0]);
-        const int bottom = std::max(s[1], v[1]);
-        const int right = std::min(s[0] + s[2], v[0] + v[2]);
-        const int top = std::min(s[1] + s[3], v[1] + v[3]);
-        return {left, bottom, std::max(right - left, 0), std::max(top - bottom, 0)};
     }
 
     static bool same_scissor(const gl_batch_state_t& a, const gl_batch_state_t& b)
@@ -198,7 +191,7 @@ private:
             paint_opaque_run(true);
             flush();
             if (in_front_of_view(state))
-                gl_clear_depth(drawn_area(state).data());
+                gl_clear_depth(view_area_drawn(state.scissor, state.viewport).data());
             depth_planes_known_ = true;
             std::copy(state.depth_planes, state.depth_planes + 2, depth_planes_);
         }
@@ -675,13 +668,21 @@ void paint_markup(painter_t& painter, const pml_drawn_t& drawn, const ui_draw3d_
     painter.add(state, quad, 6);
 }
 
-void paint_clear(painter_t& painter, const gfx_recorded_clear_t& clear)
+// A clear of the depth alone is needed only within `depth_reach`, where the frame draws with the depth
+// before it is cleared again.
+void paint_clear(painter_t& painter, const gfx_recorded_clear_t& clear, const view_area_t& depth_reach)
 {
-    painter.finish((clear.flags & 1u) == 0);
-    float colour[4];
-    colour_argb(clear.colour, colour);
-    gl_clear((clear.flags & 1u) != 0, (clear.flags & 2u) != 0, colour);
-    if (clear.flags & 2u)
+    const bool colour = (clear.flags & 1u) != 0;
+    const bool depth = (clear.flags & 2u) != 0;
+    painter.finish(!colour);
+    if (depth && !colour) {
+        painter.clear_depth_within(depth_reach);
+        return;
+    }
+    float rgba[4];
+    colour_argb(clear.colour, rgba);
+    gl_clear(colour, depth, rgba);
+    if (depth)
         painter.depth_cleared();
 }
 
@@ -692,6 +693,53 @@ const ui_draw3d_t* window_of(const pml_drawn_t& drawn)
         if (window.frame == drawn.frame && drawn.order > window.place.order && drawn.order < window.end_order)
             return &window;
     return nullptr;
+}
+
+// The place through which a step is drawn with the depth tested, or null for one drawn over the screen
+// without it (the overlay, a clear).
+const gfx_recorded_place_t* depth_tested_place(const gfx_frame_record_t& frame, const paint_step_t& step)
+{
+    switch (step.kind) {
+    case step_kind_t::proto:
+        return &frame.protos[step.index].place;
+    case step_kind_t::model:
+        return &frame.models[step.index].place;
+    case step_kind_t::sprites:
+        return &frame.sprites[step.index].place;
+    case step_kind_t::line:
+        return &frame.lines[step.index].place;
+    case step_kind_t::data: {
+        const gfx_recorded_data_t& data = frame.data[step.index];
+        return (data.flags & gfx_data_world) != 0 && !data.place.in_ui ? &data.place : nullptr;
+    }
+    case step_kind_t::markup: {
+        const ui_draw3d_t* const window = window_of(pml_drawn()[step.index]);
+        return window ? &window->place : nullptr;
+    }
+    case step_kind_t::clear:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// Where the steps after `clear_at` draw with the depth before the next clear of it: the rectangle around
+// their views' drawn areas.
+view_area_t depth_reach(const gfx_frame_record_t& frame, const std::vector<paint_step_t>& steps, const size_t clear_at,
+                        const int width, const int height)
+{
+    view_area_t reach = view_area_none;
+    for (size_t i = clear_at + 1; i < steps.size(); ++i) {
+        const paint_step_t& step = steps[i];
+        if (step.kind == step_kind_t::clear && (frame.clears[step.index].flags & 2u) != 0)
+            break;
+        if (const gfx_recorded_place_t* place = depth_tested_place(frame, step)) {
+            int viewport[4];
+            int scissor[4];
+            view_area_of_place(*place, width, height, viewport, scissor);
+            reach = view_area_joined(reach, view_area_drawn(scissor, viewport));
+        }
+    }
+    return reach;
 }
 
 std::vector<paint_step_t> steps_of(const gfx_frame_record_t& frame, int frame_number, size_t overlay_from)
@@ -730,11 +778,16 @@ bool frame_paint(const gfx_frame_record_t& frame, int frame_number, int width, i
     painter_t painter(width, height);
     const float black[4] = {0, 0, 0, 1};
     gl_clear(true, true, black);
-    for (const paint_step_t& step : steps_of(frame, frame_number, overlay_from)) {
+    const std::vector<paint_step_t> steps = steps_of(frame, frame_number, overlay_from);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const paint_step_t& step = steps[i];
         switch (step.kind) {
-        case step_kind_t::clear:
-            paint_clear(painter, frame.clears[step.index]);
+        case step_kind_t::clear: {
+            const gfx_recorded_clear_t& clear = frame.clears[step.index];
+            const bool depth_only = (clear.flags & 3u) == 2u;
+            paint_clear(painter, clear, depth_only ? depth_reach(frame, steps, i, width, height) : view_area_none);
             break;
+        }
         case step_kind_t::proto:
             paint_proto(painter, frame.protos[step.index]);
             break;

@@ -163,6 +163,12 @@ protected:
         gfx_record_model(wall);
     }
 
+    // Walls across the whole view, 5 m and 20 m ahead of the camera.
+    static constexpr float near_wall_[4][3] = {
+        {-20000, -20000, -100}, {20000, -20000, -100}, {20000, 20000, -100}, {-20000, 20000, -100}};
+    static constexpr float far_wall_[4][3] = {
+        {-20000, -20000, -1600}, {20000, -20000, -1600}, {20000, 20000, -1600}, {-20000, 20000, -1600}};
+
     // The whole screen's view.
     gfx_view_t view_;
 };
@@ -236,8 +242,6 @@ TEST_F(gfx_paint_test, an_immediate_record_drawn_with_the_world_hides_nothing_dr
         GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
     const float sheet[4][3] = {{-2000, -2000, 200}, {2000, -2000, 200}, {2000, 2000, 200}, {-2000, 2000, 200}};
     const uint32_t red[4] = {0x80ff0000, 0x80ff0000, 0x80ff0000, 0x80ff0000};
-    const float far_wall[4][3] = {
-        {-20000, -20000, -1600}, {20000, -20000, -1600}, {20000, 20000, -1600}, {-20000, 20000, -1600}};
     begin_view_frame(0xff000000);
     gfx_data_t rain;
     rain.flags = gfx_data_positions | gfx_data_colours | gfx_data_world;
@@ -246,7 +250,7 @@ TEST_F(gfx_paint_test, an_immediate_record_drawn_with_the_world_hides_nothing_dr
     rain.positions = &sheet[0][0];
     rain.colours = red;
     gfx_cache_data(&rain);
-    record_wall(far_wall);
+    record_wall(far_wall_);
     end_view_frame();
     ASSERT_EQ(captured.width, 640);
     EXPECT_EQ(pixel(320, 240), 0x00ff00u) << std::hex << pixel(320, 240);
@@ -303,21 +307,17 @@ TEST_F(gfx_paint_test, a_mirrors_view_clears_the_depth_of_its_own_rectangle_only
 {
     if (!gfx_record_can_paint())
         GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
-    const float near_wall[4][3] = {
-        {-20000, -20000, -100}, {20000, -20000, -100}, {20000, 20000, -100}, {-20000, 20000, -100}};
-    const float far_wall[4][3] = {
-        {-20000, -20000, -1600}, {20000, -20000, -1600}, {20000, 20000, -1600}, {-20000, 20000, -1600}};
     const float low_wall[4][3] = {{-20000, -2000, -1600}, {20000, -2000, -1600}, {20000, 0, -1600}, {-20000, 0, -1600}};
     const float corner[4][3] = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
     const uint32_t white[4] = {0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff};
     begin_view_frame(0xff000000);
-    record_wall(near_wall, 0xff00ff00u);
+    record_wall(near_wall_, 0xff00ff00u);
     gfx_view_t mirror = view_;
     mirror.near_plane = 2.0f;
     const float rect[4] = {240, 0, 400, 60};
     std::copy(rect, rect + 4, mirror.rect);
     gfx_view_push(&mirror);
-    record_wall(far_wall, 0xff0000ffu);
+    record_wall(far_wall_, 0xff0000ffu);
     gfx_view_pop();
     gfx_data_t text;
     text.flags = gfx_data_positions | gfx_data_colours;
@@ -335,6 +335,33 @@ TEST_F(gfx_paint_test, a_mirrors_view_clears_the_depth_of_its_own_rectangle_only
     ASSERT_EQ(captured.width, 640);
     EXPECT_EQ(pixel(320, 30), 0x0000ffu) << "the mirror: " << std::hex << pixel(320, 30);
     EXPECT_EQ(pixel(320, 240), 0x00ff00u) << "outside the mirror: " << std::hex << pixel(320, 240);
+}
+
+// A clear of the depth alone, made while a small view draws (a mirror's world after its sky), leaves
+// the depth clear wherever the frame draws with it afterwards: in that view, and in a view of another
+// rectangle drawn after it, whose far wall shows where the near wall drawn before the clear stood.
+TEST_F(gfx_paint_test, a_clear_of_the_depth_alone_reaches_every_view_drawn_after_it)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    begin_view_frame(0xff000000);
+    record_wall(near_wall_, 0xff00ff00u);
+    const float top[4] = {240, 0, 400, 60};
+    const float corner[4] = {0, 380, 200, 480};
+    for (const float* rect : {top, corner}) {
+        gfx_view_t view = view_;
+        std::copy(rect, rect + 4, view.rect);
+        gfx_view_push(&view);
+        if (rect == top)
+            gfx_clear1(gfx_clear_depth, 0);
+        record_wall(far_wall_, rect == top ? 0xff0000ffu : 0xffff0000u);
+        gfx_view_pop();
+    }
+    end_view_frame();
+    ASSERT_EQ(captured.width, 640);
+    EXPECT_EQ(pixel(320, 30), 0x0000ffu) << "the view the clear was made in: " << std::hex << pixel(320, 30);
+    EXPECT_EQ(pixel(100, 430), 0xff0000u) << "a view drawn after it: " << std::hex << pixel(100, 430);
+    EXPECT_EQ(pixel(320, 240), 0x00ff00u) << "outside both: " << std::hex << pixel(320, 240);
 }
 
 // Opaque parts are painted a picture at a time, not in the order they came: parts of one colour drawn
@@ -366,11 +393,9 @@ TEST_F(gfx_paint_test, a_translucent_part_drawn_before_an_opaque_one_behind_it_s
     if (!gfx_record_can_paint())
         GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
     const float glass[4][3] = {{-2000, -2000, 200}, {2000, -2000, 200}, {2000, 2000, 200}, {-2000, 2000, 200}};
-    const float far_wall[4][3] = {
-        {-20000, -20000, -1600}, {20000, -20000, -1600}, {20000, 20000, -1600}, {-20000, 20000, -1600}};
     begin_view_frame(0xff000000);
     record_wall(glass, 0x80ff0000u);
-    record_wall(far_wall, 0xff00ff00u);
+    record_wall(far_wall_, 0xff00ff00u);
     end_view_frame();
     ASSERT_EQ(captured.width, 640);
     const uint32_t seen = pixel(320, 240);
