@@ -35,6 +35,7 @@ struct frame_state_t {
     gfx_frame_record_t last;
     int painted_frame = -1;  // the frame the painter last drew (-1 none since the reset)
     int paints = 0;
+    int shows = 0;
 };
 
 frame_state_t frame_state;
@@ -162,20 +163,24 @@ void show_painted(gfx_window_t& window, const int width, const int height)
     window.drawable_size(to_width, to_height);
     gl_target_show(width, height, to_width, to_height);
     window.swap();
+    ++frame_state.shows;
 }
 
 // Shows the frame being drawn in the host's window: painted once (a capture of it may have painted it
-// already), copied onto the window's framebuffer and swapped in.
+// already), copied onto the window's framebuffer and swapped in. The frame is painted off-screen before
+// the window's size is asked for, so that the renderer's threads paint it while the display answers.
 void present_in_window(gfx_window_t& window)
 {
-    if (!window_takes_frames(window))
+    if (window.gone())
         return;
     int width = 0;
     int height = 0;
     render_screen_size(width, height);
     if (frame_state.painted_frame != frame_state.frames && !paint_current_frame(width, height, nullptr))
         return;
-    show_painted(window, width, height);
+    gl_target_start_painting();
+    if (window_takes_frames(window))
+        show_painted(window, width, height);
 }
 
 bool gfx_show_over_shown_frame(const size_t overlay_from)
@@ -272,6 +277,7 @@ const gfx_frame_record_t& gfx_record_last() { return frame_state.last; }
 int gfx_record_frames() { return frame_state.frames; }
 
 int gfx_record_paints() { return frame_state.paints; }
+int gfx_record_shows() { return frame_state.shows; }
 bool gfx_record_capture_pending() { return frame_state.capture != nullptr; }
 bool gfx_paint_with_current_context()
 {

@@ -235,6 +235,12 @@ bool gl_context_adopt_current()
     return context_state.ready;
 }
 
+void gl_target_start_painting()
+{
+    if (context_state.ready)
+        glFlush();
+}
+
 void gl_target_window_take_size()
 {
     if (!context_state.ready)

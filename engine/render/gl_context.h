@@ -21,6 +21,10 @@ void gl_target_read(int width, int height, std::vector<uint8_t>& rgb);
 // Takes the context current on this thread (a window's) as the painter's; false when it is no OpenGL 3.3.
 bool gl_context_adopt_current();
 
+// Hands what was drawn so far to the renderer without waiting for it: a software renderer starts
+// painting it on its own threads while this one goes on (waiting for the display, say).
+void gl_target_start_painting();
+
 // Has the renderer take the adopted window's size from the display now, drawing nothing: it does so at
 // the first draw into the window after a swap, and a window the display refuses to measure (destroyed
 // from outside) is heard of as the display answers, before anything is drawn into it.

@@ -111,7 +111,8 @@ TEST_F(window_paint_test, a_window_opened_after_another_closed_paints_as_the_fir
 
 // The software renderer takes a destroyed window's size from whatever its memory held and would draw
 // into a framebuffer of those sizes: the frames after the window is gone, before the game's poll hears
-// of it, are not drawn.
+// of it, are not drawn into it. The first of them is painted off-screen while the display is asked for
+// the window's size; the others are not painted at all.
 TEST_F(window_paint_test, a_window_destroyed_from_outside_is_not_drawn_into_before_the_game_hears_of_it)
 {
     std::string problem;
@@ -122,12 +123,14 @@ TEST_F(window_paint_test, a_window_destroyed_from_outside_is_not_drawn_into_befo
     show_a_grey_frame();
     ASSERT_NO_FATAL_FAILURE(settle_the_window(*session));
     const int paints = gfx_record_paints();
-    ASSERT_GT(paints, 0);
+    const int shows = gfx_record_shows();
+    ASSERT_GT(shows, 0);
     if (!destroy_the_window_from_outside())
         GTEST_SKIP() << "the window is no X window";
     for (int frame = 0; frame < 3; ++frame)
         show_a_grey_frame();
-    EXPECT_EQ(gfx_record_paints(), paints);
+    EXPECT_EQ(gfx_record_shows(), shows);
+    EXPECT_EQ(gfx_record_paints(), paints + 1);
     std::vector<inp_event_t> events;
     EXPECT_EQ(session->poll(events), sdl_session_t::state_t::window_lost);
     gfx_mode_shutdown(gfx_device_get(0));

@@ -265,6 +265,8 @@ bool gfx_record_can_paint();
 void gfx_record_forbid_painting(bool forbidden);
 // Frames painted since the reset (captured frames, and every frame with host_settings().draw).
 int gfx_record_paints();
+// Frames copied into the host's window since the reset.
+int gfx_record_shows();
 // True while a capture asked for by gfx_screen_capture waits for gfx_try_capture.
 bool gfx_record_capture_pending();
 // Takes a pending capture while the frame being drawn is held up (by a modal dialog): the picture is
