@@ -11,6 +11,7 @@
 #include "common/bridge_parts.h"
 #include "common/engine_api.h"
 #include "physics/phys_body.h"
+#include "physics/prefetch_lines.h"
 #include "vehicles/links/vehicle_links.h"
 #include "world/car_smoke.h"
 
@@ -380,6 +381,13 @@ void car_truck_e::place_smoke()
 // forgets its forces after each: the kept force pushes at every step, so the engine drives for the
 // whole frame at any frame rate (added once, at 10 frames a second it pushed for a fifth of the frame
 // and a loaded truck crawled in first gear below its shift point).
+void car_truck_e::prefetch_step() const
+{
+    car_phys_e::prefetch_step();
+    prefetch_between(&truck_make_, &truck_make_.make_name);
+    prefetch_record(truck_state_);
+}
+
 void car_truck_e::apply_forces()
 {
     if (body && body->current) {
