@@ -6,7 +6,6 @@
 #include "common/bridge_parts.h"
 #include "physics/cd_geo.h"
 #include "physics/cd_geo_box.h"
-#include "physics/cd_geo_compound.h"
 #include "physics/cd_item.h"
 #include "physics/phys_body.h"
 #include "physics/phys_contact.h"
@@ -408,16 +407,15 @@ void car_phys_e::apply_gravity()
 
 void car_phys_e::prefetch_step() const
 {
-    // The bases' fields, then the figures after the build's models, the state but its dents, and the
-    // links up to the last field of the vehicle's own.
-    prefetch_between(this, &body_make_);
+    // The line of the tables' pointers, the body's fields, the figures after the build's models, the
+    // state but its dents, and the links up to the last field of the vehicle's own. The compound is the
+    // body's geometry, which the step asks for itself; its parts are the boxes create_body made.
+    prefetch_lines(this, 1);
+    prefetch_between(&body, &body_make_);
     prefetch_between(&body_make_.air_drag, &body_make_ + 1);
     prefetch_between(&body_state_, &body_state_.corners);
     prefetch_between(&body_state_.since_deform, &body_state_ + 1);
     prefetch_between(&links_, &inserted_into_ + 1);
-    if (compound)
-        prefetch_record(*compound);
-    // The compound's parts are the boxes create_body made.
     for (const cd_geo_t* const part : box_parts)
         if (part)
             static_cast<const cd_geo_box_t*>(part)->prefetch_turn();
