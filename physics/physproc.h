@@ -44,6 +44,10 @@ public:
     // Advances every enabled, not held body by `dt` seconds: the owner's forces, integration, the
     // move against the other geometries, the commit.
     void step(float dt);
+    // The fewest bodies whose step asks for their records ahead of them (prefetch_bodies_after): the
+    // lines of fewer stay in a core's caches from one step to the next (a vehicle's and its body's
+    // are about 5 KB, and a core's second-level cache holds 1 MB beside the ground they drive on).
+    static constexpr size_t bodies_asked_ahead = 64;
     // Carries a body's geometry from its current pose towards the integrated next pose without passing
     // through solid geometry, sliding along what it meets and stepping onto stairs; writes the result
     // into the next state. True when the geometry must be re-entered in the hash.

@@ -40,8 +40,11 @@ void physproc_t::step(float dt)
         return;
 
     int stepped = 0;
+    // A step of few bodies finds their records where its last step left them, in a core's caches.
+    const bool ask_ahead = bodies_.count() >= bodies_asked_ahead;
     for (auto* node = bodies_.first(); node; node = node->next()) {
-        prefetch_bodies_after(node);
+        if (ask_ahead)
+            prefetch_bodies_after(node);
         phys_body_t* const body = node->value();
         if (!(body->body_flags & phys_body_t::body_enabled) || (body->body_flags & phys_body_t::body_held) ||
             !body->geometry)
