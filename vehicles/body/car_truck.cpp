@@ -377,10 +377,6 @@ void car_truck_e::place_smoke()
     }
 }
 
-// The engine's figures are made once a frame, but the physics runs a frame in steps of 0.02 s and
-// forgets its forces after each: the kept force pushes at every step, so the engine drives for the
-// whole frame at any frame rate (added once, at 10 frames a second it pushed for a fifth of the frame
-// and a loaded truck crawled in first gear below its shift point).
 void car_truck_e::prefetch_step() const
 {
     car_phys_e::prefetch_step();
@@ -388,6 +384,10 @@ void car_truck_e::prefetch_step() const
     prefetch_record(truck_state_);
 }
 
+// The engine's figures are made once a frame, but the physics runs a frame in steps of 0.02 s and
+// forgets its forces after each: the kept force pushes at every step, so the engine drives for the
+// whole frame at any frame rate (added once, at 10 frames a second it pushed for a fifth of the frame
+// and a loaded truck crawled in first gear below its shift point).
 void car_truck_e::apply_forces()
 {
     if (body && body->current) {
