@@ -44,6 +44,9 @@ public:
     }
     // Told of one contact of a move: `mover` when this owner's geometry was the moving one.
     virtual void on_contact(const phys_contact_t& contact, bool mover) { (void)contact, (void)mover; }
+    // Asks for the cache lines of the owner's records that its coming step reads (physics/prefetch_lines.h),
+    // while the step of the body before it runs; reads nothing but the addresses of its parts.
+    virtual void prefetch_step() const {}
 
     uint8_t flags = 0;
 };

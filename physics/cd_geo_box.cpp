@@ -6,6 +6,7 @@
 #include "engine/mem.h"
 #include "physics/cd_geo_compound.h"
 #include "physics/cd_query_context.h"
+#include "physics/prefetch_lines.h"
 #include "physics/tri_tests.h"
 
 namespace {
@@ -127,6 +128,16 @@ void cd_geo_box_t::set_rotation(quat_t rotation)
         return;
     bound_leaf();
     derive_bounds(*root_, local_bounds_, sphere_);
+}
+
+void cd_geo_box_t::prefetch_turn() const
+{
+    // The line of its table pointer, the owner's words a walk of its compound reads, then its own fields
+    // up to the planes, and the rotation after them.
+    prefetch_lines(this, 1);
+    prefetch_between(&kind, &frame);
+    prefetch_between(&root_, &planes_);
+    prefetch_between(&planes_stale_, &polyhedron_corners_);
 }
 
 const vec4_t* cd_geo_box_t::planes() const

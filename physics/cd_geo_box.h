@@ -49,6 +49,9 @@ public:
     static void debug_draw(cd_geo_t* geometry, const cd_bvnode_t* node, int first_depth, int last_depth, bool normals);
 
     const vec3_t& dimensions() const { return dimensions_; }
+    // Asks for the lines a turn of the box reads and writes (physics/prefetch_lines.h): its head, its
+    // tree's leaf and bounds, its frame, corners and rotation; not its planes or its polyhedron.
+    void prefetch_turn() const;
     // Triangle corners and face planes after the rotation; the planes are built at their first read
     // after a turn.
     const vec3_t* corners() const { return corners_; }

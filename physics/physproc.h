@@ -44,6 +44,10 @@ public:
     // Advances every enabled, not held body by `dt` seconds: the owner's forces, integration, the
     // move against the other geometries, the commit.
     void step(float dt);
+    // The fewest bodies whose step asks for their records ahead of them (prefetch_bodies_after): the
+    // lines of fewer stay in a core's caches from one step to the next (a vehicle's and its body's
+    // are about 5 KB, and a core's second-level cache holds 1 MB beside the ground they drive on).
+    static constexpr size_t bodies_asked_ahead = 64;
     // Carries a body's geometry from its current pose towards the integrated next pose without passing
     // through solid geometry, sliding along what it meets and stepping onto stairs; writes the result
     // into the next state. True when the geometry must be re-entered in the hash.
@@ -168,6 +172,10 @@ private:
     // Prints the step's profile when "p_verbose" asks for it.
     // `counts_before` holds the pair, bounding-volume and primitive test counts at the step's start.
     void print_profile(int stepped, char level, uint64_t step_start, const uint32_t* counts_before) const;
+    // The step reads each body's record, then its geometry's, then its owner's: it asks for those of the
+    // bodies after `node` in that order, one stage further each body ahead, so that no stage waits on the
+    // lines of the one before it (the owner's is asked through body_callback_t::prefetch_step).
+    static void prefetch_bodies_after(const vptrlist_t<phys_body_t*>::node_t* node);
     // First character of "p_verbose", 0 when empty or missing.
     char verbose() const;
     // The cycle counter while "p_verbose" asks for the profile, else 0: the timers cost a clock call

@@ -5,6 +5,7 @@
 #include "physics/cd_test_counts.h"
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
+#include "physics/prefetch_lines.h"
 
 namespace {
 
@@ -39,7 +40,11 @@ void physproc_t::step(float dt)
         return;
 
     int stepped = 0;
+    // A step of few bodies finds their records where its last step left them, in a core's caches.
+    const bool ask_ahead = bodies_.count() >= bodies_asked_ahead;
     for (auto* node = bodies_.first(); node; node = node->next()) {
+        if (ask_ahead)
+            prefetch_bodies_after(node);
         phys_body_t* const body = node->value();
         if (!(body->body_flags & phys_body_t::body_enabled) || (body->body_flags & phys_body_t::body_held) ||
             !body->geometry)
@@ -67,6 +72,25 @@ void physproc_t::step(float dt)
         print_profile(stepped, level, began, before);
     profile_ = phys_profile_t{};
     counts = cd_test_counts_t{};
+}
+
+void physproc_t::prefetch_bodies_after(const vptrlist_t<phys_body_t*>::node_t* node)
+{
+    const auto* const first = node->next();
+    const auto* const second = first ? first->next() : nullptr;
+    const auto* const third = second ? second->next() : nullptr;
+    const auto* const fourth = third ? third->next() : nullptr;
+    // Each stage reads only pointers whose lines the stage before asked for, one body earlier.
+    if (fourth)
+        prefetch_record(*fourth->value());
+    if (third && third->value()->geometry)
+        prefetch_record(*third->value()->geometry);
+    const cd_geo_t* const geometry = second ? second->value()->geometry : nullptr;
+    if (geometry && geometry->owner_callbacks)
+        __builtin_prefetch(geometry->owner_callbacks);
+    const cd_geo_t* const next_geometry = first ? first->value()->geometry : nullptr;
+    if (next_geometry && next_geometry->owner_callbacks)
+        next_geometry->owner_callbacks->prefetch_step();
 }
 
 void physproc_t::print_profile(int stepped, char level, uint64_t began, const uint32_t* before) const

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "engine/cvar.h"
 #include "physics/body_callback.h"
@@ -109,6 +111,39 @@ TEST_F(physproc_test, a_held_body_gets_no_callback_and_does_not_move)
     process_->step(0.1f);
     EXPECT_EQ(owner.applied, 1);
     EXPECT_NEAR(held->current->position.x, 10.0f, 1e-3f);
+}
+
+// A step of many bodies asks each owner for its lines one body ahead of its step. The first body in the
+// list and every other one have no owner, and one body is held: a body the step passes by still has its
+// owner asked, and an owner's step moves its body as in a step of few bodies.
+TEST_F(physproc_test, a_step_of_many_bodies_asks_each_owner_ahead_once_and_moves_each_body_as_before)
+{
+    // Counts how often the step asks it for its lines.
+    class asked_owner_t : public owner_t {
+    public:
+        using owner_t::owner_t;
+        void prefetch_step() const override { ++asked; }
+        mutable int asked = 0;
+    };
+    const int count = static_cast<int>(physproc_t::bodies_asked_ahead) + 3;
+    std::vector<std::unique_ptr<asked_owner_t>> owners;
+    std::vector<phys_body_t*> moved;
+    for (int i = 0; i < count; ++i) {
+        phys_body_t* const made = body({i * 100.0f, 0, 0}, {10, 10, 10}, static_cast<uint16_t>(i + 1));
+        launch(made, {0, 0, 100});
+        if (i % 2 == 0)
+            continue;
+        owners.push_back(std::make_unique<asked_owner_t>(made));
+        if (i == 3)
+            made->body_flags |= phys_body_t::body_held;
+        else
+            moved.push_back(made);
+    }
+    process_->step(0.1f);
+    for (const auto& owner : owners)
+        EXPECT_EQ(owner->asked, 1);
+    for (const phys_body_t* made : moved)
+        EXPECT_NEAR(made->current->position.z, 10.0f, 1e-3f);
 }
 
 TEST_F(physproc_test, a_falling_body_comes_to_rest_on_the_floor_and_its_owner_hears_of_it)

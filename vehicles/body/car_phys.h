@@ -106,6 +106,9 @@ public:
     void apply_forces() override;
     // The contact response, and the step in which the body, moving, met a fixed thing (a wall, a post).
     void on_contact(const phys_contact_t& contact, bool mover) override;
+    // The lines a step of the vehicle reads: its own fields but the build's models and the dents, its
+    // links and its compound's boxes.
+    void prefetch_step() const override;
     // Takes the velocities a move lays along what it met only while no wheel is on the ground.
     bool filter_impulse(int kind, vec3_t& linear, vec3_t& angular, const phys_impact_t* impact) override;
 

@@ -16,6 +16,7 @@
 #include "physics/cd_geo.h"
 #include "physics/phys_body.h"
 #include "physics/physproc.h"
+#include "physics/prefetch_lines.h"
 #include "vehicles/body/car_truck.h"
 #include "vehicles/links/vehicle_links.h"
 
@@ -280,6 +281,14 @@ void car_trailor_e::hitch_step(car_phys_e& truck)
         return;
     }
     trailer_state_.hitch_timer += frame;
+}
+
+void car_trailor_e::prefetch_step() const
+{
+    car_phys_e::prefetch_step();
+    prefetch_between(&trailer_make_.rear_wheel_model, &trailer_make_ + 1);
+    prefetch_record(job_);
+    prefetch_record(trailer_state_);
 }
 
 void car_trailor_e::apply_forces()

@@ -39,6 +39,8 @@ public:
     void set_damage(float amount) override;
     // Unless destroy is requested: the vehicle forces (or rest after 5 s unhitched), then the hitch.
     void apply_forces() override;
+    // The vehicle's lines, and the trailer's hitch, job and state.
+    void prefetch_step() const override;
 
     // Hitches to the truck already stored as towing_truck.
     void attach();

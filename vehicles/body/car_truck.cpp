@@ -11,6 +11,7 @@
 #include "common/bridge_parts.h"
 #include "common/engine_api.h"
 #include "physics/phys_body.h"
+#include "physics/prefetch_lines.h"
 #include "vehicles/links/vehicle_links.h"
 #include "world/car_smoke.h"
 
@@ -374,6 +375,13 @@ void car_truck_e::place_smoke()
             if (auto* const emitter = dynamic_cast<car_smoke_e*>(truck_state_.smoke[2 + i].resolve()))
                 emitter->set_position(to_world(wheels_at[i]));
     }
+}
+
+void car_truck_e::prefetch_step() const
+{
+    car_phys_e::prefetch_step();
+    prefetch_between(&truck_make_, &truck_make_.make_name);
+    prefetch_record(truck_state_);
 }
 
 // The engine's figures are made once a frame, but the physics runs a frame in steps of 0.02 s and

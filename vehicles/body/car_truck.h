@@ -51,6 +51,8 @@ public:
 
     // Each physics step: the vehicle's forces and the drive force the engine last made.
     void apply_forces() override;
+    // The vehicle's lines, and the engine's figures and state.
+    void prefetch_step() const override;
 
     // Drag, drive force, rpm, the automatic gearbox, smoke; once per frame. The force is kept for the
     // physics steps of the next frame. `met_something` when the physics steps since the last frame met

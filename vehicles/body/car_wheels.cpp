@@ -5,10 +5,12 @@
 #include "common/game_settings.h"
 #include "common/bridge_parts.h"
 #include "physics/cd_geo.h"
+#include "physics/cd_geo_box.h"
 #include "physics/cd_item.h"
 #include "physics/phys_body.h"
 #include "physics/phys_contact.h"
 #include "physics/physproc.h"
+#include "physics/prefetch_lines.h"
 #include "vehicles/body/car_phys.h"
 #include "vehicles/body/steep_face.h"
 #include "vehicles/links/vehicle_links.h"
@@ -401,6 +403,22 @@ void car_phys_e::apply_gravity()
     for (const car_wheel_t& wheel : body_state_.wheels)
         body->add_force_at(weight_not_carried({0.0f, -corner_gravity * body->mass, 0.0f}), nullptr, wheel.force_point,
                            geometry);
+}
+
+void car_phys_e::prefetch_step() const
+{
+    // The line of the tables' pointers, the body's fields, the figures after the build's models, the
+    // state but its dents, and the links up to the last field of the vehicle's own. The compound is the
+    // body's geometry, which the step asks for itself; its parts are the boxes create_body made.
+    prefetch_lines(this, 1);
+    prefetch_between(&body, &body_make_);
+    prefetch_between(&body_make_.air_drag, &body_make_ + 1);
+    prefetch_between(&body_state_, &body_state_.corners);
+    prefetch_between(&body_state_.since_deform, &body_state_ + 1);
+    prefetch_between(&links_, &inserted_into_ + 1);
+    for (const cd_geo_t* const part : box_parts)
+        if (part)
+            static_cast<const cd_geo_box_t*>(part)->prefetch_turn();
 }
 
 void car_phys_e::apply_forces()

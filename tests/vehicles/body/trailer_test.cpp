@@ -163,6 +163,17 @@ TEST_F(trailer_test, the_sample_make_gives_the_kingpin_wheels_and_box_and_ends_i
     EXPECT_EQ(trailer->trailer_state().fade_state, 1);
 }
 
+// A large step asks for each rig's records ahead by ranges between their fields; a record whose fields
+// were reordered would make one of them run backwards (asserted in this build).
+TEST_F(trailer_test, a_hitched_rig_asks_for_its_records_ahead_in_forward_ranges)
+{
+    car_trailor_e* trailer = nullptr;
+    towing_truck_e* truck = rig(trailer, {0.0f, 0.0f, 0.0f});
+    hitch(*truck, *trailer);
+    truck->prefetch_step();
+    trailer->prefetch_step();
+}
+
 TEST_F(trailer_test, a_hitched_trailer_follows_the_truck_with_its_kingpin_on_the_hitch)
 {
     car_trailor_e* trailer = nullptr;
