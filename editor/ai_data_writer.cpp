@@ -132,7 +132,11 @@ bool route_table_build(const road_network_t& network, const dock_prefab_lookup_t
     std::vector<uint16_t> distance(static_cast<size_t>(edges));
     std::vector<int32_t> previous(static_cast<size_t>(edges));
     std::vector<std::vector<route_entry_build_t>> routes(static_cast<size_t>(dock_count));
-    // Sets the distances of the edges beside `edge` one step further.
+    // The edges reached and not settled yet, in edge order. An edge never reached cannot be the nearest,
+    // so the search looks through the reached ones only: a few hundred on a large world's map, not
+    // every edge of it for every step.
+    std::vector<int32_t> open;
+    // Sets the distances of the edges beside `edge` one step further, listing those reached first.
     const auto relax = [&](const int32_t edge) {
         for (const int32_t n : network.edges[edge].nodes) {
             if (!network.nodes.valid(n))
@@ -142,6 +146,8 @@ bool route_table_build(const road_network_t& network, const dock_prefab_lookup_t
                 if (next < 0 || next >= edges)
                     continue;
                 if (distance[static_cast<size_t>(edge)] + 1 < distance[static_cast<size_t>(next)]) {
+                    if (distance[static_cast<size_t>(next)] == 0xFFFF)
+                        open.insert(std::lower_bound(open.begin(), open.end(), next), next);
                     distance[static_cast<size_t>(next)] =
                         static_cast<uint16_t>(distance[static_cast<size_t>(edge)] + 1);
                     previous[static_cast<size_t>(next)] = edge;
@@ -149,17 +155,13 @@ bool route_table_build(const road_network_t& network, const dock_prefab_lookup_t
             }
         }
     };
-    std::vector<int32_t> open;
     for (int32_t a = 0; a < dock_count; ++a) {
         api::message("Looking for route from %d to all places in map", a);
         std::fill(distance.begin(), distance.end(), uint16_t{0xFFFF});
         std::fill(previous.begin(), previous.end(), -1);
-        open.resize(static_cast<size_t>(edges));
-        for (int32_t e = 0; e < edges; ++e)
-            open[static_cast<size_t>(e)] = e;
-        // Every step costs one: the nearest open edge is settled next, the lowest in list order on ties.
+        open.clear();
+        // Every step costs one: the nearest open edge is settled next, the lowest edge on ties.
         const int32_t start = docks[static_cast<size_t>(a)];
-        open.erase(std::find(open.begin(), open.end(), start));
         distance[static_cast<size_t>(start)] = 0;
         relax(start);
         for (int32_t settled = 1; settled < edges; ++settled) {

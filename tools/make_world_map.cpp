@@ -152,13 +152,14 @@ float segment_distance(const vec3_t& p, const vec3_t& a, const vec3_t& b, float&
     return std::hypot(p.x - (a.x + dx * t), p.z - (a.z + dz * t));
 }
 
-// True when `p` lies on a road's curve (at its height) or on a junction's plate.
-bool on_a_road(const road_network_t& network, const vec3_t& p)
+// True when `p` lies on a road's curve (at its height) or on a junction's plate; `road_points` holds the
+// points of each edge's curve (none for a junction or prefab edge), taken once for every place asked about.
+bool on_a_road(const road_network_t& network, const std::vector<std::vector<vec3_t>>& road_points, const vec3_t& p)
 {
     for (int32_t e = 0; e < network.edges.count; ++e) {
         const map_edge_t& edge = network.edges[e];
         if (edge.kind == map_edge_road || edge.kind == map_edge_city_road) {
-            const std::vector<vec3_t> points = ground_field_t::road_points(network, e);
+            const std::vector<vec3_t>& points = road_points[static_cast<size_t>(e)];
             for (size_t i = 1; i < points.size(); ++i) {
                 float y = 0.0f;
                 if (segment_distance(p, points[i - 1], points[i], y) <= on_road && std::fabs(y - p.y) <= 50.0f)
@@ -190,12 +191,17 @@ int check(const road_network_t& network, const ground_grid_t& grid, const std::s
             std::printf("the ground lies %.0f under %s %d at %.0f,%.0f,%.0f, not %g to %g\n", gap, what, index, p.x,
                         p.y, p.z, least_gap, most_gap);
     };
+    std::vector<std::vector<vec3_t>> road_points(static_cast<size_t>(network.edges.count));
     for (int32_t e = 0; e < network.edges.count; ++e) {
         const map_edge_t& edge = network.edges[e];
-        const bool road = edge.kind == map_edge_road || edge.kind == map_edge_city_road;
-        for (const vec3_t& p :
-             road ? ground_field_t::road_points(network, e) : ground_field_t::prefab_points(network, edge))
-            under(p, road ? "road edge" : "junction edge", e);
+        if (edge.kind == map_edge_road || edge.kind == map_edge_city_road) {
+            road_points[static_cast<size_t>(e)] = ground_field_t::road_points(network, e);
+            for (const vec3_t& p : road_points[static_cast<size_t>(e)])
+                under(p, "road edge", e);
+        } else {
+            for (const vec3_t& p : ground_field_t::prefab_points(network, edge))
+                under(p, "junction edge", e);
+        }
     }
     std::vector<vec3_t> headquarters;
     for (int32_t i = 0; i < network.miscitems.count; ++i) {
@@ -212,7 +218,7 @@ int check(const road_network_t& network, const ground_grid_t& grid, const std::s
     const std::vector<vec3_t> starts = city_starts(cities);
     for (size_t c = 0; c < starts.size(); ++c) {
         const vec3_t& start = starts[c];
-        if (!on_a_road(network, start)) {
+        if (!on_a_road(network, road_points, start)) {
             std::printf("city %zu starts at %.0f,%.0f,%.0f, on no road\n", c, start.x, start.y, start.z);
             ++faults;
         }
