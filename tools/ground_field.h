@@ -69,7 +69,9 @@ public:
     }
 
     // The height of the field at (x, z): the points within `reach` of the nearest, weighted by the inverse
-    // fourth power of their distance; 0 on a map without points.
+    // fourth power of their distance; 0 on a map without points. Buckets that lie wholly farther than the
+    // nearest point found so far (first pass) or than `reach` (second) are passed over: none of their
+    // points could change the minimum or enter the sums, so the sums keep their terms and their order.
     float height(const float x, const float z) const
     {
         float nearest_sq = 1e30f;
@@ -78,25 +80,34 @@ public:
         // Rings of buckets outwards until one holds a point, then one ring more for its neighbours.
         int found_at = -1;
         for (int ring = 0; ring < max_rings && (found_at < 0 || ring <= found_at + 1); ++ring)
-            for_ring(cx, cz, ring, [&](const vec3_t& p) {
-                nearest_sq = std::min(nearest_sq, distance_sq(p, x, z));
-                if (found_at < 0)
-                    found_at = ring;
+            for_ring(cx, cz, ring, [&](const int bx, const int bz, const std::vector<vec3_t>& points) {
+                if (found_at >= 0 && surely_beyond(bx, bz, x, z, nearest_sq))
+                    return;
+                for (const vec3_t& p : points) {
+                    nearest_sq = std::min(nearest_sq, distance_sq(p, x, z));
+                    if (found_at < 0)
+                        found_at = ring;
+                }
             });
         if (found_at < 0)
             return 0.0f;
         const float reach = std::sqrt(nearest_sq) + bucket;
+        const double reach_sq = static_cast<double>(reach) * reach;
         const int rings = static_cast<int>(std::ceil(reach / bucket)) + 1;
         double weights = 0.0;
         double sum = 0.0;
         for (int ring = 0; ring <= rings; ++ring)
-            for_ring(cx, cz, ring, [&](const vec3_t& p) {
-                const double d_sq = distance_sq(p, x, z);
-                if (d_sq > static_cast<double>(reach) * reach)
+            for_ring(cx, cz, ring, [&](const int bx, const int bz, const std::vector<vec3_t>& points) {
+                if (surely_beyond(bx, bz, x, z, reach_sq))
                     return;
-                const double w = 1.0 / ((d_sq + 1.0) * (d_sq + 1.0));
-                weights += w;
-                sum += w * p.y;
+                for (const vec3_t& p : points) {
+                    const double d_sq = distance_sq(p, x, z);
+                    if (d_sq > reach_sq)
+                        continue;
+                    const double w = 1.0 / ((d_sq + 1.0) * (d_sq + 1.0));
+                    weights += w;
+                    sum += w * p.y;
+                }
             });
         return static_cast<float>(sum / weights);
     }
@@ -109,6 +120,25 @@ private:
     static float distance_sq(const vec3_t& p, const float x, const float z)
     {
         return (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
+    }
+
+    // Whether every point of bucket (bx, bz) has a `distance_sq` from (x, z) above `limit_sq`. The bucket's
+    // edges are widened by a slack (a point's bucket comes from a rounded division) and the gap shrunk
+    // by a margin far above the float rounding of `distance_sq`, so a point it rules out is truly out.
+    static bool surely_beyond(const int bx, const int bz, const float x, const float z, const double limit_sq)
+    {
+        const double gap_x = gap_to(bx, x);
+        const double gap_z = gap_to(bz, z);
+        return (gap_x * gap_x + gap_z * gap_z) * (1.0 - 1e-5) > limit_sq;
+    }
+
+    // The distance from `v` to the span of bucket `b` along one axis, widened by a slack; 0 inside it.
+    static double gap_to(const int b, const float v)
+    {
+        const double low = static_cast<double>(b) * bucket;
+        const double high = low + bucket;
+        const double slack = 1.0 + 1e-5 * std::max(std::abs(low), std::abs(high));
+        return std::max({0.0, low - slack - v, v - high - slack});
     }
 
     void add(const vec3_t& p) { points_.push_back(p); }
@@ -138,23 +168,31 @@ private:
         return static_cast<size_t>(bz - low_z_) * static_cast<size_t>(columns_) + static_cast<size_t>(bx - low_x_);
     }
 
-    // Calls `visit` with every point of the buckets on the square ring `ring` around (cx, cz), row by
-    // row: the ring's first and last rows whole, the rows between at their two ends only (a world with
-    // wide empty stretches asks for many rings).
+    // Calls `visit` with the place and the points of every non-empty bucket on the square ring `ring`
+    // around (cx, cz), row by row: the ring's first and last rows whole, the rows between at their two
+    // ends only. Rows and stretches of rows off the grid are clipped away rather than walked (a world
+    // with wide empty stretches asks for many rings, most of them off its grid).
     template <typename visit_t> void for_ring(const int cx, const int cz, const int ring, visit_t visit) const
     {
-        const auto bucket_at = [&](const int dx, const int dz) {
-            const int bx = cx + dx;
-            const int bz = cz + dz;
-            if (buckets_.empty() || bx < low_x_ || bx > high_x_ || bz < low_z_ || bz > high_z_)
-                return;
-            for (const vec3_t& p : buckets_[index_of(bx, bz)])
-                visit(p);
+        if (buckets_.empty())
+            return;
+        const auto bucket_at = [&](const int bx, const int bz) {
+            const std::vector<vec3_t>& points = buckets_[index_of(bx, bz)];
+            if (!points.empty())
+                visit(bx, bz, points);
         };
-        for (int dz = -ring; dz <= ring; ++dz) {
-            const bool whole_row = dz == -ring || dz == ring;
-            for (int dx = -ring; dx <= ring; dx += whole_row || ring == 0 ? 1 : 2 * ring)
-                bucket_at(dx, dz);
+        const int first_x = std::max(cx - ring, low_x_);
+        const int last_x = std::min(cx + ring, high_x_);
+        for (int bz = std::max(cz - ring, low_z_); bz <= std::min(cz + ring, high_z_); ++bz) {
+            if (bz == cz - ring || bz == cz + ring) {
+                for (int bx = first_x; bx <= last_x; ++bx)
+                    bucket_at(bx, bz);
+                continue;
+            }
+            if (cx - ring >= low_x_ && cx - ring <= high_x_)
+                bucket_at(cx - ring, bz);
+            if (cx + ring >= low_x_ && cx + ring <= high_x_)
+                bucket_at(cx + ring, bz);
         }
     }
 
