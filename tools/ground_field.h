@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -161,6 +162,14 @@ private:
         for (const vec3_t& p : points_)
             buckets_[index_of(bucket_of(p.x), bucket_of(p.z))].push_back(p);
         points_.clear();
+        occupied_in_row_.resize(static_cast<size_t>(high_z_ - low_z_ + 1));
+        occupied_in_column_.resize(static_cast<size_t>(columns_));
+        for (int bz = low_z_; bz <= high_z_; ++bz)
+            for (int bx = low_x_; bx <= high_x_; ++bx)
+                if (!buckets_[index_of(bx, bz)].empty()) {
+                    occupied_in_row_[static_cast<size_t>(bz - low_z_)].push_back(bx);
+                    occupied_in_column_[static_cast<size_t>(bx - low_x_)].push_back(bz);
+                }
     }
 
     size_t index_of(const int bx, const int bz) const
@@ -170,34 +179,49 @@ private:
 
     // Calls `visit` with the place and the points of every non-empty bucket on the square ring `ring`
     // around (cx, cz), row by row: the ring's first and last rows whole, the rows between at their two
-    // ends only. Rows and stretches of rows off the grid are clipped away rather than walked (a world
-    // with wide empty stretches asks for many rings, most of them off its grid).
+    // ends only. Only the occupied buckets are walked, taken from the lists of each row and column (a
+    // world with wide empty stretches asks for many rings, most of them empty).
     template <typename visit_t> void for_ring(const int cx, const int cz, const int ring, visit_t visit) const
     {
         if (buckets_.empty())
             return;
-        const auto bucket_at = [&](const int bx, const int bz) {
-            const std::vector<vec3_t>& points = buckets_[index_of(bx, bz)];
-            if (!points.empty())
-                visit(bx, bz, points);
+        const auto visit_at = [&](const int bx, const int bz) { visit(bx, bz, buckets_[index_of(bx, bz)]); };
+        const auto whole_row = [&](const int bz) {
+            if (bz < low_z_ || bz > high_z_)
+                return;
+            const std::vector<int>& occupied = occupied_in_row_[static_cast<size_t>(bz - low_z_)];
+            for (auto at = std::lower_bound(occupied.begin(), occupied.end(), cx - ring);
+                 at != occupied.end() && *at <= cx + ring; ++at)
+                visit_at(*at, bz);
         };
-        const int first_x = std::max(cx - ring, low_x_);
-        const int last_x = std::min(cx + ring, high_x_);
-        for (int bz = std::max(cz - ring, low_z_); bz <= std::min(cz + ring, high_z_); ++bz) {
-            if (bz == cz - ring || bz == cz + ring) {
-                for (int bx = first_x; bx <= last_x; ++bx)
-                    bucket_at(bx, bz);
-                continue;
-            }
-            if (cx - ring >= low_x_ && cx - ring <= high_x_)
-                bucket_at(cx - ring, bz);
-            if (cx + ring >= low_x_ && cx + ring <= high_x_)
-                bucket_at(cx + ring, bz);
-        }
+        // The occupied rows strictly between the ring's first and last of the column `bx` (none off the grid).
+        const auto column_span = [&](const int bx) -> std::pair<const int*, const int*> {
+            if (bx < low_x_ || bx > high_x_)
+                return {nullptr, nullptr};
+            const std::vector<int>& occupied = occupied_in_column_[static_cast<size_t>(bx - low_x_)];
+            const auto first = std::upper_bound(occupied.begin(), occupied.end(), cz - ring);
+            const auto last = std::lower_bound(first, occupied.end(), cz + ring);
+            return {occupied.data() + (first - occupied.begin()), occupied.data() + (last - occupied.begin())};
+        };
+        whole_row(cz - ring);
+        if (ring == 0)
+            return;
+        // The two ends of the rows between, merged row by row, the left end first.
+        auto [left, left_end] = column_span(cx - ring);
+        auto [right, right_end] = column_span(cx + ring);
+        while (left != left_end || right != right_end)
+            if (right == right_end || (left != left_end && *left <= *right))
+                visit_at(cx - ring, *left++);
+            else
+                visit_at(cx + ring, *right++);
+        whole_row(cz + ring);
     }
 
     std::vector<vec3_t> points_;
     std::vector<std::vector<vec3_t>> buckets_;
+    // The columns of the non-empty buckets of each row, and the rows of those of each column, ascending.
+    std::vector<std::vector<int>> occupied_in_row_;
+    std::vector<std::vector<int>> occupied_in_column_;
     int low_x_ = 0;
     int high_x_ = 0;
     int low_z_ = 0;
