@@ -581,9 +581,11 @@ TEST_F(gfx_paint_test, a_model_part_is_judged_off_the_view_where_its_world_matri
 {
     if (!gfx_record_can_paint())
         GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
-    // The camera stands at z = 400 looking down -z: 2000 lies behind it, -1600 20 m ahead.
+    // The camera stands at z = 400 looking down -z: walls 40 m wide, 16 m behind it and 20 m ahead.
     const float behind_wall[4][3] = {
-        {-20000, -20000, 2000}, {20000, -20000, 2000}, {20000, 20000, 2000}, {-20000, 20000, 2000}};
+        {-2000, -2000, 2000}, {2000, -2000, 2000}, {2000, 2000, 2000}, {-2000, 2000, 2000}};
+    const float ahead_wall[4][3] = {
+        {-2000, -2000, -1600}, {2000, -2000, -1600}, {2000, 2000, -1600}, {-2000, 2000, -1600}};
     const struct {
         const char* name;
         const float (*corners)[3];
@@ -591,8 +593,8 @@ TEST_F(gfx_paint_test, a_model_part_is_judged_off_the_view_where_its_world_matri
         uint32_t expected;
     } cases[] = {
         {"behind the camera, moved ahead", behind_wall, -3600, 0x00ff00u},
-        {"ahead, moved behind the camera", far_wall_, 3600, 0u},
-        {"ahead, left in place", far_wall_, 0, 0x00ff00u},
+        {"ahead, moved behind the camera", ahead_wall, 3600, 0u},
+        {"ahead, left in place", ahead_wall, 0, 0x00ff00u},
     };
     for (const auto& c : cases) {
         begin_view_frame(0xff000000);
