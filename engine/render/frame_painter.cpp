@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "engine/gfx_render.h"
 #include "engine/pml_draw.h"
@@ -16,6 +17,7 @@
 #include "picture_cache.h"
 #include "engine/picture_file.h"
 #include "render_matrix.h"
+#include "shader_looks.h"
 #include "texel_scale.h"
 #include "view_area.h"
 #include "view_cull.h"
@@ -73,18 +75,12 @@ public:
     {
         for (size_t i = 0; i < count && !state.blended; ++i)
             state.blended = vertices[i].colour[3] < 1.0f;
-        if (state.depth_test && in_front_of_view(state)) {
-            // A view whose near plane lies at half the one before or closer measures depth on another
-            // scale (the cab's interior drawn about the eye over the world, a mirror's own world): it
-            // is painted over the rest of the view it interrupts, so that nothing the view draws after
-            // it (a trailer, the tyre marks on the ground) shows through it.
-            front_.push_back(held_batch_t{state, std::vector<gl_vertex_t>(vertices, vertices + count)});
-            return;
-        }
-        if (!front_.empty() && (!state.depth_test || !same_scissor(state, front_.front().state)))
-            paint_front();
-        paint(state, vertices, count);
+        take(state, vertices, count, false);
     }
+
+    // A record that lies wholly off its view draws nothing, but moves the painter from view to view as
+    // the same record drawn would.
+    void add_outside(const gl_batch_state_t& state) { take(state, nullptr, 0, true); }
 
     // Paints what is held back and what is batched: before a clear and at the end of the frame. A
     // clear of the depth alone keeps what waits for the next opaque run (the depth is clear already).
@@ -170,7 +166,23 @@ private:
     struct held_batch_t {
         gl_batch_state_t state;
         std::vector<gl_vertex_t> vertices;
+        bool outside = false;  // known to lie wholly off its view
     };
+
+    void take(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count, const bool outside)
+    {
+        if (state.depth_test && in_front_of_view(state)) {
+            // A view whose near plane lies at half the one before or closer measures depth on another
+            // scale (the cab's interior drawn about the eye over the world, a mirror's own world): it
+            // is painted over the rest of the view it interrupts, so that nothing the view draws after
+            // it (a trailer, the tyre marks on the ground) shows through it.
+            front_.push_back(held_batch_t{state, std::vector<gl_vertex_t>(vertices, vertices + count), outside});
+            return;
+        }
+        if (!front_.empty() && (!state.depth_test || !same_scissor(state, front_.front().state)))
+            paint_front();
+        paint(state, vertices, count, outside);
+    }
 
     bool in_front_of_view(const gl_batch_state_t& state) const
     {
@@ -185,7 +197,7 @@ private:
     // The front view starts on a cleared depth inside its rectangle, since what was drawn before it
     // no longer hides it; a near plane moved a little (a road's layers drawn one over another) and a
     // way back to a farther view keep the depth.
-    void paint(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count)
+    void paint(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count, const bool outside = false)
     {
         if (state.depth_test && !same_depth_planes(state)) {
             paint_opaque_run(true);
@@ -197,7 +209,7 @@ private:
         }
         // What lies wholly off the view (behind the camera, past the far plane, beside a mirror's
         // narrow view) costs the rasterizer its vertices and setup and shows nothing.
-        if (view_cull_outside(state.transform, vertices, count))
+        if (outside || view_cull_outside(state.transform, vertices, count))
             return;
         // A batch that tests depth but writes none, drawn while the whole depth is clear (the sky
         // before the world), shows wherever it lies. The opaque run that follows covers most of it, so
@@ -267,7 +279,7 @@ private:
         std::vector<held_batch_t> front;
         front.swap(front_);
         for (const held_batch_t& batch : front)
-            paint(batch.state, batch.vertices.data(), batch.vertices.size());
+            paint(batch.state, batch.vertices.data(), batch.vertices.size(), batch.outside);
     }
 
     static void show_picture(gl_batch_state_t& state, const gl_picture_t& picture)
@@ -385,12 +397,12 @@ gl_vertex_t geometry_vertex(const gfx_recorded_geometry_t& g, const size_t k, co
     return out;
 }
 
-// The vertices of a geometry's triangles, placed as `geometry_vertex` places them. A mesh's vertex is
-// shared by several triangles: each is worked out once, then copied to its corners.
-std::vector<gl_vertex_t> geometry_vertices(const gfx_recorded_geometry_t& g, int primitive, const float* offset,
-                                           const render_matrix_t* place)
+// The vertices of a geometry's triangles (their corners as `triangles` gives them), placed as
+// `geometry_vertex` places them. A mesh's vertex is shared by several triangles: each is worked out
+// once, then copied to its corners.
+std::vector<gl_vertex_t> geometry_vertices(const gfx_recorded_geometry_t& g, const std::vector<int>& corners,
+                                           const float* offset, const render_matrix_t* place)
 {
-    const std::vector<int> corners = triangles(g, primitive);
     const size_t count = static_cast<size_t>(std::max(g.vertex_count(), 0));
     std::vector<gl_vertex_t> out(corners.size());
     if (corners.size() <= count) {
@@ -406,22 +418,25 @@ std::vector<gl_vertex_t> geometry_vertices(const gfx_recorded_geometry_t& g, int
     return out;
 }
 
-const gl_picture_t& shader_picture(const std::string_view shader_path)
+// The vertices of the triangles the geometry forms as `primitive`.
+std::vector<gl_vertex_t> geometry_vertices(const gfx_recorded_geometry_t& g, int primitive, const float* offset,
+                                           const render_matrix_t* place)
 {
-    if (shader_path.empty())
-        return picture_white();
-    const std::string path(shader_path);
-    const gfx_shader_t* const shader = gfx_shader_precache(path.c_str());
-    return picture_texture(picture_path_of(path), shader && shader->clamped_v);
+    return geometry_vertices(g, triangles(g, primitive), offset, place);
+}
+
+const gl_picture_t& shader_picture(shader_looks_t& looks, const std::string_view shader_path)
+{
+    return *looks.look(shader_path).picture;
 }
 
 // A shader that says "additive" (a glow: the sun) adds what it draws to what lies behind it, so that
 // where its colour is black it changes nothing.
-void blend_as_shader(gl_batch_state_t& state, const std::string_view shader_path)
+void blend_as_shader(shader_looks_t& looks, gl_batch_state_t& state, const std::string_view shader_path)
 {
     if (shader_path.empty())
         return;
-    const gfx_shader_t* const shader = gfx_shader_precache(std::string(shader_path).c_str());
+    const gfx_shader_t* const shader = looks.look(shader_path).shader;
     if (shader && shader->additive) {
         state.blended = 1;
         state.additive = 1;
@@ -440,28 +455,46 @@ void light_state(gl_batch_state_t& state, const r_light_t& light)
         state.light_direction[a] = length > 0.0f ? d[a] / length : (a == 1 ? 1.0f : 0.0f);
 }
 
-void paint_proto(painter_t& painter, const gfx_recorded_proto_t& proto)
+// True when the triangles (`corners`) of a geometry put in the world by `place` lie wholly off the view
+// of `state`, judged from the geometry's own positions: its vertices need not be made at all. A
+// geometry without a triangle goes to the painter as a drawn one does.
+bool placed_outside_view(const gl_batch_state_t& state, const render_matrix_t& place, const gfx_recorded_geometry_t& g,
+                         const std::vector<int>& corners)
+{
+    if (corners.empty())
+        return false;
+    const render_matrix_t clip = render_mul(render_matrix_t::from(state.transform), place);
+    return view_cull_positions_outside(clip.m, g.positions.data(), static_cast<size_t>(g.vertex_count()));
+}
+
+void paint_proto(painter_t& painter, shader_looks_t& looks, const gfx_recorded_proto_t& proto)
 {
     const render_matrix_t frame = render_matrix_t::from(proto.frame);
-    gl_batch_state_t state = painter.world(proto.place, render_matrix_t::identity(), shader_picture(proto.shader_path));
-    blend_as_shader(state, proto.shader_path);
+    gl_batch_state_t state =
+        painter.world(proto.place, render_matrix_t::identity(), shader_picture(looks, proto.shader_path));
+    blend_as_shader(looks, state, proto.shader_path);
+    const std::vector<int> corners = triangles(proto.geometry, gfx_triangle_list);
+    if (placed_outside_view(state, frame, proto.geometry, corners)) {
+        painter.add_outside(state);
+        return;
+    }
     if (proto.lit_by_light)
         light_state(state, proto.light);
     const float none[3] = {0, 0, 0};
-    const std::vector<gl_vertex_t> vertices = geometry_vertices(proto.geometry, gfx_triangle_list, none, &frame);
+    const std::vector<gl_vertex_t> vertices = geometry_vertices(proto.geometry, corners, none, &frame);
     painter.add(state, vertices.data(), vertices.size());
 }
 
 // A record flagged as drawn with the world (the sky, decals, rain) goes through its camera and view,
 // unless a UI window queued it (a gauge's needle keeps the flag but lies in the reference screen). It
 // lies over the world: hidden behind what is nearer, it hides nothing drawn after it.
-void paint_data(painter_t& painter, const gfx_recorded_data_t& data)
+void paint_data(painter_t& painter, shader_looks_t& looks, const gfx_recorded_data_t& data)
 {
     const render_matrix_t world = render_matrix_t::from(data.world);
-    const gl_picture_t& picture = shader_picture(data.shader_path);
+    const gl_picture_t& picture = shader_picture(looks, data.shader_path);
     const bool with_world = (data.flags & gfx_data_world) != 0 && !data.place.in_ui;
     gl_batch_state_t state = with_world ? painter.world(data.place, world, picture) : painter.overlay(world, picture);
-    blend_as_shader(state, data.shader_path);
+    blend_as_shader(looks, state, data.shader_path);
     state.depth_write = 0;
     const std::vector<gl_vertex_t> vertices = geometry_vertices(data.geometry, data.primitive, data.position, nullptr);
     painter.add(state, vertices.data(), vertices.size());
@@ -469,11 +502,12 @@ void paint_data(painter_t& painter, const gfx_recorded_data_t& data)
 
 // A shader's paint: the faces textured from outside its paint rectangle keep their own colours, the
 // draw colour giving them only its alpha (a fading vehicle fades whole).
-void keep_unpainted_colours(const std::string_view shader_path, std::vector<gl_vertex_t>& vertices)
+void keep_unpainted_colours(shader_looks_t& looks, const std::string_view shader_path,
+                            std::vector<gl_vertex_t>& vertices)
 {
     if (shader_path.empty())
         return;
-    const gfx_shader_t* const shader = gfx_shader_precache(std::string(shader_path).c_str());
+    const gfx_shader_t* const shader = looks.look(shader_path).shader;
     if (!shader || !shader->has_paint)
         return;
     const float* const paint = shader->paint_uv;
@@ -487,19 +521,24 @@ void keep_unpainted_colours(const std::string_view shader_path, std::vector<gl_v
 
 // A model part lies in the world at its matrix in its colour (on its shader's paint only, when the
 // shader names one), textured where it has texture coordinates, lit by its model's light when it has one.
-void paint_model(painter_t& painter, const gfx_recorded_model_t& model)
+void paint_model(painter_t& painter, shader_looks_t& looks, const gfx_recorded_model_t& model)
 {
     const render_matrix_t world = render_matrix_t::from(model.world);
     const gl_picture_t& picture =
-        model.geometry.texcoords.empty() ? picture_white() : shader_picture(model.shader_path);
+        model.geometry.texcoords.empty() ? picture_white() : shader_picture(looks, model.shader_path);
     gl_batch_state_t state = painter.world(model.place, render_matrix_t::identity(), picture);
-    blend_as_shader(state, model.shader_path);
+    blend_as_shader(looks, state, model.shader_path);
+    const std::vector<int> corners = triangles(model.geometry, gfx_triangle_list);
+    if (placed_outside_view(state, world, model.geometry, corners)) {
+        painter.add_outside(state);
+        return;
+    }
     if (model.lit_by_light)
         light_state(state, model.light);
     const float none[3] = {0, 0, 0};
-    std::vector<gl_vertex_t> vertices = geometry_vertices(model.geometry, gfx_triangle_list, none, &world);
+    std::vector<gl_vertex_t> vertices = geometry_vertices(model.geometry, corners, none, &world);
     if (!model.geometry.texcoords.empty())
-        keep_unpainted_colours(model.shader_path, vertices);
+        keep_unpainted_colours(looks, model.shader_path, vertices);
     // Through an opaque closed body only the faces towards the eye show.
     const bool opaque = !state.blended && std::all_of(vertices.begin(), vertices.end(),
                                                       [](const gl_vertex_t& v) { return v.colour[3] >= 1.0f; });
@@ -513,7 +552,7 @@ void paint_model(painter_t& painter, const gfx_recorded_model_t& model)
 // y scales), turned by its rotation, around its own position (the call's position is the batch's place,
 // which the callers give as the sprites' own or as their emitter's: adding it would draw them twice as
 // far out).
-void paint_sprites(painter_t& painter, const gfx_recorded_sprites_t& record)
+void paint_sprites(painter_t& painter, shader_looks_t& looks, const gfx_recorded_sprites_t& record)
 {
     const render_matrix_t to_camera =
         render_mul(render_matrix_t::from(record.place.camera), render_matrix_t::from(record.world));
@@ -521,8 +560,8 @@ void paint_sprites(painter_t& painter, const gfx_recorded_sprites_t& record)
         gfx_recorded_place_t place = record.place;
         const render_matrix_t identity = render_matrix_t::identity();
         std::copy(identity.m, identity.m + 16, place.camera);
-        gl_batch_state_t sprites = painter.world(place, identity, shader_picture(record.shader_path));
-        blend_as_shader(sprites, record.shader_path);
+        gl_batch_state_t sprites = painter.world(place, identity, shader_picture(looks, record.shader_path));
+        blend_as_shader(looks, sprites, record.shader_path);
         return sprites;
     }();
     std::vector<gl_vertex_t> vertices;
@@ -776,6 +815,7 @@ bool frame_paint(const gfx_frame_record_t& frame, int frame_number, int width, i
     if (!gl_target_bind(width, height))
         return false;
     painter_t painter(width, height);
+    shader_looks_t looks;
     const float black[4] = {0, 0, 0, 1};
     gl_clear(true, true, black);
     const std::vector<paint_step_t> steps = steps_of(frame, frame_number, overlay_from);
@@ -789,16 +829,16 @@ bool frame_paint(const gfx_frame_record_t& frame, int frame_number, int width, i
             break;
         }
         case step_kind_t::proto:
-            paint_proto(painter, frame.protos[step.index]);
+            paint_proto(painter, looks, frame.protos[step.index]);
             break;
         case step_kind_t::data:
-            paint_data(painter, frame.data[step.index]);
+            paint_data(painter, looks, frame.data[step.index]);
             break;
         case step_kind_t::sprites:
-            paint_sprites(painter, frame.sprites[step.index]);
+            paint_sprites(painter, looks, frame.sprites[step.index]);
             break;
         case step_kind_t::model:
-            paint_model(painter, frame.models[step.index]);
+            paint_model(painter, looks, frame.models[step.index]);
             break;
         case step_kind_t::line:
             paint_line(painter, frame.lines[step.index]);

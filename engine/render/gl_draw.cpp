@@ -176,9 +176,10 @@ void gl_draw_rows_from_top(const int height) { rows_from_top_height = height; }
 
 bool gl_same_state(const gl_batch_state_t& a, const gl_batch_state_t& b)
 {
-    return std::memcmp(a.transform, b.transform, sizeof a.transform) == 0 && a.texture == b.texture &&
-           a.lines == b.lines && a.depth_test == b.depth_test && a.depth_write == b.depth_write && a.lit == b.lit &&
-           a.blended == b.blended && a.additive == b.additive && a.at_far_end == b.at_far_end &&
+    // The picture and the flags first: they tell most states apart without comparing the matrices.
+    return a.texture == b.texture && a.lines == b.lines && a.depth_test == b.depth_test &&
+           a.depth_write == b.depth_write && a.lit == b.lit && a.blended == b.blended && a.additive == b.additive &&
+           a.at_far_end == b.at_far_end && std::memcmp(a.transform, b.transform, sizeof a.transform) == 0 &&
            std::memcmp(a.ambient, b.ambient, sizeof a.ambient) == 0 &&
            std::memcmp(a.diffuse, b.diffuse, sizeof a.diffuse) == 0 &&
            std::memcmp(a.light_direction, b.light_direction, sizeof a.light_direction) == 0 &&

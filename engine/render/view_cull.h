@@ -8,3 +8,6 @@
 // they form cannot show, so it need not be handed to OpenGL at all. `transform` is a batch's, vertex
 // position to clip space.
 bool view_cull_outside(const float* transform, const gl_vertex_t* vertices, size_t count);
+
+// The same for `count` positions of three floats each (a mesh's own, before they are made into vertices).
+bool view_cull_positions_outside(const float* transform, const float* positions, size_t count);

@@ -574,6 +574,41 @@ TEST_F(gfx_paint_test, a_model_part_with_every_corner_off_the_view_on_different_
     }
 }
 
+// A part is judged off the view where the world matrix puts it, not where its own positions lie: a wall
+// whose positions lie behind the camera shows when its matrix moves it ahead, and one whose positions
+// lie ahead is left out when its matrix moves it behind.
+TEST_F(gfx_paint_test, a_model_part_is_judged_off_the_view_where_its_world_matrix_puts_it)
+{
+    if (!gfx_record_can_paint())
+        GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
+    // The camera stands at z = 400 looking down -z: walls 40 m wide, 16 m behind it and 20 m ahead.
+    const float behind_wall[4][3] = {
+        {-2000, -2000, 2000}, {2000, -2000, 2000}, {2000, 2000, 2000}, {-2000, 2000, 2000}};
+    const float ahead_wall[4][3] = {
+        {-2000, -2000, -1600}, {2000, -2000, -1600}, {2000, 2000, -1600}, {-2000, 2000, -1600}};
+    const struct {
+        const char* name;
+        const float (*corners)[3];
+        float shift_z;
+        uint32_t expected;
+    } cases[] = {
+        {"behind the camera, moved ahead", behind_wall, -3600, 0x00ff00u},
+        {"ahead, moved behind the camera", ahead_wall, 3600, 0u},
+        {"ahead, left in place", ahead_wall, 0, 0x00ff00u},
+    };
+    for (const auto& c : cases) {
+        begin_view_frame(0xff000000);
+        gfx_push();
+        const float shift[3] = {0, 0, c.shift_z};
+        gfx_translate(shift);
+        record_wall(c.corners);
+        gfx_pop();
+        end_view_frame();
+        ASSERT_EQ(captured.width, 640);
+        EXPECT_EQ(pixel(320, 240), c.expected) << c.name << ": " << std::hex << pixel(320, 240);
+    }
+}
+
 // Boxes held in place as a loaded model holds its arrays, each closed and facing out: eight corners and
 // twelve triangles, counter-clockwise seen from outside.
 struct held_boxes_t {
