@@ -1,7 +1,9 @@
 #include "world/decal_cache.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "engine/cache.h"
@@ -89,11 +91,13 @@ c_item_t* decal_cache_t::place(vprocess_t* process, const vec3_t& start, const v
         return lookup(world, hit, script, params, flags != 0);
 
     const vec3_t reach{size, size, size};
-    vptrlist_t<cd_geo_t*> touched;
+    // The kept list's nodes serve the next spread (a shadow is spread every frame), unless a placement
+    // made while spreading is asking.
+    std::optional<vptrlist_t<cd_geo_t*>> own;
+    vptrlist_t<cd_geo_t*>& touched = touched_.is_empty() ? touched_ : own.emplace();
     c_item_t* last = nullptr;
-    if (!world->physics().query_box(hit.point - reach, hit.point + reach, touched, &filter))
-        return nullptr;
-    for (auto* node = touched.first(); node; node = node->next()) {
+    const bool found = world->physics().query_box(hit.point - reach, hit.point + reach, touched, &filter);
+    for (auto* node = found ? touched.first() : nullptr; node; node = node->next()) {
         decal_hit_t each = hit;
         each.geometry = node->value();
         each.item = cd_item_none;
@@ -101,16 +105,24 @@ c_item_t* decal_cache_t::place(vprocess_t* process, const vec3_t& start, const v
         if (c_item_t* placed = lookup(world, each, script, params, flags != 0))
             last = placed;
     }
-    return last;
+    touched.remove_all();
+    return found ? last : nullptr;
 }
 
 c_item_t* decal_cache_t::lookup(scene_proc_t* world, const decal_hit_t& hit, const char* script,
                                 const decal_params_t& params, bool keep)
 {
-    // The whole script name: two long names that begin alike are two decals.
-    const std::string key = std::to_string(static_cast<int>(world->world_serial())) + "|" + script;
-    c_item_t* item = find(key);
+    // The whole script name: two long names that begin alike are two decals. The key is made in a kept
+    // buffer: every shadow looks its decal up every frame.
+    char serial[16];
+    char* const serial_end = std::to_chars(serial, serial + sizeof serial, static_cast<int>(world->world_serial())).ptr;
+    key_.assign(serial, serial_end);
+    key_ += '|';
+    key_ += script;
+    c_item_t* item = find(key_);
     if (!item) {
+        // Making the decal may look other decals up.
+        const std::string key = key_;
         eblock_t* block = world->eblock_from_name(script);
         if (!block || !world->init_eblock(block)) {
             api::warning("decal script %s cannot be loaded", script);

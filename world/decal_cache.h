@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/vptrlist.h"
 #include "world/decal_hit.h"
 #include "common/decal_store.h"
 
@@ -47,6 +48,10 @@ public:
 private:
     int uses_ = 0;
     std::unordered_map<std::string, c_item_t*> keys_;
+    // The key of the last lookup, its room kept for the next.
+    std::string key_;
+    // The geometries a spread placement touches, empty between placements.
+    vptrlist_t<cd_geo_t*> touched_;
 };
 
 // The module's decal cache.

@@ -38,6 +38,17 @@ constexpr int instance_head_bytes = 36;
 constexpr int32_t batch_instances = 32;
 // Points one packet can number with its 16-bit indices.
 constexpr size_t batch_points = 65536;
+// Emptied instances and batches whose room is kept at most: a frame's shadows, not a clear's thousands.
+constexpr size_t spare_rooms = 64;
+
+// Trades the point and triangle lists of two instances.
+void swap_room(wrap_instance_t& a, wrap_instance_t& b)
+{
+    a.positions.swap(b.positions);
+    a.texcoords.swap(b.texcoords);
+    a.colours.swap(b.colours);
+    a.indices.swap(b.indices);
+}
 
 // Empties a batch's points and triangles, keeping their room.
 void clear_points(wrap_batch_t& batch)
@@ -128,12 +139,12 @@ void decals_wrap_e::update_block_size()
 
 wrap_instance_t& decals_wrap_e::new_instance()
 {
-    // The room of the instance removed last is used again: a shadow is placed every frame.
+    // The room of an instance removed before is used again: a shadow is placed every frame.
     wrap_instance_t& instance = instances_.emplace_back();
-    instance.positions.swap(spare_.positions);
-    instance.texcoords.swap(spare_.texcoords);
-    instance.colours.swap(spare_.colours);
-    instance.indices.swap(spare_.indices);
+    if (!spare_instances_.empty()) {
+        swap_room(instance, spare_instances_.back());
+        spare_instances_.pop_back();
+    }
     return instance;
 }
 
@@ -208,9 +219,12 @@ void decals_wrap_e::batch_instance(const wrap_instance_t& instance)
     if (batches_.empty() || batches_.back().geometry != instance.geometry ||
         batches_.back().instance_count >= batch_instances ||
         batches_.back().positions.size() + instance.positions.size() > batch_points) {
-        // The room of the batch emptied last is used again.
-        wrap_batch_t& fresh = batches_.emplace_back(std::move(spare_batch_));
-        spare_batch_ = wrap_batch_t{};
+        // The room of a batch emptied before is used again.
+        wrap_batch_t& fresh = batches_.emplace_back();
+        if (!spare_batches_.empty()) {
+            fresh = std::move(spare_batches_.back());
+            spare_batches_.pop_back();
+        }
         fresh.geometry = instance.geometry;
         fresh.instance_count = 0;
         fresh.stale = false;
@@ -230,7 +244,8 @@ void decals_wrap_e::unbatch_first_instance()
         return;
     wrap_batch_t& first = batches_.front();
     if (--first.instance_count <= 0) {
-        spare_batch_ = std::move(first);
+        if (spare_batches_.size() < spare_rooms)
+            spare_batches_.push_back(std::move(first));
         batches_.pop_front();
     } else
         first.stale = true;
@@ -316,10 +331,8 @@ bool decals_wrap_e::remove_oldest(int count)
             continue;
         }
         release_instance(front);
-        spare_.positions.swap(front.positions);
-        spare_.texcoords.swap(front.texcoords);
-        spare_.colours.swap(front.colours);
-        spare_.indices.swap(front.indices);
+        if (spare_instances_.size() < spare_rooms)
+            swap_room(spare_instances_.emplace_back(), front);
         instances_.pop_front();
         ++removed;
     }

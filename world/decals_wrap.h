@@ -119,9 +119,10 @@ private:
 
     std::deque<wrap_instance_t> instances_;
     std::deque<wrap_batch_t> batches_;
-    // The room of the last instance and batch emptied, for the next ones.
-    wrap_instance_t spare_;
-    wrap_batch_t spare_batch_;
+    // The room of the instances and batches emptied last, for the next ones: every shadow of a frame
+    // goes once the frame is drawn, and the next frame's take their room instead of allocating it.
+    std::vector<wrap_instance_t> spare_instances_;
+    std::vector<wrap_batch_t> spare_batches_;
     int points_in_use_ = 0;
     int block_size_ = 0;
     c_item_t* shader_item_ = nullptr;

@@ -162,6 +162,9 @@ ENGINE_API const char* cmd_argv(int index)
 
 void cmd_execute_queued()
 {
+    // An empty queue is the common frame: a queue of its own would be allocated for nothing.
+    if (queued.empty())
+        return;
     // Commands queued while these run wait for the next frame.
     std::deque<std::string> now;
     now.swap(queued);

@@ -1,5 +1,6 @@
 #include "engine/evalue.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -15,6 +16,22 @@ namespace {
 
 // Most elements an array property may hold.
 constexpr int max_array_count = 65536;
+
+// Zeroed room for one element, to read text into before the member takes it: on the stack for the
+// sizes properties have, as code sets some of them every frame.
+class element_scratch_t {
+public:
+    explicit element_scratch_t(size_t size) : large_(size > sizeof small_ ? size : 0)
+    {
+        if (large_.empty())
+            std::memset(small_, 0, size);
+    }
+    unsigned char* data() { return large_.empty() ? small_ : large_.data(); }
+
+private:
+    alignas(std::max_align_t) unsigned char small_[256];
+    std::vector<unsigned char> large_;
+};
 
 evalue_array_t& array_of(entity_t* object, const evalue_def_t* def)
 {
@@ -94,7 +111,7 @@ ENGINE_API bool me_gen_set(entity_t* object, const evalue_def_t* def, int index,
         evalue_parse(def, text, value, nullptr);
     } else {
         // Read into scratch first so that bad text leaves the member as it was.
-        std::vector<unsigned char> scratch(def->element_size);
+        element_scratch_t scratch(def->element_size);
         memcpy(scratch.data(), value, def->element_size);
         if (!evalue_parse(def, text, scratch.data(), nullptr))
             return false;
@@ -183,7 +200,7 @@ ENGINE_API bool me_gen_diff_orig(const entity_t* object, const evalue_def_t* def
     char original[4096];
     if (!me_gen_get(object, def, 0, current, sizeof current))
         return true;
-    std::vector<unsigned char> scratch(def->element_size);
+    element_scratch_t scratch(def->element_size);
     if (def->type == evalue_dstring) {
         // Owned text: compare with the default text itself.
         return strcmp(current, def->default_text ? def->default_text : "") != 0;
@@ -285,9 +302,11 @@ bool refuse(const entity_t* object, const std::string& reason, std::string* why)
     return false;
 }
 
-// The property `name` of `object`, or null after refusing; `property` receives the start of every
-// message about it.
-const evalue_def_t* find_property(const entity_t* object, const char* name, std::string& property, std::string* why)
+// The start of every message about the property `name`.
+std::string property_text(const char* name) { return std::string("property \"") + name + "\": "; }
+
+// The property `name` of `object`, or null after refusing.
+const evalue_def_t* find_property(const entity_t* object, const char* name, std::string* why)
 {
     if (!object)
         return nullptr;
@@ -296,7 +315,6 @@ const evalue_def_t* find_property(const entity_t* object, const char* name, std:
         refuse(object, std::string("no property \"") + (name ? name : "") + "\"", why);
         return nullptr;
     }
-    property = std::string("property \"") + name + "\": ";
     return def;
 }
 
@@ -304,50 +322,48 @@ const evalue_def_t* find_property(const entity_t* object, const char* name, std:
 
 bool evalue_set(entity_t* object, const char* name, int index, const char* text, std::string* why)
 {
-    std::string property;
-    const evalue_def_t* def = find_property(object, name, property, why);
+    const evalue_def_t* def = find_property(object, name, why);
     if (!def)
         return false;
     std::string reason;
     if (!evalue_size_fits(def, &reason))
-        return refuse(object, property + reason, why);
+        return refuse(object, property_text(name) + reason, why);
     // Check the text on scratch first, so a bad value changes nothing (not even an array's length).
     if (def->type != evalue_dstring) {
-        std::vector<unsigned char> scratch(def->element_size);
+        element_scratch_t scratch(def->element_size);
         if (!evalue_parse(def, text, scratch.data(), &reason))
-            return refuse(object, property + reason, why);
+            return refuse(object, property_text(name) + reason, why);
     }
     if (def->array && index == array_of(object, def).count && !def->insert(object, def, index))
-        return refuse(object, property + "cannot grow the array", why);
+        return refuse(object, property_text(name) + "cannot grow the array", why);
     if (!value_at(object, def, index))
-        return refuse(object, property + "no element " + std::to_string(index), why);
+        return refuse(object, property_text(name) + "no element " + std::to_string(index), why);
     if (!def->set(object, def, index, text))
-        return refuse(object, property + "the value was refused", why);
+        return refuse(object, property_text(name) + "the value was refused", why);
     return true;
 }
 
 bool evalue_set_array(entity_t* object, const char* name, const std::vector<std::string>& texts, std::string* why)
 {
-    std::string property;
-    const evalue_def_t* def = find_property(object, name, property, why);
+    const evalue_def_t* def = find_property(object, name, why);
     if (!def)
         return false;
     if (!def->array)
-        return refuse(object, property + "not an array", why);
+        return refuse(object, property_text(name) + "not an array", why);
     if (!array_usable(def))
-        return refuse(object, property + "not an array of plain values", why);
+        return refuse(object, property_text(name) + "not an array of plain values", why);
     if (texts.size() > static_cast<size_t>(max_array_count))
-        return refuse(object, property + "more than " + std::to_string(max_array_count) + " values", why);
+        return refuse(object, property_text(name) + "more than " + std::to_string(max_array_count) + " values", why);
     std::string reason;
-    std::vector<unsigned char> scratch(def->element_size);
+    element_scratch_t scratch(def->element_size);
     for (const std::string& text : texts)
         if (def->type != evalue_dstring && !evalue_parse(def, text.c_str(), scratch.data(), &reason))
-            return refuse(object, property + reason, why);
+            return refuse(object, property_text(name) + reason, why);
     if (!def->realloc(object, def, static_cast<int>(texts.size())))
-        return refuse(object, property + "cannot size the array", why);
+        return refuse(object, property_text(name) + "cannot size the array", why);
     for (size_t i = 0; i < texts.size(); ++i)
         if (!def->set(object, def, static_cast<int>(i), texts[i].c_str()))
-            return refuse(object, property + "the value was refused", why);
+            return refuse(object, property_text(name) + "the value was refused", why);
     mark_changed(object, def);
     return true;
 }

@@ -141,45 +141,46 @@ bool evalue_parse(const evalue_def_t* def, const char* text, void* element, std:
         return false;
     if (!text)
         text = "";
-    const std::string bad = std::string("bad value \"") + text + "\"";
+    // Made only for a refusal: code parses values every frame.
+    const auto bad = [text] { return std::string("bad value \"") + text + "\""; };
     long long integer = 0;
     switch (def->type) {
     case evalue_bool: {
         bool value = false;
         if (!read_bool(text, value))
-            return fail(why, bad + " (expected true or false)");
+            return fail(why, bad() + " (expected true or false)");
         *static_cast<bool*>(element) = value;
         return true;
     }
     case evalue_int:
         if (!read_integer(text, INT32_MIN, INT32_MAX, integer))
-            return fail(why, bad + " (expected a 32-bit integer)");
+            return fail(why, bad() + " (expected a 32-bit integer)");
         *static_cast<int32_t*>(element) = static_cast<int32_t>(integer);
         return true;
     case evalue_unsigned:
         if (!read_integer(text, 0, UINT32_MAX, integer))
-            return fail(why, bad + " (expected an unsigned 32-bit integer)");
+            return fail(why, bad() + " (expected an unsigned 32-bit integer)");
         *static_cast<uint32_t*>(element) = static_cast<uint32_t>(integer);
         return true;
     case evalue_hex: {
         const std::string digits =
             (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) ? text : std::string("0x") + text;
         if (!read_integer(digits.c_str(), 0, UINT32_MAX, integer))
-            return fail(why, bad + " (expected up to eight hexadecimal digits)");
+            return fail(why, bad() + " (expected up to eight hexadecimal digits)");
         *static_cast<uint32_t*>(element) = static_cast<uint32_t>(integer);
         return true;
     }
     case evalue_real: {
         float value = 0.0f;
         if (read_reals(text, &value, 1) != 1)
-            return fail(why, bad + " (expected a number)");
+            return fail(why, bad() + " (expected a number)");
         *static_cast<float*>(element) = value;
         return true;
     }
     case evalue_point: {
         float value[3];
         if (read_reals(text, value, 3) != 3)
-            return fail(why, bad + " (expected three numbers)");
+            return fail(why, bad() + " (expected three numbers)");
         memcpy(element, value, sizeof value);
         return true;
     }
@@ -190,7 +191,7 @@ bool evalue_parse(const evalue_def_t* def, const char* text, void* element, std:
         for (int i = 0; whole && i < 4; ++i)
             whole = parts[i] >= 0.0f && parts[i] <= 255.0f && parts[i] == std::floor(parts[i]);
         if (!whole)
-            return fail(why, bad + " (expected three or four whole numbers 0 to 255)");
+            return fail(why, bad() + " (expected three or four whole numbers 0 to 255)");
         const auto byte = [&](int i) { return static_cast<uint32_t>(parts[i]); };
         *static_cast<uint32_t*>(element) = byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2);
         return true;
@@ -201,7 +202,7 @@ bool evalue_parse(const evalue_def_t* def, const char* text, void* element, std:
     case evalue_text: {
         const size_t length = strlen(text);
         if (length >= def->element_size)
-            return fail(why, bad + " (longer than " + std::to_string(def->element_size - 1) + " bytes)");
+            return fail(why, bad() + " (longer than " + std::to_string(def->element_size - 1) + " bytes)");
         memcpy(element, text, length + 1);
         return true;
     }
@@ -211,7 +212,7 @@ bool evalue_parse(const evalue_def_t* def, const char* text, void* element, std:
                 *static_cast<int32_t*>(element) = choice->value;
                 return true;
             }
-        return fail(why, bad + " (not one of the choices)");
+        return fail(why, bad() + " (not one of the choices)");
     case evalue_text_choice: {
         int index = 0;
         // An empty list is one whose source could not be read (its owner says so): no name can be
@@ -234,7 +235,7 @@ bool evalue_parse(const evalue_def_t* def, const char* text, void* element, std:
             *static_cast<int32_t*>(element) = static_cast<int32_t>(number);
             return true;
         }
-        return fail(why, bad + " (not one of the choices)");
+        return fail(why, bad() + " (not one of the choices)");
     }
     default:
         return fail(why, "unknown value type");

@@ -47,8 +47,10 @@ quat_t psm_t::animated_turn(int bone) const
 
 mat4_t psm_t::posed_bone(int bone) const
 {
-    // Walk up to the root, then compose downwards: parents always have lower indices.
-    std::vector<int> chain;
+    // Walk up to the root, then compose downwards: parents always have lower indices. The chain's room
+    // is kept: every part drawn on a bone asks for its bone each frame.
+    static std::vector<int> chain;
+    chain.clear();
     for (int b = bone; b >= 0; b = model->bone_records[static_cast<size_t>(b)].parent)
         chain.push_back(b);
     mat4_t global = mat4_t::identity();

@@ -67,6 +67,9 @@ struct colour_run_t {
     size_t count;
 };
 std::vector<colour_run_t> colour_runs;
+// The sprite lists of the frame that went, emptied, for the next frame's sprites to fill (the sky and
+// the lamps draw sprites every frame).
+std::vector<std::vector<gfx_sprite_t>> spare_sprite_lists;
 // Colours looked for at most (models are drawn in few).
 constexpr size_t max_colour_runs = 16;
 
@@ -88,6 +91,7 @@ void reset_queue()
     shaders.clear();
     frame = gfx_frame_record_t{};
     colour_runs.clear();
+    spare_sprite_lists.clear();
 }
 
 engine_reset_registrar_t queue_reset_registrar(reset_order_devices, reset_queue);
@@ -433,6 +437,10 @@ ENGINE_API void gfx_sprite(const void* shader, const float* position, float size
     record.shader_path = render_shader_path(shader);
     std::memcpy(record.position, position, sizeof record.position);
     record.size = size;
+    if (!spare_sprite_lists.empty()) {
+        record.sprites.swap(spare_sprite_lists.back());
+        spare_sprite_lists.pop_back();
+    }
     record.sprites.assign(sprites, sprites + count);
     record.x_scale = x_scale;
     record.y_scale = y_scale;
@@ -515,6 +523,11 @@ void render_end_of_frame(gfx_frame_record_t& last)
 {
     release_queued();
     colour_runs.clear();
+    spare_sprite_lists.clear();
+    for (gfx_recorded_sprites_t& record : last.sprites) {
+        record.sprites.clear();
+        spare_sprite_lists.push_back(std::move(record.sprites));
+    }
     gfx_frame_record_t next;
     keep_room(next.protos, last.protos);
     keep_room(next.data, last.data);

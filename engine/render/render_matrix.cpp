@@ -8,6 +8,9 @@ namespace {
 
 constexpr float degrees_to_radians = 0.017453292519943295f;
 
+// Four floats in one register: a row of a matrix.
+typedef float row_t __attribute__((vector_size(16)));
+
 // Right-handed turn about one axis (0 X, 1 Y, 2 Z).
 render_matrix_t axis_rotation(int axis, float degrees)
 {
@@ -63,14 +66,21 @@ render_matrix_t render_matrix_t::rotation_quat(const float* q)
 
 render_matrix_t render_mul(const render_matrix_t& a, const render_matrix_t& b)
 {
-    render_matrix_t r{};
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[row * 4 + k] * b.m[k * 4 + col];
-            r.m[row * 4 + col] = sum;
-        }
+    // A row of the product is the rows of `b` scaled by the row of `a` and summed, four elements at a
+    // time: every element is summed from zero in the order of the element-by-element product, so the
+    // matrices drawing code records are the same to the bit. Drawing code multiplies for every turn
+    // and scale it places.
+    row_t rows[4];
+    std::memcpy(rows, b.m, sizeof rows);
+    render_matrix_t r;
+    for (int row = 0; row < 4; ++row) {
+        const float* const factors = a.m + row * 4;
+        row_t sum = row_t{} + factors[0] * rows[0];
+        sum += factors[1] * rows[1];
+        sum += factors[2] * rows[2];
+        sum += factors[3] * rows[3];
+        std::memcpy(r.m + row * 4, &sum, sizeof sum);
+    }
     return r;
 }
 

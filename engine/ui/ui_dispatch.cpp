@@ -4,6 +4,7 @@
 #include "engine/ui_action.h"
 #include "ui_pointer.h"
 #include "ui_system.h"
+#include "ui_walk_copy.h"
 
 namespace {
 
@@ -89,9 +90,9 @@ bool ui_dispatch_event(ui_event_t* event)
         ui_pointer_moved(event->x, event->y);
     ui_system_t& system = ui_system();
     ++system.busy;
-    std::vector<ui_window_t*> order;
+    ui_walk_copy_t<ui_window_t*> order;
     for (auto it = system.windows.rbegin(); it != system.windows.rend(); ++it)
-        order.push_back(it->built.window);
+        order.items().push_back(it->built.window);
     bool used = false;
     for (ui_window_t* window : order) {
         ui_slot_t* slot = ui_find_slot(window);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui_walk_copy.h"
+
 namespace {
 const int group_levels[] = {0};
 }  // namespace
@@ -26,7 +28,8 @@ void ui_group_t::handler()
         group_update();
     }
     // A handler may change the children (insert or remove views): walk a copy.
-    const std::vector<ui_view_t*> current = children;
+    ui_walk_copy_t<ui_view_t*> current;
+    current.items().assign(children.begin(), children.end());
     for (ui_view_t* child : current)
         if (std::find(children.begin(), children.end(), child) != children.end())
             child->handler();

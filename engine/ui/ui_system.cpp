@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "ui_items.h"
 #include "ui_pointer.h"
+#include "ui_walk_copy.h"
 
 namespace {
 
@@ -128,9 +129,9 @@ void ui_window_frame(ui_window_t* window, ui_handler_t* handler, bool draw)
 void ui_process()
 {
     ++state.busy;
-    std::vector<ui_window_t*> order;
+    ui_walk_copy_t<ui_window_t*> order;
     for (const ui_slot_t& slot : state.windows)
-        order.push_back(slot.built.window);
+        order.items().push_back(slot.built.window);
     for (ui_window_t* window : order) {
         ui_slot_t* slot = ui_find_slot(window);
         if (slot && !slot->dying && slot->built.handler)

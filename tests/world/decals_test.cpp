@@ -380,6 +380,35 @@ TEST_F(decals_test, a_placer_scatters_the_same_kept_decals_every_load)
     }
 }
 
+TEST_F(decals_test, several_decals_placed_afresh_every_frame_hold_and_draw_only_that_frames_points)
+{
+    gfx_record_set_all_visible(true);
+    // One to four shadows a frame, each frame elsewhere: each takes the room of one the frame before left.
+    for (int frame = 0; frame < 12; ++frame) {
+        const int count = 1 + frame % 4;
+        c_item_t* shadow = nullptr;
+        for (int s = 0; s < count; ++s)
+            shadow = shoot(120.0f + 180.0f * static_cast<float>(s) + 7.0f * static_cast<float>(frame),
+                           150.0f + 60.0f * static_cast<float>(frame));
+        ASSERT_NE(shadow, nullptr);
+        decals_wrap_e* decal = wrap(shadow);
+        ASSERT_EQ(decal->instances().size(), static_cast<size_t>(count)) << "frame " << frame;
+        int points = 0;
+        for (const wrap_instance_t& instance : decal->instances()) {
+            // Points left from an earlier place would widen the instance beyond its 100 x 100 square.
+            EXPECT_LE(instance.radius, 71.0f) << "frame " << frame;
+            points += static_cast<int>(instance.positions.size());
+        }
+        EXPECT_EQ(decal->points_in_use(), points) << "frame " << frame;
+        const size_t first = gfx_record_current().data.size();
+        decal->draw();
+        EXPECT_EQ(triangles_drawn(gfx_record_current(), first), triangles_of(decal->instances())) << "frame " << frame;
+        cache_item_refresh(shadow);
+        EXPECT_TRUE(decal->instances().empty());
+    }
+    gfx_record_set_all_visible(false);
+}
+
 TEST_F(decals_test, a_decal_placed_afresh_every_frame_lasts_one_frame_and_leaves_the_tracks_of_its_class)
 {
     write_data_file("scripts/decals/track.esc",

@@ -118,7 +118,7 @@ std::vector<drawn_vehicle_t> drawn_vehicles()
         drawn_vehicle_t vehicle{{}, vec3_t{-w[2], 0.0f, -w[10]}.normalized()};
         for (float along = -reach->behind; along < reach->ahead + 100.0f; along += 200.0f)
             vehicle.points.push_back(origin + vehicle.forward * std::min(along, reach->ahead));
-        vehicles.push_back(vehicle);
+        vehicles.push_back(std::move(vehicle));
     }
     return vehicles;
 }
