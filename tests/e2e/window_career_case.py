@@ -18,8 +18,8 @@ import shutil
 import sys
 import time
 
-from window_case import (STEP_SECONDS, close_and_wait, fail, fresh_home, png_rgb, run, start_case,
-                         stop_game_and_server, windowed_game, x_server)
+from window_case import (STEP_SECONDS, close_and_wait, fail, fresh_home, move_pointer, png_rgb, run,
+                         start_case, stop_game_and_server, windowed_game, x_server)
 
 
 def definitions(pattern, key):
@@ -141,7 +141,7 @@ def clicks_in(window, env):
     """A function that moves the pointer to (x, y) of `window` and clicks the left button there."""
 
     def click(x, y):
-        run(["xdotool", "mousemove", "--sync", "--window", window, str(x), str(y)], env)
+        move_pointer(window, (x, y), env)
         run(["xdotool", "click", "1"], env)
 
     return click

@@ -95,6 +95,21 @@ def run(command, env):
     return subprocess.run(command, env=env, check=True, capture_output=True).stdout
 
 
+def shell_values(output):
+    """The NAME=value lines of an `xdotool ... --shell` answer as a dict of integers."""
+    return {name: int(value) for name, value in (line.split("=", 1) for line in output.decode().split())}
+
+
+def move_pointer(window, at, env):
+    """Moves the pointer to `at` (x, y) of `window` and returns once the X server has it there. xdotool's
+    --sync waits for the pointer to move, so a move to where it already stands would wait out xdotool's
+    own limit of about 15 seconds: the pointer is moved only from somewhere else."""
+    pointer = shell_values(run(["xdotool", "getmouselocation", "--shell"], env))
+    origin = shell_values(run(["xdotool", "getwindowgeometry", "--shell", window], env))
+    if (pointer["X"] - origin["X"], pointer["Y"] - origin["Y"]) != tuple(at):
+        run(["xdotool", "mousemove", "--sync", "--window", window, str(at[0]), str(at[1])], env)
+
+
 def window_rgb(env, window, path):
     """The window's pixels as the X server holds them, kept as a PNG at `path`: (width, height, bytes).
     The PNG is compressed lightly: it is read back at once, and its pixels are the same at any level."""

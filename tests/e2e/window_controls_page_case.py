@@ -14,7 +14,7 @@ Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 import sys
 
 from window_career_case import closed_and_ended, drawn_frames, game_in_a_window, keep_shots, the_window
-from window_case import fail, png_rgb, run, start_case, stop_game_and_server
+from window_case import fail, move_pointer, png_rgb, run, start_case, stop_game_and_server
 
 # Places in the 1024 x 768 window (pixels, y down): the main menu's Options, the options' Controls tab,
 # the action list's rows, its scroll bar's top and bottom ends, and the two sensitivity sliders' tracks.
@@ -56,7 +56,7 @@ def main():
         window, key = the_window(env)
 
         def point(at):
-            run(["xdotool", "mousemove", "--sync", "--window", window, str(at[0]), str(at[1])], env)
+            move_pointer(window, at, env)
 
         def click(at):
             point(at)
