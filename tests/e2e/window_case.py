@@ -101,13 +101,16 @@ def shell_values(output):
 
 
 def move_pointer(window, at, env):
-    """Moves the pointer to `at` (x, y) of `window` and returns once the X server has it there. xdotool's
-    --sync waits for the pointer to move, so a move to where it already stands would wait out xdotool's
-    own limit of about 15 seconds: the pointer is moved only from somewhere else."""
+    """Moves the pointer to `at` (x, y) of `window` as a hand does, so that the game sees it arrive there,
+    and returns once the X server has it there. xdotool's --sync waits for the pointer to move, so a move
+    to where it already stands would wait out xdotool's own limit of about 15 seconds and show the game
+    no motion: from there the pointer first steps a pixel aside."""
     pointer = shell_values(run(["xdotool", "getmouselocation", "--shell"], env))
     origin = shell_values(run(["xdotool", "getwindowgeometry", "--shell", window], env))
-    if (pointer["X"] - origin["X"], pointer["Y"] - origin["Y"]) != tuple(at):
-        run(["xdotool", "mousemove", "--sync", "--window", window, str(at[0]), str(at[1])], env)
+    if (pointer["X"] - origin["X"], pointer["Y"] - origin["Y"]) == tuple(at):
+        aside = at[0] - 1 if at[0] > 0 else at[0] + 1
+        run(["xdotool", "mousemove", "--sync", "--window", window, str(aside), str(at[1])], env)
+    run(["xdotool", "mousemove", "--sync", "--window", window, str(at[0]), str(at[1])], env)
 
 
 def window_rgb(env, window, path):

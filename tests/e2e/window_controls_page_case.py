@@ -25,6 +25,8 @@ SCROLL_TOP = (512, 104)
 SCROLL_BOTTOM = (512, 576)
 MOUSE_TRACK = (940, 154)
 STEERING_TRACK = (940, 190)
+# Screenshots taken after a click before clicking again (each one a frame or more apart).
+FRAMES_BEFORE_CLICKING_AGAIN = 8
 # The list's first and last actions, as the default bindings show them.
 FIRST_ROW = "Accelerate"
 LAST_ROW = "Right mirror in"
@@ -78,12 +80,15 @@ def main():
             fail("no frame drew %s; the last drew: %s" % (what, drawn), log)
 
         def click_until(at, wanted, what):
-            """Clicks `at` until a frame draws `wanted` (a window opening takes no clicks while it fades in)."""
+            """Clicks `at` until a frame draws `wanted` (a window opening takes no clicks while it fades in).
+            A window clicked open shows some twenty frames later, and a click on the way starts that
+            again: a few frames are looked at before the next click."""
             for _ in range(40):
                 click(at)
-                drawn, shot = frames.shoot()
-                if wanted in drawn:
-                    return drawn, shot
+                for _ in range(FRAMES_BEFORE_CLICKING_AGAIN):
+                    drawn, shot = frames.shoot()
+                    if wanted in drawn:
+                        return drawn, shot
             fail("clicks drew no %s; the last frame drew: %s" % (what, drawn), log)
 
         frames.shoot_until("New game", "the main menu")
