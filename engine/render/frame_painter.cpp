@@ -200,7 +200,10 @@ private:
     void paint(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count, const bool outside = false)
     {
         if (state.depth_test && !same_depth_planes(state)) {
-            paint_opaque_run(true);
+            if (sky_waits_for(state) && !in_front_of_view(state))
+                paint_held(opaque_run_);
+            else
+                paint_opaque_run(true);
             flush();
             if (in_front_of_view(state))
                 gl_clear_depth(view_area_drawn(state.scissor, state.viewport).data());
@@ -229,15 +232,36 @@ private:
                 add_to_opaque_run(state, vertices, count);
             return;
         }
+        if (state.depth_test && sky_waits_for(state)) {
+            // What writes no depth while the sky waits (a decal) is drawn in its turn over what is drawn
+            // so far, and again with the sky, at the far end, where it lies on nothing.
+            paint_held(opaque_run_);
+            draw(state, vertices, count);
+            gl_batch_state_t at_far_end = state;
+            at_far_end.at_far_end = 1;
+            if (over_sky_.empty() || !gl_same_state(over_sky_.back().state, at_far_end))
+                over_sky_.push_back(held_batch_t{at_far_end, {}});
+            over_sky_.back().vertices.insert(over_sky_.back().vertices.end(), vertices, vertices + count);
+            return;
+        }
         paint_opaque_run();
         draw(state, vertices, count);
+    }
+
+    // The sky waits for the whole opaque world of its view, not for its first run alone: the ground
+    // drawn after a decal on the road would otherwise cover sky shaded before it. A view in front of
+    // the sky's (the cab's, after its depth is cleared) has it drawn first.
+    bool sky_waits_for(const gl_batch_state_t& state) const
+    {
+        return !under_run_.empty() && state.depth_planes[0] * 2.0f > under_run_.front().state.depth_planes[0];
     }
 
     // Opaque batches that write their depth show the nearest of them at each pixel whatever their
     // order: a run of them between other batches is drawn a state at a time, so that the parts
     // sharing a picture and a light (the wheels, the cars of one kind, a row of trees) are one draw.
     // The blended batches that write depth among them (lamps, flares) follow the run in their order,
-    // over what lies behind them; what writes no depth ends the run, since what comes after it covers it.
+    // over what lies behind them (while the sky waits, the view's whole opaque world and the sky); what
+    // writes no depth ends the run, since what comes after it covers it.
     void add_to_opaque_run(const gl_batch_state_t& state, const gl_vertex_t* vertices, size_t count)
     {
         for (held_batch_t& group : opaque_run_)
@@ -252,10 +276,12 @@ private:
     // is empty (a new view's planes or a clear of the depth alone come before it).
     void paint_opaque_run(const bool keep_under_run = false)
     {
-        const bool run_empty = opaque_run_.empty() && blended_after_run_.empty();
+        const bool run_empty = opaque_run_.empty() && blended_after_run_.empty() && over_sky_.empty();
         paint_held(opaque_run_);
-        if (!(keep_under_run && run_empty))
+        if (!(keep_under_run && run_empty)) {
             paint_held(under_run_);
+            paint_held(over_sky_);
+        }
         paint_held(blended_after_run_);
     }
 
@@ -338,6 +364,8 @@ private:
     // Whether no depth was written since the whole target's depth was last cleared.
     bool depth_clear_ = true;
     std::vector<held_batch_t> under_run_;
+    // What writes no depth, drawn while the sky waited: drawn again over the sky at the far end.
+    std::vector<held_batch_t> over_sky_;
 };
 
 // The vertex numbers of the triangles a geometry forms; indices naming no vertex drop their triangle.

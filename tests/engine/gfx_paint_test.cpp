@@ -163,6 +163,37 @@ protected:
         gfx_record_model(wall);
     }
 
+    // A quad of four corners drawn with the world, writing no depth (the sky, a decal).
+    static void record_world_quad(const float (*corners)[3], const uint32_t* colours)
+    {
+        gfx_data_t quad;
+        quad.flags = gfx_data_positions | gfx_data_colours | gfx_data_world;
+        quad.primitive = gfx_triangle_fan;
+        quad.vertex_count = 4;
+        quad.positions = &corners[0][0];
+        quad.colours = colours;
+        gfx_cache_data(&quad);
+    }
+
+    // Begins a view frame cleared to black with a blue sky across the view drawn first, then the depth
+    // cleared for the world.
+    void begin_sky_frame()
+    {
+        static constexpr float sky[4][3] = {
+            {-40000, -40000, -2600}, {40000, -40000, -2600}, {40000, 40000, -2600}, {-40000, 40000, -2600}};
+        static constexpr uint32_t blue[4] = {0xff0000ff, 0xff0000ff, 0xff0000ff, 0xff0000ff};
+        begin_view_frame(0xff000000);
+        record_world_quad(sky, blue);
+        gfx_clear1(2, 0);
+    }
+
+    // A red glass, half clear, 2 m ahead of the camera across the middle of the view, and a wall over the
+    // left half 10 m ahead.
+    static constexpr float glass_[4][3] = {
+        {-2000, -2000, 200}, {2000, -2000, 200}, {2000, 2000, 200}, {-2000, 2000, 200}};
+    static constexpr float left_wall_[4][3] = {
+        {-20000, -20000, -600}, {0, -20000, -600}, {0, 20000, -600}, {-20000, 20000, -600}};
+
     // Walls across the whole view, 5 m and 20 m ahead of the camera.
     static constexpr float near_wall_[4][3] = {
         {-20000, -20000, -100}, {20000, -20000, -100}, {20000, 20000, -100}, {-20000, 20000, -100}};
@@ -216,13 +247,7 @@ TEST_F(gfx_paint_test, immediate_records_drawn_with_the_world_go_through_the_cam
             gfx_record_ui_begin();
         if (c.view_pushed_in_window)
             gfx_view_push(&view_);
-        gfx_data_t wall;
-        wall.flags = gfx_data_positions | gfx_data_colours | gfx_data_world;
-        wall.primitive = gfx_triangle_fan;
-        wall.vertex_count = 4;
-        wall.positions = &positions[0][0];
-        wall.colours = colours;
-        gfx_cache_data(&wall);
+        record_world_quad(positions, colours);
         if (c.view_pushed_in_window)
             gfx_view_pop();
         if (c.in_window)
@@ -240,16 +265,9 @@ TEST_F(gfx_paint_test, an_immediate_record_drawn_with_the_world_hides_nothing_dr
 {
     if (!gfx_record_can_paint())
         GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
-    const float sheet[4][3] = {{-2000, -2000, 200}, {2000, -2000, 200}, {2000, 2000, 200}, {-2000, 2000, 200}};
     const uint32_t red[4] = {0x80ff0000, 0x80ff0000, 0x80ff0000, 0x80ff0000};
     begin_view_frame(0xff000000);
-    gfx_data_t rain;
-    rain.flags = gfx_data_positions | gfx_data_colours | gfx_data_world;
-    rain.primitive = gfx_triangle_fan;
-    rain.vertex_count = 4;
-    rain.positions = &sheet[0][0];
-    rain.colours = red;
-    gfx_cache_data(&rain);
+    record_world_quad(glass_, red);
     record_wall(far_wall_);
     end_view_frame();
     ASSERT_EQ(captured.width, 640);
@@ -392,9 +410,8 @@ TEST_F(gfx_paint_test, a_translucent_part_drawn_before_an_opaque_one_behind_it_s
 {
     if (!gfx_record_can_paint())
         GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
-    const float glass[4][3] = {{-2000, -2000, 200}, {2000, -2000, 200}, {2000, 2000, 200}, {-2000, 2000, 200}};
     begin_view_frame(0xff000000);
-    record_wall(glass, 0x80ff0000u);
+    record_wall(glass_, 0x80ff0000u);
     record_wall(far_wall_, 0xff00ff00u);
     end_view_frame();
     ASSERT_EQ(captured.width, 640);
@@ -406,34 +423,34 @@ TEST_F(gfx_paint_test, a_translucent_part_drawn_before_an_opaque_one_behind_it_s
 // The sky is drawn first, tested against the clear depth and writing none, then the depth is cleared
 // and the world drawn: the sky shows wherever the world's opaque parts leave the view, and under a
 // translucent part (a lamp's glass) drawn among them, whatever the order the painter fills them in.
+// With a decal after the glass (writing no depth, so ending the glass's run) the world behind the glass
+// drawn in the next run still shows through it rather than the sky, and the decal, lying on nothing
+// but the sky, shows over the sky.
 TEST_F(gfx_paint_test, the_sky_shows_where_the_opaque_world_leaves_it_and_under_translucent_parts)
 {
     if (!gfx_record_can_paint())
         GTEST_SKIP() << "no off-screen OpenGL through EGL on this machine: the picture cannot be compared";
-    const float sky[4][3] = {
-        {-40000, -40000, -2600}, {40000, -40000, -2600}, {40000, 40000, -2600}, {-40000, 40000, -2600}};
-    const uint32_t blue[4] = {0xff0000ff, 0xff0000ff, 0xff0000ff, 0xff0000ff};
-    const float left_wall[4][3] = {{-20000, -20000, -600}, {0, -20000, -600}, {0, 20000, -600}, {-20000, 20000, -600}};
-    const float glass[4][3] = {{-2000, -2000, 200}, {2000, -2000, 200}, {2000, 2000, 200}, {-2000, 2000, 200}};
-    begin_view_frame(0xff000000);
-    gfx_data_t dome;
-    dome.flags = gfx_data_positions | gfx_data_colours | gfx_data_world;
-    dome.primitive = gfx_triangle_fan;
-    dome.vertex_count = 4;
-    dome.positions = &sky[0][0];
-    dome.colours = blue;
-    gfx_cache_data(&dome);
-    gfx_clear1(2, 0);
-    record_wall(glass, 0x80ff0000u);
-    record_wall(left_wall, 0xff00ff00u);
-    end_view_frame();
-    ASSERT_EQ(captured.width, 640);
-    const uint32_t left = pixel(100, 240);
-    EXPECT_TRUE(((left >> 16) & 0xff) > 0x70u && ((left >> 8) & 0xff) > 0x70u && (left & 0xff) < 0x10u)
-        << "the wall through the glass, no sky: " << std::hex << left;
-    const uint32_t right = pixel(540, 240);
-    EXPECT_TRUE(((right >> 16) & 0xff) > 0x70u && ((right >> 8) & 0xff) < 0x10u && (right & 0xff) > 0x70u)
-        << "the sky through the glass: " << std::hex << right;
+    const float right_decal[4][3] = {
+        {0, -20000, -1000}, {20000, -20000, -1000}, {20000, 20000, -1000}, {0, 20000, -1000}};
+    const uint32_t white[4] = {0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff};
+    for (const bool decal : {false, true}) {
+        SCOPED_TRACE(decal ? "a decal after the glass" : "no decal");
+        begin_sky_frame();
+        record_wall(glass_, 0x80ff0000u);
+        if (decal)
+            record_world_quad(right_decal, white);
+        record_wall(left_wall_, 0xff00ff00u);
+        end_view_frame();
+        ASSERT_EQ(captured.width, 640);
+        const uint32_t left = pixel(100, 240);
+        EXPECT_TRUE(((left >> 16) & 0xff) > 0x70u && ((left >> 8) & 0xff) > 0x70u && (left & 0xff) < 0x10u)
+            << "the wall through the glass, no sky: " << std::hex << left;
+        // Through the glass the sky is red and blue; the white decal adds green.
+        const uint32_t right = pixel(540, 240);
+        EXPECT_TRUE(((right >> 16) & 0xff) > 0x70u && (((right >> 8) & 0xff) > 0x70u) == decal &&
+                    (right & 0xff) > 0x70u)
+            << "the sky, or the decal, through the glass: " << std::hex << right;
+    }
 }
 
 TEST_F(gfx_paint_test, a_model_part_is_painted_in_its_colour_where_its_world_matrix_puts_it)
