@@ -286,6 +286,14 @@ bool cd_tri_query_t::next(cd_item_t& item)
     }
 }
 
+void cd_tri_query_t::rewind()
+{
+    current_ = 0;
+    run_next_ = run_end_ = nullptr;
+    run_count_ = 0;
+    done_ = false;
+}
+
 void cd_tri_query_t::clear()
 {
     if (tree_held_ && geometry_)

@@ -36,6 +36,9 @@ public:
     // The next item, filled with the fields `item.request` asks for; false when exhausted (the item's
     // fields other than the request then hold nothing of use).
     bool next(cd_item_t& item);
+    // Hands the items out again from the first, as a new query over the same box or segment would while
+    // the geometry is unchanged, without walking its tree again.
+    void rewind();
     // Gives a held tree back and empties the query.
     void clear();
 

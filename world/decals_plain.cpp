@@ -26,14 +26,12 @@ bool unit_plane(const cd_item_t& item, vec4_t& plane)
 // The triangle of `hit.geometry` that the line through the hit point along the placement direction
 // meets within `extent` of the point (the nearest such); cd_item_none when there is none. A placement
 // spread over every geometry of a box hands each one the first hit's point without its triangle. The
-// walk goes through `query`, which is left cleared.
+// walk goes through `query`, begun over the box within `extent` of the point.
 uint32_t triangle_under(const decal_hit_t& hit, float extent, cd_tri_query_t& query)
 {
     const vec3_t local = hit.point - hit.geometry->pose.position;
     const vec3_t start = local - hit.direction * extent;
     const vec3_t along = hit.direction * (2.0f * extent);
-    const vec3_t reach{extent, extent, extent};
-    query.begin(hit.geometry, hit.point - reach, hit.point + reach);
     cd_item_t item;
     uint32_t best = cd_item_none;
     float nearest = 2.0f;
@@ -46,7 +44,6 @@ uint32_t triangle_under(const decal_hit_t& hit, float extent, cd_tri_query_t& qu
             best = item.id;
         }
     }
-    query.clear();
     return best;
 }
 
@@ -58,23 +55,27 @@ bool decals_plain_e::place(const decal_hit_t& hit, const decal_params_t* params,
         return false;
     const half_sizes_t half = half_sizes(params, true);
     const float extent = vec3_t{half.width, half.height, half.depth}.length();
+    // One walk of the geometry's tree serves both the search for the triangle under the point and the
+    // cut, which look at the same box.
+    query_.begin(hit.geometry, hit.point - vec3_t{extent, extent, extent}, hit.point + vec3_t{extent, extent, extent});
     const uint32_t hit_triangle = hit.item != cd_item_none ? hit.item : triangle_under(hit, extent, query_);
-    if (hit_triangle == cd_item_none)
-        return false;
     cd_item_t hit_item;
     hit_item.id = hit_triangle;
     hit_item.request = cd_item_t::request_vertices | cd_item_t::request_plane;
-    hit.geometry->get_item(hit_item, 0);
+    if (hit_triangle != cd_item_none)
+        hit.geometry->get_item(hit_item, 0);
     vec4_t hit_plane;
     // A decal shot at a surface the world does not draw is not placed.
-    if (!hit_item.drawn || !unit_plane(hit_item, hit_plane))
+    if (hit_triangle == cd_item_none || !hit_item.drawn || !unit_plane(hit_item, hit_plane)) {
+        query_.clear();
         return false;
+    }
+    query_.rewind();
 
     const vec3_t local_hit = hit.point - hit.geometry->pose.position;
     const decal_frame_t frame =
         projection_frame(normal_facing_shot({hit_plane.x, hit_plane.y, hit_plane.z}, hit.direction),
                          (params ? params->rotation() : 0.0f) + angle);
-    query_.begin(hit.geometry, hit.point - vec3_t{extent, extent, extent}, hit.point + vec3_t{extent, extent, extent});
     wrap_instance_t& instance = new_instance();
     cd_item_t item;
     vec4_t plane;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/cache.h"
+#include "engine/gfx_packet_holder.h"
 #include "engine/gfx_render.h"
 #include "engine/gfx_view.h"
 #include "common/engine_api.h"
@@ -48,35 +49,6 @@ void swap_room(wrap_instance_t& a, wrap_instance_t& b)
     a.texcoords.swap(b.texcoords);
     a.colours.swap(b.colours);
     a.indices.swap(b.indices);
-}
-
-// Empties a batch's points and triangles, keeping their room.
-void clear_points(wrap_batch_t& batch)
-{
-    batch.positions.clear();
-    batch.texcoords.clear();
-    batch.colours.clear();
-    batch.indices.clear();
-}
-
-// Adds `instance`'s points and triangles at the end of `batch`.
-void append_to_batch(wrap_batch_t& batch, const wrap_instance_t& instance)
-{
-    const auto first = static_cast<uint16_t>(batch.positions.size());
-    if (batch.positions.empty()) {
-        batch.low = batch.high = instance.positions.front();
-    }
-    for (const vec3_t& p : instance.positions)
-        for (int axis = 0; axis < 3; ++axis) {
-            batch.low[axis] = std::min(batch.low[axis], p[axis]);
-            batch.high[axis] = std::max(batch.high[axis], p[axis]);
-        }
-    batch.positions.insert(batch.positions.end(), instance.positions.begin(), instance.positions.end());
-    batch.texcoords.insert(batch.texcoords.end(), instance.texcoords.begin(), instance.texcoords.end());
-    batch.colours.insert(batch.colours.end(), instance.colours.begin(), instance.colours.end());
-    for (const uint16_t index : instance.indices)
-        batch.indices.push_back(static_cast<uint16_t>(first + index));
-    ++batch.instance_count;
 }
 
 uint8_t colour_byte(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
@@ -214,11 +186,66 @@ bool decals_wrap_e::finish_instance(cd_geo_t* geometry, bool keep)
     return true;
 }
 
+wrap_batch_points_t& decals_wrap_e::changeable_points(wrap_batch_t& batch)
+{
+    if (batch.points && batch.points.use_count() == 1)
+        return *batch.points;
+    // A new batch, or the records hold the batch's points: it takes the room of points the records have
+    // let go (a shadow's batch is emptied and filled every frame), and its held points wait among them.
+    const auto unheld =
+        std::find_if(spare_points_.begin(), spare_points_.end(),
+                     [](const std::shared_ptr<wrap_batch_points_t>& points) { return points.use_count() == 1; });
+    std::shared_ptr<wrap_batch_points_t> room;
+    if (unheld != spare_points_.end()) {
+        room = std::move(*unheld);
+        spare_points_.erase(unheld);
+    } else {
+        room = std::make_shared<wrap_batch_points_t>();
+    }
+    if (batch.points && spare_points_.size() < spare_rooms)
+        spare_points_.push_back(std::move(batch.points));
+    batch.points = std::move(room);
+    return *batch.points;
+}
+
+void decals_wrap_e::clear_points(wrap_batch_t& batch)
+{
+    wrap_batch_points_t& points = changeable_points(batch);
+    points.positions.clear();
+    points.texcoords.clear();
+    points.colours.clear();
+    points.indices.clear();
+}
+
+void decals_wrap_e::append_to_batch(wrap_batch_t& batch, const wrap_instance_t& instance)
+{
+    if (batch.points.use_count() > 1) {
+        const std::shared_ptr<const wrap_batch_points_t> held = batch.points;
+        changeable_points(batch) = *held;
+    }
+    wrap_batch_points_t& points = *batch.points;
+    const auto first = static_cast<uint16_t>(points.positions.size());
+    if (points.positions.empty()) {
+        batch.low = batch.high = instance.positions.front();
+    }
+    for (const vec3_t& p : instance.positions)
+        for (int axis = 0; axis < 3; ++axis) {
+            batch.low[axis] = std::min(batch.low[axis], p[axis]);
+            batch.high[axis] = std::max(batch.high[axis], p[axis]);
+        }
+    points.positions.insert(points.positions.end(), instance.positions.begin(), instance.positions.end());
+    points.texcoords.insert(points.texcoords.end(), instance.texcoords.begin(), instance.texcoords.end());
+    points.colours.insert(points.colours.end(), instance.colours.begin(), instance.colours.end());
+    for (const uint16_t index : instance.indices)
+        points.indices.push_back(static_cast<uint16_t>(first + index));
+    ++batch.instance_count;
+}
+
 void decals_wrap_e::batch_instance(const wrap_instance_t& instance)
 {
     if (batches_.empty() || batches_.back().geometry != instance.geometry ||
         batches_.back().instance_count >= batch_instances ||
-        batches_.back().positions.size() + instance.positions.size() > batch_points) {
+        batches_.back().points->positions.size() + instance.positions.size() > batch_points) {
         // The room of a batch emptied before is used again.
         wrap_batch_t& fresh = batches_.emplace_back();
         if (!spare_batches_.empty()) {
@@ -378,28 +405,31 @@ void decals_wrap_e::draw_instances(float depth_raise, bool world_position)
     packet.shader = shader_handle_;
     // Bit 0 is also the mark of packets placed in world coordinates.
     rebuild_stale_batches();
+    // The records read each batch's points in place: most batches are full and drawn unchanged frame
+    // after frame (a truck's tracks), and a batch that changes takes points of its own (changeable_points).
     for (const wrap_batch_t& batch : batches_) {
         const vec3_t& at = batch.geometry->pose.position;
         const vec3_t centre = at + (batch.low + batch.high) * 0.5f;
-        if (batch.positions.empty() || !api::gfx_sphere_visible(&centre.x, (batch.high - batch.low).length() * 0.5f))
+        const wrap_batch_points_t& points = *batch.points;
+        if (points.positions.empty() || !api::gfx_sphere_visible(&centre.x, (batch.high - batch.low).length() * 0.5f))
             continue;
-        packet.vertex_count = static_cast<int32_t>(batch.positions.size());
-        packet.index_count = static_cast<int32_t>(batch.indices.size());
-        packet.positions = &batch.positions.front().x;
-        packet.texcoords = batch.texcoords.data();
-        packet.colours = batch.colours.data();
-        packet.indices = batch.indices.data();
+        packet.vertex_count = static_cast<int32_t>(points.positions.size());
+        packet.index_count = static_cast<int32_t>(points.indices.size());
+        packet.positions = &points.positions.front().x;
+        packet.texcoords = points.texcoords.data();
+        packet.colours = points.colours.data();
+        packet.indices = points.indices.data();
         if (world_position) {
             // Points stay relative to the geometry; the packet's position carries them into the world.
             packet.position[0] = at.x;
             packet.position[1] = at.y;
             packet.position[2] = at.z;
-            api::gfx_cache_data(&packet);
+            gfx_cache_held_data(&packet, batch.points);
             continue;
         }
         api::gfx_push();
         api::gfx_translate(&at.x);
-        api::gfx_cache_data(&packet);
+        gfx_cache_held_data(&packet, batch.points);
         api::gfx_pop();
     }
     api::gfx_view_pop();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "engine/evalue.h"
@@ -24,6 +25,15 @@ struct wrap_instance_t {
     std::vector<uint16_t> indices;
 };
 
+// A batch's points and triangles. The frame records that draw them read them in place and hold them,
+// so they never change while a record holds them: a batch about to change takes points of its own.
+struct wrap_batch_points_t {
+    std::vector<vec3_t> positions;
+    std::vector<float> texcoords;
+    std::vector<uint32_t> colours;
+    std::vector<uint16_t> indices;
+};
+
 // Consecutive instances on one geometry drawn as one packet: their points joined in order (each
 // instance's indices moved past the points before it) and the box around them. A batch an instance left
 // is made again from the instances it still holds before it is drawn.
@@ -33,10 +43,8 @@ struct wrap_batch_t {
     bool stale = false;
     vec3_t low;
     vec3_t high;
-    std::vector<vec3_t> positions;
-    std::vector<float> texcoords;
-    std::vector<uint32_t> colours;
-    std::vector<uint16_t> indices;
+    // Given when the batch is first filled (decals_wrap_e::clear_points).
+    std::shared_ptr<wrap_batch_points_t> points;
 };
 
 // Decals cut out of the triangles of the geometry they are shot at, so they follow its shape;
@@ -116,6 +124,12 @@ private:
     void unbatch_first_instance();
     // Makes the batches instances left again from the instances they still hold.
     void rebuild_stale_batches();
+    // The batch's points, to change: its own when no frame record holds them, else other room.
+    wrap_batch_points_t& changeable_points(wrap_batch_t& batch);
+    // Empties a batch's points and triangles.
+    void clear_points(wrap_batch_t& batch);
+    // Adds `instance`'s points and triangles at the end of `batch`.
+    void append_to_batch(wrap_batch_t& batch, const wrap_instance_t& instance);
 
     std::deque<wrap_instance_t> instances_;
     std::deque<wrap_batch_t> batches_;
@@ -123,6 +137,8 @@ private:
     // goes once the frame is drawn, and the next frame's take their room instead of allocating it.
     std::vector<wrap_instance_t> spare_instances_;
     std::vector<wrap_batch_t> spare_batches_;
+    // Batch points the frame records held when their batch changed, for other batches once let go.
+    std::vector<std::shared_ptr<wrap_batch_points_t>> spare_points_;
     int points_in_use_ = 0;
     int block_size_ = 0;
     c_item_t* shader_item_ = nullptr;

@@ -394,7 +394,10 @@ ENGINE_API void gfx_queue_light_proto(r_proto_t* proto, const r_light_t* light)
         record_proto(proto, light);
 }
 
-ENGINE_API void gfx_cache_data(const gfx_data_t* data)
+namespace {
+
+// Records an immediate data record: its arrays read in place when `holder` keeps them, else copied.
+void record_data(const gfx_data_t* data, std::shared_ptr<const void> holder)
 {
     if (!data)
         return;
@@ -413,18 +416,35 @@ ENGINE_API void gfx_cache_data(const gfx_data_t* data)
     const int count = data->vertex_count;
     gfx_recorded_geometry_t& g = record.geometry;
     start_geometry(g);
+    // Held arrays are read in place; the others are copied, as their caller may change them once queued.
+    const auto take = [&holder](auto& out, const auto* values, const int n, const int width) {
+        if (holder)
+            hold_array(out, values, n, width);
+        else
+            copy_array(out, values, n, width);
+    };
     if (data->flags & gfx_data_positions)
-        copy_array(g.positions, data->positions, count, 3);
+        take(g.positions, data->positions, count, 3);
     if (data->flags & gfx_data_normals)
-        copy_array(g.normals, data->normals, count, 3);
+        take(g.normals, data->normals, count, 3);
     if (data->flags & gfx_data_texcoords)
-        copy_array(g.texcoords, data->texcoords, count, 2);
+        take(g.texcoords, data->texcoords, count, 2);
     if (data->flags & gfx_data_colours)
-        copy_array(g.colours, data->colours, count, 1);
+        take(g.colours, data->colours, count, 1);
     if (data->flags & gfx_data_indices)
-        copy_array(g.indices, data->indices, data->index_count, 1);
+        take(g.indices, data->indices, data->index_count, 1);
+    g.source = std::move(holder);
     record.flush = frame.flushes;
     record.place = gfx_record_place();
+}
+
+}  // namespace
+
+ENGINE_API void gfx_cache_data(const gfx_data_t* data) { record_data(data, nullptr); }
+
+void gfx_cache_held_data(const gfx_data_t* data, std::shared_ptr<const void> holder)
+{
+    record_data(data, std::move(holder));
 }
 
 ENGINE_API void gfx_sprite(const void* shader, const float* position, float size, int count,

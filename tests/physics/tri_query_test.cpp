@@ -247,6 +247,35 @@ TEST_F(tri_query_test, segment_answers_that_stop_the_query)
     }
 }
 
+TEST_F(tri_query_test, a_rewound_query_hands_out_again_what_a_new_one_would)
+{
+    grid_mesh_t mesh(8, 8, 100.0f, 0.0f, 2);
+    cd_tri_query_t query;
+    // Rewound halfway through and at the end, in each mode.
+    query.begin(&mesh, {120, -10, 120}, {480, 10, 380});
+    const std::vector<uint32_t> box = drain(query);
+    ASSERT_GT(box.size(), 4u);
+    query.rewind();
+    EXPECT_EQ(drain(query), box);
+    query.rewind();
+    cd_item_t item;
+    item.request = cd_item_t::request_vertices;
+    ASSERT_TRUE(query.next(item));
+    query.rewind();
+    EXPECT_EQ(drain(query), box);
+    {
+        stopping_mesh_t stopping(cd_tri_query_t::stop_after);
+        query.begin_segment(&stopping, {-10, 1, 50}, {410, -1, 50}, 0);
+        const std::vector<uint32_t> hits = drain(query);
+        ASSERT_EQ(hits.size(), 1u);
+        query.rewind();
+        EXPECT_EQ(drain(query), hits) << "a stopped segment query starts over";
+        query.clear();
+    }
+    query.clear();
+    EXPECT_EQ(mesh.trees_out, 0);
+}
+
 TEST_F(tri_query_test, geometry_without_a_tree_gives_nothing)
 {
     grid_mesh_t mesh(0, 0, 100.0f, 0.0f, 1);

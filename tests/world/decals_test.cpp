@@ -7,6 +7,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../frame/frame_fixture.h"
 #include "../physics/grid_mesh.h"
@@ -45,11 +46,11 @@ std::multiset<triangle_t> triangles_of(const std::deque<wrap_instance_t>& instan
         }
     return triangles;
 }
-std::multiset<triangle_t> triangles_drawn(const gfx_frame_record_t& frame, size_t first)
+std::multiset<triangle_t> triangles_drawn(const std::vector<gfx_recorded_data_t>& data, size_t first)
 {
     std::multiset<triangle_t> triangles;
-    for (size_t d = first; d < frame.data.size(); ++d) {
-        const gfx_recorded_geometry_t& g = frame.data[d].geometry;
+    for (size_t d = first; d < data.size(); ++d) {
+        const gfx_recorded_geometry_t& g = data[d].geometry;
         for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
             triangle_t t{};
             for (size_t k = 0; k < 3; ++k)
@@ -140,7 +141,7 @@ TEST_F(decals_test, the_instances_on_one_ground_are_drawn_as_one_packet_that_fol
         const gfx_frame_record_t& frame = gfx_record_current();
         EXPECT_EQ(frame.data.size() - first, decal->batches().size()) << "step " << step;
         EXPECT_LE(decal->batches().size(), 3u) << "step " << step;
-        EXPECT_EQ(triangles_drawn(frame, first), triangles_of(decal->instances())) << "step " << step;
+        EXPECT_EQ(triangles_drawn(frame.data, first), triangles_of(decal->instances())) << "step " << step;
         ASSERT_TRUE(decal->remove_oldest(1));
         shoot(900.0f, 150.0f + 10.0f * static_cast<float>(step));
     }
@@ -148,6 +149,29 @@ TEST_F(decals_test, the_instances_on_one_ground_are_drawn_as_one_packet_that_fol
                             [](const wrap_instance_t& instance) { return instance.keep; }),
               1)
         << "the kept one went round, it was never removed";
+    gfx_record_set_all_visible(false);
+}
+
+TEST_F(decals_test, a_kept_record_of_the_batches_draws_what_it_was_given_after_they_change)
+{
+    gfx_record_set_all_visible(true);
+    c_item_t* item = shoot(150.0f, 150.0f);
+    for (int i = 1; i < 40; ++i)
+        shoot(150.0f + 20.0f * static_cast<float>(i), 300.0f);
+    decals_wrap_e* decal = wrap(item);
+    const size_t first = gfx_record_current().data.size();
+    decal->draw();
+    const std::vector<gfx_recorded_data_t> kept(gfx_record_current().data.begin() + static_cast<ptrdiff_t>(first),
+                                                gfx_record_current().data.end());
+    ASSERT_EQ(kept.size(), 2u) << "a full batch and a part-filled one";
+    const std::multiset<triangle_t> given = triangles_of(decal->instances());
+    // The first batch is made again without its oldest instance, the last one grows.
+    ASSERT_TRUE(decal->remove_oldest(1));
+    shoot(900.0f, 150.0f);
+    shoot(900.0f, 400.0f);
+    decal->draw();
+    EXPECT_EQ(triangles_drawn(kept, 0), given);
+    EXPECT_EQ(triangles_drawn(gfx_record_current().data, first + kept.size()), triangles_of(decal->instances()));
     gfx_record_set_all_visible(false);
 }
 
@@ -402,7 +426,8 @@ TEST_F(decals_test, several_decals_placed_afresh_every_frame_hold_and_draw_only_
         EXPECT_EQ(decal->points_in_use(), points) << "frame " << frame;
         const size_t first = gfx_record_current().data.size();
         decal->draw();
-        EXPECT_EQ(triangles_drawn(gfx_record_current(), first), triangles_of(decal->instances())) << "frame " << frame;
+        EXPECT_EQ(triangles_drawn(gfx_record_current().data, first), triangles_of(decal->instances()))
+            << "frame " << frame;
         cache_item_refresh(shadow);
         EXPECT_TRUE(decal->instances().empty());
     }
