@@ -8,7 +8,8 @@ resolves them: engine/X under engine/include/, engine_testing/X under engine/tes
 game's own file-system paths ("/defs/sun.def") are not checked: some are made only at run time.
 
     tools/check_doc_paths.py [DOC ...]   exit 1 and name every path that is not in the tree (DOCS by
-                                         default: docs/architecture.md, docs/formats.md, README.md)
+                                         default: README.md, docs/architecture.md, decisions.md,
+                                         formats.md and the READMEs of tests/, data/, bench/)
 """
 import fnmatch
 import os
@@ -17,7 +18,8 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DOCS = ["docs/architecture.md", "docs/formats.md", "README.md"]
+DOCS = ["docs/architecture.md", "docs/decisions.md", "docs/formats.md", "README.md", "tests/README.md",
+        "data/README.md", "bench/README.md"]
 INCLUDE_ROOTS = {"engine/": "engine/include/", "engine_testing/": "engine/testing/include/"}
 BARE = re.compile(r"(?<![\w/.\"-])([\w*-]+\.(?:h|cpp|py|cmake|sh))(?![\w/])")
 PATH = re.compile(r"(?<![\w/.\"-])((?:[\w*.-]+/)+[\w*.-]*)")
