@@ -69,10 +69,6 @@ public:
     uint32_t colour_count() const { return colour_count_; }
     uint32_t colour(uint32_t index) const { return index < colour_count_ ? colours_[index] : 0; }
 
-    // After a save game was read into the world: the environment, the base controller, the traffic
-    // and the economy controller (its default time stamp) finish the load, in that order.
-    void after_load();
-
     // Windows a world opens go through the bridge so that they are removed with it. The first window
     // of the list whose group and name match, ignoring case (null matches any); no use is taken.
     c_item_t* find_window(const char* group, const char* name) const;

@@ -60,6 +60,3 @@ struct save_game_checks_t {
     // Indexed by save_section_id_t.
     save_section_check_t sections[save_section_count] = {};
 };
-
-// The name of a section in messages ("environment", "game controller", "traffic", "economy").
-const char* save_section_name(int section);

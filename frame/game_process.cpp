@@ -460,7 +460,7 @@ void game_process_t::command_map(int words, bool preview)
             command_menu();
             return;
         }
-        world->bridge()->after_load();
+        save_game_after_load(*world->bridge());
     } else {
         open_main_hud();
     }

@@ -16,6 +16,9 @@ constexpr int32_t save_game_oldest_version = 12;
 // What is added to a save's path for the file it is written to before it replaces the save.
 constexpr const char* save_game_temporary_suffix = ".new";
 
+// The name of a section in messages ("environment", "game controller", "traffic", "economy").
+const char* save_section_name(int section);
+
 // Removes what writes killed before their end left in `folder` (files "NAME.sav.new"), each with a
 // message; the start of the game runs it over the saves' folder.
 void save_game_remove_leftovers(const char* folder);

@@ -74,9 +74,9 @@ bool save_game_read(game_bridge_t* bridge, const char* path)
     return save_game_read(held.owners(), path);
 }
 
-void game_bridge_t::after_load()
+void save_game_after_load(const game_bridge_t& bridge)
 {
-    const held_owners_t held(*this);
+    const held_owners_t held(bridge);
     const save_game_owners_t& owners = held.owners();
     for (int section = 0; section < save_section_count; ++section) {
         if (section == save_section_economy) {

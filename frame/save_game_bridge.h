@@ -10,3 +10,6 @@ class game_bridge_t;
 bool save_game_write(game_bridge_t* bridge, const char* path);
 // Reads `path` into the world of `bridge` (see save_game_read in frame/save_game.h).
 bool save_game_read(game_bridge_t* bridge, const char* path);
+// After a save game was read into the world of `bridge`: the environment, the base controller, the
+// traffic and the economy controller (its default time stamp) finish the load, in that order.
+void save_game_after_load(const game_bridge_t& bridge);

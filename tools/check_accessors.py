@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Refuses a public accessor that hands out a class's own state record for writing.
 
-A part's state changes only through its own named operations (docs/architecture.md, "Shells over
+A part's state changes only through its own named operations (docs/decisions.md, "Shells over
 parts"): everyone else reads it through a const accessor, and a test that must stand a state up
 goes through the one friend seam of its record. This check reads the module's headers and names
 every public member function called like a state record's accessor (RECORD_ACCESSORS: a part's
@@ -81,7 +81,7 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} writable state accessor(s) (docs/architecture.md, \"Shells over parts\")")
+        print(f"{len(problems)} writable state accessor(s) (docs/decisions.md, \"Shells over parts\")")
         return 1
     return 0
 

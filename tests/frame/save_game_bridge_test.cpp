@@ -115,7 +115,7 @@ TEST_F(save_game_bridge_test, after_a_load_the_parts_finish_in_order_and_the_eco
     for (int i = 0; i < 4; ++i)
         parts_[i]->value = i;
     after_load_calls.clear();
-    world_->bridge()->after_load();
+    save_game_after_load(*world_->bridge());
     EXPECT_EQ(after_load_calls,
               (std::vector<std::string>{"after_load 0", "after_load 1", "after_load 2", "timestamp_default 3"}));
     for (saved_object_e* part : parts_)
