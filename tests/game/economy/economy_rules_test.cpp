@@ -585,6 +585,24 @@ TEST_F(economy_rules_test, a_hired_drivers_delivery_names_the_damage_from_6_perc
     }
 }
 
+// A save may hold each delivery count at the most it keeps: the next delivery leaves it there instead of
+// wrapping round to a negative count or to none.
+TEST_F(economy_rules_test, a_delivery_counted_onto_counts_at_their_highest_leaves_them_there)
+{
+    economy_ctrl_e economy;
+    load(economy);
+    economy_book_access::replace_jobs(records(economy), {{0, 0, 1, 100000.0f, 0}, {-1, 0, 0, 0.0f, 0}});
+    driver_t& driver = economy_book_access::drivers(records(economy))[2];
+    driver.company = 0;
+    driver.jobs[0] = 0;
+    driver.week_deliveries = 255;
+    economy_book_access::cargos(records(economy))[0].deliveries[0] = 32767;
+    economy.accounts().delivery_result(2, 0.0f, true);
+    EXPECT_EQ(economy.book().drivers()[2].week_deliveries, 255);
+    EXPECT_EQ(economy.book().cargos()[0].deliveries[0], 32767);
+    EXPECT_EQ(economy.book().cargos()[0].record_deliveries, 32767);
+}
+
 TEST_F(economy_rules_test, a_driver_without_a_route_drives_his_leg_by_time_and_is_never_shown)
 {
     economy_ctrl_e economy;
