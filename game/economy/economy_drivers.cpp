@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "game/economy/economy_money_range.h"
+
 namespace {
 
 // Seconds a driver loads between legs.
@@ -153,8 +155,8 @@ void economy_drivers_t::count_delivery(const int32_t driver, const int32_t incom
         // A week's count at the most its byte holds stays there instead of starting again at 0.
         if (record->week_deliveries < std::numeric_limits<uint8_t>::max())
             ++record->week_deliveries;
-        record->week_income += income;
-        record->week_haul_score += haul_score;
+        record->week_income = economy_money_clamped(static_cast<int64_t>(record->week_income) + income);
+        record->week_haul_score = economy_money_clamped(static_cast<int64_t>(record->week_haul_score) + haul_score);
     }
 }
 

@@ -585,9 +585,9 @@ TEST_F(economy_rules_test, a_hired_drivers_delivery_names_the_damage_from_6_perc
     }
 }
 
-// A save may hold each delivery count at the most it keeps: the next delivery leaves it there instead of
-// wrapping round to a negative count or to none.
-TEST_F(economy_rules_test, a_delivery_counted_onto_counts_at_their_highest_leaves_them_there)
+// A save may hold each delivery count and sum at the most it keeps: the next delivery leaves it there
+// instead of wrapping round to a negative count or to none.
+TEST_F(economy_rules_test, a_delivery_counted_onto_counts_and_sums_at_their_highest_leaves_them_there)
 {
     economy_ctrl_e economy;
     load(economy);
@@ -596,8 +596,18 @@ TEST_F(economy_rules_test, a_delivery_counted_onto_counts_at_their_highest_leave
     driver.company = 0;
     driver.jobs[0] = 0;
     driver.week_deliveries = 255;
+    driver.week_income = economy_money_limit;
+    driver.week_haul_score = economy_money_limit;
+    company_t& company = economy_book_access::companies(records(economy))[0];
+    company.income = economy_money_limit;
+    company.haul_score = economy_money_limit;
+    company.haul_score_second = economy_money_limit;
     economy_book_access::cargos(records(economy))[0].deliveries[0] = 32767;
     economy.accounts().delivery_result(2, 0.0f, true);
+    for (const int32_t sum : {economy.book().drivers()[2].week_income, economy.book().drivers()[2].week_haul_score,
+                              economy.book().companies()[0].income, economy.book().companies()[0].haul_score,
+                              economy.book().companies()[0].haul_score_second})
+        EXPECT_EQ(sum, economy_money_limit);
     EXPECT_EQ(economy.book().drivers()[2].week_deliveries, 255);
     EXPECT_EQ(economy.book().cargos()[0].deliveries[0], 32767);
     EXPECT_EQ(economy.book().cargos()[0].record_deliveries, 32767);
