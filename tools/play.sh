@@ -2,7 +2,8 @@
 # Builds what playing needs (the release host, the engine, the model library and the module) and plays
 # the sample game: in a window until the player quits when there is a display, else headless on the
 # sample map for 600 frames; then says how the run ended.
-# Extra arguments go to the host (for example --frames 600 -map mainland); -default_controls is added.
+# Extra arguments go to the host (for example --frames 600 -map mainland); -default_controls is added
+# while the home keeps no key binding of the player's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/install-deps.sh"
@@ -19,9 +20,10 @@ if (($# == 0)); then
     set -- --frames 600 -map mainland
   fi
 fi
-# The default keys are bound, so that a new player drives at once (README.md lists them).
-if [[ " $* " != *" -default_controls "* ]]; then set -- "$@" -default_controls; fi
-command=("$root/build/play/bin/kavrenta" --data "$root/data" "$@")
+# The host's arguments: those given, with the default keys bound while the home keeps none of the
+# player's (tools/play_arguments.sh).
+mapfile -d '' -t arguments < <(bash "$root/tools/play_arguments.sh" "$@")
+command=("$root/build/play/bin/kavrenta" --data "$root/data" "${arguments[@]}")
 echo "play: ${command[*]}"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -1,6 +1,7 @@
 #include "game/economy/economy_cargos.h"
 
 #include <cstring>
+#include <limits>
 
 #include "engine/check.h"
 #include "game/economy/economy_defs.h"
@@ -31,7 +32,9 @@ void economy_cargos_t::count_delivery(const int32_t cargo, const int32_t company
     if (cargo < 0 || cargo > count() || company < 0 || company >= economy_company_count)
         return;
     cargo_t& record = cargos_[static_cast<size_t>(cargo)];
-    record.deliveries[company] = static_cast<int16_t>(record.deliveries[company] + 1);
+    // A count at the most a save keeps stays there instead of wrapping round to a negative one.
+    if (record.deliveries[company] < std::numeric_limits<int16_t>::max())
+        ++record.deliveries[company];
     if (record.deliveries[company] > record.record_deliveries) {
         record.record_deliveries = record.deliveries[company];
         record.record_company = static_cast<int16_t>(company);

@@ -131,9 +131,10 @@ void economy_companies_t::count_delivery(const int32_t company, const int32_t in
 {
     company_t& record = at(company);
     record.deliveries += 1;
-    record.income += income;
-    record.haul_score += haul_score;
-    record.haul_score_second += haul_score;
+    // The sums stay within the range a save keeps them in, however large a save left them.
+    record.income = economy_money_clamped(static_cast<int64_t>(record.income) + income);
+    record.haul_score = economy_money_clamped(static_cast<int64_t>(record.haul_score) + haul_score);
+    record.haul_score_second = economy_money_clamped(static_cast<int64_t>(record.haul_score_second) + haul_score);
 }
 
 void economy_companies_t::settle_week(const int32_t company, const int64_t driver_income, const int64_t costs)

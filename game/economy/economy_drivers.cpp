@@ -1,7 +1,10 @@
 #include "game/economy/economy_drivers.h"
 
 #include <cstring>
+#include <limits>
 #include <utility>
+
+#include "game/economy/economy_money_range.h"
 
 namespace {
 
@@ -149,9 +152,11 @@ void economy_drivers_t::move_jobs_up(const int32_t driver)
 void economy_drivers_t::count_delivery(const int32_t driver, const int32_t income, const int32_t haul_score)
 {
     if (driver_t* const record = find(driver)) {
-        record->week_deliveries = static_cast<uint8_t>(record->week_deliveries + 1);
-        record->week_income += income;
-        record->week_haul_score += haul_score;
+        // A week's count at the most its byte holds stays there instead of starting again at 0.
+        if (record->week_deliveries < std::numeric_limits<uint8_t>::max())
+            ++record->week_deliveries;
+        record->week_income = economy_money_clamped(static_cast<int64_t>(record->week_income) + income);
+        record->week_haul_score = economy_money_clamped(static_cast<int64_t>(record->week_haul_score) + haul_score);
     }
 }
 

@@ -37,9 +37,9 @@ constexpr double job_distance_limit = 1.0e9;
 constexpr double fuel_limit = 100000.0;
 
 // The ranges of the section's numbers narrower than every real's own: amounts of money and wages, the
-// haul scores every delivery adds to, the drivers' legs, the cargos' records, the jobs' distances, the
-// week, the time limit, the level, the offer's reminders and the target marker. The one description the
-// check of a read and the bringing in of a write run.
+// haul scores and delivery counts every delivery adds to, the drivers' legs, the cargos' records, the
+// jobs' distances, the week, the time limit, the level, the offer's reminders and the target marker. The
+// one description the check of a read and the bringing in of a write run.
 template <typename limits_t, typename holder_t> void describe_limits(limits_t& io, holder_t& s)
 {
     constexpr double money = economy_money_limit;
@@ -49,6 +49,8 @@ template <typename limits_t, typename holder_t> void describe_limits(limits_t& i
             io.limit(*amount, -money, money);
         io.limit(c.loan, 0.0, money);
         io.limit(c.haul_score_second, 0.0, money);
+        // Far beyond any career's deliveries and far below where the next one would overflow.
+        io.limit(c.deliveries, 0.0, money);
     }
     for (auto& d : s.drivers) {
         io.limit(d.salary, 0.0, economy_salary_limit);

@@ -233,6 +233,30 @@ TEST_F(save_damage_test,
     }
 }
 
+// A company's all-time delivery count past its range is refused: at the most 32 bits hold, the next
+// delivery would overflow it.
+TEST_F(save_damage_test, a_companys_delivery_count_past_its_range_is_refused)
+{
+    std::vector<saved_field_t> fields;
+    std::string error;
+    ASSERT_TRUE(saved_game_fields(good_, fields, error)) << error;
+    const auto field = std::find_if(fields.begin(), fields.end(),
+                                    [](const saved_field_t& f) { return f.name == "economy.companies[1].deliveries"; });
+    ASSERT_NE(field, fields.end());
+    for (const int32_t count : {std::numeric_limits<int32_t>::max(), economy_money_limit + 1, -1}) {
+        SCOPED_TRACE(count);
+        std::string bytes = good_;
+        std::memcpy(&bytes[field->offset], &count, sizeof count);
+        write(bytes);
+        EXPECT_EQ(save_game_check_file("/saves/career.sav"), save_game_damaged);
+    }
+    std::string bytes = good_;
+    const int32_t most = economy_money_limit;
+    std::memcpy(&bytes[field->offset], &most, sizeof most);
+    write(bytes);
+    EXPECT_NE(save_game_check_file("/saves/career.sav"), save_game_damaged);
+}
+
 TEST_F(save_damage_test, a_trailer_damage_past_its_range_is_clamped_and_its_place_unread_without_a_trailer)
 {
     std::string bytes = good_;

@@ -1,6 +1,7 @@
 // A window opened after another one closed in the same process paints as the first did: the painter's
 // programs and textures belonged to the first window's context and are made again in the new one. A
 // window destroyed from outside is drawn into no more, even before the game's next poll hears of it.
+// Each test draws on an X server of its own, so that it runs wherever Xvfb is installed.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
@@ -13,11 +14,28 @@
 #include "engine/gfx.h"
 #include "engine/gfx_record.h"
 #include "engine_testing/engine_test.h"
+#include "own_x_server.h"
 #include "sdl_session.h"
 
 namespace {
 
-class window_paint_test : public engine_test_t {};
+class window_paint_test : public engine_test_t {
+protected:
+    void SetUp() override
+    {
+        engine_test_t::SetUp();
+        std::string problem;
+        if (!server_.start(problem))
+            GTEST_SKIP() << "no X server of the test's own: " << problem;
+    }
+    void TearDown() override
+    {
+        engine_test_t::TearDown();
+        server_.stop();
+    }
+
+    own_x_server_t server_;
+};
 
 // Shows the window at its device's first mode.
 void show_the_first_mode()
@@ -101,8 +119,7 @@ TEST_F(window_paint_test, a_window_opened_after_another_closed_paints_as_the_fir
     for (const char* window : {"first", "second"}) {
         std::string problem;
         const std::unique_ptr<sdl_session_t> session = sdl_session_t::start(true, problem);
-        if (!session)
-            GTEST_SKIP() << "no window here: " << problem;
+        ASSERT_TRUE(session) << problem;
         ASSERT_NO_FATAL_FAILURE(capture_a_green_frame());
         ASSERT_GT(captured.width, 0) << window;
         EXPECT_EQ(pixel(captured.width / 2, captured.height / 2), 0x00ff00u) << window << " window";
@@ -117,16 +134,14 @@ TEST_F(window_paint_test, a_window_destroyed_from_outside_is_not_drawn_into_befo
 {
     std::string problem;
     const std::unique_ptr<sdl_session_t> session = sdl_session_t::start(true, problem);
-    if (!session)
-        GTEST_SKIP() << "no window here: " << problem;
+    ASSERT_TRUE(session) << problem;
     ASSERT_NO_FATAL_FAILURE(show_the_first_mode());
     show_a_grey_frame();
     ASSERT_NO_FATAL_FAILURE(settle_the_window(*session));
     const int paints = gfx_record_paints();
     const int shows = gfx_record_shows();
     ASSERT_GT(shows, 0);
-    if (!destroy_the_window_from_outside())
-        GTEST_SKIP() << "the window is no X window";
+    ASSERT_TRUE(destroy_the_window_from_outside()) << "the window is no X window";
     for (int frame = 0; frame < 3; ++frame)
         show_a_grey_frame();
     EXPECT_EQ(gfx_record_shows(), shows);

@@ -158,6 +158,9 @@ void ui_comp_truckbutton_t::build_model(const char* make, const char (*accessori
             model_bounds(parts[i], low, high);
             if (low <= high)
                 centre_depth = -(low + high) / 2.0f;
+            // A list that names a chassis twice (a save's or a make's, never the shop's) shows the wheels
+            // of the last one, as it is centred on the last one: counting on would overrun the positions.
+            front_count = rear_count = 0;
             for (int w = 0; w < 6; ++w) {
                 char bone[32];
                 std::snprintf(bone, sizeof bone, "wheel%d", w);

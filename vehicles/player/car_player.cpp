@@ -210,12 +210,13 @@ void car_player_e::place_at_start()
     api::message("<car_player_e> %s placed at %.0f %.0f %.0f", truck_make_.make_name, where.x, where.y, where.z);
 }
 
-bool car_player_e::ground_below() const
+bool car_player_e::ground_below() const { return ground_below(get_position()); }
+
+bool car_player_e::ground_below(const vec3_t& where) const
 {
     physproc_t* const world = physics();
     if (!world)
         return false;
-    const vec3_t where = get_position();
     const phys_pair_t pair{car_phys_pair, reinterpret_cast<uintptr_t>(this)};
     return world->ray_cast(where + vec3_t(0.0f, 150.0f, 0.0f), where - vec3_t(0.0f, 3000.0f, 0.0f), &pair, nullptr, 0,
                            0) != nullptr;
@@ -228,11 +229,25 @@ void car_player_e::wait_for_ground()
         body->current->angular_velocity = vec3_t();
     }
     set_transform(start_place, get_orientation());
-    if (!ground_below())
+    if (!ground_below()) {
+        if (place_restored && ground_at_new_start())
+            put_back_in_world(start_place, true);
         return;
+    }
     waiting_for_ground = 0;
     put_down();
     api::message("<car_player_e> ground below the start place: the truck is down");
+}
+
+bool car_player_e::ground_at_new_start() const
+{
+    game_ctrl_e* const ctrl = game_ctrl();
+    if (!ctrl)
+        return false;
+    vec3_t where;
+    quat_t turn;
+    ctrl->get_start_pos(where, turn);
+    return ground_below(where);
 }
 
 void car_player_e::create_body(int mode)

@@ -243,8 +243,15 @@ private:
     void first_frame_setup();
     // Something solid lies up to 30 m below the truck.
     bool ground_below() const;
-    // Holds the truck at its start place until the ground below exists, then puts it down there.
+    // Something solid lies up to 30 m below `where`.
+    bool ground_below(const vec3_t& where) const;
+    // Holds the truck at its start place until the ground below exists, then puts it down there. A
+    // saved place with nothing below it in a world whose ground is there (the new game's start place
+    // stands on it) lies past the ground's edge or high above it: the truck is put back as when it
+    // leaves the world.
     void wait_for_ground();
+    // True when the ground below the game controller's start place of a new game exists.
+    bool ground_at_new_start() const;
     // Opens the main HUD, applies the control settings to it, then opens the job HUD.
     void insert_huds();
     // The mirrors the game's detail level asks for; the driver panels start hidden.
@@ -271,6 +278,9 @@ private:
     // A truck that left the world (fell below its ground, drove past its extent) is put back on the
     // road with its trailer, as the rescue does, and the player is told.
     void keep_in_world();
+    // Says the truck left the world at `where`, puts it back and tells the player: as the rescue does,
+    // or with `at_start` at the new game's start place (its history holds only the place it left).
+    void put_back_in_world(const vec3_t& where, bool at_start);
     // Puts the truck back at its start place, its trailer where it stands to the truck: the put-back
     // of a truck whose histories hold no place in the world.
     void put_back_at_start();

@@ -67,9 +67,20 @@ void car_player_e::keep_in_world()
     const vec3_t position = get_position();
     if (!game_ctrl() || in_world(position))
         return;
+    put_back_in_world(position, false);
+}
+
+void car_player_e::put_back_in_world(const vec3_t& where, const bool at_start)
+{
     api::message("<car_player_e> the truck left the world at (%g, %g, %g) and is put back on the road",
-                 static_cast<double>(position.x), static_cast<double>(position.y), static_cast<double>(position.z));
-    reset_to_road();
+                 static_cast<double>(where.x), static_cast<double>(where.y), static_cast<double>(where.z));
+    if (at_start) {
+        waiting_for_ground = 0;
+        restored_height_pending = 0;
+        put_back_at_start();
+    } else {
+        reset_to_road();
+    }
     pager_message("@@ui_back_in_world@@", 1);
 }
 

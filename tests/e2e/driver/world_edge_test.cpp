@@ -2,7 +2,8 @@
 // cross-country towards the nearest side of the sample world, over its ground and past its edge, falls;
 // the game puts it back on the road and the pager says so. Saved there from the in-game menu, the game
 // loads again from the main menu with the truck on the road. A save of a truck deep below the world (as
-// an earlier version wrote one of a falling truck) loads with the truck put back once, and it drives on.
+// an earlier version wrote one of a falling truck), high above its ground or past the ground's edge
+// loads with the truck put back once, and it drives on.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -179,55 +180,90 @@ TEST_F(world_edge_test, a_truck_driven_off_the_worlds_edge_is_put_back_on_the_ro
 }
 
 // Moves the player's truck of the save at `path` to `depth` below the origin, where it stood in x and z.
-void sink_saved_truck(const std::filesystem::path& path, const float depth)
+// The saved truck's place in the save at `path`: read, or with `place` written over it.
+vec3_t saved_truck_place(const std::filesystem::path& path, const vec3_t* place = nullptr)
 {
     std::string bytes = file_bytes(path);
     std::vector<saved_field_t> fields;
     std::string error;
-    ASSERT_TRUE(saved_game_fields(bytes, fields, error)) << error;
-    const auto height = std::find_if(fields.begin(), fields.end(),
-                                     [](const saved_field_t& field) { return field.name == "truck.position.y"; });
-    ASSERT_NE(height, fields.end());
-    std::memcpy(&bytes[height->offset], &depth, sizeof depth);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_TRUE(saved_game_fields(bytes, fields, error)) << error;
+    vec3_t saved{};
+    for (int axis = 0; axis < 3; ++axis) {
+        const std::string name = std::string("truck.position.") + "xyz"[axis];
+        const auto field =
+            std::find_if(fields.begin(), fields.end(), [&](const saved_field_t& f) { return f.name == name; });
+        EXPECT_NE(field, fields.end()) << name;
+        if (field == fields.end())
+            return saved;
+        std::memcpy(&saved[axis], &bytes[field->offset], sizeof(float));
+        if (place)
+            std::memcpy(&bytes[field->offset], &(*place)[axis], sizeof(float));
+    }
+    if (place)
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return saved;
 }
 
-TEST_F(world_edge_test, a_save_of_a_truck_fallen_below_the_world_loads_with_the_truck_put_back_once_and_it_drives_on)
+// A save of a truck out of the world's ground loads with the truck put back once, and it drives on:
+// deep below the world (as an earlier version wrote one of a falling truck), higher above the ground
+// than the truck looks down for it, and past the ground's eastern edge where the map's nodes still
+// lie near (a truck saved two seconds into its fall off that edge).
+TEST_F(world_edge_test, a_save_of_a_truck_off_the_worlds_ground_loads_with_the_truck_put_back_once_and_it_drives_on)
 {
     std::string error;
     ASSERT_TRUE(start_career("The first million", "Brenmoor", error)) << error;
-    save_and_quit("fallen");
+    ASSERT_TRUE(roads_.load(data_root, data_root + "/maps/mainland.mbd", error)) << error;
+    float east = -1e30f;
+    const road_network_t& network = roads_.network();
+    for (int32_t i = 0; i < network.nodes.count; ++i)
+        east = std::max(east, network.nodes.data[i].position.x);
+    save_and_quit("career");
     ASSERT_FALSE(HasFatalFailure());
-    // Where the earlier version saved a truck two minutes into its fall.
-    sink_saved_truck(game_.home() + "/saves/fallen.sav", -245167.0f);
-    ASSERT_FALSE(HasFatalFailure());
-
-    ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-default_controls"}, error)) << error;
-    const size_t put_backs_before = engine_log_matching("<car_player_e> the truck left the world").size();
-    const auto put_backs = [&] {
-        return engine_log_matching("<car_player_e> the truck left the world").size() - put_backs_before;
+    const std::filesystem::path saves = std::filesystem::path(game_.home()) / "saves";
+    const vec3_t saved = saved_truck_place(saves / "career.sav");
+    const struct {
+        const char* name;
+        vec3_t place;
+    } cases[] = {
+        {"fallen", {saved.x, -245167.0f, saved.z}},
+        {"above", {saved.x, saved.y + 5000.0f, saved.z}},
+        {"beside", {east + 60000.0f, saved.y - 2000.0f, saved.z}},
     };
-    queue_load("fallen");
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(run_until_logged("<car_player_e> the truck left the world", 3000)) << log_tail();
-    EXPECT_TRUE(run_until_drawn("Your truck left the map and was put back on the road.", 120)) << drawn_text();
-    ASSERT_TRUE(frames(300));
-    const std::unique_ptr<truck_tracker_t> tracker = placed_truck();
-    ASSERT_TRUE(tracker);
-    ASSERT_TRUE(tracker->update());
-    const vec3_t put_back = tracker->pose().position;
-    EXPECT_GT(put_back.y, -20000.0f) << "the truck stands in the world";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::copy_file(saves / "career.sav", saves / (std::string(c.name) + ".sav"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        saved_truck_place(saves / (std::string(c.name) + ".sav"), &c.place);
+        ASSERT_FALSE(HasFatalFailure());
 
-    // Ten seconds of the throttle held: it drives away from where it was put, and stays in the world.
-    hold_key("up", true);
-    ASSERT_TRUE(frames(600));
-    hold_key("up", false);
-    ASSERT_TRUE(tracker->update());
-    EXPECT_GT(ground_distance(tracker->pose().position, put_back), 2000.0f) << "the truck did not drive on";
-    EXPECT_EQ(put_backs(), 1u) << log_tail();
-    tap("F10");
-    ASSERT_TRUE(frames(2));
-    keep_screenshots("fallen");
+        ASSERT_TRUE(game_.start(data_root, documents_.string(), {"-default_controls"}, error)) << error;
+        const size_t put_backs_before = engine_log_matching("<car_player_e> the truck left the world").size();
+        const auto put_backs = [&] {
+            return engine_log_matching("<car_player_e> the truck left the world").size() - put_backs_before;
+        };
+        queue_load(c.name);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(run_until_logged("<car_player_e> the truck left the world", 3000)) << log_tail();
+        EXPECT_TRUE(run_until_drawn("Your truck left the map and was put back on the road.", 120)) << drawn_text();
+        ASSERT_TRUE(frames(300));
+        const std::unique_ptr<truck_tracker_t> tracker = placed_truck();
+        ASSERT_TRUE(tracker);
+        ASSERT_TRUE(tracker->update());
+        const vec3_t put_back = tracker->pose().position;
+        EXPECT_GT(put_back.y, -20000.0f) << "the truck stands in the world";
+        EXPECT_GT((put_back - c.place).length(), 1000.0f) << "the truck stays where it was saved";
+
+        // Ten seconds of the throttle held: it drives away from where it was put, and stays in the world.
+        hold_key("up", true);
+        ASSERT_TRUE(frames(600));
+        hold_key("up", false);
+        ASSERT_TRUE(tracker->update());
+        EXPECT_GT(ground_distance(tracker->pose().position, put_back), 2000.0f) << "the truck did not drive on";
+        EXPECT_EQ(put_backs(), 1u) << log_tail();
+        tap("F10");
+        ASSERT_TRUE(frames(2));
+        keep_screenshots(c.name);
+    }
 }
 
 }  // namespace

@@ -585,6 +585,34 @@ TEST_F(economy_rules_test, a_hired_drivers_delivery_names_the_damage_from_6_perc
     }
 }
 
+// A save may hold each delivery count and sum at the most it keeps: the next delivery leaves it there
+// instead of wrapping round to a negative count or to none.
+TEST_F(economy_rules_test, a_delivery_counted_onto_counts_and_sums_at_their_highest_leaves_them_there)
+{
+    economy_ctrl_e economy;
+    load(economy);
+    economy_book_access::replace_jobs(records(economy), {{0, 0, 1, 100000.0f, 0}, {-1, 0, 0, 0.0f, 0}});
+    driver_t& driver = economy_book_access::drivers(records(economy))[2];
+    driver.company = 0;
+    driver.jobs[0] = 0;
+    driver.week_deliveries = 255;
+    driver.week_income = economy_money_limit;
+    driver.week_haul_score = economy_money_limit;
+    company_t& company = economy_book_access::companies(records(economy))[0];
+    company.income = economy_money_limit;
+    company.haul_score = economy_money_limit;
+    company.haul_score_second = economy_money_limit;
+    economy_book_access::cargos(records(economy))[0].deliveries[0] = 32767;
+    economy.accounts().delivery_result(2, 0.0f, true);
+    for (const int32_t sum : {economy.book().drivers()[2].week_income, economy.book().drivers()[2].week_haul_score,
+                              economy.book().companies()[0].income, economy.book().companies()[0].haul_score,
+                              economy.book().companies()[0].haul_score_second})
+        EXPECT_EQ(sum, economy_money_limit);
+    EXPECT_EQ(economy.book().drivers()[2].week_deliveries, 255);
+    EXPECT_EQ(economy.book().cargos()[0].deliveries[0], 32767);
+    EXPECT_EQ(economy.book().cargos()[0].record_deliveries, 32767);
+}
+
 TEST_F(economy_rules_test, a_driver_without_a_route_drives_his_leg_by_time_and_is_never_shown)
 {
     economy_ctrl_e economy;

@@ -62,6 +62,36 @@ TEST_F(ui_truckbutton_test, a_make_of_parts_shows_its_wheels_from_the_base_bones
     EXPECT_EQ(button_->rear_count, 3) << "the base has no bone wheel5";
 }
 
+// A chassis named again (as a damaged save or a make's own list may) places the wheels of the last one,
+// within the two front and four rear places, whatever chassis came before it.
+TEST_F(ui_truckbutton_test, a_chassis_named_again_shows_the_last_chassis_wheels)
+{
+    write_data_file("makes/truck/rig/acc/base/base.psm",
+                    model({{"wheel0", 1}, {"wheel1", 2}, {"wheel2", 3}, {"wheel3", 4}, {"wheel4", 5}, {"wheel5", 6}}));
+    accessory("rig", "base", "type = base\nmodel = base.psm\n");
+    write_data_file("makes/truck/rig/acc/short/short.psm", model({{"wheel0", 7}, {"wheel2", 8}}));
+    accessory("rig", "short", "type = base\nmodel = short.psm\n");
+    const struct {
+        std::vector<const char*> names;
+        int front, rear;
+        float first_rear_x;
+    } cases[] = {
+        {{"base", "base"}, 2, 4, 3.0f},
+        {{"base", "base", "base", "short"}, 1, 1, 8.0f},
+        {{"short", "base"}, 2, 4, 3.0f},
+    };
+    for (const auto& c : cases) {
+        char names[64][32] = {};
+        for (size_t i = 0; i < c.names.size(); ++i)
+            std::snprintf(names[i], 32, "%s", c.names[i]);
+        button_->build_model("rig", names);
+        SCOPED_TRACE(c.names.size());
+        EXPECT_EQ(button_->front_count, c.front);
+        EXPECT_EQ(button_->rear_count, c.rear);
+        EXPECT_FLOAT_EQ(button_->rear_positions[0][0], c.first_rear_x);
+    }
+}
+
 TEST_F(ui_truckbutton_test, an_accessory_offset_that_is_no_place_is_reported_with_its_file_and_not_taken)
 {
     write_data_file("makes/truck/odd/acc/cab/cab.psm", model({}, "cabin"));
