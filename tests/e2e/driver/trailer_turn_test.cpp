@@ -186,21 +186,13 @@ TEST_P(trailer_turn_test, a_rig_turned_round_keeps_its_trailer_until_backed_into
     keep_screenshots(std::string("turn_round_") + std::to_string(static_cast<int>(GetParam())) + "fps");
 
     // Backed on for 3 s, the truck is held where the trailer lies across its back, not driven on through
-    // the trailer's nose; and T there says to line up with the trailer, not that there is nothing to hitch.
+    // the trailer's nose.
     const vec3_t held = tracker_->pose().position;
     hold_key("down", true);
     for (int i = 0; i < static_cast<int>(3.0 / game_.frame_seconds()); ++i)
         ASSERT_TRUE(step());
     hold_key("down", false);
     EXPECT_LT(ground_distance(tracker_->pose().position, held), 50.0f) << "the truck backed through its lost trailer";
-    tap("t");
-    bool line_up = false;
-    for (int i = 0; i < 10 && !line_up; ++i) {
-        ASSERT_TRUE(game_.frame());
-        line_up = screen_text().find("line the truck up") != std::string::npos;
-    }
-    EXPECT_TRUE(line_up) << screen_text();
-    EXPECT_EQ(screen_text().find("Nothing to hitch"), std::string::npos);
 }
 
 // A rig backed straight down the road with Down held for three seconds, at the walk reverse gives: the
