@@ -611,11 +611,9 @@ def scenery_models():
           model([], [trunk.part("trunk", "/shaders/scenery/bark.shd"), crown.part("crown", "/shaders/scenery/leaves.shd")],
                 "A roadside fir: a trunk and its crown."))
     for level, height in ((1, 400), (2, 700), (3, 1000)):
-        walls, roof, solid_box = office(1000, height)
-        solid, solid_idx = box(*solid_box)
+        walls, roof = office(1000, height)
         write("models/scenery/hq%d.psm" % level,
-              model([], [roof.part("roof"), walls.part("walls"), part("zcoll", solid, solid_idx, normals=False)],
-                    "The company's headquarters, level %d: its offices are solid." % level))
+              model([], [roof.part("roof"), walls.part("walls")], "The company's headquarters, level %d." % level))
     # A 3 x 2 stamp: a blend from the side's terrain to the stamp's in the middle row.
     write("brushes/patch.brs", bytes([3, 2, 0, 8, 15, 15, 8, 0]))
     # The verge: the stamp's terrain whole over the strip's second column and over the first two thirds

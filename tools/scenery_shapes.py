@@ -87,13 +87,12 @@ def house(width, height):
 
 
 def office(half, height):
-    """A company's headquarters: a square block of offices under a flat roof; the walls, the roof and
-    the box a body meets there."""
+    """A company's headquarters: a square block of offices under a flat roof; the walls and the roof."""
     walls, roof = Mesh(), Mesh()
     low, high = (-half, 0, -half), (half, height, half)
     facade_walls(walls, low, high)
     flat_roof(roof, low, high, OFFICE_PARAPET)
-    return walls, roof, solid_to_parapet(low, high, OFFICE_PARAPET)
+    return walls, roof
 
 
 def tree():

@@ -1,7 +1,6 @@
 #include "vehicles/body/car_trailor.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "engine/eblock.h"
@@ -73,7 +72,6 @@ int car_trailor_e::destroy(int phase)
             if (economy.get())
                 economy.get()->set_player_job(job_.job_index, nullptr);
         }
-        tell_traffic_where_it_is(false);
         if (trailer_state_.player_link.add_use()) {
             if (auto* const player = dynamic_cast<car_phys_e*>(trailer_state_.player_link.resolve()))
                 player->trailer_removing(handle());
@@ -139,7 +137,6 @@ void car_trailor_e::attach()
     if (body)
         body->body_flags &= ~static_cast<uint32_t>(phys_body_t::body_held);
     job_.left_behind = false;
-    tell_traffic_where_it_is(false);
     contact_owner.lets_through_word = 0;
     trailer_state_.vehicle_active = true;
     body_state_.reference_position = get_position();
@@ -340,23 +337,6 @@ void car_trailor_e::release_dock_slot()
     job_.dock_slot_held = false;
 }
 
-void car_trailor_e::tell_traffic_where_it_is(const bool in_the_way)
-{
-    const held_part_t<traffic_obstacle_board_t> traffic(links_.traffic_link);
-    if (!traffic.get())
-        return;
-    if (!in_the_way) {
-        traffic.get()->clear_trailer_obstacle(handle().word());
-        return;
-    }
-    // From the kingpin back along the trailer to its rear, 2 m past its last wheels.
-    std::array<vec3_t, 5> points;
-    const float step = body_make_.length_figure / static_cast<float>(points.size() - 1);
-    for (size_t i = 0; i < points.size(); ++i)
-        points[i] = to_world(trailer_make_.kingpin_local + vec3_t(0.0f, 0.0f, step * static_cast<float>(i)));
-    traffic.get()->set_trailer_obstacle(handle().word(), points);
-}
-
 void car_trailor_e::unhitched_step(float dt)
 {
     if (!trailer_state_.player_link.add_use())
@@ -377,8 +357,6 @@ void car_trailor_e::unhitched_step(float dt)
     if (contact_owner.lets_through_word != 0 && !overlaps(entity_handle_t::from_word(contact_owner.lets_through_word)))
         contact_owner.lets_through_word = 0;
 
-    if (job_.left_behind)
-        tell_traffic_where_it_is(true);
     if (job_.left_behind && distance_sq > left_behind_distance_sq) {
         release_dock_slot();
         trailer_state_.destroy_requested = true;
@@ -427,15 +405,9 @@ void car_trailor_e::handler()
             job_.dock_timer = 2.0f * api::sys_rand();
         }
     }
-    // A trailer an AI truck tows is neither offered to the player nor left behind, and it is no
-    // obstacle of the traffic: its truck would stop for it. One the player tows is, along its whole
-    // length, like one left standing: the truck's own points do not reach back along it.
-    if (job_.towed_by_ai)
-        return;
-    if (links_.towing_truck.is_null())
+    // A trailer an AI truck tows is neither offered to the player nor left behind.
+    if (links_.towing_truck.is_null() && !job_.towed_by_ai)
         unhitched_step(dt);
-    else
-        tell_traffic_where_it_is(true);
 }
 
 bool car_trailor_e::setup_cargo(const char* make, int variant, float damage_scale, float value, const vec3_t& where,

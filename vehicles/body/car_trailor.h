@@ -170,9 +170,6 @@ private:
     void remove_block();
     // The unhitched step of the handler: the offer to the player, the clean-up when left behind, sleep.
     void unhitched_step(float dt);
-    // Tells the traffic where the trailer is in its way (towed by the player, or left behind), or that
-    // it no longer is.
-    void tell_traffic_where_it_is(bool in_the_way);
     // Releases the dock slot when held.
     void release_dock_slot();
 };

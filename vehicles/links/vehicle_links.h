@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
 #include "engine/quat.h"
@@ -43,17 +42,6 @@ public:
     virtual void set_trailer_damage_text(int32_t percent) = 0;
     // Starts the HUD's short notice.
     virtual void start_notice() = 0;
-};
-
-// The traffic, as a trailer in its way (towed by the player, or lost or let go by the player) tells it
-// where it is, so that its cars stop short of it.
-class traffic_obstacle_board_t {
-public:
-    virtual ~traffic_obstacle_board_t() = default;
-    // The points along the trailer `owner` (its handle's word), front to rear, where it now is.
-    virtual void set_trailer_obstacle(uint32_t owner, const std::array<vec3_t, 5>& points) = 0;
-    // The trailer `owner` is gone.
-    virtual void clear_trailer_obstacle(uint32_t owner) = 0;
 };
 
 // The traffic, as the trailer of the economy driver's truck (the traffic's car slot 0) follows that truck.

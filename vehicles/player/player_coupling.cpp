@@ -8,24 +8,6 @@
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/player/car_player.h"
 
-namespace {
-
-// A coupling slides under the kingpin from behind: a trailer turned further than this from the truck
-// lies across its back, and hitched there its front would stand in the cab.
-const float hitch_turn_limit_cos = std::cos(45.0f * 3.14159265f / 180.0f);
-
-// Whether `trailer` faces within the hitch's turn limit of `truck`, along the ground.
-bool lined_up(const car_phys_e& truck, const car_phys_e& trailer)
-{
-    const vec3_t truck_forward = truck.vector_to_world({0.0f, 0.0f, -1.0f});
-    const vec3_t trailer_forward = trailer.vector_to_world({0.0f, 0.0f, -1.0f});
-    const vec3_t a{truck_forward.x, 0.0f, truck_forward.z};
-    const vec3_t b{trailer_forward.x, 0.0f, trailer_forward.z};
-    return a.dot(b) >= hitch_turn_limit_cos * a.length() * b.length();
-}
-
-}  // namespace
-
 bool player_coupling_t::has_trailer() const { return !truck_.links().hitched_trailer.is_null(); }
 
 void player_coupling_t::attach_trailer()
@@ -45,13 +27,6 @@ void player_coupling_t::attach_trailer()
     }
     if ((trailer->get_kingpin_world() - truck_.get_position()).length() > 180.0f) {
         truck_.drop_offer();
-        return;
-    }
-    // A rig a save left hitched is hitched again at whatever angle it stood. A trailer at hand but turned
-    // across the truck (one lost in a jack-knife) stays on offer, and the player is told to line up with
-    // it rather than that there is nothing to hitch.
-    if (!reattach_ && !lined_up(truck_, *trailer)) {
-        pager.pager_message("@@ui_hitch_line_up@@", 0);
         return;
     }
     truck_.sounds().play(player_sounds_t::snd_attach);

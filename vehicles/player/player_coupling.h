@@ -16,9 +16,7 @@ public:
     player_coupling_t& operator=(const player_coupling_t&) = delete;
 
     bool has_trailer() const;
-    // Hitches the trailer on offer when it stands within reach, turned no more than 45 degrees from the
-    // truck (the re-hitch window takes it at any angle), and no AI truck tows it. One turned further
-    // stays on offer and the pager tells the player to line up with it.
+    // Hitches the trailer on offer when it stands within reach and no AI truck tows it.
     void attach_trailer();
     void detach_trailer();
     // Opens the re-hitch window: for two seconds the trailer on offer is hitched as it comes.

@@ -329,13 +329,8 @@ void player_input_t::switch_impulses(float dt)
         else
             truck_.coupling().detach_trailer();
     }
-    if (switch_accepted(impulse_attach, 0.2f)) {
+    if (switch_accepted(impulse_attach, 0.2f))
         truck_.coupling().attach_trailer();
-        // A press that hitches nothing and is refused for no other reason tells the player where the
-        // coupling must be; a trailer of another driver has said so itself.
-        if (!truck_.coupling().has_trailer() && truck_.links().offered_trailer.is_null())
-            static_cast<pager_owner_t&>(truck_).pager_message("@@ui_hitch_out_of_reach@@", 0);
-    }
     if (switch_accepted(impulse_handbrake, 0.2f)) {
         const bool was_on = truck_.controls().hold_brake == 1.0f;
         truck_.controls().hold_brake = was_on ? 0.0f : 1.0f;

@@ -142,20 +142,19 @@ void car_police_e::set_pose(const vec3_t& position, const quat_t& rotation, cons
     contact_owner.tag = contact_kind_police;
 }
 
-bool car_police_e::note_offence(const int32_t code, const int32_t car)
+void car_police_e::note_offence(const int32_t code, const int32_t car)
 {
     if (!standing)
-        return false;
+        return;
     if (must_see) {
         vec3_t at;
         float ignored = 0.0f;
         if (player_distance(ignored, &at) && forward().dot(at - where()) < 0.0f)
-            return false;
+            return;
     }
     pursuit_pending = true;
     offence_code = code;
     offence_car = car;
-    return true;
 }
 
 void car_police_e::begin_pursuit(const int32_t code, const int32_t index, const bool keep_distance, const int32_t car)
@@ -412,11 +411,6 @@ void car_police_e::handler()
     distance_growing = d > last_distance;
     last_distance = d;
     if (d > post_leave_factor * give_up_distance) {
-        // An offence the post took up but never pursued is dropped with it: left pending, the traffic
-        // would report no offence any more, until a police car of its own met the player and fined them
-        // for it, long after and far from any police.
-        if (pursuit_pending)
-            cancel_traffic_offence();
         remove();
         return;
     }

@@ -62,9 +62,8 @@ public:
     // Builds the "police" make with its fixed accessories and makes the siren sound.
     bool build_police();
     // An offence seen by a post (a post that must see ignores one behind it): the pursuit begins once
-    // the player drives away. False when the offence was ignored (behind a post that must see, or the
-    // truck is no post).
-    bool note_offence(int32_t code, int32_t car);
+    // the player drives away. A truck that is no post ignores it.
+    void note_offence(int32_t code, int32_t car);
     // Starts a pursuit for `code` towards history entry `history_index` (-1: put the truck onto the
     // entry three after the player's newest, the oldest but two); without `keep_distance` the distance
     // the pursuit gives up at is taken from now.

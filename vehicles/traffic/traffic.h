@@ -25,7 +25,6 @@
 #include "vehicles/traffic/traffic_road.h"
 #include "vehicles/traffic/traffic_slots.h"
 #include "vehicles/traffic/traffic_spawner.h"
-#include "vehicles/traffic/trailer_obstacles.h"
 
 class game_bridge_t;
 class physproc_t;
@@ -43,14 +42,12 @@ class traffic_e : public dynamic_object_e,
                   public ctrl_traffic_t,
                   public player_traffic_t,
                   public ai_truck_tow_t,
-                  public traffic_obstacle_board_t,
                   public save_section_owner_t {
 public:
     // The most cars the traffic runs at once.
     static constexpr int32_t car_capacity = 128;
     static_assert(car_capacity == traffic_car_bodies_t::slot_count);
     static_assert(car_capacity == traffic_offences_t::car_slots);
-    static_assert(trailer_obstacles_t::points_per_vehicle == 5);
     // Squared viewer distances: streaming of models (60 m) and removal (500 m), and two cars closer
     // than 2 m overlap.
     static constexpr float near_distance = 3.6e7f;
@@ -161,12 +158,6 @@ public:
     const traffic_slots_t& slots() const { return slots_; }
     traffic_frame_t& frame() { return frame_; }
     const traffic_frame_t& frame() const { return frame_; }
-    const trailer_obstacles_t& trailer_obstacles() const { return trailer_obstacles_; }
-    void set_trailer_obstacle(uint32_t owner, const std::array<vec3_t, 5>& points) override
-    {
-        trailer_obstacles_.set(owner, points);
-    }
-    void clear_trailer_obstacle(uint32_t owner) override { trailer_obstacles_.clear(owner); }
     traffic_lanes_t& lanes() { return lanes_; }
     traffic_spawner_t& spawner() { return spawner_; }
     traffic_driving_t& driving() { return driving_; }
@@ -209,7 +200,6 @@ private:
 
     traffic_slots_t slots_;
     traffic_frame_t frame_;
-    trailer_obstacles_t trailer_obstacles_;
     traffic_lanes_t lanes_{*this, slots_};
     traffic_spawner_t spawner_{*this};
     traffic_driving_t driving_{*this};

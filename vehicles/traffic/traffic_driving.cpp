@@ -75,10 +75,6 @@ bool traffic_driving_t::path_clear(const int32_t car)
     for (size_t i = 0; clear && i < slots.knocked().size(); ++i)
         if (slots.knocked()[i] != car)
             clear = point_clear(slots.car(slots.knocked()[i]).route.position, c.route.position, c.route.tangent);
-    const trailer_obstacles_t& trailers = traffic_.trailer_obstacles();
-    for (int i = 0; clear && i < trailers.count(); ++i)
-        for (const vec3_t& point : trailers.points(i))
-            clear = clear && point_clear(point, c.route.position, c.route.tangent);
     if (!clear)
         c.state = 4;
     return clear;

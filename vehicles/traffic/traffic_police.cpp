@@ -96,13 +96,11 @@ void traffic_police_t::call_police(const int32_t code, const int32_t value)
     if (!bridge)
         return;
     if (bridge->has_police()) {
-        // An offence the police truck does not take up (a post that did not see it, or a truck already
-        // on a pursuit of its own) is dropped: left pending, it would hold back every later offence,
-        // and a police car of the traffic passing the player minutes later would fine it, with no
-        // police in sight.
+        // The offence stays pending whether or not the police truck takes it up: a police car of the
+        // traffic that meets the player settles it.
         const held_part_t<car_police_e> police(bridge->police());
-        if (!police.get() || !police.get()->note_offence(code, value))
-            offences_.settle();
+        if (police.get())
+            police.get()->note_offence(code, value);
         return;
     }
     if (car_police_e* const police = bring_police())

@@ -38,7 +38,7 @@ public:
     void call_police(int32_t code, int32_t value);
     // Places a police post watching the road at `position` (only while the world has no police).
     void spawn_police(const vec3_t& position, const quat_t& rotation, bool must_see);
-    // The pending offence is settled or dropped: the player's wrong-road check starts again.
+    // The pending offence is settled: the player's wrong-road check starts again.
     void cancel_offence();
     // Now and then a police post is placed by a Road edge far from the viewer.
     void police_chance();

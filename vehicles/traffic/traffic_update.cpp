@@ -143,14 +143,6 @@ bool traffic_e::step_car(const int32_t car)
             return false;
         }
     }
-    // A towed trailer passes through what it meets, so one backed or swung over a car would carry the car
-    // inside its body for good: the car leaves the traffic, as a car inside another does. The AI truck is
-    // left out: its removal reaches the economy.
-    if (car != 0 && trailer_obstacles_.covers(c.route.position)) {
-        message("Removing car inside a trailer");
-        remove_car(car);
-        return false;
-    }
     const bool knocked_car = c.has(traffic_car_t::status_knocked);
     if (car == 0 && d2 > ai_truck_removal_distance) {
         release_car(0, true);

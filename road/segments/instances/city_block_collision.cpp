@@ -1,7 +1,6 @@
 // The collision meshes of the segment server's scenery. In a world with physics each built city block's
 // ground quad and the boxes behind its sides' buildings are one triangle mesh in the world's physics, so
-// that vehicles drive on the block and stop at its houses; the target marker's building is another
-// (road/segments/instances/target_collision.cpp).
+// that vehicles drive on the block and stop at its houses.
 #include "common/engine_api.h"
 #include "road/segments/server/seg_server.h"
 
@@ -21,10 +20,8 @@ constexpr int32_t side_front_triangles = 2;
 void seg_server_t::set_physics(physproc_t* physics, contact_owner_t* owner)
 {
     city_blocks_.remove_collision();
-    remove_target_collision();
     collision_.attach(physics, owner);
     city_blocks_.insert_collision();
-    insert_target_collision();
 }
 
 void seg_city_blocks_t::insert_collision()

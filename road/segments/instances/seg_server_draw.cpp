@@ -88,12 +88,10 @@ void seg_server_t::draw_objects(const bool night)
     }
     if (target_.shown && defs_.hq_models[target_.model]) {
         psm_t* const hq = defs_.hq_models[target_.model];
-        const psm_info_t* const info = api::psm_get_info(hq);
         const seg_placed_t placed(target_.position, target_.rotation);
         api::psm_draw_part(hq, 0, nullptr, 0, target_.colour);
         for (int32_t part = 1; part < target_.part_count; ++part)
-            if (info && seg_scenery_part_drawn(*info, part))
-                api::psm_draw_part(hq, part, nullptr, 1, white);
+            api::psm_draw_part(hq, part, nullptr, 1, white);
     }
     const seg_raised_view_t view(decal_near_raise);
     for (int32_t kind = 0; placements_.arrow_packets() && kind < seg_arrow_kinds; ++kind) {

@@ -38,15 +38,9 @@ void seg_server_t::show_target(const vec3_t& position, const int32_t rotation, c
     psm_t* const hq = defs_.hq_models[target_.model];
     target_.part_count = hq ? api::psm_get_info(hq)->part_count : 0;
     target_.shown = true;
-    remove_target_collision();
-    insert_target_collision();
 }
 
-void seg_server_t::hide_target()
-{
-    target_.shown = false;
-    remove_target_collision();
-}
+void seg_server_t::hide_target() { target_.shown = false; }
 
 void seg_server_t::renumber_after_remove(std::vector<int32_t>& list, const int32_t removed)
 {

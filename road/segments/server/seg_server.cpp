@@ -32,7 +32,6 @@ void seg_server_t::unload()
     placements_.clear();
     city_blocks_.clear();
     unload_scenery();
-    remove_target_collision();
     target_ = target_marker_t{};
     for (veg_model_t& veg : defs_.veg_models)
         api::psm_free(veg.model);

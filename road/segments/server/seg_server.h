@@ -124,11 +124,6 @@ private:
     // Sets every count and table pointer back to empty.
     void clear_tables();
 
-    // Builds and inserts the shown target marker's collision mesh (a world with physics and a model
-    // with a collision part only); takes it out of the physics and frees it.
-    void insert_target_collision();
-    void remove_target_collision();
-
     seg_defs_t defs_;
     seg_placements_t placements_{*this};
     seg_collision_t collision_;

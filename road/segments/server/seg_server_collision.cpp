@@ -1,6 +1,6 @@
 // The segment server's collision meshes in the world's physics: how one is built, owned and inserted,
-// and how it is taken out again. The city blocks and the target marker build theirs with these
-// (road/segments/instances/); the server's unload takes them out, so the taking out stays beside it.
+// and how it is taken out again. The city blocks build theirs with these (road/segments/instances/);
+// the server's unload takes them out, so the taking out stays beside it.
 #include "physics/cd_geo_mesh.h"
 #include "physics/contact_owner.h"
 #include "physics/physproc.h"
@@ -60,5 +60,3 @@ void seg_city_blocks_t::clear()
     remove_collision();
     blocks_.clear();
 }
-
-void seg_server_t::remove_target_collision() { collision_.remove_mesh(target_.collision); }

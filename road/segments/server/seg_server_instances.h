@@ -119,11 +119,4 @@ struct target_marker_t {
     int32_t model = 0;
     uint32_t colour = 0;
     int32_t part_count = 0;
-    // While shown in a world with physics, the building stands solid there: its model's collision part
-    // ("zcoll") turned and placed as the marker is drawn, in the world's physics (null otherwise), with
-    // the arrays the mesh refers to.
-    cd_geo_mesh_t* collision = nullptr;
-    std::vector<vec3_t> collision_vertices;
-    std::vector<uint16_t> collision_indices;
-    std::vector<uint8_t> collision_materials;
 };

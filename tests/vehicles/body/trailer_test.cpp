@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "../../support/sample_game.h"
@@ -20,6 +19,7 @@
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/job_label.h"
 #include "vehicles/links/vehicle_links.h"
+#include "vehicles/traffic/traffic.h"
 #include "../truck_state_access.h"
 #include "../body_links_access.h"
 #include "../trailer_job_access.h"
@@ -45,18 +45,6 @@ public:
     std::vector<job_call_t> jobs;
     std::vector<int32_t> deliveries;
     std::vector<int32_t> released;
-};
-
-// How far apart two points lie over the ground.
-float flat_distance(const vec3_t& a, const vec3_t& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-// The traffic's board of the trailers in its way, keeping the points each was last told.
-class test_obstacle_board_e : public entity_t, public traffic_obstacle_board_t {
-public:
-    void set_trailer_obstacle(uint32_t owner, const std::array<vec3_t, 5>& points) override { told[owner] = points; }
-    void clear_trailer_obstacle(uint32_t owner) override { told.erase(owner); }
-
-    std::map<uint32_t, std::array<vec3_t, 5>> told;
 };
 
 // A truck that tows like the player's: it forgets its trailer when told and asks the trailer to
@@ -209,66 +197,40 @@ TEST_F(trailer_test, a_hitched_trailer_follows_the_truck_with_its_kingpin_on_the
     EXPECT_TRUE(trailer->trailer_state().vehicle_active);
 }
 
-// The trailer the player tows is in the traffic's way along its whole length, as it swings behind the
-// truck round a bend: the cars' path test sees it from its kingpin to its rear every frame. Unseen, a
-// car coming up beside the rig met only the truck's points and the trailer's middle, and drove through
-// the trailer's rear swung into its lane.
-TEST_F(trailer_test, a_towed_trailer_shows_the_traffic_its_whole_length_wherever_it_swings)
+// The traffic's cars stop for the player's truck and for knocked cars only: a trailer, towed or let go
+// standing, puts nothing into their path, and a car heading at its rear from 5 m behind has its way
+// clear.
+TEST_F(trailer_test, a_trailer_towed_or_let_go_puts_nothing_in_the_path_of_the_traffics_cars)
 {
-    const auto board = std::make_unique<test_obstacle_board_e>();
-    car_trailor_e* trailer = nullptr;
-    towing_truck_e* truck = rig(trailer, {0.0f, 0.0f, 0.0f});
-    body_links_access::links(*trailer).traffic_link = board->handle();
-    run_seconds(0.5f);
-    hitch(*truck, *trailer);
-    truck->controls().throttle = 1.0f;
-    run_seconds(6.0f);
-    truck->controls().steering = 15.0f;
-    run_seconds(3.0f);
-    const vec3_t trailer_forward = trailer->vector_to_world({0.0f, 0.0f, -1.0f});
-    ASSERT_GT(std::fabs(trailer_forward.x), 0.1f) << "the trailer swung round the bend";
-    ASSERT_TRUE(trailer->trailer_state().vehicle_active);
+    struct case_t {
+        const char* what;
+        bool let_go;
+    } const cases[] = {{"towed", false}, {"let go", true}};
+    auto* const traffic = add(std::make_unique<traffic_e>());
+    ASSERT_TRUE(traffic->slots().is_open());
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        car_trailor_e* trailer = nullptr;
+        towing_truck_e* const truck = rig(trailer, {0.0f, 0.0f, 0.0f}, c.let_go ? 150000.0f : 190000.0f);
+        body_links_access::links(*trailer).traffic_link = traffic->handle();
+        run_seconds(0.5f);
+        hitch(*truck, *trailer);
+        run_seconds(0.5f);
+        if (c.let_go)
+            truck->detach_trailer(true);
+        run_seconds(0.5f);
 
-    const auto told = board->told.find(trailer->handle().word());
-    ASSERT_NE(told, board->told.end()) << "the traffic never heard of the towed trailer";
-    const std::array<vec3_t, 5>& points = told->second;
-    const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
-    const float frame_travel = forward_speed(*truck) * dt + 10.0f;
-    EXPECT_LT(flat_distance(points.front(), kingpin), frame_travel) << "the first point on the kingpin";
-    EXPECT_NEAR(flat_distance(points.front(), points.back()), trailer->body_make().length_figure, frame_travel)
-        << "the points reach along the trailer's length";
-    const vec3_t rear = trailer->to_world(trailer->trailer_make().kingpin_local +
-                                          vec3_t(0.0f, 0.0f, trailer->body_make().length_figure));
-    EXPECT_LT(flat_distance(points.back(), rear), frame_travel) << "the last point at its rear, swung with it";
-}
-
-// A towed trailer's body passes through what it meets, so a trailer swung over a car waiting beside the
-// rig has the car under one side. Its wheels stand on the road beneath, not on the car's roof: pulled
-// away at a walk, the trailer stays level and hitched.
-TEST_F(trailer_test, a_towed_trailer_pulled_off_a_car_under_its_side_stays_level_and_hitched)
-{
-    car_trailor_e* trailer = nullptr;
-    towing_truck_e* truck = rig_past_the_grace(trailer, 190000.0f);
-    contact_owner_t waiting_car;
-    waiting_car.tag = 5;
-    cd_geo_box_t car({180.0f, 150.0f, 400.0f}, nullptr, -1, -1);
-    car.owner_record = &waiting_car;
-    const vec3_t wheel = trailer->to_world(trailer->body_state().wheels[3].ray_point);
-    car.set_position({wheel.x + 60.0f, 75.0f, wheel.z});
-    world_->physics().insert_geom(&car);
-    float lowest_up = 1.0f;
-    float fastest = 0.0f;
-    for (int i = 0; i < static_cast<int>(6.0f / dt); ++i) {
-        truck->controls().throttle = forward_speed(*truck) < 100.0f ? 0.5f : 0.0f;
-        run(1);
-        lowest_up = std::min(lowest_up, trailer->vector_to_world({0.0f, 1.0f, 0.0f}).y);
-        fastest = std::max(fastest, forward_speed(*truck));
+        const vec3_t rear = trailer->to_world(trailer->trailer_make().kingpin_local +
+                                              vec3_t(0.0f, 0.0f, trailer->body_make().length_figure));
+        const vec3_t forward = trailer->vector_to_world({0.0f, 0.0f, -1.0f});
+        const int32_t car = traffic->slots().take();
+        traffic_car_t& coming = traffic->slots().car(car);
+        coming.route.position = rear - forward * 500.0f;
+        coming.route.tangent = forward;
+        coming.state = 1;
+        traffic->driving().car_step(car);
+        EXPECT_NE(coming.state, 4) << "the car was blocked";
     }
-    world_->physics().remove_geom(&car);
-    EXPECT_LT(fastest, 250.0f) << "a walk";
-    EXPECT_GT(190000.0f - trailer->get_position().z, 400.0f) << "the rig pulled away";
-    EXPECT_GT(lowest_up, 0.99f) << "the trailer leant over the car";
-    EXPECT_TRUE(trailer->trailer_state().vehicle_active) << "the trailer was lost";
 }
 
 TEST_F(trailer_test, trailer_damage_is_scaled_by_its_cargo_and_shown_by_the_towing_truck)

@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr const char* out_of_reach = "<car_player_e> pager: @@ui_hitch_out_of_reach@@";
-constexpr const char* line_up = "<car_player_e> pager: @@ui_hitch_line_up@@";
+constexpr const char* pager_line = "<car_player_e> pager:";
 
 // The player's truck and a waiting job trailer of the sample's makes on the flat ground.
 class player_hitch_test : public player_test_t {
@@ -40,22 +39,21 @@ protected:
 };
 
 // The trailer offers itself while the truck's coupling is within 2 m of its kingpin and hitches on T
-// within 1.8 m, however the truck stands across or along it, when it faces within 45 degrees of the
-// truck's way (one lying across the truck's back would stand in the cab once hitched); a press that
-// hitches nothing says why: where the coupling must be, or, at a trailer turned too far, to line up.
-TEST_F(player_hitch_test, t_hitches_within_1_8_m_of_the_kingpin_and_45_degrees_and_says_why_when_it_does_not)
+// within 1.8 m, however the truck stands across or along it and however the trailer is turned from
+// the truck; a press that hitches nothing puts no line on the pager.
+TEST_F(player_hitch_test, t_hitches_within_1_8_m_of_the_kingpin_at_any_turn_and_says_nothing_when_it_does_not)
 {
     struct reach_t {
         vec3_t offset;
-        float turn;        // degrees the trailer is turned from the truck's way
-        const char* told;  // the pager's line, null when it hitches
+        float turn;    // degrees the trailer is turned from the truck's way
+        bool hitched;  // whether T hitches it
     };
-    const reach_t cases[] = {{{0.0f, 0.0f, 0.0f}, 0.0f, nullptr},         {{120.0f, 0.0f, -100.0f}, 0.0f, nullptr},
-                             {{-150.0f, 0.0f, 60.0f}, 0.0f, nullptr},     {{0.0f, 0.0f, 170.0f}, 0.0f, nullptr},
-                             {{0.0f, 0.0f, -190.0f}, 0.0f, out_of_reach}, {{130.0f, 0.0f, 140.0f}, 0.0f, out_of_reach},
-                             {{0.0f, 0.0f, 600.0f}, 0.0f, out_of_reach},  {{0.0f, 0.0f, 0.0f}, -40.0f, nullptr},
-                             {{0.0f, 0.0f, 0.0f}, 60.0f, line_up},        {{0.0f, 0.0f, 0.0f}, 90.0f, line_up},
-                             {{0.0f, 0.0f, 0.0f}, -100.0f, line_up}};
+    const reach_t cases[] = {{{0.0f, 0.0f, 0.0f}, 0.0f, true},     {{120.0f, 0.0f, -100.0f}, 0.0f, true},
+                             {{-150.0f, 0.0f, 60.0f}, 0.0f, true}, {{0.0f, 0.0f, 170.0f}, 0.0f, true},
+                             {{0.0f, 0.0f, -190.0f}, 0.0f, false}, {{130.0f, 0.0f, 140.0f}, 0.0f, false},
+                             {{0.0f, 0.0f, 600.0f}, 0.0f, false},  {{0.0f, 0.0f, 0.0f}, -40.0f, true},
+                             {{0.0f, 0.0f, 0.0f}, 60.0f, true},    {{0.0f, 0.0f, 0.0f}, 90.0f, true},
+                             {{0.0f, 0.0f, 0.0f}, -100.0f, true},  {{0.0f, 0.0f, 600.0f}, 90.0f, false}};
     car_player_e* truck = player();
     car_trailor_e* trailer = waiting_trailer(*truck);
     frames(5);
@@ -71,14 +69,14 @@ TEST_F(player_hitch_test, t_hitches_within_1_8_m_of_the_kingpin_and_45_degrees_a
         trailer->place_at(trailer->get_position(), turned * facing);
         place_kingpin(*trailer, *truck, reach.offset);
         frames(2);
-        const size_t told_out_of_reach = engine_log_matching(out_of_reach).size();
-        const size_t told_line_up = engine_log_matching(line_up).size();
+        const size_t paged = engine_log_matching(pager_line).size();
         truck->input().set_switch_timer(1.0f);
         script("0 impulse 155 1\n0.05 impulse 155 0\n");
         frames(5);
-        EXPECT_EQ(truck->coupling().has_trailer(), reach.told == nullptr);
-        EXPECT_EQ(engine_log_matching(out_of_reach).size() > told_out_of_reach, reach.told == out_of_reach);
-        EXPECT_EQ(engine_log_matching(line_up).size() > told_line_up, reach.told == line_up);
+        EXPECT_EQ(truck->coupling().has_trailer(), reach.hitched);
+        if (!reach.hitched) {
+            EXPECT_EQ(engine_log_matching(pager_line).size(), paged) << "the pager told the player something";
+        }
         truck->coupling().detach_trailer();
         frames(2);
     }

@@ -255,29 +255,45 @@ TEST_F(police_truck_test, a_post_that_must_see_ignores_an_offence_behind_it_and_
     EXPECT_FALSE(bridge->has_police());
 }
 
-// The traffic's offences reach a post: one it does not see is dropped, not left pending, so that the
-// next offence is reported and no police car of the traffic fines it later; one it took up but never
-// pursued leaves with the post.
-TEST_F(police_truck_test, an_offence_a_post_does_not_pursue_is_not_left_pending_in_the_traffic)
+// An offence of the traffic that a post does not pursue, because it did not see it or because it left
+// before the player drove away, stays pending: it holds back later offences until a police car of the
+// traffic meets the player and gives the ticket for it.
+TEST_F(police_truck_test, an_offence_a_post_does_not_pursue_stays_pending_until_a_police_car_of_the_traffic_settles_it)
 {
-    player->at = {0.0f, 0.0f, 5000.0f};  // behind: the truck faces -z
+    struct case_t {
+        const char* what;
+        vec3_t player_at;  // where the player commits the offence; the post faces -z
+        bool post_leaves;  // the player then drives beyond 1.1 x the post's starting distance
+    } const cases[] = {
+        {"behind a post that must see", {0.0f, 0.0f, 5000.0f}, false},
+        {"seen, but the post leaves before a pursuit", {0.0f, 0.0f, -5000.0f}, true},
+    };
+    traffic->slots().open(traffic_e::car_capacity);
+    const int32_t police_car = traffic->slots().take();
+    traffic->slots().car(police_car).model = 0;
+    player->at = {0.0f, 0.0f, 5000.0f};
     police->set_pose({}, quat_t(), true);
-    traffic->report_offence(150, 0);
-    EXPECT_FALSE(police->pursuit_pending);
-    EXPECT_EQ(traffic->police().offences().pending(), -1) << "not seen, dropped";
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int ends = player->police_ends;
+        player->at = c.player_at;
+        traffic->report_offence(150, 0);
+        if (c.post_leaves) {
+            player->at = c.player_at * 1.06f;
+            police->handler();
+            ASSERT_TRUE(police->removed);
+        }
+        traffic->report_offence(180, 1000);
+        EXPECT_EQ(traffic->police().offences().pending(), 150) << "still pending, the later one not reported";
+        EXPECT_EQ(player->police_ends, ends);
+        EXPECT_TRUE(player->tickets.empty());
 
-    player->at = {0.0f, 0.0f, -5000.0f};
-    traffic->report_offence(150, 0);
-    EXPECT_TRUE(police->pursuit_pending);
-    EXPECT_EQ(traffic->police().offences().pending(), 150);
-    const int ends = player->police_ends;
-    player->at = {0.0f, 0.0f, -5300.0f};  // beyond 1.1 x the post's starting distance, before any pursuit
-    police->handler();
-    EXPECT_TRUE(police->removed);
-    EXPECT_EQ(traffic->police().offences().pending(), -1) << "dropped with the post";
-    EXPECT_EQ(player->police_ends, ends + 1);
+        traffic->slots().car(police_car).siren_bits = 0;
+        traffic->police().stop_player(police_car, 0.5f * traffic_police_t::ticket_distance);
+        EXPECT_EQ(traffic->slots().car(police_car).siren_bits & 1, 1) << "the police car did not stop the player";
+        EXPECT_EQ(traffic->police().offences().pending(), -1);
+    }
     EXPECT_TRUE(player->pages.empty()) << "no pursuit was begun";
-    EXPECT_TRUE(player->tickets.empty());
 }
 
 TEST_F(police_truck_test, a_post_that_pursues_a_weigh_station_offence_gives_the_flat_fine)

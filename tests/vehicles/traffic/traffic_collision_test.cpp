@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 
@@ -309,46 +308,6 @@ TEST_F(traffic_collision_test, the_ai_truck_drives_on_under_its_own_trailer_and_
         << "a trailer it does not tow";
     EXPECT_EQ(bodies.geometry(0)->pose.position, ahead_of_it);
     bodies.remove(0, &scene->physics());
-}
-
-}  // namespace
-
-namespace {
-
-// A towed trailer passes through what it meets, so one backed or swung over a car would carry the car
-// inside its body for good, drawn there: such a car leaves the traffic. A trailer beside the car or ahead
-// of it leaves it be, and so does one over the AI truck.
-TEST_F(traffic_collision_test, a_car_under_a_towed_trailer_leaves_the_traffic)
-{
-    struct case_t {
-        const char* name;
-        vec3_t rear;  // the trailer's rear from the car, its kingpin 12 m further along +X
-        bool truck_slot;
-        bool stays;
-    };
-    const case_t cases[] = {{"the car under its rear", {-200.0f, 0.0f, 0.0f}, false, false},
-                            {"the car under its middle", {-600.0f, 0.0f, 60.0f}, false, false},
-                            {"the car beside it", {-600.0f, 0.0f, 350.0f}, false, true},
-                            {"the trailer ahead of the car", {800.0f, 0.0f, 0.0f}, false, true},
-                            {"the AI truck under it", {-600.0f, 0.0f, 0.0f}, true, true}};
-    for (const case_t& each : cases) {
-        SCOPED_TRACE(each.name);
-        const int32_t car = cruising_car(20000.0f, 0.0f, each.truck_slot);
-        place_truck({22000.0f, 0.0f, -3000.0f});
-        frame({});
-        const vec3_t rear = traffic->slots().car(car).route.position + each.rear;
-        std::array<vec3_t, trailer_obstacles_t::points_per_vehicle> points;
-        for (size_t i = 0; i < points.size(); ++i)
-            points[i] = rear + vec3_t{1200.0f - 300.0f * static_cast<float>(i), 0.0f, 0.0f};
-        traffic->set_trailer_obstacle(77, points);
-        for (int i = 0; i < 5; ++i)
-            frame({});
-        EXPECT_EQ(traffic->slots().is_spawned(car), each.stays);
-
-        traffic->clear_trailer_obstacle(77);
-        phys_remove_geom(&scene->physics(), truck->geometry);
-        traffic->reset();
-    }
 }
 
 }  // namespace

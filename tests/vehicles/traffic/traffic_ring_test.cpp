@@ -229,32 +229,6 @@ TEST_F(traffic_light_test, a_queue_behind_the_standing_truck_keeps_its_crossing_
     EXPECT_GT(car(holder).route.speed, 0.0f);
 }
 
-// A trailer the player lost stands across the lane at an angle, 8 m ahead of a car, the lane passing
-// between two of its points: the car stops, however long the trailer stands, and drives on once it is
-// towed away. Unseen, the car drove into the trailer's body and was knocked inside it.
-TEST_F(traffic_light_test, a_car_stops_short_of_a_trailer_left_standing_across_its_lane_and_goes_on_once_it_is_gone)
-{
-    traffic->frame().set_time_step(0.02f);
-    ctrl->semaphores[0].light = map_light_open;
-    const int32_t coming = car_before_light(8000.0f, 1);
-    const vec3_t along{0.5f, 0.0f, 0.8660254f};
-    const vec3_t middle = car(coming).route.position + vec3_t{800.0f, 0.0f, 0.0f} + along * 170.0f;
-    std::array<vec3_t, 5> trailer;
-    for (size_t i = 0; i < trailer.size(); ++i)
-        trailer[i] = middle + along * (340.0f * (static_cast<float>(i) - 2.0f));
-    traffic->set_trailer_obstacle(77, trailer);
-
-    for (int i = 0; i < 1500; ++i)  // 30 s
-        traffic->driving().car_step(coming);
-    EXPECT_EQ(car(coming).state, 4);
-    EXPECT_EQ(car(coming).route.speed, 0.0f);
-
-    traffic->clear_trailer_obstacle(77);
-    for (int i = 0; i < 100; ++i)
-        traffic->driving().car_step(coming);
-    EXPECT_GT(car(coming).route.speed, 0.0f) << "the car did not drive on once the trailer had gone";
-}
-
 // A knocked car no longer drives through the crossing it held: it lets go at once, so the crossing's
 // lights go on changing.
 TEST_F(traffic_light_test, a_knocked_car_gives_its_crossing_back_at_once)

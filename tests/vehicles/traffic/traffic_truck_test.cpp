@@ -392,7 +392,6 @@ TEST_F(ai_trailer_test, the_trailer_keeps_its_kingpin_at_the_trucks_hitch_unless
     const vec3_t hitch = road_point + vec3_t{0.0f, 100.0f, 0.0f};
     const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
     EXPECT_LT((kingpin - hitch).length_sq(), 50.0f * 50.0f) << kingpin.z << " behind " << hitch.z;
-    EXPECT_EQ(traffic->trailer_obstacles().count(), 0) << "the truck that tows it would stop for it";
 
     traffic->slots().car(0).status |= traffic_car_t::status_knocked;
     road_point.z -= 2000.0f;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "engine/gfx_record.h"
@@ -6,7 +7,9 @@
 #include "common/engine_api.h"
 #include "physics/cd_geo_box.h"
 #include "physics/cd_geo_mesh.h"
+#include "physics/contact_owner.h"
 #include "physics/phys_body.h"
+#include "physics/physproc.h"
 #include "road/segments/instances/polygon_clip.h"
 #include "road/network/road_network.h"
 #include "road/segments/server/seg_server.h"
@@ -138,6 +141,28 @@ TEST_F(seg_server_scenery_draw_test, movers_and_shown_free_items_take_their_look
     EXPECT_TRUE(engine_log_matching("doesn't match").empty());
     server.instances().add_mover(0, 0);
     EXPECT_EQ(engine_log_matching("doesn't match").size(), 1u);
+}
+
+// The headquarters the target marker shows is drawn with every part of its model, the first in the
+// company's colour, and it is no body of the world's physics.
+TEST_F(seg_server_scenery_draw_test, the_target_marker_draws_every_part_of_its_model_and_stands_in_no_physics)
+{
+    physproc_t physics;
+    contact_owner_t owner{7, -200, 0.0f};
+    server.set_physics(&physics, &owner);
+    seg_server_access::defs(server).hq_models[0] = load();
+    server.show_target({100.0f, 0.0f, 0.0f}, 1, 0, 1);
+    EXPECT_EQ(physics.static_geoms().count(), 0u);
+    psm_clear_draw_records();
+    server.draw_objects(false);
+    std::vector<std::string_view> parts;
+    for (const psm_draw_record_t& record : psm_draw_records())
+        parts.push_back(record.part_name);
+    EXPECT_EQ(parts, (std::vector<std::string_view>{"walls", "zcoll", "roof"}));
+    ASSERT_FALSE(psm_draw_records().empty());
+    EXPECT_EQ(psm_draw_records()[0].colour, 0xFF3300FFu);
+    server.hide_target();
+    server.set_physics(nullptr, nullptr);
 }
 
 TEST_F(seg_server_scenery_draw_test, a_board_is_a_loose_instance_drawn_where_the_box_carrying_it_is)
