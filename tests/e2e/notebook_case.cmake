@@ -25,10 +25,10 @@ endforeach()
 check_screenshot("${HOME}/Kavrenta/screenshots/aa_00005.png" "${out}" 320,195=786200)
 # The road map's toggles each have beside them the marker they choose, in its colour: the white city
 # pin, the dealer, the gas station, the service station and the weigh station, from the top.
-# The truck's arrow at Brenmoor keeps the size it has over the whole country although the small map is
-# seen from lower down: its red at the truck, the road beside it (under a blown-up arrow) still shows.
+# The whole map is seen from its full height: the truck's arrow at Brenmoor is its red mark, the road
+# beside it shows.
 check_screenshot("${HOME}/Kavrenta/screenshots/aa_00004.png" "${out}" 522,57=fafaf5 516,107=963caa 516,132=28a03c
-                 516,157=285ac8 516,182=c88c1e 305,198=f62b22 302,190=575f70)
+                 516,157=285ac8 516,182=c88c1e 271,240=f4332a 268,242=555c6c)
 
 file(STRINGS "${drawn}" lines)
 list(LENGTH lines count)
