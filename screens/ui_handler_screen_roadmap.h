@@ -3,8 +3,6 @@
 
 #include "screens/ui_handler_screen_base.h"
 
-class ui_comp_area_map_t;
-
 // The notebook's road-map page ("ui.handler.screen.roadmap", window "roadmap" of group "notebook"): the
 // whole road network in an area map, rebuilt on every showing, with six toggles choosing the labels and
 // icons it shows (city names, road signs, dealers, gas, service and weigh stations). The choice lasts
