@@ -19,6 +19,7 @@
 #include "engine/win32.h"
 #include "common/engine_api.h"
 #include "frame/save_game.h"
+#include "frame/video_mode_text.h"
 
 namespace {
 
@@ -146,6 +147,14 @@ bool common_proc::choose_mode(const adapter_list_t& list, gfx_device_t*& chosen,
         return false;
     }
 
+    // A mode no display can have would be asked for again at every start: refused as a setting out of
+    // its range is, it gives way to the default, which the configuration then keeps.
+    if (!video_mode_text_possible(r_mode_.value())) {
+        base_warning("\"r_mode\" = \"%.40s\" is no mode a display can have (WIDTHxHEIGHTxBITSxRATE: sizes 1 to "
+                     "16384, bits 8 to 32, a rate 0 to 1000); it is not taken",
+                     r_mode_.value());
+        r_mode_.set(r_mode_.default_text());
+    }
     gfx_mode_t wanted;
     wanted.width = 640;
     wanted.height = 480;
@@ -278,11 +287,7 @@ void common_proc::name_mode_in_use()
 
 void common_proc::name_fallback_mode()
 {
-    // Only a mode the player chose is worth keeping over the one in use. The default text is no choice
-    // (a first run, or a configuration that stored it): keeping it would make every later start ask for
-    // a mode this display does not offer, and the stored configuration would not name the mode played.
-    if (strcasecmp(r_mode_.value(), r_mode_.default_text()) != 0)
-        kept_choice_ = mode_choice_t{r_mode_.value(), r_fullscreen_.value(), r_device_.value()};
+    kept_choice_ = mode_choice_t{r_mode_.value(), r_fullscreen_.value(), r_device_.value()};
     name_mode_in_use();
 }
 

@@ -69,9 +69,8 @@ private:
     // Writes the current mode into "r_mode", "r_fullscreen" and "r_device", so that the options and
     // the next run see the mode in use.
     void name_mode_in_use();
-    // After the start fell back from the mode asked for: keeps the player's texts of the mode variables
-    // for restore_kept_mode_choice when "r_mode" names a mode other than the default, then names the mode
-    // in use (for good when nothing was kept).
+    // After the start fell back from the mode asked for: keeps the texts of the mode variables for
+    // restore_kept_mode_choice, then names the mode in use.
     void name_fallback_mode();
     // The mode of `device` equal in size and depth to `wanted`, into `out`; false when none is.
     bool find_mode(gfx_device_t* device, const gfx_mode_t& wanted, gfx_mode_t& out);

@@ -44,7 +44,6 @@
 #include "ui/components/ui_comp_common_slider.h"
 #include "ui/components/ui_comp_common_text.h"
 #include "ui/components/ui_comp_double_bar.h"
-#include "ui/components/ui_comp_stars.h"
 #include "ui/components/ui_comp_gauge.h"
 #include "ui/components/ui_comp_historyline.h"
 #include "ui/components/ui_comp_logview.h"
@@ -156,7 +155,6 @@ const entity_reg_t rows[] = {
     row<ui_comp_double_bar_t>("ui.comp.double_bar"),
     row<ui_comp_color_pick_t>("ui.comp.color.pick"),
     row<ui_comp_tooltip_t>("ui.comp.tooltip"),
-    row<ui_comp_stars_t>("ui.comp.stars"),
     row<environment_e>("environment", 1),
     row<env_snow_e>("env.snow", 1),
     row<env_rain_e>("env.rain", 1),

@@ -29,14 +29,10 @@ void ui_handler_menu_save_t::on_wshow()
     pending = 0;
     savegame_menu_t::on_wshow();
     // The name line takes the keys at once: the player types a name, or Enter and Escape, without
-    // clicking the line first, as the menu's keys come from it. The name it kept from the last save is
-    // selected whole, so that Enter saves under it again and a first typed key replaces it rather than
-    // running on from its end.
-    if (ui_editline_t* const line = name_line(window)) {
-        line->select_all();
+    // clicking the line first, as the menu's keys come from it.
+    if (ui_editline_t* const line = name_line(window))
         if (ui_window_t* const owner = line->window())
             owner->focus(line);
-    }
 }
 
 bool ui_handler_menu_save_t::write_save(const std::string& path)

@@ -9,7 +9,6 @@
 #include "game/economy/economy_ctrl.h"
 #include "game/menu_shared.h"
 #include "screens/dialog_answer.h"
-#include "ui/components/rating_stars_markup.h"
 #include "ui/components/ui_comp_list.h"
 #include "screens/notebook/ui_handler_screen_trucks.h"
 #include "screens/options/options_controls.h"
@@ -74,10 +73,9 @@ void ui_handler_dialog_driver_t::fill_list(const economy_ctrl_e& economy, const 
         driver_def_int(driver.name, "prestige", prestige);
         char salary[128];
         format_money(driver.salary, salary, sizeof salary, 0xFFFFFFFFu);
-        char rating[512];
-        rating_stars_markup(static_cast<float>(prestige) * 0.01f * 5.0f, rating, sizeof rating);
         char label[ui_comp_list_t::row_markup_size];
-        std::snprintf(label, sizeof label, "%s|%s|%s|%s", images, name, salary, rating);
+        std::snprintf(label, sizeof label, "%s|%s|%s|%f", images, name, salary,
+                      static_cast<double>(static_cast<float>(prestige) * 0.01f * 5.0f));
         ui_list_item_t item;
         item.pml = label;
         item.text = name;

@@ -1,29 +1,10 @@
 #include "screens/ui_handler_screen_roadmap.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/ui_action.h"
 #include "physics/cd_bounds.h"
 #include "ui/components/ui_comp_area_map.h"
 #include "ui/components/ui_comp_button.h"
 #include "screens/options/options_controls.h"
-
-namespace {
-
-// How high over the origin the camera must stand to see a point that far from it along x or z.
-constexpr float height_per_extent = 1.7f;
-
-}  // namespace
-
-float ui_handler_screen_roadmap_t::fitted_camera_height(const ui_comp_area_map_t& map)
-{
-    float extent = 0.0f;
-    for (const area_map_chunk_t& chunk : map.chunks())
-        for (size_t i = 0; i + 2 < chunk.positions.size(); i += 3)
-            extent = std::max({extent, std::fabs(chunk.positions[i]), std::fabs(chunk.positions[i + 2])});
-    return extent > 0.0f ? std::min(camera_height, extent * height_per_extent) : camera_height;
-}
 
 void ui_handler_screen_roadmap_t::on_wcreate()
 {
@@ -41,10 +22,6 @@ void ui_handler_screen_roadmap_t::on_wshow()
         }
         map->set_map_view(0, 0, camera_height);
         map->build(region);
-        const float height = fitted_camera_height(*map);
-        map->set_map_view(0, 0, height);
-        // The arrow is sized for the whole-map height: seen from lower down it would cover the cities.
-        map->arrow_scale = height / camera_height;
         map->set_label_filter(filter, city_name_colour);
     }
     click_muted = 1;

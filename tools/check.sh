@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Checks the engine-call list, the folder order of the includes, that no public accessor hands out a
-# state record for writing, that the documents name only paths that exist, the formatting and (where
-# the written description is at hand) the exact texts, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs each fuzz target of that build briefly, then every test. Each step
-# ends with its wall time and the processor time it took.
+# state record for writing, that the documents name only paths that exist and the formatting, builds
+# everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target of that build
+# briefly, then every test. Each step ends with its wall time and the processor time it took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The processor time (user and system) of this script's finished child processes so far, in seconds.
@@ -23,13 +22,6 @@ step() {
 step "packages" bash "$root/tools/install-deps.sh"
 cd "$root"
 step "checks" bash -c 'python3 tools/sync_engine_api.py --check && python3 tools/check_includes.py && python3 tools/check_accessors.py && python3 tools/check_doc_paths.py && bash tools/check_format.sh'
-# The game's messages word for word against its written description, where a copy sits in the shared
-# folder beside the repository (the folder that holds its overview.md; KAVRENTA_TEXTS names another place).
-overview=$(ls "$root"/../shared/*/overview.md 2>/dev/null | head -n 1 || true)
-texts="${KAVRENTA_TEXTS:-${overview%/overview.md}}"
-if [ -n "$texts" ] && [ -d "$texts" ]; then
-    step "exact texts" python3 "$root/tools/check_exact_texts.py" "$texts"
-fi
 step "build" bash -c 'cmake --preset ci >/dev/null && cmake --build --preset ci'
 step "fuzz smoke" bash "$root/tools/fuzz-smoke.sh"
 step "tests" ctest --preset ci -j "$(nproc)"

@@ -298,34 +298,6 @@ def beam(width, height, colour, peak):
     return picture
 
 
-def star(size, margin):
-    """A white five-pointed star, point up, with `margin` pixels clear around it and its edges smoothed
-    (4 x 4 samples a pixel); the company screens tint it, gold for a star lit and dim for one not. Clear
-    pixels are white with alpha 0, so the mipmaps do not darken the edges."""
-    picture = Picture(size, size, (255, 255, 255, 0))
-    centre = size / 2
-    outer = size / 2 - margin
-    inner = outer * 0.4
-    corners = []
-    for i in range(10):
-        angle = math.pi / 2 + i * math.pi / 5
-        radius = outer if i % 2 == 0 else inner
-        corners.append((centre + radius * math.cos(angle), centre - radius * math.sin(angle)))
-
-    def inside(x, y):
-        crossings = 0
-        for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
-            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
-                crossings += 1
-        return crossings % 2 == 1
-
-    for y in range(size):
-        for x in range(size):
-            hits = sum(inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4) for i in range(4) for j in range(4))
-            picture.set(x, y, (255, 255, 255, round(255 * hits / 16)))
-    return picture
-
-
 def windshield_drops(snow):
     """The windshield's 4 x 4 atlas of drop looks, a 32-pixel cell each, a 2 x 2 block of four variants for
     each stage of a drop's life on the glass (the rows from the top, v = 0): a new drop (columns 2-3,
@@ -656,7 +628,6 @@ def main():
     # The bowl dials (prestige, condition, mouse steering) swing a third of a turn, their ends well below
     # the pivot, so that a needle at either end lies inside the bowl on its last mark.
     write(data_dir, "ui/pics/dial.png", dial(128, 6, (230, 230, 230, 220), 120))
-    write(data_dir, "ui/pics/star.png", star(32, 1))
     # The dashboard's dials with their scales: the speed (miles an hour) and the engine speed (hundreds
     # of revolutions a minute) swing two thirds of a turn, the fuel and the cruise speed half a turn.
     ink = (230, 230, 230, 230)

@@ -317,12 +317,7 @@ void game_ctrl_e::game_keys(const double dt)
     if (notebook_ && api::inp_impulse_value(impulse_notebook, 0) != 0.0f)
         ui_wshow(notebook_, show_in_front);
     const bool ready = key_timer <= 0.0f;
-    // Every new press of the map key counts, however soon after the last one: a quick second press
-    // goes on to the country view at once. Held down, the key cycles again each key delay.
-    const bool map_key = api::inp_impulse_value(impulse_map, 0) != 0.0f;
-    const bool map_pressed = map_key && (ready || !map_key_held_);
-    map_key_held_ = map_key;
-    if (map_pressed) {
+    if (ready && api::inp_impulse_value(impulse_map, 0) != 0.0f) {
         key_timer = game_ctrl_key_delay;
         if (map_view_.cycle()) {
             const held_part_t<ctrl_truck_t> truck(truck_handle());

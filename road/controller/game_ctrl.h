@@ -33,7 +33,7 @@ constexpr int32_t game_ctrl_save_size = 651;
 // Segment and aux segment slots a game controller makes.
 constexpr int32_t game_ctrl_segment_slots = 80;
 constexpr int32_t game_ctrl_aux_segment_slots = 64;
-// Seconds a menu key waits before it is accepted again (the map key only while held down).
+// Seconds a menu key waits before it is accepted again.
 constexpr float game_ctrl_key_delay = 0.4f;
 
 // What the game controller keeps in its save-game section besides the player's profile: its own
@@ -223,8 +223,6 @@ private:
     void register_traffic_roads(int32_t edge, bool built);
 
     c_item_t* notebook_ = nullptr;
-    // The map key was held on the last frame: a press after a frame without it is a new press.
-    bool map_key_held_ = false;
     entity_handle_t traffic_;
     bool registered_ = false;
     game_music_t music_{*this};

@@ -2,7 +2,7 @@
 # tabs show the economy page (where its button borrows $10,000), the competition page and the road map,
 # and the key's second press closes it. Each page and the game after it are photographed (F10) and the
 # host writes down what each of those frames drew (--drawn-text): every page shows its own texts,
-# translated, without place marks, raw text keys or raw decimals (a prestige shows as stars); the account
+# translated, without place marks or raw text keys, a prestige as its figure of up to five; the account
 # grows by the loan on the page and on the HUD once the notebook is closed; the road map's toggles show
 # the markers they choose.
 # cmake -DKAVRENTA=... -DDATA=... -DHOME=... -DINPUT=... -DCHECK_PICTURE=... -P notebook_case.cmake
@@ -12,11 +12,10 @@ if(out MATCHES "cannot insert window|cannot be spawned|unknown command")
   message(FATAL_ERROR "a window or an entity could not be made:\n${out}")
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/check_screenshot.cmake")
-# The routes page rates the player with stars: the middle of the first, dim, beside "Rating"; its
-# button of the player's truck shows the truck in the yellow of its company-truck record. The notebook
-# hides the HUD under it: the money, drawn just under the strip of tabs, does not show through (the
-# ground there is even).
-check_screenshot("${HOME}/Kavrenta/screenshots/aa_00000.png" "${out}" 141,379=696e7a 41,307=ffcc00
+# The routes page's button of the player's truck shows the truck in the yellow of its company-truck
+# record. The notebook hides the HUD under it: the money, drawn just under the strip of tabs, does not
+# show through (the ground there is even).
+check_screenshot("${HOME}/Kavrenta/screenshots/aa_00000.png" "${out}" 41,307=ffcc00
                  --even 14,29,48,37,5)
 foreach(shot 1 2 3)
   check_screenshot("${HOME}/Kavrenta/screenshots/aa_0000${shot}.png" "${out}")
@@ -26,10 +25,10 @@ endforeach()
 check_screenshot("${HOME}/Kavrenta/screenshots/aa_00005.png" "${out}" 320,195=786200)
 # The road map's toggles each have beside them the marker they choose, in its colour: the white city
 # pin, the dealer, the gas station, the service station and the weigh station, from the top.
-# The truck's arrow at Brenmoor keeps the size it has over the whole country although the small map is
-# seen from lower down: its red at the truck, the road beside it (under a blown-up arrow) still shows.
+# The whole map is seen from its full height: the truck's arrow at Brenmoor is its red mark, the road
+# beside it shows.
 check_screenshot("${HOME}/Kavrenta/screenshots/aa_00004.png" "${out}" 522,57=fafaf5 516,107=963caa 516,132=28a03c
-                 516,157=285ac8 516,182=c88c1e 305,198=f62b22 302,190=575f70)
+                 516,157=285ac8 516,182=c88c1e 271,240=f4332a 268,242=555c6c)
 
 file(STRINGS "${drawn}" lines)
 list(LENGTH lines count)
@@ -44,9 +43,11 @@ foreach(shot RANGE 5)
   if(${name} MATCHES "%[0-9]|@@|(^|[^a-z])(ui|qh|cargo|ct|o_im)_[a-z0-9_]+")
     message(FATAL_ERROR "the ${name} frame shows a place mark or an untranslated key (${CMAKE_MATCH_0}):\n${${name}}")
   endif()
-  # A rating or a prestige is shown as stars, never as the raw number of them ("0.250000").
-  if(${name} MATCHES "[0-9]\\.[0-9][0-9][0-9][0-9][0-9][0-9]")
-    message(FATAL_ERROR "the ${name} frame shows a raw decimal (${CMAKE_MATCH_0}):\n${${name}}")
+endforeach()
+# A rating or a prestige is written as its figure of up to five stars, to six decimals ("1.500000").
+foreach(name routes economy competition)
+  if(NOT ${name} MATCHES "[0-5]\\.[0-9][0-9][0-9][0-9][0-9][0-9]")
+    message(FATAL_ERROR "the ${name} page shows no prestige figure:\n${${name}}")
   endif()
 endforeach()
 set(expect_routes "Routes" "To the city" "From the city" "Brenmoor" "Halvik" "Ostervale" "Canned goods")

@@ -130,10 +130,9 @@ if(NOT after_truck EQUAL expected)
   message(FATAL_ERROR "after the truck the money is ${after_truck}, not ${start} + ${loan} - ${price}:\n${bought}")
 endif()
 find_in("${bought}" "Truck value(\\$[0-9,]+)#Driver" "the bought truck's value" value_text)
-# 5: the driver dialog; the one driver the company's prestige reaches (rating 0: five dim stars, each
-# drawn as a picture, and the figure) is hired; 6: he drives it.
+# 5: the driver dialog; the one driver the company's prestige reaches (rating 0) is hired; 6: he drives it.
 shot_texts("${lines}" 5 dialog)
-if(NOT dialog MATCHES "# +([^#$]+)(\\$[0-9,]+) *##### 0\\.0 ")
+if(NOT dialog MATCHES "#  ([^#$]+)(\\$[0-9,]+)   0\\.000000")
   message(FATAL_ERROR "the driver dialog lists no driver the company may hire:\n${dialog}")
 endif()
 set(hired "${CMAKE_MATCH_1}")

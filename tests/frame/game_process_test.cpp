@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,6 +28,12 @@ protected:
     static game_process_t* start(const std::vector<std::string>& arguments = {})
     {
         return start_game_process(arguments);
+    }
+    // The settings file the next start reads, as a player's home holds it.
+    void store_settings(const std::string& text) const
+    {
+        std::filesystem::create_directories(home_ / "Kavrenta");
+        std::ofstream(home_ / "Kavrenta" / "config.cfg") << text;
     }
 };
 
@@ -283,8 +290,9 @@ TEST_F(game_process_test, a_fallback_mode_at_the_start_leaves_the_players_kept_m
 }
 
 // A display without the default mode (a window offering only its own size): a first run, and a run
-// whose configuration stored the default text, fall back to the display's mode, which is the mode stored.
-TEST_F(game_process_test, a_fallback_from_the_default_mode_stores_the_mode_in_use)
+// whose configuration stored the default text, fall back to the display's mode and name it while they
+// run, but the configuration they write keeps the default.
+TEST_F(game_process_test, a_fallback_from_the_default_mode_keeps_the_default_in_the_configuration)
 {
     gfx_mode_t offered{};
     offered.width = 1024;
@@ -292,16 +300,36 @@ TEST_F(game_process_test, a_fallback_from_the_default_mode_stores_the_mode_in_us
     offered.bits = 32;
     gfx_offer_recorded_modes({offered});
     for (const char* stored : {"", "640x480x16x0"}) {
-        if (*stored)
-            api::cmd_execute((std::string("set r_mode \"") + stored + "\"").c_str());
+        store_settings(*stored ? std::string("set r_mode \"") + stored + "\"\n" : "");
         start();
         EXPECT_STREQ(api::cvar_get("r_mode")->value(), "1024x768x32x0") << stored;
         api::cmd_execute("quit");
         std::ifstream in(home_ / "Kavrenta" / "config.cfg");
         const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_NE(written.find("set r_mode \"1024x768x32x0\""), std::string::npos) << written;
+        EXPECT_NE(written.find("set r_mode \"640x480x16x0\""), std::string::npos) << written;
+        EXPECT_EQ(written.find("1024x768x32x0"), std::string::npos) << written;
     }
     gfx_offer_recorded_modes({});
+}
+
+// A settings file naming a mode no display can have: the start refuses it with a line and runs the
+// default, and the configuration it writes keeps the default, so no later start asks for it again.
+TEST_F(game_process_test, an_r_mode_no_display_can_have_is_refused_and_the_default_kept)
+{
+    for (const char* stored : {"99999x99999x64x999", "-640x-480x16x60", "0x0x0x0", "abc"}) {
+        SCOPED_TRACE(stored);
+        store_settings(std::string("set r_mode \"") + stored + "\"\n");
+        start();
+        EXPECT_TRUE(engine_log_has(std::string("[common_proc] \"r_mode\" = \"") + stored +
+                                   "\" is no mode a display can have (WIDTHxHEIGHTxBITSxRATE: sizes 1 to 16384, "
+                                   "bits 8 to 32, a rate 0 to 1000); it is not taken"));
+        EXPECT_STREQ(api::cvar_get("r_mode")->value(), "640x480x16x0");
+        api::cmd_execute("quit");
+        std::ifstream in(home_ / "Kavrenta" / "config.cfg");
+        const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(written.find("set r_mode \"640x480x16x0\""), std::string::npos) << written;
+        EXPECT_EQ(written.find(std::string("set r_mode \"") + stored), std::string::npos) << written;
+    }
 }
 
 }  // namespace

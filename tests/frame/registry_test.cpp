@@ -126,12 +126,11 @@ TEST_F(registry_test, registration_adds_the_world_side_types_then_every_row_in_o
                                      "ui.comp.double_bar",
                                      "ui.comp.color.pick",
                                      "ui.comp.tooltip",
-                                     "ui.comp.stars",
                                      "environment",
                                      "env.snow",
                                      "env.rain",
                                      "particle.car_smoke"};
-    ASSERT_EQ(entity_type_row_count(), 72);
+    ASSERT_EQ(entity_type_row_count(), 71);
     const entity_reg_t* const rows = entity_type_rows();
     for (int i = 0; i < entity_type_row_count(); ++i) {
         const std::string name = rows[i].type_name;

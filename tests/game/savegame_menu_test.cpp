@@ -225,7 +225,8 @@ TEST_F(savegame_menu_test, saving_over_an_existing_name_asks_and_a_save_that_fai
 }
 
 // The save menu takes the name as it opens: typed letters go into the name line without a click on
-// it, and Escape leaves the menu; opened again, the line has the keys again.
+// it, and Escape leaves the menu; opened again, the line has the keys again and holds the name it
+// kept, nothing of it selected.
 TEST_F(savegame_menu_test, the_name_line_takes_typing_as_the_save_menu_opens)
 {
     c_item_t* save = open("save", 1, "/ui/msave.esc");
@@ -240,28 +241,10 @@ TEST_F(savegame_menu_test, the_name_line_takes_typing_as_the_save_menu_opens)
 
     ui_wshow(save, 0);
     settle();
+    EXPECT_STREQ(line->text(), "run2") << "the line keeps the last name, for Enter to save under again";
     ui_driver_type("x");
     frames(1);
-    EXPECT_STREQ(line->text(), "x") << "shown again, the line has the keys and the kept name gives way";
-}
-
-// Opened again after a save, the name line still holds that save's name (Enter saves under it once
-// more), but typing replaces the name rather than running on from its end: a player once saved
-// "brenmoor_northquarry_shoulder" meaning "quarry_shoulder".
-TEST_F(savegame_menu_test, a_name_kept_from_the_last_save_is_replaced_by_typing)
-{
-    c_item_t* save = open("save", 1, "/ui/msave.esc");
-    auto* line = dynamic_cast<ui_editline_t*>(ui_driver_find(save, 40));
-    ASSERT_NE(line, nullptr);
-    line->set_text("brenmoor_north", false);
-    ui_driver_stroke(ui_key_escape);
-    settle();
-    ui_wshow(save, 0);
-    settle();
-    EXPECT_STREQ(line->text(), "brenmoor_north") << "the line keeps the last name";
-    ui_driver_type("quarry_shoulder");
-    frames(1);
-    EXPECT_STREQ(line->text(), "quarry_shoulder");
+    EXPECT_STREQ(line->text(), "run2x") << "shown again, the line has the keys and typing runs on from the name's end";
 }
 
 TEST_F(savegame_menu_test, the_message_box_answers_by_button_enter_and_escape)

@@ -8,7 +8,6 @@
 #include "game/economy/economy_ctrl.h"
 #include "ui/components/ui_comp_list.h"
 #include "screens/ui_handler_dialog_driver.h"
-#include "ui/components/rating_stars_markup.h"
 
 // The drivers the driver dialog offers: who is listed in each mode, who is greyed out, in which order
 // and with which row.
@@ -83,14 +82,11 @@ TEST_F(driver_dialog_test, hiring_lists_the_free_drivers_met_by_name_and_greys_o
 {
     EXPECT_EQ(listed(ui_handler_dialog_driver_t::mode_hire, -1), (std::vector<std::string>{"Anna", "bruno-"}));
     EXPECT_EQ(listed(ui_handler_dialog_driver_t::mode_hire, 2), (std::vector<std::string>{"bruno-"}));
-    // A row: pictures, name, wage, rating; "prestige" 60 rates 3, shown as three stars lit and the figure.
+    // A row: pictures, name, wage, rating; "prestige" 60 rates 3.
     ui_handler_dialog_driver_t::fill_list(economy, ui_handler_dialog_driver_t::mode_hire, -1, *list_);
     const std::string row = list_->item_pml_at(1);
     EXPECT_EQ(row.substr(0, 20), "d1.shd|small.shd|bru");
-    char rating[512];
-    rating_stars_markup(3.0f, rating, sizeof rating);
-    EXPECT_EQ(row.substr(row.rfind('|') + 1), rating);
-    EXPECT_EQ(row.substr(row.size() - 4), " 3.0");
+    EXPECT_EQ(row.substr(row.rfind('|')), "|3.000000");
     EXPECT_EQ(list_->item_data_at(1), 1u);
 }
 

@@ -8,7 +8,6 @@
 #include "ui/components/ui_comp_area_map.h"
 #include "ui/components/ui_comp_button.h"
 #include "screens/ui_handler_screen_economy.h"
-#include "screens/ui_handler_screen_roadmap.h"
 
 namespace {
 
@@ -179,9 +178,9 @@ TEST_F(notebook_pages_test, the_road_map_toggles_choose_its_labels_and_keep_thei
     EXPECT_EQ(map->label_mask, 63u);
     EXPECT_EQ(map->label_colour, 0xff40ff40u);
     EXPECT_EQ(map->follow, 0);
-    // Brought lower to fit a small network, the camera would blow the truck's arrow up over the cities:
-    // the arrow keeps the share of the view it has from the whole-map height.
-    EXPECT_FLOAT_EQ(map->arrow_scale / map->camera_height, 1.0f / ui_handler_screen_roadmap_t::camera_height);
+    // The camera stands over the map's origin at the whole map's height, however small the network.
+    EXPECT_EQ(map->camera_height, 1880000.0f);
+    EXPECT_EQ(map->city_mode, 0);
     for (const int id : {200, 210, 220, 230, 240, 250})
         EXPECT_TRUE(dynamic_cast<ui_comp_button_t*>(component("roadmap", id))->pressed) << id;
     ASSERT_TRUE(click(page_item("roadmap"), 200));

@@ -30,8 +30,6 @@ constexpr float arrow_width_share = 0.8f;
 // Markup bytes of the icons and of the texts.
 constexpr size_t icon_bytes = 32768;
 constexpr size_t label_bytes = 16384;
-// One item: the delivery pin.
-constexpr size_t target_pin_bytes = pml_item_bytes;
 constexpr uint32_t map_record_flags =
     gfx_data_positions | gfx_data_colours | gfx_data_texcoords | gfx_data_indices | gfx_data_world;
 
@@ -59,9 +57,7 @@ void camera_looking_down(const vec3_t& position, mat4_t& frame, mat4_t& inverse)
 
 }  // namespace
 
-ui_comp_area_map_t::ui_comp_area_map_t()
-    : icon_items_(icon_bytes), label_texts_(label_bytes), target_pin_(target_pin_bytes)
-{}
+ui_comp_area_map_t::ui_comp_area_map_t() : icon_items_(icon_bytes), label_texts_(label_bytes) {}
 
 void ui_comp_area_map_t::set_up_drawing()
 {
@@ -80,7 +76,6 @@ void ui_comp_area_map_t::release_drawing()
     ui_shader_release(arrow_shader_);
     icon_items_.reset();
     label_texts_.reset();
-    target_pin_.reset();
     chunks_.clear();
     markers_.clear();
 }
@@ -166,6 +161,7 @@ void ui_comp_area_map_t::draw_map(const base_ctrl_e* ctrl, const ctrl_economy_t*
     api::gfx_view_pop();
 
     pml_buffer_flush(icon_items_, 0.0f, 0.0f);
+    pml_buffer_flush(label_texts_, 0.0f, 0.0f);
 
     api::gfx_view_push(&view);
     api::gfx_camera_push();
@@ -175,16 +171,11 @@ void ui_comp_area_map_t::draw_map(const base_ctrl_e* ctrl, const ctrl_economy_t*
     api::gfx_pop();
     api::gfx_camera_pop();
     api::gfx_view_pop();
-
-    // The names go over the arrow: the arrow stands on the truck's own city, whose name would
-    // otherwise be hidden under it just where the player looks for it.
-    pml_buffer_flush(label_texts_, 0.0f, 0.0f);
-    pml_buffer_flush(target_pin_, 0.0f, 0.0f);
 }
 
 void ui_comp_area_map_t::draw_arrow(const vec3_t& truck, const quat_t& turn)
 {
-    const float size = (city_mode ? arrow_city_size : arrow_size) * arrow_scale;
+    const float size = city_mode ? arrow_city_size : arrow_size;
     const vec3_t forward = turn.rotate(vec3_t(0.0f, 0.0f, -1.0f));
     const vec3_t side = forward.cross(vec3_t(0.0f, 1.0f, 0.0f));
     const vec3_t front = truck + forward * size;

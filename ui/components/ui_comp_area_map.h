@@ -69,8 +69,8 @@ public:
     ui_comp_area_map_t();
 
     const char* get_default_name() const override { return "ui.comp.area_map"; }
-    // Roads, then icons, then the GPS arrow, then the labels, then the delivery pin, while the view is visible:
-    // draw_map with the world's base controller, economy and player's truck.
+    // Roads, then icons and pins, then the labels, then the GPS arrow, while the view is visible: draw_map
+    // with the world's base controller, economy and player's truck.
     void draw() override;
     // The same with the parts given (any may be null), the truck at `truck` turned by `turn`.
     void draw_map(const base_ctrl_e* ctrl, const ctrl_economy_t* names, const area_map_economy_t* economy,
@@ -90,7 +90,6 @@ public:
     const std::vector<area_map_marker_t>& markers() const { return markers_; }
     const pml_buffer_t& icon_items() const { return icon_items_; }
     const pml_buffer_t& label_texts() const { return label_texts_; }
-    const pml_buffer_t& target_pin() const { return target_pin_; }
     // The camera's place above the map for the truck at `truck` (the map origin when not following).
     vec3_t camera_position(const vec3_t& truck) const;
 
@@ -100,9 +99,6 @@ public:
     uint8_t follow = 1;
     float camera_height = 0.0f;
     uint8_t city_mode = 1;
-    // Share of the GPS arrow's size: a window that looks at the map from lower down than the height it
-    // was made for shrinks the arrow by the same share, so that it keeps its size on the screen.
-    float arrow_scale = 1.0f;
 
 private:
     // Phase 0 of init: the shaders and the view's size; phase 0 of destroy gives the shaders back and
@@ -121,8 +117,8 @@ private:
     // Projects `point` to the view: x from its left edge, y from its top edge downwards, reference units;
     // false when it falls outside the view.
     bool project(const vec3_t& point, float& out_x, float& out_y) const;
-    // An icon of `width` by `height` centred on (x, y) of the view, added to `into`.
-    void add_icon(pml_buffer_t& into, const char* shader, float x, float y, float width, float height);
+    // An icon of `width` by `height` centred on (x, y) of the view.
+    void add_icon(const char* shader, float x, float y, float width, float height);
     void add_city_labels(const base_ctrl_e& ctrl, const ctrl_economy_t* names);
     void add_marker_labels(const base_ctrl_e* ctrl, const area_map_economy_t* economy);
     void draw_arrow(const vec3_t& truck, const quat_t& turn);
@@ -131,9 +127,6 @@ private:
     std::vector<area_map_marker_t> markers_;
     pml_buffer_t icon_items_;
     pml_buffer_t label_texts_;
-    // The pin of the player's delivery point, drawn over the names: it is where the job goes, and a
-    // city's name stands just above and right of the city's middle, where a receiver's yard may lie.
-    pml_buffer_t target_pin_;
     c_item_t* road_shader_ = nullptr;
     c_item_t* city_road_shader_ = nullptr;
     c_item_t* arrow_shader_ = nullptr;

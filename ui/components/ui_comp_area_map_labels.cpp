@@ -102,10 +102,10 @@ bool ui_comp_area_map_t::project(const vec3_t& point, float& out_x, float& out_y
            out_y <= label_rect_.top - label_rect_.bottom;
 }
 
-void ui_comp_area_map_t::add_icon(pml_buffer_t& into, const char* shader, const float x, const float y,
-                                  const float width, const float height)
+void ui_comp_area_map_t::add_icon(const char* shader, const float x, const float y, const float width,
+                                  const float height)
 {
-    pml_item_t* const item = into.insert(shader);
+    pml_item_t* const item = icon_items_.insert(shader);
     if (!item)
         return;
     const float left = label_rect_.left + x - width * 0.5f;
@@ -119,7 +119,6 @@ void ui_comp_area_map_t::rebuild_labels(const base_ctrl_e* ctrl, const ctrl_econ
     dirty = 0;
     icon_items_.reset();
     label_texts_.reset();
-    target_pin_.reset();
     label_rect_ = rect;
     pml_set_bounds(label_rect_, true);
     pml_reset();
@@ -129,13 +128,12 @@ void ui_comp_area_map_t::rebuild_labels(const base_ctrl_e* ctrl, const ctrl_econ
     float x = 0.0f;
     float y = 0.0f;
     if (economy && economy->player_target(target) && project(target, x, y))
-        add_icon(target_pin_, delivery_pin, x, y, icon_side, icon_side);
+        add_icon(delivery_pin, x, y, icon_side, icon_side);
     add_marker_labels(ctrl, economy);
     pml_buffer_get(label_texts_, false);
     pml_reset();
     hide_outside(icon_items_, label_rect_);
     hide_outside(label_texts_, label_rect_);
-    hide_outside(target_pin_, label_rect_);
 }
 
 void ui_comp_area_map_t::add_city_labels(const base_ctrl_e& ctrl, const ctrl_economy_t* names)
@@ -150,7 +148,7 @@ void ui_comp_area_map_t::add_city_labels(const base_ctrl_e& ctrl, const ctrl_eco
         float y = 0.0f;
         if (!project(middle, x, y))
             continue;
-        add_icon(icon_items_, city_pin, x, y, icon_side, icon_side);
+        add_icon(city_pin, x, y, icon_side, icon_side);
         const char* const name = names ? names->city_display_name(c) : nullptr;
         if (!name || !(label_mask & area_label_cities))
             continue;
@@ -218,10 +216,10 @@ void ui_comp_area_map_t::add_marker_labels(const base_ctrl_e* ctrl, const area_m
         } else if (marker.kind == area_marker_trader) {
             const char* const icon = economy ? economy->trader_icon(marker.index) : nullptr;
             if (icon && icon[0])
-                add_icon(icon_items_, icon, x, y, trader_width, trader_height);
+                add_icon(icon, x, y, trader_width, trader_height);
             continue;
         }
         if (marker.kind >= 0 && marker.kind < 8 && (label_mask & icon_bit(marker.kind)))
-            add_icon(icon_items_, marker_icons[marker.kind], x, y, icon_side, icon_side);
+            add_icon(marker_icons[marker.kind], x, y, icon_side, icon_side);
     }
 }

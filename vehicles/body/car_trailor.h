@@ -72,8 +72,6 @@ public:
     void open_job_window();
     void close_job_window();
     void write_job_label();
-    // How the player's truck sees the world now (its cab view, say); outside without a player.
-    seen_from_t player_seen_from();
 
     // The make: "/makes/trailer/<make>/description.def" and its accessories.
     void read_description(const char* make, int variant);

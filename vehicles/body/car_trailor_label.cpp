@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <cmath>
-
 #include "common/cached_cast.h"
 #include "engine/cache.h"
 #include "engine/gfx_view.h"
@@ -19,7 +16,7 @@ constexpr unsigned job_window_flags = 128;
 // Radius (cm) of the sphere the trailer is drawn within when any of it is in view.
 constexpr float drawn_radius = 2000.0f;
 // Where the label stands in the trailer's own frame (7 m up, 10 m towards its front), and the quad it
-// spans from 30 m out (nearer, it shrinks and its height over the trailer with it: `job_label_scale`).
+// spans.
 const vec3_t label_offset(0.0f, 700.0f, -1000.0f);
 const vec3_t label_x_axis(1150.0f, 0.0f, 0.0f);
 const vec3_t label_y_axis(0.0f, 1000.0f, 0.0f);
@@ -36,19 +33,6 @@ uint32_t job_label_colour(const float distance_sq)
         return 0xFFFFFFFFu;
     const auto alpha = static_cast<uint32_t>((job_label_reach_sq - distance_sq) * 3.125e-8f * 255.0f) & 0xFFu;
     return alpha << 24 | 0xFFFFFFu;
-}
-
-float job_label_scale(const vec3_t& foot, const vec3_t& lift)
-{
-    if ((foot + lift).length() >= job_label_full_size_distance)
-        return 1.0f;
-    // The part s with |foot + s lift| = s x the full-size distance: the positive root of
-    // s^2 (D^2 - |lift|^2) - 2 s (foot . lift) - |foot|^2 = 0, which is 1 where the anchor lies at D.
-    const float full_sq = job_label_full_size_distance * job_label_full_size_distance;
-    const float a = full_sq - lift.length_sq();
-    const float b = foot.dot(lift);
-    const float root = (b + std::sqrt(std::max(b * b + a * foot.length_sq(), 0.0f))) / a;
-    return std::clamp(root, 0.0f, 1.0f);
 }
 
 void car_trailor_e::open_job_window()
@@ -84,16 +68,6 @@ void car_trailor_e::write_job_label()
         label->show_job(job_.job_index);
 }
 
-car_phys_e::seen_from_t car_trailor_e::player_seen_from()
-{
-    if (!trailer_state_.player_link.add_use())
-        return seen_from_t::outside;
-    const auto* const player = cached_cast<const car_phys_e>(trailer_state_.player_link.resolve());
-    const seen_from_t seen = player ? player->seen_from() : seen_from_t::outside;
-    trailer_state_.player_link.release();
-    return seen;
-}
-
 void car_trailor_e::draw()
 {
     if (!body || trailer_state_.destroy_requested)
@@ -120,24 +94,15 @@ void car_trailor_e::draw()
     const uint32_t colour = job_label_colour((eye - where).length_sq());
     if (colour == 0)
         return;
-    // Nearer than its full-size distance the label sinks towards the trailer as it shrinks, so that on
-    // the screen it keeps standing over the trailer instead of rising into the HUD's top row. Seen from
-    // the cab it keeps its height: sunk, it came down to the ground ahead of the trailer's nose, which
-    // from the driver's seat lies along the dashboard's edge, and the label stood on the dashboard.
-    const vec3_t foot = get_orientation().rotate(vec3_t(label_offset.x, 0.0f, label_offset.z));
-    const vec3_t lift = get_orientation().rotate(vec3_t(0.0f, label_offset.y, 0.0f));
-    const float scale = job_label_scale(where + foot - eye, lift);
-    const vec3_t anchor = where + foot + lift * (player_seen_from() == seen_from_t::cabin ? 1.0f : scale);
-    const vec3_t x_axis = label_x_axis * scale;
-    const vec3_t y_axis = label_y_axis * scale;
+    const vec3_t anchor = where + get_orientation().rotate(label_offset);
     if (!trailer_state_.job_label_shown) {
         ui_wshow(trailer_state_.job_window, 0);
         trailer_state_.job_label_shown = true;
     }
     if (trailer_view_flag()) {
         ui_wadvance3d(trailer_state_.job_window);
-        ui_wdraw3d(trailer_state_.job_window, anchor, x_axis, y_axis, true, colour);
+        ui_wdraw3d(trailer_state_.job_window, anchor, label_x_axis, label_y_axis, true, colour);
     } else {
-        ui_wdraw3d(trailer_state_.job_window, anchor, x_axis, y_axis, true, top_view_colour);
+        ui_wdraw3d(trailer_state_.job_window, anchor, label_x_axis, label_y_axis, true, top_view_colour);
     }
 }

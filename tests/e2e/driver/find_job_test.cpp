@@ -2,7 +2,7 @@
 // headquarters in Halvik, then the map key's close city view, where the trader whose dock lies in the
 // city shows its board beside the dock's road, and the notebook's road map, where the gas, service and
 // weigh stations of the roads show their icons beside the city names; and in Brenmoor the truck driven
-// up to a waiting trailer, whose label keeps the size on the screen it has from 30 m. What is checked
+// up to a waiting trailer, whose label keeps its whole 11.5 by 10 m quad however near. What is checked
 // is what the engine drew: the markup's pictures by shader and its characters, and the labels' quads.
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ TEST_F(find_job_test, the_city_view_shows_the_traders_board_and_the_road_map_the
     keep_screenshots("find_job");
 }
 
-TEST_F(find_job_test, a_waiting_trailers_label_seen_from_near_keeps_the_size_it_has_from_30_m)
+TEST_F(find_job_test, a_waiting_trailers_label_seen_from_near_keeps_its_whole_quad)
 {
     std::string error;
     ASSERT_TRUE(start_career(nullptr, "Brenmoor", error)) << error;
@@ -96,7 +96,7 @@ TEST_F(find_job_test, a_waiting_trailers_label_seen_from_near_keeps_the_size_it_
 
     // The truck drives on past the trailer's side and 20 m beyond the ground under the label, at a
     // walking pace, so that the camera behind it comes close under the label; every frame, each label
-    // stands no taller on the screen than a label's 10 m quad 30 m away.
+    // spans its whole 10 m height, near or far.
     const vec3_t side = waiting->forward.cross(vec3_t(0.0f, 1.0f, 0.0f)).normalized() * 400.0f;
     const vec3_t under(anchor.x, start.y, anchor.z);
     const vec3_t beside =
@@ -104,20 +104,22 @@ TEST_F(find_job_test, a_waiting_trailers_label_seen_from_near_keeps_the_size_it_
     const vec3_t target = beside + (beside - start).normalized() * 2000.0f;
     // The label is photographed (F10) as the camera first comes within 15 m of it.
     float nearest = 1e9f;
-    float tallest = 0.0f;
+    float lowest_quad = 1e9f;
+    float highest_quad = 0.0f;
     manoeuvre(line_between(start, target, 0), *tracker, false, 60.0f, [&](const truck_pose_t& pose) {
         for (const drawn_job_label_t& sight : drawn_job_labels()) {
             if (nearest >= 1500.0f && sight.distance < 1500.0f)
                 tap("F10");
             nearest = std::min(nearest, sight.distance);
-            tallest = std::max(tallest, sight.height);
+            lowest_quad = std::min(lowest_quad, sight.height * sight.distance);
+            highest_quad = std::max(highest_quad, sight.height * sight.distance);
         }
         return ground_distance(pose.position, target) < 300.0f;
     });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_LT(nearest, 1500.0f) << "the camera came no nearer than " << nearest / 100.0f << " m to a label";
-    EXPECT_LE(tallest, 1000.0f / 3000.0f + 0.001f)
-        << "a label stood as tall as its quad " << 1.0f / tallest << " m away";
+    EXPECT_NEAR(lowest_quad, 1000.0f, 1.0f) << "a label's quad shrank";
+    EXPECT_NEAR(highest_quad, 1000.0f, 1.0f);
     keep_screenshots("label_near");
 }
 

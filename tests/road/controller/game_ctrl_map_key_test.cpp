@@ -42,8 +42,10 @@ protected:
 };
 
 // Each case: the times the key goes down and up again (seconds from the start), and whether the map's
-// state has flipped (an odd number of cycles) half a second after the last release.
-TEST_F(map_key_test, every_press_of_the_map_key_counts_and_a_held_key_cycles_each_key_delay)
+// state has flipped (an odd number of cycles) half a second after the last release. A press counts
+// only once the 0.4 s key delay of the press before has run out, whether the key was let go meanwhile
+// or held.
+TEST_F(map_key_test, a_press_of_the_map_key_counts_once_the_key_delay_has_run_out)
 {
     const struct {
         const char* what;
@@ -51,7 +53,9 @@ TEST_F(map_key_test, every_press_of_the_map_key_counts_and_a_held_key_cycles_eac
         bool flips;
     } cases[] = {
         {"a tap shorter than a frame", {{0.002, 0.006}}, true},
-        {"two presses 0.15 s apart", {{0.0, 0.05}, {0.15, 0.2}}, false},
+        {"two presses 0.15 s apart: the second comes within the delay", {{0.0, 0.05}, {0.15, 0.2}}, true},
+        {"two presses 0.5 s apart: both count", {{0.0, 0.05}, {0.5, 0.55}}, false},
+        {"presses at 0, 0.2 and 0.45 s: the first and the last count", {{0.0, 0.04}, {0.2, 0.24}, {0.45, 0.49}}, false},
         {"three presses in a quarter second", {{0.0, 0.04}, {0.1, 0.14}, {0.2, 0.24}}, true},
         {"held for a second: cycled at once, at 0.4 s and at 0.8 s", {{0.0, 1.0}}, true},
     };

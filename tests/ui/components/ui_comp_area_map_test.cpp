@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -287,36 +288,39 @@ TEST_F(ui_comp_area_map_test, the_map_is_drawn_from_above_with_the_arrow_at_the_
         if (drawn.item.id > 0 && drawn.item.id < 256)
             shown += static_cast<char>(drawn.item.id);
     EXPECT_NE(shown.find("Brenmoor"), std::string::npos) << "spelt as its definition spells it: " << shown;
-    // The arrow covers the city's pin at the truck but not the names (the truck's own city stays
-    // readable) nor the delivery pin, which is drawn last.
+    // The pins and icons first, then the names over them, then the arrow over everything.
+    int last_icon = 0;
+    int first_letter = INT_MAX;
     for (const pml_drawn_t& drawn : pml_drawn()) {
         const bool letter = drawn.item.id > 0 && drawn.item.id < 256;
-        const bool target = drawn.item.shader == "/shaders/ui/map/unload_point.shd";
-        EXPECT_EQ(drawn.order > arrows[0].place.order, letter || target)
-            << (letter ? "a letter" : drawn.item.shader.c_str());
+        EXPECT_LT(drawn.order, arrows[0].place.order) << (letter ? "a letter" : drawn.item.shader.c_str());
+        if (letter)
+            first_letter = std::min(first_letter, drawn.order);
+        else
+            last_icon = std::max(last_icon, drawn.order);
     }
+    EXPECT_LT(last_icon, first_letter) << "the names go over the pins";
 
     // Without the city bit the names go but the pins stay.
     map_->set_label_filter(area_label_gas, 0xff00ff00u);
     pml_draw_clear();
     map_->draw_map(&ctrl_, &economy_, &economy_, {0.0f, 0.0f, 0.0f}, quat_t());
     EXPECT_EQ(map_->label_texts().count(), 0u);
-    EXPECT_EQ(map_->icon_items().count(), 1u);
-    EXPECT_EQ(map_->target_pin().count(), 1u);
+    EXPECT_EQ(map_->icon_items().count(), 2u) << "the city's pin and the delivery pin";
 
-    // A window that looks from lower down shrinks the arrow by its share.
-    map_->arrow_scale = 0.25f;
-    const size_t scaled_mark = ui_drawn_mark();
+    // Seen from the whole map's height the arrow keeps its size in the world.
+    map_->set_map_view(0, 0, 1880000.0f);
+    const size_t high_mark = ui_drawn_mark();
     map_->draw_map(&ctrl_, &economy_, &economy_, {0.0f, 0.0f, 0.0f}, quat_t());
-    const std::vector<gfx_recorded_data_t> scaled = ui_drawn_with("/shaders/ui/map/arrow_gps.shd", scaled_mark);
-    ASSERT_EQ(scaled.size(), 1u);
-    EXPECT_EQ(scaled[0].geometry.positions[0], -6000.0f);
-    EXPECT_EQ(scaled[0].geometry.positions[2], -7500.0f);
+    const std::vector<gfx_recorded_data_t> high = ui_drawn_with("/shaders/ui/map/arrow_gps.shd", high_mark);
+    ASSERT_EQ(high.size(), 1u);
+    EXPECT_EQ(high[0].geometry.positions[0], -24000.0f);
+    EXPECT_EQ(high[0].geometry.positions[2], -30000.0f);
 }
 
 // A receiver's yard just up and right of its city's middle lies where the city's name is written over
-// the country: the delivery pin is drawn over the name's letters, never hidden under them.
-TEST_F(ui_comp_area_map_test, the_delivery_pin_is_drawn_over_a_city_name_written_across_it)
+// the country: the pin goes with the other icons, and the name's letters are drawn over it.
+TEST_F(ui_comp_area_map_test, a_city_name_written_across_the_delivery_pin_is_drawn_over_it)
 {
     city_area_t city{-5000.0f, 5000.0f, 5000.0f, -5000.0f, 0.0f, {}, 0.0f};
     seg_server_access::defs(*ctrl_.seg_server).cities = &city;
@@ -341,7 +345,7 @@ TEST_F(ui_comp_area_map_test, the_delivery_pin_is_drawn_over_a_city_name_written
             box.top <= pin->item.box.bottom || box.bottom >= pin->item.box.top)
             continue;
         ++covered;
-        EXPECT_LT(drawn.order, pin->order) << "the letter " << static_cast<char>(drawn.item.id) << " hides the pin";
+        EXPECT_GT(drawn.order, pin->order) << "the letter " << static_cast<char>(drawn.item.id) << " is under the pin";
     }
     EXPECT_GT(covered, 0) << "the name does not cross the pin: the case is not shown";
 }

@@ -487,41 +487,6 @@ TEST_F(trailer_test, the_job_label_stands_7_m_up_and_10_m_ahead_of_the_trailers_
     }
 }
 
-TEST_F(trailer_test, a_job_label_nearer_the_camera_than_30_m_shrinks_so_that_it_keeps_its_size_on_the_screen)
-{
-    register_module_types("ui.");
-    ui_init();
-    car_trailor_e* const trailer = add(std::make_unique<car_trailor_e>());
-    body_links_access::links(*trailer).economy_link = economy_->handle();
-    quat_t facing;
-    ASSERT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, {0.0f, 300.0f, -6000.0f}, facing, 3, 4, 7,
-                                     {0.0f, 0.0f, 0.0f}, 0));
-    run_seconds(3.0f);
-    // The camera at the origin; the trailer put down ever nearer ahead of it, its label 10 m further on
-    // and 7 m up from 30 m out, nearer sunk by as much as it shrinks: 80.6, 31.6, 26.6 and 11.5 m from
-    // the camera.
-    const struct {
-        float ahead;     // cm from the camera to the trailer's middle
-        float expected;  // the part of the full quad the label spans
-    } cases[] = {{7000.0f, 1.0f}, {2000.0f, 1.0f}, {1500.0f, 0.888f}, {0.0f, 0.383f}};
-    for (const auto& c : cases) {
-        trailer->place_at({0.0f, 300.0f, -c.ahead}, facing);
-        api::gfx_camera_reset();
-        ui_draw3d_clear();
-        trailer->draw();
-        ASSERT_EQ(ui_draw3d_record().size(), 1u) << c.ahead;
-        const ui_draw3d_t& label = ui_draw3d_record()[0];
-        const float distance = label.origin.length();
-        EXPECT_NEAR(label.x_axis.length(), 1150.0f * c.expected, 25.0f) << c.ahead;
-        EXPECT_NEAR(label.y_axis.length(), 1000.0f * c.expected, 20.0f) << c.ahead;
-        EXPECT_NEAR(label.origin.y, 300.0f + 700.0f * c.expected, 15.0f) << c.ahead << ": the label's lift";
-        // Nearer than 30 m the label's height stands at a fixed angle from the camera.
-        if (distance < job_label_full_size_distance) {
-            EXPECT_NEAR(label.y_axis.length() / distance, 1000.0f / job_label_full_size_distance, 0.001f) << c.ahead;
-        }
-    }
-}
-
 // A player's truck that is only a point of view.
 class viewing_player_e : public car_phys_e {
 public:
@@ -529,7 +494,9 @@ public:
     seen_from_t seen = seen_from_t::outside;
 };
 
-TEST_F(trailer_test, seen_from_the_cab_a_near_job_label_keeps_its_height_over_the_trailer)
+// However near the camera comes, and whether the player looks from the cab or from outside, the label
+// spans its whole quad at its place 7 m over the trailer and 10 m towards its front.
+TEST_F(trailer_test, a_near_job_label_keeps_its_whole_quad_and_its_place_over_the_trailer)
 {
     register_module_types("ui.");
     ui_init();
@@ -538,26 +505,32 @@ TEST_F(trailer_test, seen_from_the_cab_a_near_job_label_keeps_its_height_over_th
     viewing_player_e* const player = add(std::make_unique<viewing_player_e>());
     trailer->link_player(player->handle());
     quat_t facing;
-    ASSERT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, {0.0f, 300.0f, -1500.0f}, facing, 3, 4, 7,
+    ASSERT_TRUE(trailer->setup_cargo("boxvan", 0, 1.0f, 2.0f, {0.0f, 300.0f, -6000.0f}, facing, 3, 4, 7,
                                      {0.0f, 0.0f, 0.0f}, 0));
     run_seconds(3.0f);
-    trailer->place_at({0.0f, 300.0f, -1500.0f}, facing);
-    // The camera at the origin, the trailer's middle 15 m ahead: outside the cab the label sinks to
-    // 0.888 of its lift as it shrinks; from the cab it stands 7 m up, over the windscreen rather than
-    // on the ground ahead of the trailer's nose, where the driver saw it lie on the dashboard.
+    // The camera at the origin; the trailer's middle put down `ahead` cm in front of it.
     const struct {
+        float ahead;
         vehicle_seen_from_t seen;
-        float lift;
-    } cases[] = {{vehicle_seen_from_t::outside, 0.888f}, {vehicle_seen_from_t::cabin, 1.0f}};
+    } cases[] = {{7000.0f, vehicle_seen_from_t::outside},
+                 {2000.0f, vehicle_seen_from_t::outside},
+                 {1500.0f, vehicle_seen_from_t::outside},
+                 {0.0f, vehicle_seen_from_t::outside},
+                 {1500.0f, vehicle_seen_from_t::cabin}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ahead << " cm ahead, seen from " << static_cast<int>(c.seen));
         player->seen = c.seen;
+        trailer->place_at({0.0f, 300.0f, -c.ahead}, facing);
         api::gfx_camera_reset();
         ui_draw3d_clear();
         trailer->draw();
         ASSERT_EQ(ui_draw3d_record().size(), 1u);
         const ui_draw3d_t& label = ui_draw3d_record()[0];
-        EXPECT_NEAR(label.origin.y, 300.0f + 700.0f * c.lift, 15.0f) << static_cast<int>(c.seen);
-        EXPECT_NEAR(label.y_axis.length(), 1000.0f * 0.888f, 20.0f) << "it shrinks all the same";
+        EXPECT_EQ(label.x_axis, vec3_t(1150.0f, 0.0f, 0.0f));
+        EXPECT_EQ(label.y_axis, vec3_t(0.0f, 1000.0f, 0.0f));
+        EXPECT_NEAR(label.origin.x, 0.0f, 1.0f);
+        EXPECT_NEAR(label.origin.y, 1000.0f, 1.0f);
+        EXPECT_NEAR(label.origin.z, -c.ahead - 1000.0f, 1.0f);
     }
 }
 
