@@ -27,6 +27,7 @@
 class game_bridge_t;
 class mbio_t;
 struct economy_section_image_t;
+struct economy_save_read_t;
 
 // The economy controller, registered as "economy.ctrl": the whole freight business of one game. It is
 // a shell over parts that keep their own state: the book of records (companies, cargos, cities,
@@ -156,6 +157,13 @@ private:
     // A copy of what the save section holds, and the taking of a section read whole and checked.
     economy_section_image_t section_image() const;
     void take_section(economy_section_image_t& s);
+    // A load in two steps. Reading: the section and the truck's rows from the file's position, whole and
+    // checked, changing nothing here; false (with a message) on a section a load refuses. Resuming the
+    // game on what was read: the records taken, the truck put back with its own stored record read
+    // from the file, the main HUD opened, the map's dock data read, the towed trailer spawned and the
+    // clocks restarted; answers the bytes of the truck's own record.
+    bool read_save(int file, int32_t version, economy_save_read_t& out) const;
+    int32_t resume(economy_save_read_t& saved, int file, int32_t version);
     // The trailer the player towed when the game was saved, spawned again for his job at its saved
     // place with its cargo and damage (the truck hitches it in the moments after the load).
     void restore_towed_trailer(const player_truck_state_t& truck);

@@ -380,19 +380,34 @@ int32_t economy_ctrl_e::check(const int file, const int32_t version)
 
 int32_t economy_ctrl_e::load(const int file, const int32_t version)
 {
-    economy_section_image_t s;
-    s.offer = jobs_.offer();
-    player_truck_state_t truck;
+    economy_save_read_t saved;
+    if (!read_save(file, version, saved))
+        return -1;
+    return saved.bytes + resume(saved, file, version);
+}
+
+bool economy_ctrl_e::read_save(const int file, const int32_t version, economy_save_read_t& out) const
+{
+    // A section without the special offer leaves the offer as it stands.
+    out.section.offer = jobs_.offer();
     uint32_t flags = 0;
     long size = 0;
-    if (!read_from_file(file, version, s, truck, flags, size))
-        return -1;
-    take_section(s);
-    truck.has_trailer = (flags & flag_trailer) != 0;
+    if (!read_from_file(file, version, out.section, out.truck, flags, size))
+        return false;
+    out.truck.has_trailer = (flags & flag_trailer) != 0;
+    out.cheated = (flags & flag_cheated) != 0;
+    out.bytes = static_cast<int32_t>(size);
+    return true;
+}
+
+int32_t economy_ctrl_e::resume(economy_save_read_t& saved, const int file, const int32_t version)
+{
+    take_section(saved.section);
     economy_career_t career = book_.career();
-    career.cheated = (flags & flag_cheated) ? 1 : 0;
+    career.cheated = saved.cheated ? 1 : 0;
     standing_.restore(career);
     computer_drivers_.company_ai().set_level(book_.career().level);
+    const player_truck_state_t& truck = saved.truck;
     const int32_t own = book_.companies()[0].trucks[0];
     world_->restore_truck_state(truck, own >= 0 ? book_.fleet().trucks()[static_cast<size_t>(own)].colour : 0);
     const int32_t record = world_->truck_record_load(file, version);
@@ -408,7 +423,7 @@ int32_t economy_ctrl_e::load(const int file, const int32_t version)
         drivers_.keep_loaded_route(d, computer_drivers_.take_job_route(d));
     // The truck's own damage came with its record: the gauge shows it, not the fresh HUD's.
     money_.set_hud_damage(world_->player_truck_damage());
-    return static_cast<int32_t>(size) + record;
+    return record;
 }
 
 void economy_ctrl_e::restore_towed_trailer(const player_truck_state_t& truck)
