@@ -88,7 +88,8 @@ private:
         case economy_link_target_t::cargo_or_spare:
             return below(cargos_ + 1);
         case economy_link_target_t::cargo_or_special:
-            return below(cargos_) || (i >= special_cargo_base && i - special_cargo_base < static_cast<int64_t>(specials_));
+            return below(cargos_) ||
+                   (i >= special_cargo_base && i - special_cargo_base < static_cast<int64_t>(specials_));
         case economy_link_target_t::trader:
             return below(traders_);
         case economy_link_target_t::truck:
