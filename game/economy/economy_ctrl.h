@@ -87,14 +87,14 @@ public:
     void set_player_job(int32_t job, const vec3_t* target) override { jobs_.set_player_job(job, target); }
     int32_t dock_at(const vec3_t& position) const override { return jobs_.docks_in_reach().dock_at(position); }
     void set_current_dock(int32_t dock) override { jobs_.docks_in_reach().set_current(dock); }
-    // Moves the player's money; with `update_hud` the main HUD shows the new amount.
+    // Moves the player's money (the stations' payments, fines and rescues among them); with
+    // `update_hud` the main HUD shows the new amount.
     void add_money(int32_t amount, bool update_hud) override;
     void add_prestige(float delta, bool update_hud) override;
     void set_hud_damage(float damage) override { money_.set_hud_damage(damage); }
     void show_call911_icon(bool show) override;
     void open_main_hud(int keep_position) override { money_.open_main_hud(keep_position); }
-    // What the player's truck asks: fines and rescues, and the CB radio's speakers and driver cards.
-    void charge_player(int32_t dollars, bool show) override { add_money(dollars, show); }
+    // What the player's truck asks: the rescue's cost, and the CB radio's speakers and driver cards.
     int32_t call911_cost() const override { return money_.call911_cost(); }
     bool cb_speaker(int32_t driver, char* out_name, int size, int32_t& out_voice) const override;
     bool driver_card(int32_t driver, char* out_image, char* out_name, char* out_employer, int size) const override;
