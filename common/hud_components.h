@@ -47,7 +47,8 @@ enum job_hud_component_t : int32_t {
 };
 
 // The main HUD, window "mainhud" of group "game3" ("/ui/gmainhud.esc"), which the economy controller
-// opens and fills; its handler keeps the pager lines and the trailer-lost notice. Id 150 is the pager
+// opens and fills; its handler shows the money and prestige the economy has on show and keeps the pager
+// lines and the trailer-lost notice. Id 150 is the pager
 // lines, so the damage warning stands beside them as 160.
 enum main_hud_component_t : int32_t {
     main_hud_call911 = 10,

@@ -29,6 +29,28 @@ constexpr bool save_version_holds(const int version, const int first, const int 
     return first == every_save_version || (version >= first && version <= last);
 }
 
+// An index field, or an array of them, that names other records of the save: `link` says which, in
+// the terms of the section that holds it. A visitor with `index(value, link)` checks the link; every
+// other visitor takes it as any field.
+template <typename io_t, typename value_t, typename link_t>
+constexpr void saved_index(io_t& io, value_t& value, const link_t& link)
+{
+    if constexpr (requires { io.index(value, link); })
+        io.index(value, link);
+    else
+        io.field(value);
+}
+
+// An array of index fields of which the first `used` (a field described before it) are in use.
+template <typename io_t, typename value_t, typename used_t, typename link_t>
+constexpr void saved_used_indices(io_t& io, value_t& values, const used_t& used, const link_t& link)
+{
+    if constexpr (requires { io.used_indices(values, used, link); })
+        io.used_indices(values, used, link);
+    else
+        io.field(values);
+}
+
 // `record_t` is `plain_t`, or `const plain_t` as the writer describes it.
 template <typename record_t, typename plain_t>
 concept saved_record_of = std::same_as<std::remove_const_t<record_t>, plain_t>;

@@ -7,12 +7,17 @@
 #include <string>
 
 #include "engine/cache.h"
+#include "engine/evalue.h"
 #include "engine/ui.h"
+#include "engine/ui_view.h"
 #include "common/engine_api.h"
+#include "common/format.h"
+#include "common/game_bridge.h"
 #include "common/ui_find_component.h"
 #include "common/world_pause.h"
 #include "common/hud_components.h"
 #include "game/markup_alpha.h"
+#include "game/economy/economy_ctrl.h"
 
 void ui_handler_hud_t::show_lines()
 {
@@ -46,6 +51,39 @@ void ui_handler_hud_t::on_wshow()
     ui_handler_t::on_wshow();
     if (ui_view_t* notice = ui_window_component(window, main_hud_notice))
         notice->show(false);
+}
+
+void ui_handler_hud_t::show_text(const int32_t id, const char* text)
+{
+    ui_view_t* const view = ui_window_component(window, id);
+    if (!view)
+        return;
+    // A template text (and a gauge) shows its "value": its "text" is the markup the template makes of
+    // that value, which the template's next dressing would replace.
+    evalue_set(view, evalue_find(view->get_evalue_root(), "value") ? "value" : "text", 0, text);
+}
+
+void ui_handler_hud_t::pre_wdraw()
+{
+    ui_handler_t::pre_wdraw();
+    game_bridge_t* const bridge = get_game_bridge();
+    const auto* const economy = bridge ? dynamic_cast<const economy_ctrl_e*>(bridge->economy().resolve()) : nullptr;
+    if (!economy)
+        return;
+    const int32_t money = economy->accounts().money_on_show();
+    if (money_written_ != money) {
+        money_written_ = money;
+        char text[128];
+        format_money(money, text, sizeof text, 0xFFFFFFFFu);
+        show_text(main_hud_money, text);
+    }
+    const float prestige = economy->accounts().prestige_on_show();
+    if (prestige_written_ != prestige) {
+        prestige_written_ = prestige;
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", static_cast<double>(prestige * 0.01f * 5.0f));
+        show_text(main_hud_prestige, text);
+    }
 }
 
 void ui_handler_hud_t::handler()

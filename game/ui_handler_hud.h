@@ -1,12 +1,15 @@
 #pragma once
+#include <cstdint>
+#include <optional>
+
 #include "engine/ui_handler.h"
 #include "common/hud_pager.h"
 
 // The main HUD ("ui.handler.hud", window "mainhud" from "/ui/gmainhud.esc", which the economy fills
-// with money, prestige, damage, day and time). This handler keeps the truck's pager, two message
-// lines (the newest over a black shadow, the one before it at half alpha, fading out after a hold),
-// and the fading trailer-lost notice. Neither runs while the world is paused. The truck reaches it
-// through common/hud_pager.h.
+// with damage, day and time). This handler shows the player's money and prestige as the economy has
+// them on show, and keeps the truck's pager, two message lines (the newest over a black shadow, the
+// one before it at half alpha, fading out after a hold), and the fading trailer-lost notice. Neither
+// runs while the world is paused. The truck reaches it through common/hud_pager.h.
 class ui_handler_hud_t : public ui_handler_t, public hud_pager_t {
 public:
     // Length of each message line.
@@ -29,6 +32,8 @@ public:
     void handler() override;
     // Empties the lines and hides the notice.
     void on_wshow() override;
+    // Before each draw: the money and the prestige the economy has on show, written when they changed.
+    void pre_wdraw() override;
 
     // Shows `text` as the newest pager line; the previous one moves up at half alpha.
     void push_message(const char* text) override;
@@ -44,4 +49,11 @@ public:
 private:
     // Writes the three lines to the message component.
     void show_lines();
+
+    // Writes `text` as the shown text of component `id`.
+    void show_text(int32_t id, const char* text);
+
+    // What the money and the prestige components show; none before the first draw with an economy.
+    std::optional<int32_t> money_written_;
+    std::optional<float> prestige_written_;
 };

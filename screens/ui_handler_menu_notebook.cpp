@@ -98,7 +98,7 @@ void ui_handler_menu_notebook_t::on_whide()
     }
     game_bridge_t* bridge = get_game_bridge();
     if (auto* economy = bridge ? dynamic_cast<economy_ctrl_e*>(bridge->economy().resolve()) : nullptr)
-        economy->add_money(0, 1);
+        economy->add_money(0, true);
     menu_music_stop();
     game_keys_bind();
 }

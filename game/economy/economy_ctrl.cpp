@@ -118,6 +118,20 @@ void economy_ctrl_e::load_definitions()
     jobs_.hold_trailer_shaders();
 }
 
+void economy_ctrl_e::add_money(const int32_t amount, const bool update_hud)
+{
+    money_.add_money(amount);
+    if (update_hud)
+        money_.show_money();
+}
+
+void economy_ctrl_e::add_prestige(const float delta, const bool update_hud)
+{
+    money_.add_prestige(delta);
+    if (update_hud)
+        money_.show_prestige();
+}
+
 void economy_ctrl_e::show_call911_icon(const bool show) { world_->hud_show(main_hud_call911, show); }
 
 int32_t economy_ctrl_e::current_truck_value() const { return truck_value_at(book_, book_.companies()[0].trucks[0]); }

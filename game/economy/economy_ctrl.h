@@ -27,6 +27,7 @@
 class game_bridge_t;
 class mbio_t;
 struct economy_section_image_t;
+struct economy_save_read_t;
 
 // The economy controller, registered as "economy.ctrl": the whole freight business of one game. It is
 // a shell over parts that keep their own state: the book of records (companies, cargos, cities,
@@ -65,6 +66,7 @@ public:
     // The parts. The book is read here; its records change through the operations of the parts below.
     const economy_book_t& book() const { return book_; }
     economy_money_t& accounts() { return money_; }
+    const economy_money_t& accounts() const { return money_; }
     economy_jobs_t& jobs() { return jobs_; }
     // The computer drivers, with the opponents' company AI that hires them.
     economy_computer_drivers_t& computer_drivers() { return computer_drivers_; }
@@ -85,13 +87,14 @@ public:
     void set_player_job(int32_t job, const vec3_t* target) override { jobs_.set_player_job(job, target); }
     int32_t dock_at(const vec3_t& position) const override { return jobs_.docks_in_reach().dock_at(position); }
     void set_current_dock(int32_t dock) override { jobs_.docks_in_reach().set_current(dock); }
-    void add_money(int32_t amount, int32_t update_hud) override { money_.add_money(amount, update_hud != 0); }
-    void add_prestige(float delta, bool update_hud) override { money_.add_prestige(delta, update_hud); }
+    // Moves the player's money (the stations' payments, fines and rescues among them); with
+    // `update_hud` the main HUD shows the new amount.
+    void add_money(int32_t amount, bool update_hud) override;
+    void add_prestige(float delta, bool update_hud) override;
     void set_hud_damage(float damage) override { money_.set_hud_damage(damage); }
     void show_call911_icon(bool show) override;
     void open_main_hud(int keep_position) override { money_.open_main_hud(keep_position); }
-    // What the player's truck asks: fines and rescues, and the CB radio's speakers and driver cards.
-    void charge_player(int32_t dollars, bool show) override { money_.add_money(dollars, show); }
+    // What the player's truck asks: the rescue's cost, and the CB radio's speakers and driver cards.
     int32_t call911_cost() const override { return money_.call911_cost(); }
     bool cb_speaker(int32_t driver, char* out_name, int size, int32_t& out_voice) const override;
     bool driver_card(int32_t driver, char* out_image, char* out_name, char* out_employer, int size) const override;
@@ -154,6 +157,13 @@ private:
     // A copy of what the save section holds, and the taking of a section read whole and checked.
     economy_section_image_t section_image() const;
     void take_section(economy_section_image_t& s);
+    // A load in two steps. Reading: the section and the truck's rows from the file's position, whole and
+    // checked, changing nothing here; false (with a message) on a section a load refuses. Resuming the
+    // game on what was read: the records taken, the truck put back with its own stored record read
+    // from the file, the main HUD opened, the map's dock data read, the towed trailer spawned and the
+    // clocks restarted; answers the bytes of the truck's own record.
+    bool read_save(int file, int32_t version, economy_save_read_t& out) const;
+    int32_t resume(economy_save_read_t& saved, int file, int32_t version);
     // The trailer the player towed when the game was saved, spawned again for his job at its saved
     // place with its cargo and damage (the truck hitches it in the moments after the load).
     void restore_towed_trailer(const player_truck_state_t& truck);

@@ -23,36 +23,32 @@ int32_t haul_score(const float distance) { return static_cast<int32_t>(distance 
 
 }  // namespace
 
-void economy_money_t::add_money(const int32_t amount, const bool update_hud)
+void economy_money_t::add_money(const int32_t amount) { companies_.add_money(0, amount); }
+
+void economy_money_t::show_money()
 {
-    companies_.add_money(0, amount);
-    if (main_hud_open_ && update_hud) {
-        char text[128];
-        format_money(book().companies()[0].money, text, sizeof text, 0xFFFFFFFFu);
-        world().hud_text(main_hud_money, text);
-    }
+    if (main_hud_open_)
+        money_on_show_ = book().companies()[0].money;
 }
 
 void economy_money_t::take_loan(const int32_t amount)
 {
     companies_.take_loan(0, amount);
-    add_money(amount, false);
+    add_money(amount);
 }
 
 void economy_money_t::repay_loan(const int32_t amount)
 {
-    add_money(-amount, false);
+    add_money(-amount);
     companies_.repay_loan(0, amount);
 }
 
-void economy_money_t::add_prestige(const float delta, const bool update_hud)
+void economy_money_t::add_prestige(const float delta) { companies_.add_prestige(0, delta); }
+
+void economy_money_t::show_prestige()
 {
-    companies_.add_prestige(0, delta);
-    if (main_hud_open_ && update_hud) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%f", static_cast<double>(book().companies()[0].prestige * 0.01f * 5.0f));
-        world().hud_text(main_hud_prestige, text);
-    }
+    if (main_hud_open_)
+        prestige_on_show_ = book().companies()[0].prestige;
 }
 
 void economy_money_t::set_hud_damage(const float damage)
@@ -95,8 +91,8 @@ void economy_money_t::open_main_hud(const int keep_position)
     } else {
         world().hud_show(main_hud_time_left, false);
     }
-    add_money(0, true);
-    add_prestige(0.0f, true);
+    show_money();
+    show_prestige();
     set_hud_damage(0.0f);
 }
 
@@ -120,7 +116,8 @@ int32_t economy_money_t::pay(const int32_t company, const int32_t job, const int
     const int32_t amount = book().job_pay(job, company, truck, damage, company == 0, out_damage_cut, out_city_bonus);
     const company_t& record = book().companies()[company];
     if (company == 0) {
-        add_money(amount, true);
+        add_money(amount);
+        show_money();
         world().cash_sound();
     } else {
         companies_.add_money(company, amount);
@@ -145,10 +142,12 @@ int32_t economy_money_t::pay(const int32_t company, const int32_t job, const int
             filled += record.trucks[slot] != -1;
         v /= static_cast<float>(1 + filled);
     }
-    if (company == 0)
-        add_prestige(v, true);
-    else
+    if (company == 0) {
+        add_prestige(v);
+        show_prestige();
+    } else {
         companies_.add_opponent_prestige(company, v);
+    }
     return amount;
 }
 
@@ -273,7 +272,7 @@ void economy_money_t::weekly_report()
         }
         companies_.settle_week(c, income, costs);
         if (c == 0)
-            add_money(0, true);
+            show_money();
     }
     drivers_.clear_weeks();
     cities_.clear_hauls();
@@ -336,11 +335,13 @@ void economy_money_t::cheat(const int n)
         api::message("\\yAccess to all truck dealers was granted.");
         break;
     case 3:
-        add_money(100000, true);
+        add_money(100000);
+        show_money();
         api::message("\\y$ 100,000,- was wired to your bank account.");
         break;
     case 4:
-        add_prestige(100.0f, true);
+        add_prestige(100.0f);
+        show_prestige();
         api::message("\\yYour prestige was set to max.");
         break;
     default:

@@ -37,14 +37,26 @@ public:
     // The same from the scenario file `scenario` read already (null: the game context names none).
     void load_scenario(const def_file_t* scenario);
 
-    // The main HUD: opened (the player's truck built as his company's first truck), its money,
-    // prestige and damage fields, and the day and time when the shown minute is due.
+    // The main HUD: opened (the player's truck built as his company's first truck), its prestige and
+    // damage fields, and the day and time when the shown minute is due.
     void open_main_hud(int keep_position);
     bool main_hud_open() const { return main_hud_open_; }
-    void add_money(int32_t amount, bool update_hud);
-    void add_prestige(float delta, bool update_hud);
+    // The player's money moved by `amount`; the HUD goes on showing the money as it was until
+    // `show_money`.
+    void add_money(int32_t amount);
+    // The money on show becomes the player's money, once the main HUD is open.
+    void show_money();
+    // The player's money as the main HUD shows it, which the HUD's handler reads as it draws: it follows
+    // the money where the player sees a change at once (pay, fines, the week, a refresh), not the
+    // notebook's trades, which show when the notebook closes.
+    int32_t money_on_show() const { return money_on_show_; }
+    // The player's prestige moved by `delta`, and shown on the main HUD (once it is open) as the HUD's
+    // handler reads it.
+    void add_prestige(float delta);
+    void show_prestige();
+    float prestige_on_show() const { return prestige_on_show_; }
     // The player's company borrows `amount` and has it in its money, or pays `amount` of its loan back
-    // from its money; the HUD shows the money at its next change.
+    // from its money; the HUD shows the money at its next refresh.
     void take_loan(int32_t amount);
     void repay_loan(int32_t amount);
     void set_hud_damage(float damage);
@@ -92,6 +104,8 @@ private:
     float time_limit_tick_ = 0.0f;
     float instruction_delay_ = 0.0f;
     int32_t last_clock_display_ = 0;
+    int32_t money_on_show_ = 0;
+    float prestige_on_show_ = 0.0f;
     bool main_hud_open_ = false;
     // Set when the main HUD opens: its clock is written on the next frame rather than a game minute on.
     bool clock_due_ = false;

@@ -1,20 +1,22 @@
 #pragma once
 #include "engine/mbio.h"
 #include "common/saved_fields.h"
+#include "game/economy/economy_links.h"
 #include "game/economy/economy_records.h"
 
 // The economy's records as they stand in the save section and the AI data file: each described once,
 // field by field in file order, for the writing, the reading, the sizes and the check of their numbers
-// (common/saved_fields.h). A read that runs out of bytes answers false (the record may then be partly
+// (common/saved_fields.h), each index field with the records it names (economy_links.h). A read that
+// runs out of bytes answers false (the record may then be partly
 // filled); every text field read is ended within its array.
 
 template <typename io_t, saved_record_of<company_t> record_t> constexpr void describe(io_t& io, record_t& r)
 {
-    io.field(r.trucks);
+    saved_index(io, r.trucks, link_truck);
     io.field(r.money);
     io.field(r.colour);
     io.field(r.level);
-    io.field(r.headquarters);
+    saved_index(io, r.headquarters, link_city);
     io.field(r.name);
     io.field(r.opponent_variant);
     io.field(r.prestige);
@@ -29,7 +31,7 @@ template <typename io_t, saved_record_of<company_t> record_t> constexpr void des
     io.field(r.week_costs);
     io.field(r.week_loan_repayment);
     io.field(r.loan);
-    io.field(r.target_city);
+    saved_index(io, r.target_city, link_city);
     io.field(r.reserved);
 }
 
@@ -38,15 +40,15 @@ template <typename io_t, saved_record_of<driver_t> record_t> constexpr void desc
     io.field(r.name);
     io.field(r.flags);
     io.field(r.salary);
-    io.field(r.company);
+    saved_index(io, r.company, link_company);
     io.field(r.prestige);
     io.field(r.voice);
     io.field(r.reserved0);
-    io.field(r.truck);
-    io.field(r.pref_cities);
-    io.field(r.pref_cargos);
+    saved_index(io, r.truck, link_truck);
+    saved_index(io, r.pref_cities, link_city);
+    saved_index(io, r.pref_cargos, link_cargo);
     io.field(r.reserved1);
-    io.field(r.jobs);
+    saved_index(io, r.jobs, link_job_or_spare);
     io.field(r.progress);
     io.field(r.leg_time);
     io.field(r.reserved2);
@@ -88,23 +90,23 @@ template <typename io_t, saved_record_of<city_t> record_t> constexpr void descri
     io.field(r.name);
     io.field(r.display_name);
     io.field(r.trader_count);
-    io.field(r.traders);
+    saved_used_indices(io, r.traders, r.trader_count, link_listed_trader);
     io.field(r.haul_score);
     io.field(r.record_haul_score);
-    io.field(r.master);
+    saved_index(io, r.master, link_company);
 }
 
 template <typename io_t, saved_record_of<trader_t> record_t> constexpr void describe(io_t& io, record_t& r)
 {
     io.field(r.name);
-    io.field(r.city);
+    saved_index(io, r.city, link_city);
     io.field(r.dock);
     io.field(r.produced_count);
-    io.field(r.produced);
+    saved_used_indices(io, r.produced, r.produced_count, link_listed_cargo);
     io.field(r.accepted_count);
-    io.field(r.accepted);
+    saved_used_indices(io, r.accepted, r.accepted_count, link_listed_cargo);
     io.field(r.icon_shader);
-    io.field(r.first_job);
+    saved_index(io, r.first_job, link_job);
 }
 
 template <typename io_t, saved_record_of<dealer_t> record_t> constexpr void describe(io_t& io, record_t& r)
@@ -128,9 +130,9 @@ template <typename io_t, saved_record_of<dock_t> record_t> constexpr void descri
 
 template <typename io_t, saved_record_of<job_t> record_t> constexpr void describe(io_t& io, record_t& r)
 {
-    io.field(r.cargo);
-    io.field(r.source);
-    io.field(r.destination);
+    saved_index(io, r.cargo, link_job_cargo);
+    saved_index(io, r.source, link_job_trader);
+    saved_index(io, r.destination, link_job_trader);
     io.field(r.distance);
     io.field(r.flags);
 }
@@ -144,12 +146,12 @@ template <typename io_t, saved_record_of<company_truck_t> record_t> constexpr vo
     io.field(r.colour);
     io.field(r.rating);
     io.field(r.prestige);
-    io.field(r.owner);
+    saved_index(io, r.owner, link_driver);
 }
 
 template <typename io_t, saved_record_of<player_job_t> record_t> constexpr void describe(io_t& io, record_t& r)
 {
-    io.field(r.job);
+    saved_index(io, r.job, link_job_or_spare);
     io.field(r.target);
 }
 

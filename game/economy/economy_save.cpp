@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/check.h"
@@ -12,6 +13,7 @@
 #include "common/game_bridge.h"
 #include "common/save_timestamp.h"
 #include "common/saved_limits.h"
+#include "game/economy/economy_link_check.h"
 #include "game/economy/economy_money_range.h"
 #include "game/economy/economy_record_io.h"
 #include "game/economy/economy_save_section.h"
@@ -28,8 +30,6 @@ static_assert(sizeof section_magic == 18);
 // Flags word of the player's truck.
 constexpr uint32_t flag_trailer = 1;
 constexpr uint32_t flag_cheated = 2;
-
-bool index_ok(const int32_t index, const size_t count) { return index >= -1 && index < static_cast<int32_t>(count); }
 
 // Longest job, in centimetres: ten thousand kilometres.
 constexpr double job_distance_limit = 1.0e9;
@@ -141,53 +141,10 @@ bool parse_section(mbio_t& in, const int32_t version, economy_section_image_t& s
         return false;
     }
 
-    // Every index the rules follow is checked against the arrays it names.
-    const size_t n_drivers = s.drivers.size(), n_cities = s.cities.size(), n_cargos = s.cargos.size() - 1,
-                 n_specials = s.special_cargos.size(), n_traders = s.traders.size(), n_trucks = s.trucks.size(),
-                 n_jobs = s.jobs.size() - 1;
-    bool ok = true;
-    const size_t cargo_total = n_cargos + 1;
-    for (const company_t& company : s.companies) {
-        for (const int32_t truck : company.trucks)
-            ok = ok && index_ok(truck, n_trucks);
-        ok = ok && index_ok(company.headquarters, n_cities) && index_ok(company.target_city, n_cities);
-    }
-    for (const driver_t& driver : s.drivers) {
-        ok = ok && driver.company >= -1 && driver.company < economy_company_count && index_ok(driver.truck, n_trucks);
-        for (const int32_t job : driver.jobs)
-            ok = ok && index_ok(job, n_jobs + 1);
-        for (int i = 0; i < 3; ++i)
-            ok = ok && index_ok(driver.pref_cities[i], n_cities) && index_ok(driver.pref_cargos[i], n_cargos);
-    }
-    for (const city_t& city : s.cities) {
-        ok = ok && city.trader_count >= 0 && city.trader_count <= city_max_traders &&
-             index_ok(city.master, economy_company_count);
-        for (int32_t i = 0; i < city.trader_count && ok; ++i)
-            ok = city.traders[i] >= 0 && city.traders[i] < static_cast<int32_t>(n_traders);
-    }
-    const auto cargo_ok = [&](const int32_t cargo) {
-        return (cargo >= 0 && cargo < static_cast<int32_t>(n_cargos)) ||
-               (cargo >= special_cargo_base && cargo < special_cargo_base + static_cast<int32_t>(n_specials));
-    };
-    for (const trader_t& trader : s.traders) {
-        ok = ok && index_ok(trader.city, n_cities) && trader.produced_count >= -1 && trader.produced_count <= 32 &&
-             trader.accepted_count >= -1 && trader.accepted_count <= 33 && index_ok(trader.first_job, n_jobs);
-        for (int32_t i = 0; i < trader.produced_count && ok; ++i)
-            ok = cargo_ok(trader.produced[i]);
-        for (int32_t i = 0; i < trader.accepted_count && ok; ++i)
-            ok = cargo_ok(trader.accepted[i]);
-    }
-    for (size_t j = 0; j < s.jobs.size() && ok; ++j) {
-        const job_t& job = s.jobs[j];
-        const bool free_spare = j == n_jobs && job.cargo == -1;
-        ok = free_spare || (index_ok(job.cargo, cargo_total) && job.cargo >= 0 && job.source >= 0 &&
-                            job.source < static_cast<int32_t>(n_traders) && job.destination >= 0 &&
-                            job.destination < static_cast<int32_t>(n_traders));
-    }
-    for (const company_truck_t& truck : s.trucks)
-        ok = ok && index_ok(truck.owner, n_drivers);
-    ok = ok && index_ok(s.player_job.job, n_jobs + 1);
-    if (!ok) {
+    // Every index the rules follow is checked against the records it names.
+    economy_link_check_t links(s);
+    describe_section(links, std::as_const(s));
+    if (!links.ok) {
         out_error = "an index outside its records";
         return false;
     }
@@ -382,19 +339,34 @@ int32_t economy_ctrl_e::check(const int file, const int32_t version)
 
 int32_t economy_ctrl_e::load(const int file, const int32_t version)
 {
-    economy_section_image_t s;
-    s.offer = jobs_.offer();
-    player_truck_state_t truck;
+    economy_save_read_t saved;
+    if (!read_save(file, version, saved))
+        return -1;
+    return saved.bytes + resume(saved, file, version);
+}
+
+bool economy_ctrl_e::read_save(const int file, const int32_t version, economy_save_read_t& out) const
+{
+    // A section without the special offer leaves the offer as it stands.
+    out.section.offer = jobs_.offer();
     uint32_t flags = 0;
     long size = 0;
-    if (!read_from_file(file, version, s, truck, flags, size))
-        return -1;
-    take_section(s);
-    truck.has_trailer = (flags & flag_trailer) != 0;
+    if (!read_from_file(file, version, out.section, out.truck, flags, size))
+        return false;
+    out.truck.has_trailer = (flags & flag_trailer) != 0;
+    out.cheated = (flags & flag_cheated) != 0;
+    out.bytes = static_cast<int32_t>(size);
+    return true;
+}
+
+int32_t economy_ctrl_e::resume(economy_save_read_t& saved, const int file, const int32_t version)
+{
+    take_section(saved.section);
     economy_career_t career = book_.career();
-    career.cheated = (flags & flag_cheated) ? 1 : 0;
+    career.cheated = saved.cheated ? 1 : 0;
     standing_.restore(career);
     computer_drivers_.company_ai().set_level(book_.career().level);
+    const player_truck_state_t& truck = saved.truck;
     const int32_t own = book_.companies()[0].trucks[0];
     world_->restore_truck_state(truck, own >= 0 ? book_.fleet().trucks()[static_cast<size_t>(own)].colour : 0);
     const int32_t record = world_->truck_record_load(file, version);
@@ -410,7 +382,7 @@ int32_t economy_ctrl_e::load(const int file, const int32_t version)
         drivers_.keep_loaded_route(d, computer_drivers_.take_job_route(d));
     // The truck's own damage came with its record: the gauge shows it, not the fresh HUD's.
     money_.set_hud_damage(world_->player_truck_damage());
-    return static_cast<int32_t>(size) + record;
+    return record;
 }
 
 void economy_ctrl_e::restore_towed_trailer(const player_truck_state_t& truck)

@@ -4,6 +4,7 @@
 
 #include "game/economy/economy_career.h"
 #include "game/economy/economy_record_io.h"
+#include "game/economy/economy_world.h"
 
 // The economy's section of a save game after its magic, and the player's truck's rows after it: the
 // one description of their fields that the writing, the reading and the range checks run.
@@ -26,6 +27,18 @@ struct economy_section_image_t {
     economy_career_t career{};
     player_job_t player_job{};
     special_cargo_offer_t offer{};
+};
+
+// What a save holds of the economy and the player's truck after it, read whole and checked, nothing of
+// it taken yet.
+struct economy_save_read_t {
+    economy_section_image_t section;
+    // The truck's and its trailer's places, the trailer's damage and the fuel, and whether a trailer
+    // is towed.
+    player_truck_state_t truck;
+    bool cheated = false;
+    // The bytes of the section and the truck's rows.
+    int32_t bytes = 0;
 };
 
 // The section after its magic, rows 2 to 34, in their order: the one description the writing, the

@@ -113,7 +113,7 @@ truck_shop_t::purchase_t truck_shop_t::buy_truck(const int32_t slot, const compa
     fleet_.rebuild(truck, build, driver);
     fleet_.recolour_offer(stock);
     update_fleet_level();
-    money_.add_money(-result.cost, false);
+    money_.add_money(-result.cost);
     fleet_.refigure(truck, book_.drivers());
     result.outcome = purchase_outcome_t::bought;
     return result;
@@ -127,7 +127,7 @@ int32_t truck_shop_t::sell_truck(const int32_t slot)
     const int32_t driver = book_.fleet().trucks()[static_cast<size_t>(slot_truck(slot))].owner;
     drivers_.set_company(driver, -1);
     companies_.set_truck(0, slot, -1);
-    money_.add_money(sale, false);
+    money_.add_money(sale);
     return sale;
 }
 
@@ -176,14 +176,14 @@ truck_shop_t::part_outcome_t truck_shop_t::buy_part(const int32_t slot, const ch
     if (replaced != -1) {
         int32_t refund = 0;
         truck_acc_def_stats(make.text, truck->accessories[replaced], refund);
-        money_.add_money(refund, false);
+        money_.add_money(refund);
     }
     char accessories[truck_accessory_count][32];
     std::memcpy(accessories, truck->accessories, sizeof accessories);
     if (fit_part(make.text, accessories, name) == -1)
         return part_outcome_t::no_place;
     fleet_.refit(slot_truck(slot), accessories);
-    money_.add_money(-price, false);
+    money_.add_money(-price);
     fleet_.refigure(slot_truck(slot), book_.drivers());
     return part_outcome_t::bought;
 }
@@ -199,7 +199,7 @@ bool truck_shop_t::sell_part(const int32_t slot, const char* name)
             continue;
         int32_t refund = 0;
         truck_acc_def_int(make.text, name, "price", refund);
-        money_.add_money(refund, false);
+        money_.add_money(refund);
         char accessories[truck_accessory_count][32];
         std::memcpy(accessories, truck->accessories, sizeof accessories);
         std::memset(accessories[place], 0, sizeof accessories[place]);

@@ -316,7 +316,7 @@ void game_stations_t::weigh_entry(const float speed_mph)
     if (fine != 0 && !state_.weigh_done) {
         const held_part_t<ctrl_economy_t> economy(ctrl_.economy_handle());
         if (economy.get())
-            economy.get()->add_money(-fine, 1);
+            economy.get()->add_money(-fine, true);
     }
     state_.weigh_done = 1;
 }
@@ -371,7 +371,7 @@ void game_stations_t::fuel_step(const float dt)
             }
             percent += added;
             state_.fuel_paid += paid;
-            economy.get()->add_money(-paid, 1);
+            economy.get()->add_money(-paid, true);
             truck.get()->set_fuel(percent);
             char text[32];
             snprintf(text, sizeof text, "%d", state_.fuel_paid);
@@ -402,12 +402,12 @@ void game_stations_t::repair_step(const float dt)
     if (state_.repair_cost == 0 || state_.repair_cost >= economy.get()->money())
         return;
     if (state_.repair_cost < state_.repair_step_cost || state_.repair_step_cost <= 0) {
-        economy.get()->add_money(-state_.repair_cost, 1);
+        economy.get()->add_money(-state_.repair_cost, true);
         state_.repair_cost = 0;
         state_.repair_damage = 0.0f;
         truck.get()->repair(1.0f);
     } else {
-        economy.get()->add_money(-state_.repair_step_cost, 1);
+        economy.get()->add_money(-state_.repair_step_cost, true);
         state_.repair_damage -= 0.1f;
         state_.repair_cost -= state_.repair_step_cost;
         truck.get()->repair(0.1f);

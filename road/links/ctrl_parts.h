@@ -31,8 +31,9 @@ public:
     virtual void city_headquarters(int32_t city, int32_t& out_level, int32_t& out_colour) const = 0;
     // The player company's money in dollars.
     virtual int32_t money() const = 0;
-    // Adds `dollars` (negative: spends) to the player company.
-    virtual void add_money(int32_t dollars, int32_t flag) = 0;
+    // Adds `dollars` (negative: spends) to the player company; with `update_hud` the main HUD shows the
+    // new amount.
+    virtual void add_money(int32_t dollars, bool update_hud) = 0;
     // What the player's current truck is worth, in dollars.
     virtual int32_t current_truck_value() const = 0;
     // Fills all entries of `route` with the next edges of `driver` (exit arms and lanes -1).

@@ -5,6 +5,7 @@
 #include "../game/economy/economy_book_access.h"
 #include "engine/bind.h"
 #include "engine/input.h"
+#include "common/format.h"
 #include "frame/world_process.h"
 #include "game/economy/economy_bridge_world.h"
 #include "notebook_fixture.h"
@@ -82,9 +83,7 @@ TEST_F(notebook_host_test, the_world_sleeps_while_open_and_comes_back_as_the_pla
     economy_book_access::companies(records())[0].money = 1234;
     ui_whide(notebook_item);
     EXPECT_FALSE(current_world_paused());
-    ASSERT_FALSE(economy_world.hud.empty());
-    EXPECT_NE(economy_world.hud.back().find("110:"), std::string::npos);
-    EXPECT_NE(economy_world.hud.back().find("$1,234"), std::string::npos) << "the HUD shows the money again";
+    EXPECT_EQ(economy->accounts().money_on_show(), 1234) << "the HUD shows the money again";
     ASSERT_NE(api::bind_get("esc"), nullptr);
     ASSERT_NE(api::bind_get("pause"), nullptr);
 
@@ -96,6 +95,48 @@ TEST_F(notebook_host_test, the_world_sleeps_while_open_and_comes_back_as_the_pla
     EXPECT_TRUE(current_world_paused());
     current_world_pause(false, false);
     EXPECT_FALSE(current_world_paused()) << "and the player's own pause can still be lifted";
+}
+
+TEST_F(notebook_host_test, the_main_hud_shows_the_notebooks_trades_when_the_notebook_closes)
+{
+    write_data_file("ui/gmainhud.esc", "entity ui.handler.hud { }\nentity ui.window { rect = 0 1024 768 0;\n"
+                                       "    entity ui.comp.text { id = 110; rect = 0 200 40 0; }\n"
+                                       "    entity ui.comp.text { id = 130; rect = 0 200 80 40; }\n}\n");
+    c_item_t* const hud = ui_winsert("game3", "mainhud", 4, "/ui/gmainhud.esc", true);
+    ASSERT_NE(hud, nullptr);
+    get_game_bridge()->adopt_window(hud);
+    const auto money_drawn = [hud] { return ui_driver_get(ui_driver_find(hud, 110), "text"); };
+    const auto money = [](int32_t amount) {
+        char text[128];
+        format_money(amount, text, sizeof text, 0xFFFFFFFFu);
+        return std::string(text);
+    };
+    economy_book_access::companies(records())[0].money = 50000;
+    economy_book_access::companies(records())[0].loan = 0;
+    economy->accounts().open_main_hud(1);
+    frames(1);
+    EXPECT_EQ(money_drawn(), money(50000));
+
+    open_notebook();
+    notebook->show_page(2);
+    ASSERT_TRUE(click(page_item("economy"), 1100));  // borrows 10000
+    ASSERT_EQ(economy->book().companies()[0].money, 60000);
+    frames(1);
+    EXPECT_EQ(money_drawn(), money(50000)) << "a trade in the notebook shows when it closes";
+    ASSERT_TRUE(click(notebook_item, 10));
+    frames(1);
+    EXPECT_EQ(money_drawn(), money(60000));
+
+    economy->add_money(-500, true);  // a fine, shown at once
+    frames(1);
+    EXPECT_EQ(money_drawn(), money(59500));
+    economy->add_money(-500, false);
+    frames(1);
+    EXPECT_EQ(money_drawn(), money(59500));
+
+    economy->add_prestige(20.0f, true);  // 30 + 20 shows as 2.5 stars
+    frames(1);
+    EXPECT_EQ(ui_driver_get(ui_driver_find(hud, 130), "text"), "2.500000");
 }
 
 TEST_F(notebook_host_test, opened_before_the_world_may_sleep_it_stops_the_clock_once_it_may_and_closes_clean)

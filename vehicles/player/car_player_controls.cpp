@@ -100,5 +100,5 @@ void car_player_e::call911_repair()
     }
     const held_part_t<player_economy_t> economy(links_.economy_link);
     if (economy.get())
-        economy.get()->charge_player(-economy.get()->call911_cost(), true);
+        economy.get()->add_money(-economy.get()->call911_cost(), true);
 }

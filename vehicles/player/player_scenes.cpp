@@ -43,7 +43,7 @@ void player_scenes_t::open_ticket(int32_t offence, int32_t amount)
     {
         const held_part_t<player_economy_t> economy(truck_.links().economy_link);
         if (economy.get())
-            economy.get()->charge_player(offence == 180 && amount != -1 ? -amount : -standard_fine, true);
+            economy.get()->add_money(offence == 180 && amount != -1 ? -amount : -standard_fine, true);
     }
     vec3_t police_point = truck_.get_position() + vec3_t(0.0f, 500.0f, 0.0f);
     game_bridge_t* const bridge = get_game_bridge();

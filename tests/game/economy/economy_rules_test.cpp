@@ -220,7 +220,7 @@ TEST_F(economy_rules_test, money_and_the_weeks_settlement_stay_within_the_econom
     economy.weekly_report();
     EXPECT_EQ(economy.book().companies()[0].week_costs, economy_money_limit);
     EXPECT_EQ(economy.book().companies()[0].money, -economy_money_limit);
-    economy.add_money(-economy_money_limit, 1);
+    economy.add_money(-economy_money_limit, true);
     EXPECT_EQ(economy.book().companies()[0].money, -economy_money_limit);
 }
 
@@ -474,14 +474,12 @@ TEST_F(economy_rules_test, the_main_hud_shows_time_left_money_and_a_day_time_at_
     economy_book_access::companies(records(economy))[0].money = 1234;
     economy.open_main_hud(1);
     EXPECT_EQ(world.hud_windows, 1);
-    char money[128];
-    format_money(1234, money, sizeof money, 0xFFFFFFFFu);
+    EXPECT_EQ(economy.accounts().money_on_show(), 1234);
     const auto shown = [&](const std::string& line) {
         return std::find(world.hud.begin(), world.hud.end(), line) != world.hud.end();
     };
     EXPECT_TRUE(shown("120:1 @@ui_day@@   01 : 01"));
-    EXPECT_TRUE(shown(std::string("110:") + money));
-    EXPECT_TRUE(shown("130:0.000000"));
+    EXPECT_EQ(economy.accounts().prestige_on_show(), 0.0f);
 
     world.hud.clear();
     for (const float t : {100.0f, 130.0f, 170.0f}) {

@@ -29,7 +29,7 @@ public:
         out_colour = hq_colour;
     }
     int32_t money() const override { return cash; }
-    void add_money(int32_t dollars, int32_t) override { cash += dollars; }
+    void add_money(int32_t dollars, bool) override { cash += dollars; }
     int32_t current_truck_value() const override { return truck_value; }
     void driver_route_ahead(int32_t driver, route_t& route) override
     {

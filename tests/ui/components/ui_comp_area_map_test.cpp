@@ -34,7 +34,7 @@ public:
         out_colour = 0;
     }
     int32_t money() const override { return 0; }
-    void add_money(int32_t, int32_t) override {}
+    void add_money(int32_t, bool) override {}
     int32_t current_truck_value() const override { return 0; }
     void driver_route_ahead(int32_t, route_t&) override {}
     void driver_route_node6(route_t&) override {}
