@@ -128,7 +128,8 @@ protected:
             const auto [x, y] = lamp.pixel;
             if (x < 0 || y < 0 || x >= width || static_cast<size_t>((y + 1) * width * 3) > rgb.size())
                 continue;
-            const uint8_t* const p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+            const uint8_t* const p =
+                &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
             EXPECT_GT(p[0], p[1] + 60) << when << ": the lamp of " << lamp.shader << " at " << x << "," << y
                                        << " is not red";
             EXPECT_GT(p[0], p[2] + 60) << when << ": the lamp of " << lamp.shader << " at " << x << "," << y;
