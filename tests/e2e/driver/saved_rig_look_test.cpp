@@ -1,7 +1,8 @@
-// A rig saved and loaded again looks as it did: its lamps lit as they were, red at the trailer's back.
-// The case plays a new career in Brenmoor from the menu, hitches the trailer waiting in the yard, sets
-// the evening, switches the lights on, photographs the rig from behind, saves it from the in-game menu,
-// loads it from the same menu and photographs it again.
+// A rig's lamps keep their look: lit as they were, red at the trailer's back, after a save loaded again
+// and after the player changes the video mode. Each case plays a new career in Brenmoor from the menu,
+// hitches the trailer waiting in the yard, sets the evening, switches the lights on and photographs the
+// rig from behind; then saves it from the in-game menu and loads it from the same menu, or sets another
+// resolution on the options' graphics page and keeps it, and photographs the rig again.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -138,28 +139,69 @@ protected:
         EXPECT_EQ(unknown, 0) << when << ": glows drawn without their shader show as white squares";
         return shaders;
     }
+
+    // A rig hitched in Brenmoor's yard in the evening, its lights on; the trailer's lamps it shows red.
+    std::vector<std::string> lit_rig()
+    {
+        add_player_settings("bind F8 \"g_set_time 22\"\n");
+        std::unique_ptr<truck_tracker_t> tracker;
+        start_career_towing("Brenmoor", tracker);
+        if (HasFatalFailure())
+            return {};
+        EXPECT_TRUE(press("F8"));
+        // The lights' switch takes a key a moment after the hitch key.
+        EXPECT_TRUE(frames(30));
+        EXPECT_TRUE(press("l"));
+        EXPECT_TRUE(frames(60));
+        int width = 0;
+        std::vector<uint8_t> rgb;
+        photograph(width, rgb);
+        const std::vector<std::string> lit = red_trailer_lamps(width, rgb, "at first");
+        EXPECT_FALSE(lit.empty()) << "the trailer's tail lamps were not lit";
+        return lit;
+    }
 };
 
 TEST_F(saved_rig_look_test, a_rig_saved_with_its_lights_on_shows_its_red_tail_lamps_after_the_load)
 {
-    add_player_settings("bind F8 \"g_set_time 22\"\n");
-    std::unique_ptr<truck_tracker_t> tracker;
-    ASSERT_NO_FATAL_FAILURE(start_career_towing("Brenmoor", tracker));
-    ASSERT_TRUE(press("F8"));
-    // The lights' switch takes a key a moment after the hitch key.
-    ASSERT_TRUE(frames(30));
-    ASSERT_TRUE(press("l"));
+    const std::vector<std::string> saved = lit_rig();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(save_and_load("lights"));
+    int width = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_NO_FATAL_FAILURE(photograph(width, rgb));
+    keep_screenshots("saved_rig_look/load");
+    EXPECT_EQ(red_trailer_lamps(width, rgb, "after the load"), saved);
+}
+
+// A new video mode frees what the resource cache holds for the old one: the lamps' glows, whose shaders
+// the rig holds, must still be drawn with them, not as plain white squares.
+TEST_F(saved_rig_look_test, a_rig_with_its_lights_on_keeps_its_red_tail_lamps_through_a_video_mode_change)
+{
+    const std::vector<std::string> lit = lit_rig();
+    ASSERT_FALSE(HasFailure());
+    tap("esc");
+    ASSERT_TRUE(run_until_drawn("Options", 120)) << drawn_text();
+    ASSERT_TRUE(click_text("Options", true));
+    ASSERT_TRUE(run_until_drawn("Graphics", 120)) << drawn_text();
+    ASSERT_TRUE(click_text("Graphics", true));
+    ASSERT_TRUE(click_text("640 x 480", true));
+    ASSERT_TRUE(click_text("1024 x 768")) << drawn_text();
+    ASSERT_TRUE(click_text("Apply")) << drawn_text();
+    ASSERT_TRUE(run_until_drawn("Keep this video mode?", 120)) << drawn_text();
+    // The window is 1024 x 768 now: the keep button, the page's back button and the in-game menu's
+    // first button, in its pixels.
+    ASSERT_TRUE(click(372, 444));
+    ASSERT_TRUE(click(688, 622));
+    ASSERT_TRUE(run_until_drawn("Back to the road", 120)) << drawn_text();
+    ASSERT_TRUE(click(512, 187));
     ASSERT_TRUE(frames(60));
     int width = 0;
     std::vector<uint8_t> rgb;
     ASSERT_NO_FATAL_FAILURE(photograph(width, rgb));
-    const std::vector<std::string> saved = red_trailer_lamps(width, rgb, "before the save");
-    ASSERT_FALSE(saved.empty()) << "the trailer's tail lamps were not lit before the save";
-
-    ASSERT_NO_FATAL_FAILURE(save_and_load("lights"));
-    ASSERT_NO_FATAL_FAILURE(photograph(width, rgb));
-    keep_screenshots("saved_rig_look");
-    EXPECT_EQ(red_trailer_lamps(width, rgb, "after the load"), saved);
+    keep_screenshots("saved_rig_look/video_mode");
+    ASSERT_EQ(width, 1024) << "the new mode was not kept";
+    EXPECT_EQ(red_trailer_lamps(width, rgb, "in the new mode"), lit);
 }
 
 }  // namespace
