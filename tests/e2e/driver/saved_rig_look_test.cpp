@@ -202,6 +202,23 @@ TEST_F(saved_rig_look_test, a_rig_with_its_lights_on_keeps_its_red_tail_lamps_th
     keep_screenshots("saved_rig_look/video_mode");
     ASSERT_EQ(width, 1024) << "the new mode was not kept";
     EXPECT_EQ(red_trailer_lamps(width, rgb, "in the new mode"), lit);
+
+    // From above (the top camera), frame after frame: the grass beside the yard, right of the truck, not
+    // the sky's colour where the map's ground was left undrawn.
+    ASSERT_TRUE(press("3"));
+    ASSERT_TRUE(frames(60));
+    for (int shot = 0; shot < 3; ++shot) {
+        ASSERT_NO_FATAL_FAILURE(photograph(width, rgb));
+        ASSERT_EQ(width, 1024);
+        double green = 0.0, blue = 0.0;
+        for (int y = 130; y < 280; ++y)
+            for (int x = 830; x < 1000; ++x) {
+                green += rgb[(static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)) * 3 + 1];
+                blue += rgb[(static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)) * 3 + 2];
+            }
+        EXPECT_GT(green, blue * 1.2) << "shot " << shot << ": no grass right of the truck";
+    }
+    keep_screenshots("saved_rig_look/video_mode");
 }
 
 }  // namespace
