@@ -254,8 +254,11 @@ bool common_proc::init_mode(gfx_device_t* device, gfx_mode_t* mode)
         ask_quit();
         return false;
     }
+    // What lives in the old device goes; what the game holds in memory stays for its holders, which
+    // read their items' objects as they draw (a truck's lamp glows, the world's ground): freed, they
+    // were drawn as plain white squares or not at all until the game was loaded again.
     api::mm_hw_free_all(-1);
-    api::mm_mem_free_all(-1);
+    api::mm_mem_free_unreferenced(-1);
     api::mm_remove_unreferenced(-1);
     device_ = device;
     running_device_ = device;

@@ -87,26 +87,36 @@ def chassis_mesh(half_track, half_base, front, rear):
 DRIVER_X = -40
 
 
+# Where the cab's driver holds the steering wheel from his eye (vehicles/player/cab_driver.h draws his
+# model, tools/make_behaviour_data.py, with the wheel's centre there; its rim reaches 18 round it and
+# its hub 4 behind it). The dashboard's face stands behind the wheel, so that the driver sees the whole
+# wheel over it; the cab's own steering bone turns the column under the wheel's hub.
+DRIVER_WHEEL = (0, -24, -55)
+DASH_FACE = -60
+
+
 def interior_meshes(half_track, parts):
     """The cab seen from the driver's eye (the interior model's origin, DRIVER_X from the middle, 180 up
-    and 80 behind the cab's front): the dashboard and its dials, the steering wheel, the pillars and
+    and 80 behind the cab's front): the dashboard and its dials, the steering column, the pillars and
     roof edge of the windscreen, the door panels, the wipers. Returns the meshes by part name and the
     bones (name, place) their moving parts turn about."""
     meshes = {name: Mesh() for name in parts}
     left, right = -half_track - DRIVER_X + 6, half_track - DRIVER_X - 6
-    meshes["main"].box((left, -75, -78), (right, -28, -46), "dash")
+    face = DASH_FACE
+    meshes["main"].box((left, -75, -78), (right, -28, face), "dash")
     meshes["main"].box((left, 52, -58), (right, 60, -30), "dash")
     for x in (left, right - 6):
         # A windscreen pillar from the dashboard up to the roof.
         meshes["main"].polygon([(x, -28, -78), (x + 6, -28, -78), (x + 6, 58, -56), (x, 58, -56)], "dash")
-    meshes["nose"].box((left, -28, -78), (right, -25, -50), "own")
+    meshes["nose"].box((left, -28, -78), (right, -25, face), "own")
     for x in (left - 2, right):
         meshes["nose"].box((x, -120, -70), (x + 2, -30, 40), "own")
-    bones = {"sw": (0, -40, -38), "h_rpm": (-11, -38, -45.5), "h_mph": (11, -38, -45.5), "cc": (24, -44, -45.5),
-             "h_brake": (-24, -44, -45.5), "h_fuel": (34, -44, -45.5), "wiper0": (-70, -23, -78), "wiper1": (0, -23, -78)}
-    meshes["sw"].ring_z(bones["sw"], 18, 4, 16, "black")
-    meshes["sw"].box((-16, -42, -39), (16, -38, -37), "black")
-    meshes["sw"].cylinder_z((0, -40, -46), 4, 8, 6, "black")
+    dial_z = face + 0.5
+    bones = {"sw": DRIVER_WHEEL, "h_rpm": (-11, -38, dial_z), "h_mph": (11, -38, dial_z), "cc": (24, -44, dial_z),
+             "h_brake": (-24, -44, dial_z), "h_fuel": (34, -44, dial_z), "wiper0": (-70, -23, -78), "wiper1": (0, -23, -78)}
+    wheel_x, wheel_y, wheel_z = DRIVER_WHEEL
+    meshes["sw"].cylinder_z((wheel_x, wheel_y, face), 4, wheel_z - 2 - face, 8, "black")
+    meshes["sw"].box((wheel_x - 6, wheel_y - 1, wheel_z - 4), (wheel_x + 6, wheel_y + 1, wheel_z - 2), "black")
     for dial, needle in (("rpm", "h_rpm"), ("mph", "h_mph")):
         x, y, z = bones[needle]
         meshes[dial].cylinder_z((x, y, z - 0.5), 8, 1.5, 16, "black", "white")
@@ -115,9 +125,9 @@ def interior_meshes(half_track, parts):
         x, y, z = bones[name]
         meshes[wiper].box((x, y, z - 1), (x + 45, y + 2, z + 1), "black")
     meshes["glass"].polygon([(left, 50, -58), (right, 50, -58), (right, 58, -56), (left, 58, -56)], "own")
-    meshes["spare"].box((right - 30, -70, -44), (right - 10, -60, -40), "grey")
+    meshes["spare"].box((right - 30, -70, face + 4), (right - 10, -60, face), "grey")
     for x in (-30, -22, 22, 30):
-        meshes["dash_lights"].box((x, -48, -46), (x + 4, -45, -45.5), "amber")
+        meshes["dash_lights"].box((x, -48, face), (x + 4, -45, face + 0.5), "amber")
     return meshes, bones
 
 

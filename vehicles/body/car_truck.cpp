@@ -230,6 +230,13 @@ void car_truck_e::take_requests()
     asked.engine_key = controls_t::engine_key_t::unread;
 }
 
+void car_truck_e::read_as_standing()
+{
+    body_state_.speed_cms = 0.0f;
+    body_state_.wheel_rpm = 0;
+    truck_state_.rpm = 0;
+}
+
 void car_truck_e::clutch_update(float dt)
 {
     if (!truck_state_.clutching)

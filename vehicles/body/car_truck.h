@@ -172,6 +172,9 @@ protected:
     int drawn_wheels(car_drawn_wheel_t* out, int capacity) const override;
     // Takes the requests of the controls record (vehicle_controls.h) in their order and clears them.
     void take_requests();
+    // For a truck a scene holds where it stands, its frame's step skipped: its speed and engine speed
+    // read as a standing truck's, so the dials that show them follow it.
+    void read_as_standing();
     // The gearbox began or finished a change (the player's truck plays its gear-change sound).
     virtual void gear_changed() {}
     // The engine began to start, or to stop (the player's truck plays their sounds).

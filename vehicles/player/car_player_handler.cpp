@@ -44,8 +44,12 @@ void car_player_e::handler()
         if (scenes_.ticket_running()) {
             scenes_.update_ticket(dt);
             // The truck stands through the ticket, but the gearbox and the engine still take what the
-            // driver asked.
+            // driver asked, and the dials show it standing: left as the frame before the ticket set them,
+            // they showed the speed and engine speed the truck was stopped at for the whole scene.
             take_requests();
+            read_as_standing();
+            instruments_.update_dashboard();
+            instruments_.update_gauges(dt);
             return;
         }
     }

@@ -36,6 +36,7 @@ public:
     // The cabin's needles.
     void update_gauges(float dt);
     float speed_needle() const { return speed_needle_; }
+    float rpm_needle() const { return rpm_needle_; }
     // The cabin's steering wheel, in the cabin view.
     void turn_steering_wheel(float steering);
 

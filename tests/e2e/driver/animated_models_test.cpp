@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -16,6 +17,7 @@
 #include "engine/gfx_record.h"
 #include "engine/log.h"
 #include "engine_testing/engine_test.h"
+#include "engine_testing/png_decode.h"
 #include "drive_fixture.h"
 
 namespace {
@@ -42,7 +44,27 @@ protected:
             count += entry.path().extension() == ".png";
         return count;
     }
+
+    // The newest screenshot's pixels (8-bit RGB rows of `width`); false when there is none.
+    bool newest_screenshot(int& width, std::vector<uint8_t>& rgb) const
+    {
+        std::filesystem::path newest;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(game_.home() + "/screenshots", ignored))
+            if (entry.path().extension() == ".png" && entry.path() > newest)
+                newest = entry.path();
+        int height = 0;
+        return !newest.empty() && png_decode_rgb_file(newest, width, height, rgb);
+    }
 };
+
+// True when pixel (x, y) of `rgb` (rows of `width`) shows the cab driver's steering wheel: the rim's
+// own grey (models/cab_driver/rim.png, drawn unlit), within a few steps.
+bool shows_the_wheel(const std::vector<uint8_t>& rgb, int width, int x, int y)
+{
+    const uint8_t* const p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+    return std::abs(p[0] - 0xa8) < 8 && std::abs(p[1] - 0xa8) < 8 && std::abs(p[2] - 0xa0) < 8;
+}
 
 // The parts of the last frame drawn with `shader`, in the order they were drawn.
 std::vector<const gfx_recorded_model_t*> drawn_with(const std::string& shader)
@@ -113,6 +135,24 @@ TEST_F(animated_models_test, the_driver_in_the_cab_turns_the_wheel_with_the_stee
     ASSERT_TRUE(frames(10));
     EXPECT_NEAR(drawn_wheel_turn(), 0.0f, 0.5f) << "the driver holds the wheel straight";
     EXPECT_FALSE(depth_cleared_within_the_cab()) << "what the world draws after the cab would cover it";
+    // The driver sees the whole wheel over the dashboard: its rim's lower half each side and its lower
+    // spoke, as well as its top, in the screenshot of the 640 x 480 window.
+    const size_t shots_before = screenshots();
+    ASSERT_TRUE(tap("F10"));
+    ASSERT_EQ(screenshots(), shots_before + 1);
+    int width = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(newest_screenshot(width, rgb));
+    ASSERT_EQ(width, 640);
+    const struct {
+        int x, y;
+        const char* part;
+    } wheel_pixels[] = {{320, 280, "the rim's top"},
+                        {230, 420, "the rim's lower left"},
+                        {410, 420, "the rim's lower right"},
+                        {320, 440, "the lower spoke"}};
+    for (const auto& pixel : wheel_pixels)
+        EXPECT_TRUE(shows_the_wheel(rgb, width, pixel.x, pixel.y)) << pixel.part << " is hidden";
 
     // The left key held: once the truck's steering has turned past the driver's mark, his hands turn the
     // wheel further every frame, to 70 degrees, and hold it there while the key is held.
@@ -156,7 +196,7 @@ TEST_F(animated_models_test, the_driver_in_the_cab_turns_the_wheel_with_the_stee
     tap("F10");
     hold_key("right", false);
     ASSERT_TRUE(frames(30));
-    EXPECT_EQ(screenshots(), 2u);
+    EXPECT_EQ(screenshots(), 3u);
 }
 
 TEST_F(animated_models_test, the_figure_beside_the_menu_scenes_truck_waves)

@@ -133,6 +133,31 @@ TEST_F(player_scene_test, a_truck_turning_when_its_ticket_shows_is_held_on_its_h
     EXPECT_LT((truck->get_position() - place).length(), 2.0f);
 }
 
+// Stopped by a ticket at 35 mph with the engine at 2,800 rpm, the truck stands through the scene, and
+// the dials show it standing: speed 0 and the engine at idle, long before the scene's 8 s are over.
+TEST_F(player_scene_test, through_a_ticket_the_dials_show_the_truck_standing)
+{
+    car_player_e* truck = player();
+    frames(30);
+    const float speed = 35.0f / (0.0006213711f * 3600.0f) * 100.0f;
+    truck->body->current->linear_velocity = truck->vector_to_world({0.0f, 0.0f, -speed});
+    body_state_access::state(*truck).speed_cms = speed;
+    truck_state_access::state(*truck).engine_state = car_truck_e::engine_running;
+    truck_state_access::state(*truck).rpm = 2800;
+    for (int i = 0; i < 40; ++i)
+        truck->instruments().update_gauges(0.05f);
+    ASSERT_NEAR(truck->instruments().speed_needle(), 105.0f, 0.01f);
+    ASSERT_NEAR(truck->instruments().rpm_needle(), 2800.0f * 0.072f, 0.01f);
+
+    static_cast<ticket_owner_t*>(truck)->show_ticket(120, -1);
+    frames(120);
+    ASSERT_TRUE(static_cast<police_player_t*>(truck)->recovery_active());
+    EXPECT_EQ(truck->get_speed_mph(), 0.0f);
+    EXPECT_EQ(truck->truck_state().rpm, 0);
+    EXPECT_EQ(truck->instruments().speed_needle(), 0.0f);
+    EXPECT_NEAR(truck->instruments().rpm_needle(), 300.0f * 0.072f, 0.01f) << "the engine idles";
+}
+
 TEST_F(player_scene_test, two_frames_of_three_physics_steps_run_the_traffic_twice)
 {
     player();
