@@ -135,9 +135,7 @@ void ui_handler_menu_newgame_t::newgame_fill()
             swatches->select_item(index, false);
     }
     if (auto* name_line = dynamic_cast<ui_editline_t*>(ui_window_component(window, name_id))) {
-        // The preset name is selected, so that the player's first key replaces it.
         name_line->set_text("Player", false);
-        name_line->select_all();
         // The name takes the keys at once: the player types his own without clicking first.
         if (ui_window_t* const owner = name_line->window())
             owner->focus(name_line);

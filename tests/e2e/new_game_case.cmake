@@ -34,7 +34,7 @@ foreach(text menu form game)
   endif()
 endforeach()
 expect_shown("the main menu" "${menu}" "New game" "Load game" "Quit")
-# The typed name replaced the preset; scenarios by name; faces and colours as pictures (#), not file
+# The typed name stands where the preset was cleared; scenarios by name; faces and colours as pictures (#), not file
 # names or hex codes; the levels by the words the competition page gives them.
 expect_shown("the new game window" "${form}" "Driver's name#kit" "The first million" "Free mode" "Coast start" "Halvik"
              "Level#Easy#Medium#Hard")

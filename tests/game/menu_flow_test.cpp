@@ -113,13 +113,13 @@ TEST_F(menu_flow_test, the_new_game_window_offers_the_faces_colours_scenarios_an
         EXPECT_NE(pml.find(std::string("color=") + colours->item_text_at(i)), std::string::npos) << pml;
         EXPECT_EQ(pml.rfind("<img ", 0), 0u) << pml;
     }
-    // The preset name is selected: the first key replaces it.
+    // The preset name stands plain with the cursor before it: typed keys go in ahead of it and leave it.
     auto* name = dynamic_cast<ui_editline_t*>(ui_driver_find(new_game, 100));
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name->text(), "Player");
-    EXPECT_TRUE(name->all_selected());
+    EXPECT_EQ(name->cursor_position(), 0u);
     ui_driver_type("Kit");
-    EXPECT_STREQ(name->text(), "Kit") << "the name line has the keys from the start";
+    EXPECT_STREQ(name->text(), "KitPlayer") << "the name line has the keys from the start";
     EXPECT_EQ(handler->scenario, "free_mode.def");
     EXPECT_EQ(texts(list(new_game, 120)), "East;North;West;") << "a location of any case offers every city";
     EXPECT_EQ(handler->headquarters, "East");

@@ -49,14 +49,13 @@ void hide_outside(pml_buffer_t& buffer, const pml_rect_t& area)
     }
 }
 
-// The label bit a marker kind's icon is shown by; 0 for kinds this view draws no icon for. A road
-// hazard is news about the road: it shows with the road signs.
+// The label bit a marker kind's icon is shown by; 0 for kinds this view draws no icon for (the
+// unload point and the road hazard, though the icon table holds theirs).
 uint32_t icon_bit(const int32_t kind)
 {
     switch (kind) {
     case area_marker_interstate_sign:
     case area_marker_road_sign:
-    case area_marker_hazard:
         return area_label_road_signs;
     case area_marker_gas:
         return area_label_gas;

@@ -4,7 +4,6 @@
 #include "engine/ui.h"
 #include "engine/ui_window.h"
 #include "common/engine_api.h"
-#include "common/world_view.h"
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/job_label.h"
 #include "vehicles/links/trailer_view.h"
@@ -83,10 +82,8 @@ void car_trailor_e::draw()
     const vec3_t where = get_position();
     if (api::gfx_sphere_visible(&where.x, drawn_radius))
         car_phys_e::draw();
-    // Not in a mirror or other second view: the label is a sign for the player's own eye, and a second
-    // draw in a frame would put it, at that view's camera, over the screen's HUD.
     if (job_.towed_by_ai || !links_.towing_truck.is_null() || !trailer_state_.job_window ||
-        trailer_state_.fade_state != 0 || drawing_secondary_view())
+        trailer_state_.fade_state != 0)
         return;
     gfx_camera_t camera{};
     api::gfx_get_camera(&camera);

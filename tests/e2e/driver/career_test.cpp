@@ -61,10 +61,10 @@ int labels_drawn_over_the_hud()
             (first_on_screen == -1 || drawn.order < first_on_screen))
             first_on_screen = drawn.order;
     // A label is a world window that shows a pay; the mirror, part of the HUD, shows the signs' boards
-    // behind the truck after the HUD's first text, as it should.
+    // and the labels behind the truck after the HUD's first text, as it should.
     int out = 0;
     for (const drawn_job_label_t& label : drawn_job_labels())
-        if (first_on_screen != -1 && label.end_order > first_on_screen)
+        if (label.in_main_view && first_on_screen != -1 && label.end_order > first_on_screen)
             ++out;
     return out;
 }

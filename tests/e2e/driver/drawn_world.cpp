@@ -303,7 +303,8 @@ std::vector<drawn_job_label_t> drawn_job_labels()
         const float distance = (draw.origin - camera_position(draw.place.camera)).length();
         drawn_job_label_t label{
             draw.origin, {}, distance, distance > 0.0f ? draw.y_axis.length() / distance : 0.0f, draw.end_order};
-        label.on_screen = in_main_view(draw.place);
+        label.in_main_view = in_main_view(draw.place);
+        label.on_screen = label.in_main_view;
         label.view_height = draw.place.view.rect[3] - draw.place.view.rect[1];
         std::vector<float> heights;
         for (const pml_drawn_t& drawn : pml_drawn())

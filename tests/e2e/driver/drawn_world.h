@@ -83,6 +83,8 @@ struct drawn_job_label_t {
     float distance = 0.0f;
     float height = 0.0f;
     int end_order = 0;  // the drawing order its markup ends before
+    // Drawn in the player's own view of the world, not in a mirror's (whose picture the HUD holds).
+    bool in_main_view = false;
     // Every corner of every character lies in front of the camera and inside the main view.
     bool on_screen = false;
     // The height on the window, in pixels, of its characters' line: the middle of their heights, so that

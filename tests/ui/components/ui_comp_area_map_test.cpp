@@ -460,8 +460,9 @@ TEST_F(ui_comp_area_map_test, pins_that_would_spill_over_the_maps_edge_are_not_d
     EXPECT_NE(shown.find("Halvik"), std::string::npos) << "the edge city's name fits: " << shown;
 }
 
-// A road hazard shows its icon at its edge's first node with the road signs, and not without them.
-TEST_F(ui_comp_area_map_test, a_road_hazard_shows_its_icon_with_the_road_signs)
+// A road hazard is kept as a marker at its edge's first node, but the map draws no icon for it
+// whichever labels are chosen.
+TEST_F(ui_comp_area_map_test, a_road_hazard_is_marked_but_draws_no_icon)
 {
     ctrl_.hazards = true;
     road({20000.0f, 0.0f, 0.0f}, {90000.0f, 0.0f, 0.0f});
@@ -476,8 +477,8 @@ TEST_F(ui_comp_area_map_test, a_road_hazard_shows_its_icon_with_the_road_signs)
             return drawn.item.shader == "/shaders/ui/map/hazard_ico.shd";
         });
     };
-    EXPECT_EQ(hazard_icons(area_label_road_signs), 1);
-    EXPECT_EQ(hazard_icons(area_label_gas), 0);
+    EXPECT_EQ(hazard_icons(area_label_road_signs), 0);
+    EXPECT_EQ(hazard_icons(0x3fu), 0) << "every label chosen";
 }
 
 TEST_F(ui_comp_area_map_test, a_camera_that_does_not_follow_stands_above_the_origin_and_a_followed_one_keeps_to_the_map)

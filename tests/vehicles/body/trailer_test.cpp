@@ -9,6 +9,7 @@
 #include "engine/gfx_view.h"
 #include "engine/ui.h"
 #include "engine/ui_draw3d.h"
+#include "engine/ui_window.h"
 #include "engine/entity_reg.h"
 #include "engine/psm.h"
 #include "common/engine_api.h"
@@ -460,6 +461,16 @@ TEST_F(trailer_test, the_job_label_stands_7_m_up_and_10_m_ahead_of_the_trailers_
         ASSERT_TRUE(trailers.back()->setup_cargo(make, 0, 1.0f, 2.0f, {x, 300.0f, -3000.0f}, turned, 3, 4, 7,
                                                  {0.0f, 0.0f, 0.0f}, 0));
     }
+    // While a trailer fades in its label is not drawn in the world, and its window (as wide as the
+    // screen) stays hidden, out of the screen's own pass.
+    const auto label_window = [](const car_trailor_e* trailer) {
+        c_item_t* const item = trailer->trailer_state().job_window;
+        return item && (item->class_flags & ui_class_window) ? static_cast<const ui_window_t*>(item->object) : nullptr;
+    };
+    for (const car_trailor_e* const trailer : trailers) {
+        ASSERT_NE(label_window(trailer), nullptr);
+        EXPECT_FALSE(label_window(trailer)->visible) << trailer->trailer_make().make_name;
+    }
     run_seconds(3.0f);
     // Faded in, each is put back where it was set up: with no ground under them they fell meanwhile.
     for (car_trailor_e* const trailer : trailers)
@@ -478,12 +489,14 @@ TEST_F(trailer_test, the_job_label_stands_7_m_up_and_10_m_ahead_of_the_trailers_
         EXPECT_EQ(label.x_axis, vec3_t(1150.0f, 0.0f, 0.0f)) << make;
         EXPECT_EQ(label.y_axis, vec3_t(0.0f, 1000.0f, 0.0f)) << make;
         EXPECT_TRUE(label.facing) << make;
-        // A mirror's view of the world leaves the label out.
+        // Shown once drawn in the world, and drawn there only, not in the screen's own pass.
+        EXPECT_TRUE(label_window(trailer)->visible && label_window(trailer)->drawn_in_3d) << make;
+        // A mirror's view of the world shows the label as well.
         ui_draw3d_clear();
         set_drawing_secondary_view(true);
         trailer->draw();
         set_drawing_secondary_view(false);
-        EXPECT_TRUE(ui_draw3d_record().empty()) << make;
+        EXPECT_EQ(ui_draw3d_record().size(), 1u) << make;
     }
 }
 
