@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "../tests/vehicles/traffic_cars_access.h"
 #include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
@@ -30,7 +31,7 @@ void traffic_fill(traffic_e& traffic, game_ctrl_e& ctrl, const std::vector<traff
         const traffic_fill_road_t& road = roads[random() % roads.size()];
         const bool forward = random() % 2 == 0;
         const int32_t car = traffic.slots().next_free();
-        traffic_car_t& c = traffic.slots().car(car);
+        traffic_car_t& c = traffic_cars_access::car(traffic, car);
         c = traffic_car_t{};
         c.model = static_cast<uint8_t>(random() % traffic.catalogue().size());
         if (!ctrl.navigation().enter_edge(c.route, road.edge, forward, 0.0f, 1.0f, share(random), 0.0f) ||
