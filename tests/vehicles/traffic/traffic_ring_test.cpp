@@ -131,8 +131,9 @@ protected:
     {
         traffic_ring_test_t::SetUp();
         ctrl->semaphore_count = 1;
-        ctrl->semaphores = static_cast<map_semaphore_t*>(api::mem_sys_alloc(sizeof(map_semaphore_t)));
-        ctrl->semaphores[0] = {map_semaphore_free, map_light_closed, 0, stop_point};
+        ASSERT_TRUE(ctrl->build_semaphores());
+        ctrl->set_up_semaphore(0, stop_point, 0);
+        ctrl->set_semaphore_light(0, map_light_closed);
     }
 
     // A car of model 1 on edge 0, `before` centimetres before the stop point, in state `state`.
@@ -173,10 +174,10 @@ TEST_F(traffic_light_test, the_first_car_slows_with_the_distance_to_a_red_light_
     traffic->driving().car_step(first);
     EXPECT_EQ(car(first).target_speed, 0.0f) << "inside 173 cm the car stands";
 
-    ctrl->semaphores[0].light = map_light_open;
+    ctrl->set_semaphore_light(0, map_light_open);
     traffic->driving().car_step(first);
     EXPECT_EQ(car(first).held_semaphore, 0) << "a green light: the crossing is reserved";
-    EXPECT_EQ(ctrl->semaphores[0].reservation, first);
+    EXPECT_EQ(ctrl->semaphores()[0].reservation, first);
 }
 
 TEST_F(traffic_light_test, a_crossing_held_by_a_far_car_lets_the_next_creep_at_the_holders_pace_or_500)
@@ -184,8 +185,8 @@ TEST_F(traffic_light_test, a_crossing_held_by_a_far_car_lets_the_next_creep_at_t
     traffic->frame().set_time_step(0.02f);
     const int32_t holder = car_before_light(-4000.0f, 1);
     traffic_cars_access::car(*traffic, holder).target_speed = 300.0f;
-    ctrl->semaphores[0].reservation = holder;
-    ctrl->semaphores[0].light = map_light_open;
+    ctrl->reserve_semaphore(0, holder);
+    ctrl->set_semaphore_light(0, map_light_open);
     traffic->lane_unlink(traffic_cars_access::car(*traffic, holder).route);
     const int32_t waiting = car_before_light(1000.0f, 3);
     traffic->driving().car_step(waiting);
@@ -201,12 +202,12 @@ TEST_F(traffic_light_test, a_crossing_held_by_a_far_car_lets_the_next_creep_at_t
 TEST_F(traffic_light_test, a_queue_behind_the_standing_truck_keeps_its_crossing_until_the_truck_goes)
 {
     traffic->frame().set_time_step(0.02f);
-    ctrl->semaphores[0].light = map_light_open;
+    ctrl->set_semaphore_light(0, map_light_open);
     const int32_t holder = car_before_light(-100.0f, 1);
     const int32_t behind = car_before_light(1500.0f, 2);
     ASSERT_EQ(car(behind).leader, holder);
     traffic_cars_access::car(*traffic, holder).held_semaphore = 0;
-    ctrl->semaphores[0].reservation = holder;
+    ctrl->reserve_semaphore(0, holder);
     const vec3_t truck = car(holder).route.position + vec3_t{500.0f, 0.0f, 0.0f};
     traffic->set_player_points(truck, truck, truck);
 
@@ -217,13 +218,13 @@ TEST_F(traffic_light_test, a_queue_behind_the_standing_truck_keeps_its_crossing_
     EXPECT_EQ(car(holder).state, 4);
     EXPECT_EQ(car(holder).route.speed, 0.0f);
     EXPECT_EQ(car(behind).route.speed, 0.0f);
-    EXPECT_EQ(ctrl->semaphores[0].reservation, holder) << "the crossing stays held while the truck stands";
+    EXPECT_EQ(ctrl->semaphores()[0].reservation, holder) << "the crossing stays held while the truck stands";
     EXPECT_EQ(car(holder).held_semaphore, 0);
 
     traffic->set_player_points(player->viewer, player->viewer, player->viewer);
     traffic->driving().car_step(holder);
     EXPECT_EQ(car(holder).state, 6);
-    EXPECT_EQ(ctrl->semaphores[0].reservation, map_semaphore_free) << "the way clear, the crossing goes back";
+    EXPECT_EQ(ctrl->semaphores()[0].reservation, map_semaphore_free) << "the way clear, the crossing goes back";
     EXPECT_EQ(car(holder).held_semaphore, -1);
     for (int i = 0; i < 100; ++i)
         traffic->driving().car_step(holder);
@@ -236,9 +237,9 @@ TEST_F(traffic_light_test, a_knocked_car_gives_its_crossing_back_at_once)
 {
     const int32_t knocked = car_before_light(-100.0f, 1);
     traffic_cars_access::car(*traffic, knocked).held_semaphore = 0;
-    ctrl->semaphores[0].reservation = knocked;
+    ctrl->reserve_semaphore(0, knocked);
     traffic->knock_car(knocked);
-    EXPECT_EQ(ctrl->semaphores[0].reservation, map_semaphore_free);
+    EXPECT_EQ(ctrl->semaphores()[0].reservation, map_semaphore_free);
     EXPECT_EQ(car(knocked).held_semaphore, -1);
 }
 
