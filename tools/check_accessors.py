@@ -60,11 +60,13 @@ def headers(root):
 
 def read_tags(root, paths):
     """Every tag universal-ctags reads in `paths` (relative to `root`), or None when it cannot run."""
-    if not shutil.which("ctags"):
+    if not shutil.which("ctags") or "Universal Ctags" not in ctags_version():
         return None
+    if not paths:
+        return []
     result = subprocess.run(["ctags", *CTAGS_ARGS, *paths], cwd=root, capture_output=True, text=True,
                             check=False)
-    if result.returncode != 0 or "Universal Ctags" not in ctags_version():
+    if result.returncode != 0:
         return None
     tags = []
     for line in result.stdout.splitlines():
