@@ -152,8 +152,8 @@ public:
         for (int32_t s = 0; s < ctrl.semaphore_count; ++s) {
             const int curve = s % semaphores_per_crossing;
             const int arm = curve / 2;
-            ctrl.semaphores[s].light =
-                curve >= curves_per_crossing || (arm % 2 == 0) == east_west ? map_light_open : map_light_closed;
+            ctrl.set_semaphore_light(s, curve >= curves_per_crossing || (arm % 2 == 0) == east_west ? map_light_open
+                                                                                                    : map_light_closed);
         }
         traffic.step(clock, step_seconds);
         return traffic.slots().spawned().size();
@@ -202,10 +202,7 @@ private:
                 arms.push_back(ends);
             }
         ctrl.semaphore_count = semaphores_per_crossing * grid_side * grid_side;
-        ctrl.semaphores = static_cast<map_semaphore_t*>(
-            api::mem_sys_alloc(sizeof(map_semaphore_t) * static_cast<size_t>(ctrl.semaphore_count)));
-        for (int32_t s = 0; s < ctrl.semaphore_count; ++s)
-            ctrl.semaphores[s] = {map_semaphore_unused, map_light_open, 0, {}};
+        ctrl.build_semaphores();
         for (size_t c = 0; c < arms.size(); ++c) {
             const int32_t cross = edge(map_edge_cross, arms[c]);
             ctrl.edges[cross].semaphore = static_cast<int32_t>(c) * semaphores_per_crossing;

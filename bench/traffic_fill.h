@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "../tests/vehicles/traffic_cars_access.h"
 #include "road/controller/game_ctrl.h"
 #include "vehicles/traffic/traffic.h"
 
@@ -25,20 +26,20 @@ void traffic_fill(traffic_e& traffic, game_ctrl_e& ctrl, const std::vector<traff
     if (roads.empty() || traffic.catalogue().empty())
         return;
     std::uniform_real_distribution<float> share(0.05f, 0.95f);
-    for (size_t tries = 0; tries < 4 * traffic.slots().cars().size() && !traffic.slots().free_slots().empty();
-         ++tries) {
+    const traffic_slots_t& slots = traffic.slots();
+    for (size_t tries = 0; tries < 4 * slots.cars().size() && !slots.free_slots().empty(); ++tries) {
         const traffic_fill_road_t& road = roads[random() % roads.size()];
         const bool forward = random() % 2 == 0;
-        const int32_t car = traffic.slots().next_free();
-        traffic_car_t& c = traffic.slots().car(car);
+        const int32_t car = slots.next_free();
+        traffic_car_t& c = traffic_cars_access::car(traffic, car);
         c = traffic_car_t{};
         c.model = static_cast<uint8_t>(random() % traffic.catalogue().size());
         if (!ctrl.navigation().enter_edge(c.route, road.edge, forward, 0.0f, 1.0f, share(random), 0.0f) ||
             !keep(c.route.position))
             continue;
         bool clear = true;
-        for (const int32_t other : traffic.slots().spawned())
-            if ((traffic.slots().car(other).route.position - c.route.position).length_sq() < 2500.0f * 2500.0f)
+        for (const int32_t other : slots.spawned())
+            if ((slots.car(other).route.position - c.route.position).length_sq() < 2500.0f * 2500.0f)
                 clear = false;
         if (!clear)
             continue;

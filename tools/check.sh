@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the engine-call list, the folder order of the includes, that no public accessor hands out a
-# state record for writing, that the documents name only paths that exist and the formatting, builds
+# record for writing and no owner keeps public data beyond the open-records list, that the documents name only paths that exist and the formatting, builds
 # everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs each fuzz target of that build
 # briefly, then every test. Each step ends with its wall time and the processor time it took.
 set -euo pipefail

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev clang
           libclang-rt-dev lld pkg-config libbullet-dev libccd-dev python3 ccache bison flex libexpat1-dev
           libepoxy-dev libegl-dev clang-format libgl-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev libx11-dev xvfb xdotool
-          imagemagick libopenal-dev libvorbis-dev libogg-dev)
+          imagemagick libopenal-dev libvorbis-dev libogg-dev universal-ctags)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

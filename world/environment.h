@@ -106,7 +106,6 @@ public:
     uint32_t sun_colour() const { return sun_sprite_.colour; }
     float sun_size() const { return sun_size_; }
     const weather_t& weather() const { return weather_; }
-    weather_t& weather() { return weather_; }
     const std::array<sun_key_t, 24>& sun_keys() const { return keys_; }
     const sky_dome_t& dome() const { return dome_; }
 
@@ -119,6 +118,7 @@ public:
     char def_name[64] = "/defs/sun.def";
 
 private:
+    friend struct environment_weather_access;
     // Reads the horizon shaders of the skies.
     void load_skies();
     void free_skies();

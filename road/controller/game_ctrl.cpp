@@ -136,18 +136,8 @@ void game_ctrl_e::refuse_map()
 void game_ctrl_e::build_after_load()
 {
     const int32_t count = semaphore_count;
-    free_semaphores();
-    semaphore_count = count;
-    if (semaphore_count > 0) {
-        semaphores = static_cast<map_semaphore_t*>(
-            api::mem_sys_alloc(sizeof(map_semaphore_t) * static_cast<size_t>(semaphore_count)));
-        if (!semaphores) {
-            api::error("Not enough memory for the %d semaphores of %s", semaphore_count, name());
-            semaphore_count = 0;
-        }
-        for (int32_t i = 0; semaphores && i < semaphore_count; ++i)
-            semaphores[i] = map_semaphore_t{map_semaphore_unused, map_light_open, 0, vec3_t{}};
-    }
+    if (!build_semaphores())
+        api::error("Not enough memory for the %d semaphores of %s", count, name());
     // The crossings' lamps show the cycle's phase from the first frame, not red until its first step.
     if (seg_server)
         seg_server->lighting().set_lamp_state(lights_.mask());

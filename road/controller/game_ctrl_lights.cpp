@@ -5,10 +5,13 @@
 
 namespace {
 
-// Reports a semaphore id outside the array; true when `id` names one.
-bool semaphore_ok(const int32_t id, const int32_t count)
+// True when `id` names one of the network's semaphores; an id outside a built array is reported, a map
+// without semaphores answers false quietly.
+bool semaphore_ok(const road_network_t& network, const int32_t id)
 {
-    if (id >= 0 && id < count)
+    if (network.semaphores().empty())
+        return false;
+    if (network.semaphore_built(id))
         return true;
     api::error("Wrong semaphore index");
     return false;
@@ -18,19 +21,19 @@ bool semaphore_ok(const int32_t id, const int32_t count)
 
 int32_t game_ctrl_e::get_semaphore(const int32_t id, vec3_t* out_position)
 {
-    if (!semaphores || !semaphore_ok(id, semaphore_count))
+    if (!semaphore_ok(*this, id))
         return map_semaphore_free;
     if (out_position)
-        *out_position = semaphores[id].position;
-    return semaphores[id].reservation;
+        *out_position = semaphores()[id].position;
+    return semaphores()[id].reservation;
 }
 
 uint32_t game_ctrl_e::set_semaphore(const int32_t id, const int32_t value, uint32_t* out_wait)
 {
-    if (!semaphores || !semaphore_ok(id, semaphore_count))
+    if (!semaphore_ok(*this, id))
         return 0;
-    semaphores[id].reservation = value;
-    const auto wait = static_cast<uint32_t>(semaphores[id].wait);
+    reserve_semaphore(id, value);
+    const auto wait = static_cast<uint32_t>(semaphores()[id].wait);
     if (out_wait)
         *out_wait = wait;
     return wait;
@@ -38,7 +41,7 @@ uint32_t game_ctrl_e::set_semaphore(const int32_t id, const int32_t value, uint3
 
 int32_t game_ctrl_e::get_semaphore_light(const int32_t id)
 {
-    if (!semaphores || !semaphore_ok(id, semaphore_count))
+    if (!semaphore_ok(*this, id))
         return 0;
-    return semaphores[id].light;
+    return semaphores()[id].light;
 }

@@ -647,23 +647,20 @@ int32_t route_navigation_t::set_up_semaphore(const map_edge_t& edge, const int32
                                              const bool stop, const int32_t group, const int32_t lane,
                                              const bool three_arms)
 {
-    if (edge.semaphore < 0 || !map_.semaphores || id < 0 || id >= map_.semaphore_count) {
+    if (edge.semaphore < 0 || !map_.semaphore_built(id)) {
         api::error("Wrong semaphore index");
         return -1;
     }
-    map_semaphore_t& record = map_.semaphores[id];
-    if (record.reservation != map_semaphore_unused)
+    if (map_.semaphores()[static_cast<size_t>(id)].reservation != map_semaphore_unused)
         return id;
-    record.wait = stop ? static_cast<int32_t>(api::sys_rand() * 5.0f + 10.0f) : 0;
-    record.position = position;
-    record.reservation = map_semaphore_free;
+    map_.set_up_semaphore(id, position, stop ? static_cast<int32_t>(api::sys_rand() * 5.0f + 10.0f) : 0);
     if (group >= 0 && edge.kind == map_edge_cross && edge.sides[0].strip_width != 0) {
         uint8_t opens = 0;
         if (group <= 1)
             opens = lane == 0 ? (group == 0 && three_arms ? 0x20 : 0x80) : 0x20;
         else
             opens = lane == 0 ? 0x08 : 0x02;
-        record.light = lights_.mask() == opens ? map_light_open : map_light_closed;
+        map_.set_semaphore_light(id, lights_.mask() == opens ? map_light_open : map_light_closed);
     }
     return id;
 }

@@ -75,21 +75,21 @@ void traffic_light_cycle_t::step(const double dt)
 void traffic_light_cycle_t::apply_mask(const uint8_t mask)
 {
     for (const cross_lights_t& lights : crossings_) {
-        if (lights.disabled || !ctrl_.edges.valid(lights.edge) || !ctrl_.semaphores)
+        if (lights.disabled || !ctrl_.edges.valid(lights.edge) || ctrl_.semaphores().empty())
             continue;
         map_edge_t& edge = ctrl_.edges[lights.edge];
         for (const int32_t id : lights.ids) {
-            if (id >= 0 && id < ctrl_.semaphore_count)
-                ctrl_.semaphores[id].light = map_light_closed;
+            if (ctrl_.semaphore_built(id))
+                ctrl_.set_semaphore_light(id, map_light_closed);
         }
         const prefab_t* const prefab = ctrl_.get_prefab_def(edge, nullptr);
         const int32_t curves = prefab ? static_cast<int32_t>(prefab->curves.size()) : 0;
         bool held = false;
         for (int32_t i = 0; i < curves + exit_semaphores && edge.semaphore >= 0; ++i) {
             const int64_t id = static_cast<int64_t>(edge.semaphore) + i;
-            if (id >= ctrl_.semaphore_count)
+            if (id >= static_cast<int64_t>(ctrl_.semaphores().size()))
                 break;
-            const int32_t reservation = ctrl_.semaphores[id].reservation;
+            const int32_t reservation = ctrl_.semaphores()[static_cast<size_t>(id)].reservation;
             held = held || (reservation != map_semaphore_free && reservation != map_semaphore_unused);
         }
         if (held)
@@ -97,8 +97,8 @@ void traffic_light_cycle_t::apply_mask(const uint8_t mask)
         const bool three_arms = prefab && prefab->nodes.size() == 3;
         auto open = [&](const int slot) {
             const int32_t id = lights.ids[slot];
-            if (id >= 0 && id < ctrl_.semaphore_count)
-                ctrl_.semaphores[id].light = map_light_open;
+            if (ctrl_.semaphore_built(id))
+                ctrl_.set_semaphore_light(id, map_light_open);
         };
         switch (mask) {
         case 0x80:

@@ -1,5 +1,7 @@
 #include "road/network/road_network.h"
 
+#include "engine/check.h"
+
 namespace {
 
 // Index of the first node of `nodes` closer than the merge distance to `position`, or -1.
@@ -46,10 +48,48 @@ int32_t road_network_t::add_stamp_group() { return stamps.append(map_stamp_step,
 
 void road_network_t::free_semaphores()
 {
-    if (semaphores)
-        api::mem_sys_free(semaphores);
-    semaphores = nullptr;
+    if (semaphores_)
+        api::mem_sys_free(semaphores_);
+    semaphores_ = nullptr;
+    semaphores_built_ = 0;
     semaphore_count = 0;
+}
+
+bool road_network_t::build_semaphores()
+{
+    const int32_t count = semaphore_count;
+    free_semaphores();
+    if (count <= 0)
+        return true;
+    semaphores_ =
+        static_cast<map_semaphore_t*>(api::mem_sys_alloc(sizeof(map_semaphore_t) * static_cast<size_t>(count)));
+    if (!semaphores_)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        semaphores_[i] = map_semaphore_t{map_semaphore_unused, map_light_open, 0, vec3_t{}};
+    semaphore_count = semaphores_built_ = count;
+    return true;
+}
+
+void road_network_t::set_up_semaphore(const int32_t id, const vec3_t& position, const int32_t wait)
+{
+    kv_assert(semaphore_built(id));
+    map_semaphore_t& semaphore = semaphores_[id];
+    semaphore.wait = wait;
+    semaphore.position = position;
+    semaphore.reservation = map_semaphore_free;
+}
+
+void road_network_t::reserve_semaphore(const int32_t id, const int32_t reservation)
+{
+    kv_assert(semaphore_built(id));
+    semaphores_[id].reservation = reservation;
+}
+
+void road_network_t::set_semaphore_light(const int32_t id, const int32_t light)
+{
+    kv_assert(semaphore_built(id));
+    semaphores_[id].light = light;
 }
 
 void road_network_t::clear_records()

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "engine/vec.h"
 #include "road/network/map_array.h"
@@ -52,6 +53,22 @@ public:
     void free_records();
     // Frees the semaphores and sets their count to 0.
     void free_semaphores();
+    // Makes `semaphore_count` semaphores, each never used (reservation -1000) with its light open; false
+    // when memory runs out, with no semaphores and the count 0.
+    bool build_semaphores();
+    // The semaphores built, read-only: they change only through the operations below.
+    std::span<const map_semaphore_t> semaphores() const
+    {
+        return {semaphores_, static_cast<size_t>(semaphores_built_)};
+    }
+    // Whether `id` names a built semaphore.
+    bool semaphore_built(int32_t id) const { return id >= 0 && id < semaphores_built_; }
+    // A semaphore's first use: it stands at `position`, holds a stopping car `wait` seconds and is free.
+    void set_up_semaphore(int32_t id, const vec3_t& position, int32_t wait);
+    // A vehicle takes (its value) or frees (map_semaphore_free) semaphore `id`.
+    void reserve_semaphore(int32_t id, int32_t reservation);
+    // The light cycle opens or closes semaphore `id` (map_light_open, map_light_closed).
+    void set_semaphore_light(int32_t id, int32_t light);
 
     map_array_t<map_node_t, true> nodes;
     map_array_t<map_aux_node_t, true> aux_nodes;
@@ -64,7 +81,10 @@ public:
     map_array_t<map_miscitem_t> miscitems;
     // Semaphores of the map's lit crossings; never below 0. The game controller builds the array.
     int32_t semaphore_count = 0;
-    map_semaphore_t* semaphores = nullptr;
     // Where a game on this map starts.
     vec3_t start_position{};
+
+private:
+    map_semaphore_t* semaphores_ = nullptr;
+    int32_t semaphores_built_ = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "../support/sample_game.h"
 #include "../frame/frame_fixture.h"
+#include "environment_weather_access.h"
 #include "engine/command_line.h"
 #include "engine/gfx_record.h"
 #include "engine/random.h"
@@ -140,7 +141,7 @@ TEST_F(environment_test, a_sun_straight_along_z_gets_no_place_and_clouds_darken_
     write_data_file("defs/flat.def", "sun_data { dir12 = 0,0,1; diff12 = 76.5,255,0; amb12 = 0,0,0; }\n");
     std::snprintf(environment_.def_name, sizeof environment_.def_name, "/defs/flat.def");
     ASSERT_TRUE(environment_.load_sun_data());
-    environment_.weather().cloudiness = 1.0f;
+    environment_weather_access::weather(environment_).cloudiness = 1.0f;
     environment_.update_light(12.0f * 3600.0f);
     EXPECT_FALSE(environment_.sun_placed());
     EXPECT_EQ(environment_.light().diffuse[0], 0.0f) << "0.3 less 0.45 stops at 0";
@@ -275,10 +276,10 @@ int32_t round_trip(environment_e& from, environment_e& to, int32_t version, int3
 TEST_F(environment_test, the_save_section_round_trips_and_older_saves_keep_the_sky)
 {
     environment_e saved;
-    saved.weather().cloudiness = 0.75f;
-    saved.weather().rain_on = 1;
-    saved.weather().rain_level = 0.4f;
-    saved.weather().snow_fade_level = 0.25f;
+    environment_weather_access::weather(saved).cloudiness = 0.75f;
+    environment_weather_access::weather(saved).rain_on = 1;
+    environment_weather_access::weather(saved).rain_level = 0.4f;
+    environment_weather_access::weather(saved).snow_fade_level = 0.25f;
     environment_e restored;
     int32_t written = 0;
     EXPECT_EQ(round_trip(saved, restored, 14, &written), 63);
@@ -296,7 +297,7 @@ TEST_F(environment_test, the_save_section_round_trips_and_older_saves_keep_the_s
 TEST_F(environment_test, the_save_section_keeps_every_field_at_its_byte)
 {
     environment_e saved;
-    weather_t& w = saved.weather();
+    weather_t& w = environment_weather_access::weather(saved);
     const float reals[9] = {0.75f, -0.03f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f};
     w.cloudiness = reals[0];
     w.cloud_drift = reals[1];
@@ -335,7 +336,7 @@ TEST_F(environment_test, the_save_section_keeps_every_field_at_its_byte)
 TEST_F(environment_test, a_loaded_weather_goes_on_as_saved_until_its_next_roll)
 {
     environment_e saved;
-    weather_t& before = saved.weather();
+    weather_t& before = environment_weather_access::weather(saved);
     before.rain_on = 1;
     before.rain_level = 0.6f;
     before.cloud_drift = 0.05f;
@@ -344,7 +345,7 @@ TEST_F(environment_test, a_loaded_weather_goes_on_as_saved_until_its_next_roll)
     int32_t written = 0;
     ASSERT_EQ(round_trip(saved, restored, 14, &written), 63);
     restored.after_load();
-    weather_t& weather = restored.weather();
+    weather_t& weather = environment_weather_access::weather(restored);
     recording_sink_t sink;
     // A minute of frames: the saved shower and drift go on, where a roll would have ended the rain.
     for (int frame = 0; frame < 3000; ++frame)
@@ -371,7 +372,7 @@ TEST_F(environment_test, every_saved_weather_number_set_outside_its_range_is_wri
 {
     environment_e saved;
     weather_ranges_t walk;
-    describe_weather_limits(walk, saved.weather());
+    describe_weather_limits(walk, environment_weather_access::weather(saved));
     ASSERT_EQ(walk.ranges.size(), 9u);
     constexpr float infinity = std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < walk.ranges.size(); ++i) {
@@ -393,7 +394,7 @@ TEST_F(environment_test, every_saved_weather_number_set_outside_its_range_is_wri
                 EXPECT_TRUE(written_value >= -1.0f && written_value <= 1.0f) << "set to " << bad << ", at " << at;
             }
             weather_ranges_t read;
-            describe_weather_limits(read, restored.weather());
+            describe_weather_limits(read, environment_weather_access::weather(restored));
             EXPECT_GE(*read.ranges[i].value, range.low) << "set to " << bad;
             EXPECT_LE(*read.ranges[i].value, range.high) << "set to " << bad;
         }
@@ -408,7 +409,7 @@ TEST_F(environment_test, a_section_with_another_magic_or_bad_values_changes_noth
     api::vfs_write(out, bytes, sizeof bytes);
     api::vfs_close(out);
     environment_e e;
-    e.weather().cloudiness = 0.3f;
+    environment_weather_access::weather(e).cloudiness = 0.3f;
     int in = api::vfs_open("/bad.bin", 0, 0);
     EXPECT_EQ(e.load(in, 14), -1);
     api::vfs_close(in);
@@ -416,7 +417,7 @@ TEST_F(environment_test, a_section_with_another_magic_or_bad_values_changes_noth
 
     // A sky beyond the skies held and a cloud cover that is not a number are not taken as they stand.
     environment_e saved;
-    saved.weather().cloudiness = std::numeric_limits<float>::quiet_NaN();
+    environment_weather_access::weather(saved).cloudiness = std::numeric_limits<float>::quiet_NaN();
     int32_t written = 0;
     const int file = api::vfs_open("/nan.bin", 0x301, 0x1b6);
     saved.save(file);

@@ -76,7 +76,7 @@ public:
     // and the end of the ticket scene.
     vec3_t police_position() const override { return get_position(); }
     vec3_t police_camera_point() const override { return to_world(truck_make_.roof_camera); }
-    void request_remove() override { remove_request = true; }
+    void request_remove() override { police_state_.remove_request = true; }
     // Leaves the world: the radar off, the bridge's police slot given back, the block destroyed.
     void remove();
     // Advances the siren angle by `seconds` and turns the beams of both siren lamps: beam i points
@@ -84,44 +84,50 @@ public:
     // even beams), so the beams sweep at two slightly different speeds.
     void turn_siren_lamps(float seconds);
 
-    // --- Fields ---
-    // The world's bridge: found at init unless given before.
-    game_bridge_t* bridge = nullptr;
-    // The player's truck, from the bridge at init.
-    entity_handle_t player;
-    bool pursuit_on = false;
-    // The truck drives straight at the player instead of along the history.
-    bool direct_chase = false;
-    int32_t history_index = 0;
-    // Seconds since the last history entry was reached.
-    float pursuit_timer = 0.0f;
-    snd_sound_t* siren_sound = nullptr;
-    // The cabin model's parts that carry the siren beams, and the beams' sweep in degrees (0..360).
-    int32_t siren_parts[2] = {6, 7};
-    float siren_angle = 0.0f;
-    int32_t offence_code = 0;
-    // Squared distance to the player when the post was placed or the pursuit began.
-    float give_up_distance = 0.0f;
-    bool standing = false;
-    bool must_see = false;
-    bool pursuit_pending = false;
-    bool distance_growing = false;
-    float last_distance = 0.0f;
-    // The traffic car of the offence, -1 for none; handed to the ticket with the code.
-    int32_t offence_car = -1;
-    bool removed = false;
-    bool remove_request = false;
-    // The player was caught: the truck stands where it caught them until the ticket scene removes it,
-    // as the player's truck stands, instead of sliding on into their rig.
-    bool caught = false;
-    // Built in the first frame: a block's entities join the world's physics after their init phases.
-    bool built = false;
-    // The place given before the truck was built, applied once it is.
-    bool pose_pending = false;
-    vec3_t pending_position;
-    quat_t pending_rotation;
+    // What the truck is doing: written only by its own steps, read by others through police_state().
+    struct police_state_t {
+        // The world's bridge: found at init unless given before.
+        game_bridge_t* bridge = nullptr;
+        // The player's truck, from the bridge at init.
+        entity_handle_t player;
+        bool pursuit_on = false;
+        // The truck drives straight at the player instead of along the history.
+        bool direct_chase = false;
+        int32_t history_index = 0;
+        // Seconds since the last history entry was reached.
+        float pursuit_timer = 0.0f;
+        snd_sound_t* siren_sound = nullptr;
+        // The cabin model's parts that carry the siren beams, and the beams' sweep in degrees (0..360).
+        int32_t siren_parts[2] = {6, 7};
+        float siren_angle = 0.0f;
+        int32_t offence_code = 0;
+        // Squared distance to the player when the post was placed or the pursuit began.
+        float give_up_distance = 0.0f;
+        bool standing = false;
+        bool must_see = false;
+        bool pursuit_pending = false;
+        bool distance_growing = false;
+        float last_distance = 0.0f;
+        // The traffic car of the offence, -1 for none; handed to the ticket with the code.
+        int32_t offence_car = -1;
+        bool removed = false;
+        bool remove_request = false;
+        // The player was caught: the truck stands where it caught them until the ticket scene removes it,
+        // as the player's truck stands, instead of sliding on into their rig.
+        bool caught = false;
+        // Built in the first frame: a block's entities join the world's physics after their init phases.
+        bool built = false;
+        // The place given before the truck was built, applied once it is.
+        bool pose_pending = false;
+        vec3_t pending_position;
+        quat_t pending_rotation;
+    };
+    const police_state_t& police_state() const { return police_state_; }
 
 private:
+    friend struct police_state_access;
+    police_state_t police_state_;
+
     // Puts the truck at a place now, or after its build.
     void place(const vec3_t& position, const quat_t& rotation);
     // Where the truck is, or is to be put once it is built.

@@ -20,17 +20,11 @@ public:
     bool valid(int32_t car) const { return car >= 0 && car < capacity(); }
 
     // Read in every step of every car: inline.
-    traffic_car_t& car(int32_t car)
-    {
-        kv_assert(valid(car));
-        return cars_[static_cast<size_t>(car)];
-    }
     const traffic_car_t& car(int32_t car) const
     {
         kv_assert(valid(car));
         return cars_[static_cast<size_t>(car)];
     }
-    std::vector<traffic_car_t>& cars() { return cars_; }
     const std::vector<traffic_car_t>& cars() const { return cars_; }
 
     // The slot whose route cursor is `cursor`, -1 when none.
@@ -66,6 +60,24 @@ public:
     void clear_knocked() { knocked_.clear(); }
 
 private:
+    // Only the traffic and its parts drive, spawn, draw and save the cars; everyone else reads them.
+    friend class traffic_e;
+    friend class traffic_lanes_t;
+    friend class traffic_driving_t;
+    friend class traffic_drawing_t;
+    friend class traffic_ai_truck_t;
+    friend class traffic_motor_sounds_t;
+    friend class traffic_police_t;
+    friend class traffic_spawner_t;
+    friend struct traffic_cars_access;
+
+    traffic_car_t& car(int32_t car)
+    {
+        kv_assert(valid(car));
+        return cars_[static_cast<size_t>(car)];
+    }
+    std::vector<traffic_car_t>& cars() { return cars_; }
+
     std::vector<traffic_car_t> cars_;
     std::vector<int32_t> free_;
     std::vector<int32_t> spawned_;

@@ -98,9 +98,9 @@ TEST_F(game_ctrl_test, init_loads_the_map_named_by_the_bridge_and_reports_its_co
     }
     EXPECT_EQ(ctrl.edges.count, 2);
     EXPECT_FALSE(engine_log_matching("Game map /maps/sample.mbd: 2 edges, 2 nodes, ").empty());
-    ASSERT_NE(ctrl.semaphores, nullptr);
-    EXPECT_EQ(ctrl.semaphores[0].reservation, map_semaphore_unused);
-    EXPECT_EQ(ctrl.semaphores[0].light, map_light_open);
+    ASSERT_FALSE(ctrl.semaphores().empty());
+    EXPECT_EQ(ctrl.semaphores()[0].reservation, map_semaphore_unused);
+    EXPECT_EQ(ctrl.semaphores()[0].light, map_light_open);
 
     // A second controller in the same world is refused by the bridge and goes on running.
     game_ctrl_e second;
@@ -186,9 +186,7 @@ protected:
         edge.sides[0].strip_width = 1;
         edge.semaphore = 0;
         ctrl.semaphore_count = arms + 16;
-        ctrl.semaphores = static_cast<map_semaphore_t*>(api::mem_sys_alloc(sizeof(map_semaphore_t) * 20));
-        for (int i = 0; i < ctrl.semaphore_count; ++i)
-            ctrl.semaphores[i] = {map_semaphore_unused, map_light_open, 0, {}};
+        ASSERT_TRUE(ctrl.build_semaphores());
     }
     // The lights of the four entry semaphores.
     std::vector<int32_t> lights()

@@ -51,9 +51,7 @@ protected:
         linked_edge(ctrl, map_edge_road, {e, b, -1, -1});
         ctrl.edges[1].semaphore = 0;
         ctrl.semaphore_count = 2 + 16;
-        ctrl.semaphores = static_cast<map_semaphore_t*>(api::mem_sys_alloc(sizeof(map_semaphore_t) * 18));
-        for (int i = 0; i < 18; ++i)
-            ctrl.semaphores[i] = {map_semaphore_unused, map_light_open, 0, {}};
+        ASSERT_TRUE(ctrl.build_semaphores());
     }
 
     int32_t node(const vec3_t& position) { return facing_node(ctrl, position, {1, 0, 0}); }
@@ -122,9 +120,9 @@ TEST_F(navigation_test, the_semaphore_ahead_is_the_crossing_entry_and_a_ring_roa
 {
     ASSERT_TRUE(ctrl.navigation().enter_edge(cursor, 0, true, 0.0f, 1.0f, 0.0f, 0.0f));
     EXPECT_EQ(ctrl.navigation().get_prefab_curve(cursor), 0);
-    EXPECT_EQ(ctrl.semaphores[0].reservation, map_semaphore_free);
-    EXPECT_EQ(ctrl.semaphores[0].wait, 0);
-    EXPECT_NEAR(ctrl.semaphores[0].position.x, -1000.0f, 1e-3f);
+    EXPECT_EQ(ctrl.semaphores()[0].reservation, map_semaphore_free);
+    EXPECT_EQ(ctrl.semaphores()[0].wait, 0);
+    EXPECT_NEAR(ctrl.semaphores()[0].position.x, -1000.0f, 1e-3f);
 
     // Three roads in a ring, no junction anywhere: the walk gives up after the map's edges.
     game_ctrl_e ring;
@@ -156,13 +154,13 @@ TEST_F(navigation_test, a_stop_curve_gives_its_next_curve_a_wait_of_ten_to_fifte
     cursor.edge = 1;
     cursor.prefab_curve = 1;
     EXPECT_EQ(ctrl.navigation().get_prefab_curve(cursor), 0);
-    EXPECT_GE(ctrl.semaphores[0].wait, 10);
-    EXPECT_LE(ctrl.semaphores[0].wait, 15);
+    EXPECT_GE(ctrl.semaphores()[0].wait, 10);
+    EXPECT_LE(ctrl.semaphores()[0].wait, 15);
     // A plain curve leaving the crossing guards its exit semaphore: curve count + arm 0 x 4 + lane 0.
     ctrl.edges[2].kind = map_edge_road;
     cursor.prefab_curve = 0;
     EXPECT_EQ(ctrl.navigation().get_prefab_curve(cursor), 2);
-    EXPECT_EQ(ctrl.semaphores[2].wait, 0);
+    EXPECT_EQ(ctrl.semaphores()[2].wait, 0);
     cursor.prefab_curve = -1;
     EXPECT_EQ(ctrl.navigation().get_prefab_curve(cursor), -1);
     EXPECT_FALSE(engine_log_matching("Wrong curve idx -1").empty());

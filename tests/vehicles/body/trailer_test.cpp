@@ -24,6 +24,7 @@
 #include "../truck_state_access.h"
 #include "../body_links_access.h"
 #include "../trailer_job_access.h"
+#include "../traffic_cars_access.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ TEST_F(trailer_test, a_trailer_towed_or_let_go_puts_nothing_in_the_path_of_the_t
                                               vec3_t(0.0f, 0.0f, trailer->body_make().length_figure));
         const vec3_t forward = trailer->vector_to_world({0.0f, 0.0f, -1.0f});
         const int32_t car = traffic->slots().take();
-        traffic_car_t& coming = traffic->slots().car(car);
+        traffic_car_t& coming = traffic_cars_access::car(*traffic, car);
         coming.route.position = rear - forward * 500.0f;
         coming.route.tangent = forward;
         coming.state = 1;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "../../frame/frame_fixture.h"
+#include "../police_state_access.h"
 #include "../vehicle_fixture.h"
+#include "../traffic_cars_access.h"
 #include "traffic_in_bridge.h"
 #include "common/bridge_parts.h"
 #include "common/engine_api.h"
@@ -71,10 +73,10 @@ protected:
         make_traffic_in_bridge();
         police = std::make_unique<car_police_e>();
         bridge->register_police(police->handle());
-        police->bridge = bridge.get();
-        police->player = player->handle();
+        police_state_access::state(*police).bridge = bridge.get();
+        police_state_access::state(*police).player = player->handle();
         police->create_body(0);
-        police->built = true;
+        police_state_access::state(*police).built = true;
         for (int i = 0; i < police_player_t::history_entries; ++i)
             player->history[static_cast<size_t>(i)] = {1000.0f * static_cast<float>(i), 0.0f, 0.0f};
     }
@@ -93,21 +95,21 @@ TEST_F(police_truck_test, a_pursuit_chases_the_player_within_3536_and_stops_it_w
     traffic->police().offences().set_pending(150);
     player->at = {0.0f, 0.0f, 20000.0f};
     police->begin_pursuit(150, 3, false, 9);
-    EXPECT_FLOAT_EQ(police->give_up_distance, 4e8f);
+    EXPECT_FLOAT_EQ(police->police_state().give_up_distance, 4e8f);
     EXPECT_EQ(player->pages, std::vector<std::string>{"@@ui_begin_pursuit@@"});
 
     // Distances from the police truck at the origin: still following, chasing, caught.
     player->at = {0.0f, 0.0f, 4000.0f};
     police->pursue();
-    EXPECT_TRUE(police->pursuit_on);
-    EXPECT_FALSE(police->direct_chase) << "4000 is beyond the chase distance";
+    EXPECT_TRUE(police->police_state().pursuit_on);
+    EXPECT_FALSE(police->police_state().direct_chase) << "4000 is beyond the chase distance";
     player->at = {0.0f, 0.0f, 3000.0f};
     police->pursue();
-    EXPECT_TRUE(police->direct_chase) << "within about 3536 the player is chased directly";
+    EXPECT_TRUE(police->police_state().direct_chase) << "within about 3536 the player is chased directly";
     EXPECT_TRUE(player->tickets.empty());
     player->at = {0.0f, 0.0f, 2400.0f};
     police->pursue();
-    EXPECT_FALSE(police->pursuit_on);
+    EXPECT_FALSE(police->police_state().pursuit_on);
     EXPECT_EQ(player->tickets, (std::vector<std::pair<int32_t, int32_t>>{{150, 9}}));
     EXPECT_FLOAT_EQ(police->body_state().controls.brake, 2.0f);
     EXPECT_EQ(traffic->police().offences().pending(), -1) << "the traffic's offence is settled";
@@ -121,10 +123,10 @@ TEST_F(police_truck_test, a_player_beyond_five_times_the_starting_distance_escap
     police->begin_pursuit(120, 3, false, -1);
     player->at = {0.0f, 0.0f, 44000.0f};  // 1.936e9, below 5 x 4e8
     police->pursue();
-    EXPECT_FALSE(police->removed);
+    EXPECT_FALSE(police->police_state().removed);
     player->at = {0.0f, 0.0f, 45000.0f};  // 2.025e9
     police->pursue();
-    EXPECT_TRUE(police->removed);
+    EXPECT_TRUE(police->police_state().removed);
     EXPECT_EQ(player->pages.back(), "@@ui_cancel_pursuit@@");
     EXPECT_EQ(traffic->police().offences().pending(), -1);
     EXPECT_FALSE(bridge->has_police()) << "the police slot is given back";
@@ -136,13 +138,13 @@ TEST_F(police_truck_test, a_pursuit_lagging_10_s_behind_a_far_player_jumps_onto_
 {
     player->at = {0.0f, 0.0f, 20000.0f};
     police->begin_pursuit(150, 5, false, -1);
-    police->pursuit_timer = 10.5f;
+    police_state_access::state(*police).pursuit_timer = 10.5f;
     police->pursue();
     EXPECT_EQ(police->get_position(), player->history[5]) << "the player is more than 10000 away";
 
     player->at = {0.0f, 0.0f, 9000.0f};
     police->set_transform({}, quat_t());
-    police->pursuit_timer = 10.5f;
+    police_state_access::state(*police).pursuit_timer = 10.5f;
     police->pursue();
     EXPECT_EQ(police->get_position(), vec3_t()) << "within 10000 the pursuit drives on";
 }
@@ -154,10 +156,10 @@ TEST_F(police_truck_test, a_lagging_pursuit_never_jumps_into_the_players_rig)
     player->at = {5000.0f, 0.0f, 1000.0f};
     police->set_transform({5000.0f, 0.0f, 16000.0f}, quat_t());
     police->begin_pursuit(150, 5, false, -1);
-    police->pursuit_timer = 10.5f;
+    police_state_access::state(*police).pursuit_timer = 10.5f;
     police->pursue();
     EXPECT_EQ(police->get_position(), player->history[14]) << "the entry farthest from the player";
-    EXPECT_EQ(police->history_index, 14);
+    EXPECT_EQ(police->police_state().history_index, 14);
     EXPECT_TRUE(player->tickets.empty());
 
     // The whole history where the player stands: fined at once, no truck put down in the rig.
@@ -165,10 +167,10 @@ TEST_F(police_truck_test, a_lagging_pursuit_never_jumps_into_the_players_rig)
         entry = player->at;
     traffic->police().offences().set_pending(150);
     police->set_transform({5000.0f, 0.0f, 16000.0f}, quat_t());
-    police->pursuit_timer = 10.5f;
+    police_state_access::state(*police).pursuit_timer = 10.5f;
     police->pursue();
     EXPECT_EQ(player->tickets, (std::vector<std::pair<int32_t, int32_t>>{{150, -1}}));
-    EXPECT_TRUE(police->removed);
+    EXPECT_TRUE(police->police_state().removed);
     EXPECT_EQ(traffic->police().offences().pending(), -1);
 }
 
@@ -178,8 +180,8 @@ TEST_F(police_truck_test, a_pursuit_sent_by_the_traffic_starts_on_the_history_th
     player->at = {0.0f, 0.0f, 30000.0f};
     police->begin_pursuit(180, -1, false, 1000);
     EXPECT_EQ(police->get_position(), player->history[1]) << "(13 + 3) mod 15";
-    EXPECT_EQ(police->history_index, 2);
-    EXPECT_TRUE(police->pursuit_on);
+    EXPECT_EQ(police->police_state().history_index, 2);
+    EXPECT_TRUE(police->police_state().pursuit_on);
 }
 
 TEST_F(police_truck_test, a_pursuit_sent_by_the_traffic_never_starts_inside_the_players_rig)
@@ -190,8 +192,8 @@ TEST_F(police_truck_test, a_pursuit_sent_by_the_traffic_never_starts_inside_the_
     player->at = {1000.0f, 0.0f, 2000.0f};
     police->begin_pursuit(150, -1, false, -1);
     EXPECT_EQ(police->get_position(), player->history[14]) << "the entry farthest from the player";
-    EXPECT_EQ(police->history_index, 0);
-    EXPECT_TRUE(police->pursuit_on);
+    EXPECT_EQ(police->police_state().history_index, 0);
+    EXPECT_TRUE(police->police_state().pursuit_on);
     EXPECT_TRUE(player->tickets.empty());
 }
 
@@ -204,7 +206,7 @@ TEST_F(police_truck_test, a_player_who_has_not_left_where_the_history_was_taken_
     traffic->police().offences().set_pending(150);
     police->begin_pursuit(150, -1, false, 7);
     EXPECT_EQ(player->tickets, (std::vector<std::pair<int32_t, int32_t>>{{150, 7}}));
-    EXPECT_TRUE(police->removed) << "no police truck is put down inside the rig";
+    EXPECT_TRUE(police->police_state().removed) << "no police truck is put down inside the rig";
     EXPECT_FALSE(bridge->has_police());
     EXPECT_EQ(traffic->police().offences().pending(), -1);
     EXPECT_EQ(player->police_ends, 1);
@@ -217,25 +219,25 @@ TEST_F(police_truck_test, a_post_sees_a_speeder_and_begins_the_pursuit_once_the_
     EXPECT_EQ(police->contact_owner.tag, contact_kind_police);
     player->at = {0.0f, 0.0f, 9000.0f};
     police->handler();
-    EXPECT_FALSE(police->pursuit_pending);
+    EXPECT_FALSE(police->police_state().pursuit_pending);
     player->mph = 66.0f;
     player->at = {0.0f, 0.0f, 8900.0f};
     police->handler();
-    EXPECT_TRUE(police->pursuit_pending) << "66 mph within 10000";
+    EXPECT_TRUE(police->police_state().pursuit_pending) << "66 mph within 10000";
     EXPECT_NEAR(player->radar, 0.4f, 1e-6f) << "the radar at its shortest interval";
     player->at = {0.0f, 0.0f, 2000.0f};
     police->handler();
     police->handler();
-    EXPECT_FALSE(police->pursuit_on) << "the player comes closer";
+    EXPECT_FALSE(police->police_state().pursuit_on) << "the player comes closer";
     player->at = {0.0f, 0.0f, 2400.0f};
     police->handler();
     police->handler();
-    EXPECT_FALSE(police->pursuit_on) << "moving away, but within 2500";
+    EXPECT_FALSE(police->police_state().pursuit_on) << "moving away, but within 2500";
     player->at = {0.0f, 0.0f, 2600.0f};
     police->handler();
     police->handler();
-    EXPECT_TRUE(police->pursuit_on);
-    EXPECT_FALSE(police->standing);
+    EXPECT_TRUE(police->police_state().pursuit_on);
+    EXPECT_FALSE(police->police_state().standing);
 }
 
 TEST_F(police_truck_test, a_post_that_must_see_ignores_an_offence_behind_it_and_leaves_when_the_player_is_far)
@@ -243,14 +245,14 @@ TEST_F(police_truck_test, a_post_that_must_see_ignores_an_offence_behind_it_and_
     player->at = {0.0f, 0.0f, 5000.0f};  // behind: the truck faces -z
     police->set_pose({}, quat_t(), true);
     police->note_offence(130, -1);
-    EXPECT_FALSE(police->pursuit_pending);
+    EXPECT_FALSE(police->police_state().pursuit_pending);
     player->at = {0.0f, 0.0f, -5000.0f};
     police->note_offence(130, -1);
-    EXPECT_TRUE(police->pursuit_pending);
+    EXPECT_TRUE(police->police_state().pursuit_pending);
 
     player->at = {0.0f, 0.0f, 5300.0f};  // 2.809e7, beyond 1.1 x 2.5e7
     police->handler();
-    EXPECT_TRUE(police->removed);
+    EXPECT_TRUE(police->police_state().removed);
     police->handler();
     EXPECT_FALSE(bridge->has_police());
 }
@@ -270,7 +272,7 @@ TEST_F(police_truck_test, an_offence_a_post_does_not_pursue_stays_pending_until_
     };
     traffic->slots().open(traffic_e::car_capacity);
     const int32_t police_car = traffic->slots().take();
-    traffic->slots().car(police_car).model = 0;
+    traffic_cars_access::car(*traffic, police_car).model = 0;
     player->at = {0.0f, 0.0f, 5000.0f};
     police->set_pose({}, quat_t(), true);
     for (const case_t& c : cases) {
@@ -281,16 +283,17 @@ TEST_F(police_truck_test, an_offence_a_post_does_not_pursue_stays_pending_until_
         if (c.post_leaves) {
             player->at = c.player_at * 1.06f;
             police->handler();
-            ASSERT_TRUE(police->removed);
+            ASSERT_TRUE(police->police_state().removed);
         }
         traffic->report_offence(180, 1000);
         EXPECT_EQ(traffic->police().offences().pending(), 150) << "still pending, the later one not reported";
         EXPECT_EQ(player->police_ends, ends);
         EXPECT_TRUE(player->tickets.empty());
 
-        traffic->slots().car(police_car).siren_bits = 0;
+        traffic_cars_access::car(*traffic, police_car).siren_bits = 0;
         traffic->police().stop_player(police_car, 0.5f * traffic_police_t::ticket_distance);
-        EXPECT_EQ(traffic->slots().car(police_car).siren_bits & 1, 1) << "the police car did not stop the player";
+        EXPECT_EQ(traffic_cars_access::car(*traffic, police_car).siren_bits & 1, 1)
+            << "the police car did not stop the player";
         EXPECT_EQ(traffic->police().offences().pending(), -1);
     }
     EXPECT_TRUE(player->pages.empty()) << "no pursuit was begun";
@@ -302,12 +305,12 @@ TEST_F(police_truck_test, a_post_that_pursues_a_weigh_station_offence_gives_the_
     police->set_pose({}, quat_t(), false);
     player->at = {0.0f, 0.0f, -2000.0f};
     traffic->report_offence(180, 1500);
-    ASSERT_TRUE(police->pursuit_pending);
+    ASSERT_TRUE(police->police_state().pursuit_pending);
     police->handler();
     player->at = {0.0f, 0.0f, -2600.0f};
     police->handler();
     police->handler();
-    ASSERT_TRUE(police->pursuit_on);
+    ASSERT_TRUE(police->police_state().pursuit_on);
     EXPECT_EQ(player->pages, std::vector<std::string>{"@@ui_begin_pursuit@@"});
     player->at = {0.0f, 0.0f, -2400.0f};
     police->handler();
@@ -318,9 +321,9 @@ TEST_F(police_truck_test, a_post_that_pursues_a_weigh_station_offence_gives_the_
 TEST_F(police_truck_test, a_police_truck_that_is_not_in_the_bridge_says_so_and_leaves_the_slot_alone)
 {
     car_police_e second;
-    second.bridge = bridge.get();
+    police_state_access::state(second).bridge = bridge.get();
     second.remove();
-    EXPECT_TRUE(second.removed);
+    EXPECT_TRUE(second.police_state().removed);
     EXPECT_TRUE(engine_log_has("<game_bridge_t> police not registered"));
     EXPECT_EQ(bridge->police(), police->handle()) << "the registered police keeps its slot";
 }
@@ -337,12 +340,12 @@ TEST_F(police_sample_test, a_post_builds_the_police_make_in_its_first_frame_wher
     quat_t turn;
     turn.set({0.0f, 1.0f, 0.0f}, 90.0f);
     police->set_pose({2000.0f, 150.0f, 5000.0f}, turn, true);
-    EXPECT_FALSE(police->built);
+    EXPECT_FALSE(police->police_state().built);
     run(1);
-    ASSERT_TRUE(police->built);
+    ASSERT_TRUE(police->police_state().built);
     EXPECT_STREQ(police->truck_make().make_name, "police");
     EXPECT_GT(police->body_make().model_count, 2) << "the make's models were loaded";
-    EXPECT_NE(police->siren_sound, nullptr);
+    EXPECT_NE(police->police_state().siren_sound, nullptr);
     EXPECT_EQ(police->contact_owner.tag, contact_kind_police);
     EXPECT_NEAR(police->get_position().x, 2000.0f, 1.0f);
     EXPECT_NEAR(police->get_position().z, 5000.0f, 1.0f);
@@ -354,9 +357,9 @@ TEST_F(police_sample_test, a_pursuit_sent_before_the_build_sounds_its_siren_once
     car_police_e* const police = add(std::make_unique<car_police_e>());
     police->begin_pursuit(150, 2, false, -1);
     run(1);
-    ASSERT_NE(police->siren_sound, nullptr);
+    ASSERT_NE(police->police_state().siren_sound, nullptr);
     snd_state_t siren;
-    ASSERT_TRUE(snd_record_state(police->siren_sound, siren));
+    ASSERT_TRUE(snd_record_state(police->police_state().siren_sound, siren));
     EXPECT_TRUE(siren.playing);
 }
 
@@ -364,15 +367,15 @@ TEST_F(police_sample_test, the_siren_lamps_beams_sweep_at_two_speeds_and_the_ang
 {
     car_police_e* const police = add(std::make_unique<car_police_e>());
     run(1);
-    ASSERT_TRUE(police->built);
+    ASSERT_TRUE(police->police_state().built);
     ASSERT_GE(police->body_make().cabin_slot, 0);
     const psm_info_t* const info = api::psm_get_info(police->body_make().models[police->body_make().cabin_slot].model);
     ASSERT_NE(info, nullptr);
     // 1.25 s at a full turn a second: the angle wraps to 90 degrees.
     police->turn_siren_lamps(1.0f);
     police->turn_siren_lamps(0.25f);
-    EXPECT_NEAR(police->siren_angle, 90.0f, 1e-3f);
-    for (const int32_t part : police->siren_parts) {
+    EXPECT_NEAR(police->police_state().siren_angle, 90.0f, 1e-3f);
+    for (const int32_t part : police->police_state().siren_parts) {
         ASSERT_LT(part, info->part_count);
         const psm_part_t& mesh = info->parts[part];
         ASSERT_EQ(mesh.direction_count, 4) << "siren lamp part " << part;

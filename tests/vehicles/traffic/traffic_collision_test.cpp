@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "../traffic_cars_access.h"
 #include "common/game_settings.h"
 #include "physics/cd_geo_box.h"
 #include "physics/dynamic_object.h"
@@ -81,7 +82,7 @@ protected:
             traffic->slots().take_reserved();
         else
             car = traffic->slots().take();
-        traffic_car_t& c = traffic->slots().car(car);
+        traffic_car_t& c = traffic_cars_access::car(*traffic, car);
         c.model = 1;
         EXPECT_TRUE(ctrl->navigation().enter_edge(c.route, 0, true, 0.0f, 1.0f, x / side, 0.0f));
         traffic->lane_link(c.route, ctrl->edges[0].traffic_road, 1, 1);
@@ -151,7 +152,7 @@ int32_t traffic_collision_test::car_hit_from_behind(float& farthest_front)
     place_truck({22000.0f, 0.0f, -3000.0f});
     for (int i = 0; i < 100; ++i)
         frame({});
-    const traffic_car_t& c = traffic->slots().car(car);
+    const traffic_car_t& c = traffic_cars_access::car(*traffic, car);
     EXPECT_NE(car_body(car), nullptr);
     EXPECT_GT(c.route.position.x, 21200.0f) << "the car drove on";
     EXPECT_FALSE(c.has(traffic_car_t::status_knocked));
@@ -170,7 +171,7 @@ TEST_F(traffic_collision_test, a_truck_driven_into_a_car_that_moved_since_its_bo
 {
     float farthest_front = 0.0f;
     const int32_t car = car_hit_from_behind(farthest_front);
-    const traffic_car_t& c = traffic->slots().car(car);
+    const traffic_car_t& c = traffic_cars_access::car(*traffic, car);
     EXPECT_TRUE(c.has(traffic_car_t::status_knocked)) << "the truck met the car";
     EXPECT_LT(farthest_front, car_body(car)->current->position.x) << "the truck's front never reached the car's middle";
     EXPECT_EQ(traffic->police().offences().hits(), 1) << "the player drove into the car";
@@ -182,7 +183,7 @@ TEST_F(traffic_collision_test, a_knocked_car_is_pushed_by_the_truck_then_comes_t
 {
     float farthest_front = 0.0f;
     const int32_t car = car_hit_from_behind(farthest_front);
-    const traffic_car_t& c = traffic->slots().car(car);
+    const traffic_car_t& c = traffic_cars_access::car(*traffic, car);
     ASSERT_TRUE(c.has(traffic_car_t::status_knocked));
     const vec3_t knocked_at = car_body(car)->current->position;
     const vec3_t truck_at = truck_position();
@@ -213,7 +214,7 @@ TEST_F(traffic_collision_test, a_knocked_car_is_pushed_by_the_truck_then_comes_t
 TEST_F(traffic_collision_test, a_car_driven_into_a_standing_truck_leaves_neither_wedged)
 {
     const int32_t car = cruising_car(20000.0f);
-    const traffic_car_t& c = traffic->slots().car(car);
+    const traffic_car_t& c = traffic_cars_access::car(*traffic, car);
     place_truck({21500.0f, 0.0f, c.route.position.z});
     for (int i = 0; i < 150 && !c.has(traffic_car_t::status_knocked); ++i)
         frame({});
@@ -239,7 +240,7 @@ TEST_F(traffic_collision_test, the_ai_truck_met_head_on_stays_standing_on_the_ro
 {
     const int32_t car = cruising_car(20000.0f, 0.0f, true);
     ASSERT_EQ(car, 0);
-    const traffic_car_t& c = traffic->slots().car(car);
+    const traffic_car_t& c = traffic_cars_access::car(*traffic, car);
     place_truck({c.route.position.x + 1500.0f, 0.0f, c.route.position.z});
     frame({});
     ASSERT_NE(car_body(car), nullptr);
@@ -263,7 +264,7 @@ TEST_F(traffic_collision_test, the_ai_truck_met_head_on_stays_standing_on_the_ro
 TEST_F(traffic_collision_test, a_truck_driving_on_when_a_faster_car_runs_into_its_rear_hit_nothing)
 {
     const int32_t car = cruising_car(20000.0f);
-    const traffic_car_t& c = traffic->slots().car(car);
+    const traffic_car_t& c = traffic_cars_access::car(*traffic, car);
     place_truck({21500.0f, 0.0f, c.route.position.z});
     for (int i = 0; i < 400 && !c.has(traffic_car_t::status_knocked); ++i)
         frame({300.0f, 0.0f, 0.0f});

@@ -8,6 +8,7 @@
 #include "../../support/sample_files.h"
 #include "traffic_ring_fixture.h"
 #include "../vehicle_fixture.h"
+#include "../traffic_cars_access.h"
 #include "common/game_settings.h"
 #include "common/world_view.h"
 #include "engine/gfx_record.h"
@@ -79,14 +80,14 @@ protected:
     int32_t car_at(const vec3_t& position, uint8_t model = 0)
     {
         const int32_t car = traffic->slots().take();
-        traffic_car_t& c = traffic->slots().car(car);
+        traffic_car_t& c = traffic_cars_access::car(*traffic, car);
         c.model = model;
         c.route.position = position;
         c.route.speed = 1000.0f;
         c.reference_speed = 1000.0f;
         return car;
     }
-    traffic_car_t& car(int32_t index) { return traffic->slots().car(index); }
+    traffic_car_t& car(int32_t index) { return traffic_cars_access::car(*traffic, index); }
 
     // Draws one frame of the traffic; the model parts it drew and the sprites it queued.
     struct drawn_t {
@@ -469,17 +470,17 @@ TEST_F(traffic_ring_draw_test, over_a_minute_of_driving_and_drawing_channels_and
             const int32_t holder = traffic->drawing().motor_sounds().channel(channel).car;
             if (holder != -1) {
                 ++heard;
-                ASSERT_EQ(traffic->slots().car(holder).motor_channel, channel) << "step " << i;
+                ASSERT_EQ(traffic_cars_access::car(*traffic, holder).motor_channel, channel) << "step " << i;
             }
         }
     }
     gfx_record_set_all_visible(false);
     EXPECT_GT(heard, 0) << "cars passed near enough to be heard";
     EXPECT_TRUE(std::ranges::any_of(traffic->slots().spawned(), [&](int32_t car) {
-        return traffic->slots().car(car).route.edge == 1;
+        return traffic_cars_access::car(*traffic, car).route.edge == 1;
     })) << "some car is on the hidden road";
     for (const int32_t car : traffic->slots().spawned()) {
-        const traffic_car_t& c = traffic->slots().car(car);
+        const traffic_car_t& c = traffic_cars_access::car(*traffic, car);
         const int32_t expected = c.route.edge == 1              ? 0
                                  : c.viewer_distance > 1.225e9f ? c.draw_level
                                  : c.viewer_distance > 1e8f     ? 1

@@ -19,6 +19,7 @@
 #include "vehicles/links/traffic_player.h"
 #include "vehicles/links/vehicle_links.h"
 #include "../body_links_access.h"
+#include "../traffic_cars_access.h"
 #include "test_car_def.h"
 #include "traffic_in_bridge.h"
 
@@ -98,7 +99,7 @@ protected:
     int32_t car(uint8_t model = 1)
     {
         const int32_t slot = traffic->slots().take();
-        traffic->slots().car(slot).model = model;
+        traffic_cars_access::car(*traffic, slot).model = model;
         return slot;
     }
 
@@ -254,7 +255,7 @@ TEST_F(traffic_offence_test, hitting_the_economy_drivers_truck_costs_prestige_an
 {
     prestige_economy_e economy;
     bridge->register_economy(economy.handle());
-    traffic->slots().car(0).model = 3;
+    traffic_cars_access::car(*traffic, 0).model = 3;
     hit(0, -2);
     EXPECT_FLOAT_EQ(economy.prestige, 0.0f) << "another vehicle";
     hit(0, -20, {});
@@ -275,7 +276,7 @@ TEST_F(traffic_offence_test, hitting_the_police_car_of_the_traffic_gives_the_tic
     const int32_t police = car(0);
     hit(police);
     EXPECT_EQ(player->tickets, (std::vector<offence_player_e::ticket_t>{{120, -1}}));
-    EXPECT_EQ(traffic->slots().car(police).siren_bits & 1, 1);
+    EXPECT_EQ(traffic_cars_access::car(*traffic, police).siren_bits & 1, 1);
     EXPECT_EQ(traffic->police().offences().pending(), -1);
 }
 

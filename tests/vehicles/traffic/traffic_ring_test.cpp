@@ -5,6 +5,7 @@
 #include "engine_testing/engine_test.h"
 #include "road/segments/server/prefab.h"
 #include "../hash_mix.h"
+#include "../traffic_cars_access.h"
 #include "traffic_ring_fixture.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(traffic_ring_test, spawned_cars_stand_in_their_lane_lists_at_spawn_distan
     run(*traffic, 1.0f);
     ASSERT_FALSE(traffic->slots().spawned().empty());
     for (const int32_t car : traffic->slots().spawned()) {
-        const traffic_car_t& c = traffic->slots().car(car);
+        const traffic_car_t& c = traffic_cars_access::car(*traffic, car);
         const vec3_t d = c.route.position - player->viewer;
         const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
         EXPECT_GE(d2, 2.16e7f) << "car " << car;
@@ -52,7 +53,7 @@ TEST_F(traffic_ring_test, spawned_cars_stand_in_their_lane_lists_at_spawn_distan
         const traffic_road_t& road = traffic->lanes().roads()[static_cast<size_t>(c.road_slot)];
         int32_t walker = road.first_car[c.direction][static_cast<int>(c.route.lane)];
         while (walker != -1 && walker != car)
-            walker = traffic->slots().car(walker).follower;
+            walker = traffic_cars_access::car(*traffic, walker).follower;
         EXPECT_EQ(walker, car) << "car " << car << " is in its lane list";
         EXPECT_GT(c.route.speed, 0.0f);
     }
@@ -69,7 +70,7 @@ TEST_F(traffic_ring_test, a_car_that_drives_off_the_end_of_the_roads_is_taken_aw
     for (int i = 0; i < 6000; ++i) {
         traffic->step(i * 0.02, 0.02f);
         for (const int32_t car : traffic->slots().spawned())
-            ASSERT_NE(traffic->slots().car(car).route.edge, -1)
+            ASSERT_NE(traffic_cars_access::car(*traffic, car).route.edge, -1)
                 << "car " << car << " stands at the road's end, step " << i;
         reached_the_end = static_cast<int>(engine_log_matching("Removing car at the road's end").size());
     }
@@ -96,7 +97,7 @@ TEST_F(traffic_ring_test,
     for (int i = 0; i < 6000; ++i) {
         traffic->step(i * 0.02, 0.02f);
         for (const int32_t car : traffic->slots().spawned())
-            ASSERT_NE(traffic->slots().car(car).road_slot, -1)
+            ASSERT_NE(traffic_cars_access::car(*traffic, car).road_slot, -1)
                 << "car " << car << " stands in the crossing on no lane list, step " << i;
     }
     EXPECT_GT(engine_log_matching("Removing car with no lane through the junction").size(), 0u)
@@ -130,15 +131,16 @@ protected:
     {
         traffic_ring_test_t::SetUp();
         ctrl->semaphore_count = 1;
-        ctrl->semaphores = static_cast<map_semaphore_t*>(api::mem_sys_alloc(sizeof(map_semaphore_t)));
-        ctrl->semaphores[0] = {map_semaphore_free, map_light_closed, 0, stop_point};
+        ASSERT_TRUE(ctrl->build_semaphores());
+        ctrl->set_up_semaphore(0, stop_point, 0);
+        ctrl->set_semaphore_light(0, map_light_closed);
     }
 
     // A car of model 1 on edge 0, `before` centimetres before the stop point, in state `state`.
     int32_t car_before_light(float before, uint8_t state)
     {
         const int32_t car = traffic->slots().take();
-        traffic_car_t& c = traffic->slots().car(car);
+        traffic_car_t& c = traffic_cars_access::car(*traffic, car);
         c.model = 1;
         c.route.edge = 0;
         c.route.position = stop_point - vec3_t{before, 0.0f, 0.0f};
@@ -149,7 +151,7 @@ protected:
         c.route.speed = 800.0f;
         return car;
     }
-    const traffic_car_t& car(int32_t index) const { return traffic->slots().car(index); }
+    const traffic_car_t& car(int32_t index) const { return traffic_cars_access::car(*traffic, index); }
 
     const vec3_t stop_point{30000.0f, 0.0f, 0.0f};
 };
@@ -168,28 +170,28 @@ TEST_F(traffic_light_test, the_first_car_slows_with_the_distance_to_a_red_light_
     EXPECT_TRUE(car(second).has(traffic_car_t::status_queued));
     EXPECT_EQ(car(second).target_speed, 750.0f);
 
-    traffic->slots().car(first).route.position = stop_point - vec3_t{100.0f, 0.0f, 0.0f};
+    traffic_cars_access::car(*traffic, first).route.position = stop_point - vec3_t{100.0f, 0.0f, 0.0f};
     traffic->driving().car_step(first);
     EXPECT_EQ(car(first).target_speed, 0.0f) << "inside 173 cm the car stands";
 
-    ctrl->semaphores[0].light = map_light_open;
+    ctrl->set_semaphore_light(0, map_light_open);
     traffic->driving().car_step(first);
     EXPECT_EQ(car(first).held_semaphore, 0) << "a green light: the crossing is reserved";
-    EXPECT_EQ(ctrl->semaphores[0].reservation, first);
+    EXPECT_EQ(ctrl->semaphores()[0].reservation, first);
 }
 
 TEST_F(traffic_light_test, a_crossing_held_by_a_far_car_lets_the_next_creep_at_the_holders_pace_or_500)
 {
     traffic->frame().set_time_step(0.02f);
     const int32_t holder = car_before_light(-4000.0f, 1);
-    traffic->slots().car(holder).target_speed = 300.0f;
-    ctrl->semaphores[0].reservation = holder;
-    ctrl->semaphores[0].light = map_light_open;
-    traffic->lane_unlink(traffic->slots().car(holder).route);
+    traffic_cars_access::car(*traffic, holder).target_speed = 300.0f;
+    ctrl->reserve_semaphore(0, holder);
+    ctrl->set_semaphore_light(0, map_light_open);
+    traffic->lane_unlink(traffic_cars_access::car(*traffic, holder).route);
     const int32_t waiting = car_before_light(1000.0f, 3);
     traffic->driving().car_step(waiting);
     EXPECT_EQ(car(waiting).target_speed, 500.0f);
-    traffic->slots().car(holder).target_speed = 900.0f;
+    traffic_cars_access::car(*traffic, holder).target_speed = 900.0f;
     traffic->driving().car_step(waiting);
     EXPECT_EQ(car(waiting).target_speed, 900.0f);
 }
@@ -200,12 +202,12 @@ TEST_F(traffic_light_test, a_crossing_held_by_a_far_car_lets_the_next_creep_at_t
 TEST_F(traffic_light_test, a_queue_behind_the_standing_truck_keeps_its_crossing_until_the_truck_goes)
 {
     traffic->frame().set_time_step(0.02f);
-    ctrl->semaphores[0].light = map_light_open;
+    ctrl->set_semaphore_light(0, map_light_open);
     const int32_t holder = car_before_light(-100.0f, 1);
     const int32_t behind = car_before_light(1500.0f, 2);
     ASSERT_EQ(car(behind).leader, holder);
-    traffic->slots().car(holder).held_semaphore = 0;
-    ctrl->semaphores[0].reservation = holder;
+    traffic_cars_access::car(*traffic, holder).held_semaphore = 0;
+    ctrl->reserve_semaphore(0, holder);
     const vec3_t truck = car(holder).route.position + vec3_t{500.0f, 0.0f, 0.0f};
     traffic->set_player_points(truck, truck, truck);
 
@@ -216,13 +218,13 @@ TEST_F(traffic_light_test, a_queue_behind_the_standing_truck_keeps_its_crossing_
     EXPECT_EQ(car(holder).state, 4);
     EXPECT_EQ(car(holder).route.speed, 0.0f);
     EXPECT_EQ(car(behind).route.speed, 0.0f);
-    EXPECT_EQ(ctrl->semaphores[0].reservation, holder) << "the crossing stays held while the truck stands";
+    EXPECT_EQ(ctrl->semaphores()[0].reservation, holder) << "the crossing stays held while the truck stands";
     EXPECT_EQ(car(holder).held_semaphore, 0);
 
     traffic->set_player_points(player->viewer, player->viewer, player->viewer);
     traffic->driving().car_step(holder);
     EXPECT_EQ(car(holder).state, 6);
-    EXPECT_EQ(ctrl->semaphores[0].reservation, map_semaphore_free) << "the way clear, the crossing goes back";
+    EXPECT_EQ(ctrl->semaphores()[0].reservation, map_semaphore_free) << "the way clear, the crossing goes back";
     EXPECT_EQ(car(holder).held_semaphore, -1);
     for (int i = 0; i < 100; ++i)
         traffic->driving().car_step(holder);
@@ -234,10 +236,10 @@ TEST_F(traffic_light_test, a_queue_behind_the_standing_truck_keeps_its_crossing_
 TEST_F(traffic_light_test, a_knocked_car_gives_its_crossing_back_at_once)
 {
     const int32_t knocked = car_before_light(-100.0f, 1);
-    traffic->slots().car(knocked).held_semaphore = 0;
-    ctrl->semaphores[0].reservation = knocked;
+    traffic_cars_access::car(*traffic, knocked).held_semaphore = 0;
+    ctrl->reserve_semaphore(0, knocked);
     traffic->knock_car(knocked);
-    EXPECT_EQ(ctrl->semaphores[0].reservation, map_semaphore_free);
+    EXPECT_EQ(ctrl->semaphores()[0].reservation, map_semaphore_free);
     EXPECT_EQ(car(knocked).held_semaphore, -1);
 }
 
@@ -286,15 +288,15 @@ namespace {
 TEST_F(traffic_light_test, a_car_placed_next_to_the_cars_of_the_roads_around_it_or_the_traffic_reset_when_none_connect)
 {
     const int32_t ahead = car_before_light(-2000.0f, 1);
-    traffic->slots().car(ahead).route.edge = 1;  // already round the corner
+    traffic_cars_access::car(*traffic, ahead).route.edge = 1;  // already round the corner
     const int32_t placed = car_before_light(500.0f, 1);
     traffic->lanes().unlink_car(placed);
-    traffic->slots().car(placed).route.flags = route_forward;
+    traffic_cars_access::car(*traffic, placed).route.flags = route_forward;
     ASSERT_TRUE(traffic->lanes().insert_into_lane(placed, 0, 1, 1));
     EXPECT_EQ(car(placed).leader, ahead) << "the car on the next edge ahead leads";
 
     traffic->lanes().unlink_car(placed);
-    traffic->slots().car(ahead).route.edge = 2;
+    traffic_cars_access::car(*traffic, ahead).route.edge = 2;
     ctrl->edges[2].kind = map_edge_cross;  // both ways round the ring end before edge 2
     EXPECT_FALSE(traffic->lanes().insert_into_lane(placed, 0, 1, 1));
     EXPECT_TRUE(engine_log_has("Unconsistent map - edge disconnection detected!! - traffic will not work!"));
@@ -309,7 +311,7 @@ TEST_F(traffic_light_test, a_lane_change_needs_edge_ahead_and_a_free_lane)
 {
     const int32_t changer = car_before_light(20000.0f, 1);
     traffic->lanes().unlink_car(changer);
-    traffic_car_t& c = traffic->slots().car(changer);
+    traffic_car_t& c = traffic_cars_access::car(*traffic, changer);
     c.route.flags = route_forward;
     c.route.inv_length = 1.0f / ctrl->edges[0].length;
     ASSERT_TRUE(traffic->lanes().insert_into_lane(changer, 0, 2, 1));
@@ -321,12 +323,12 @@ TEST_F(traffic_light_test, a_lane_change_needs_edge_ahead_and_a_free_lane)
 
     c.route.distance = 10000.0f;
     const int32_t beside = car_before_light(20000.0f - 9000.0f, 1);  // 90 m ahead in lane 1
-    traffic->slots().car(beside).route.distance = 19000.0f;
+    traffic_cars_access::car(*traffic, beside).route.distance = 19000.0f;
     traffic->lanes().change_lane_down(changer);
     EXPECT_EQ(c.route.lane, 2.0f) << "a car within 120 m in the target lane";
 
-    traffic->slots().car(beside).route.position.x += 6000.0f;  // now 150 m ahead
-    traffic->slots().car(beside).route.distance += 6000.0f;
+    traffic_cars_access::car(*traffic, beside).route.position.x += 6000.0f;  // now 150 m ahead
+    traffic_cars_access::car(*traffic, beside).route.distance += 6000.0f;
     traffic->lanes().change_lane_down(changer);
     EXPECT_EQ(c.route.lane, 1.0f);
     const traffic_road_t& road = traffic->lanes().roads()[static_cast<size_t>(c.road_slot)];

@@ -9,6 +9,7 @@
 #include "../../frame/sample_game_fixture.h"
 #include "common/bridge_parts.h"
 #include "../hash_mix.h"
+#include "../traffic_cars_access.h"
 #include "common/game_bridge.h"
 #include "engine/command_line.h"
 #include "engine/gfx_record.h"
@@ -34,7 +35,7 @@ TEST_F(traffic_sample_map_test, ten_minutes_of_full_traffic_end_on_a_fixed_hash_
     const held_part_t<traffic_e> held(get_game_bridge()->traffic());
     traffic_e* const traffic = held.get();
     ASSERT_NE(traffic, nullptr);
-    ASSERT_EQ(traffic->slots().cars().size(), static_cast<size_t>(traffic_e::car_capacity));
+    ASSERT_EQ(traffic_cars_access::cars(*traffic).size(), static_cast<size_t>(traffic_e::car_capacity));
 
     // 10 minutes of 0.02 s frames; the economy's drivers pass by with their trucks. No car stands for a
     // minute anywhere, at a light, a station, a junction or a dock: every prefab lets the traffic through
@@ -57,7 +58,7 @@ TEST_F(traffic_sample_map_test, ten_minutes_of_full_traffic_end_on_a_fixed_hash_
         for (const int32_t car : traffic->slots().spawned())
             spawned[static_cast<size_t>(car)] = true;
         for (int32_t car = 0; car < traffic_e::car_capacity; ++car) {
-            const vec3_t at = traffic->slots().car(car).route.position;
+            const vec3_t at = traffic_cars_access::car(*traffic, car).route.position;
             int& still = standing[static_cast<size_t>(car)];
             still = spawned[static_cast<size_t>(car)] && (at - last_seen[static_cast<size_t>(car)]).length() < 1.0f
                         ? still + 1
@@ -76,11 +77,11 @@ TEST_F(traffic_sample_map_test, ten_minutes_of_full_traffic_end_on_a_fixed_hash_
     // Every car, the driver's truck with them, keeps to the road's surface: 450 cm each side of its
     // middle, lane 1 175 cm right of it.
     for (const int32_t car : traffic->slots().spawned())
-        EXPECT_LT(std::fabs(traffic->slots().car(car).route.lateral), 450.0f) << "car " << car;
+        EXPECT_LT(std::fabs(traffic_cars_access::car(*traffic, car).route.lateral), 450.0f) << "car " << car;
 
     uint64_t hash = 1469598103934665603ull;
     for (int32_t car = 0; car < traffic_e::car_capacity; ++car) {
-        const traffic_car_t& c = traffic->slots().car(car);
+        const traffic_car_t& c = traffic_cars_access::car(*traffic, car);
         mix(hash, c.route.position);
         mix(hash, c.route.rotation);
         mix(hash, c.route.speed);

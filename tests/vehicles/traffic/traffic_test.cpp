@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "../../frame/frame_fixture.h"
+#include "../traffic_cars_access.h"
 #include "common/game_bridge.h"
 #include "engine/log.h"
 #include "vehicles/traffic/traffic.h"
@@ -31,8 +32,8 @@ protected:
     int32_t spawn_at(int32_t road, int32_t lane, const vec3_t& position)
     {
         const int32_t car = traffic->slots().take();
-        traffic->slots().car(car).route.position = position;
-        traffic->lane_link(traffic->slots().car(car).route, road, lane, 1);
+        traffic_cars_access::car(*traffic, car).route.position = position;
+        traffic->lane_link(traffic_cars_access::car(*traffic, car).route, road, lane, 1);
         return car;
     }
 
@@ -54,7 +55,7 @@ TEST_F(traffic_test, a_car_entering_a_curve_takes_its_flags_and_blinks_by_them)
 {
     traffic->register_road(3, 30, 0, -1);
     const int32_t car = spawn_at(3, 0, {});
-    traffic_car_t& c = traffic->slots().car(car);
+    traffic_car_t& c = traffic_cars_access::car(*traffic, car);
     const struct {
         uint32_t curve_flags;
         uint8_t left, right;
@@ -117,11 +118,11 @@ TEST_F(traffic_test, a_pending_road_with_a_car_survives_the_road_step_and_later_
     traffic->lanes().purge_road_step();
     ASSERT_EQ(traffic->lanes().roads().size(), 3u) << "a car is still linked";
 
-    ASSERT_TRUE(traffic->lane_unlink(traffic->slots().car(on_first).route));
+    ASSERT_TRUE(traffic->lane_unlink(traffic_cars_access::car(*traffic, on_first).route));
     traffic->lanes().purge_road_step();
     traffic->lanes().purge_road_step();
     ASSERT_EQ(traffic->lanes().roads().size(), 2u);
-    const traffic_car_t& car = traffic->slots().car(on_third);
+    const traffic_car_t& car = traffic_cars_access::car(*traffic, on_third);
     EXPECT_EQ(traffic->lanes().roads()[static_cast<size_t>(car.road_slot)].id, 3);
     EXPECT_EQ(traffic->lanes().roads()[static_cast<size_t>(car.road_slot)].first_car[1][1], on_third);
 }
@@ -133,13 +134,13 @@ TEST_F(traffic_test, lane_lists_link_at_the_rear_and_let_only_the_front_car_go)
     const int32_t rear = spawn_at(4, 1, {0, 0, 1000});
     EXPECT_EQ(road(4).first_car[1][1], front);
     EXPECT_EQ(road(4).last_car[1][1], rear);
-    EXPECT_EQ(traffic->slots().car(rear).leader, front);
+    EXPECT_EQ(traffic_cars_access::car(*traffic, rear).leader, front);
     EXPECT_EQ(road(4).car_count, 2);
 
-    EXPECT_FALSE(traffic->lane_unlink(traffic->slots().car(rear).route)) << "the car behind waits";
-    EXPECT_TRUE(traffic->lane_unlink(traffic->slots().car(front).route));
+    EXPECT_FALSE(traffic->lane_unlink(traffic_cars_access::car(*traffic, rear).route)) << "the car behind waits";
+    EXPECT_TRUE(traffic->lane_unlink(traffic_cars_access::car(*traffic, front).route));
     EXPECT_EQ(road(4).first_car[1][1], rear);
-    EXPECT_EQ(traffic->slots().car(rear).leader, -1);
+    EXPECT_EQ(traffic_cars_access::car(*traffic, rear).leader, -1);
     EXPECT_EQ(road(4).car_count, 1);
 }
 
@@ -159,7 +160,7 @@ TEST_F(traffic_test, slot_0_is_never_handed_out_and_a_reset_gives_back_all_127_s
 {
     ASSERT_EQ(traffic->slots().free_slots().size(), 127u);
     EXPECT_EQ(std::ranges::count(traffic->slots().free_slots(), 0), 0);
-    for (const traffic_car_t& car : traffic->slots().cars())  // slot 127 included
+    for (const traffic_car_t& car : traffic_cars_access::cars(*traffic))  // slot 127 included
         EXPECT_TRUE(car.leader == -1 && car.follower == -1 && car.road_slot == -1);
     traffic->register_road(4, 40, 0, -1);
     for (int i = 0; i < 127; ++i)
@@ -197,7 +198,7 @@ TEST_F(traffic_test, far_cars_are_removed_and_near_cars_get_a_body)
     const int32_t near = spawn_at(4, 1, {0, 0, 1000});
     const int32_t far = spawn_at(4, 2, {60000, 0, 0});
     traffic->step(0.0, 0.02f);
-    EXPECT_TRUE(traffic->slots().car(near).has(traffic_car_t::status_body));
+    EXPECT_TRUE(traffic_cars_access::car(*traffic, near).has(traffic_car_t::status_body));
     EXPECT_EQ(std::ranges::count(traffic->slots().spawned(), far), 0) << "beyond 500 m";
     EXPECT_EQ(std::ranges::count(traffic->slots().free_slots(), far), 1);
 }
@@ -240,11 +241,11 @@ TEST_F(traffic_test, a_police_car_near_the_viewer_settles_a_pending_offence)
 {
     traffic->register_road(4, 40, 0, -1);
     const int32_t police = spawn_at(4, 1, {0, 0, 1000});
-    traffic->slots().car(police).model = 0;
+    traffic_cars_access::car(*traffic, police).model = 0;
     traffic->report_offence(150, 0);
     traffic->step(0.0, 0.02f);
     EXPECT_EQ(traffic->police().offences().pending(), -1);
-    EXPECT_EQ(traffic->slots().car(police).siren_bits & 1, 1);
+    EXPECT_EQ(traffic_cars_access::car(*traffic, police).siren_bits & 1, 1);
 }
 
 TEST_F(traffic_test, the_info_command_prints_the_real_counts)
@@ -266,8 +267,8 @@ TEST_F(traffic_test, a_follower_closer_than_19_m_to_its_leader_stops_at_once)
     const int32_t leader = spawn_at(4, 1, {0, 0, 0});
     const int32_t follower = spawn_at(4, 1, {0, 0, -1500});
     traffic->frame().set_time_step(0.02f);
-    traffic->slots().car(leader).route.speed = 1000.0f;
-    traffic_car_t& c = traffic->slots().car(follower);
+    traffic_cars_access::car(*traffic, leader).route.speed = 1000.0f;
+    traffic_car_t& c = traffic_cars_access::car(*traffic, follower);
     c.state = 2;
     c.route.speed = 2500.0f;
     traffic->driving().car_step(follower);
@@ -283,7 +284,7 @@ TEST_F(traffic_test, a_blocked_car_stands_near_its_obstacle_and_crawls_behind_th
 {
     traffic->register_road(4, 40, 0, -1);
     const int32_t car = spawn_at(4, 1, {0, 0, 0});
-    traffic_car_t& c = traffic->slots().car(car);
+    traffic_car_t& c = traffic_cars_access::car(*traffic, car);
     c.route.tangent = {0, 0, 1};
     c.state = 1;
     c.route.speed = 1500.0f;
@@ -308,7 +309,7 @@ TEST_F(traffic_test, a_car_drives_through_the_world_origin_until_a_player_truck_
 {
     traffic->register_road(4, 40, 0, -1);
     const int32_t car = spawn_at(4, 1, {0, 0, -500});
-    traffic_car_t& c = traffic->slots().car(car);
+    traffic_car_t& c = traffic_cars_access::car(*traffic, car);
     c.route.tangent = {0, 0, 1};
     c.state = 1;
     c.route.speed = 1500.0f;
@@ -331,11 +332,11 @@ TEST_F(traffic_test, a_lane_list_that_loops_back_resets_the_traffic_instead_of_w
     traffic->register_road(4, 40, 0, -1);
     const int32_t a = spawn_at(4, 1, {0, 0, 0});
     const int32_t b = spawn_at(4, 1, {0, 0, -5000});
-    traffic->slots().car(b).follower = a;  // a damaged list: b leads back to a
-    traffic->step(0.0, 0.02f);             // the car pass ends its walk
+    traffic_cars_access::car(*traffic, b).follower = a;  // a damaged list: b leads back to a
+    traffic->step(0.0, 0.02f);                           // the car pass ends its walk
 
     const int32_t c = traffic->slots().take();
-    traffic->slots().car(c).route.edge = 99;
+    traffic_cars_access::car(*traffic, c).route.edge = 99;
     EXPECT_FALSE(traffic->lanes().insert_into_lane(c, 0, 1, 1));
     EXPECT_TRUE(engine_log_has("Unconsistent map - cycle detected!!"));
     EXPECT_TRUE(traffic->slots().spawned().empty()) << "the traffic was reset";

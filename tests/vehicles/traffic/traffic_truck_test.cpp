@@ -16,6 +16,7 @@
 #include "vehicles/body/car_trailor.h"
 #include "vehicles/links/vehicle_links.h"
 #include "../body_links_access.h"
+#include "../traffic_cars_access.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(traffic_truck_test, a_truck_is_placed_only_on_a_registered_road_out_of_th
     spawn(0);
     ASSERT_TRUE(traffic->ai_truck().present());
     EXPECT_EQ(std::ranges::count(traffic->slots().spawned(), 0), 1);
-    const traffic_car_t& truck = traffic->slots().car(0);
+    const traffic_car_t& truck = traffic_cars_access::car(*traffic, 0);
     EXPECT_EQ(truck.route.edge, 0);
     EXPECT_EQ(truck.route.route, &traffic->ai_truck().record().route);
     EXPECT_EQ(truck.model, 3) << "model 3 even with a catalogue of two cars";
@@ -253,7 +254,7 @@ TEST_F(traffic_truck_test, off_the_lanes_the_truck_drives_on_by_its_route_and_le
 {
     spawn(0);
     ASSERT_TRUE(traffic->ai_truck().present());
-    traffic_car_t& truck = traffic->slots().car(0);
+    traffic_car_t& truck = traffic_cars_access::car(*traffic, 0);
     // Taken off its lane list, as on a curve into a truck dock.
     ASSERT_TRUE(traffic->lane_unlink(truck.route));
     const float start = truck.route.distance;
@@ -292,7 +293,7 @@ TEST_F(traffic_truck_test, a_truck_that_drives_past_the_end_of_its_roads_leaves_
     car_trailor_e trailer;
     ASSERT_TRUE(trailer.handle().add_use());
     traffic->ai_truck().arrive(trailer.handle());
-    const traffic_car_t& truck = traffic->slots().car(0);
+    const traffic_car_t& truck = traffic_cars_access::car(*traffic, 0);
     int step = 0;
     for (; step < 20000 && traffic->ai_truck().present(); ++step) {
         ASSERT_NE(truck.route.edge, -1) << "the truck drives on past its road's end, step " << step;
@@ -311,14 +312,14 @@ TEST_F(traffic_truck_test, near_the_viewer_the_truck_gets_a_body_from_its_own_bo
     spawn(0);
     ASSERT_TRUE(traffic->ai_truck().present());
     // The catalogue has two cars, so model 3 names none: the body must not come from it.
-    listener->viewer = traffic->slots().car(0).route.position;
+    listener->viewer = traffic_cars_access::car(*traffic, 0).route.position;
     traffic->step(0.0, 0.02f);
-    EXPECT_TRUE(traffic->slots().car(0).has(traffic_car_t::status_body));
+    EXPECT_TRUE(traffic_cars_access::car(*traffic, 0).has(traffic_car_t::status_body));
 
-    listener->viewer = traffic->slots().car(0).route.position + vec3_t{95000.0f, 0.0f, 0.0f};
+    listener->viewer = traffic_cars_access::car(*traffic, 0).route.position + vec3_t{95000.0f, 0.0f, 0.0f};
     traffic->step(0.02, 0.02f);
     EXPECT_FALSE(traffic->ai_truck().present());
-    EXPECT_FALSE(traffic->slots().car(0).has(traffic_car_t::status_body));
+    EXPECT_FALSE(traffic_cars_access::car(*traffic, 0).has(traffic_car_t::status_body));
     EXPECT_EQ(economy->spawned_calls.back(), (std::pair<int32_t, bool>{4, false}));
 }
 
@@ -329,7 +330,7 @@ TEST_F(traffic_truck_test, the_trucks_box_drives_where_it_was_made_and_knocked_i
 {
     spawn(0);
     ASSERT_TRUE(traffic->ai_truck().present());
-    const traffic_car_t& c = traffic->slots().car(0);
+    const traffic_car_t& c = traffic_cars_access::car(*traffic, 0);
     listener->viewer = c.route.position;
     for (int i = 0; i < 3; ++i)
         traffic->step(i * 0.02, 0.02f);
@@ -370,13 +371,13 @@ TEST_F(ai_trailer_test, the_trailer_keeps_its_kingpin_at_the_trucks_hitch_unless
 {
     auto* traffic = add(std::make_unique<traffic_e>());
     ASSERT_TRUE(traffic->slots().is_open());
-    vec3_t& road_point = traffic->slots().car(0).route.position;
+    vec3_t& road_point = traffic_cars_access::car(*traffic, 0).route.position;
     road_point = {2000.0f, 0.0f, 150000.0f};
     auto* trailer = add(std::make_unique<car_trailor_e>());
     body_links_access::links(*trailer).traffic_link = traffic->handle();
-    traffic->slots().car(0).route.rotation.set_cartes({0.0f, 0.0f, -1.0f});
+    traffic_cars_access::car(*traffic, 0).route.rotation.set_cartes({0.0f, 0.0f, -1.0f});
     trailer->attach_to_ai_truck("flatbed", 0, road_point + vec3_t{0.0f, 200.0f, 0.0f},
-                                traffic->slots().car(0).route.rotation);
+                                traffic_cars_access::car(*traffic, 0).route.rotation);
     ASSERT_TRUE(trailer->job().towed_by_ai);
 
     // The truck drives 20 m ahead at 10 m/s, then 20 s more: the trailer follows level, never tipping
@@ -393,7 +394,7 @@ TEST_F(ai_trailer_test, the_trailer_keeps_its_kingpin_at_the_trucks_hitch_unless
     const vec3_t kingpin = trailer->to_world(trailer->trailer_make().kingpin_local);
     EXPECT_LT((kingpin - hitch).length_sq(), 50.0f * 50.0f) << kingpin.z << " behind " << hitch.z;
 
-    traffic->slots().car(0).status |= traffic_car_t::status_knocked;
+    traffic_cars_access::car(*traffic, 0).status |= traffic_car_t::status_knocked;
     road_point.z -= 2000.0f;
     run(10);
     const vec3_t left = trailer->to_world(trailer->trailer_make().kingpin_local);
@@ -433,7 +434,7 @@ TEST_F(ai_trailer_test, the_trailer_shows_the_trucks_headlights_and_its_blinkers
     trailer->attach_to_ai_truck("flatbed", 0, {2000.0f, 200.0f, 150000.0f}, quat_t());
     ASSERT_TRUE(trailer->handle().add_use());
     traffic->ai_truck().arrive(trailer->handle());
-    traffic_car_t& truck = traffic->slots().car(0);
+    traffic_car_t& truck = traffic_cars_access::car(*traffic, 0);
     truck.lights = 1;
     truck.left_blinker = 1;
     const struct {
