@@ -404,6 +404,11 @@ INLINE = 3000
 BAY_HALF_X = 300
 BAY_X = -(LANE + SHOULDER + BAY_HALF_X)
 STATION_X = BAY_X - 200
+# The weigh station's sign (x, z): close beside the road before the lay-by begins, 2.5 m beyond the bay's
+# outer edge, so that a driver coming to the station sees it near the middle of the view, clear of the
+# job panel over the view's right quarter, from 100 m down to some 25 m before it; beyond the shop, as
+# the other stations' signs stand, it lay under that panel for the last 50 m.
+WEIGH_SIGN = (BAY_X - BAY_HALF_X - 250, -(INLINE - 1000) - 600)
 
 
 def inline_prefab(name, comment, build, keys, half_width=LANE + SHOULDER):
@@ -431,15 +436,16 @@ def inline_prefab(name, comment, build, keys, half_width=LANE + SHOULDER):
 
 
 def roadside_prefabs():
-    def station(sign_row):
+    def station(sign_row, sign_at=(STATION_X - 1600, -1200)):
         def build(prefab):
             prefab.plate("bay", "road2", BAY_HALF_X, INLINE - 1000, BAY_X)
-            walls, roof, canopy, sign, kiosk = station_buildings(STATION_X, sign_row)
+            walls, roof, canopy, sign, kiosk = station_buildings(STATION_X, sign_row, sign_at)
             prefab.building("kiosk", "misc0", walls, [kiosk])
             prefab.building("roof", "misc1", roof)
             prefab.building("canopy", "misc1", canopy,
                             [((STATION_X - 560, 0, z), (STATION_X - 520, 560, z + 40)) for z in (-600, 560)])
-            prefab.building("sign", "misc2", sign, [((STATION_X - 1620, 0, -1220), (STATION_X - 1580, 700, -1180))])
+            x, z = sign_at
+            prefab.building("sign", "misc2", sign, [((x - 20, 0, z - 20), (x + 20, 700, z + 20))])
         return build
 
     def works(prefab):
@@ -452,7 +458,7 @@ def roadside_prefabs():
                   [("gas_station0", (BAY_X, 0, 0))])
     inline_prefab("station_service", "A service station in a lay-by beside the road.", station(1),
                   [("service_station0", (BAY_X, 0, 0))])
-    inline_prefab("station_weigh", "A weigh station: the scales in a lay-by beside the road.", station(2),
+    inline_prefab("station_weigh", "A weigh station: the scales in a lay-by beside the road.", station(2, WEIGH_SIGN),
                   [("weigh_station0", (BAY_X, 0, -1000)), ("weigh_station1", (BAY_X, 0, 1000))])
     inline_prefab("road_straight", "A plain stretch of road: the road hazard's own prefab.", lambda prefab: None, [])
     inline_prefab("road_works", "The road hazard's variant: road works over one lane.", works, [])

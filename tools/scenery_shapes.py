@@ -120,9 +120,10 @@ def sign_pylon(x, z, row, height=700):
     return sign
 
 
-def station_buildings(bay_x, sign_row):
+def station_buildings(bay_x, sign_row, sign_at=None):
     """A roadside station beside its bay (x = `bay_x`): the shop's walls and flat roof, a canopy over the
-    bay on posts at its far side, the station's sign, and the box a body meets at the shop."""
+    bay on posts at its far side, the station's sign (beyond the shop, or at `sign_at`, (x, z)), and the
+    box a body meets at the shop."""
     walls, roof, canopy = Mesh(), Mesh(), Mesh()
     low, high = (bay_x - 1400, 0, -400), (bay_x - 600, 330, 400)
     facade_walls(walls, low, high, 1)
@@ -130,7 +131,8 @@ def station_buildings(bay_x, sign_row):
     for z in (-600, 560):
         canopy.box((bay_x - 560, 0, z), (bay_x - 520, 560, z + 40), "own")
     canopy.box((bay_x - 580, 560, -700), (bay_x + 380, 600, 700), "own")
-    return walls, roof, canopy, sign_pylon(bay_x - 1600, -1200, sign_row), solid_to_parapet(low, high, KIOSK_PARAPET)
+    sign_x, sign_z = sign_at or (bay_x - 1600, -1200)
+    return walls, roof, canopy, sign_pylon(sign_x, sign_z, sign_row), solid_to_parapet(low, high, KIOSK_PARAPET)
 
 
 # The dock's shed, lowest and highest corner, in the dock prefab's frame (the yard reaches 1500 either
